@@ -1,0 +1,17 @@
+#pragma once
+
+// Splitting CSV text into rows of fields, as the CSV import reads files.
+
+#include <QList>
+#include <QStringList>
+#include <QStringView>
+
+// The rows of the whole text, in order. The separator is "," unless the text
+// holds a double quote, a semicolon and a double quote in a row anywhere;
+// then it is ";". Double quotes switch a quoted stretch on and off wherever
+// they stand and are never kept; inside quotes two double quotes give one,
+// and separators and line ends belong to the field. A run of line ends
+// outside quotes ends the row; spaces and tabs after a separator are
+// skipped. An empty last field is dropped, and a row without fields too, so
+// blank lines give no rows. Linear in the text.
+QList<QStringList> csvRows(QStringView text);

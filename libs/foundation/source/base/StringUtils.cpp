@@ -1,0 +1,141 @@
+#include "base/StringUtils.h"
+
+#include "locale/TextFolding.h"
+
+#include <QUuid>
+
+#include <algorithm>
+
+QString qvtfGenerateUniqueId()
+{
+    return qvtfGenerateUUIDString();
+}
+
+QString qvtfGenerateUUIDString()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString qvtfStringWithInteger(std::int64_t value)
+{
+    return QString::number(qlonglong(value));
+}
+
+QString qvtfStringWithUnsignedInteger(std::uint64_t value)
+{
+    return QString::number(qulonglong(value));
+}
+
+QString qvtfStringWithLongLong(long long value)
+{
+    return QString::number(value);
+}
+
+bool qvtfContainsString(QStringView receiver, QStringView text)
+{
+    return mirvo::containsString(receiver, text, mirvo::FoldOption::CaseInsensitive);
+}
+
+namespace {
+
+bool isUrlLegal(char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return QByteArrayView("!#$&'()*+,-./:;=?@_~").contains(c);
+}
+
+void appendPercentHex(QString &out, unsigned value)
+{
+    out.append(QLatin1Char('%'));
+    out.append(QString::number(value, 16).toUpper());
+}
+
+} // namespace
+
+std::optional<QString> qvtfStringByAddingPercentEscapesUsingEncoding(QStringView receiver,
+                                                                     const mirvo::TextEncoding &encoding,
+                                                                     QStringView extraCharacters)
+{
+    const std::optional<QByteArray> bytes = encoding.encode(receiver);
+    if (!bytes)
+        return std::nullopt;
+
+    QString escaped;
+    escaped.reserve(bytes->size());
+    for (const char byte : *bytes) {
+        if (isUrlLegal(byte)) {
+            escaped.append(QLatin1Char(byte));
+        } else {
+            const unsigned value = static_cast<unsigned char>(byte);
+            escaped.append(QLatin1Char('%'));
+            escaped.append(QLatin1Char("0123456789ABCDEF"[value >> 4]));
+            escaped.append(QLatin1Char("0123456789ABCDEF"[value & 0xF]));
+        }
+    }
+
+    for (const QChar extra : extraCharacters) {
+        QString replacement;
+        appendPercentHex(replacement, extra.unicode());
+        escaped.replace(extra, replacement);
+    }
+    return escaped;
+}
+
+std::optional<QString> qvtfStringWithData(const QByteArray &data, const mirvo::TextEncoding &encoding)
+{
+    return encoding.decode(data);
+}
+
+bool qvtfString(const QString &string, const QString &equalToString)
+{
+    if (string.isNull() || equalToString.isNull())
+        return string.isNull() && equalToString.isNull();
+    return string == equalToString;
+}
+
+QString qvtfStringByStrippingCharatersInSet(QStringView receiver, const mirvo::CharacterSet &set)
+{
+    // Walking the characters and keeping non-members is the same as deleting
+    // members from the last to the first, without the repeated moves.
+    QString result;
+    result.reserve(receiver.size());
+    for (qsizetype i = 0; i < receiver.size();) {
+        const char16_t unit = receiver[i].unicode();
+        const bool pair = QChar::isHighSurrogate(unit) && i + 1 < receiver.size()
+            && QChar::isLowSurrogate(receiver[i + 1].unicode());
+        const char32_t codePoint = pair ? QChar::surrogateToUcs4(unit, receiver[i + 1].unicode()) : unit;
+        const qsizetype units = pair ? 2 : 1;
+        if (!set.contains(codePoint))
+            result.append(receiver.mid(i, units));
+        i += units;
+    }
+    return result;
+}
+
+mirvo::TextRange qvtfFullRangeOfCharactersFromSet(QStringView receiver, const mirvo::CharacterSet &set,
+                                                  mirvo::SearchOptions options, mirvo::TextRange range)
+{
+    using mirvo::TextRange;
+    const qsizetype start = std::clamp<qsizetype>(range.location, 0, receiver.size());
+    const qsizetype end = std::clamp<qsizetype>(range.location + std::max<qsizetype>(range.length, 0), start,
+                                                receiver.size());
+    const TextRange found = mirvo::rangeOfCharacterFromSet(receiver, set, options, TextRange{start, end - start});
+    if (!found.isFound())
+        return TextRange::notFound();
+
+    const mirvo::CharacterSet outside = set.inverted();
+    const mirvo::SearchOptions unanchored = options & ~mirvo::SearchOptions(mirvo::SearchOption::Anchored);
+    if (options.testFlag(mirvo::SearchOption::Backwards)) {
+        const TextRange before = mirvo::rangeOfCharacterFromSet(receiver, outside, unanchored,
+                                                                TextRange{start, found.location - start});
+        if (!before.isFound())
+            return TextRange::notFound();
+        return TextRange{before.end(), found.end() - before.end()};
+    }
+    const TextRange after = mirvo::rangeOfCharacterFromSet(receiver, outside, unanchored,
+                                                           TextRange{found.end(), end - found.end()});
+    if (!after.isFound())
+        return TextRange::notFound();
+    return TextRange{found.location, after.location - found.location};
+}

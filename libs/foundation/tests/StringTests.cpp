@@ -1,0 +1,364 @@
+#include "base/CSVScanner.h"
+#include "base/CurrencyRounding.h"
+#include "base/SGMLConversion.h"
+#include "base/StringUtils.h"
+#include "base/XMLEntities.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using mirvo::CharacterSet;
+using mirvo::SearchOption;
+using mirvo::TextEncoding;
+using mirvo::TextRange;
+
+namespace {
+
+QString q(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
+} // namespace
+
+// --- unique ids and small texts -------------------------------------------
+
+TEST(StringUtils, UniqueIdsHaveTheStoredForm)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 200; ++i) {
+        const QString id = qvtfGenerateUniqueId();
+        EXPECT_TRUE(form.match(id).hasMatch()) << qPrintable(id);
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 200);
+    EXPECT_TRUE(form.match(qvtfGenerateUUIDString()).hasMatch());
+}
+
+TEST(StringUtils, IntegerTexts)
+{
+    EXPECT_EQ(qvtfStringWithInteger(std::numeric_limits<std::int64_t>::min()), QStringLiteral("-9223372036854775808"));
+    EXPECT_EQ(qvtfStringWithUnsignedInteger(std::numeric_limits<std::uint64_t>::max()),
+              QStringLiteral("18446744073709551615"));
+    EXPECT_EQ(qvtfStringWithLongLong(-42), QStringLiteral("-42"));
+    EXPECT_EQ(qvtfStringWithInteger(0), QStringLiteral("0"));
+}
+
+TEST(StringUtils, ContainsIgnoresCase)
+{
+    EXPECT_TRUE(qvtfContainsString(u"xabcx", u"ABC"));
+    EXPECT_TRUE(qvtfContainsString(u"Zürich", u"ZÜR"));
+    EXPECT_FALSE(qvtfContainsString(u"xabcx", u"abd"));
+    EXPECT_FALSE(qvtfContainsString(u"xabcx", u""));
+    EXPECT_FALSE(qvtfContainsString(u"", u""));
+}
+
+TEST(StringUtils, NilAwareEquality)
+{
+    EXPECT_TRUE(qvtfString(QString(), QString()));
+    EXPECT_FALSE(qvtfString(QString(), QStringLiteral("")));
+    EXPECT_FALSE(qvtfString(QStringLiteral(""), QString()));
+    EXPECT_TRUE(qvtfString(QStringLiteral(""), QStringLiteral("")));
+    EXPECT_TRUE(qvtfString(QStringLiteral("a"), QStringLiteral("a")));
+    EXPECT_FALSE(qvtfString(QStringLiteral("a"), QStringLiteral("A")));
+}
+
+TEST(StringUtils, PercentEscapes)
+{
+    const TextEncoding utf8 = TextEncoding::utf8();
+    EXPECT_EQ(qvtfStringByAddingPercentEscapesUsingEncoding(u"a b&c", utf8, u""), QStringLiteral("a%20b&c"));
+    EXPECT_EQ(qvtfStringByAddingPercentEscapesUsingEncoding(u"a b&c", utf8, u"&"), QStringLiteral("a%20b%26c"));
+    EXPECT_EQ(qvtfStringByAddingPercentEscapesUsingEncoding(u"Zürich", utf8, u""), QStringLiteral("Z%C3%BCrich"));
+    EXPECT_EQ(qvtfStringByAddingPercentEscapesUsingEncoding(u"100%", utf8, u""), QStringLiteral("100%25"));
+    // Extra characters run in order over the text as it stands: a later "%"
+    // escapes the escapes made before it.
+    EXPECT_EQ(qvtfStringByAddingPercentEscapesUsingEncoding(u"a=b", utf8, u"=%"), QStringLiteral("a%253Db"));
+    // "%X" has no leading zero.
+    EXPECT_EQ(qvtfStringByAddingPercentEscapesUsingEncoding(u"a.b", utf8, u"."), QStringLiteral("a%2Eb"));
+    EXPECT_EQ(qvtfStringByAddingPercentEscapesUsingEncoding(u"\u00E9", TextEncoding::latin1(), u""),
+              QStringLiteral("%E9"));
+    EXPECT_FALSE(qvtfStringByAddingPercentEscapesUsingEncoding(u"€", TextEncoding::ascii(), u""));
+}
+
+TEST(StringUtils, DataDecoding)
+{
+    EXPECT_EQ(qvtfStringWithData(QByteArray("Caf\xC3\xA9"), TextEncoding::utf8()), q(u"Café"));
+    EXPECT_EQ(qvtfStringWithData(QByteArray("Caf\x8E"), TextEncoding::macRoman()), q(u"Café"));
+    EXPECT_FALSE(qvtfStringWithData(QByteArray("Caf\xE9"), TextEncoding::utf8()));
+}
+
+TEST(StringUtils, StripCharacters)
+{
+    EXPECT_EQ(qvtfStringByStrippingCharatersInSet(u"1,234.56 €", CharacterSet::fromCharacters(u", €")),
+              QStringLiteral("1234.56"));
+    EXPECT_EQ(qvtfStringByStrippingCharatersInSet(u"a😀b😀", CharacterSet::fromCharacters(u"😀")), QStringLiteral("ab"));
+    EXPECT_EQ(qvtfStringByStrippingCharatersInSet(u"", CharacterSet::letters()), QString());
+    EXPECT_EQ(qvtfStringByStrippingCharatersInSet(u"keep", CharacterSet()), QStringLiteral("keep"));
+}
+
+TEST(StringUtils, FullRangeOfCharacters)
+{
+    const CharacterSet digits = CharacterSet::decimalDigits();
+    const auto backwardsAnchored = SearchOption::Backwards | SearchOption::Anchored;
+    struct Case
+    {
+        const char16_t *text;
+        mirvo::SearchOptions options;
+        TextRange range;
+        TextRange expected;
+    };
+    const Case cases[] = {
+        {u"abc12", backwardsAnchored, {0, 5}, {3, 2}},
+        {u"12", backwardsAnchored, {0, 2}, TextRange::notFound()}, // the run reaches the range's start
+        {u"ab123cd", {}, {0, 7}, {2, 3}},
+        {u"ab123", {}, {0, 5}, TextRange::notFound()}, // the run reaches the range's end
+        {u"ab123cd", {}, {3, 4}, {3, 2}},
+        {u"ab123cd", SearchOption::Backwards, {0, 7}, {2, 3}},
+        {u"ab123cd", SearchOption::Anchored, {0, 7}, TextRange::notFound()},
+        {u"abcd", {}, {0, 4}, TextRange::notFound()},
+        {u"a1b", {}, {0, 3}, {1, 1}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(qvtfFullRangeOfCharactersFromSet(q(c.text), digits, c.options, c.range), c.expected)
+            << qPrintable(q(c.text));
+    }
+}
+
+TEST(StringUtils, CurrencyRoundingTiesToEven)
+{
+    const mirvo::Locale swiss(QStringLiteral("de_CH"));
+    const mirvo::Locale us(QStringLiteral("en_US"));
+    EXPECT_DOUBLE_EQ(qvtfRoundCurrencyValue(swiss, 1.125), 1.1);
+    EXPECT_DOUBLE_EQ(qvtfRoundCurrencyValue(swiss, 1.03), 1.05);
+    EXPECT_DOUBLE_EQ(qvtfRoundCurrencyValue(swiss, -2.374), -2.35);
+    EXPECT_DOUBLE_EQ(qvtfRoundCurrencyValue(us, 0.125), 0.12);
+    EXPECT_DOUBLE_EQ(qvtfRoundCurrencyValue(us, 0.375), 0.38);
+    EXPECT_DOUBLE_EQ(qvtfRoundCurrencyValue(us, 1.126), 1.13);
+}
+
+// --- XML entities -----------------------------------------------------------
+
+TEST(XMLEntities, Escaping)
+{
+    struct Case
+    {
+        const char16_t *text;
+        const char16_t *escaped;
+    };
+    const Case cases[] = {
+        {u"a < b & c", u"a &lt; b &amp; c"},
+        {u"x\ty", u"xy"},
+        {u"line\r\nbreak", u"linebreak"},
+        {u"it's \"quoted\" >", u"it's &quot;quoted&quot; &gt;"},
+        {u"&amp;", u"&amp;amp;"},
+        {u"bell\u0007 unassigned\u0378 kept\u00A0€😀", u"bell unassigned kept\u00A0€😀"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(qvtfStringByEscapingStandardXMLEntities(q(c.text)), q(c.escaped)) << qPrintable(q(c.text));
+
+    // A lone surrogate cannot be written as XML: it goes.
+    EXPECT_EQ(qvtfStringByEscapingStandardXMLEntities(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b")),
+              QStringLiteral("ab"));
+}
+
+TEST(XMLEntities, Unescaping)
+{
+    EXPECT_EQ(qvtfStringByUnescapingStandardXMLEntities(u"&amp;lt;"), QStringLiteral("&lt;"));
+    EXPECT_EQ(qvtfStringByUnescapingStandardXMLEntities(u"a &lt; b &amp; c &quot;d&quot; &gt;"),
+              QStringLiteral("a < b & c \"d\" >"));
+    EXPECT_EQ(qvtfStringByUnescapingStandardXMLEntities(u"&apos; stays"), QStringLiteral("&apos; stays"));
+
+    const QString text = q(u"Tom & \"Jerry\" <3 café");
+    EXPECT_EQ(qvtfStringByUnescapingStandardXMLEntities(qvtfStringByEscapingStandardXMLEntities(text)), text);
+}
+
+TEST(XMLEntities, ExtraEntries)
+{
+    const QVTFEntityTable extra{{QStringLiteral("'"), QStringLiteral("&apos;")},
+                                {QStringLiteral("\""), QStringLiteral("&#34;")},
+                                {QStringLiteral("😀"), QStringLiteral("&#128512;")},
+                                {QStringLiteral("ab"), QStringLiteral("&ignored;")}};
+    EXPECT_EQ(qvtfStringByEscapingEntities(u"'a\"b' & 😀 ab", extra), q(u"&apos;a&#34;b&apos; &amp; &#128512; ab"));
+    EXPECT_EQ(qvtfStringByUnescapingEntities(u"&apos;a&#34;b&apos; &amp; &#128512;", extra), q(u"'a\"b' & 😀"));
+}
+
+// --- CSV ------------------------------------------------------------------------
+
+TEST(CSV, FieldsOfOneLine)
+{
+    struct Case
+    {
+        const char16_t *line;
+        QStringList fields;
+    };
+    const Case cases[] = {
+        {u"a,\"b,c\",d", {"a", "b,c", "d"}},
+        {u"x,\"say \"\"hi\"\"\",y", {"x", "say \"hi\"", "y"}},
+        {u"a, b ,c", {"a", "b ", "c"}},
+        {u"a,\t\t b", {"a", "b"}},
+        {u"a,,b,", {"a", "", "b"}},
+        {u"ab\"\"cd", {"abcd"}},
+        {u"\"a\"\"b\"", {"a\"b"}},
+        {u"  lead,x", {"  lead", "x"}},
+        {u"pre\"mid,dle\"post,z", {"premid,dlepost", "z"}},
+        {u",", {""}},
+    };
+    for (const Case &c : cases) {
+        const QList<QStringList> rows = csvRows(q(c.line));
+        ASSERT_EQ(rows.size(), 1) << qPrintable(q(c.line));
+        EXPECT_EQ(rows.front(), c.fields) << qPrintable(q(c.line));
+    }
+}
+
+TEST(CSV, RowsAndLineEnds)
+{
+    EXPECT_TRUE(csvRows(u"").isEmpty());
+    EXPECT_TRUE(csvRows(u"\n\r\n\n").isEmpty());
+
+    const QList<QStringList> rows = csvRows(u"a,b\r\n\r\nc,d\n   \n\"multi\nline\",e\nlast");
+    const QList<QStringList> expected{{"a", "b"}, {"c", "d"}, {"   "}, {"multi\nline", "e"}, {"last"}};
+    EXPECT_EQ(rows, expected);
+
+    // A line-end run inside quotes is kept whole.
+    EXPECT_EQ(csvRows(u"\"x\r\n\r\ny\""), (QList<QStringList>{{"x\r\n\r\ny"}}));
+    // An unterminated quote runs to the end of the text.
+    EXPECT_EQ(csvRows(u"a,\"b\nc"), (QList<QStringList>{{"a", "b\nc"}}));
+}
+
+TEST(CSV, SemicolonSeparator)
+{
+    EXPECT_EQ(csvRows(u"\"a\";\"b,c\";d\ne;f"), (QList<QStringList>{{"a", "b,c", "d"}, {"e", "f"}}));
+    // Without a quote-semicolon-quote anywhere, semicolons are plain text.
+    EXPECT_EQ(csvRows(u"a;b;c"), (QList<QStringList>{{"a;b;c"}}));
+    // Once switched, commas are plain text in every row.
+    EXPECT_EQ(csvRows(u"1,5;2\n\"x\";\"y\""), (QList<QStringList>{{"1,5", "2"}, {"x", "y"}}));
+}
+
+TEST(CSV, LargeInputStaysLinear)
+{
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("2024-01-%1,\"Payee, Inc.\",-12.50,\"memo \"\"x\"\"\"\r\n").arg(i % 28 + 1);
+    const QList<QStringList> rows = csvRows(text);
+    ASSERT_EQ(rows.size(), 20000);
+    EXPECT_EQ(rows.last(), (QStringList{"2024-01-8", "Payee, Inc.", "-12.50", "memo \"x\""}));
+
+    // One quote at the start of quote-free text makes all of it one field.
+    const QString plain = QStringLiteral("a,b\r\n").repeated(50000);
+    const QList<QStringList> one = csvRows(QStringLiteral("\"") + plain);
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one.front(), QStringList{plain});
+}
+
+// --- SGML to XML ----------------------------------------------------------------
+
+TEST(SGML, OrphanTagSet)
+{
+    struct Case
+    {
+        const char16_t *text;
+        QSet<QString> orphans;
+    };
+    const Case cases[] = {
+        {u"<OFX><CODE>0<SEVERITY>INFO</OFX>", {"CODE", "SEVERITY"}},
+        {u"<A></A><A>x", {"A"}}, // the last tag of A is a start tag
+        {u"<A>x</A>", {}},
+        {u"<?xml version=\"1.0\"?><!DOCTYPE x><B>", {"B"}},
+        {u"<BR/><HR /><IMG src=\"x\"/>", {}},
+        {u"<1X><_Y><:Z>", {"_Y", ":Z"}},
+        {u"< SPACED>< /SPACED><T\n  a=1>", {"T"}},
+        {u"<ÉTÉ>", {"ÉTÉ"}},
+        {u"no tags at all <", {}},
+        {u"<A", {"A"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(qvtfXMLStringConvertBuildOrphanedTagSet(q(c.text)), c.orphans) << qPrintable(q(c.text));
+}
+
+TEST(SGML, ClosingOrphans)
+{
+    struct Case
+    {
+        const char16_t *sgml;
+        const char16_t *xml;
+    };
+    const Case cases[] = {
+        {u"<STATUS><CODE>0\r\n<SEVERITY>INFO\r\n</STATUS>",
+         u"<STATUS><CODE>0</CODE>\r\n<SEVERITY>INFO</SEVERITY>\r\n</STATUS>"},
+        // Spaces and tabs before the next tag stay inside the element.
+        {u"<A><B>x \t<C>y</A>", u"<A><B>x \t</B><C>y</C></A>"},
+        // An orphan followed at once by a tag is closed empty.
+        {u"<A><B><C>1</A>", u"<A><B></B><C>1</C></A>"},
+        // An end tag already in place is not doubled.
+        {u"<A>1</A><A>2\n<X></X>", u"<A>1</A><A>2</A>\n<X></X>"},
+        // The last orphan is closed at the end of the text.
+        {u"<R><V>7\n\n", u"<R></R><V>7</V>\n\n"},
+        {u"<V", u"<V</V>"},
+        {u"head <A>1", u"head <A>1</A>"},
+        {u"", u""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(qvtfXMLStringConvertedFromSGMLString(q(c.sgml), nullptr), q(c.xml)) << qPrintable(q(c.sgml));
+
+    EXPECT_EQ(qvtfXMLStringFromSGMLStringByFixingOrphanTags(u"<A>1<B>2", {"B"}), QStringLiteral("<A>1<B>2</B>"));
+    const CharacterSet ends = qvtfXMLStringConvertEndTagNameCharacterSet();
+    EXPECT_TRUE(ends.contains(U'>'));
+    EXPECT_TRUE(ends.contains(U'\n'));
+    EXPECT_TRUE(ends.contains(U' '));
+    EXPECT_FALSE(ends.contains(U'/'));
+}
+
+TEST(SGML, OfxDocumentBecomesWellFormed)
+{
+    const QString sgml = QStringLiteral(
+        "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n"
+        "<OFX>\r\n<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS>\r\n"
+        "<DTSERVER>20240105120000<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1>\r\n"
+        "<BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST>\r\n"
+        "<STMTTRN><TRNTYPE>DEBIT<TRNAMT>-12.50<NAME>Caf&amp;e</STMTTRN>\r\n"
+        "<STMTTRN><TRNTYPE>CREDIT<TRNAMT>100.00<NAME>Pay</STMTTRN>\r\n"
+        "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>\r\n</OFX>\r\n");
+    const QString xml = qvtfXMLStringConvertedFromSGMLString(sgml, nullptr);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<DTSERVER>20240105120000</DTSERVER><LANGUAGE>ENG</LANGUAGE></SONRS>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<TRNAMT>-12.50</TRNAMT><NAME>Caf&amp;e</NAME></STMTTRN>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<NAME>Pay</NAME></STMTTRN>")));
+    EXPECT_TRUE(xml.endsWith(QStringLiteral("</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>\r\n</OFX>\r\n")));
+    EXPECT_EQ(xml.count(QStringLiteral("</NAME>")), 2);
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX>")));
+}
+
+TEST(SGML, BytesInAnEncoding)
+{
+    const QByteArray roman("<A><N>Caf\x8E\r\n</A>");
+    const auto converted = qvtfXMLDataConvertedFromSGMLEncoding(roman, TextEncoding::macRoman(), nullptr);
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(*converted, QByteArray("<A><N>Caf\x8E</N>\r\n</A>"));
+
+    mirvo::Error error(QStringLiteral("untouched"), 7);
+    EXPECT_FALSE(qvtfXMLDataConvertedFromSGMLEncoding(QByteArray("<A>\xFF"), TextEncoding::utf8(), &error));
+    EXPECT_EQ(error.domain(), QStringLiteral("untouched"));
+    EXPECT_EQ(qvtfXMLDataConvertedFromSGMLEncoding(QByteArray(), TextEncoding::utf8(), nullptr),
+              std::optional<QByteArray>(QByteArray()));
+}
+
+TEST(SGML, LargeAndHostileInputStaysLinear)
+{
+    QString big;
+    for (int i = 0; i < 50000; ++i)
+        big += QStringLiteral("<STMTTRN><TRNAMT>-1.00<MEMO>m\r\n</STMTTRN>\r\n");
+    const QString xml = qvtfXMLStringConvertedFromSGMLString(big, nullptr);
+    EXPECT_EQ(xml.count(QStringLiteral("</TRNAMT>")), 50000);
+    EXPECT_EQ(xml.count(QStringLiteral("</MEMO>")), 50000);
+
+    // Many tags without ">" and a long run of line ends between orphans.
+    const QString hostile = QString(100000, QLatin1Char('<')) + QStringLiteral("<A>") + QString(100000, QLatin1Char('\n'))
+        + QStringLiteral("<A>x");
+    const QString out = qvtfXMLStringConvertedFromSGMLString(hostile, nullptr);
+    EXPECT_TRUE(out.endsWith(QStringLiteral("<A>x</A>")));
+}

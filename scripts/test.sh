@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what Mirvo needs, builds it, and runs every test: the unit tests
+# through ctest, then the fuzz targets for a short time each.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRVO_BUILD_BENCHMARKS=ON
+cmake --build build --parallel "$jobs"
+
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 600
+
+if [ "${MIRVO_SKIP_FUZZ:-0}" != "1" ]; then
+  bash scripts/fuzz.sh
+fi
