@@ -9,7 +9,7 @@ seconds=${MIRVO_FUZZ_SECONDS:-30}
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMIRVO_BUILD_FUZZERS=ON -DMIRVO_BUILD_TESTS=OFF -DMIRVO_BUILD_BENCHMARKS=OFF >/dev/null
-targets=$(sed -n 's/^mirvo_add_fuzzer(\([a-z_]*\).*/\1/p' fuzz/CMakeLists.txt)
+targets=$(sed -n 's/^mirvo_add_fuzzer(\([a-z0-9_]*\).*/\1/p' fuzz/CMakeLists.txt)
 cmake --build "$build" --parallel "$(nproc)" --target $targets
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1

@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libsecret-1-dev libsecret-tools gnome-keyring dbus apache2-bin apache2-utils
+  libavahi-client-dev avahi-daemon iproute2
+  libssl-dev
 )
 
 missing=()
@@ -20,6 +22,16 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  # Packages such as avahi-daemon would start system services on install;
+  # tests run their own daemons in private namespaces, and nothing of ours
+  # may announce itself on the real network. Refuse service starts while
+  # installing, unless the machine already has a policy of its own.
+  policy=/usr/sbin/policy-rc.d
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+    $sudo chmod +x "$policy"
+    trap '$sudo rm -f "$policy"' EXIT
+  fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

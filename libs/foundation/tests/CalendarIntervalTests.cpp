@@ -48,6 +48,35 @@ QVTFCalendarIntervalType type(int value)
 
 } // namespace
 
+namespace {
+
+// Checks that fail on purpose report to this instead of the shared handler.
+class RecordingHandler : public QVTFAssertionHandler
+{
+public:
+    void handleFailure(const QString &assertion, const QString &contextLine) override
+    {
+        assertions.append(assertion);
+        contexts.append(contextLine);
+    }
+    QStringList assertions;
+    QStringList contexts;
+};
+
+// Installs a recording handler on the test's thread for one scope.
+class RecordedFailures
+{
+public:
+    RecordedFailures() { QVTFAssertionHandler::setCurrentThreadHandler(&m_handler); }
+    ~RecordedFailures() { QVTFAssertionHandler::setCurrentThreadHandler(nullptr); }
+    const RecordingHandler &handler() const { return m_handler; }
+
+private:
+    RecordingHandler m_handler;
+};
+
+} // namespace
+
 // --- interval types ---------------------------------------------------------
 
 TEST(CalendarInterval, CountsPerYear)
@@ -167,6 +196,7 @@ TEST(CalendarInterval, RoundingAcrossDaylightSavingChanges)
 
 TEST(CalendarInterval, RoundingAnUnknownTypeGivesNoDate)
 {
+    RecordedFailures expected;
     EXPECT_FALSE(dateByRoundingDownDate(Calendar(), utc(2006, 3, 15), type(6)).isValid());
     EXPECT_FALSE(dateByRoundingDownDate(Calendar(), utc(2006, 3, 15), type(-7)).isValid());
     EXPECT_FALSE(dateByRoundingDownDate(Calendar(), QDateTime(), QVTFCalendarIntervalDay).isValid());
@@ -300,6 +330,7 @@ TEST(CalendarUnitHelpers, Quarters)
 
 TEST(CalendarUnitHelpers, IntervalsInUnits)
 {
+    RecordedFailures expected;
     const Calendar calendar;
     struct Case
     {
@@ -327,6 +358,7 @@ TEST(CalendarUnitHelpers, IntervalsInUnits)
 
 TEST(CalendarUnitHelpers, AddingUnits)
 {
+    RecordedFailures expected;
     const Calendar calendar;
     struct Case
     {
@@ -419,6 +451,7 @@ TEST(CalendarUnitHelpers, DatesAtAnInterval)
 
 TEST(CalendarUnitHelpers, DatesAtAnIntervalRefuseWhatCannotEnd)
 {
+    RecordedFailures expected;
     const Calendar calendar;
     EXPECT_TRUE(qvtfDatesAtInterval(calendar, 1, true, CalendarUnit::Day, QDateTime(), utc(2006, 1, 1), true, true).isEmpty());
     EXPECT_TRUE(qvtfDatesAtInterval(calendar, 0, false, CalendarUnit::Day, utc(2006, 1, 1), utc(2006, 2, 1), true, true).isEmpty());
@@ -471,6 +504,7 @@ TEST(CalendarUnitHelpers, SameDayComparison)
 
 TEST(CalendarUnitHelpers, CompareUnits)
 {
+    RecordedFailures expected;
     using mirvo::CalendarUnits;
     struct Case
     {
@@ -552,33 +586,6 @@ TEST(DateHelpers, ShortTexts)
 
 // --- reports of failed checks -------------------------------------------------
 
-namespace {
-
-class RecordingHandler : public QVTFAssertionHandler
-{
-public:
-    void handleFailure(const QString &assertion, const QString &contextLine) override
-    {
-        assertions.append(assertion);
-        contexts.append(contextLine);
-    }
-    QStringList assertions;
-    QStringList contexts;
-};
-
-// Installs a recording handler on the test's thread for one scope.
-class RecordedFailures
-{
-public:
-    RecordedFailures() { QVTFAssertionHandler::setCurrentThreadHandler(&m_handler); }
-    ~RecordedFailures() { QVTFAssertionHandler::setCurrentThreadHandler(nullptr); }
-    const RecordingHandler &handler() const { return m_handler; }
-
-private:
-    RecordingHandler m_handler;
-};
-
-} // namespace
 
 TEST(CalendarFailures, AreReportedThroughTheAssertionHandler)
 {

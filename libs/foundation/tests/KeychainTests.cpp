@@ -95,14 +95,13 @@ TEST_P(KeychainTest, InternetItemRoundTripAndIsolation)
     }
     EXPECT_FALSE(QVTKeychain::checkForExistanceOfInternetPasswordItem(url, user + QStringLiteral("x")));
 
-    // Capital letters in the scheme count as the secure protocol.
-    const QUrl capitals(QStringLiteral("HTTP://dav.example.test/sync/folder/"));
-    EXPECT_EQ(QVTKeychain::getPasswordFromInternetPasswordItem(capitals, user), QStringLiteral("s3cret"));
-
     ASSERT_TRUE(QVTKeychain::addInternetPasswordItem(QUrl(QString::fromUtf8(others[0].url)), user,
                                                      QStringLiteral("plain")));
     EXPECT_EQ(QVTKeychain::getPasswordFromInternetPasswordItem(QUrl(QString::fromUtf8(others[0].url)), user),
               QStringLiteral("plain"));
+    // Schemes are case-insensitive: capitals name the plain-http item.
+    const QUrl capitals(QStringLiteral("HTTP://dav.example.test/sync/folder/"));
+    EXPECT_EQ(QVTKeychain::getPasswordFromInternetPasswordItem(capitals, user), QStringLiteral("plain"));
     EXPECT_EQ(QVTKeychain::getPasswordFromInternetPasswordItem(url, user), QStringLiteral("s3cret"));
 }
 
@@ -372,7 +371,8 @@ TEST(KeychainAttributes, FollowTheUrlAndNames)
     const Case cases[] = {
         {"https://dav.example.test/sync/", "dav.example.test", "/sync", "htps"},
         {"http://dav.example.test/sync", "dav.example.test", "/sync", "http"},
-        {"HTTP://dav.example.test/", "dav.example.test", "/", "htps"},
+        {"HTTP://dav.example.test/", "dav.example.test", "/", "http"},
+        {"HTTPS://DAV.Example.test/", "dav.example.test", "/", "htps"},
         {"webdavs://dav.example.test", "dav.example.test", "", "htps"},
         {"https://dav.example.test:8443/a%20b/c", "dav.example.test", "/a b/c", "htps"},
     };

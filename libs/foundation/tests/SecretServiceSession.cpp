@@ -109,6 +109,7 @@ bool SecretServiceSession::start(QString *whyNot)
     }
     // The daemon reads the login keyring's password up to the end of its input.
     m_keyring->write("test-keyring-password");
+    m_keyring->waitForBytesWritten(kStartLimitMs);
     m_keyring->closeWriteChannel();
 
     GError *error = nullptr;
@@ -122,9 +123,10 @@ bool SecretServiceSession::start(QString *whyNot)
     g_dbus_connection_set_exit_on_close(connection, FALSE);
     const QDeadlineTimer keyringDeadline(kStartLimitMs);
     bool ready = false;
+    // waitForFinished also notices a daemon that gave up.
     while (!(ready = nameHasOwner(connection, "org.freedesktop.secrets")) && !keyringDeadline.hasExpired()
-           && m_keyring->state() == QProcess::Running)
-        QThread::msleep(50);
+           && !m_keyring->waitForFinished(50) && m_keyring->state() == QProcess::Running) {
+    }
     g_object_unref(connection);
     if (!ready) {
         *whyNot = QStringLiteral("the keyring did not appear on the bus: ")
@@ -137,6 +139,8 @@ bool SecretServiceSession::start(QString *whyNot)
 QByteArray SecretServiceSession::secretTool(const QStringList &arguments, const QByteArray &input, int *exitCode) const
 {
     QProcess tool;
+    // secret-tool writes the attributes of search results to standard error.
+    tool.setProcessChannelMode(QProcess::MergedChannels);
     tool.start(QStringLiteral("secret-tool"), arguments);
     if (!tool.waitForStarted(kStartLimitMs)) {
         if (exitCode)
@@ -144,11 +148,12 @@ QByteArray SecretServiceSession::secretTool(const QStringList &arguments, const 
         return {};
     }
     tool.write(input);
+    tool.waitForBytesWritten(kStartLimitMs);
     tool.closeWriteChannel();
     tool.waitForFinished(kStartLimitMs);
     if (exitCode)
         *exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    return tool.readAllStandardOutput();
+    return tool.readAll();
 }
 
 void SecretServiceSession::stop()

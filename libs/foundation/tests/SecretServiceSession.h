@@ -25,7 +25,7 @@ public:
     // False, with the reason, when the daemons cannot run on this machine.
     bool start(QString *whyNot);
 
-    // Runs secret-tool against the session; its standard output.
+    // Runs secret-tool against the session; its output (both channels).
     QByteArray secretTool(const QStringList &arguments, const QByteArray &input = {}, int *exitCode = nullptr) const;
 
 private:

@@ -151,7 +151,6 @@ TEST(PropertyListTest, RefusesValuesWithoutPropertyListForm)
         {"url", QUrl(QStringLiteral("https://example.org"))},
         {"nil inside a list", QVariantList{int64(1), QVariant()}},
         {"integer above 2^63-1", QVariant::fromValue<quint64>(std::numeric_limits<quint64>::max())},
-        {"string with NUL", QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))},
         {"date beyond 32-bit seconds", utc(2200, 1, 1, 0, 0, 0)},
     };
     for (const Case &c : cases) {
@@ -165,6 +164,11 @@ TEST(PropertyListTest, RefusesValuesWithoutPropertyListForm)
     }
     Error error;
     EXPECT_TRUE(PropertyList::write(QVariantMap(), PropertyList::Format::OpenStep, &error).isEmpty());
+    EXPECT_EQ(error.code(), mirvo::PropertyListWriteInvalid);
+    // The XML reader cannot keep NUL characters; the binary form can.
+    error = Error();
+    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    EXPECT_TRUE(PropertyList::write(nul, PropertyList::Format::Xml, &error).isEmpty());
     EXPECT_EQ(error.code(), mirvo::PropertyListWriteInvalid);
 }
 

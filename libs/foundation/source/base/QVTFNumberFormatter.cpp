@@ -95,8 +95,18 @@ bool QVTFNumberFormatter::getObjectValueBase(std::optional<Decimal> *value, cons
         ok = simpleFormatter(Style::Decimal).getObjectValue(value, text, &parsed, nullptr);
     }
     if (!ok) {
+        // Words never hold an operator ("-" joins "twenty-one", so it
+        // stays); ending the words there spares the rule-based reader the
+        // rest of a long expression.
         parsed = working;
-        ok = simpleFormatter(Style::SpellOut).getObjectValue(value, text, &parsed, nullptr);
+        for (qsizetype i = working.location; i < working.end(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c == u'+' || c == u'*' || c == u'/' || c == u'[' || c == u']') {
+                parsed.length = i - working.location;
+                break;
+            }
+        }
+        ok = parsed.length > 0 && simpleFormatter(Style::SpellOut).getObjectValue(value, text, &parsed, nullptr);
     }
     if (!ok) {
         mirvo::setError(error, ownError);

@@ -3,6 +3,9 @@
 // GLib's headers use "signals" as a field name, which Qt defines as a macro.
 #pragma push_macro("signals")
 #undef signals
+// Items are named by their D-Bus object paths, whose calls libsecret keeps
+// in the part of its interface it may still change.
+#define SECRET_API_SUBJECT_TO_CHANGE
 #include <libsecret/secret.h>
 #pragma pop_macro("signals")
 

@@ -105,7 +105,7 @@ QVTFKeychainAttributes QVTKeychain::internetPasswordAttributes(const QUrl &url, 
         {QStringLiteral("account"), username},
         {QStringLiteral("server"), url.host(QUrl::FullyDecoded)},
         {QStringLiteral("path"), keychainPath(url)},
-        // Exact comparison: "HTTP" counts as the secure protocol.
+        // Schemes reach us in lower case, so "HTTP" is plain http too.
         {QStringLiteral("protocol"),
          url.scheme() == QLatin1String("http") ? QStringLiteral("http") : QStringLiteral("htps")},
     };

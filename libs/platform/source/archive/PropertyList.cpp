@@ -1,6 +1,7 @@
 #include "archive/PropertyList.h"
 
 #include "archive/BinaryPropertyListCheck.h"
+#include "archive/BinaryPropertyListWriter.h"
 #include "archive/OpenStepPropertyListReader.h"
 #include "archive/PlistUid.h"
 
@@ -11,6 +12,7 @@
 #include <plist/plist.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -48,6 +50,35 @@ std::int64_t expansionLimit(qsizetype size)
     return 1024 + 4 * std::int64_t(size);
 }
 
+// Milliseconds from the reference date. The library answers the seconds
+// truncated toward zero and the size of the fraction, so the fraction of an
+// earlier date counts backwards; within the second before the reference
+// date the sign is lost, and the node's own binary form has the exact value.
+qint64 dateMSecs(plist_t node)
+{
+    int32_t seconds = 0;
+    int32_t microseconds = 0;
+    plist_get_date_val(node, &seconds, &microseconds);
+    const qint64 fraction = std::llround(microseconds / 1000.0);
+    if (seconds > 0 || microseconds == 0)
+        return qint64(seconds) * 1000 + fraction;
+    if (seconds < 0)
+        return qint64(seconds) * 1000 - fraction;
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    double value = 0;
+    // A lone date: header, the marker at 8, eight bytes of seconds.
+    if (bytes && length >= 17 && static_cast<unsigned char>(bytes[8]) == 0x33) {
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits = (bits << 8) | static_cast<unsigned char>(bytes[9 + i]);
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    plist_to_bin_free(bytes);
+    return value < 0 ? -fraction : fraction;
+}
+
 QVariant fromPlist(plist_t node, int depth, bool xmlUids, Error *error)
 {
     if (depth > PropertyList::kMaxDepth) {
@@ -78,12 +109,8 @@ QVariant fromPlist(plist_t node, int depth, bool xmlUids, Error *error)
         const char *bytes = plist_get_data_ptr(node, &length);
         return bytes ? QByteArray(bytes, qsizetype(length)) : QByteArray();
     }
-    case PLIST_DATE: {
-        int32_t seconds = 0;
-        int32_t microseconds = 0;
-        plist_get_date_val(node, &seconds, &microseconds);
-        return referenceDate().addMSecs(qint64(seconds) * 1000 + qint64(std::llround(microseconds / 1000.0)));
-    }
+    case PLIST_DATE:
+        return referenceDate().addMSecs(dateMSecs(node));
     case PLIST_UID: {
         uint64_t value = 0;
         plist_get_uid_val(node, &value);
@@ -91,14 +118,23 @@ QVariant fromPlist(plist_t node, int depth, bool xmlUids, Error *error)
     }
     case PLIST_ARRAY: {
         QVariantList list;
-        const uint32_t count = plist_array_get_size(node);
-        list.reserve(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            QVariant value = fromPlist(plist_array_get_item(node, i), depth + 1, xmlUids, error);
-            if (!value.isValid())
+        list.reserve(plist_array_get_size(node));
+        // Walked with an iterator: indexed access is linear in parsed arrays.
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, it, &item);
+            if (!item)
+                break;
+            QVariant value = fromPlist(item, depth + 1, xmlUids, error);
+            if (!value.isValid()) {
+                free(it);
                 return QVariant();
+            }
             list.append(std::move(value));
         }
+        free(it);
         return list;
     }
     case PLIST_DICT: {
@@ -415,25 +451,20 @@ QByteArray PropertyList::write(const QVariant &value, Format format, Error *erro
         setError(error, writeError(QStringLiteral("The old ASCII property-list form is read only.")));
         return QByteArray();
     }
+    if (format == Format::Binary)
+        return BinaryPropertyListWriter().write(value, error);
     PlistPtr root(toPlist(value, 0, error));
     if (!root)
         return QByteArray();
     char *bytes = nullptr;
     uint32_t length = 0;
-    if (format == Format::Binary) {
-        plist_to_bin(root.get(), &bytes, &length);
-    } else {
-        plist_to_xml(root.get(), &bytes, &length);
-    }
+    plist_to_xml(root.get(), &bytes, &length);
     if (!bytes) {
         setError(error, writeError(QStringLiteral("The property list could not be written.")));
         return QByteArray();
     }
     QByteArray result(bytes, qsizetype(length));
-    if (format == Format::Binary)
-        plist_to_bin_free(bytes);
-    else
-        plist_to_xml_free(bytes);
+    plist_to_xml_free(bytes);
     return result;
 }
 

@@ -9,6 +9,13 @@ VariantSet::VariantSet(const QVariantList &values)
         insert(value);
 }
 
+VariantSet VariantSet::fromDistinctValues(QVariantList values)
+{
+    VariantSet set;
+    set.m_values = std::move(values);
+    return set;
+}
+
 bool VariantSet::insert(const QVariant &value)
 {
     if (m_values.contains(value))

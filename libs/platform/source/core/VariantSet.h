@@ -8,12 +8,17 @@ namespace mirvo {
 
 // An unordered collection of distinct values, the form a set takes inside a
 // QVariant (archives, predicates, dynamic dictionaries). Membership is by
-// QVariant equality; sets here are small, so a list is the right store.
+// QVariant equality. Building from arbitrary values checks each against
+// the members so far, so keep such sets small; fromDistinctValues() skips it.
 class VariantSet
 {
 public:
     VariantSet() = default;
     explicit VariantSet(const QVariantList &values);
+
+    // For values the caller already knows to be distinct (the members of a
+    // stored to-many, say): no pairwise check, so large sets stay linear.
+    static VariantSet fromDistinctValues(QVariantList values);
 
     // Adds the value unless an equal one is present; answers whether it was added.
     bool insert(const QVariant &value);

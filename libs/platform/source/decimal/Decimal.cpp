@@ -119,9 +119,11 @@ inline void stripZeros(u128 &mantissa, int &exponent)
         exponent = 0;
         return;
     }
-    if (exponent >= kMaxExp || !divisibleBy10(mantissa))
+    if (exponent >= kMaxExp)
         return;
     if ((mantissa >> 64) != 0) {
+        if (!divisibleBy10(mantissa))
+            return;
         // A number has no more trailing decimal zeros than binary ones:
         // remove them in halving steps rather than one at a time.
         const u64 low = u64(mantissa);
@@ -141,6 +143,8 @@ inline void stripZeros(u128 &mantissa, int &exponent)
         return;
     }
     u64 value = u64(mantissa);
+    if (value % 10 != 0)
+        return;
     while (exponent + 8 <= kMaxExp && value % 100000000 == 0) {
         value /= 100000000;
         exponent += 8;

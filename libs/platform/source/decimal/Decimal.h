@@ -41,10 +41,10 @@ QString decimalStatusDescription(DecimalStatus status);
 // value, underflow gives zero, overflow and division by zero give
 // not-a-number).
 //
-// Underflow is a non-zero result too small to be anything but zero at
-// exponent -128; a result that merely loses digits at the bottom of the range
-// loses precision. Underflow is also a loss of precision. Overflow is a
-// magnitude beyond (10^38-1)×10^127 after rounding.
+// Underflow is a non-zero result that rounds to zero at exponent -128; a
+// result that merely loses digits at the bottom of the range loses
+// precision. Underflow is also a loss of precision. Overflow is a magnitude
+// beyond (10^38-1)×10^127 after rounding.
 struct DecimalBehavior
 {
     static constexpr int kNoScale = 32767;

@@ -114,10 +114,11 @@ struct ValueLayout
     struct Slot
     {
         int offset = -1; // -1: the entity has no such property
+        int nilBit = -1;
         enum class Storage : quint8 { None, Int64, Double, Bool, Decimal, String, Bytes, Date, ToOne, ToMany } storage =
             Storage::None;
     };
-    std::vector<Slot> slots; // by property index (model-wide)
+    std::vector<Slot> entries; // by property index (model-wide)
     int nilWords = 0;
     int size = 0;
 };

@@ -266,18 +266,20 @@ bool ObjectModel::finalize(Error *error)
         }
     }
 
-    // Value layouts: largest slots first so nothing needs padding.
+    // Value layouts: largest entries first so nothing needs padding.
     for (auto &ep : m_entities) {
         ValueLayout &layout = ep->m_layout;
-        layout.slots.assign(size_t(m_propertyCount), ValueLayout::Slot());
+        layout.entries.assign(size_t(m_propertyCount), ValueLayout::Slot());
         layout.nilWords = int((ep->m_all.size() + 63) / 64);
         int offset = layout.nilWords * 8;
         QList<const PropertyDescription *> order = ep->m_all;
         std::stable_sort(order.begin(), order.end(), [](const PropertyDescription *a, const PropertyDescription *b) {
             return sizeOf(storageFor(*a)) > sizeOf(storageFor(*b));
         });
+        for (qsizetype i = 0; i < ep->m_all.size(); ++i)
+            layout.entries[size_t(ep->m_all[i]->m_index)].nilBit = int(i);
         for (const PropertyDescription *p : order) {
-            auto &slot = layout.slots[size_t(p->m_index)];
+            auto &slot = layout.entries[size_t(p->m_index)];
             slot.storage = storageFor(*p);
             slot.offset = offset;
             offset += sizeOf(slot.storage);

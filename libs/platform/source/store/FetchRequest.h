@@ -1,0 +1,41 @@
+#pragma once
+
+#include "predicate/Predicate.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace mirvo {
+
+// One sort key: a key path of the fetched objects ("name",
+// "transaction.date"), ascending or not. Nil sorts before every value;
+// texts by code points, numbers by value, dates by instant.
+struct SortDescriptor
+{
+    QString keyPath;
+    bool ascending = true;
+};
+
+// What to fetch. The result sees the context's unsaved changes: inserted
+// objects that match, changed objects as they are now, deleted ones never.
+struct FetchRequest
+{
+    QString entityName;
+    Predicate predicate; // null: every object
+    QList<SortDescriptor> sortDescriptors;
+    int fetchLimit = 0; // 0: no limit
+    bool includesSubentities = true;
+    // Relationships whose destinations load with the results, in one query
+    // per relationship and batch instead of one per object ("transaction",
+    // "lineItems"; first step of a path only).
+    QStringList relationshipKeyPathsForPrefetching;
+
+    FetchRequest() = default;
+    explicit FetchRequest(QString entity, Predicate p = {}, QList<SortDescriptor> sorts = {})
+        : entityName(std::move(entity)), predicate(std::move(p)), sortDescriptors(std::move(sorts))
+    {
+    }
+};
+
+} // namespace mirvo

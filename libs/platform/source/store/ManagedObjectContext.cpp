@@ -1,0 +1,1680 @@
+#include "store/ManagedObjectContext.h"
+
+#include "predicate/PredicateSqlTranslator.h"
+#include "predicate/PredicateValues.h"
+#include "store/ObjectValues.h"
+#include "store/PersistentStoreCoordinator.h"
+#include "store/SqliteConnection.h"
+#include "store/StoreError.h"
+#include "store/StoreSchema.h"
+
+#include <QDebug>
+#include <QMetaObject>
+#include <QObject>
+#include <QSet>
+#include <QThread>
+#include <QTimeZone>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace mirvo {
+
+namespace {
+
+using Storage = ValueLayout::Slot::Storage;
+
+std::atomic<qint64> g_temporaryKeys{0};
+
+qint64 nextTemporaryKey()
+{
+    return -(++g_temporaryKeys);
+}
+
+Error makeError(int code, const QString &text, const QVariantMap &extra = {})
+{
+    QVariantMap info = extra;
+    info.insert(QLatin1String(kLocalizedDescriptionKey), text);
+    return Error(kStoreErrorDomain, code, info);
+}
+
+void collectKeyPaths(const Predicate &p, QStringList &out)
+{
+    if (p.kind() == Predicate::Kind::Compound) {
+        for (const Predicate &sub : p.subpredicates())
+            collectKeyPaths(sub, out);
+        return;
+    }
+    if (p.kind() != Predicate::Kind::Comparison)
+        return;
+    std::function<void(const Expression &)> visit = [&](const Expression &e) {
+        if (e.type() == Expression::Type::KeyPath)
+            out.append(e.keyPath());
+        for (const Expression &c : e.collection())
+            visit(c);
+    };
+    visit(p.leftExpression());
+    visit(p.rightExpression());
+}
+
+// Root entities whose objects' values a key path reads beyond the fetched
+// object's own row, and whether the path needs anything beyond the first step.
+void relatedRoots(const EntityDescription *entity, const QString &path, QSet<const EntityDescription *> &roots)
+{
+    const EntityDescription *e = entity;
+    const QStringList keys = path.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < keys.size() && e; ++i) {
+        const PropertyDescription *p = e->propertyNamed(keys[i]);
+        if (!p || !p->isRelationship())
+            return;
+        e = p->destinationEntity();
+        if (p->isToMany() || i + 1 < keys.size())
+            roots.insert(e->rootEntity());
+    }
+}
+
+int compareForSort(const QVariant &a, const QVariant &b)
+{
+    const bool nilA = predicates::valueKind(a) == predicates::ValueKind::Nil;
+    const bool nilB = predicates::valueKind(b) == predicates::ValueKind::Nil;
+    if (nilA || nilB)
+        return nilA == nilB ? 0 : (nilA ? -1 : 1);
+    const auto order = predicates::compareValues(a, b);
+    return order ? *order : 0;
+}
+
+} // namespace
+
+// ---- observers ----------------------------------------------------------
+
+struct ManagedObjectContext::Observer
+{
+    quint64 id = 0;
+    QString key;
+    ManagedObject::ChangeHandler handler;
+};
+
+class ManagedObjectContext::ObserverRegistry : public detail::ObserverRemover
+{
+public:
+    void removeObserver(quint64 id) override
+    {
+        ManagedObject *o = owners.take(id);
+        auto it = byObject.find(o);
+        if (it == byObject.end())
+            return;
+        std::erase_if(it->second, [id](const Observer &obs) { return obs.id == id; });
+        if (it->second.empty())
+            byObject.erase(it);
+    }
+    void forget(ManagedObject *o)
+    {
+        auto it = byObject.find(o);
+        if (it == byObject.end())
+            return;
+        for (const Observer &obs : it->second)
+            owners.remove(obs.id);
+        byObject.erase(it);
+    }
+
+    std::unordered_map<ManagedObject *, std::vector<Observer>> byObject;
+    QHash<quint64, ManagedObject *> owners;
+    quint64 nextId = 1;
+};
+
+ObserverToken ManagedObjectContext::addKeyObserver(ManagedObject *object, const QString &key,
+                                                    ManagedObject::ChangeHandler handler)
+{
+    const quint64 id = m_observers->nextId++;
+    m_observers->byObject[object].push_back({id, key, std::move(handler)});
+    m_observers->owners.insert(id, object);
+    return ObserverToken(m_observers, id);
+}
+
+void ManagedObjectContext::notifyObservers(ManagedObject *object, const PropertyDescription *p)
+{
+    if (m_observers->byObject.empty())
+        return;
+    notifyKey(object, p->name(), 0);
+}
+
+void ManagedObjectContext::notifyKey(ManagedObject *object, const QString &key, int depth)
+{
+    if (depth > 6)
+        return;
+    auto it = m_observers->byObject.find(object);
+    if (it != m_observers->byObject.end()) {
+        std::vector<std::pair<quint64, ManagedObject::ChangeHandler>> calls;
+        for (const Observer &obs : it->second) {
+            if (obs.key == key)
+                calls.emplace_back(obs.id, obs.handler);
+        }
+        for (auto &[id, handler] : calls) {
+            if (m_observers->owners.contains(id))
+                handler(object, key);
+        }
+    }
+    for (const EntityDescription::DependentKey &dep : object->entity()->dependentKeys(key)) {
+        if (!dep.via) {
+            notifyKey(object, dep.key, depth + 1);
+        } else if (object->m_values) {
+            const auto &s = ObjectValues::slot(object->entity(), dep.via);
+            if (dep.via->isToOne()) {
+                if (!ObjectValues::isNil(object->m_values, s)) {
+                    if (ManagedObject *target = objectForRef(ObjectValues::at<ToOneRef>(object->m_values, s));
+                        target && target->m_values)
+                        notifyKey(target, dep.key, depth + 1);
+                }
+            } else if (RelationshipSet *set = ObjectValues::at<RelationshipSet *>(object->m_values, s);
+                       set && set->isLoaded()) {
+                const std::vector<ManagedObject *> members = set->items();
+                for (ManagedObject *m : members)
+                    notifyKey(m, dep.key, depth + 1);
+            }
+        }
+    }
+}
+
+// ---- life ---------------------------------------------------------------
+
+ManagedObjectContext::ManagedObjectContext(std::shared_ptr<PersistentStoreCoordinator> coordinator)
+    : m_coordinator(std::move(coordinator)),
+      m_undo(std::make_unique<UndoManager>()),
+      m_observers(std::make_shared<ObserverRegistry>()),
+      m_hook(std::make_unique<QObject>()),
+      m_thread(QThread::currentThread())
+{
+    m_undo->setWillUndoOrRedo([this] { processPendingChanges(); });
+}
+
+ManagedObjectContext::~ManagedObjectContext()
+{
+    m_hook.reset(); // drops queued passes
+    m_undo.reset();
+    m_registry.clear();
+    m_zombies.clear();
+}
+
+void ManagedObjectContext::setUndoManager(std::unique_ptr<UndoManager> manager)
+{
+    m_undo = std::move(manager);
+    if (m_undo)
+        m_undo->setWillUndoOrRedo([this] { processPendingChanges(); });
+}
+
+SqliteConnection *ManagedObjectContext::connection(Error *error)
+{
+    if (!m_connection)
+        m_connection = m_coordinator->openConnection(error);
+    return m_connection.get();
+}
+
+const StoreSchema &ManagedObjectContext::schema() const
+{
+    return m_coordinator->schema();
+}
+
+// ---- registry -----------------------------------------------------------
+
+ManagedObject *ManagedObjectContext::registerObject(const ObjectID &id, bool *created)
+{
+    if (created)
+        *created = false;
+    auto it = m_registry.find(id);
+    if (it != m_registry.end())
+        return it->second.get();
+    std::unique_ptr<ManagedObject> object = m_coordinator->model()->makeObject(id.entity());
+    object->m_context = this;
+    object->m_entity = id.entity();
+    object->m_key = id.key();
+    ManagedObject *raw = object.get();
+    m_registry.emplace(id, std::move(object));
+    if (created)
+        *created = true;
+    return raw;
+}
+
+ManagedObject *ManagedObjectContext::objectForRef(const ToOneRef &ref)
+{
+    if (ManagedObject *o = ref.object())
+        return o;
+    const EntityDescription *e = m_coordinator->model()->entityAt(ref.entity);
+    if (!e)
+        return nullptr;
+    return objectWithID(ObjectID(e, qint64(ref.bits)));
+}
+
+ObjectID ManagedObjectContext::idForRef(const ToOneRef &ref) const
+{
+    if (ManagedObject *o = ref.object())
+        return o->objectID();
+    const EntityDescription *e = m_coordinator->model()->entityAt(ref.entity);
+    return e ? ObjectID(e, qint64(ref.bits)) : ObjectID();
+}
+
+ManagedObject *ManagedObjectContext::objectWithID(const ObjectID &id)
+{
+    if (id.isNull())
+        return nullptr;
+    if (id.isTemporaryID())
+        return objectRegisteredForID(id);
+    return registerObject(id, nullptr);
+}
+
+ManagedObject *ManagedObjectContext::objectRegisteredForID(const ObjectID &id) const
+{
+    auto it = m_registry.find(id);
+    return it == m_registry.end() ? nullptr : it->second.get();
+}
+
+ManagedObject *ManagedObjectContext::existingObjectWithID(const ObjectID &id, Error *error)
+{
+    ManagedObject *o = objectWithID(id);
+    if (o && !o->isInvalid()) {
+        if (o->m_values)
+            return o;
+        Error loadError;
+        if (loadRow(o, &loadError))
+            return o;
+        if (loadError) {
+            setError(error, loadError);
+            return nullptr;
+        }
+        o->m_flags |= ManagedObject::Invalid;
+    }
+    QVariantMap info;
+    info.insert(QLatin1String(kStoreErrorObjectIDKey), id.toString());
+    setError(error, makeError(StoreObjectNotFound, QStringLiteral("The object no longer exists in the document."), info));
+    return nullptr;
+}
+
+void ManagedObjectContext::forget(ManagedObject *object)
+{
+    // Pointers to the object stay valid: it becomes a zombie until reset.
+    auto it = m_registry.find(object->objectID());
+    if (it == m_registry.end() || it->second.get() != object)
+        return;
+    m_observers->forget(object);
+    m_zombies.push_back(std::move(it->second));
+    m_registry.erase(it);
+    object->m_flags |= ManagedObject::Invalid;
+    ++m_invalidationEpoch;
+}
+
+// ---- loading ------------------------------------------------------------
+
+void ManagedObjectContext::fillFromRow(ManagedObject *object, sqlite3_stmt *st)
+{
+    const EntityDescription *e = object->entity();
+    const StoreSchema &sc = schema();
+    if (!object->m_values)
+        object->m_values = ObjectValues::create(e);
+    std::byte *b = object->m_values;
+    object->m_version = sqlite3_column_int64(st, StoreSchema::kVersionColumn);
+    for (const PropertyDescription *p : e->properties()) {
+        if (!p->isStoredInRow())
+            continue;
+        const int col = sc.columnOf(p);
+        const auto &s = ObjectValues::slot(e, p);
+        const bool nil = sqlite3_column_type(st, col) == SQLITE_NULL;
+        ObjectValues::setNil(b, s, nil);
+        if (nil)
+            continue;
+        switch (s.storage) {
+        case Storage::Int64:
+        case Storage::Date:
+            ObjectValues::at<qint64>(b, s) = sqlite3_column_int64(st, col);
+            break;
+        case Storage::Double:
+            ObjectValues::at<double>(b, s) = sqlite3_column_double(st, col);
+            break;
+        case Storage::Bool:
+            ObjectValues::at<bool>(b, s) = sqlite3_column_int64(st, col) != 0;
+            break;
+        case Storage::Decimal: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+            const QString t = QString::fromLatin1(text, sqlite3_column_bytes(st, col));
+            const auto d = StoreSchema::decodeDecimal(t);
+            ObjectValues::at<Decimal>(b, s) = d ? *d : Decimal::notANumber();
+            break;
+        }
+        case Storage::String:
+            ObjectValues::at<QString>(b, s) =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+            break;
+        case Storage::Bytes:
+            ObjectValues::at<QByteArray>(b, s) =
+                QByteArray(static_cast<const char *>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+            break;
+        case Storage::ToOne: {
+            const EntityDescription *target = sc.entityForCode(sqlite3_column_int64(st, col + 1));
+            auto &ref = ObjectValues::at<ToOneRef>(b, s);
+            if (!target) {
+                ObjectValues::setNil(b, s, true);
+                break;
+            }
+            const ObjectID id(target, sqlite3_column_int64(st, col));
+            // Point straight at an object we already have.
+            if (ManagedObject *known = objectRegisteredForID(id)) {
+                ref.bits = reinterpret_cast<quint64>(known);
+                ref.entity = ToOneRef::kPointer;
+            } else {
+                ref.bits = quint64(id.key());
+                ref.entity = target->entityIndex();
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    object->m_flags |= ManagedObject::Awake;
+    object->awakeFromFetch();
+}
+
+bool ManagedObjectContext::loadRow(ManagedObject *object, Error *error)
+{
+    if (object->objectID().isTemporaryID())
+        return false;
+    SqliteConnection *c = connection(error);
+    if (!c)
+        return false;
+    std::lock_guard lock(c->mutex());
+    const StoreSchema::Table &t = schema().table(object->entity());
+    sqlite3_stmt *st = c->prepare(QStringLiteral("SELECT %1 FROM %2 t0 WHERE t0._pk = ?").arg(t.selectColumns, t.name), error);
+    if (!st)
+        return false;
+    StatementReset reset(st);
+    sqlite3_bind_int64(st, 1, object->objectID().primaryKey());
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE)
+            setError(error, c->lastError(QStringLiteral("load object")));
+        return false;
+    }
+    fillFromRow(object, st);
+    return true;
+}
+
+ManagedObject *ManagedObjectContext::materialize(sqlite3_stmt *st, bool *fresh)
+{
+    const EntityDescription *e = schema().entityForCode(sqlite3_column_int64(st, StoreSchema::kEntityColumn));
+    if (!e)
+        return nullptr;
+    bool created = false;
+    ManagedObject *o = registerObject(ObjectID(e, sqlite3_column_int64(st, StoreSchema::kPrimaryKeyColumn)), &created);
+    if (!o->m_values && !o->isInvalid())
+        fillFromRow(o, st);
+    if (fresh)
+        *fresh = created;
+    return o;
+}
+
+bool ManagedObjectContext::runQuery(const QString &sql, const QVariantList &parameters,
+                                    std::vector<ManagedObject *> *out, Error *error)
+{
+    SqliteConnection *c = connection(error);
+    if (!c)
+        return false;
+    std::lock_guard lock(c->mutex());
+    sqlite3_stmt *st = c->prepare(sql, error);
+    if (!st)
+        return false;
+    StatementReset reset(st);
+    if (!PredicateSqlTranslator::bindParameters(st, parameters, 1, error))
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (ManagedObject *o = materialize(st, nullptr))
+            out->push_back(o);
+    }
+    if (rc != SQLITE_DONE) {
+        setError(error, c->lastError(QStringLiteral("fetch")));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// ORDER BY of a to-many's members (alias t0, join table alias j): the kept
+// positions of an ordered relationship, else the row order.
+QString memberOrder(const StoreSchema &sc, const PropertyDescription *p)
+{
+    bool inJoin = false;
+    const QString column = sc.orderColumn(p, &inJoin);
+    if (column.isEmpty())
+        return QStringLiteral("t0._pk");
+    return (inJoin ? QLatin1String("j.") : QLatin1String("t0.")) + column + QLatin1String(", t0._pk");
+}
+
+} // namespace
+
+bool ManagedObjectContext::loadToMany(ManagedObject *owner, const PropertyDescription *p, Error *error)
+{
+    RelationshipSet *set = ObjectValues::at<RelationshipSet *>(owner->m_values, ObjectValues::slot(owner->entity(), p));
+    if (!set)
+        return false;
+    if (owner->m_flags & ManagedObject::Inserted || owner->objectID().isTemporaryID()) {
+        set->load({});
+        return true;
+    }
+    const StoreSchema &sc = schema();
+    const EntityDescription *dest = p->destinationEntity();
+    const StoreSchema::Table &dt = sc.table(dest);
+    QString sql;
+    const QString order = memberOrder(sc, p);
+    if (p->isManyToMany()) {
+        bool source = false;
+        const StoreSchema::JoinTable *j = sc.joinTable(p, &source);
+        sql = QStringLiteral("SELECT %1 FROM %2 t0 JOIN %3 j ON j.%4 = t0._pk WHERE j.%5 = ? ORDER BY %6")
+                  .arg(dt.selectColumns, dt.name, j->name, source ? QStringLiteral("dst") : QStringLiteral("src"),
+                       source ? QStringLiteral("src") : QStringLiteral("dst"), order);
+    } else {
+        sql = QStringLiteral("SELECT %1 FROM %2 t0 WHERE t0.%3 = ? ORDER BY %4")
+                  .arg(dt.selectColumns, dt.name, dt.columns[sc.columnOf(p->inverseRelationship())], order);
+    }
+    std::vector<ManagedObject *> rows;
+    if (!runQuery(sql, {QVariant::fromValue(owner->objectID().primaryKey())}, &rows, error)) {
+        set->load({});
+        return false;
+    }
+    set->load(std::move(rows));
+    return true;
+}
+
+bool ManagedObjectContext::prefetch(const QList<ManagedObject *> &objects, const QString &key, Error *error)
+{
+    constexpr int kBatch = 500;
+    const StoreSchema &sc = schema();
+    QHash<const PropertyDescription *, QList<ManagedObject *>> byProperty;
+    for (ManagedObject *o : objects) {
+        if (const PropertyDescription *p = o->property(key); p && p->isRelationship() && o->m_values)
+            byProperty[p].append(o);
+    }
+    for (auto it = byProperty.cbegin(); it != byProperty.cend(); ++it) {
+        const PropertyDescription *p = it.key();
+        const StoreSchema::Table &dt = sc.table(p->destinationEntity());
+        if (p->isToOne()) {
+            QList<qint64> keys;
+            QSet<qint64> seen;
+            for (ManagedObject *o : it.value()) {
+                const auto &s = ObjectValues::slot(o->entity(), p);
+                if (ObjectValues::isNil(o->m_values, s))
+                    continue;
+                const ToOneRef &ref = ObjectValues::at<ToOneRef>(o->m_values, s);
+                const ObjectID id = idForRef(ref);
+                if (id.isTemporaryID())
+                    continue;
+                ManagedObject *known = objectRegisteredForID(id);
+                if ((known && known->m_values) || seen.contains(id.key()))
+                    continue;
+                seen.insert(id.key());
+                keys.append(id.key());
+            }
+            for (qsizetype i = 0; i < keys.size(); i += kBatch) {
+                const qsizetype n = std::min<qsizetype>(kBatch, keys.size() - i);
+                QVariantList params;
+                for (qsizetype k = 0; k < kBatch; ++k)
+                    params.append(QVariant::fromValue(keys[i + std::min(k, n - 1)])); // pad: one statement shape
+                QStringList marks(kBatch, QStringLiteral("?"));
+                std::vector<ManagedObject *> rows;
+                if (!runQuery(QStringLiteral("SELECT %1 FROM %2 t0 WHERE t0._pk IN (%3)")
+                                  .arg(dt.selectColumns, dt.name, marks.join(QLatin1Char(','))),
+                              params, &rows, error))
+                    return false;
+            }
+        } else if (!p->isManyToMany()) {
+            QList<ManagedObject *> owners;
+            for (ManagedObject *o : it.value()) {
+                RelationshipSet *set = o->relationshipSet(p, false);
+                if (set && !set->isLoaded() && !o->objectID().isTemporaryID())
+                    owners.append(o);
+            }
+            const QString fk = dt.columns[sc.columnOf(p->inverseRelationship())];
+            const int fkColumn = sc.columnOf(p->inverseRelationship());
+            for (qsizetype i = 0; i < owners.size(); i += kBatch) {
+                const qsizetype n = std::min<qsizetype>(kBatch, owners.size() - i);
+                QHash<qint64, ManagedObject *> byKey;
+                QVariantList params;
+                for (qsizetype k = 0; k < kBatch; ++k) {
+                    ManagedObject *o = owners[i + std::min(k, n - 1)];
+                    byKey.insert(o->objectID().primaryKey(), o);
+                    params.append(QVariant::fromValue(o->objectID().primaryKey()));
+                }
+                QHash<ManagedObject *, std::vector<ManagedObject *>> members;
+                SqliteConnection *c = connection(error);
+                if (!c)
+                    return false;
+                std::lock_guard lock(c->mutex());
+                QStringList marks(kBatch, QStringLiteral("?"));
+                sqlite3_stmt *st = c->prepare(QStringLiteral("SELECT %1 FROM %2 t0 WHERE t0.%3 IN (%4) ORDER BY %5")
+                                                  .arg(dt.selectColumns, dt.name, fk, marks.join(QLatin1Char(',')),
+                                                       memberOrder(sc, p)),
+                                              error);
+                if (!st)
+                    return false;
+                StatementReset reset(st);
+                PredicateSqlTranslator::bindParameters(st, params, 1, nullptr);
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    ManagedObject *m = materialize(st, nullptr);
+                    if (ManagedObject *owner = byKey.value(sqlite3_column_int64(st, fkColumn)); owner && m)
+                        members[owner].push_back(m);
+                }
+                for (auto o : byKey) {
+                    if (RelationshipSet *set = o->relationshipSet(p, false); set && !set->isLoaded())
+                        set->load(members.value(o));
+                }
+            }
+        } else {
+            // Many-to-many: one query per batch of owners over the join
+            // table; the owner's key comes after the member's columns.
+            QList<ManagedObject *> owners;
+            for (ManagedObject *o : it.value()) {
+                RelationshipSet *set = o->relationshipSet(p, false);
+                if (set && !set->isLoaded() && !o->objectID().isTemporaryID())
+                    owners.append(o);
+            }
+            bool source = false;
+            const StoreSchema::JoinTable *j = sc.joinTable(p, &source);
+            const QString own = source ? QStringLiteral("src") : QStringLiteral("dst");
+            const QString other = source ? QStringLiteral("dst") : QStringLiteral("src");
+            const int ownerColumn = int(dt.columns.size());
+            for (qsizetype i = 0; i < owners.size(); i += kBatch) {
+                const qsizetype n = std::min<qsizetype>(kBatch, owners.size() - i);
+                QHash<qint64, ManagedObject *> byKey;
+                QVariantList params;
+                for (qsizetype k = 0; k < kBatch; ++k) {
+                    ManagedObject *o = owners[i + std::min(k, n - 1)];
+                    byKey.insert(o->objectID().primaryKey(), o);
+                    params.append(QVariant::fromValue(o->objectID().primaryKey()));
+                }
+                QHash<ManagedObject *, std::vector<ManagedObject *>> members;
+                SqliteConnection *c = connection(error);
+                if (!c)
+                    return false;
+                std::lock_guard lock(c->mutex());
+                QStringList marks(kBatch, QStringLiteral("?"));
+                sqlite3_stmt *st = c->prepare(
+                    QStringLiteral("SELECT %1, j.%2 FROM %3 t0 JOIN %4 j ON j.%5 = t0._pk WHERE j.%2 IN (%6) ORDER BY j.%2, %7")
+                        .arg(dt.selectColumns, own, dt.name, j->name, other, marks.join(QLatin1Char(',')), memberOrder(sc, p)),
+                    error);
+                if (!st)
+                    return false;
+                StatementReset reset(st);
+                PredicateSqlTranslator::bindParameters(st, params, 1, nullptr);
+                int rc;
+                while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                    ManagedObject *m = materialize(st, nullptr);
+                    if (ManagedObject *owner = byKey.value(sqlite3_column_int64(st, ownerColumn)); owner && m)
+                        members[owner].push_back(m);
+                }
+                if (rc != SQLITE_DONE) {
+                    setError(error, c->lastError(QStringLiteral("prefetch")));
+                    return false;
+                }
+                for (auto o : byKey) {
+                    if (RelationshipSet *set = o->relationshipSet(p, false); set && !set->isLoaded())
+                        set->load(members.value(o));
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// ---- fetching -----------------------------------------------------------
+
+QList<ManagedObject *> ManagedObjectContext::executeFetchRequest(const FetchRequest &request, Error *error)
+{
+    const EntityDescription *entity = m_coordinator->model()->entityNamed(request.entityName);
+    if (!entity) {
+        setError(error, makeError(StoreUnknownEntity, QStringLiteral("There is no entity named \"%1\".").arg(request.entityName)));
+        return {};
+    }
+    const StoreSchema &sc = schema();
+    const StoreSchema::Table &t = sc.table(entity);
+    const QList<const EntityDescription *> family =
+        request.includesSubentities ? entity->selfAndDescendants() : QList<const EntityDescription *>{entity};
+    auto inFamily = [&](const ManagedObject *o) { return family.contains(o->entity()); };
+
+    // What the unsaved changes touch.
+    QStringList predicatePaths;
+    collectKeyPaths(request.predicate, predicatePaths);
+    QSet<const EntityDescription *> predicateRoots, sortRoots;
+    for (const QString &path : std::as_const(predicatePaths))
+        relatedRoots(entity, path, predicateRoots);
+    for (const SortDescriptor &sd : request.sortDescriptors)
+        relatedRoots(entity, sd.keyPath, sortRoots);
+    bool familyChanged = false, predicateDirty = false, sortDirty = false;
+    std::vector<ManagedObject *> changedInFamily;
+    for (ManagedObject *o : m_changed) {
+        if (!o->hasChanges())
+            continue;
+        const EntityDescription *root = o->entity()->rootEntity();
+        if (inFamily(o)) {
+            familyChanged = true;
+            changedInFamily.push_back(o);
+        }
+        predicateDirty = predicateDirty || predicateRoots.contains(root);
+        sortDirty = sortDirty || sortRoots.contains(root);
+    }
+
+    // WHERE: the entity, then the predicate when SQL answers it exactly.
+    QStringList where;
+    QVariantList parameters;
+    if (family.size() != entity->rootEntity()->selfAndDescendants().size()) {
+        QStringList codes;
+        for (const EntityDescription *e : family)
+            codes.append(QString::number(StoreSchema::entityCode(e)));
+        where.append(QStringLiteral("t0._ent IN (%1)").arg(codes.join(QLatin1Char(','))));
+    }
+    bool predicateInSql = request.predicate.isNull();
+    if (!request.predicate.isNull() && !predicateDirty) {
+        PredicateSqlTranslator translator([&](const QString &path) { return sc.resolveKeyPath(entity, path); });
+        translator.setFunctionsRegistered(true);
+        if (const auto clause = translator.translate(request.predicate)) {
+            where.append(QLatin1Char('(') + clause->sql + QLatin1Char(')'));
+            parameters = clause->parameters;
+            predicateInSql = true;
+        }
+    }
+    QStringList order;
+    bool sortInSql = !sortDirty;
+    for (const SortDescriptor &sd : request.sortDescriptors) {
+        const QString expr = sc.sortExpression(entity, sd.keyPath);
+        if (expr.isEmpty()) {
+            sortInSql = false;
+            break;
+        }
+        order.append(expr + (sd.ascending ? QLatin1String(" ASC") : QLatin1String(" DESC")));
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM %2 t0").arg(t.selectColumns, t.name);
+    if (!where.isEmpty())
+        sql += QLatin1String(" WHERE ") + where.join(QLatin1String(" AND "));
+    if (sortInSql && !order.isEmpty())
+        sql += QLatin1String(" ORDER BY ") + order.join(QLatin1String(", ")) + QLatin1String(", t0._pk");
+    else
+        sql += QLatin1String(" ORDER BY t0._pk");
+    const bool limitInSql = request.fetchLimit > 0 && predicateInSql && sortInSql && !familyChanged;
+    if (limitInSql)
+        sql += QStringLiteral(" LIMIT %1").arg(request.fetchLimit);
+
+    std::vector<ManagedObject *> rows;
+    if (m_coordinator->hasStore()) {
+        if (!runQuery(sql, parameters, &rows, error))
+            return {};
+    }
+
+    auto matches = [&](ManagedObject *o) {
+        return request.predicate.isNull() || request.predicate.evaluate(*o);
+    };
+    QList<ManagedObject *> results;
+    results.reserve(qsizetype(rows.size()));
+    bool reordered = false;
+    if (!predicateInSql) {
+        // Faults of the first step of the paths load in batches, not one by one.
+        QList<ManagedObject *> all(rows.begin(), rows.end());
+        for (const QString &path : std::as_const(predicatePaths)) {
+            if (path.contains(QLatin1Char('.')))
+                prefetch(all, path.section(QLatin1Char('.'), 0, 0), nullptr);
+        }
+    }
+    QSet<ManagedObject *> changedSet(changedInFamily.begin(), changedInFamily.end());
+    for (ManagedObject *o : rows) {
+        if (o->isDeleted() || o->isInvalid())
+            continue;
+        if (changedSet.contains(o))
+            continue; // re-judged below with its unsaved values
+        if (!predicateInSql && !matches(o))
+            continue;
+        results.append(o);
+    }
+    QList<ManagedObject *> moved;
+    for (ManagedObject *o : changedInFamily) {
+        if (o->isDeleted() || o->isInvalid())
+            continue;
+        if (matches(o))
+            moved.append(o);
+    }
+    if (!moved.isEmpty())
+        reordered = true;
+
+    // Order: SQL's order stands unless unsaved values may move objects.
+    auto less = [&](ManagedObject *a, ManagedObject *b) {
+        for (const SortDescriptor &sd : request.sortDescriptors) {
+            const int c = compareForSort(valueForKeyPath(*a, sd.keyPath), valueForKeyPath(*b, sd.keyPath));
+            if (c != 0)
+                return sd.ascending ? c < 0 : c > 0;
+        }
+        return false;
+    };
+    if (request.sortDescriptors.isEmpty()) {
+        results.append(moved);
+    } else if (sortInSql && moved.size() <= 32) {
+        for (ManagedObject *o : std::as_const(moved))
+            results.insert(std::upper_bound(results.begin(), results.end(), o, less) - results.begin(), o);
+    } else {
+        results.append(moved);
+        if (reordered || !sortInSql) {
+            for (const SortDescriptor &sd : request.sortDescriptors) {
+                if (sd.keyPath.contains(QLatin1Char('.')))
+                    prefetch(results, sd.keyPath.section(QLatin1Char('.'), 0, 0), nullptr);
+            }
+            // Sort keys are read once per object, not once per comparison.
+            std::vector<std::pair<QVariantList, ManagedObject *>> keyed;
+            keyed.reserve(size_t(results.size()));
+            for (ManagedObject *o : std::as_const(results)) {
+                QVariantList keys;
+                for (const SortDescriptor &sd : request.sortDescriptors)
+                    keys.append(valueForKeyPath(*o, sd.keyPath));
+                keyed.emplace_back(std::move(keys), o);
+            }
+            std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+                for (qsizetype i = 0; i < request.sortDescriptors.size(); ++i) {
+                    const int c = compareForSort(a.first[i], b.first[i]);
+                    if (c != 0)
+                        return request.sortDescriptors[i].ascending ? c < 0 : c > 0;
+                }
+                return false;
+            });
+            for (size_t i = 0; i < keyed.size(); ++i)
+                results[qsizetype(i)] = keyed[i].second;
+        }
+    }
+    if (request.fetchLimit > 0 && results.size() > request.fetchLimit)
+        results.resize(request.fetchLimit);
+    for (const QString &key : request.relationshipKeyPathsForPrefetching)
+        prefetch(results, key.section(QLatin1Char('.'), 0, 0), nullptr);
+    return results;
+}
+
+qsizetype ManagedObjectContext::countForFetchRequest(const FetchRequest &request, Error *error)
+{
+    FetchRequest r = request;
+    r.sortDescriptors.clear();
+    r.relationshipKeyPathsForPrefetching.clear();
+    Error e;
+    const QList<ManagedObject *> results = executeFetchRequest(r, &e);
+    if (e) {
+        setError(error, e);
+        return -1;
+    }
+    return results.size();
+}
+
+// ---- changes ------------------------------------------------------------
+
+ManagedObject *ManagedObjectContext::insertNewObject(const QString &entityName, Error *error)
+{
+    const EntityDescription *e = m_coordinator->model()->entityNamed(entityName);
+    if (!e || e->isAbstract()) {
+        setError(error, makeError(StoreUnknownEntity,
+                                  e ? QStringLiteral("The entity \"%1\" is abstract.").arg(entityName)
+                                    : QStringLiteral("There is no entity named \"%1\".").arg(entityName)));
+        return nullptr;
+    }
+    return insertNewObject(e);
+}
+
+ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription *e)
+{
+    if (!e || e->isAbstract())
+        return nullptr;
+    ManagedObject *o = registerObject(ObjectID(e, nextTemporaryKey()), nullptr);
+    o->m_values = ObjectValues::create(e);
+    for (const PropertyDescription *p : e->properties()) {
+        if (p->isAttribute() && p->defaultValue().isValid()) {
+            if (const auto v = ObjectValues::convert(p->attributeType(), p->defaultValue()))
+                ObjectValues::setAttribute(o->m_values, ObjectValues::slot(e, p), *v);
+        }
+    }
+    o->m_flags |= ManagedObject::Inserted | ManagedObject::Awake;
+    markChanged(o, ManagedObject::PendingInsert);
+    registerUndo(o, [this, o] { deleteObject(o); });
+    o->awakeFromInsert();
+    return o;
+}
+
+void ManagedObjectContext::markChanged(ManagedObject *o, quint32 flag)
+{
+    if (m_merging)
+        return;
+    if (flag == ManagedObject::Updated && !(o->m_flags & ManagedObject::Inserted))
+        o->m_flags |= ManagedObject::Updated;
+    if (!(o->m_flags & ManagedObject::InChangedList)) {
+        o->m_flags |= ManagedObject::InChangedList;
+        m_changed.push_back(o);
+    }
+    const quint32 pendingFlag = flag == ManagedObject::Updated ? quint32(ManagedObject::PendingUpdate) : flag;
+    o->m_flags |= pendingFlag;
+    if (!(o->m_flags & ManagedObject::InPendingList)) {
+        o->m_flags |= ManagedObject::InPendingList;
+        m_pending.push_back(o);
+    }
+    scheduleProcessing();
+}
+
+void ManagedObjectContext::scheduleProcessing()
+{
+    if (m_processingScheduled)
+        return;
+    m_processingScheduled = true;
+    QMetaObject::invokeMethod(
+        m_hook.get(),
+        [this] {
+            m_processingScheduled = false;
+            processPendingChanges();
+        },
+        Qt::QueuedConnection);
+}
+
+void ManagedObjectContext::registerUndo(ManagedObject *object, std::function<void()> action)
+{
+    if (m_undo && !m_merging)
+        m_undo->registerUndo(object, std::move(action));
+}
+
+void ManagedObjectContext::deleteObject(ManagedObject *o)
+{
+    if (!o || o->m_context != this || o->isDeleted() || o->isInvalid() || !o->ensureLoaded())
+        return;
+    const bool wasInserted = o->m_flags & ManagedObject::Inserted;
+    o->m_flags |= ManagedObject::Deleted; // first, so cascades that come back here stop
+    std::vector<ManagedObject *> cascade;
+    for (const PropertyDescription *p : o->entity()->properties()) {
+        if (!p->isRelationship() || p->deleteRule() == DeleteRule::Deny || p->deleteRule() == DeleteRule::NoAction)
+            continue;
+        if (p->isToOne()) {
+            ManagedObject *target = o->toOne(p);
+            if (!target)
+                continue;
+            if (p->deleteRule() == DeleteRule::Cascade)
+                cascade.push_back(target);
+            if (p->inverseRelationship())
+                o->setToOne(p, nullptr);
+        } else {
+            const std::vector<ManagedObject *> members = o->toMany(p);
+            for (ManagedObject *m : members) {
+                if (p->deleteRule() == DeleteRule::Cascade)
+                    cascade.push_back(m);
+                o->removeFromMany(p, m);
+            }
+        }
+    }
+    for (ManagedObject *c : cascade)
+        deleteObject(c);
+    markChanged(o, ManagedObject::PendingDelete);
+    registerUndo(o, [this, o, wasInserted] { undelete(o, wasInserted); });
+}
+
+void ManagedObjectContext::undelete(ManagedObject *o, bool wasInserted)
+{
+    if (!o->isDeleted())
+        return;
+    o->m_flags &= ~quint32(ManagedObject::Deleted | ManagedObject::PendingDelete);
+    if (o->isInvalid()) {
+        // The deletion was saved: the object comes back as a new row.
+        auto it = std::find_if(m_zombies.begin(), m_zombies.end(), [o](const auto &z) { return z.get() == o; });
+        if (it == m_zombies.end())
+            return;
+        std::unique_ptr<ManagedObject> owned = std::move(*it);
+        m_zombies.erase(it);
+        o->m_flags &= ~quint32(ManagedObject::Invalid | ManagedObject::Updated);
+        o->m_flags |= ManagedObject::Inserted;
+        o->m_key = nextTemporaryKey();
+        ObjectValues::destroy(o->entity(), o->m_snapshot);
+        o->m_snapshot = nullptr;
+        for (const PropertyDescription *p : o->entity()->properties()) {
+            if (!p->isToMany())
+                continue;
+            auto &set = ObjectValues::at<RelationshipSet *>(o->m_values, ObjectValues::slot(o->entity(), p));
+            delete set;
+            set = nullptr;
+        }
+        m_registry.emplace(o->objectID(), std::move(owned));
+        markChanged(o, ManagedObject::PendingInsert);
+    } else if (wasInserted) {
+        markChanged(o, ManagedObject::PendingInsert);
+    } else {
+        markChanged(o, ManagedObject::Updated);
+    }
+    registerUndo(o, [this, o] { deleteObject(o); });
+}
+
+bool ManagedObjectContext::hasChanges() const
+{
+    for (ManagedObject *o : m_changed) {
+        if (o->isInserted() || (o->isDeleted() && !(o->m_flags & ManagedObject::Inserted)) || o->isUpdated())
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+template<typename Objects, typename Test>
+ManagedObjectList objectsWhere(const Objects &objects, Test test)
+{
+    ManagedObjectList list;
+    for (ManagedObject *o : objects)
+        if (test(o))
+            list.append(o);
+    return list;
+}
+
+} // namespace
+
+ManagedObjectList ManagedObjectContext::insertedObjects() const
+{
+    return objectsWhere(m_changed, [](ManagedObject *o) { return o->isInserted(); });
+}
+
+ManagedObjectList ManagedObjectContext::updatedObjects() const
+{
+    return objectsWhere(m_changed, [](ManagedObject *o) { return o->isUpdated(); });
+}
+
+ManagedObjectList ManagedObjectContext::deletedObjects() const
+{
+    // An object inserted and deleted before a save was never in the store.
+    return objectsWhere(m_changed,
+                        [](ManagedObject *o) { return o->isDeleted() && !(o->m_flags & ManagedObject::Inserted); });
+}
+
+void ManagedObjectContext::processPendingChanges()
+{
+    if (m_processing || m_pending.empty())
+        return;
+    m_processing = true;
+    ManagedObjectList inserted, updated, deleted;
+    const std::vector<ManagedObject *> pending = std::move(m_pending);
+    m_pending.clear();
+    for (ManagedObject *o : pending) {
+        const quint32 f = o->m_flags;
+        o->m_flags &= ~quint32(ManagedObject::InPendingList | ManagedObject::PendingInsert | ManagedObject::PendingUpdate
+                               | ManagedObject::PendingDelete);
+        if (f & ManagedObject::Invalid)
+            continue;
+        if (f & ManagedObject::Deleted) {
+            if ((f & ManagedObject::PendingDelete) && !((f & ManagedObject::Inserted) && (f & ManagedObject::PendingInsert)))
+                deleted.append(o);
+        } else if (f & ManagedObject::PendingInsert) {
+            inserted.append(o);
+        } else if (f & ManagedObject::PendingUpdate) {
+            updated.append(o);
+        }
+    }
+    QVariantMap info;
+    if (!inserted.isEmpty())
+        info.insert(QLatin1String(kInsertedObjectsKey), QVariant::fromValue(inserted));
+    if (!updated.isEmpty())
+        info.insert(QLatin1String(kUpdatedObjectsKey), QVariant::fromValue(updated));
+    if (!deleted.isEmpty())
+        info.insert(QLatin1String(kDeletedObjectsKey), QVariant::fromValue(deleted));
+    if (!info.isEmpty())
+        NotificationCenter::defaultCenter().postNotificationName(
+            QLatin1String(ManagedObjectContextObjectsDidChangeNotification), this, info);
+    m_processing = false;
+}
+
+// ---- rollback, reset, refresh ----------------------------------------------
+
+void ManagedObjectContext::refaultToManys(ManagedObject *o)
+{
+    if (!o->m_values)
+        return;
+    for (const PropertyDescription *p : o->entity()->properties()) {
+        if (!p->isToMany())
+            continue;
+        if (RelationshipSet *set = ObjectValues::at<RelationshipSet *>(o->m_values, ObjectValues::slot(o->entity(), p)))
+            set->unload();
+    }
+}
+
+void ManagedObjectContext::rollback()
+{
+    processPendingChanges();
+    ManagedObjectList refreshed, invalidated;
+    const std::vector<ManagedObject *> changed = std::move(m_changed);
+    m_changed.clear();
+    m_pending.clear();
+    for (ManagedObject *o : changed) {
+        const quint32 f = o->m_flags;
+        o->m_flags &= ~quint32(ManagedObject::InChangedList | ManagedObject::InPendingList | ManagedObject::PendingInsert
+                               | ManagedObject::PendingUpdate | ManagedObject::PendingDelete | ManagedObject::Updated
+                               | ManagedObject::Deleted);
+        if (f & ManagedObject::Invalid)
+            continue;
+        if (f & ManagedObject::Inserted) {
+            forget(o);
+            invalidated.append(o);
+            continue;
+        }
+        if (o->m_snapshot) {
+            std::byte *restored = ObjectValues::copyStored(o->entity(), o->m_snapshot);
+            // Keep the transient values and the to-many sets, which the copy lacks.
+            for (const PropertyDescription *p : o->entity()->properties()) {
+                if (p->isStoredInRow())
+                    continue;
+                const auto &s = ObjectValues::slot(o->entity(), p);
+                if (p->isToMany()) {
+                    std::swap(ObjectValues::at<RelationshipSet *>(restored, s), ObjectValues::at<RelationshipSet *>(o->m_values, s));
+                } else {
+                    ObjectValues::setAttribute(restored, s, ObjectValues::attribute(o->m_values, s));
+                }
+            }
+            ObjectValues::destroy(o->entity(), o->m_values);
+            o->m_values = restored;
+            ObjectValues::destroy(o->entity(), o->m_snapshot);
+            o->m_snapshot = nullptr;
+        }
+        if (o->m_values) {
+            for (const PropertyDescription *p : o->entity()->properties()) {
+                if (!p->isToMany())
+                    continue;
+                if (RelationshipSet *set = ObjectValues::at<RelationshipSet *>(o->m_values, ObjectValues::slot(o->entity(), p))) {
+                    set->clearDeltas();
+                    set->unload();
+                }
+            }
+        }
+        refreshed.append(o);
+    }
+    if (m_undo)
+        m_undo->removeAllActions();
+    QVariantMap info;
+    if (!refreshed.isEmpty()) {
+        info.insert(QLatin1String(kRefreshedObjectsKey), QVariant::fromValue(refreshed));
+        info.insert(QLatin1String(kUpdatedObjectsKey), QVariant::fromValue(refreshed));
+    }
+    if (!invalidated.isEmpty()) {
+        info.insert(QLatin1String(kInvalidatedObjectsKey), QVariant::fromValue(invalidated));
+        info.insert(QLatin1String(kDeletedObjectsKey), QVariant::fromValue(invalidated));
+    }
+    if (!info.isEmpty())
+        NotificationCenter::defaultCenter().postNotificationName(
+            QLatin1String(ManagedObjectContextObjectsDidChangeNotification), this, info);
+}
+
+void ManagedObjectContext::reset()
+{
+    if (m_undo)
+        m_undo->removeAllActions();
+    m_changed.clear();
+    m_pending.clear();
+    m_observers->byObject.clear();
+    m_observers->owners.clear();
+    m_registry.clear();
+    m_zombies.clear();
+    ++m_invalidationEpoch;
+}
+
+void ManagedObjectContext::refreshObject(ManagedObject *o, bool mergeChanges)
+{
+    if (!o || o->m_context != this || (o->m_flags & ManagedObject::Inserted) || o->isInvalid() || !o->m_values)
+        return;
+    if (mergeChanges && o->hasChanges()) {
+        Notification n;
+        n.name = QLatin1String(ManagedObjectContextDidSaveNotification);
+        n.userInfo.insert(QLatin1String(kUpdatedObjectIDsKey), QVariant::fromValue(ObjectIDList{o->objectID()}));
+        mergeChangesFromContextDidSave(n);
+        return;
+    }
+    o->m_flags &= ~quint32(ManagedObject::Updated | ManagedObject::Deleted | ManagedObject::PendingUpdate
+                           | ManagedObject::PendingDelete);
+    ObjectValues::destroy(o->entity(), o->m_values);
+    ObjectValues::destroy(o->entity(), o->m_snapshot);
+    o->m_values = nullptr;
+    o->m_snapshot = nullptr;
+    o->didTurnIntoFault();
+}
+
+// ---- saving -------------------------------------------------------------
+
+struct ManagedObjectContext::SaveState
+{
+    std::vector<ManagedObject *> inserted, updated, deleted;
+    std::vector<ManagedObject *> rowsUpdated; // updated objects whose row changed
+    QHash<const ManagedObject *, qint64> newKeys;
+    QStringList conflicts;
+    QVariantMap metadata;
+    bool writeMetadata = false;
+};
+
+bool ManagedObjectContext::validateChanges(Error *error)
+{
+    for (size_t i = 0; i < m_changed.size(); ++i) {
+        ManagedObject *o = m_changed[i];
+        if (o->isInvalid())
+            continue;
+        if (o->isDeleted()) {
+            if (!(o->m_flags & ManagedObject::Inserted) && !o->validateForDelete(error))
+                return false;
+        } else if (o->isInserted()) {
+            if (!o->validateForInsert(error))
+                return false;
+        } else if (o->isUpdated()) {
+            if (!o->validateForUpdate(error))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ManagedObjectContext::save(Error *error)
+{
+    if (m_saving)
+        return false;
+    processPendingChanges();
+    const bool metadataPending = m_coordinator->hasPendingMetadata();
+    if (!hasChanges() && !metadataPending) {
+        return true;
+    }
+    if (!m_coordinator->hasStore()) {
+        setError(error, makeError(StoreNoPersistentStore, QStringLiteral("There is no document store to save to.")));
+        return false;
+    }
+    // willSave may change objects (and so add to m_changed): index loop.
+    for (size_t i = 0; i < m_changed.size(); ++i) {
+        ManagedObject *o = m_changed[i];
+        if (o->isInserted() || o->isUpdated())
+            o->willSave();
+    }
+    if (!validateChanges(error))
+        return false;
+    processPendingChanges();
+
+    SaveState state;
+    for (ManagedObject *o : m_changed) {
+        if (o->isInvalid())
+            continue;
+        if (o->isDeleted()) {
+            if (!(o->m_flags & ManagedObject::Inserted))
+                state.deleted.push_back(o);
+        } else if (o->isInserted()) {
+            state.inserted.push_back(o);
+        } else if (o->isUpdated()) {
+            state.updated.push_back(o);
+        }
+    }
+    m_saving = true;
+    bool ok;
+    {
+        std::lock_guard coordinatorLock(*m_coordinator);
+        state.writeMetadata = m_coordinator->takePendingMetadata(&state.metadata);
+        ok = writeChanges(state, error);
+        if (ok && state.writeMetadata)
+            m_coordinator->metadataWritten(state.metadata);
+    }
+    m_saving = false;
+    if (ok)
+        didSave(state);
+    return ok;
+}
+
+bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
+{
+    SqliteConnection *c = connection(error);
+    if (!c)
+        return false;
+    std::lock_guard lock(c->mutex());
+    const StoreSchema &sc = schema();
+    const ObjectModel &model = *m_coordinator->model();
+    if (!c->exec(QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
+    auto fail = [&](const Error &e) {
+        c->exec(QStringLiteral("ROLLBACK"), nullptr);
+        setError(error, e);
+        return false;
+    };
+
+    // Row numbers for the new objects, per table, after the largest ever
+    // used: sqlite_sequence remembers keys of rows deleted since.
+    QHash<const EntityDescription *, qint64> nextKey;
+    for (ManagedObject *o : state.inserted) {
+        const EntityDescription *root = o->entity()->rootEntity();
+        if (!nextKey.contains(root)) {
+            const QString table = sc.table(root).name;
+            sqlite3_stmt *st = c->prepare(
+                QStringLiteral("SELECT max(coalesce((SELECT max(_pk) FROM %1), 0), "
+                               "coalesce((SELECT seq FROM sqlite_sequence WHERE name = '%2'), 0))")
+                    .arg(table, QString(table).remove(QLatin1Char('"'))),
+                error);
+            if (!st || sqlite3_step(st) != SQLITE_ROW)
+                return fail(c->lastError(QStringLiteral("allocate keys")));
+            nextKey.insert(root, sqlite3_column_int64(st, 0) + 1);
+            sqlite3_reset(st);
+        }
+        state.newKeys.insert(o, nextKey[root]++);
+    }
+    auto keyOf = [&](ManagedObject *o) -> qint64 {
+        if (o->m_flags & ManagedObject::Inserted)
+            return state.newKeys.value(o, 0);
+        return o->objectID().primaryKey();
+    };
+
+    // Binds every value column of the object's row from index `first`.
+    auto bindRow = [&](sqlite3_stmt *st, ManagedObject *o, int first) {
+        const EntityDescription *e = o->entity();
+        const StoreSchema::Table &t = sc.table(e);
+        for (qsizetype col = StoreSchema::kFirstValueColumn; col < t.columns.size(); ++col)
+            sqlite3_bind_null(st, first + int(col - StoreSchema::kFirstValueColumn));
+        for (const PropertyDescription *p : e->properties()) {
+            if (!p->isStoredInRow())
+                continue;
+            const int col = sc.columnOf(p);
+            const int index = first + col - StoreSchema::kFirstValueColumn;
+            const auto &s = ObjectValues::slot(e, p);
+            if (ObjectValues::isNil(o->m_values, s))
+                continue;
+            if (p->isAttribute()) {
+                switch (s.storage) {
+                case Storage::Int64:
+                case Storage::Date:
+                    sqlite3_bind_int64(st, index, ObjectValues::at<qint64>(o->m_values, s));
+                    break;
+                case Storage::Bool:
+                    sqlite3_bind_int64(st, index, ObjectValues::at<bool>(o->m_values, s) ? 1 : 0);
+                    break;
+                case Storage::Double:
+                    sqlite3_bind_double(st, index, ObjectValues::at<double>(o->m_values, s));
+                    break;
+                case Storage::Decimal: {
+                    const QByteArray text = StoreSchema::encodeDecimal(ObjectValues::at<Decimal>(o->m_values, s)).toLatin1();
+                    sqlite3_bind_text(st, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                default:
+                    SqliteConnection::bind(st, index, ObjectValues::attribute(o->m_values, s));
+                    break;
+                }
+                continue;
+            }
+            ManagedObject *target = o->toOne(p);
+            if (!target || target->isDeleted() || target->isInvalid())
+                continue;
+            const qint64 key = keyOf(target);
+            if (key <= 0)
+                continue;
+            sqlite3_bind_int64(st, index, key);
+            sqlite3_bind_int64(st, index + 1, StoreSchema::entityCode(target->entity()));
+            for (const QString &k : p->mirroredKeys()) {
+                const PropertyDescription *a = target->property(k);
+                const int mirror = first + sc.mirrorColumnOf(p, k) - StoreSchema::kFirstValueColumn;
+                SqliteConnection::bind(st, mirror, StoreSchema::toColumn(a->attributeType(), target->value(a)));
+            }
+        }
+    };
+
+    for (ManagedObject *o : state.inserted) {
+        const StoreSchema::Table &t = sc.table(o->entity());
+        sqlite3_stmt *st = c->prepare(t.insertSql, error);
+        if (!st)
+            return fail(*error);
+        StatementReset reset(st);
+        sqlite3_bind_int64(st, 1, state.newKeys.value(o));
+        sqlite3_bind_int64(st, 2, StoreSchema::entityCode(o->entity()));
+        sqlite3_bind_int64(st, 3, 1);
+        bindRow(st, o, 4);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            return fail(c->lastError(QStringLiteral("insert")));
+    }
+
+    // Relationships that copy keys of their destination onto their row.
+    std::vector<const PropertyDescription *> mirrors;
+    for (const auto &e : model.entities())
+        for (const PropertyDescription *p : e->properties())
+            if (p->entity() == e.get() && !p->mirroredKeys().isEmpty())
+                mirrors.push_back(p);
+
+    for (ManagedObject *o : state.updated) {
+        const QStringList changed = o->changedKeys();
+        if (changed.isEmpty())
+            continue; // only to-many membership changed: no row to write
+        const StoreSchema::Table &t = sc.table(o->entity());
+        sqlite3_stmt *st = c->prepare(t.updateSql, error);
+        if (!st)
+            return fail(*error);
+        StatementReset reset(st);
+        bindRow(st, o, 1);
+        const int n = int(t.columns.size()) - StoreSchema::kFirstValueColumn;
+        sqlite3_bind_int64(st, n + 1, o->objectID().primaryKey());
+        sqlite3_bind_int64(st, n + 2, o->m_version);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            return fail(c->lastError(QStringLiteral("update")));
+        if (sqlite3_changes(c->handle()) == 0) {
+            state.conflicts.append(o->objectID().toString());
+            continue;
+        }
+        state.rowsUpdated.push_back(o);
+        for (const PropertyDescription *m : mirrors) {
+            if (!o->entity()->isKindOfEntity(m->destinationEntity()))
+                continue;
+            for (const QString &k : m->mirroredKeys()) {
+                if (!changed.contains(k))
+                    continue;
+                const StoreSchema::Table &mt = sc.table(m->entity());
+                sqlite3_stmt *ms = c->prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                                  .arg(mt.name, mt.columns[sc.mirrorColumnOf(m, k)], mt.columns[sc.columnOf(m)]),
+                                              error);
+                if (!ms)
+                    return fail(*error);
+                StatementReset mreset(ms);
+                const PropertyDescription *a = o->property(k);
+                SqliteConnection::bind(ms, 1, StoreSchema::toColumn(a->attributeType(), o->value(a)));
+                sqlite3_bind_int64(ms, 2, o->objectID().primaryKey());
+                if (sqlite3_step(ms) != SQLITE_DONE)
+                    return fail(c->lastError(QStringLiteral("update copies")));
+            }
+        }
+    }
+
+    // Many-to-many rows, written by the side that owns the join table.
+    auto writeJoins = [&](ManagedObject *o) -> bool {
+        for (const PropertyDescription *p : o->entity()->properties()) {
+            if (!p->isManyToMany())
+                continue;
+            bool source = false;
+            const StoreSchema::JoinTable *j = sc.joinTable(p, &source);
+            if (!source || !o->m_values)
+                continue;
+            RelationshipSet *set = ObjectValues::at<RelationshipSet *>(o->m_values, ObjectValues::slot(o->entity(), p));
+            if (!set)
+                continue;
+            for (ManagedObject *m : set->removedSinceSave()) {
+                if ((m->m_flags & ManagedObject::Inserted) || m->isInvalid())
+                    continue;
+                sqlite3_stmt *st = c->prepare(QStringLiteral("DELETE FROM %1 WHERE src = ? AND dst = ?").arg(j->name), error);
+                if (!st)
+                    return false;
+                StatementReset reset(st);
+                sqlite3_bind_int64(st, 1, keyOf(o));
+                sqlite3_bind_int64(st, 2, keyOf(m));
+                if (sqlite3_step(st) != SQLITE_DONE)
+                    return false;
+            }
+            for (ManagedObject *m : set->addedSinceSave()) {
+                if (m->isDeleted() || m->isInvalid())
+                    continue;
+                sqlite3_stmt *st = c->prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (src, dst) VALUES (?, ?)").arg(j->name), error);
+                if (!st)
+                    return false;
+                StatementReset reset(st);
+                sqlite3_bind_int64(st, 1, keyOf(o));
+                sqlite3_bind_int64(st, 2, keyOf(m));
+                if (sqlite3_step(st) != SQLITE_DONE)
+                    return false;
+            }
+        }
+        return true;
+    };
+    for (ManagedObject *o : state.inserted)
+        if (!writeJoins(o))
+            return fail(c->lastError(QStringLiteral("write relationships")));
+    for (ManagedObject *o : state.updated)
+        if (!writeJoins(o))
+            return fail(c->lastError(QStringLiteral("write relationships")));
+
+    // Positions of the members of ordered to-manys that changed.
+    auto writeOrder = [&](ManagedObject *o) -> bool {
+        if (!o->m_values)
+            return true;
+        for (const PropertyDescription *p : o->entity()->properties()) {
+            bool inJoin = false;
+            const QString column = sc.orderColumn(p, &inJoin);
+            if (column.isEmpty())
+                continue;
+            RelationshipSet *set = ObjectValues::at<RelationshipSet *>(o->m_values, ObjectValues::slot(o->entity(), p));
+            if (!set || !set->isLoaded() || (!set->orderChanged() && !(o->m_flags & ManagedObject::Inserted)))
+                continue;
+            QString sql;
+            if (inJoin) {
+                bool source = false;
+                const StoreSchema::JoinTable *j = sc.joinTable(p, &source);
+                sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND %4 = ?")
+                          .arg(j->name, column, source ? QStringLiteral("src") : QStringLiteral("dst"),
+                               source ? QStringLiteral("dst") : QStringLiteral("src"));
+            } else {
+                sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE _pk = ? AND %3 = ?")
+                          .arg(sc.table(p->destinationEntity()).name, column,
+                               sc.table(p->destinationEntity()).columns[sc.columnOf(p->inverseRelationship())]);
+            }
+            sqlite3_stmt *st = c->prepare(sql, error);
+            if (!st)
+                return false;
+            qint64 position = 0;
+            for (ManagedObject *m : set->items()) {
+                if (m->isDeleted() || m->isInvalid())
+                    continue;
+                StatementReset reset(st);
+                sqlite3_bind_int64(st, 1, position++);
+                if (inJoin) {
+                    sqlite3_bind_int64(st, 2, keyOf(o));
+                    sqlite3_bind_int64(st, 3, keyOf(m));
+                } else {
+                    sqlite3_bind_int64(st, 2, keyOf(m));
+                    sqlite3_bind_int64(st, 3, keyOf(o));
+                }
+                if (sqlite3_step(st) != SQLITE_DONE)
+                    return false;
+            }
+        }
+        return true;
+    };
+    for (ManagedObject *o : state.inserted)
+        if (!writeOrder(o))
+            return fail(c->lastError(QStringLiteral("write order")));
+    for (ManagedObject *o : state.updated)
+        if (!writeOrder(o))
+            return fail(c->lastError(QStringLiteral("write order")));
+
+    for (ManagedObject *o : state.deleted) {
+        const StoreSchema::Table &t = sc.table(o->entity());
+        sqlite3_stmt *st = c->prepare(t.deleteSql, error);
+        if (!st)
+            return fail(*error);
+        StatementReset reset(st);
+        sqlite3_bind_int64(st, 1, o->objectID().primaryKey());
+        sqlite3_bind_int64(st, 2, o->m_version);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            return fail(c->lastError(QStringLiteral("delete")));
+        if (sqlite3_changes(c->handle()) == 0) {
+            state.conflicts.append(o->objectID().toString());
+            continue;
+        }
+        for (const PropertyDescription *p : o->entity()->properties()) {
+            if (!p->isManyToMany())
+                continue;
+            bool source = false;
+            const StoreSchema::JoinTable *j = sc.joinTable(p, &source);
+            sqlite3_stmt *js = c->prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(j->name, source ? QStringLiteral("src") : QStringLiteral("dst")), error);
+            if (!js)
+                return fail(*error);
+            StatementReset jreset(js);
+            sqlite3_bind_int64(js, 1, o->objectID().primaryKey());
+            if (sqlite3_step(js) != SQLITE_DONE)
+                return fail(c->lastError(QStringLiteral("delete relationships")));
+        }
+    }
+
+    if (!state.conflicts.isEmpty()) {
+        QVariantMap info;
+        info.insert(QLatin1String(kStoreErrorConflictsKey), state.conflicts);
+        info.insert(QLatin1String(kLocalizedFailureReasonErrorKey),
+                    QStringLiteral("Another window or task saved changes to the same objects first."));
+        return fail(makeError(StoreSaveConflict, QStringLiteral("The document could not be saved because it was changed elsewhere."), info));
+    }
+    if (state.writeMetadata) {
+        Error e;
+        if (!PersistentStoreCoordinator::writeMetadata(*c, state.metadata, &e))
+            return fail(e);
+    }
+    if (!c->exec(QStringLiteral("COMMIT"), error)) {
+        c->exec(QStringLiteral("ROLLBACK"), nullptr);
+        return false;
+    }
+    return true;
+}
+
+void ManagedObjectContext::didSave(SaveState &state)
+{
+    ObjectIDList insertedIDs, updatedIDs, deletedIDs;
+    ManagedObjectList inserted, updated, deleted;
+    for (ManagedObject *o : state.inserted) {
+        const ObjectID oldId = o->objectID();
+        auto node = m_registry.extract(oldId);
+        o->m_key = state.newKeys.value(o);
+        o->m_version = 1;
+        o->m_flags &= ~quint32(ManagedObject::Inserted);
+        if (!node.empty()) {
+            node.key() = o->objectID();
+            m_registry.insert(std::move(node));
+        }
+        insertedIDs.append(o->objectID());
+        inserted.append(o);
+    }
+    for (ManagedObject *o : state.rowsUpdated)
+        ++o->m_version;
+    for (ManagedObject *o : state.updated) {
+        updatedIDs.append(o->objectID());
+        updated.append(o);
+    }
+    for (ManagedObject *o : state.deleted) {
+        deletedIDs.append(o->objectID());
+        deleted.append(o);
+    }
+    // Objects still in m_changed after this were deleted before they were
+    // ever saved, or have no changes left: all start clean.
+    const std::vector<ManagedObject *> changed = std::move(m_changed);
+    m_changed.clear();
+    for (ManagedObject *o : changed) {
+        o->m_flags &= ~quint32(ManagedObject::InChangedList | ManagedObject::Updated);
+        ObjectValues::destroy(o->entity(), o->m_snapshot);
+        o->m_snapshot = nullptr;
+        if (o->m_values) {
+            for (const PropertyDescription *p : o->entity()->properties()) {
+                if (!p->isToMany())
+                    continue;
+                if (RelationshipSet *set = ObjectValues::at<RelationshipSet *>(o->m_values, ObjectValues::slot(o->entity(), p)))
+                    set->clearDeltas();
+            }
+        }
+        if (o->isDeleted())
+            forget(o); // keeps Deleted, so undo can bring it back as a new row
+    }
+    QVariantMap info;
+    info.insert(QLatin1String(kInsertedObjectsKey), QVariant::fromValue(inserted));
+    info.insert(QLatin1String(kUpdatedObjectsKey), QVariant::fromValue(updated));
+    info.insert(QLatin1String(kDeletedObjectsKey), QVariant::fromValue(deleted));
+    info.insert(QLatin1String(kInsertedObjectIDsKey), QVariant::fromValue(insertedIDs));
+    info.insert(QLatin1String(kUpdatedObjectIDsKey), QVariant::fromValue(updatedIDs));
+    info.insert(QLatin1String(kDeletedObjectIDsKey), QVariant::fromValue(deletedIDs));
+    NotificationCenter::defaultCenter().postNotificationName(QLatin1String(ManagedObjectContextDidSaveNotification), this, info);
+}
+
+// ---- merging ------------------------------------------------------------
+
+void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification &didSave)
+{
+    if (didSave.object == this)
+        return;
+    const ObjectIDList updatedIDs = didSave.userInfo.value(QLatin1String(kUpdatedObjectIDsKey)).value<ObjectIDList>();
+    const ObjectIDList deletedIDs = didSave.userInfo.value(QLatin1String(kDeletedObjectIDsKey)).value<ObjectIDList>();
+    const ObjectIDList insertedIDs = didSave.userInfo.value(QLatin1String(kInsertedObjectIDsKey)).value<ObjectIDList>();
+    ManagedObjectList refreshed, invalidated;
+    m_merging = true;
+    const auto *model = m_coordinator->model().get();
+    auto sameModel = [model](const ObjectID &id) { return id.entity() && id.entity()->model() == model; };
+
+    for (const ObjectID &id : deletedIDs) {
+        if (!sameModel(id))
+            continue;
+        ManagedObject *o = objectRegisteredForID(id);
+        if (!o)
+            continue;
+        o->m_flags &= ~quint32(ManagedObject::Updated | ManagedObject::Deleted | ManagedObject::PendingUpdate
+                               | ManagedObject::PendingDelete);
+        forget(o);
+        invalidated.append(o);
+    }
+    for (const ObjectID &id : updatedIDs) {
+        if (!sameModel(id))
+            continue;
+        ManagedObject *o = objectRegisteredForID(id);
+        if (!o || !o->m_values || (o->m_flags & ManagedObject::Inserted))
+            continue;
+        if (!o->hasChanges()) {
+            // Reload on next use.
+            ObjectValues::destroy(o->entity(), o->m_values);
+            o->m_values = nullptr;
+            o->didTurnIntoFault();
+            refreshed.append(o);
+            continue;
+        }
+        // Own changes win for the keys changed here; the rest is the store's.
+        std::unique_ptr<ManagedObject> probe = std::make_unique<ManagedObject>();
+        probe->m_context = this;
+        probe->m_entity = o->entity();
+        probe->m_key = o->m_key;
+        if (!loadRow(probe.get(), nullptr)) {
+            forget(o);
+            invalidated.append(o);
+            continue;
+        }
+        const std::byte *committed = o->m_snapshot ? o->m_snapshot : nullptr;
+        for (const PropertyDescription *p : o->entity()->properties()) {
+            if (!p->isStoredInRow())
+                continue;
+            const auto &s = ObjectValues::slot(o->entity(), p);
+            bool changedHere = false;
+            if (committed) {
+                if (p->isAttribute()) {
+                    changedHere = !ObjectValues::sameAttribute(o->m_values, committed, s);
+                } else {
+                    const bool nilA = ObjectValues::isNil(o->m_values, s), nilB = ObjectValues::isNil(committed, s);
+                    changedHere = nilA != nilB
+                        || (!nilA && idForRef(ObjectValues::at<ToOneRef>(o->m_values, s)) != idForRef(ObjectValues::at<ToOneRef>(committed, s)));
+                }
+            }
+            if (changedHere)
+                continue;
+            if (p->isAttribute()) {
+                ObjectValues::setAttribute(o->m_values, s, ObjectValues::attribute(probe->m_values, s));
+            } else {
+                ObjectValues::setNil(o->m_values, s, ObjectValues::isNil(probe->m_values, s));
+                ObjectValues::at<ToOneRef>(o->m_values, s) = ObjectValues::at<ToOneRef>(probe->m_values, s);
+            }
+        }
+        ObjectValues::destroy(o->entity(), o->m_snapshot);
+        o->m_snapshot = ObjectValues::copyStored(o->entity(), probe->m_values);
+        o->m_version = probe->m_version;
+        refaultToManys(o);
+        refreshed.append(o);
+    }
+    Q_UNUSED(insertedIDs); // their objects are made when first reached
+    m_merging = false;
+
+    for (ManagedObject *o : std::as_const(refreshed)) {
+        if (m_observers->byObject.count(o)) {
+            for (const PropertyDescription *p : o->entity()->properties())
+                notifyKey(o, p->name(), 0);
+        }
+    }
+    QVariantMap info;
+    if (!refreshed.isEmpty()) {
+        info.insert(QLatin1String(kRefreshedObjectsKey), QVariant::fromValue(refreshed));
+        info.insert(QLatin1String(kUpdatedObjectsKey), QVariant::fromValue(refreshed));
+    }
+    if (!invalidated.isEmpty()) {
+        info.insert(QLatin1String(kInvalidatedObjectsKey), QVariant::fromValue(invalidated));
+        info.insert(QLatin1String(kDeletedObjectsKey), QVariant::fromValue(invalidated));
+    }
+    if (!info.isEmpty())
+        NotificationCenter::defaultCenter().postNotificationName(
+            QLatin1String(ManagedObjectContextObjectsDidChangeNotification), this, info);
+}
+
+} // namespace mirvo

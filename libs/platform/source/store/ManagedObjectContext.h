@@ -1,0 +1,192 @@
+#pragma once
+
+#include "core/Error.h"
+#include "notifications/NotificationCenter.h"
+#include "store/FetchRequest.h"
+#include "store/ManagedObject.h"
+#include "store/ObjectID.h"
+#include "store/UndoManager.h"
+
+#include <QString>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QObject;
+struct sqlite3_stmt;
+class QThread;
+
+namespace mirvo {
+
+class PersistentStoreCoordinator;
+class SqliteConnection;
+class StoreSchema;
+struct ToOneRef;
+
+// Posted (through NotificationCenter::defaultCenter(), object: the context)
+// when the context processes its pending changes: once per event-loop pass
+// after changes, at processPendingChanges, and before a save. User info:
+// kInsertedObjectsKey, kUpdatedObjectsKey, kDeletedObjectsKey (and
+// kRefreshedObjectsKey / kInvalidatedObjectsKey after a merge), each a
+// ManagedObjectList; only non-empty lists are present.
+inline constexpr auto ManagedObjectContextObjectsDidChangeNotification = "NSManagedObjectContextObjectsDidChangeNotification";
+// Posted after a save committed, on the saving thread. User info: the three
+// ManagedObjectLists of the saving context (valid on its thread only) and
+// kInsertedObjectIDsKey, kUpdatedObjectIDsKey, kDeletedObjectIDsKey as
+// ObjectIDLists, which other contexts merge on their own threads.
+inline constexpr auto ManagedObjectContextDidSaveNotification = "NSManagedObjectContextDidSaveNotification";
+
+inline constexpr auto kInsertedObjectsKey = "inserted";
+inline constexpr auto kUpdatedObjectsKey = "updated";
+inline constexpr auto kDeletedObjectsKey = "deleted";
+inline constexpr auto kRefreshedObjectsKey = "refreshed";
+inline constexpr auto kInvalidatedObjectsKey = "invalidated";
+inline constexpr auto kInsertedObjectIDsKey = "insertedObjectIDs";
+inline constexpr auto kUpdatedObjectIDsKey = "updatedObjectIDs";
+inline constexpr auto kDeletedObjectIDsKey = "deletedObjectIDs";
+
+// A scratch space of objects over the coordinator's store: it owns its
+// objects, tracks their changes until save or rollback, and answers fetches
+// that see those changes. A context and its objects belong to the thread
+// that made it (main, a scratch pad, a background operation); it has its
+// own SQLite connection, so contexts on other threads read at the same time.
+class ManagedObjectContext
+{
+public:
+    explicit ManagedObjectContext(std::shared_ptr<PersistentStoreCoordinator> coordinator);
+    ~ManagedObjectContext();
+    ManagedObjectContext(const ManagedObjectContext &) = delete;
+    ManagedObjectContext &operator=(const ManagedObjectContext &) = delete;
+
+    const std::shared_ptr<PersistentStoreCoordinator> &persistentStoreCoordinator() const { return m_coordinator; }
+    QThread *thread() const { return m_thread; }
+
+    // Every context starts with an undo manager (no level limit); null
+    // turns undo off.
+    UndoManager *undoManager() const { return m_undo.get(); }
+    void setUndoManager(std::unique_ptr<UndoManager> manager);
+
+    // Objects. Inserting sets the attributes' defaults and calls
+    // awakeFromInsert; the object has a temporary id until saved.
+    ManagedObject *insertNewObject(const QString &entityName, Error *error = nullptr);
+    ManagedObject *insertNewObject(const EntityDescription *entity);
+    template <typename T>
+    T *insertNewObject(const QString &entityName)
+    {
+        return dynamic_cast<T *>(insertNewObject(entityName));
+    }
+    // Applies the delete rules now (nullify, cascade); Deny is checked by save.
+    void deleteObject(ManagedObject *object);
+
+    // The object of the id, as a fault when it is not registered yet; no
+    // query. A fault of a row that is gone fails when it is first read
+    // (its values read as nil); use existingObjectWithID to be sure.
+    ManagedObject *objectWithID(const ObjectID &id);
+    // The object, loaded; null and StoreObjectNotFound when the row is gone.
+    ManagedObject *existingObjectWithID(const ObjectID &id, Error *error);
+    ManagedObject *objectRegisteredForID(const ObjectID &id) const;
+
+    QList<ManagedObject *> executeFetchRequest(const FetchRequest &request, Error *error);
+    qsizetype countForFetchRequest(const FetchRequest &request, Error *error);
+
+    bool hasChanges() const;
+    ManagedObjectList insertedObjects() const;
+    ManagedObjectList updatedObjects() const;
+    ManagedObjectList deletedObjects() const;
+    qsizetype registeredObjectCount() const { return qsizetype(m_registry.size()); }
+
+    // Validates, then writes every change in one SQLite transaction (all or
+    // nothing). Fails with the validation error, or with StoreSaveConflict
+    // when another context saved a change of an object this one changed
+    // (or deleted) since it read it; nothing is written then and the
+    // context keeps its changes.
+    bool save(Error *error);
+    // Forgets every unsaved change; objects go back to their saved values.
+    void rollback();
+    // Forgets every object (pointers to them become invalid) and the undo stack.
+    void reset();
+    // Turns the object into a fault (mergeChanges false: dropping its
+    // changes), or reloads its saved values under its own changed keys.
+    void refreshObject(ManagedObject *object, bool mergeChanges);
+
+    // Posts the objects-did-change notification for changes since the last one.
+    void processPendingChanges();
+
+    // Brings the context up to a save of another context on the same store.
+    // Rules: a deleted object is invalidated (its unsaved changes here are
+    // lost with it); an updated object without changes here becomes a fault
+    // and reloads on next use; one with changes here keeps its own values
+    // for the keys it changed and takes the saved values of every other key,
+    // and its next save does not conflict with the merged save; to-many
+    // relationships of updated objects reload on next use, keeping this
+    // context's unsaved additions and removals. Posts objects-did-change
+    // with the refreshed and invalidated objects. Call on this context's thread.
+    void mergeChangesFromContextDidSave(const Notification &didSave);
+
+    // Whether changes are being reverted by undo (objects may then see
+    // relationships in an intermediate state).
+    bool isUndoing() const { return m_undo && (m_undo->isUndoing() || m_undo->isRedoing()); }
+
+private:
+    friend class ManagedObject;
+    struct Observer;
+    class ObserverRegistry;
+    struct FetchPlan;
+    struct SaveState;
+
+    SqliteConnection *connection(Error *error);
+    const StoreSchema &schema() const;
+
+    // Registry and lifetime.
+    ManagedObject *registerObject(const ObjectID &id, bool *created);
+    ManagedObject *objectForRef(const ToOneRef &ref);
+    ObjectID idForRef(const ToOneRef &ref) const;
+    void forget(ManagedObject *object);
+
+    // Loading.
+    bool loadRow(ManagedObject *object, Error *error);
+    ManagedObject *materialize(sqlite3_stmt *statement, bool *fresh);
+    void fillFromRow(ManagedObject *object, sqlite3_stmt *statement);
+    bool loadToMany(ManagedObject *owner, const PropertyDescription *p, Error *error);
+    bool prefetch(const QList<ManagedObject *> &objects, const QString &key, Error *error);
+    bool runQuery(const QString &sql, const QVariantList &parameters, std::vector<ManagedObject *> *out, Error *error);
+
+    // Changes.
+    void markChanged(ManagedObject *object, quint32 flag);
+    void scheduleProcessing();
+    void registerUndo(ManagedObject *object, std::function<void()> action);
+    void undelete(ManagedObject *object, bool wasInserted);
+    ObserverToken addKeyObserver(ManagedObject *object, const QString &key, ManagedObject::ChangeHandler handler);
+    void notifyObservers(ManagedObject *object, const PropertyDescription *p);
+    void notifyKey(ManagedObject *object, const QString &key, int depth);
+
+    // Saving and merging.
+    bool validateChanges(Error *error);
+    bool writeChanges(SaveState &state, Error *error);
+    void didSave(SaveState &state);
+    void refaultToManys(ManagedObject *object);
+
+    std::shared_ptr<PersistentStoreCoordinator> m_coordinator;
+    std::shared_ptr<SqliteConnection> m_connection;
+    std::unique_ptr<UndoManager> m_undo;
+    std::shared_ptr<ObserverRegistry> m_observers;
+    std::unique_ptr<QObject> m_hook;
+    QThread *m_thread = nullptr;
+
+    struct IdHash
+    {
+        size_t operator()(const ObjectID &id) const { return qHash(id); }
+    };
+    std::unordered_map<ObjectID, std::unique_ptr<ManagedObject>, IdHash> m_registry;
+    std::vector<std::unique_ptr<ManagedObject>> m_zombies; // gone rows, kept so pointers stay valid
+    std::vector<ManagedObject *> m_changed;  // objects that may have changes, first change first
+    std::vector<ManagedObject *> m_pending;  // objects to announce in objects-did-change
+    quint64 m_invalidationEpoch = 1;
+    bool m_processingScheduled = false;
+    bool m_processing = false;
+    bool m_saving = false;
+    bool m_merging = false;
+};
+
+} // namespace mirvo

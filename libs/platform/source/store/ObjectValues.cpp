@@ -1,0 +1,409 @@
+#include "store/ObjectValues.h"
+
+#include "predicate/PredicateValues.h"
+#include "store/ManagedObject.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace mirvo {
+
+// ---- RelationshipSet ------------------------------------------------------
+
+namespace {
+constexpr qsizetype kIndexThreshold = 16;
+}
+
+qsizetype RelationshipSet::find(const ManagedObject *object) const
+{
+    if (m_index)
+        return m_index->value(object, -1);
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i] == object)
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+bool RelationshipSet::contains(const ManagedObject *object) const
+{
+    return find(object) >= 0;
+}
+
+void RelationshipSet::rebuildIndex()
+{
+    if (qsizetype(m_items.size()) <= kIndexThreshold) {
+        m_index.reset();
+        return;
+    }
+    if (!m_index)
+        m_index = std::make_unique<QHash<const ManagedObject *, qsizetype>>();
+    m_index->clear();
+    m_index->reserve(qsizetype(m_items.size()));
+    for (size_t i = 0; i < m_items.size(); ++i)
+        m_index->insert(m_items[i], qsizetype(i));
+}
+
+void RelationshipSet::load(std::vector<ManagedObject *> rows)
+{
+    m_items = std::move(rows);
+    m_loaded = true;
+    rebuildIndex();
+    for (ManagedObject *o : std::as_const(m_removed))
+        remove(o, false, false);
+    for (ManagedObject *o : std::as_const(m_added))
+        add(o, false);
+}
+
+void RelationshipSet::unload()
+{
+    m_items.clear();
+    m_items.shrink_to_fit();
+    m_index.reset();
+    m_loaded = false;
+}
+
+void RelationshipSet::reorder(std::vector<ManagedObject *> items)
+{
+    m_items = std::move(items);
+    m_orderChanged = true;
+    rebuildIndex();
+}
+
+bool RelationshipSet::add(ManagedObject *object, bool track)
+{
+    if (track) {
+        m_orderChanged = true;
+        if (!m_removed.remove(object))
+            m_added.insert(object);
+    }
+    if (!m_loaded || find(object) >= 0)
+        return false;
+    m_items.push_back(object);
+    if (m_index)
+        m_index->insert(object, qsizetype(m_items.size()) - 1);
+    else if (qsizetype(m_items.size()) > kIndexThreshold)
+        rebuildIndex();
+    return true;
+}
+
+bool RelationshipSet::remove(ManagedObject *object, bool track, bool ordered)
+{
+    if (track) {
+        m_orderChanged = true;
+        if (!m_added.remove(object))
+            m_removed.insert(object);
+    }
+    if (!m_loaded)
+        return false;
+    const qsizetype i = find(object);
+    if (i < 0)
+        return false;
+    if (ordered) {
+        m_items.erase(m_items.begin() + i);
+        rebuildIndex();
+    } else {
+        const size_t last = m_items.size() - 1;
+        if (size_t(i) != last) {
+            m_items[size_t(i)] = m_items[last];
+            if (m_index)
+                m_index->insert(m_items[size_t(i)], i);
+        }
+        m_items.pop_back();
+        if (m_index)
+            m_index->remove(object);
+    }
+    return true;
+}
+
+void RelationshipSet::purgeInvalid(quint64 epoch)
+{
+    if (m_epoch == epoch)
+        return;
+    m_epoch = epoch;
+    const auto before = m_items.size();
+    std::erase_if(m_items, [](const ManagedObject *o) { return o->isInvalid(); });
+    if (m_items.size() != before)
+        rebuildIndex();
+}
+
+// ---- ObjectValues -----------------------------------------------------------
+
+std::byte *ObjectValues::create(const EntityDescription *entity)
+{
+    const ValueLayout &layout = entity->layout();
+    auto *block = static_cast<std::byte *>(::operator new(size_t(layout.size)));
+    std::memset(block, 0, size_t(layout.size));
+    for (const PropertyDescription *p : entity->properties()) {
+        const auto &s = slot(entity, p);
+        switch (s.storage) {
+        case Storage::Decimal:
+            new (block + s.offset) Decimal();
+            break;
+        case Storage::String:
+            new (block + s.offset) QString();
+            break;
+        case Storage::Bytes:
+            new (block + s.offset) QByteArray();
+            break;
+        case Storage::ToOne:
+            new (block + s.offset) ToOneRef();
+            break;
+        default:
+            break;
+        }
+        if (s.storage != Storage::ToMany)
+            setNil(block, s, true);
+    }
+    return block;
+}
+
+void ObjectValues::destroy(const EntityDescription *entity, std::byte *block)
+{
+    if (!block)
+        return;
+    for (const PropertyDescription *p : entity->properties()) {
+        const auto &s = slot(entity, p);
+        switch (s.storage) {
+        case Storage::String:
+            at<QString>(block, s).~QString();
+            break;
+        case Storage::Bytes:
+            at<QByteArray>(block, s).~QByteArray();
+            break;
+        case Storage::ToMany:
+            delete at<RelationshipSet *>(block, s);
+            break;
+        default:
+            break;
+        }
+    }
+    ::operator delete(block);
+}
+
+std::byte *ObjectValues::copyStored(const EntityDescription *entity, const std::byte *from)
+{
+    std::byte *block = create(entity);
+    for (const PropertyDescription *p : entity->properties()) {
+        if (!p->isStoredInRow())
+            continue;
+        const auto &s = slot(entity, p);
+        setNil(block, s, isNil(from, s));
+        switch (s.storage) {
+        case Storage::Int64:
+        case Storage::Date:
+            at<qint64>(block, s) = at<qint64>(from, s);
+            break;
+        case Storage::Double:
+            at<double>(block, s) = at<double>(from, s);
+            break;
+        case Storage::Bool:
+            at<bool>(block, s) = at<bool>(from, s);
+            break;
+        case Storage::Decimal:
+            at<Decimal>(block, s) = at<Decimal>(from, s);
+            break;
+        case Storage::String:
+            at<QString>(block, s) = at<QString>(from, s);
+            break;
+        case Storage::Bytes:
+            at<QByteArray>(block, s) = at<QByteArray>(from, s);
+            break;
+        case Storage::ToOne:
+            at<ToOneRef>(block, s) = at<ToOneRef>(from, s);
+            break;
+        default:
+            break;
+        }
+    }
+    return block;
+}
+
+QVariant ObjectValues::attribute(const std::byte *block, const ValueLayout::Slot &s)
+{
+    if (isNil(block, s))
+        return {};
+    switch (s.storage) {
+    case Storage::Int64:
+        return QVariant::fromValue(at<qint64>(block, s));
+    case Storage::Double:
+        return QVariant(at<double>(block, s));
+    case Storage::Bool:
+        return QVariant(at<bool>(block, s));
+    case Storage::Decimal:
+        return QVariant::fromValue(at<Decimal>(block, s));
+    case Storage::String:
+        return QVariant(at<QString>(block, s));
+    case Storage::Bytes:
+        return QVariant(at<QByteArray>(block, s));
+    case Storage::Date:
+        return QVariant(QDateTime::fromMSecsSinceEpoch(at<qint64>(block, s), Qt::UTC));
+    default:
+        return {};
+    }
+}
+
+void ObjectValues::setAttribute(std::byte *block, const ValueLayout::Slot &s, const QVariant &value)
+{
+    const bool nil = value.isNull() || !value.isValid();
+    switch (s.storage) {
+    case Storage::Int64:
+        at<qint64>(block, s) = nil ? 0 : value.toLongLong();
+        break;
+    case Storage::Double:
+        at<double>(block, s) = nil ? 0 : value.toDouble();
+        break;
+    case Storage::Bool:
+        at<bool>(block, s) = nil ? false : value.toBool();
+        break;
+    case Storage::Decimal:
+        at<Decimal>(block, s) = nil ? Decimal() : value.value<Decimal>();
+        break;
+    case Storage::String:
+        at<QString>(block, s) = nil ? QString() : value.toString();
+        break;
+    case Storage::Bytes:
+        at<QByteArray>(block, s) = nil ? QByteArray() : value.toByteArray();
+        break;
+    case Storage::Date:
+        at<qint64>(block, s) = nil ? 0 : value.toDateTime().toMSecsSinceEpoch();
+        break;
+    default:
+        return;
+    }
+    setNil(block, s, nil);
+}
+
+bool ObjectValues::sameAsValue(const std::byte *block, const ValueLayout::Slot &s, const QVariant &value)
+{
+    const bool nilNew = !value.isValid() || value.isNull();
+    const bool nilOld = isNil(block, s);
+    if (nilNew || nilOld)
+        return nilNew == nilOld;
+    switch (s.storage) {
+    case Storage::Int64:
+        return at<qint64>(block, s) == value.toLongLong();
+    case Storage::Date:
+        return at<qint64>(block, s) == value.toDateTime().toMSecsSinceEpoch();
+    case Storage::Double:
+        return at<double>(block, s) == value.toDouble();
+    case Storage::Bool:
+        return at<bool>(block, s) == value.toBool();
+    case Storage::Decimal:
+        return at<Decimal>(block, s).compare(value.value<Decimal>()) == 0;
+    case Storage::String:
+        return at<QString>(block, s) == value.toString();
+    case Storage::Bytes:
+        return at<QByteArray>(block, s) == value.toByteArray();
+    default:
+        return false;
+    }
+}
+
+bool ObjectValues::sameAttribute(const std::byte *a, const std::byte *b, const ValueLayout::Slot &s)
+{
+    const bool nilA = isNil(a, s);
+    if (nilA != isNil(b, s))
+        return false;
+    if (nilA)
+        return true;
+    switch (s.storage) {
+    case Storage::Int64:
+    case Storage::Date:
+        return at<qint64>(a, s) == at<qint64>(b, s);
+    case Storage::Double: {
+        const double x = at<double>(a, s), y = at<double>(b, s);
+        return x == y || (x != x && y != y);
+    }
+    case Storage::Bool:
+        return at<bool>(a, s) == at<bool>(b, s);
+    case Storage::Decimal: {
+        // Equal values are the same value, and 1.0 and 1 are one Decimal;
+        // NaN equals NaN here so an unchanged NaN is not a change.
+        return at<Decimal>(a, s).compare(at<Decimal>(b, s)) == 0;
+    }
+    case Storage::String: {
+        const QString &x = at<QString>(a, s), &y = at<QString>(b, s);
+        return x == y && x.isNull() == y.isNull();
+    }
+    case Storage::Bytes: {
+        const QByteArray &x = at<QByteArray>(a, s), &y = at<QByteArray>(b, s);
+        return x == y && x.isNull() == y.isNull();
+    }
+    default:
+        return true;
+    }
+}
+
+std::optional<QVariant> ObjectValues::convert(AttributeType type, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    const auto kind = predicates::valueKind(value);
+    switch (type) {
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64: {
+        if (kind != predicates::ValueKind::Number)
+            return std::nullopt;
+        const auto d = predicates::exactDecimal(value);
+        if (!d)
+            return std::nullopt;
+        const auto i = d->toInt64();
+        if (!i || Decimal(*i) != *d)
+            return std::nullopt; // fractions are not silently cut off
+        const qint64 lo = type == AttributeType::Integer16 ? std::numeric_limits<qint16>::min()
+            : type == AttributeType::Integer32             ? std::numeric_limits<qint32>::min()
+                                                           : std::numeric_limits<qint64>::min();
+        const qint64 hi = type == AttributeType::Integer16 ? std::numeric_limits<qint16>::max()
+            : type == AttributeType::Integer32             ? std::numeric_limits<qint32>::max()
+                                                           : std::numeric_limits<qint64>::max();
+        if (*i < lo || *i > hi)
+            return std::nullopt;
+        return QVariant::fromValue(qint64(*i));
+    }
+    case AttributeType::Decimal: {
+        if (kind != predicates::ValueKind::Number)
+            return std::nullopt;
+        const auto d = predicates::exactDecimal(value);
+        if (!d)
+            return std::nullopt;
+        return QVariant::fromValue(*d);
+    }
+    case AttributeType::Double:
+        if (kind != predicates::ValueKind::Number)
+            return std::nullopt;
+        if (value.metaType() == QMetaType::fromType<Decimal>())
+            return QVariant(value.value<Decimal>().toDouble());
+        return QVariant(value.toDouble());
+    case AttributeType::Boolean:
+        if (kind != predicates::ValueKind::Number)
+            return std::nullopt;
+        if (value.metaType() == QMetaType::fromType<Decimal>())
+            return QVariant(!value.value<Decimal>().isZero());
+        return QVariant(value.toBool());
+    case AttributeType::String:
+        if (kind != predicates::ValueKind::String)
+            return std::nullopt;
+        return QVariant(value.toString());
+    case AttributeType::Date: {
+        if (kind != predicates::ValueKind::Date)
+            return std::nullopt;
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid())
+            return QVariant();
+        return QVariant(QDateTime::fromMSecsSinceEpoch(dt.toMSecsSinceEpoch(), Qt::UTC));
+    }
+    case AttributeType::Binary:
+        if (kind != predicates::ValueKind::Data)
+            return std::nullopt;
+        return QVariant(value.toByteArray());
+    }
+    return std::nullopt;
+}
+
+} // namespace mirvo

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "decimal/Decimal.h"
+#include "store/EntityDescription.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace mirvo {
+
+class ManagedObject;
+
+// A to-one value as an object keeps it: either the object itself (once
+// looked up, and always for objects not yet saved) or the row it names,
+// so fetching a line item does not make objects for what it points to.
+struct ToOneRef
+{
+    static constexpr qint32 kPointer = -2;
+    quint64 bits = 0;   // ManagedObject* or primary key
+    qint32 entity = -1; // entity index, or kPointer
+    qint32 unused = 0;
+
+    ManagedObject *object() const { return entity == kPointer ? reinterpret_cast<ManagedObject *>(bits) : nullptr; }
+};
+static_assert(sizeof(ToOneRef) == 16);
+
+// The members of one to-many relationship of one object. Until loaded it
+// only records this context's unsaved additions and removals, which are
+// replayed over the rows when it loads (and again when a merge drops it).
+// Membership tests are constant time once the set grows past a few items.
+class RelationshipSet
+{
+public:
+    bool isLoaded() const { return m_loaded; }
+    const std::vector<ManagedObject *> &items() const { return m_items; }
+    bool contains(const ManagedObject *object) const;
+
+    // Replaces the members with loaded rows, then replays the deltas.
+    void load(std::vector<ManagedObject *> rows);
+    // Back to unloaded; the deltas stay.
+    void unload();
+
+    // Change members; `track` records the change as a delta for a replay.
+    bool add(ManagedObject *object, bool track);
+    bool remove(ManagedObject *object, bool track, bool ordered);
+    // Puts the members in the given order (the same members, rearranged).
+    void reorder(std::vector<ManagedObject *> items);
+    void clearDeltas()
+    {
+        m_added.clear();
+        m_removed.clear();
+        m_orderChanged = false;
+    }
+    // Members were added, removed or rearranged since the last save.
+    bool orderChanged() const { return m_orderChanged; }
+    const QSet<ManagedObject *> &addedSinceSave() const { return m_added; }
+    const QSet<ManagedObject *> &removedSinceSave() const { return m_removed; }
+
+    // Drops members that are no longer valid (deleted by a merged save).
+    void purgeInvalid(quint64 epoch);
+
+private:
+    void rebuildIndex();
+    qsizetype find(const ManagedObject *object) const;
+
+    std::vector<ManagedObject *> m_items;
+    std::unique_ptr<QHash<const ManagedObject *, qsizetype>> m_index;
+    QSet<ManagedObject *> m_added;
+    QSet<ManagedObject *> m_removed;
+    quint64 m_epoch = 0;
+    bool m_loaded = false;
+    bool m_orderChanged = false;
+};
+
+// The value block of an object: nil bits, then each property's slot at the
+// offset its entity's layout gives. These helpers construct, copy, compare
+// and destroy blocks; they know nothing of contexts.
+class ObjectValues
+{
+public:
+    using Storage = ValueLayout::Slot::Storage;
+
+    static std::byte *create(const EntityDescription *entity);
+    static void destroy(const EntityDescription *entity, std::byte *block);
+    // A copy of the values kept in rows (stored attributes, to-ones).
+    static std::byte *copyStored(const EntityDescription *entity, const std::byte *block);
+
+    static const ValueLayout::Slot &slot(const EntityDescription *entity, const PropertyDescription *p)
+    {
+        return entity->layout().entries[size_t(p->index())];
+    }
+    static bool isNil(const std::byte *block, const ValueLayout::Slot &slot)
+    {
+        const auto *words = reinterpret_cast<const quint64 *>(block);
+        return (words[slot.nilBit / 64] >> (slot.nilBit % 64)) & 1;
+    }
+    static void setNil(std::byte *block, const ValueLayout::Slot &slot, bool nil)
+    {
+        auto *words = reinterpret_cast<quint64 *>(block);
+        const quint64 bit = quint64(1) << (slot.nilBit % 64);
+        if (nil)
+            words[slot.nilBit / 64] |= bit;
+        else
+            words[slot.nilBit / 64] &= ~bit;
+    }
+    template <typename T>
+    static T &at(std::byte *block, const ValueLayout::Slot &slot)
+    {
+        return *std::launder(reinterpret_cast<T *>(block + slot.offset));
+    }
+    template <typename T>
+    static const T &at(const std::byte *block, const ValueLayout::Slot &slot)
+    {
+        return *std::launder(reinterpret_cast<const T *>(block + slot.offset));
+    }
+
+    // Attribute values as QVariants (null for nil). Dates are kept as UTC
+    // milliseconds and come back as UTC QDateTimes.
+    static QVariant attribute(const std::byte *block, const ValueLayout::Slot &slot);
+    // Stores an attribute value already converted to the slot's type
+    // (see convert); a null QVariant stores nil.
+    static void setAttribute(std::byte *block, const ValueLayout::Slot &slot, const QVariant &value);
+    // Whether the block holds this (converted) value already.
+    static bool sameAsValue(const std::byte *block, const ValueLayout::Slot &slot, const QVariant &value);
+    // Whether two blocks hold the same attribute value.
+    static bool sameAttribute(const std::byte *a, const std::byte *b, const ValueLayout::Slot &slot);
+
+    // The value in the form the attribute keeps, or nullopt when it does
+    // not convert. Null stays null.
+    static std::optional<QVariant> convert(AttributeType type, const QVariant &value);
+};
+
+} // namespace mirvo

@@ -1,0 +1,411 @@
+#include "store/PersistentStoreCoordinator.h"
+
+#include "archive/PropertyList.h"
+#include "store/SqliteConnection.h"
+#include "store/StoreError.h"
+#include "store/StoreSchema.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace mirvo {
+
+namespace {
+
+constexpr int kApplicationId = 0x4D52564F; // "MRVO"
+constexpr int kFormatVersion = 1;
+
+Error storeError(int code, const QString &text, const QString &path)
+{
+    QVariantMap info;
+    info.insert(QLatin1String(kLocalizedDescriptionKey), text);
+    if (!path.isEmpty())
+        info.insert(QLatin1String(kStoreErrorPathKey), path);
+    return Error(kStoreErrorDomain, code, info);
+}
+
+bool readMetadata(SqliteConnection &c, const QString &path, QVariantMap *out, Error *error)
+{
+    int appId = 0;
+    {
+        sqlite3_stmt *s = c.prepare(QStringLiteral("PRAGMA application_id"), error);
+        if (!s)
+            return false;
+        StatementReset reset(s);
+        if (sqlite3_step(s) == SQLITE_ROW)
+            appId = sqlite3_column_int(s, 0);
+    }
+    if (appId != kApplicationId) {
+        setError(error, storeError(StoreFileNotAMirvoStore,
+                                   QStringLiteral("The file is a database, but not a document store of this application."),
+                                   path));
+        return false;
+    }
+    sqlite3_stmt *s = c.prepare(QStringLiteral("SELECT plist FROM _metadata WHERE id = 1"), error);
+    if (!s)
+        return false;
+    StatementReset reset(s);
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) {
+        if (rc == SQLITE_DONE)
+            setError(error, storeError(StoreFileNotAMirvoStore, QStringLiteral("The document store has no metadata."), path));
+        else
+            setError(error, c.lastError(QStringLiteral("read metadata")));
+        return false;
+    }
+    const QByteArray bytes(static_cast<const char *>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
+    Error plistError;
+    const QVariant value = PropertyList::read(bytes, &plistError);
+    if (value.typeId() != QMetaType::QVariantMap) {
+        setError(error, storeError(StoreFileNotADatabase, QStringLiteral("The metadata of the document store is damaged."), path));
+        return false;
+    }
+    *out = value.toMap();
+    return true;
+}
+
+} // namespace
+
+PersistentStoreCoordinator::PersistentStoreCoordinator(std::shared_ptr<const ObjectModel> model)
+    : m_model(std::move(model)), m_schema(std::make_unique<StoreSchema>(*m_model))
+{
+    Q_ASSERT(m_model->isFinalized());
+}
+
+PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
+
+bool PersistentStoreCoordinator::hasStore() const
+{
+    std::lock_guard lock(m_lock);
+    return !m_path.isEmpty();
+}
+
+QString PersistentStoreCoordinator::storePath() const
+{
+    std::lock_guard lock(m_lock);
+    return m_path;
+}
+
+QString PersistentStoreCoordinator::storeIdentifier() const
+{
+    std::lock_guard lock(m_lock);
+    return m_metadata.value(QLatin1String(kStoreUUIDKey)).toString();
+}
+
+bool PersistentStoreCoordinator::createSchema(SqliteConnection &c, Error *error)
+{
+    if (!c.exec(QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
+    QStringList sql = m_schema->createStatements();
+    sql.prepend(QStringLiteral("CREATE TABLE _metadata (id INTEGER PRIMARY KEY CHECK (id = 1), plist BLOB NOT NULL)"));
+    sql.prepend(QStringLiteral("PRAGMA user_version = %1").arg(kFormatVersion));
+    sql.prepend(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+    for (const QString &statement : std::as_const(sql)) {
+        if (!c.exec(statement, error)) {
+            c.exec(QStringLiteral("ROLLBACK"), nullptr);
+            return false;
+        }
+    }
+    QVariantMap metadata;
+    metadata.insert(QLatin1String(kStoreUUIDKey), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    metadata.insert(QLatin1String(kStoreTypeKey), QStringLiteral("SQLite"));
+    metadata.insert(QLatin1String(kStoreModelVersionIdentifierKey), m_model->versionIdentifier());
+    metadata.insert(QLatin1String(kStoreEntityVersionHashesKey), m_model->entityVersionHashes());
+    if (!writeMetadata(c, metadata, error) || !c.exec(QStringLiteral("COMMIT"), error)) {
+        c.exec(QStringLiteral("ROLLBACK"), nullptr);
+        return false;
+    }
+    m_metadata = metadata;
+    return true;
+}
+
+bool PersistentStoreCoordinator::checkStore(SqliteConnection &c, const QString &path, QVariantMap *metadata, Error *error)
+{
+    if (!readMetadata(c, path, metadata, error))
+        return false;
+    if (!m_model->isConfigurationCompatibleWithStoreMetadata(*metadata)) {
+        QVariantMap info;
+        info.insert(QLatin1String(kLocalizedDescriptionKey),
+                    QStringLiteral("The document store was made by another version of the application."));
+        info.insert(QLatin1String(kLocalizedFailureReasonErrorKey),
+                    QStringLiteral("The store's model version \"%1\" does not match the current model \"%2\".")
+                        .arg(metadata->value(QLatin1String(kStoreModelVersionIdentifierKey)).toString(),
+                             m_model->versionIdentifier()));
+        info.insert(QLatin1String(kStoreErrorPathKey), path);
+        setError(error, Error(kStoreErrorDomain, StoreIncompatibleVersionHash, info));
+        return false;
+    }
+    return true;
+}
+
+bool PersistentStoreCoordinator::addPersistentStore(const QString &path, Error *error)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_path.isEmpty()) {
+        setError(error, storeError(StoreFileOpenFailed, QStringLiteral("The coordinator already has a store."), path));
+        return false;
+    }
+    const QFileInfo info(path);
+    const bool isNew = !info.exists() || info.size() == 0;
+    if (info.exists() && !info.isFile()) {
+        setError(error, storeError(StoreFileOpenFailed, QStringLiteral("The document store is not a file."), path));
+        return false;
+    }
+    SqliteConnection c;
+    if (!c.open(path, isNew ? SqliteConnection::Mode::ReadWriteCreate : SqliteConnection::Mode::ReadWrite, error))
+        return false;
+    QVariantMap metadata;
+    if (isNew) {
+        if (!createSchema(c, error))
+            return false;
+        metadata = m_metadata;
+    } else if (!checkStore(c, path, &metadata, error)) {
+        return false;
+    }
+    m_metadata = metadata;
+    m_metadataDirty = false;
+    m_path = path;
+    return true;
+}
+
+QVariantMap PersistentStoreCoordinator::metadata() const
+{
+    std::lock_guard lock(m_lock);
+    return m_metadata;
+}
+
+void PersistentStoreCoordinator::setMetadata(const QVariantMap &metadata)
+{
+    std::lock_guard lock(m_lock);
+    QVariantMap merged = metadata;
+    for (const char *key : {kStoreUUIDKey, kStoreTypeKey, kStoreModelVersionIdentifierKey, kStoreEntityVersionHashesKey}) {
+        const QString k = QLatin1String(key);
+        if (m_metadata.contains(k))
+            merged.insert(k, m_metadata.value(k));
+    }
+    if (merged == m_metadata)
+        return;
+    m_metadata = merged;
+    m_metadataDirty = true;
+}
+
+bool PersistentStoreCoordinator::hasPendingMetadata() const
+{
+    std::lock_guard lock(m_lock);
+    return m_metadataDirty;
+}
+
+bool PersistentStoreCoordinator::takePendingMetadata(QVariantMap *metadata) const
+{
+    std::lock_guard lock(m_lock);
+    if (!m_metadataDirty)
+        return false;
+    *metadata = m_metadata;
+    return true;
+}
+
+void PersistentStoreCoordinator::metadataWritten(const QVariantMap &metadata)
+{
+    std::lock_guard lock(m_lock);
+    if (metadata == m_metadata)
+        m_metadataDirty = false;
+}
+
+bool PersistentStoreCoordinator::writeMetadata(SqliteConnection &c, const QVariantMap &metadata, Error *error)
+{
+    Error plistError;
+    const QByteArray bytes = PropertyList::write(metadata, PropertyList::Format::Binary, &plistError);
+    if (bytes.isEmpty()) {
+        setError(error, plistError ? plistError
+                                   : storeError(StoreFileWriteFailed, QStringLiteral("The metadata cannot be written."), QString()));
+        return false;
+    }
+    sqlite3_stmt *s = c.prepare(QStringLiteral("INSERT OR REPLACE INTO _metadata (id, plist) VALUES (1, ?)"), error);
+    if (!s)
+        return false;
+    StatementReset reset(s);
+    SqliteConnection::bind(s, 1, bytes);
+    if (sqlite3_step(s) != SQLITE_DONE) {
+        setError(error, c.lastError(QStringLiteral("write metadata")));
+        return false;
+    }
+    return true;
+}
+
+bool PersistentStoreCoordinator::saveMetadata(Error *error)
+{
+    std::lock_guard lock(m_lock);
+    if (m_path.isEmpty()) {
+        setError(error, storeError(StoreNoPersistentStore, QStringLiteral("There is no document store."), QString()));
+        return false;
+    }
+    if (!m_metadataDirty)
+        return true;
+    SqliteConnection c;
+    if (!c.open(m_path, SqliteConnection::Mode::ReadWrite, error) || !c.exec(QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
+    if (!writeMetadata(c, m_metadata, error) || !c.exec(QStringLiteral("COMMIT"), error)) {
+        c.exec(QStringLiteral("ROLLBACK"), nullptr);
+        return false;
+    }
+    m_metadataDirty = false;
+    return true;
+}
+
+QVariantMap PersistentStoreCoordinator::metadataForPersistentStore(const QString &path, Error *error)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        setError(error, storeError(StoreFileOpenFailed, QStringLiteral("The document store does not exist."), path));
+        return {};
+    }
+    SqliteConnection c;
+    if (!c.open(path, SqliteConnection::Mode::ReadOnly, error))
+        return {};
+    QVariantMap metadata;
+    if (!readMetadata(c, path, &metadata, error))
+        return {};
+    return metadata;
+}
+
+std::shared_ptr<SqliteConnection> PersistentStoreCoordinator::openConnection(Error *error)
+{
+    std::lock_guard lock(m_lock);
+    if (m_path.isEmpty()) {
+        setError(error, storeError(StoreNoPersistentStore, QStringLiteral("There is no document store."), QString()));
+        return nullptr;
+    }
+    auto c = std::make_shared<SqliteConnection>();
+    if (!c->open(m_path, SqliteConnection::Mode::ReadWrite, error))
+        return nullptr;
+    if (!PredicateSqlTranslator::registerFunctions(c->handle(), nullptr)) {
+        // The folding functions are optional: without them [cd] comparisons run in memory.
+    }
+    std::erase_if(m_connections, [](const std::weak_ptr<SqliteConnection> &w) { return w.expired(); });
+    m_connections.push_back(c);
+    return c;
+}
+
+bool PersistentStoreCoordinator::checkpoint(Error *error)
+{
+    std::lock_guard lock(m_lock);
+    if (m_path.isEmpty()) {
+        setError(error, storeError(StoreNoPersistentStore, QStringLiteral("There is no document store."), QString()));
+        return false;
+    }
+    SqliteConnection c;
+    if (!c.open(m_path, SqliteConnection::Mode::ReadWrite, error))
+        return false;
+    int logFrames = 0, checkpointed = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(c.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &checkpointed);
+    if (rc != SQLITE_OK) {
+        setError(error, c.lastError(QStringLiteral("checkpoint")));
+        return false;
+    }
+    return true;
+}
+
+bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error *error)
+{
+    std::lock_guard lock(m_lock);
+    if (m_path.isEmpty()) {
+        setError(error, storeError(StoreNoPersistentStore, QStringLiteral("There is no document store."), QString()));
+        return false;
+    }
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(m_path).absoluteFilePath())
+        return true;
+
+    // Every connection is idle while we hold its mutex: no context reads or
+    // writes during the move, on any thread.
+    std::vector<std::shared_ptr<SqliteConnection>> live;
+    for (const auto &w : m_connections) {
+        if (auto c = w.lock())
+            live.push_back(std::move(c));
+    }
+    std::vector<std::unique_lock<std::recursive_mutex>> held;
+    for (const auto &c : live)
+        held.emplace_back(c->mutex());
+
+    if (copy) {
+        SqliteConnection source;
+        if (!source.open(m_path, SqliteConnection::Mode::ReadWrite, error))
+            return false;
+        sqlite3_wal_checkpoint_v2(source.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        SqliteConnection destination;
+        if (!destination.open(path, SqliteConnection::Mode::ReadWriteCreate, error))
+            return false;
+        sqlite3_backup *backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
+        if (!backup) {
+            setError(error, destination.lastError(QStringLiteral("copy store")));
+            return false;
+        }
+        const int rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) {
+            setError(error, SqliteConnection::sqliteError(rc, QString::fromUtf8(sqlite3_errstr(rc)),
+                                                          QStringLiteral("copy store"), path));
+            return false;
+        }
+        if (!destination.exec(QStringLiteral("PRAGMA journal_mode=WAL"), error))
+            return false;
+    } else {
+        SqliteConnection probe;
+        QVariantMap metadata;
+        if (!probe.open(path, SqliteConnection::Mode::ReadWrite, error) || !checkStore(probe, path, &metadata, error))
+            return false;
+    }
+
+    // Re-point: a connection that fails to open the copy is reopened on
+    // the old file, so no context is left without a store.
+    for (const auto &c : live) {
+        Error reopenError;
+        if (!c->open(path, SqliteConnection::Mode::ReadWrite, &reopenError)) {
+            for (const auto &d : live)
+                d->open(m_path, SqliteConnection::Mode::ReadWrite, nullptr);
+            setError(error, reopenError);
+            return false;
+        }
+        PredicateSqlTranslator::registerFunctions(c->handle(), nullptr);
+    }
+    m_path = path;
+    return true;
+}
+
+QString PersistentStoreCoordinator::uriRepresentation(const ObjectID &id) const
+{
+    if (id.isNull())
+        return {};
+    return QStringLiteral("x-mirvo://%1/%2").arg(storeIdentifier(), id.toString());
+}
+
+ObjectID PersistentStoreCoordinator::managedObjectIDForURIRepresentation(const QString &uri, Error *error) const
+{
+    QString rest = uri;
+    const QString scheme = QStringLiteral("x-mirvo://");
+    if (rest.startsWith(scheme)) {
+        rest = rest.mid(scheme.size());
+        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+        if (slash < 0 || rest.left(slash) != storeIdentifier()) {
+            setError(error, storeError(StoreObjectInvalidID, QStringLiteral("The object id belongs to another store."), QString()));
+            return {};
+        }
+        rest = rest.mid(slash + 1);
+    }
+    const QStringList parts = rest.split(QLatin1Char('/'));
+    const EntityDescription *entity = parts.size() == 2 ? m_model->entityNamed(parts[0]) : nullptr;
+    bool ok = false;
+    const qint64 key = parts.size() == 2 && parts[1].size() > 1 && parts[1][0] == QLatin1Char('p')
+        ? parts[1].mid(1).toLongLong(&ok)
+        : 0;
+    if (!entity || !ok || key <= 0) {
+        setError(error, storeError(StoreObjectInvalidID, QStringLiteral("The text is not an object id of this store."), QString()));
+        return {};
+    }
+    return ObjectID(entity, key);
+}
+
+} // namespace mirvo

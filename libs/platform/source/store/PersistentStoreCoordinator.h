@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/Error.h"
+#include "store/ObjectID.h"
+#include "store/ObjectModel.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace mirvo {
+
+class SqliteConnection;
+class StoreSchema;
+
+// The one SQLite store of a document and what every context on it shares:
+// the model, the schema, the metadata and the lock. Each context opens its
+// own connection to the store (see ManagedObjectContext), so contexts on
+// different threads read at the same time; saves are serialised by SQLite's
+// write lock and by this coordinator's lock.
+//
+// The lock is recursive and may be taken from outside (lock/unlock, or as
+// a BasicLockable with std::lock_guard) around work that must not overlap a
+// save or a move of the store.
+class PersistentStoreCoordinator
+{
+public:
+    explicit PersistentStoreCoordinator(std::shared_ptr<const ObjectModel> model);
+    ~PersistentStoreCoordinator();
+    PersistentStoreCoordinator(const PersistentStoreCoordinator &) = delete;
+    PersistentStoreCoordinator &operator=(const PersistentStoreCoordinator &) = delete;
+
+    const std::shared_ptr<const ObjectModel> &model() const { return m_model; }
+    const StoreSchema &schema() const { return *m_schema; }
+
+    // Opens the store at `path`, creating it (with the schema and fresh
+    // metadata) when no file is there. Fails with StoreFileNotADatabase for
+    // a file that is not SQLite, StoreFileNotAMirvoStore for an SQLite file
+    // of another kind, and StoreIncompatibleVersionHash for a store of
+    // another model version. One store per coordinator.
+    bool addPersistentStore(const QString &path, Error *error);
+    bool hasStore() const;
+    QString storePath() const;
+    QString storeIdentifier() const;
+
+    // The store's metadata as last read or set. setMetadata keeps it until
+    // it is written: with the next save of any context on this coordinator
+    // (in the same transaction, also when that context has no object
+    // changes), or at once by saveMetadata. The store's own keys (UUID,
+    // type, model version, hashes) cannot be removed or changed this way.
+    QVariantMap metadata() const;
+    void setMetadata(const QVariantMap &metadata);
+    bool hasPendingMetadata() const;
+    bool saveMetadata(Error *error);
+
+    // Reads the metadata of a store file without opening it for use (read
+    // only, no coordinator, no context).
+    static QVariantMap metadataForPersistentStore(const QString &path, Error *error);
+
+    // Copies the store to `path` (checkpointing the log first, then a
+    // consistent copy through SQLite's backup) and re-points every
+    // connection of every context to the copy, all under the lock. The old
+    // file is left as it was. With `copy` false the file itself is only
+    // re-pointed: for a store already moved or copied on disk by the caller.
+    bool moveStore(const QString &path, bool copy, Error *error);
+
+    // The id's text with the store's identity: "x-mirvo://<store>/Entity/p42".
+    // Moves everything in the write-ahead log into the store file, so that
+    // the file alone holds every save (before copying the file by hand).
+    bool checkpoint(Error *error);
+
+    QString uriRepresentation(const ObjectID &id) const;
+    // The id of such a text (or of "Entity/p42"); null and an error for a
+    // malformed text, an unknown entity or another store's id.
+    ObjectID managedObjectIDForURIRepresentation(const QString &uri, Error *error = nullptr) const;
+
+    void lock() { m_lock.lock(); }
+    void unlock() { m_lock.unlock(); }
+    bool tryLock() { return m_lock.try_lock(); }
+    // BasicLockable spelling.
+    bool try_lock() { return tryLock(); }
+
+    // For contexts: a new connection to the current store, registered so a
+    // move re-points it. Null (and an error) without a store.
+    std::shared_ptr<SqliteConnection> openConnection(Error *error);
+    // The metadata to write with a save, and its acknowledgement.
+    bool takePendingMetadata(QVariantMap *metadata) const;
+    void metadataWritten(const QVariantMap &metadata);
+    static bool writeMetadata(SqliteConnection &connection, const QVariantMap &metadata, Error *error);
+
+private:
+    bool createSchema(SqliteConnection &connection, Error *error);
+    bool checkStore(SqliteConnection &connection, const QString &path, QVariantMap *metadata, Error *error);
+
+    std::shared_ptr<const ObjectModel> m_model;
+    std::unique_ptr<StoreSchema> m_schema;
+    mutable std::recursive_mutex m_lock;
+    QString m_path;
+    QVariantMap m_metadata;
+    bool m_metadataDirty = false;
+    std::vector<std::weak_ptr<SqliteConnection>> m_connections;
+};
+
+} // namespace mirvo

@@ -1,0 +1,207 @@
+#include "store/SqliteConnection.h"
+
+#include "store/StoreError.h"
+
+#include <sqlite3.h>
+
+namespace mirvo {
+
+SqliteConnection::~SqliteConnection()
+{
+    close();
+}
+
+Error SqliteConnection::sqliteError(int code, const QString &message, const QString &what, const QString &path)
+{
+    const int primary = code & 0xff;
+    int storeCode = StoreSqliteError;
+    QString text;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+        storeCode = StoreFileNotADatabase;
+        text = QStringLiteral("The file is not a valid document store, or it is damaged.");
+    } else if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_READONLY) {
+        storeCode = StoreFileOpenFailed;
+        text = QStringLiteral("The document store could not be opened.");
+    } else if (primary == SQLITE_FULL || primary == SQLITE_IOERR) {
+        storeCode = StoreFileWriteFailed;
+        text = QStringLiteral("The document store could not be written.");
+    } else {
+        text = QStringLiteral("The document store reported an error.");
+    }
+    QVariantMap info;
+    info.insert(QLatin1String(kLocalizedDescriptionKey), text);
+    info.insert(QLatin1String(kLocalizedFailureReasonErrorKey), QStringLiteral("%1: %2").arg(what, message));
+    info.insert(QLatin1String(kStoreErrorSqliteCodeKey), code);
+    if (!path.isEmpty())
+        info.insert(QLatin1String(kStoreErrorPathKey), path);
+    return Error(kStoreErrorDomain, storeCode, info);
+}
+
+Error SqliteConnection::lastError(const QString &what) const
+{
+    if (!m_db)
+        return sqliteError(SQLITE_MISUSE, QStringLiteral("no connection"), what, m_path);
+    return sqliteError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), what, m_path);
+}
+
+bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
+{
+    std::lock_guard lock(m_mutex);
+    close();
+    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
+    flags |= mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+        : mode == Mode::ReadWrite   ? SQLITE_OPEN_READWRITE
+                                    : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        setError(error, sqliteError(rc, message, QStringLiteral("open"), path));
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    m_path = path;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 10000);
+    // Reading the schema is the first thing that touches the file's
+    // contents: it tells a database from anything else.
+    if (!exec(QStringLiteral("SELECT count(*) FROM sqlite_master"), error)) {
+        close();
+        return false;
+    }
+    if (mode != Mode::ReadOnly) {
+        // WAL lets other contexts read while one writes. FULL syncs the log
+        // at every commit, so a committed save survives power loss as well
+        // as a killed process (NORMAL would survive only the latter).
+        if (!exec(QStringLiteral("PRAGMA journal_mode=WAL"), error)
+            || !exec(QStringLiteral("PRAGMA synchronous=FULL"), error)) {
+            close();
+            return false;
+        }
+    }
+    exec(QStringLiteral("PRAGMA foreign_keys=OFF"), nullptr);
+    exec(QStringLiteral("PRAGMA cache_size=-16000"), nullptr);
+    return true;
+}
+
+void SqliteConnection::close()
+{
+    std::lock_guard lock(m_mutex);
+    for (sqlite3_stmt *s : std::as_const(m_statements))
+        sqlite3_finalize(s);
+    m_statements.clear();
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool SqliteConnection::exec(const QString &sql, Error *error)
+{
+    if (!m_db) {
+        setError(error, lastError(sql));
+        return false;
+    }
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        setError(error, sqliteError(sqlite3_extended_errcode(m_db),
+                                    message ? QString::fromUtf8(message) : QString(), sql.left(200), m_path));
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+sqlite3_stmt *SqliteConnection::prepare(const QString &sql, Error *error)
+{
+    if (!m_db) {
+        setError(error, lastError(sql));
+        return nullptr;
+    }
+    if (sqlite3_stmt *cached = m_statements.value(sql)) {
+        sqlite3_reset(cached);
+        sqlite3_clear_bindings(cached);
+        return cached;
+    }
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        setError(error, lastError(sql.left(200)));
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    // Fetches with many different predicates make many statements; keep the
+    // cache bounded by dropping those not running now. Callers step a
+    // statement right after preparing it, so none is held un-stepped.
+    if (m_statements.size() > 512) {
+        for (auto it = m_statements.begin(); it != m_statements.end();) {
+            if (!sqlite3_stmt_busy(*it)) {
+                sqlite3_finalize(*it);
+                it = m_statements.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    m_statements.insert(sql, statement);
+    return statement;
+}
+
+bool SqliteConnection::bind(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(statement, index) == SQLITE_OK;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        return sqlite3_bind_blob64(statement, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT)
+            == SQLITE_OK;
+    }
+    default: {
+        const QByteArray t = value.toString().toUtf8();
+        return sqlite3_bind_text64(statement, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8)
+            == SQLITE_OK;
+    }
+    }
+}
+
+QVariant SqliteConnection::column(sqlite3_stmt *statement, int index)
+{
+    switch (sqlite3_column_type(statement, index)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue(qint64(sqlite3_column_int64(statement, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, index));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, index)),
+                                          sqlite3_column_bytes(statement, index)));
+    case SQLITE_BLOB: {
+        const int n = sqlite3_column_bytes(statement, index);
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, index)), n));
+    }
+    default:
+        return {};
+    }
+}
+
+StatementReset::~StatementReset()
+{
+    if (m_statement)
+        sqlite3_reset(m_statement);
+}
+
+} // namespace mirvo

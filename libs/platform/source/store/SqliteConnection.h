@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/Error.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <mutex>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace mirvo {
+
+// One SQLite connection with its cache of prepared statements. Each
+// context owns one; its mutex is held for every use, so the coordinator can
+// re-point it to a moved store from another thread safely.
+class SqliteConnection
+{
+public:
+    enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
+
+    SqliteConnection() = default;
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection &) = delete;
+    SqliteConnection &operator=(const SqliteConnection &) = delete;
+
+    // Opens the file and sets the store's pragmas (WAL, synchronous FULL,
+    // busy timeout). A file that is not SQLite gives StoreFileNotADatabase.
+    bool open(const QString &path, Mode mode, Error *error);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const QString &path() const { return m_path; }
+    sqlite3 *handle() const { return m_db; }
+    std::recursive_mutex &mutex() { return m_mutex; }
+
+    bool exec(const QString &sql, Error *error);
+    // A statement from the cache (prepared on first use), reset and with
+    // its bindings cleared. Null on failure. The text is the store's own.
+    sqlite3_stmt *prepare(const QString &sql, Error *error);
+
+    // The error SQLite reports now, in the store's domain.
+    Error lastError(const QString &what) const;
+    static Error sqliteError(int code, const QString &message, const QString &what, const QString &path);
+
+    static bool bind(sqlite3_stmt *statement, int index, const QVariant &value);
+    static QVariant column(sqlite3_stmt *statement, int index);
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    QHash<QString, sqlite3_stmt *> m_statements;
+    std::recursive_mutex m_mutex;
+};
+
+// Resets a cached statement when it goes out of scope.
+class StatementReset
+{
+public:
+    explicit StatementReset(sqlite3_stmt *statement) : m_statement(statement) { }
+    ~StatementReset();
+    StatementReset(const StatementReset &) = delete;
+    StatementReset &operator=(const StatementReset &) = delete;
+
+private:
+    sqlite3_stmt *m_statement;
+};
+
+} // namespace mirvo

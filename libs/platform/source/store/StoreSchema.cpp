@@ -1,0 +1,500 @@
+#include "store/StoreSchema.h"
+
+#include "predicate/PredicateValues.h"
+#include "store/ManagedObject.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QTimeZone>
+
+namespace mirvo {
+
+namespace {
+
+QString quoted(const QString &name)
+{
+    // Names are identifiers (checked by the model), so quoting is enough.
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+SqlColumnType columnType(AttributeType type)
+{
+    switch (type) {
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64:
+    case AttributeType::Boolean:
+        return SqlColumnType::Integer;
+    case AttributeType::Double:
+        return SqlColumnType::Real;
+    case AttributeType::String:
+        return SqlColumnType::Text;
+    case AttributeType::Binary:
+        return SqlColumnType::Blob;
+    case AttributeType::Decimal:
+    case AttributeType::Date:
+        return SqlColumnType::Other;
+    }
+    return SqlColumnType::Other;
+}
+
+const char *declaredType(AttributeType type)
+{
+    switch (columnType(type)) {
+    case SqlColumnType::Integer:
+        return "INTEGER";
+    case SqlColumnType::Real:
+        return "REAL";
+    case SqlColumnType::Text:
+        return "TEXT";
+    case SqlColumnType::Blob:
+        return "BLOB";
+    case SqlColumnType::Other:
+        return type == AttributeType::Date ? "INTEGER" : "TEXT";
+    }
+    return "";
+}
+
+// An object constant as a row number: permanent objects of this store only.
+// Temporary (unsaved) objects have no row, so -1 matches nothing, as they
+// match no row in memory either.
+std::optional<QVariant> bindObject(const QVariant &value)
+{
+    if (value.metaType() != QMetaType::fromType<ObjectReference>())
+        return std::nullopt;
+    const auto *object = dynamic_cast<const ManagedObject *>(value.value<ObjectReference>().object());
+    if (!object)
+        return std::nullopt;
+    const ObjectID id = object->objectID();
+    return QVariant::fromValue(qint64(id.isTemporaryID() ? -1 : id.primaryKey()));
+}
+
+} // namespace
+
+StoreSchema::StoreSchema(const ObjectModel &model) : m_model(model)
+{
+    m_tables.resize(model.entities().size());
+    m_column.assign(size_t(model.propertyCount()), -1);
+
+    for (const auto &ep : model.entities()) {
+        const EntityDescription *root = ep.get();
+        if (root->superentity())
+            continue;
+        Table &t = m_tables[size_t(root->entityIndex())];
+        t.root = root;
+        t.name = quoted(root->name());
+        t.columns = {QStringLiteral("_pk"), QStringLiteral("_ent"), QStringLiteral("_ver")};
+        QSet<QString> used;
+        for (const EntityDescription *e : root->selfAndDescendants()) {
+            for (const PropertyDescription *p : e->properties()) {
+                if (p->entity() != e || !p->isStoredInRow())
+                    continue;
+                QString name = p->name();
+                if (used.contains(name))
+                    name = e->name() + QLatin1Char('_') + name;
+                used.insert(name);
+                m_column[size_t(p->index())] = int(t.columns.size());
+                t.columns.append(quoted(name));
+                if (p->isToOne()) {
+                    t.columns.append(quoted(name + QLatin1String("_ent")));
+                    // Not a row column: written and read only for the order.
+                    if (const PropertyDescription *inv = p->inverseRelationship(); inv && inv->isToMany() && inv->isOrdered())
+                        m_order.insert(p->index(), quoted(name + QLatin1String("_ord")));
+                    for (const QString &k : p->mirroredKeys()) {
+                        m_mirror.insert(QString::number(p->index()) + QLatin1Char('/') + k, int(t.columns.size()));
+                        t.columns.append(quoted(name + QLatin1String("__") + k));
+                    }
+                }
+            }
+        }
+        QStringList select;
+        for (const QString &c : std::as_const(t.columns))
+            select.append(QLatin1String("t0.") + c);
+        t.selectColumns = select.join(QLatin1String(", "));
+        QStringList marks(t.columns.size(), QStringLiteral("?"));
+        t.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(t.name, t.columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        QStringList sets;
+        for (qsizetype i = kFirstValueColumn; i < t.columns.size(); ++i)
+            sets.append(t.columns[i] + QLatin1String(" = ?"));
+        sets.append(QStringLiteral("_ver = _ver + 1"));
+        t.updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE _pk = ? AND _ver = ?").arg(t.name, sets.join(QLatin1String(", ")));
+        t.deleteSql = QStringLiteral("DELETE FROM %1 WHERE _pk = ? AND _ver = ?").arg(t.name);
+    }
+
+    for (const auto &ep : model.entities()) {
+        for (const PropertyDescription *p : ep->properties()) {
+            if (p->entity() != ep.get() || !p->isManyToMany())
+                continue;
+            const PropertyDescription *inv = p->inverseRelationship();
+            const QString mine = p->entity()->name() + QLatin1Char('_') + p->name();
+            const QString theirs = inv->entity()->name() + QLatin1Char('_') + inv->name();
+            if (mine <= theirs)
+                m_joins.push_back({p, quoted(QLatin1String("_join_") + mine)});
+        }
+    }
+}
+
+QString StoreSchema::orderColumn(const PropertyDescription *toMany, bool *inJoinTable) const
+{
+    if (inJoinTable)
+        *inJoinTable = false;
+    if (!toMany || !toMany->isToMany() || !toMany->isOrdered() || !toMany->inverseRelationship())
+        return {};
+    if (toMany->isManyToMany()) {
+        bool source = false;
+        if (!joinTable(toMany, &source))
+            return {};
+        if (inJoinTable)
+            *inJoinTable = true;
+        return source ? QStringLiteral("src_ord") : QStringLiteral("dst_ord");
+    }
+    return m_order.value(toMany->inverseRelationship()->index());
+}
+
+int StoreSchema::mirrorColumnOf(const PropertyDescription *relationship, const QString &key) const
+{
+    return m_mirror.value(QString::number(relationship->index()) + QLatin1Char('/') + key, -1);
+}
+
+const StoreSchema::JoinTable *StoreSchema::joinTable(const PropertyDescription *p, bool *isSource) const
+{
+    for (const JoinTable &j : m_joins) {
+        if (j.owner == p || j.owner == p->inverseRelationship()) {
+            if (isSource)
+                *isSource = j.owner == p;
+            return &j;
+        }
+    }
+    return nullptr;
+}
+
+QStringList StoreSchema::createStatements() const
+{
+    QStringList sql;
+    for (const Table &t : m_tables) {
+        if (!t.root)
+            continue;
+        // AUTOINCREMENT keeps a high-water mark, so the key of a deleted row is
+        // never handed out again: an id held elsewhere must not find a new object.
+        QStringList defs = {QStringLiteral("_pk INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral("_ent INTEGER NOT NULL"),
+                            QStringLiteral("_ver INTEGER NOT NULL")};
+        QStringList indexes;
+        const QString bare = t.root->name();
+        for (const EntityDescription *e : t.root->selfAndDescendants()) {
+            for (const PropertyDescription *p : e->properties()) {
+                if (p->entity() != e || !p->isStoredInRow())
+                    continue;
+                const int col = columnOf(p);
+                if (p->isAttribute()) {
+                    defs.append(t.columns[col] + QLatin1Char(' ') + QLatin1String(declaredType(p->attributeType())));
+                    if (p->isIndexed())
+                        indexes.append(QStringLiteral("CREATE INDEX \"%1_%2\" ON %3 (%4)")
+                                           .arg(bare, p->name(), t.name, t.columns[col]));
+                } else {
+                    defs.append(t.columns[col] + QLatin1String(" INTEGER"));
+                    defs.append(t.columns[col + 1] + QLatin1String(" INTEGER"));
+                    for (const QString &k : p->mirroredKeys()) {
+                        const PropertyDescription *a = p->destinationEntity()->propertyNamed(k);
+                        defs.append(t.columns[mirrorColumnOf(p, k)] + QLatin1Char(' ')
+                                    + QLatin1String(declaredType(a->attributeType())));
+                    }
+                    if (const QString ord = m_order.value(p->index()); !ord.isEmpty())
+                        defs.append(ord + QLatin1String(" INTEGER"));
+                    // Loading the inverse to-many searches by this column.
+                    indexes.append(QStringLiteral("CREATE INDEX \"%1_%2\" ON %3 (%4)")
+                                       .arg(bare, p->name(), t.name, t.columns[col]));
+                }
+            }
+            int n = 0;
+            for (const QStringList &paths : e->indexes()) {
+                QStringList cols;
+                for (const QString &path : paths) {
+                    const PropertyDescription *direct = e->propertyNamed(path);
+                    const QString expr = direct && direct->isToOne()
+                        ? QLatin1String("t0.") + t.columns[columnOf(direct)]
+                        : sortExpression(e, path);
+                    if (expr.isEmpty() || expr.contains(QLatin1String("SELECT"))) {
+                        cols.clear();
+                        break;
+                    }
+                    cols.append(expr.mid(3)); // drop "t0."
+                }
+                if (!cols.isEmpty())
+                    indexes.append(QStringLiteral("CREATE INDEX \"%1_i%2\" ON %3 (%4)")
+                                       .arg(e->name())
+                                       .arg(n++)
+                                       .arg(t.name, cols.join(QLatin1String(", "))));
+            }
+        }
+        sql.append(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, defs.join(QLatin1String(", "))));
+        sql.append(QStringLiteral("CREATE INDEX \"%1__ent\" ON %2 (_ent)").arg(bare, t.name));
+        sql.append(indexes);
+    }
+    for (const JoinTable &j : m_joins) {
+        const QString bare = j.name.mid(1, j.name.size() - 2);
+        sql.append(QStringLiteral("CREATE TABLE %1 (src INTEGER NOT NULL, dst INTEGER NOT NULL, src_ord INTEGER, dst_ord INTEGER, PRIMARY KEY (src, dst)) WITHOUT ROWID").arg(j.name));
+        sql.append(QStringLiteral("CREATE INDEX \"%1_dst\" ON %2 (dst, src)").arg(bare, j.name));
+    }
+    return sql;
+}
+
+QVariant StoreSchema::toColumn(AttributeType type, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (type) {
+    case AttributeType::Decimal:
+        return encodeDecimal(value.value<Decimal>());
+    case AttributeType::Date:
+        return QVariant::fromValue(qint64(value.toDateTime().toMSecsSinceEpoch()));
+    case AttributeType::Boolean:
+        return QVariant::fromValue(qint64(value.toBool() ? 1 : 0));
+    default:
+        return value;
+    }
+}
+
+QVariant StoreSchema::fromColumn(AttributeType type, const QVariant &column)
+{
+    if (!column.isValid() || column.isNull())
+        return {};
+    switch (type) {
+    case AttributeType::Decimal: {
+        const auto d = decodeDecimal(column.toString());
+        return d ? QVariant::fromValue(*d) : QVariant();
+    }
+    case AttributeType::Date:
+        return QDateTime::fromMSecsSinceEpoch(column.toLongLong(), Qt::UTC);
+    case AttributeType::Boolean:
+        return column.toLongLong() != 0;
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64:
+        return QVariant::fromValue(qint64(column.toLongLong()));
+    case AttributeType::Double:
+        return column.toDouble();
+    case AttributeType::String:
+        return column.toString();
+    case AttributeType::Binary:
+        return column.toByteArray();
+    }
+    return {};
+}
+
+// Decimal text that sorts like the numbers under BINARY collation:
+//   "0" not-a-number (first, as Decimal orders it), "2" zero,
+//   "3" EEE digits        positive, EEE = adjusted exponent + 500,
+//   "1" eee ~digits "~"   negative, eee = 999 - EEE, digits as 9 - d,
+// where the adjusted exponent is that of the first digit. A shorter digit
+// run of a positive number is smaller; the "~" makes it larger for a
+// negative one.
+QString StoreSchema::encodeDecimal(const Decimal &value)
+{
+    if (value.isNaN())
+        return QStringLiteral("0");
+    if (value.isZero())
+        return QStringLiteral("2");
+    Decimal::Mantissa m = value.mantissa();
+    int exponent = value.exponent();
+    while (m % 10 == 0) {
+        m /= 10;
+        ++exponent;
+    }
+    char digits[40];
+    int n = 0;
+    while (m > 0) {
+        digits[n++] = char('0' + int(m % 10));
+        m /= 10;
+    }
+    const int adjusted = exponent + n - 1 + 500;
+    QString out;
+    out.reserve(n + 5);
+    const bool negative = value.isNegative();
+    const int e = negative ? 999 - adjusted : adjusted;
+    out.append(QLatin1Char(negative ? '1' : '3'));
+    out.append(QLatin1Char(char('0' + e / 100)));
+    out.append(QLatin1Char(char('0' + (e / 10) % 10)));
+    out.append(QLatin1Char(char('0' + e % 10)));
+    for (int i = n - 1; i >= 0; --i)
+        out.append(QLatin1Char(negative ? char('9' - (digits[i] - '0')) : digits[i]));
+    if (negative)
+        out.append(QLatin1Char('~'));
+    return out;
+}
+
+std::optional<Decimal> StoreSchema::decodeDecimal(QStringView text)
+{
+    if (text == u"0")
+        return Decimal::notANumber();
+    if (text == u"2")
+        return Decimal();
+    if (text.size() < 5 || (text[0] != u'1' && text[0] != u'3'))
+        return std::nullopt;
+    const bool negative = text[0] == u'1';
+    int e = 0;
+    for (int i = 1; i <= 3; ++i) {
+        if (!text[i].isDigit())
+            return std::nullopt;
+        e = e * 10 + (text[i].unicode() - '0');
+    }
+    QStringView digits = text.mid(4);
+    if (negative) {
+        if (!digits.endsWith(u'~'))
+            return std::nullopt;
+        digits.chop(1);
+        e = 999 - e;
+    }
+    if (digits.isEmpty() || digits.size() > Decimal::kMaxDigits)
+        return std::nullopt;
+    Decimal::Mantissa m = 0;
+    for (QChar c : digits) {
+        const int d = c.unicode() - '0';
+        if (d < 0 || d > 9)
+            return std::nullopt;
+        m = m * 10 + Decimal::Mantissa(negative ? 9 - d : d);
+    }
+    const int exponent = e - 500 - int(digits.size() - 1);
+    if (exponent > Decimal::kMaxExponent) {
+        // Normalised values keep trailing zeros only at the top of the range.
+        const QString t = (negative ? QStringLiteral("-") : QString()) + digits.toString() + QLatin1Char('e')
+            + QString::number(exponent);
+        if (negative) {
+            QString plain;
+            for (QChar c : digits)
+                plain.append(QChar(u'0' + (9 - (c.unicode() - '0'))));
+            return Decimal::fromString(QStringLiteral("-") + plain + QLatin1Char('e') + QString::number(exponent));
+        }
+        return Decimal::fromString(t);
+    }
+    if (exponent < Decimal::kMinExponent)
+        return std::nullopt;
+    return Decimal::fromParts(m, exponent, negative);
+}
+
+SqlColumn StoreSchema::attributeColumn(const PropertyDescription *p, const QString &expression) const
+{
+    SqlColumn c;
+    c.expression = expression;
+    c.type = columnType(p->attributeType());
+    if (p->attributeType() == AttributeType::Decimal) {
+        c.bind = [](const QVariant &v) -> std::optional<QVariant> {
+            if (predicates::valueKind(v) != predicates::ValueKind::Number)
+                return std::nullopt;
+            const auto d = predicates::exactDecimal(v);
+            if (!d)
+                return std::nullopt;
+            return QVariant(encodeDecimal(*d));
+        };
+    } else if (p->attributeType() == AttributeType::Date) {
+        c.bind = [](const QVariant &v) -> std::optional<QVariant> {
+            if (predicates::valueKind(v) != predicates::ValueKind::Date)
+                return std::nullopt;
+            const QDateTime dt = v.toDateTime();
+            // Stored dates have millisecond precision; so do QDateTimes.
+            return QVariant::fromValue(qint64(dt.toMSecsSinceEpoch()));
+        };
+    }
+    return c;
+}
+
+std::optional<SqlColumn> StoreSchema::resolveKeyPath(const EntityDescription *entity, const QString &keyPath) const
+{
+    int counter = 0;
+    if (keyPath.isEmpty()) {
+        SqlColumn c;
+        c.expression = QStringLiteral("t0._pk");
+        c.type = SqlColumnType::Other;
+        c.bind = bindObject;
+        return c;
+    }
+    return resolveParts(entity, QStringLiteral("t0"), keyPath.split(QLatin1Char('.')), 0, counter, false);
+}
+
+std::optional<SqlColumn> StoreSchema::resolveParts(const EntityDescription *entity, const QString &alias,
+                                                   const QStringList &parts, int at, int &counter,
+                                                   bool toManySeen) const
+{
+    if (counter > 8)
+        return std::nullopt;
+    const PropertyDescription *p = entity->propertyNamed(parts[at]);
+    if (!p)
+        return std::nullopt;
+    const bool last = at == parts.size() - 1;
+    const Table &t = table(entity);
+    if (p->isAttribute()) {
+        if (!last || p->isTransient())
+            return std::nullopt;
+        return attributeColumn(p, alias + QLatin1Char('.') + t.columns[columnOf(p)]);
+    }
+    const EntityDescription *dest = p->destinationEntity();
+    const Table &dt = table(dest);
+    if (p->isToOne()) {
+        const QString fk = alias + QLatin1Char('.') + t.columns[columnOf(p)];
+        if (last) {
+            SqlColumn c;
+            c.expression = fk;
+            c.type = SqlColumnType::Other;
+            c.bind = bindObject;
+            return c;
+        }
+        if (at + 2 == parts.size()) {
+            const int mirror = mirrorColumnOf(p, parts[at + 1]);
+            if (mirror >= 0)
+                return attributeColumn(dest->propertyNamed(parts[at + 1]), alias + QLatin1Char('.') + t.columns[mirror]);
+        }
+        const QString x = QStringLiteral("x%1").arg(++counter);
+        auto inner = resolveParts(dest, x, parts, at + 1, counter, toManySeen);
+        if (!inner || inner->isToMany())
+            return std::nullopt;
+        inner->expression = QStringLiteral("(SELECT %1 FROM %2 %3 WHERE %3._pk = %4)").arg(inner->expression, dt.name, x, fk);
+        return inner;
+    }
+    // To-many: one level, as an EXISTS subquery of the translator.
+    if (toManySeen)
+        return std::nullopt;
+    const QString x = QStringLiteral("x%1").arg(++counter);
+    QString from;
+    QString where;
+    if (p->isManyToMany()) {
+        bool source = false;
+        const JoinTable *j = joinTable(p, &source);
+        const QString jx = QStringLiteral("j%1").arg(counter);
+        from = QStringLiteral("%1 %2 JOIN %3 %4 ON %4._pk = %2.%5")
+                   .arg(j->name, jx, dt.name, x, source ? QStringLiteral("dst") : QStringLiteral("src"));
+        where = QStringLiteral("%1.%2 = %3._pk").arg(jx, source ? QStringLiteral("src") : QStringLiteral("dst"), alias);
+    } else {
+        const PropertyDescription *inv = p->inverseRelationship();
+        from = dt.name + QLatin1Char(' ') + x;
+        where = QStringLiteral("%1.%2 = %3._pk").arg(x, dt.columns[columnOf(inv)], alias);
+        // Members of another subentity never point here, so no _ent test.
+    }
+    SqlColumn c;
+    if (last) {
+        c.expression = x + QLatin1String("._pk");
+        c.type = SqlColumnType::Other;
+        c.bind = bindObject;
+    } else {
+        auto inner = resolveParts(dest, x, parts, at + 1, counter, true);
+        if (!inner || inner->isToMany())
+            return std::nullopt;
+        c = *inner;
+    }
+    c.toManyFrom = from;
+    c.toManyWhere = where;
+    return c;
+}
+
+QString StoreSchema::sortExpression(const EntityDescription *entity, const QString &keyPath) const
+{
+    const auto c = resolveKeyPath(entity, keyPath);
+    if (!c || c->isToMany() || keyPath.isEmpty())
+        return {};
+    const PropertyDescription *first = entity->propertyNamed(keyPath.section(QLatin1Char('.'), 0, 0));
+    if (first && first->isToOne() && !keyPath.contains(QLatin1Char('.')))
+        return {}; // objects have no order
+    // Texts sort by code points in memory; BINARY collation of UTF-8 agrees.
+    return c->expression;
+}
+
+} // namespace mirvo

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "decimal/Decimal.h"
+#include "predicate/PredicateSqlTranslator.h"
+#include "store/ObjectModel.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace mirvo {
+
+// How the model lives in SQLite. One table per root entity:
+//   _pk INTEGER PRIMARY KEY, _ent (entity code), _ver (row version),
+//   then a column per stored attribute of every entity of the family,
+//   "<rel>" and "<rel>_ent" per to-one, "<rel>__<key>" per mirrored key.
+// Many-to-many relationships get "_join_<Entity>_<rel>" (src, dst, src_ord,
+// dst_ord). An ordered to-many keeps each member's position in "<inverse>_ord"
+// on the member's row, or in the join table's column of its side.
+// Values: integers and booleans INTEGER, doubles REAL, texts TEXT, data
+// BLOB, dates INTEGER milliseconds since 1970 UTC, decimals TEXT in an
+// order-keeping encoding (encodeDecimal), so SQL sorts and compares them
+// by value.
+class StoreSchema
+{
+public:
+    static constexpr int kPrimaryKeyColumn = 0;
+    static constexpr int kEntityColumn = 1;
+    static constexpr int kVersionColumn = 2;
+    static constexpr int kFirstValueColumn = 3;
+
+    struct Table
+    {
+        const EntityDescription *root = nullptr;
+        QString name;           // quoted
+        QStringList columns;    // quoted, in row order (system columns first)
+        QString selectColumns;  // "t0._pk, t0._ent, ..." for alias t0
+        QString insertSql;
+        QString updateSql;      // SET every value column; WHERE _pk=? AND _ver=?
+        QString deleteSql;      // WHERE _pk=? AND _ver=?
+    };
+
+    struct JoinTable
+    {
+        const PropertyDescription *owner = nullptr; // src side
+        QString name;
+    };
+
+    explicit StoreSchema(const ObjectModel &model);
+
+    const ObjectModel &model() const { return m_model; }
+    const Table &table(const EntityDescription *entity) const { return m_tables[size_t(entity->rootEntity()->entityIndex())]; }
+    // Row position of a stored property (for a to-one, of its key column;
+    // its entity column follows), or -1.
+    int columnOf(const PropertyDescription *p) const { return m_column[size_t(p->index())]; }
+    // Row position of relationship.key for a mirrored key, or -1.
+    int mirrorColumnOf(const PropertyDescription *relationship, const QString &key) const;
+    // The join table of a many-to-many (either side), and whether `p` is its src side.
+    const JoinTable *joinTable(const PropertyDescription *p, bool *isSource = nullptr) const;
+
+    // The column holding the members' positions of an ordered to-many
+    // (quoted, in the destination's table, or a join table column when
+    // `inJoinTable`); empty for relationships that are not ordered.
+    QString orderColumn(const PropertyDescription *toMany, bool *inJoinTable = nullptr) const;
+
+    QStringList createStatements() const;
+
+    // The entity code kept in _ent: the entity index plus one.
+    static qint64 entityCode(const EntityDescription *e) { return e->entityIndex() + 1; }
+    const EntityDescription *entityForCode(qint64 code) const { return m_model.entityAt(int(code - 1)); }
+
+    // Attribute value <-> column value.
+    static QVariant toColumn(AttributeType type, const QVariant &value);
+    static QVariant fromColumn(AttributeType type, const QVariant &column);
+
+    static QString encodeDecimal(const Decimal &value);
+    static std::optional<Decimal> decodeDecimal(QStringView text);
+
+    // The predicate translator's view of an entity's key paths, for table alias t0.
+    std::optional<SqlColumn> resolveKeyPath(const EntityDescription *entity, const QString &keyPath) const;
+    // An ORDER BY term for a key path, or empty when SQL cannot sort by it.
+    QString sortExpression(const EntityDescription *entity, const QString &keyPath) const;
+
+private:
+    std::optional<SqlColumn> resolveParts(const EntityDescription *entity, const QString &alias,
+                                          const QStringList &parts, int at, int &aliasCounter, bool toManySeen) const;
+    SqlColumn attributeColumn(const PropertyDescription *p, const QString &expression) const;
+
+    const ObjectModel &m_model;
+    std::vector<Table> m_tables; // by root entity index
+    std::vector<int> m_column;   // by property index
+    QHash<QString, int> m_mirror; // "propIndex/key" -> row position
+    std::vector<JoinTable> m_joins;
+    QHash<int, QString> m_order; // to-one property index -> position column of its ordered inverse
+};
+
+} // namespace mirvo

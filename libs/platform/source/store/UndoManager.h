@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QObject;
+
+namespace mirvo {
+
+// Undo and redo stacks of grouped actions. An action is a function that
+// puts something back; while it runs, the actions it registers go to the
+// other stack, so undo gives redo and redo gives undo.
+//
+// With groupsByEvent (the default) the first registration of an event-loop
+// pass opens a group that closes when the pass ends, so one user action is
+// one undo step. Groups nest; undo() undoes the last top-level group.
+// levelsOfUndo (0 = no limit) bounds the number of top-level groups kept.
+// A registration that is not an undo or redo clears the redo stack.
+//
+// The manager belongs to the thread that made it.
+class UndoManager
+{
+public:
+    using Action = std::function<void()>;
+
+    UndoManager();
+    ~UndoManager();
+    UndoManager(const UndoManager &) = delete;
+    UndoManager &operator=(const UndoManager &) = delete;
+
+    void registerUndo(const void *target, Action action);
+
+    void beginUndoGrouping();
+    void endUndoGrouping();
+    int groupingLevel() const { return int(m_open.size()); }
+    void setGroupsByEvent(bool groupsByEvent) { m_groupsByEvent = groupsByEvent; }
+    bool groupsByEvent() const { return m_groupsByEvent; }
+
+    void setLevelsOfUndo(int levels);
+    int levelsOfUndo() const { return m_levels; }
+
+    // Names the open top-level group, or else the last one closed.
+    void setActionName(const QString &name);
+    QString undoActionName() const;
+    QString redoActionName() const;
+
+    bool canUndo() const;
+    bool canRedo() const { return !m_redo.empty(); }
+    // Top-level groups on each stack.
+    int undoCount() const { return int(m_undo.size()); }
+    int redoCount() const { return int(m_redo.size()); }
+
+    // Closes a group the event loop would close, then undoes the last group.
+    void undo();
+    void redo();
+    bool isUndoing() const { return m_state == State::Undoing; }
+    bool isRedoing() const { return m_state == State::Redoing; }
+
+    // Counted: each disable needs an enable.
+    void disableUndoRegistration() { ++m_disabled; }
+    void enableUndoRegistration()
+    {
+        if (m_disabled > 0)
+            --m_disabled;
+    }
+    bool isUndoRegistrationEnabled() const { return m_disabled == 0; }
+
+    void removeAllActions();
+    void removeAllActionsWithTarget(const void *target);
+
+    // Run before every undo and redo (the context processes its pending
+    // changes there, so they form their own group first).
+    void setWillUndoOrRedo(std::function<void()> callback) { m_willUndoOrRedo = std::move(callback); }
+
+private:
+    struct Group;
+    struct Entry
+    {
+        const void *target = nullptr;
+        Action action;
+        std::unique_ptr<Group> group;
+    };
+    struct Group
+    {
+        QString actionName;
+        std::vector<Entry> entries;
+    };
+    enum class State { Normal, Undoing, Redoing };
+
+    void run(Group &group);
+    void push(std::vector<std::unique_ptr<Group>> &stack, std::unique_ptr<Group> group);
+    void scheduleEventGroupEnd();
+    static void removeTarget(Group &group, const void *target);
+    static bool isEmpty(const Group &group);
+
+    std::vector<std::unique_ptr<Group>> m_undo;
+    std::vector<std::unique_ptr<Group>> m_redo;
+    std::vector<std::unique_ptr<Group>> m_open; // the open groups, outermost first
+    State m_state = State::Normal;
+    int m_levels = 0;
+    int m_disabled = 0;
+    bool m_groupsByEvent = true;
+    bool m_eventGroupOpen = false;
+    std::function<void()> m_willUndoOrRedo;
+    std::unique_ptr<QObject> m_hook;
+};
+
+} // namespace mirvo

@@ -1,0 +1,127 @@
+// Contexts on several threads, the coordinator's lock and moving the store.
+
+#include "StoreTestModel.h"
+
+#include "store/StoreError.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace mirvo;
+using namespace mirvo::storetest;
+
+using StoreThreads = StoreFixture;
+
+TEST_F(StoreThreads, BackgroundContextReadsWhileAWriteIsOpen)
+{
+    {
+        ManagedObjectContext ctx(coordinator);
+        book(ctx);
+        ASSERT_TRUE(ctx.save(nullptr));
+    }
+    // Another writer holds the write lock with an uncommitted row.
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; INSERT INTO \"Tag\" (_pk, _ent, _ver, name) VALUES (100, 9, 1, 'x');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::atomic<int> seenItems{-1}, seenTags{-1};
+    std::thread background([&] {
+        ManagedObjectContext ctx(coordinator);
+        Error error;
+        seenItems = int(ctx.executeFetchRequest(FetchRequest(QStringLiteral("LineItem")), &error).size());
+        seenTags = int(ctx.executeFetchRequest(FetchRequest(QStringLiteral("Tag")), &error).size());
+    });
+    background.join();
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    EXPECT_EQ(seenItems, 2);
+    EXPECT_EQ(seenTags, 0); // the uncommitted row is not seen
+}
+
+TEST_F(StoreThreads, ReadersOnAnotherThreadSeeWholeSavesOnly)
+{
+    ManagedObjectContext main(coordinator);
+    std::atomic<bool> done{false};
+    std::atomic<int> oddCounts{0}, errors{0}, reads{0};
+    std::thread reader([&] {
+        ManagedObjectContext ctx(coordinator);
+        while (!done) {
+            Error error;
+            const auto n = ctx.executeFetchRequest(FetchRequest(QStringLiteral("LineItem")), &error).size();
+            if (error)
+                ++errors;
+            if (n % 2 != 0)
+                ++oddCounts; // a transaction's two line items always arrive together
+            ++reads;
+            ctx.reset();
+        }
+    });
+    ManagedObject *account = main.insertNewObject(QStringLiteral("PrimaryAccount"));
+    account->setStringValue(QStringLiteral("name"), QStringLiteral("A"));
+    ManagedObject *category = main.insertNewObject(QStringLiteral("Category"));
+    category->setStringValue(QStringLiteral("name"), QStringLiteral("C"));
+    for (int i = 0; i < 40; ++i) {
+        transactionIn(main, account, category, day(i), 100 + i);
+        Error error;
+        ASSERT_TRUE(main.save(&error)) << error.localizedDescription().toStdString();
+    }
+    while (reads < 3)
+        std::this_thread::yield();
+    done = true;
+    reader.join();
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(oddCounts, 0);
+}
+
+TEST_F(StoreThreads, CoordinatorLockIsRecursiveAndHeldAgainstOtherThreads)
+{
+    coordinator->lock();
+    coordinator->lock();
+    bool otherGotIt = true;
+    std::thread([&] { otherGotIt = coordinator->tryLock(); }).join();
+    EXPECT_FALSE(otherGotIt);
+    coordinator->unlock();
+    coordinator->unlock();
+    std::thread([&] {
+        otherGotIt = coordinator->tryLock();
+        if (otherGotIt)
+            coordinator->unlock();
+    }).join();
+    EXPECT_TRUE(otherGotIt);
+}
+
+TEST_F(StoreThreads, MovingTheStoreRepointsEveryContext)
+{
+    ManagedObjectContext main(coordinator);
+    Booking b = book(main);
+    ASSERT_TRUE(main.save(nullptr));
+    // A background context with an open connection of its own.
+    auto background = std::make_unique<ManagedObjectContext>(coordinator);
+    ASSERT_EQ(background->executeFetchRequest(FetchRequest(QStringLiteral("LineItem")), nullptr).size(), 2);
+
+    const QString copy = path(QStringLiteral("copy.mirvo"));
+    Error error;
+    ASSERT_TRUE(coordinator->moveStore(copy, true, &error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(coordinator->storePath(), copy);
+    b.from->setStringValue(QStringLiteral("memo"), QStringLiteral("after move"));
+    ASSERT_TRUE(main.save(&error)) << error.localizedDescription().toStdString();
+
+    std::thread([&] {
+        FetchRequest r(QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("memo == 'after move'")));
+        EXPECT_EQ(background->executeFetchRequest(r, nullptr).size(), 1);
+        background.reset();
+    }).join();
+    // The old file keeps what it had; the copy has the new save.
+    auto old = open(path());
+    ManagedObjectContext oldCtx(old);
+    FetchRequest r(QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("memo == 'after move'")));
+    EXPECT_TRUE(oldCtx.executeFetchRequest(r, nullptr).isEmpty());
+    EXPECT_EQ(oldCtx.executeFetchRequest(FetchRequest(QStringLiteral("LineItem")), nullptr).size(), 2);
+    EXPECT_EQ(PersistentStoreCoordinator::metadataForPersistentStore(copy, nullptr).value(QLatin1String(kStoreUUIDKey)),
+              coordinator->metadata().value(QLatin1String(kStoreUUIDKey)));
+}

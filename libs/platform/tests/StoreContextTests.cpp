@@ -1,0 +1,492 @@
+// Objects, relationships, fetches, saves, merges and notifications.
+
+#include "StoreTestModel.h"
+#include "QtTestSupport.h"
+
+#include "store/StoreError.h"
+
+#include <QCoreApplication>
+
+using namespace mirvo;
+using namespace mirvo::storetest;
+
+namespace {
+
+const QString kAmount = QStringLiteral("amount");
+const QString kMemo = QStringLiteral("memo");
+const QString kAccount = QStringLiteral("account");
+const QString kLineItems = QStringLiteral("lineItems");
+const QString kTransaction = QStringLiteral("transaction");
+const QString kDate = QStringLiteral("date");
+const QString kName = QStringLiteral("name");
+
+QList<ManagedObject *> fetch(ManagedObjectContext &ctx, const QString &entity, const QString &predicate = QString(),
+                             const QVariantList &args = {}, QList<SortDescriptor> sorts = {})
+{
+    FetchRequest r(entity, predicate.isEmpty() ? Predicate() : Predicate::parse(predicate, args), std::move(sorts));
+    Error error;
+    QList<ManagedObject *> result = ctx.executeFetchRequest(r, &error);
+    EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    return result;
+}
+
+QVariant ref(ManagedObject *o)
+{
+    return QVariant::fromValue(ObjectReference(o));
+}
+
+} // namespace
+
+using StoreContext = StoreFixture;
+
+TEST_F(StoreContext, InsertSaveAndFindAgain)
+{
+    ManagedObjectContext ctx(coordinator);
+    EXPECT_FALSE(ctx.hasChanges());
+    Booking b = book(ctx);
+    auto *item = dynamic_cast<TestLineItem *>(b.from);
+    ASSERT_NE(item, nullptr); // the registered class
+    EXPECT_EQ(item->inserts, 1);
+    EXPECT_TRUE(item->isInserted());
+    EXPECT_TRUE(item->objectID().isTemporaryID());
+    EXPECT_EQ(item->decimalValue(kAmount), Decimal::fromString(u"12.5"));
+    EXPECT_TRUE(ctx.hasChanges());
+    Error error;
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(item->saves, 1);
+    EXPECT_FALSE(ctx.hasChanges());
+    EXPECT_FALSE(item->isInserted());
+    const ObjectID id = item->objectID();
+    EXPECT_FALSE(id.isTemporaryID());
+    EXPECT_EQ(ctx.objectRegisteredForID(id), item);
+
+    // Another context gets a fault without a query, loaded on first use.
+    ManagedObjectContext other(coordinator);
+    auto *fault = dynamic_cast<TestLineItem *>(other.objectWithID(id));
+    ASSERT_NE(fault, nullptr);
+    EXPECT_TRUE(fault->isFault());
+    EXPECT_EQ(fault->fetches, 0);
+    EXPECT_EQ(fault->decimalValue(kAmount), Decimal::fromString(u"12.5"));
+    EXPECT_EQ(fault->fetches, 1);
+    EXPECT_EQ(fault->toOne(kAccount)->stringValue(kName), QStringLiteral("Checking"));
+    EXPECT_EQ(fault->toOne(kAccount)->entity()->name(), QStringLiteral("PrimaryAccount"));
+
+    // Change and delete, then look again from a fresh context.
+    item->setStringValue(kMemo, QStringLiteral("  lunch  "));
+    EXPECT_TRUE(item->isUpdated());
+    EXPECT_EQ(item->changedKeys(), QStringList{kMemo});
+    EXPECT_EQ(item->committedValue(item->property(kMemo)), QVariant());
+    ctx.deleteObject(b.to);
+    EXPECT_TRUE(b.to->isDeleted());
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(item->stringValue(kMemo), QStringLiteral("lunch")); // validation trimmed it
+
+    ManagedObjectContext third(coordinator);
+    EXPECT_EQ(third.existingObjectWithID(id, &error)->stringValue(kMemo), QStringLiteral("lunch"));
+    EXPECT_EQ(third.existingObjectWithID(b.to->objectID(), &error), nullptr);
+    EXPECT_EQ(error.code(), StoreObjectNotFound);
+    EXPECT_EQ(fetch(third, QStringLiteral("LineItem")).size(), 1);
+    Error idError;
+    EXPECT_TRUE(coordinator->managedObjectIDForURIRepresentation(QStringLiteral("x-mirvo://other/LineItem/p1"), &idError).isNull());
+    EXPECT_EQ(idError.code(), StoreObjectInvalidID);
+}
+
+TEST_F(StoreContext, InversesAreKeptOnBothSides)
+{
+    ManagedObjectContext ctx(coordinator);
+    Booking b = book(ctx);
+    ManagedObject *savings = ctx.insertNewObject(QStringLiteral("PrimaryAccount"));
+    savings->setStringValue(kName, QStringLiteral("Savings"));
+    EXPECT_EQ(b.account->toMany(kLineItems).size(), 1u);
+    b.from->setToOne(kAccount, savings);
+    EXPECT_TRUE(b.account->toMany(kLineItems).empty());
+    EXPECT_EQ(savings->toMany(kLineItems), std::vector<ManagedObject *>{b.from});
+    savings->removeFromMany(kLineItems, b.from);
+    EXPECT_EQ(b.from->toOne(kAccount), nullptr);
+    b.account->addToMany(kLineItems, b.from);
+    EXPECT_EQ(b.from->toOne(kAccount), b.account);
+
+    // Many-to-many, through the join table.
+    ManagedObject *tag = ctx.insertNewObject(QStringLiteral("Tag"));
+    tag->setStringValue(kName, QStringLiteral("tax"));
+    b.transaction->addToMany(QStringLiteral("tags"), tag);
+    EXPECT_EQ(tag->toMany(QStringLiteral("transactions")), std::vector<ManagedObject *>{b.transaction});
+    // Children and parents within one table.
+    ManagedObject *sub = ctx.insertNewObject(QStringLiteral("Category"));
+    sub->setStringValue(kName, QStringLiteral("Dining"));
+    sub->setToOne(QStringLiteral("parentAccount"), b.category);
+    ASSERT_TRUE(ctx.save(nullptr));
+
+    ManagedObjectContext other(coordinator);
+    ManagedObject *t = other.objectWithID(b.transaction->objectID());
+    ASSERT_EQ(t->toMany(QStringLiteral("tags")).size(), 1u);
+    ManagedObject *otherTag = t->toMany(QStringLiteral("tags"))[0];
+    EXPECT_EQ(otherTag->stringValue(kName), QStringLiteral("tax"));
+    EXPECT_EQ(otherTag->toMany(QStringLiteral("transactions")), std::vector<ManagedObject *>{t});
+    ManagedObject *food = other.objectWithID(b.category->objectID());
+    ASSERT_EQ(food->toMany(QStringLiteral("childAccounts")).size(), 1u);
+    EXPECT_EQ(food->toMany(QStringLiteral("childAccounts"))[0]->stringValue(kName), QStringLiteral("Dining"));
+
+    // Unsaved changes survive a to-many loading after them.
+    ManagedObject *otherItem = other.objectWithID(b.from->objectID());
+    ManagedObject *otherAccount = other.objectWithID(b.account->objectID());
+    ManagedObject *otherSavings = other.objectWithID(savings->objectID());
+    otherItem->setToOne(kAccount, otherSavings);
+    EXPECT_TRUE(otherAccount->toMany(kLineItems).empty()); // loaded now, after the change
+    EXPECT_EQ(otherSavings->toMany(kLineItems), std::vector<ManagedObject *>{otherItem});
+    otherTag->removeFromMany(QStringLiteral("transactions"), t);
+    ASSERT_TRUE(other.save(nullptr));
+    ManagedObjectContext third(coordinator);
+    EXPECT_TRUE(third.objectWithID(b.transaction->objectID())->toMany(QStringLiteral("tags")).empty());
+    EXPECT_EQ(third.objectWithID(savings->objectID())->toMany(kLineItems).size(), 1u);
+}
+
+TEST_F(StoreContext, DeleteRulesNullifyCascadeAndDeny)
+{
+    ManagedObjectContext ctx(coordinator);
+    Booking b = book(ctx);
+    ASSERT_TRUE(ctx.save(nullptr));
+
+    // Deny: an account with line items is not deleted; nothing is written.
+    ctx.deleteObject(b.account);
+    Error error;
+    EXPECT_FALSE(ctx.save(&error));
+    EXPECT_EQ(error.code(), StoreValidationRelationshipDeniedDelete);
+    EXPECT_EQ(error.userInfo().value(QLatin1String(kStoreErrorKeyKey)).toString(), kLineItems);
+    {
+        ManagedObjectContext other(coordinator);
+        EXPECT_EQ(fetch(other, QStringLiteral("PrimaryAccount")).size(), 1);
+    }
+    ctx.rollback();
+    EXPECT_FALSE(b.account->isDeleted());
+
+    // Nullify: the line item leaves its account's set.
+    ctx.deleteObject(b.to);
+    EXPECT_TRUE(b.category->toMany(kLineItems).empty());
+    EXPECT_EQ(b.transaction->toMany(kLineItems).size(), 1u);
+    // Cascade: the transaction takes its line items along.
+    ctx.deleteObject(b.transaction);
+    EXPECT_TRUE(b.from->isDeleted());
+    EXPECT_TRUE(b.account->toMany(kLineItems).empty());
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(b.from->isInvalid());
+    // Now the account may go.
+    ctx.deleteObject(b.account);
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+    ManagedObjectContext other(coordinator);
+    EXPECT_TRUE(fetch(other, QStringLiteral("LineItem")).isEmpty());
+    EXPECT_TRUE(fetch(other, QStringLiteral("Transaction")).isEmpty());
+    EXPECT_EQ(fetch(other, QStringLiteral("Account")).size(), 1); // the category
+}
+
+TEST_F(StoreContext, ValidationRefusesTheSave)
+{
+    ManagedObjectContext ctx(coordinator);
+    Booking b = book(ctx);
+    ManagedObject *undated = ctx.insertNewObject(QStringLiteral("Transaction"));
+    Error error;
+    EXPECT_FALSE(ctx.save(&error));
+    EXPECT_EQ(error.code(), StoreValidationMissingMandatoryProperty);
+    EXPECT_EQ(error.userInfo().value(QLatin1String(kStoreErrorKeyKey)).toString(), kDate);
+    undated->setDateValue(kDate, day(1));
+    b.from->setStringValue(kMemo, QStringLiteral("forbidden"));
+    EXPECT_FALSE(ctx.save(&error));
+    EXPECT_EQ(error.domain(), QStringLiteral("Test"));
+    EXPECT_FALSE(b.from->validateAndSetValue(kMemo, QStringLiteral("forbidden"), &error));
+    EXPECT_TRUE(b.from->validateAndSetValue(kMemo, QStringLiteral(" ok "), &error));
+    EXPECT_EQ(b.from->stringValue(kMemo), QStringLiteral("ok"));
+    EXPECT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+    ManagedObjectContext other(coordinator);
+    EXPECT_EQ(fetch(other, QStringLiteral("Transaction")).size(), 2);
+}
+
+TEST_F(StoreContext, FetchesSeeUnsavedChangesAndSortThroughToOnes)
+{
+    ManagedObjectContext ctx(coordinator);
+    Booking b = book(ctx); // day 3
+    b.from->setStringValue(kMemo, QStringLiteral("c"));
+    auto add = [&](int d, int intraDay, const char *memo, int cents) {
+        ManagedObject *t = transactionIn(ctx, b.account, b.category, day(d), cents, intraDay);
+        t->toMany(kLineItems)[0]->setStringValue(kMemo, QString::fromLatin1(memo));
+    };
+    add(1, 0, "a", 100);
+    add(5, 1, "e", -300);
+    add(5, 0, "d", 50);
+    add(2, 0, "b", 20);
+    ASSERT_TRUE(ctx.save(nullptr));
+
+    const QList<SortDescriptor> registerOrder = {{QStringLiteral("transaction.date"), true},
+                                                 {QStringLiteral("intraDaySortIndex"), true},
+                                                 {QStringLiteral("creationTime"), true}};
+    auto registerOf = [&](ManagedObject *account) {
+        return memosOf(fetch(ctx, QStringLiteral("LineItem"), QStringLiteral("account == %@"), {ref(account)}, registerOrder));
+    };
+    EXPECT_EQ(registerOf(b.account), (QStringList{"a", "b", "c", "d", "e"}));
+    // Decimals sort by value, not by text.
+    EXPECT_EQ(memosOf(fetch(ctx, QStringLiteral("LineItem"), QStringLiteral("account == %@"), {ref(b.account)},
+                            {{kAmount, false}})),
+              (QStringList{"c", "a", "d", "b", "e"}));
+    EXPECT_EQ(memosOf(fetch(ctx, QStringLiteral("LineItem"), QStringLiteral("amount > 0.5 AND account == %@"), {ref(b.account)},
+                            {{kAmount, true}})),
+              (QStringList{"a", "c"}));
+    EXPECT_EQ(memosOf(fetch(ctx, QStringLiteral("LineItem"), QStringLiteral("transaction.date >= %@ AND account == %@"),
+                            {day(3), ref(b.account)}, registerOrder)),
+              (QStringList{"c", "d", "e"}));
+
+    // Unsaved: a new line item, a moved date, a deleted one, a changed value.
+    add(4, 0, "new", 10);
+    QList<ManagedObject *> items = fetch(ctx, QStringLiteral("LineItem"), QStringLiteral("memo == 'a'"));
+    ASSERT_EQ(items.size(), 1);
+    items[0]->toOne(kTransaction)->setDateValue(kDate, day(6));
+    ctx.deleteObject(fetch(ctx, QStringLiteral("LineItem"), QStringLiteral("memo == 'b'"))[0]->toOne(kTransaction));
+    fetch(ctx, QStringLiteral("LineItem"), QStringLiteral("memo == 'd'"))[0]->setStringValue(kMemo, QStringLiteral("d2"));
+    EXPECT_EQ(registerOf(b.account), (QStringList{"c", "new", "d2", "e", "a"}));
+    EXPECT_EQ(memosOf(fetch(ctx, QStringLiteral("LineItem"), QStringLiteral("transaction.date >= %@ AND account == %@"),
+                            {day(5), ref(b.account)}, registerOrder)),
+              (QStringList{"d2", "e", "a"}));
+    EXPECT_TRUE(fetch(ctx, QStringLiteral("LineItem"), QStringLiteral("memo == 'd'")).isEmpty());
+    FetchRequest limited(QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("account == %@"), {ref(b.account)}), registerOrder);
+    limited.fetchLimit = 2;
+    EXPECT_EQ(memosOf(ctx.executeFetchRequest(limited, nullptr)), (QStringList{"c", "new"}));
+    EXPECT_EQ(ctx.countForFetchRequest(limited, nullptr), 2);
+    // The same answers after the save, from SQL alone.
+    ASSERT_TRUE(ctx.save(nullptr));
+    EXPECT_EQ(registerOf(b.account), (QStringList{"c", "new", "d2", "e", "a"}));
+    ManagedObjectContext other(coordinator);
+    EXPECT_EQ(memosOf(fetch(other, QStringLiteral("LineItem"), QStringLiteral("account == %@"),
+                            {ref(other.objectWithID(b.account->objectID()))}, registerOrder)),
+              (QStringList{"c", "new", "d2", "e", "a"}));
+}
+
+TEST_F(StoreContext, FetchesWithSubentitiesPredicatesInMemoryAndPrefetching)
+{
+    ManagedObjectContext ctx(coordinator);
+    book(ctx);
+    ManagedObject *group = ctx.insertNewObject(QStringLiteral("GroupAccount"));
+    group->setStringValue(kName, QStringLiteral("Group"));
+    ManagedObject *hidden = ctx.insertNewObject(QStringLiteral("PrimaryAccount"));
+    hidden->setStringValue(kName, QStringLiteral("Hidden"));
+    hidden->setBoolValue(QStringLiteral("hidden"), true);
+    ASSERT_TRUE(ctx.save(nullptr));
+
+    auto names = [](const QList<ManagedObject *> &objects) {
+        QStringList out;
+        for (ManagedObject *o : objects)
+            out.append(o->stringValue(kName));
+        return out;
+    };
+    const QList<SortDescriptor> byName = {{kName, true}};
+    EXPECT_EQ(names(fetch(ctx, QStringLiteral("Account"), QString(), {}, byName)),
+              (QStringList{"Checking", "Food", "Group", "Hidden"}));
+    FetchRequest own(QStringLiteral("PrimaryAccount"), Predicate::parse(QStringLiteral("(hidden = NO) || (hidden = nil)")), byName);
+    own.includesSubentities = false;
+    EXPECT_EQ(names(ctx.executeFetchRequest(own, nullptr)), QStringList{"Checking"});
+    own.includesSubentities = true;
+    EXPECT_EQ(names(ctx.executeFetchRequest(own, nullptr)), (QStringList{"Checking", "Group"}));
+    // Case- and diacritic-insensitive, through a to-many, and a regex SQL does not do.
+    EXPECT_EQ(names(fetch(ctx, QStringLiteral("Account"), QStringLiteral("name ==[cd] 'FÖOD'"))), QStringList{"Food"});
+    EXPECT_EQ(names(fetch(ctx, QStringLiteral("Account"), QStringLiteral("ANY lineItems.amount < 0"))), QStringList{"Food"});
+    EXPECT_EQ(names(fetch(ctx, QStringLiteral("Account"), QStringLiteral("name MATCHES '^G.*p$'"))), QStringList{"Group"});
+    EXPECT_EQ(names(fetch(ctx, QStringLiteral("Account"), QStringLiteral("lineItems.@count == 1"), {}, byName)),
+              (QStringList{"Checking", "Food"}));
+
+    ManagedObjectContext other(coordinator);
+    FetchRequest items(QStringLiteral("LineItem"));
+    items.relationshipKeyPathsForPrefetching = {kTransaction, kAccount};
+    const QList<ManagedObject *> loaded = other.executeFetchRequest(items, nullptr);
+    ASSERT_EQ(loaded.size(), 2);
+    for (ManagedObject *o : loaded) {
+        EXPECT_FALSE(o->toOne(kTransaction)->isFault());
+        EXPECT_FALSE(o->toOne(kAccount)->isFault());
+    }
+    FetchRequest unknown(QStringLiteral("Nope"));
+    Error error;
+    EXPECT_TRUE(other.executeFetchRequest(unknown, &error).isEmpty());
+    EXPECT_EQ(error.code(), StoreUnknownEntity);
+}
+
+TEST_F(StoreContext, ChangeNotificationsAreCoalescedPerEventLoopPass)
+{
+    ManagedObjectContext ctx(coordinator);
+    QList<QVariantMap> changes;
+    ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        QLatin1String(ManagedObjectContextObjectsDidChangeNotification), &ctx,
+        [&](const Notification &n) { changes.append(n.userInfo); });
+    Booking b = book(ctx);
+    EXPECT_TRUE(changes.isEmpty()); // not before the pass ends
+    ASSERT_TRUE(mirvo::testing::processEventsUntil([&] { return !changes.isEmpty(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0].value(QLatin1String(kInsertedObjectsKey)).value<ManagedObjectList>().size(), 5);
+    EXPECT_FALSE(changes[0].contains(QLatin1String(kUpdatedObjectsKey)));
+
+    ASSERT_TRUE(ctx.save(nullptr));
+    changes.clear();
+    b.from->setStringValue(kMemo, QStringLiteral("x"));
+    b.from->setStringValue(kMemo, QStringLiteral("y"));
+    ctx.deleteObject(b.to);
+    ctx.processPendingChanges();
+    ASSERT_EQ(changes.size(), 1);
+    const auto updated = changes[0].value(QLatin1String(kUpdatedObjectsKey)).value<ManagedObjectList>();
+    EXPECT_TRUE(updated.contains(b.from));
+    EXPECT_TRUE(updated.contains(b.transaction)); // its line items changed
+    EXPECT_EQ(changes[0].value(QLatin1String(kDeletedObjectsKey)).value<ManagedObjectList>(), ManagedObjectList{b.to});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.size(), 1); // nothing left for the pass
+
+    QVariantMap saved;
+    ObserverToken saveToken = NotificationCenter::defaultCenter().addObserver(
+        QLatin1String(ManagedObjectContextDidSaveNotification), &ctx, [&](const Notification &n) { saved = n.userInfo; });
+    const ObjectID deletedId = b.to->objectID();
+    ASSERT_TRUE(ctx.save(nullptr));
+    EXPECT_EQ(saved.value(QLatin1String(kDeletedObjectIDsKey)).value<ObjectIDList>(), ObjectIDList{deletedId});
+    EXPECT_TRUE(saved.value(QLatin1String(kUpdatedObjectIDsKey)).value<ObjectIDList>().contains(b.from->objectID()));
+    // A save with nothing to write announces nothing.
+    saved.clear();
+    ASSERT_TRUE(ctx.save(nullptr));
+    EXPECT_TRUE(saved.isEmpty());
+}
+
+TEST_F(StoreContext, KeyObserversHearDependentKeys)
+{
+    ManagedObjectContext ctx(coordinator);
+    Booking b = book(ctx);
+    QStringList heard;
+    auto record = [&](ManagedObject *, const QString &key) { heard.append(key); };
+    ObserverToken a = b.from->addObserver(QStringLiteral("accountAmount"), record);
+    ObserverToken d = b.from->addObserver(QStringLiteral("transactionDate"), record);
+    ObserverToken m = b.from->addObserver(kMemo, record);
+    b.from->setDecimalValue(kAmount, Decimal(7));
+    b.transaction->setDateValue(kDate, day(9));
+    b.from->setStringValue(kMemo, QStringLiteral("m"));
+    b.from->setStringValue(kMemo, QStringLiteral("m")); // unchanged: silent
+    EXPECT_EQ(heard, (QStringList{"accountAmount", "transactionDate", "memo"}));
+    m.reset();
+    b.from->setStringValue(kMemo, QStringLiteral("n"));
+    EXPECT_EQ(heard.size(), 3);
+}
+
+TEST_F(StoreContext, MergeRefreshesAndKeepsOwnChangedKeys)
+{
+    ManagedObjectContext main(coordinator);
+    Booking b = book(main);
+    ASSERT_TRUE(main.save(nullptr));
+    ManagedObjectContext pad(coordinator);
+    ManagedObject *padItem = pad.objectWithID(b.from->objectID());
+    ManagedObject *padAccount = pad.objectWithID(b.account->objectID());
+    ASSERT_EQ(padAccount->toMany(kLineItems).size(), 1u);
+    padItem->setDecimalValue(kAmount, Decimal(99)); // pad's own change
+
+    QList<Notification> saves;
+    ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        QLatin1String(ManagedObjectContextDidSaveNotification), &main, [&](const Notification &n) { saves.append(n); });
+    b.from->setStringValue(kMemo, QStringLiteral("from main"));
+    b.from->setDecimalValue(kAmount, Decimal(1));
+    transactionIn(main, b.account, b.category, day(8), 500);
+    ASSERT_TRUE(main.save(nullptr));
+    ASSERT_EQ(saves.size(), 1);
+
+    pad.mergeChangesFromContextDidSave(saves[0]);
+    EXPECT_EQ(padItem->stringValue(kMemo), QStringLiteral("from main"));
+    EXPECT_EQ(padItem->decimalValue(kAmount), Decimal(99)); // pad's key wins
+    EXPECT_EQ(padAccount->toMany(kLineItems).size(), 2u); // reloaded
+    Error error;
+    ASSERT_TRUE(pad.save(&error)) << error.localizedDescription().toStdString(); // no conflict after the merge
+    ManagedObjectContext check(coordinator);
+    ManagedObject *checked = check.objectWithID(b.from->objectID());
+    EXPECT_EQ(checked->decimalValue(kAmount), Decimal(99));
+    EXPECT_EQ(checked->stringValue(kMemo), QStringLiteral("from main"));
+
+    // A deletion merged: the object is invalidated in the pad.
+    saves.clear();
+    main.refreshObject(b.from, false);
+    main.deleteObject(b.from->toOne(kTransaction));
+    ASSERT_TRUE(main.save(&error)) << error.localizedDescription().toStdString();
+    pad.mergeChangesFromContextDidSave(saves.last());
+    EXPECT_TRUE(padItem->isInvalid());
+    EXPECT_EQ(padAccount->toMany(kLineItems).size(), 1u);
+}
+
+TEST_F(StoreContext, ConflictingSavesFailWithANamedError)
+{
+    ManagedObjectContext first(coordinator), second(coordinator);
+    Booking b = book(first);
+    ASSERT_TRUE(first.save(nullptr));
+    ManagedObject *mine = second.objectWithID(b.from->objectID());
+    mine->setStringValue(kMemo, QStringLiteral("second"));
+    ManagedObject *gone = second.objectWithID(b.to->objectID());
+    gone->fireFault();
+    b.from->setStringValue(kMemo, QStringLiteral("first"));
+    ASSERT_TRUE(first.save(nullptr));
+
+    ManagedObject *extra = second.insertNewObject(QStringLiteral("Tag"));
+    extra->setStringValue(kName, QStringLiteral("not written either"));
+    Error error;
+    EXPECT_FALSE(second.save(&error));
+    EXPECT_EQ(error.code(), StoreSaveConflict);
+    EXPECT_EQ(error.userInfo().value(QLatin1String(kStoreErrorConflictsKey)).toStringList(),
+              QStringList{mine->objectID().toString()});
+    EXPECT_TRUE(extra->isInserted()); // nothing changed in memory
+    {
+        ManagedObjectContext check(coordinator);
+        EXPECT_TRUE(fetch(check, QStringLiteral("Tag")).isEmpty());
+        EXPECT_EQ(fetch(check, QStringLiteral("LineItem"), QStringLiteral("memo == 'first'")).size(), 1);
+    }
+    // A deletion of a row changed meanwhile conflicts too.
+    second.rollback();
+    second.refreshObject(gone, false);
+    gone->fireFault();
+    b.to->setStringValue(kMemo, QStringLiteral("changed"));
+    ASSERT_TRUE(first.save(nullptr));
+    second.deleteObject(gone->toOne(kTransaction));
+    EXPECT_FALSE(second.save(&error));
+    EXPECT_EQ(error.code(), StoreSaveConflict);
+}
+
+TEST_F(StoreContext, RollbackForgetsEveryUnsavedChange)
+{
+    ManagedObjectContext ctx(coordinator);
+    Booking b = book(ctx);
+    ASSERT_TRUE(ctx.save(nullptr));
+    b.from->setStringValue(kMemo, QStringLiteral("changed"));
+    ManagedObject *savings = ctx.insertNewObject(QStringLiteral("PrimaryAccount"));
+    savings->setStringValue(kName, QStringLiteral("Savings"));
+    b.from->setToOne(kAccount, savings);
+    ctx.deleteObject(b.to);
+    ctx.rollback();
+    EXPECT_FALSE(ctx.hasChanges());
+    EXPECT_EQ(b.from->stringValue(kMemo), QString());
+    EXPECT_EQ(b.from->toOne(kAccount), b.account);
+    EXPECT_EQ(b.account->toMany(kLineItems), std::vector<ManagedObject *>{b.from});
+    EXPECT_FALSE(b.to->isDeleted());
+    EXPECT_EQ(b.category->toMany(kLineItems), std::vector<ManagedObject *>{b.to});
+    EXPECT_TRUE(savings->isInvalid());
+    EXPECT_EQ(fetch(ctx, QStringLiteral("PrimaryAccount")).size(), 1);
+    EXPECT_TRUE(ctx.save(nullptr));
+}
+
+TEST_F(StoreContext, KeysOfDeletedRowsAreNeverReused)
+{
+    // An id kept by a window, a pasteboard or another context must never
+    // come to name a different object after its row was deleted.
+    ManagedObjectContext ctx(coordinator);
+    ManagedObject *first = ctx.insertNewObject(QStringLiteral("Category"));
+    first->setStringValue(kName, QStringLiteral("Old"));
+    Error error;
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+    const ObjectID deleted = first->objectID();
+
+    ctx.deleteObject(first);
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+
+    ManagedObject *second = ctx.insertNewObject(QStringLiteral("Category"));
+    second->setStringValue(kName, QStringLiteral("New"));
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_NE(second->objectID(), deleted);
+    EXPECT_GT(second->objectID().primaryKey(), deleted.primaryKey());
+
+    ManagedObjectContext other(coordinator);
+    Error lookupError;
+    EXPECT_EQ(other.existingObjectWithID(deleted, &lookupError), nullptr);
+    EXPECT_FALSE(lookupError.isNull());
+}

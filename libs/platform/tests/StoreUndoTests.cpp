@@ -1,0 +1,168 @@
+// Undo and redo of object changes, and the undo manager's own rules.
+
+#include "StoreTestModel.h"
+#include "QtTestSupport.h"
+
+#include "store/UndoManager.h"
+
+#include <QCoreApplication>
+
+using namespace mirvo;
+using namespace mirvo::storetest;
+
+namespace {
+const QString kMemo = QStringLiteral("memo");
+const QString kAccount = QStringLiteral("account");
+const QString kLineItems = QStringLiteral("lineItems");
+
+void endPass()
+{
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+TEST(UndoManager, GroupsNestLimitAndName)
+{
+    UndoManager undo;
+    undo.setGroupsByEvent(false);
+    int value = 0;
+    std::function<void(int)> set = [&](int v) {
+        const int old = value;
+        value = v;
+        undo.registerUndo(&value, [&, old] { set(old); });
+    };
+    undo.beginUndoGrouping();
+    set(1);
+    undo.beginUndoGrouping();
+    set(2);
+    undo.endUndoGrouping();
+    undo.setActionName(QStringLiteral("Two Steps"));
+    undo.endUndoGrouping();
+    EXPECT_EQ(undo.undoCount(), 1);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Two Steps"));
+    undo.undo();
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Two Steps"));
+    undo.redo();
+    EXPECT_EQ(value, 2);
+    undo.undo();
+
+    // A new action clears redo; disabled registration records nothing.
+    set(5);
+    EXPECT_FALSE(undo.canRedo());
+    undo.disableUndoRegistration();
+    set(6);
+    undo.enableUndoRegistration();
+    undo.undo();
+    EXPECT_EQ(value, 0); // back before 0 -> 5; the unrecorded 5 -> 6 left no step
+    EXPECT_EQ(undo.undoCount(), 0);
+
+    undo.setLevelsOfUndo(3);
+    for (int i = 1; i <= 5; ++i)
+        set(10 + i);
+    EXPECT_EQ(undo.undoCount(), 3);
+    while (undo.canUndo())
+        undo.undo();
+    EXPECT_EQ(value, 12); // the two oldest steps were dropped
+    undo.removeAllActions();
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_FALSE(undo.canRedo());
+}
+
+using StoreUndo = StoreFixture;
+
+TEST_F(StoreUndo, OneEventIsOneStepAndRelationshipsComeBack)
+{
+    ManagedObjectContext ctx(coordinator);
+    UndoManager *undo = ctx.undoManager();
+    ASSERT_NE(undo, nullptr);
+    undo->setLevelsOfUndo(100);
+    Booking b = book(ctx);
+    endPass();
+    ASSERT_TRUE(ctx.save(nullptr));
+    undo->removeAllActions();
+
+    b.from->setStringValue(kMemo, QStringLiteral("one"));
+    b.from->setStringValue(kMemo, QStringLiteral("two"));
+    undo->setActionName(QStringLiteral("Transaction Change"));
+    endPass();
+    EXPECT_EQ(undo->undoCount(), 1);
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Transaction Change"));
+    undo->undo();
+    EXPECT_EQ(b.from->stringValue(kMemo), QString());
+    EXPECT_FALSE(b.from->hasChanges() && b.from->changedKeys().contains(kMemo));
+    undo->redo();
+    EXPECT_EQ(b.from->stringValue(kMemo), QStringLiteral("two"));
+    endPass();
+
+    // Moving a line item and deleting a transaction undo with their inverses.
+    ManagedObject *savings = ctx.insertNewObject(QStringLiteral("PrimaryAccount"));
+    savings->setStringValue(QStringLiteral("name"), QStringLiteral("Savings"));
+    endPass();
+    b.from->setToOne(kAccount, savings);
+    endPass();
+    ctx.deleteObject(b.transaction);
+    endPass();
+    EXPECT_TRUE(b.account->toMany(kLineItems).empty());
+    undo->undo(); // the delete
+    EXPECT_FALSE(b.transaction->isDeleted());
+    EXPECT_FALSE(b.to->isDeleted());
+    EXPECT_EQ(b.transaction->toMany(kLineItems).size(), 2u);
+    EXPECT_EQ(b.category->toMany(kLineItems), std::vector<ManagedObject *>{b.to});
+    EXPECT_EQ(savings->toMany(kLineItems), std::vector<ManagedObject *>{b.from});
+    undo->undo(); // the move
+    EXPECT_EQ(b.from->toOne(kAccount), b.account);
+    EXPECT_TRUE(savings->toMany(kLineItems).empty());
+    undo->undo(); // the insert
+    EXPECT_TRUE(savings->isDeleted() || savings->isInvalid());
+    Error error;
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+    ManagedObjectContext check(coordinator);
+    FetchRequest accounts(QStringLiteral("PrimaryAccount"));
+    EXPECT_EQ(check.executeFetchRequest(accounts, nullptr).size(), 1);
+    FetchRequest items(QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("memo == 'two'")));
+    EXPECT_EQ(check.executeFetchRequest(items, nullptr).size(), 1);
+}
+
+TEST_F(StoreUndo, UndoAfterASavedDeleteInsertsTheRowAgain)
+{
+    ManagedObjectContext ctx(coordinator);
+    Booking b = book(ctx);
+    endPass();
+    ASSERT_TRUE(ctx.save(nullptr));
+    ctx.undoManager()->removeAllActions();
+    ctx.deleteObject(b.transaction);
+    endPass();
+    ASSERT_TRUE(ctx.save(nullptr));
+    ctx.undoManager()->undo();
+    EXPECT_TRUE(b.transaction->isInserted());
+    ASSERT_TRUE(ctx.save(nullptr));
+    ManagedObjectContext check(coordinator);
+    FetchRequest items(QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("transaction != nil AND account != nil")));
+    EXPECT_EQ(check.executeFetchRequest(items, nullptr).size(), 2);
+}
+
+TEST_F(StoreUndo, TransientValuesAndMergesAreNotUndoSteps)
+{
+    ManagedObjectContext ctx(coordinator);
+    Booking b = book(ctx);
+    endPass();
+    ASSERT_TRUE(ctx.save(nullptr));
+    ctx.undoManager()->removeAllActions();
+    b.from->setDecimalValue(QStringLiteral("runningCache"), Decimal(5));
+    endPass();
+    EXPECT_FALSE(ctx.undoManager()->canUndo());
+    EXPECT_FALSE(ctx.hasChanges());
+
+    ManagedObjectContext other(coordinator);
+    QList<Notification> saves;
+    ObserverToken t = NotificationCenter::defaultCenter().addObserver(
+        QLatin1String(ManagedObjectContextDidSaveNotification), &other, [&](const Notification &n) { saves.append(n); });
+    other.objectWithID(b.from->objectID())->setStringValue(kMemo, QStringLiteral("elsewhere"));
+    ASSERT_TRUE(other.save(nullptr));
+    ctx.mergeChangesFromContextDidSave(saves.at(0));
+    endPass();
+    EXPECT_EQ(b.from->stringValue(kMemo), QStringLiteral("elsewhere"));
+    EXPECT_FALSE(ctx.undoManager()->canUndo());
+    EXPECT_FALSE(ctx.hasChanges());
+}

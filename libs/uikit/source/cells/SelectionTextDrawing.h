@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// How the kit's text cells draw their text on a selected row: white, and in
+// source lists also bold with a small shadow. A text of two lines (a name, a
+// line break, a balance) keeps each line's own font.
+struct QVTMSelectionTextStyle
+{
+    QFont firstLineFont;
+    QFont secondLineFont;
+    QColor color = Qt::white;
+    bool shadow = false;
+
+    static QVTMSelectionTextStyle forSelection(const QFont &firstLineFont, const QFont &secondLineFont,
+                                               bool isSourcelist);
+    // Offset and colour of the shadow under selected source-list text.
+    static QPointF shadowOffset() { return QPointF(-1, 1); }
+    static QColor shadowColor() { return QColor(0, 0, 0, 85); }
+};
+
+// Height of the text when drawn in the fonts; a text ending in a line
+// break has one line.
+qreal qvtmTextHeight(const QString &text, const QFont &firstLineFont, const QFont &secondLineFont);
+
+// Where selected text goes in `frame`: 2 to the right (4 back left when
+// right-aligned) and, when aligned vertically, lowered to the middle less one.
+QRectF qvtmSelectionTextRect(const QRectF &frame, bool rightAligned, bool alignVertically, qreal textHeight);
+
+// Draws `text` line by line from the top of `rect` in the style; nothing
+// for an empty text.
+void qvtmDrawStyledText(QPainter &painter, const QRectF &rect, const QString &text, const QVTMSelectionTextStyle &style,
+                        Qt::Alignment horizontalAlignment);

@@ -1,0 +1,363 @@
+#include "popup/QVTMPopupWindow.h"
+
+#include "UiKitTestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QSizeF kViewSize(200, 100);
+const QPointF kPoint(500, 400);
+
+struct FrameCase
+{
+    int position;
+    qreal distance;
+    QRectF frame;
+    QRectF viewFrame;
+};
+
+TEST(PopupWindowLayout, WindowFrameForEveryPosition)
+{
+    // Defaults: margin 2, arrow 16 high and 20 wide, radius 8; the inset of
+    // the corner-aligned positions is 20 / 2 + 8 = 18.
+    const FrameCase cases[] = {
+        {QVTMPositionRight, 0, {500, 348, 220, 104}, {18, 2, 200, 100}},
+        {QVTMPositionRight, 5, {505, 348, 220, 104}, {18, 2, 200, 100}},
+        {QVTMPositionLeft, 0, {280, 348, 220, 104}, {2, 2, 200, 100}},
+        {QVTMPositionLeft, 5, {275, 348, 220, 104}, {2, 2, 200, 100}},
+        {QVTMPositionBottom, 0, {398, 400, 204, 120}, {2, 18, 200, 100}},
+        {QVTMPositionBottom, 5, {398, 405, 204, 120}, {2, 18, 200, 100}},
+        {QVTMPositionTop, 0, {398, 280, 204, 120}, {2, 2, 200, 100}},
+        {QVTMPositionTop, 5, {398, 275, 204, 120}, {2, 2, 200, 100}},
+        {QVTMPositionLeftTop, 0, {280, 314, 220, 104}, {2, 2, 200, 100}},
+        {QVTMPositionLeftBottom, 0, {280, 382, 220, 104}, {2, 2, 200, 100}},
+        {QVTMPositionRightTop, 0, {500, 314, 220, 104}, {18, 2, 200, 100}},
+        {QVTMPositionRightBottom, 3, {503, 382, 220, 104}, {18, 2, 200, 100}},
+        {QVTMPositionTopLeft, 0, {314, 280, 204, 120}, {2, 2, 200, 100}},
+        {QVTMPositionTopRight, 0, {482, 280, 204, 120}, {2, 2, 200, 100}},
+        {QVTMPositionBottomLeft, 0, {314, 400, 204, 120}, {2, 18, 200, 100}},
+        {QVTMPositionBottomRight, 4, {482, 404, 204, 120}, {2, 18, 200, 100}},
+        // Unresolved: the bottom-left corner at the point, no arrow room.
+        {QVTMPositionAutomatic, 7, {500, 296, 204, 104}, {2, 2, 200, 100}},
+    };
+    const QVTMPopupWindowLayout layout;
+    for (const FrameCase &c : cases) {
+        QRectF viewFrame;
+        EXPECT_EQ(layout.windowFrame(kViewSize, kPoint, c.position, c.distance, &viewFrame), c.frame)
+            << "position " << c.position << " distance " << c.distance;
+        EXPECT_EQ(viewFrame, c.viewFrame) << "position " << c.position;
+    }
+}
+
+TEST(PopupWindowLayout, ArrowInsetFollowsTheCornerSetting)
+{
+    QVTMPopupWindowLayout layout;
+    EXPECT_DOUBLE_EQ(layout.arrowInset(), 18.0);
+    layout.drawsRoundCornerBesideArrow = false;
+    EXPECT_DOUBLE_EQ(layout.arrowInset(), 10.0);
+}
+
+struct SideCase
+{
+    const char *name;
+    int preferred;
+    QPointF point;
+    QRectF screen;
+    int expected;
+};
+
+TEST(PopupWindowLayout, AutomaticSide)
+{
+    const QRectF screen(0, 0, 1000, 800);
+    const QRectF parent(100, 100, 800, 600);
+    // The window is 204 x 104 without the arrow; D = 16.
+    const SideCase cases[] = {
+        {"right when it fits", QVTMPositionRight, {500, 400}, screen, QVTMPositionRight},
+        {"left when right does not fit", QVTMPositionRight, {800, 400}, screen, QVTMPositionLeft},
+        {"right exactly at the screen edge", QVTMPositionRight, {780, 400}, screen, QVTMPositionRight},
+        {"preferred left behaves like right", QVTMPositionLeft, {500, 400}, screen, QVTMPositionRight},
+        {"preferred left, no room right", QVTMPositionLeft, {800, 400}, screen, QVTMPositionLeft},
+        {"below when it fits", QVTMPositionBottom, {500, 400}, screen, QVTMPositionBottom},
+        {"below, no room: right", QVTMPositionBottom, {500, 690}, screen, QVTMPositionRightTop},
+        {"below, no room below or right: left", QVTMPositionBottom, {790, 690}, screen, QVTMPositionLeftTop},
+        {"below, only room above", QVTMPositionBottom, {500, 690}, QRectF(300, 0, 400, 800), QVTMPositionTop},
+        {"below, room nowhere", QVTMPositionBottom, {500, 400}, QRectF(400, 300, 200, 150), QVTMPositionBottom},
+        {"any other preference means below", QVTMPositionTopLeft, {500, 400}, screen, QVTMPositionBottom},
+        {"centred would hang below the parent: upward", QVTMPositionRight, {500, 690}, screen,
+         QVTMPositionRightTop},
+        {"no room upward either: centred", QVTMPositionRight, {500, 690}, QRectF(0, 650, 1000, 800),
+         QVTMPositionRight},
+        {"centred would stick out above the parent: downward", QVTMPositionRight, {500, 120}, screen,
+         QVTMPositionRightBottom},
+        {"left of the parent's middle: extends right", QVTMPositionBottom, {150, 300}, screen,
+         QVTMPositionBottomRight},
+        {"near the parent's right edge: extends left", QVTMPositionBottom, {850, 300}, screen,
+         QVTMPositionBottomLeft},
+    };
+    const QVTMPopupWindowLayout layout;
+    for (const SideCase &c : cases)
+        EXPECT_EQ(layout.bestSide(kViewSize, c.point, 0, c.preferred, c.screen, parent), c.expected) << c.name;
+}
+
+TEST(PopupWindowLayout, OutlineSitsOnPixelCentresWithTheArrow)
+{
+    QVTMPopupWindowLayout layout;
+    const QRectF viewFrame(18, 2, 200, 100);
+    const QPainterPath path = layout.backgroundPath(viewFrame, QVTMPositionRight);
+    // Outline rectangle (16, 0, 204, 104) on pixel centres: x 17..219, y 1..103,
+    // and the arrow tip 16 further left, centred.
+    EXPECT_EQ(path.boundingRect(), QRectF(1, 1, 218, 102));
+    EXPECT_TRUE(path.contains(QPointF(3, 52)));
+    EXPECT_FALSE(path.contains(QPointF(3, 30)));
+    EXPECT_TRUE(path.contains(QPointF(100, 50)));
+    // Rounded corners: the very corner is outside.
+    EXPECT_FALSE(path.contains(QPointF(17.5, 1.5)));
+
+    layout.hasArrow = false;
+    EXPECT_EQ(layout.backgroundPath(viewFrame, QVTMPositionRight).boundingRect(), QRectF(17, 1, 202, 102));
+}
+
+TEST(PopupWindowLayout, SquareCornerBesideTheArrow)
+{
+    QVTMPopupWindowLayout layout;
+    layout.drawsRoundCornerBesideArrow = false;
+    const QPainterPath path = layout.backgroundPath(QRectF(2, 18, 200, 100), QVTMPositionBottomRight);
+    ASSERT_GE(path.elementCount(), 3);
+    // Starts exactly at the square top-left corner, and the arrow at once.
+    EXPECT_EQ(QPointF(path.elementAt(0)), QPointF(1, 17));
+    EXPECT_EQ(QPointF(path.elementAt(1)), QPointF(11, 1));
+    EXPECT_EQ(QPointF(path.elementAt(2)), QPointF(21, 17));
+    EXPECT_TRUE(path.contains(QPointF(1.5, 17.5)));
+
+    layout.drawsRoundCornerBesideArrow = true;
+    const QPainterPath rounded = layout.backgroundPath(QRectF(2, 18, 200, 100), QVTMPositionBottomRight);
+    EXPECT_EQ(QPointF(rounded.elementAt(0)), QPointF(9, 17));
+    EXPECT_FALSE(rounded.contains(QPointF(1.5, 17.5)));
+}
+
+struct TransformCase
+{
+    int position;
+    QPointF fixedPoint; // a point of the arrow's edge that must not move
+};
+
+TEST(PopupWindowLayout, AnimationKeepsTheArrowEdgeInPlace)
+{
+    const QSizeF size(220, 104);
+    const TransformCase cases[] = {
+        {QVTMPositionRight, {0, 52}},       {QVTMPositionLeft, {220, 52}},
+        {QVTMPositionBottom, {110, 0}},     {QVTMPositionBottomLeft, {110, 0}},
+        {QVTMPositionRightTop, {0, 104}},   {QVTMPositionRightBottom, {0, 0}},
+        {QVTMPositionLeftTop, {220, 104}},  {QVTMPositionLeftBottom, {220, 0}},
+        {QVTMPositionTop, {110, 104}},      {QVTMPositionTopRight, {110, 104}},
+    };
+    for (const TransformCase &c : cases) {
+        for (qreal k : {0.1, 0.5, 1.1}) {
+            const QPointF mapped = QVTMPopupWindowLayout::transformForScale(c.position, k, size).map(c.fixedPoint);
+            EXPECT_NEAR(mapped.x(), c.fixedPoint.x(), 1e-9) << "position " << c.position << " k " << k;
+            EXPECT_NEAR(mapped.y(), c.fixedPoint.y(), 1e-9) << "position " << c.position << " k " << k;
+        }
+    }
+    EXPECT_TRUE(QVTMPopupWindowLayout::transformForScale(QVTMPositionRight, 1.0, size).isIdentity());
+    // Scaled about the centre: the layer at 0.1 is a tenth as wide.
+    const QRectF small = QVTMPopupWindowLayout::transformForScale(QVTMPositionRight, 0.1, size)
+                             .mapRect(QRectF(QPointF(0, 0), size));
+    EXPECT_NEAR(small.width(), 22, 1e-9);
+    EXPECT_NEAR(small.center().y(), 52, 1e-9);
+}
+
+std::unique_ptr<QWidget> makeParentWindow()
+{
+    auto parent = std::make_unique<QWidget>();
+    parent->setGeometry(100, 100, 700, 500);
+    parent->show();
+    return parent;
+}
+
+QWidget *makeContent()
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->addWidget(new QLabel(QStringLiteral("Account name")));
+    layout->addWidget(new QLineEdit(QStringLiteral("Checking")));
+    content->resize(200, 100);
+    return content;
+}
+
+class PopupWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { parent = makeParentWindow(); }
+    std::unique_ptr<QWidget> parent;
+};
+
+TEST_F(PopupWindowTest, AttachesRightOfAPointOfItsParent)
+{
+    QVTMPopupWindow popup(makeContent(), QPointF(300, 200), parent.get(), QVTMPositionRight);
+    const QPoint p = parent->mapToGlobal(QPoint(300, 200));
+    EXPECT_EQ(popup.geometry(), QRect(p.x(), p.y() - 52, 220, 104));
+    EXPECT_EQ(popup.contentView()->geometry(), QRect(18, 2, 200, 100));
+    EXPECT_EQ(popup.side(), QVTMPositionRight);
+    EXPECT_EQ(popup.parentWidget(), parent.get());
+}
+
+TEST_F(PopupWindowTest, FollowsItsParentAndKeepsWhereTheUserDraggedIt)
+{
+    QVTMPopupWindow popup(makeContent(), QPointF(300, 200), parent.get(), QVTMPositionRight);
+    popup.show();
+    const QPoint before = popup.pos();
+
+    parent->move(parent->pos() + QPoint(40, 25));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(popup.pos(), before + QPoint(40, 25));
+
+    // The user drags the pop-up by its background.
+    const QPoint grip(8, 60);
+    QTest::mousePress(&popup, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(30, 10)), popup.mapToGlobal(QPointF(grip + QPoint(30, 10))),
+                     Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&popup, &move);
+    QTest::mouseRelease(&popup, Qt::LeftButton, {}, grip + QPoint(30, 10));
+    const QPoint dragged = before + QPoint(40, 25) + QPoint(30, 10);
+    EXPECT_EQ(popup.pos(), dragged);
+    EXPECT_EQ(popup.point(), QPointF(330, 210));
+
+    // A later layout keeps the dragged place.
+    popup.setCornerRadius(5);
+    EXPECT_EQ(popup.pos(), dragged);
+    popup.setArrowHeight(12);
+    EXPECT_EQ(popup.geometry(), QRect(dragged.x(), dragged.y(), 216, 104));
+}
+
+TEST_F(PopupWindowTest, ChoosesItsSideAutomatically)
+{
+    QVTMPopupWindow popup(makeContent(), QPointF(650, 250), parent.get());
+    // 650 + 100 inside the parent is x = 750 globally; 750 + 220 fits the screen?
+    const QRect screen = parent->screen()->availableGeometry();
+    const int expected = parent->mapToGlobal(QPoint(650, 250)).x() + 220 <= screen.right() + 1 ? QVTMPositionRight
+                                                                                               : QVTMPositionLeft;
+    EXPECT_EQ(popup.side(), expected);
+    popup.setPoint(QPointF(100, 250), QVTMPositionAutomatic);
+    EXPECT_EQ(popup.side(), QVTMPositionRight);
+}
+
+TEST_F(PopupWindowTest, ContentRectangleKeepsPositionTwelveAndLaysOutStably)
+{
+    QVTMPopupWindow popup(QRectF(0, 0, 120, 60), QPointF(400, 300), nullptr, QVTMPositionAutomatic, 0);
+    EXPECT_EQ(popup.side(), QVTMPositionAutomatic);
+    EXPECT_EQ(popup.geometry(), QRect(400, 236, 124, 64));
+    // Laying out again does not grow the window.
+    popup.setArrowHeight(10);
+    popup.setCornerRadius(4);
+    EXPECT_EQ(popup.geometry(), QRect(400, 236, 124, 64));
+}
+
+TEST(PopupWindowSettings, ClampsItsLengths)
+{
+    QVTMPopupWindow popup(makeContent(), QPointF(300, 200), nullptr, QVTMPositionRight);
+    EXPECT_EQ(popup.borderWidth(), 2.0f);
+    popup.setBorderWidth(5);
+    EXPECT_EQ(popup.borderWidth(), 2.0f);
+    popup.setViewMargin(6);
+    popup.setBorderWidth(5);
+    EXPECT_EQ(popup.borderWidth(), 5.0f);
+    popup.setViewMargin(-3);
+    EXPECT_EQ(popup.viewMargin(), 0.0f);
+    EXPECT_EQ(popup.borderWidth(), 0.0f);
+    EXPECT_EQ(popup.geometry().size(), QSize(216, 100));
+
+    // Radius at most (min(200, 100) + 0 - 20) / 2 = 40.
+    popup.setCornerRadius(70);
+    EXPECT_EQ(popup.cornerRadius(), 40.0f);
+    // Base at most 100 - 40 - 40 = 20.
+    popup.setArrowBaseWidth(50);
+    EXPECT_EQ(popup.arrowBaseWidth(), 20.0f);
+    popup.setCornerRadius(-4);
+    EXPECT_EQ(popup.cornerRadius(), 0.0f);
+
+    popup.setHasArrow(0.5f);
+    EXPECT_EQ(popup.hasArrow(), 0.0f);
+    popup.setHasArrow(1.7f);
+    EXPECT_EQ(popup.hasArrow(), 1.0f);
+    popup.setDrawsRoundCornerBesideArrow(0.9f);
+    EXPECT_EQ(popup.drawsRoundCornerBesideArrow(), 0.0f);
+}
+
+TEST(PopupWindowSettings, TinyViewNeverTurnsTheArrowInsideOut)
+{
+    auto *view = new QWidget;
+    view->resize(4, 4);
+    QVTMPopupWindow popup(view, QPointF(300, 200), nullptr, QVTMPositionRight);
+    popup.setCornerRadius(8);
+    popup.setArrowBaseWidth(20);
+    EXPECT_GE(popup.arrowBaseWidth(), 0.0f);
+    EXPECT_GE(popup.cornerRadius(), 0.0f);
+}
+
+TEST_F(PopupWindowTest, RendersItsOutlineWithFillAndBorder)
+{
+    QVTMPopupWindow popup(makeContent(), QPointF(300, 200), parent.get(), QVTMPositionRight);
+    popup.setBackgroundColor(QColor(40, 60, 200));
+    popup.setBorderColor(QColor(255, 0, 0));
+    const QImage image = popup.backgroundImage();
+    ASSERT_EQ(image.size(), QSize(220, 104));
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0); // outside the rounded corner
+    EXPECT_EQ(image.pixelColor(5, 20).alpha(), 0); // beside the arrow
+    EXPECT_EQ(image.pixelColor(110, 50), QColor(40, 60, 200));
+    EXPECT_EQ(image.pixelColor(110, 2), QColor(255, 0, 0)); // the inner half of the border
+    EXPECT_EQ(image.pixelColor(12, 52).rgb(), QColor(40, 60, 200).rgb()); // inside the arrow
+    saveScreenshot(image, QStringLiteral("popup-background"));
+}
+
+TEST_F(PopupWindowTest, OpensWithAnAnimationAndRestoresEverything)
+{
+    auto *content = makeContent();
+    QVTMPopupWindow popup(content, QPointF(300, 200), parent.get(), QVTMPositionRight);
+    popup.setBackgroundColor(QColor(230, 230, 230));
+    const QRect frame = popup.geometry();
+    QSignalSpy finished(&popup, &QVTMPopupWindow::animationFinished);
+    popup.popup();
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_TRUE(popup.isAnimating());
+    EXPECT_FALSE(content->isVisible());
+    EXPECT_EQ(popup.geometry().size(), frame.size() * 2);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_FALSE(popup.isAnimating());
+    EXPECT_EQ(popup.geometry(), frame);
+    EXPECT_TRUE(content->isVisible());
+    EXPECT_EQ(popup.windowBackgroundColor(), QColor(230, 230, 230));
+    saveScreenshot(&popup, QStringLiteral("popup-window"));
+}
+
+TEST_F(PopupWindowTest, HidingInterruptsTheAnimation)
+{
+    auto *content = makeContent();
+    QVTMPopupWindow popup(content, QPointF(300, 200), parent.get(), QVTMPositionRight);
+    const QRect frame = popup.geometry();
+    QSignalSpy finished(&popup, &QVTMPopupWindow::animationFinished);
+    popup.popup();
+    popup.hide();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(popup.isAnimating());
+    EXPECT_EQ(popup.geometry(), frame);
+}
+
+TEST_F(PopupWindowTest, CloseCommandClosesTheParent)
+{
+    QVTMPopupWindow *popup = new QVTMPopupWindow(makeContent(), QPointF(300, 200), parent.get());
+    popup->show();
+    popup->performClose();
+    EXPECT_FALSE(parent->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+# The accounts model proper: entities, the accounts package, its feature
+# packages and the model errors.
+set(_primary ${CMAKE_CURRENT_LIST_DIR})
+target_sources(mirvo_model PRIVATE
+  ${_primary}/QVTAccountModelErrors.h ${_primary}/QVTAccountModelErrors.cpp
+  ${_primary}/QVTAccountsModel.h ${_primary}/QVTAccountsModel.cpp
+  ${_primary}/QVTModelObject.h ${_primary}/QVTModelObject.cpp
+  ${_primary}/QVTAccount.h ${_primary}/QVTCategory.h ${_primary}/QVTPrimaryAccount.h
+  ${_primary}/QVTGroupAccount.h ${_primary}/QVTSmartAccount.h
+  ${_primary}/QVTTransaction.h ${_primary}/QVTLineItem.h ${_primary}/QVTStatement.h
+  ${_primary}/QVTTransactionFileAttachment.h ${_primary}/QVTSecurity.h
+  ${_primary}/SyncedEntityTracker.h ${_primary}/SyncedEntityTracker.cpp
+  ${_primary}/QVTCurrency.h ${_primary}/QVTCurrency.cpp
+  ${_primary}/QVTTransactionType.h ${_primary}/QVTTransactionType.cpp
+  ${_primary}/QVTPasswordDigest.h ${_primary}/QVTPasswordDigest.cpp
+  ${_primary}/QVTFeaturePackage.h ${_primary}/QVTFeaturePackage.cpp
+  ${_primary}/QVTFeaturePackages.h ${_primary}/QVTFeaturePackages.cpp
+  ${_primary}/QVTAccountsPackage.h ${_primary}/QVTAccountsPackage.cpp
+)

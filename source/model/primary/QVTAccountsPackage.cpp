@@ -1,0 +1,857 @@
+#include "primary/QVTAccountsPackage.h"
+
+#include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTFeaturePackage.h"
+#include "primary/QVTFeaturePackages.h"
+#include "primary/QVTPasswordDigest.h"
+#include "primary/QVTTransactionType.h"
+
+#include "archive/AtomicFile.h"
+#include "archive/KeyedArchiveRegistry.h"
+#include "archive/KeyedArchiver.h"
+#include "archive/KeyedUnarchiver.h"
+#include "base/QVTFAssertionHandler.h"
+#include "base/QVTFLogging.h"
+#include "filesystem/QVTFThreading.h"
+#include "runloop/ThreadCalls.h"
+#include "store/PersistentStoreCoordinator.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace mirvo;
+
+namespace {
+
+std::mutex &tableLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+QList<QVTAccountsPackage *> &packageTable()
+{
+    static QList<QVTAccountsPackage *> table;
+    return table;
+}
+
+NotificationCenter &center()
+{
+    return NotificationCenter::defaultCenter();
+}
+
+QString cleanPath(const QString &path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+Error packageError(int code, const QString &description, const QString &path = QString())
+{
+    QVariantMap info;
+    info.insert(QString::fromLatin1(kLocalizedDescriptionKey), description);
+    if (!path.isEmpty())
+        info.insert(QStringLiteral("NSFilePath"), path);
+    return Error(QString::fromLatin1(kQVTAccountsPackageErrorDomain), code, info);
+}
+
+// One plain path component: no separators, no "." or "..", no NUL. What
+// is left of a hostile name is still a name inside the group folder.
+QString sanitizedComponent(const QString &name)
+{
+    QString out = name;
+    out.replace(QLatin1Char('/'), QLatin1Char('_'));
+    out.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    out.replace(QChar(0), QLatin1Char('_'));
+    if (out == QLatin1String(".") || out == QLatin1String(".."))
+        out = QStringLiteral("_");
+    return out;
+}
+
+bool isStoreSideFile(const QString &fileName, const QString &storeName)
+{
+    return fileName == storeName || fileName == storeName + QLatin1String("-wal")
+        || fileName == storeName + QLatin1String("-shm") || fileName == storeName + QLatin1String("-journal");
+}
+
+// Copies the folder without the store (which the coordinator copies
+// consistently itself); the destination must not exist yet.
+bool copyFolder(const QString &from, const QString &to, const QString &storeName, Error *error)
+{
+    if (QFileInfo::exists(to)) {
+        setError(error, packageError(QVTAccountsPackageFolderError, QStringLiteral("A file already exists at %1").arg(to), to));
+        return false;
+    }
+    if (!QDir().mkdir(to)) {
+        setError(error, packageError(QVTAccountsPackageFolderError, QStringLiteral("Cannot create the folder %1").arg(to), to));
+        return false;
+    }
+    const QDir source(from);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString relative = source.relativeFilePath(path);
+        if (!relative.contains(QLatin1Char('/')) && isStoreSideFile(relative, storeName))
+            continue;
+        const QString target = to + QLatin1Char('/') + relative;
+        bool ok = true;
+        if (info.isSymLink())
+            ok = QFile::link(info.symLinkTarget(), target);
+        else if (info.isDir())
+            ok = QDir().mkpath(target);
+        else
+            ok = QFile::copy(path, target);
+        if (!ok) {
+            QDir(to).removeRecursively();
+            setError(error, packageError(QVTAccountsPackageFolderError, QStringLiteral("Cannot copy %1").arg(path), path));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// --- table -------------------------------------------------------------------
+
+QList<QVTAccountsPackage *> QVTAccountsPackage::allAccountPackages()
+{
+    std::lock_guard guard(tableLock());
+    return packageTable();
+}
+
+void QVTAccountsPackage::addAccountPackageToLookupTable(QVTAccountsPackage *package)
+{
+    std::lock_guard guard(tableLock());
+    if (package && !packageTable().contains(package))
+        packageTable().append(package);
+}
+
+void QVTAccountsPackage::removeAccountPackageFromLookupTable(QVTAccountsPackage *package)
+{
+    std::lock_guard guard(tableLock());
+    packageTable().removeAll(package);
+}
+
+QVTAccountsPackage *QVTAccountsPackage::accountPackageForManagedObjectContext(const ManagedObjectContext *context)
+{
+    if (context) {
+        std::lock_guard guard(tableLock());
+        for (QVTAccountsPackage *package : packageTable())
+            if (package->m_context.get() == context)
+                return package;
+    }
+    qCWarning(qvtfLogCategory) << "accountPackageForManagedObjectContext: called with no package - please fix this";
+    return nullptr;
+}
+
+void QVTAccountsPackage::removeAccountPackageFromNotificationObservers(QVTAccountsPackage *package)
+{
+    if (!package)
+        return;
+    const QList<QVTAccountsPackage *> packages = allAccountPackages();
+    for (QVTAccountsPackage *observer : packages) {
+        center().removeObserver(observer, QString(), package);
+        if (package->m_context)
+            center().removeObserver(observer, QString(), package->m_context.get());
+    }
+}
+
+QString QVTAccountsPackage::accountsDataURLPathForPackageAtPath(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QDir folder(path);
+    const QFileInfo preferred(folder.filePath(QString::fromLatin1(kQVTAccountsDataFileName)));
+    if (preferred.isFile())
+        return cleanPath(preferred.filePath());
+    // Byte-wise name order, so the same folder always gives the same store.
+    QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+    for (const QString &name : names) {
+        if (QFileInfo(name).suffix() == QLatin1String("mirvo") && QFileInfo(folder.filePath(name)).isFile())
+            return cleanPath(folder.filePath(name));
+    }
+    return QString();
+}
+
+QString QVTAccountsPackage::settingsURLPathForPackageAtPath(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    return cleanPath(QDir(path).filePath(QString::fromLatin1(kQVTSettingsFileName)));
+}
+
+// --- creation ----------------------------------------------------------------
+
+QVTAccountsPackage::QVTAccountsPackage(qint32 packageType)
+    : m_packageType(packageType)
+{
+    addAccountPackageToLookupTable(this);
+}
+
+std::shared_ptr<QVTAccountsPackage> QVTAccountsPackage::initWithPackageType(qint32 packageType)
+{
+    return std::shared_ptr<QVTAccountsPackage>(new QVTAccountsPackage(packageType));
+}
+
+std::shared_ptr<QVTAccountsPackage> QVTAccountsPackage::initWithModel(std::shared_ptr<const ObjectModel> model)
+{
+    if (!model)
+        return nullptr;
+    auto package = initWithPackageType(Main);
+    auto coordinator = std::make_shared<PersistentStoreCoordinator>(std::move(model));
+    package->setManagedObjectContext(std::make_unique<ManagedObjectContext>(coordinator));
+    return package;
+}
+
+QVTAccountsPackage::~QVTAccountsPackage()
+{
+    std::lock_guard guard(m_lock);
+    removeAccountPackageFromNotificationObservers(this);
+    center().removeObserver(this);
+    for (const auto &feature : std::as_const(m_features))
+        feature->setAccountsPackage(nullptr);
+    m_features.clear();
+    for (auto &list : m_lists)
+        list.reset();
+    if (m_context)
+        m_context->processPendingChanges();
+    removeAccountPackageFromLookupTable(this);
+    m_context.reset();
+    m_settings.reset();
+    m_transactionTypeCache.clear();
+    m_packageCalendar.reset();
+    if (m_mainPackage)
+        qvtfReleaseOnMainThread(std::move(m_mainPackage));
+}
+
+QVTAccountsPackage *QVTAccountsPackage::mainAccountsPackage()
+{
+    return m_mainPackage ? m_mainPackage.get() : this;
+}
+
+void QVTAccountsPackage::setManagedObjectContext(std::unique_ptr<ManagedObjectContext> context)
+{
+    if (context.get() == m_context.get())
+        return;
+    if (m_context)
+        center().removeObserver(this, QString(), m_context.get());
+    m_context = std::move(context);
+    if (m_context) {
+        if (!m_context->undoManager())
+            m_context->setUndoManager(std::make_unique<UndoManager>());
+        m_context->undoManager()->setLevelsOfUndo(100);
+        center().addObserver(this, QString::fromLatin1(ManagedObjectContextObjectsDidChangeNotification),
+                             m_context.get(), [this](const Notification &n) { objectsInContextChanged(&n); });
+    }
+    for (int i = 0; i < int(CachedList::Count); ++i)
+        clearList(CachedList(i));
+}
+
+QString QVTAccountsPackage::packageURL() const
+{
+    std::lock_guard guard(m_lock);
+    return m_packageURL;
+}
+
+void QVTAccountsPackage::setPackageURL(const QString &path)
+{
+    const QString url = cleanPath(path);
+    std::lock_guard guard(m_lock);
+    if (url == m_packageURL)
+        return;
+    if (m_context) {
+        PersistentStoreCoordinator &coordinator = *m_context->persistentStoreCoordinator();
+        std::lock_guard storeGuard(coordinator);
+        if (coordinator.hasStore()) {
+            const QString storePath = accountsDataURLPathForPackageAtPath(url);
+            Error error;
+            if (storePath.isEmpty() || !coordinator.moveStore(storePath, false, &error))
+                qCWarning(qvtfLogCategory) << "setPackageURL: store not found at" << url << error.localizedDescription();
+        }
+    }
+    m_packageURL = url;
+}
+
+// --- files -------------------------------------------------------------------
+
+bool QVTAccountsPackage::addStore(const QString &storePath, Error *error)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_context)
+        return false;
+    PersistentStoreCoordinator &coordinator = *m_context->persistentStoreCoordinator();
+    std::lock_guard storeGuard(coordinator);
+    return coordinator.addPersistentStore(storePath, error);
+}
+
+bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QString> &password, Error *error)
+{
+    const QString url = cleanPath(path);
+    const QString storePath = accountsDataURLPathForPackageAtPath(url);
+    if (storePath.isEmpty()) {
+        setError(error, packageError(QVTAccountsPackageNoStore, QStringLiteral("No document store in %1").arg(url), url));
+        return false;
+    }
+    if (url != packageURL())
+        setPackageURL(url);
+    dropSettings();
+    loadSettings();
+    if (m_settingsUnreadable) {
+        setError(error, m_settingsError);
+        return false;
+    }
+    if (!validPassword(password)) {
+        setError(error, qvtMakeErrorInvalidPasswordForPackageAtURL(url));
+        return false;
+    }
+    if (!addStore(storePath, error))
+        return false;
+    if (password && QVTPasswordDigest::formOf(passwordHash()) == QVTPasswordDigest::Form::SHA1)
+        upgradePasswordDigest(*password);
+
+    objectsInContextChanged(nullptr);
+    const Notification didLoad{QString::fromLatin1(QVTAccountsPackageDidLoad), this, {}};
+    for (const auto &feature : allFeaturePackages())
+        feature->accountsPackageDidLoad(didLoad);
+    center().postNotification(didLoad);
+    return true;
+}
+
+bool QVTAccountsPackage::writeToURL(const QString &path, Error *error)
+{
+    const QString url = cleanPath(path);
+    const QString current = packageURL();
+    if (current.isEmpty()) {
+        if (!QDir().mkdir(url)) {
+            const Error failure = packageError(QVTAccountsPackageFolderError,
+                                               QStringLiteral("Cannot create the folder %1").arg(url), url);
+            if (error)
+                qCWarning(qvtfLogCategory) << "new file writeToURL:" << url << "error:" << failure.localizedDescription();
+            setError(error, failure);
+            return false;
+        }
+        Error storeError;
+        if (!addStore(QDir(url).filePath(QString::fromLatin1(kQVTAccountsDataFileName)), &storeError)) {
+            if (error)
+                qCWarning(qvtfLogCategory) << "new file writeToURL:" << url << "error:" << storeError.localizedDescription();
+            QDir(url).removeRecursively(); // only what this call made
+            setError(error, storeError);
+            return false;
+        }
+        std::lock_guard guard(m_lock);
+        m_packageURL = url;
+    } else if (url != current) {
+        std::lock_guard guard(m_lock);
+        PersistentStoreCoordinator &coordinator = *m_context->persistentStoreCoordinator();
+        std::lock_guard storeGuard(coordinator);
+        const QString storePath = coordinator.storePath();
+        const QString storeName = storePath.isEmpty() ? QString() : QFileInfo(storePath).fileName();
+        Error copyError;
+        bool ok = copyFolder(current, url, storeName, &copyError);
+        if (ok && coordinator.hasStore())
+            ok = coordinator.moveStore(QDir(url).filePath(storeName), true, &copyError);
+        if (!ok) {
+            if (error)
+                qCWarning(qvtfLogCategory) << "moved file writeToURL:" << url << "error:" << copyError.localizedDescription();
+            if (QFileInfo::exists(url) && coordinator.storePath() != QDir(url).filePath(storeName))
+                QDir(url).removeRecursively();
+            setError(error, copyError);
+            return false;
+        }
+        m_packageURL = url;
+    }
+    return save(error);
+}
+
+bool QVTAccountsPackage::save(Error *error)
+{
+    bool result = true;
+    bool written = false;
+    if (m_context && m_context->persistentStoreCoordinator()->hasStore() && m_context->hasChanges()) {
+        result = m_context->save(error);
+        written = result;
+        if (!result && error)
+            qCWarning(qvtfLogCategory) << "After MOC save: error" << error->localizedDescription();
+    }
+    if (result && m_settings && m_dirtySettings) {
+        Error settingsError;
+        if (!writeSettings(&settingsError)) {
+            result = false;
+            setError(error, settingsError);
+        } else if (!packageURL().isEmpty()) {
+            written = true;
+        }
+    }
+    if (written)
+        notifyAccountsPackageSaved();
+    return result;
+}
+
+bool QVTAccountsPackage::writeSettings(Error *error)
+{
+    // A file that could not be read is never replaced: it may hold the password.
+    if (m_settingsUnreadable) {
+        setError(error, m_settingsError);
+        return false;
+    }
+    const QString path = settingsURLPathForPackageAtPath(packageURL());
+    if (path.isEmpty())
+        return true; // no folder yet: the first write saves them
+    const QByteArray archive = KeyedArchiver::archivedDataWithRootObject(QVariant(*m_settings), error);
+    if (archive.isEmpty()) {
+        if (error && error->isNull())
+            *error = packageError(QVTAccountsPackageSettingsWriteFailed, QStringLiteral("The settings cannot be archived"));
+        return false;
+    }
+    if (!writeFileAtomically(path, archive, error))
+        return false;
+    m_dirtySettings = false;
+    return true;
+}
+
+void QVTAccountsPackage::notifyAccountsPackageSaved()
+{
+    if (m_delegate)
+        m_delegate->accountsPackageDidSave(this);
+    const Notification didSave{QString::fromLatin1(QVTAccountsPackageDidSave), this, {}};
+    for (const auto &feature : allFeaturePackages())
+        feature->accountsPackageDidSave(didSave);
+    center().postNotification(didSave);
+}
+
+QString QVTAccountsPackage::groupFolderPath(const QString &group) const
+{
+    const QString folder = packageURL();
+    if (folder.isEmpty() || group.isEmpty())
+        return QString();
+    return folder + QLatin1Char('/') + sanitizedComponent(group);
+}
+
+bool QVTAccountsPackage::fileNameExistsInGroup(const QString &fileName, const QString &group) const
+{
+    if (fileName.isNull())
+        return false;
+    const QString folder = groupFolderPath(group);
+    return !folder.isEmpty() && QFileInfo::exists(folder + QLatin1Char('/') + sanitizedComponent(fileName));
+}
+
+QString QVTAccountsPackage::packageURLForFileName(const QString &fileName, const QString &group, bool createGroup)
+{
+    const QString folder = groupFolderPath(group);
+    if (folder.isEmpty())
+        return QString();
+    if (createGroup && !QFileInfo::exists(folder)) {
+        if (QDir().mkdir(folder)) {
+            if (m_delegate)
+                m_delegate->accountsPackageDidSave(this);
+        } else {
+            qCWarning(qvtfLogCategory) << "couldn't create group at path" << folder;
+        }
+    }
+    if (fileName.isNull())
+        return folder;
+    return folder + QLatin1Char('/') + sanitizedComponent(fileName);
+}
+
+bool QVTAccountsPackage::deleteFileNameFromGroup(const QString &fileName, const QString &group, Error *error)
+{
+    if (fileName.isNull())
+        return false;
+    const QString path = packageURLForFileName(fileName, group, false);
+    if (path.isEmpty() || !QFile::remove(path)) {
+        setError(error, packageError(QVTAccountsPackageFolderError, QStringLiteral("Cannot remove %1").arg(path), path));
+        return false;
+    }
+    return true;
+}
+
+// --- settings and password ---------------------------------------------------
+
+void QVTAccountsPackage::dropSettings()
+{
+    m_settings.reset();
+    m_settingsUnreadable = false;
+    m_settingsError = Error();
+}
+
+void QVTAccountsPackage::loadSettings()
+{
+    if (m_settings)
+        return;
+    m_settings = QVariantMap();
+    const QString path = settingsURLPathForPackageAtPath(packageURL());
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    QByteArray bytes;
+    // A settings file is a few kilobytes; anything huge is not ours.
+    constexpr qint64 kMaxSettingsSize = 64 * 1024 * 1024;
+    Error error;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSettingsSize) {
+        error = packageError(QVTAccountsPackageSettingsUnreadable,
+                             QStringLiteral("The document settings at %1 cannot be read").arg(path), path);
+    } else {
+        bytes = file.readAll();
+        const QVariant root =
+            KeyedUnarchiver::unarchive(bytes, KeyedArchiveRegistry::shared().registeredClassNames(), &error);
+        if (error.isNull() && root.metaType().id() == QMetaType::QVariantMap) {
+            m_settings = root.toMap();
+            return;
+        }
+        QVariantMap info;
+        info.insert(QString::fromLatin1(kLocalizedDescriptionKey),
+                    QStringLiteral("The document settings at %1 are damaged").arg(path));
+        info.insert(QStringLiteral("NSFilePath"), path);
+        if (!error.isNull())
+            info.insert(QString::fromLatin1(kUnderlyingErrorKey), QVariant::fromValue(error));
+        error = Error(QString::fromLatin1(kQVTAccountsPackageErrorDomain), QVTAccountsPackageSettingsUnreadable, info);
+    }
+    m_settingsUnreadable = true;
+    m_settingsError = error;
+}
+
+const QVariantMap &QVTAccountsPackage::settings()
+{
+    loadSettings();
+    return *m_settings;
+}
+
+QVariant QVTAccountsPackage::settingsObjectForKey(const QString &key)
+{
+    return settings().value(key);
+}
+
+void QVTAccountsPackage::setSettingsObject(const QVariant &value, const QString &key)
+{
+    loadSettings();
+    m_settings->insert(key, value);
+    markSettingsDirty();
+}
+
+void QVTAccountsPackage::removeSettingsObjectForKey(const QString &key)
+{
+    loadSettings();
+    m_settings->remove(key);
+    markSettingsDirty();
+}
+
+bool QVTAccountsPackage::setBoolSetting(const char *key, bool value, const char *notification)
+{
+    const QString k = QString::fromLatin1(key);
+    const QVariant stored = settingsObjectForKey(k);
+    if (stored.isValid() && stored.toBool() == value)
+        return false;
+    if (!stored.isValid() && !value)
+        return false; // absent reads as NO already
+    setSettingsObject(value, k);
+    center().postNotificationName(QString::fromLatin1(notification), this);
+    return true;
+}
+
+bool QVTAccountsPackage::useHiddenAccountsInCalculations()
+{
+    return settingsObjectForKey(QString::fromLatin1(QVTUseHiddenAccountsInCalculations)).toBool();
+}
+
+void QVTAccountsPackage::setUseHiddenAccountsInCalculations(bool use)
+{
+    setBoolSetting(QVTUseHiddenAccountsInCalculations, use, QVTUseHiddenAccountsInCalculationsDidChangeNotification);
+}
+
+bool QVTAccountsPackage::smartAccountUseHiddenAccounts()
+{
+    return settingsObjectForKey(QString::fromLatin1(QVTSmartAccountsUseHiddenAccounts)).toBool();
+}
+
+void QVTAccountsPackage::setSmartAccountUseHiddenAccounts(bool use)
+{
+    setBoolSetting(QVTSmartAccountsUseHiddenAccounts, use, QVTSmartAccountsUseHiddenAccountsDidChangeNotification);
+}
+
+bool QVTAccountsPackage::setPassword(const std::optional<QString> &password, Error *error)
+{
+    const QString key = QString::fromLatin1(kQVTPasswordHashSettingsKey);
+    if (!password) {
+        removeSettingsObjectForKey(key);
+        return true;
+    }
+    const QByteArray digest = QVTPasswordDigest::make(*password);
+    if (digest.isEmpty()) {
+        setError(error, packageError(QVTAccountsPackagePasswordDigestFailed, QStringLiteral("The password cannot be stored")));
+        return false;
+    }
+    setSettingsObject(digest, key);
+    return true;
+}
+
+void QVTAccountsPackage::upgradePasswordDigest(const QString &password)
+{
+    const QByteArray digest = QVTPasswordDigest::make(password);
+    if (!digest.isEmpty())
+        setSettingsObject(digest, QString::fromLatin1(kQVTPasswordHashSettingsKey));
+}
+
+bool QVTAccountsPackage::hasPassword()
+{
+    return settingsObjectForKey(QString::fromLatin1(kQVTPasswordHashSettingsKey)).isValid();
+}
+
+QByteArray QVTAccountsPackage::passwordHash()
+{
+    const QVariant value = settingsObjectForKey(QString::fromLatin1(kQVTPasswordHashSettingsKey));
+    return value.isValid() ? value.toByteArray() : QByteArray();
+}
+
+bool QVTAccountsPackage::validPassword(const std::optional<QString> &password)
+{
+    if (!hasPassword())
+        return true;
+    if (!password)
+        return false;
+    return QVTPasswordDigest::verify(*password, passwordHash());
+}
+
+const Calendar &QVTAccountsPackage::packageCalendar()
+{
+    if (!m_packageCalendar)
+        m_packageCalendar = Calendar::current();
+    return *m_packageCalendar;
+}
+
+void QVTAccountsPackage::objectDidBeginEditing(const void *editor)
+{
+    m_editors.append(editor);
+}
+
+void QVTAccountsPackage::objectDidEndEditing(const void *editor)
+{
+    m_editors.removeOne(editor);
+}
+
+// --- children ----------------------------------------------------------------
+
+std::shared_ptr<QVTAccountsPackage> QVTAccountsPackage::makeScratchPadAccountsPackage()
+{
+    return makeChild(ScratchPad);
+}
+
+std::shared_ptr<QVTAccountsPackage> QVTAccountsPackage::makeBackgroundAccountsPackage()
+{
+    return makeChild(Background);
+}
+
+std::shared_ptr<QVTAccountsPackage> QVTAccountsPackage::makeChild(qint32 packageType)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_context)
+        return nullptr;
+    const std::shared_ptr<PersistentStoreCoordinator> coordinator = m_context->persistentStoreCoordinator();
+    std::lock_guard storeGuard(*coordinator);
+    auto child = initWithPackageType(packageType);
+    child->setManagedObjectContext(std::make_unique<ManagedObjectContext>(coordinator));
+    child->m_packageURL = m_packageURL;
+    child->m_mainPackage = m_mainPackage ? m_mainPackage : shared_from_this();
+    makeFeaturesForPackage(child.get());
+
+    const QString didSave = QString::fromLatin1(ManagedObjectContextDidSaveNotification);
+    if (packageType == ScratchPad) {
+        QVTAccountsPackage *pad = child.get();
+        center().addObserver(pad, didSave, m_context.get(), [pad](const Notification &n) { pad->observedContextChanged(n); });
+    } else {
+        center().addObserver(this, didSave, child->m_context.get(), [this](const Notification &n) { observedContextChanged(n); });
+        center().addObserver(this, QString::fromLatin1(QVTAccountsPackageDidSave), child.get(),
+                             [this](const Notification &n) { observedPackageSaved(n); });
+    }
+    return child;
+}
+
+void QVTAccountsPackage::makeFeaturesForPackage(QVTAccountsPackage *child)
+{
+    std::lock_guard guard(m_lock);
+    for (const auto &feature : std::as_const(m_features))
+        feature->makeFeatureForPackage(child);
+}
+
+void QVTAccountsPackage::observedContextChanged(const Notification &didSave)
+{
+    const auto *context = static_cast<const ManagedObjectContext *>(didSave.object);
+    if (!isMainThread()) {
+        QVTFAssert(context && m_context && context->persistentStoreCoordinator() == m_context->persistentStoreCoordinator(),
+                   QStringLiteral("We should only get notifications for the same persistentStoreCoordinator"));
+        // The notification's object lists belong to the saving thread; the
+        // merge reads only its ids.
+        Notification copy = didSave;
+        copy.userInfo.remove(QString::fromLatin1(kInsertedObjectsKey));
+        copy.userInfo.remove(QString::fromLatin1(kUpdatedObjectsKey));
+        copy.userInfo.remove(QString::fromLatin1(kDeletedObjectsKey));
+        std::weak_ptr<QVTAccountsPackage> weak = weak_from_this();
+        performOnMainThread(
+            [weak, copy] {
+                if (auto self = weak.lock())
+                    if (self->m_context)
+                        self->m_context->mergeChangesFromContextDidSave(copy);
+            },
+            false);
+        return;
+    }
+    QVTFAssert(context && m_context && context->persistentStoreCoordinator() == m_context->persistentStoreCoordinator(),
+               QStringLiteral("We should only get notifications for the same persistentStoreCoordinator"));
+    if (m_context)
+        m_context->mergeChangesFromContextDidSave(didSave);
+}
+
+void QVTAccountsPackage::observedPackageSaved(const Notification &didSave)
+{
+    auto *saved = const_cast<QVTAccountsPackage *>(static_cast<const QVTAccountsPackage *>(didSave.object));
+    if (!isMainThread()) {
+        QVTFAssert(saved && saved->mainAccountsPackage() == mainAccountsPackage(),
+                   QStringLiteral("We should only get notifications for the same mainAccountsPackage"));
+        std::weak_ptr<QVTAccountsPackage> weak = weak_from_this();
+        performOnMainThread(
+            [weak] {
+                if (auto self = weak.lock())
+                    self->notifyAccountsPackageSaved();
+            },
+            false);
+        return;
+    }
+    QVTFAssert(saved && saved->mainAccountsPackage() == mainAccountsPackage(),
+               QStringLiteral("We should only get notifications for the same mainAccountsPackage"));
+    notifyAccountsPackageSaved();
+}
+
+// --- features ----------------------------------------------------------------
+
+void QVTAccountsPackage::addFeaturePackage(const std::shared_ptr<QVTFeaturePackage> &feature)
+{
+    if (!feature)
+        return;
+    std::lock_guard guard(m_lock);
+    if (m_features.isEmpty())
+        m_features.reserve(1);
+    const auto old = m_features.value(feature->featureIdentifier());
+    if (old && old != feature)
+        old->setAccountsPackage(nullptr);
+    m_features.insert(feature->featureIdentifier(), feature);
+    feature->setAccountsPackage(this);
+}
+
+void QVTAccountsPackage::removeFeaturePackage(QVTFeaturePackage *feature)
+{
+    if (!feature)
+        return;
+    std::lock_guard guard(m_lock);
+    feature->setAccountsPackage(nullptr);
+    const auto it = m_features.constFind(feature->featureIdentifier());
+    if (it != m_features.constEnd() && it.value().get() == feature)
+        m_features.remove(feature->featureIdentifier());
+}
+
+std::shared_ptr<QVTFeaturePackage> QVTAccountsPackage::featurePackageWithFeatureIdentifier(const QString &identifier) const
+{
+    std::lock_guard guard(m_lock);
+    return m_features.value(identifier);
+}
+
+std::vector<std::shared_ptr<QVTFeaturePackage>> QVTAccountsPackage::allFeaturePackages() const
+{
+    std::lock_guard guard(m_lock);
+    return std::vector<std::shared_ptr<QVTFeaturePackage>>(m_features.cbegin(), m_features.cend());
+}
+
+#define QVT_FEATURE_ACCESSOR(name, identifier)                                   \
+    QVTFeaturePackage *QVTAccountsPackage::name() const                          \
+    {                                                                            \
+        return featurePackageWithFeatureIdentifier(QString::fromLatin1(identifier)).get(); \
+    }
+QVT_FEATURE_ACCESSOR(mobileSyncFeaturePackage, QVTMobileSyncFeatureIdentifer)
+QVT_FEATURE_ACCESSOR(websiteInfoPackage, QVTWebsiteInfoFeatureIdentifer)
+QVT_FEATURE_ACCESSOR(securityFeaturePackage, QVTSecurityFeatureIdentifer)
+QVT_FEATURE_ACCESSOR(currencyFeaturePackage, QVTCurrencyFeatureIdentifer)
+QVT_FEATURE_ACCESSOR(reportsFeaturePackage, QVTReportsFeatureIdentifer)
+QVT_FEATURE_ACCESSOR(loanFeaturePackage, QVTLoanFeatureIdentifer)
+QVT_FEATURE_ACCESSOR(budgetFeaturePackage, QVTBudgetFeatureIdentifer)
+QVT_FEATURE_ACCESSOR(transactionTemplateFeaturePackage, QVTTransactionTemplateFeatureIdentifer)
+QVT_FEATURE_ACCESSOR(calculationPackage, kQVTCalculationFeatureIdentifer)
+#undef QVT_FEATURE_ACCESSOR
+
+// --- changes, lists, transaction types ---------------------------------------
+
+void QVTAccountsPackage::clearList(CachedList list)
+{
+    m_lists[int(list)].reset();
+}
+
+void QVTAccountsPackage::objectsInContextChanged(const Notification *)
+{
+    for (int i = 0; i < int(CachedList::Count); ++i)
+        clearList(CachedList(i));
+    center().postNotificationName(QString::fromLatin1(QVTAccountsPackageDidChange), this);
+}
+
+QList<ManagedObject *> QVTAccountsPackage::orderedActiveCurrencies()
+{
+    auto &list = m_lists[int(CachedList::ActiveCurrencies)];
+    if (!list) {
+        list = QList<ManagedObject *>();
+        for (QVTCurrency *currency : QVTCurrency::orderedCurrenciesForManadedObjectContext(m_context.get()))
+            list->append(currency);
+    }
+    return *list;
+}
+
+QVTTransactionType *QVTAccountsPackage::transactionTypeForIdentifier(const QString &identifier)
+{
+    const auto it = m_transactionTypeCache.constFind(identifier);
+    if (!identifier.isNull() && it != m_transactionTypeCache.constEnd())
+        return it.value();
+    ++m_transactionTypeFetches;
+    QVTTransactionType *type = QVTTransactionType::transactionTypeForIdentifier(identifier, m_context.get());
+    if (!identifier.isNull())
+        m_transactionTypeCache.insert(identifier, type);
+    return type;
+}
+
+QVTTransactionType *QVTAccountsPackage::transactionTypeForLocalizedName(const QString &localizedName)
+{
+    return QVTTransactionType::transactionTypeForLocaizedName(localizedName, m_context.get());
+}
+
+void QVTAccountsPackage::resetTransactionTypeCache()
+{
+    m_transactionTypeCache.clear();
+}
+
+QList<QVTTransactionType *> QVTAccountsPackage::orderedCashTransactionTypes()
+{
+    return QVTTransactionType::transactionTypesMatchingPredicate(Predicate::parse(QStringLiteral("securityRelated <= 1")),
+                                                                 m_context.get());
+}
+
+bool QVTAccountsPackage::setupDefaultTransactionTypes(Error *error)
+{
+    Error readError;
+    const QVariantList types = qvtDefaultTransactionTypeDictionaries(&readError);
+    if (types.isEmpty()) {
+        setError(error, readError);
+        return false;
+    }
+    for (const QVariant &entry : types) {
+        const QVariantMap dictionary = entry.toMap();
+        QVTTransactionType *type = transactionTypeForIdentifier(dictionary.value(QStringLiteral("name")).toString());
+        if (!type)
+            type = dynamic_cast<QVTTransactionType *>(m_context->insertNewObject(QStringLiteral("TransactionType")));
+        if (type)
+            type->setValuesFromDefaultTransactionTypeDictionary(dictionary);
+    }
+    resetTransactionTypeCache();
+    return true;
+}

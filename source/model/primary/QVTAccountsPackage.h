@@ -1,0 +1,234 @@
+#pragma once
+
+#include "calendar/Calendar.h"
+#include "core/Error.h"
+#include "notifications/NotificationCenter.h"
+#include "store/ManagedObjectContext.h"
+#include "store/ObjectModel.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class QVTFeaturePackage;
+class QVTTransactionType;
+class QVTAccountsPackage;
+
+inline constexpr auto QVTAccountsPackageDidLoad = "QVTAccountsPackageDidLoad";
+inline constexpr auto QVTAccountsPackageDidChange = "QVTAccountsPackageDidChange";
+inline constexpr auto QVTAccountsPackageDidSave = "QVTAccountsPackageDidSave";
+inline constexpr auto QVTUseHiddenAccountsInCalculationsDidChangeNotification =
+    "QVTUseHiddenAccountsInCalculationsDidChangeNotification";
+inline constexpr auto QVTSmartAccountsUseHiddenAccountsDidChangeNotification =
+    "QVTSmartAccountsUseHiddenAccountsDidChangeNotification";
+
+inline constexpr auto QVTUseHiddenAccountsInCalculations = "QVTUseHiddenAccountsInCalculations";
+inline constexpr auto QVTSmartAccountsUseHiddenAccounts = "QVTSmartAccountsUseHiddenAccounts";
+inline constexpr auto kQVTPasswordHashSettingsKey = "passwordHash";
+
+inline constexpr auto kQVTAccountsDataFileName = "accountsData.mirvo";
+inline constexpr auto kQVTSettingsFileName = "settings.data";
+
+// Failures of the package folder itself (as opposed to the store's own
+// errors and the model errors).
+inline constexpr auto kQVTAccountsPackageErrorDomain = "QVTAccountsPackageErrorDomain";
+enum QVTAccountsPackageErrorCode {
+    QVTAccountsPackageNoStore = 1,          // the folder holds no store file
+    QVTAccountsPackageSettingsUnreadable = 2, // "settings.data" exists but cannot be decoded
+    QVTAccountsPackageFolderError = 3,      // the folder cannot be made, copied or read
+    QVTAccountsPackageSettingsWriteFailed = 4,
+    QVTAccountsPackagePasswordDigestFailed = 5,
+};
+
+// The document's delegate: told after every save that wrote something and
+// after a group folder was made.
+class QVTAccountsPackageDelegate
+{
+public:
+    virtual ~QVTAccountsPackageDelegate() = default;
+    virtual void accountsPackageDidSave(QVTAccountsPackage *package) = 0;
+};
+
+// The facade over one document's object context: the package folder on
+// disk (store, settings, group folders), opening with the password, saving
+// and its announcements, the document settings, the scratch-pad and
+// background copies, and the feature-package registry.
+//
+// Packages are shared objects (made by the factories below) and are always
+// destroyed on the main thread; a child holds its main package.
+class QVTAccountsPackage : public std::enable_shared_from_this<QVTAccountsPackage>
+{
+public:
+    enum PackageType : qint32 { Background = -1, Main = 0, ScratchPad = 1 };
+
+    // A package of the type, in the package table, without a context yet.
+    static std::shared_ptr<QVTAccountsPackage> initWithPackageType(qint32 packageType);
+    // A main package with a new coordinator and context for the model.
+    static std::shared_ptr<QVTAccountsPackage> initWithModel(std::shared_ptr<const mirvo::ObjectModel> model);
+    ~QVTAccountsPackage();
+    QVTAccountsPackage(const QVTAccountsPackage &) = delete;
+    QVTAccountsPackage &operator=(const QVTAccountsPackage &) = delete;
+
+    // The process-wide table of live packages, in creation order.
+    static QList<QVTAccountsPackage *> allAccountPackages();
+    static void addAccountPackageToLookupTable(QVTAccountsPackage *package);
+    static void removeAccountPackageFromLookupTable(QVTAccountsPackage *package);
+    static QVTAccountsPackage *accountPackageForManagedObjectContext(const mirvo::ManagedObjectContext *context);
+    static void removeAccountPackageFromNotificationObservers(QVTAccountsPackage *package);
+
+    // The store of a package folder: "accountsData.mirvo" when it is a
+    // regular file, else the first regular file (byte-wise name order)
+    // whose extension is exactly "mirvo"; empty when there is none.
+    static QString accountsDataURLPathForPackageAtPath(const QString &path);
+    static QString settingsURLPathForPackageAtPath(const QString &path);
+
+    qint32 packageType() const { return m_packageType; }
+    // The main package at the root of a child's chain; itself for a main package.
+    QVTAccountsPackage *mainAccountsPackage();
+    QVTAccountsPackageDelegate *delegate() const { return m_delegate; }
+    void setDelegate(QVTAccountsPackageDelegate *delegate) { m_delegate = delegate; }
+
+    mirvo::ManagedObjectContext *managedObjectContext() const { return m_context.get(); }
+    void setManagedObjectContext(std::unique_ptr<mirvo::ManagedObjectContext> context);
+
+    // The folder, as a clean absolute path; empty until read or written.
+    QString packageURL() const;
+    // Follows the document to a new place; the store moves with it.
+    void setPackageURL(const QString &path);
+
+    // Opening. No password (nullopt) is not the empty password.
+    bool readFromURL(const QString &path, const std::optional<QString> &password, mirvo::Error *error);
+    bool writeToURL(const QString &path, mirvo::Error *error);
+    bool save(mirvo::Error *error);
+    void notifyAccountsPackageSaved();
+
+    // Group folders inside the package. Names are reduced to one plain
+    // path component, so nothing outside the group folder is reached.
+    bool fileNameExistsInGroup(const QString &fileName, const QString &group) const;
+    // The file's path in the group folder, or the folder's own with a null name.
+    QString packageURLForFileName(const QString &fileName, const QString &group, bool createGroup);
+    bool deleteFileNameFromGroup(const QString &fileName, const QString &group, mirvo::Error *error);
+
+    // Settings, loaded on first use. A settings file that cannot be decoded
+    // leaves them empty and marks them unreadable: they are then never written.
+    const QVariantMap &settings();
+    bool settingsUnreadable() const { return m_settingsUnreadable; }
+    const mirvo::Error &settingsError() const { return m_settingsError; }
+    QVariant settingsObjectForKey(const QString &key);
+    void setSettingsObject(const QVariant &value, const QString &key);
+    void removeSettingsObjectForKey(const QString &key);
+    void markSettingsDirty() { m_dirtySettings = true; }
+    bool dirtySettings() const { return m_dirtySettings; }
+
+    bool useHiddenAccountsInCalculations();
+    void setUseHiddenAccountsInCalculations(bool use);
+    bool smartAccountUseHiddenAccounts();
+    void setSmartAccountUseHiddenAccounts(bool use);
+
+    // nullopt removes the password; an empty text protects the document.
+    bool setPassword(const std::optional<QString> &password, mirvo::Error *error = nullptr);
+    bool hasPassword();
+    bool validPassword(const std::optional<QString> &password);
+    QByteArray passwordHash();
+
+    const mirvo::Calendar &packageCalendar();
+
+    void objectDidBeginEditing(const void *editor);
+    void objectDidEndEditing(const void *editor);
+
+    // Children (scratch pads for the main thread, background packages for
+    // the thread that makes them).
+    std::shared_ptr<QVTAccountsPackage> makeScratchPadAccountsPackage();
+    std::shared_ptr<QVTAccountsPackage> makeBackgroundAccountsPackage();
+    void makeFeaturesForPackage(QVTAccountsPackage *child);
+    void observedContextChanged(const mirvo::Notification &didSave);
+    void observedPackageSaved(const mirvo::Notification &didSave);
+
+    // Feature registry.
+    void addFeaturePackage(const std::shared_ptr<QVTFeaturePackage> &feature);
+    void removeFeaturePackage(QVTFeaturePackage *feature);
+    std::shared_ptr<QVTFeaturePackage> featurePackageWithFeatureIdentifier(const QString &identifier) const;
+    std::vector<std::shared_ptr<QVTFeaturePackage>> allFeaturePackages() const;
+    QVTFeaturePackage *mobileSyncFeaturePackage() const;
+    QVTFeaturePackage *websiteInfoPackage() const;
+    QVTFeaturePackage *securityFeaturePackage() const;
+    QVTFeaturePackage *currencyFeaturePackage() const;
+    QVTFeaturePackage *reportsFeaturePackage() const;
+    QVTFeaturePackage *loanFeaturePackage() const;
+    QVTFeaturePackage *budgetFeaturePackage() const;
+    QVTFeaturePackage *transactionTemplateFeaturePackage() const;
+    QVTFeaturePackage *calculationPackage() const;
+
+    // Change handling: any change of the context drops every cached list,
+    // then QVTAccountsPackageDidChange is posted.
+    void objectsInContextChanged(const mirvo::Notification *notification);
+    void clearOrderedActiveTopLevelPrimaryAccounts() { clearList(CachedList::ActiveTopLevelPrimaryAccounts); }
+    void clearOrderedActiveTopLevelCategories() { clearList(CachedList::ActiveTopLevelCategories); }
+    void clearOrderedActiveDestinationAccounts() { clearList(CachedList::ActiveDestinationAccounts); }
+    void clearOrderedAllDestinationAccounts() { clearList(CachedList::AllDestinationAccounts); }
+    void clearOrderedActiveSourceAccounts() { clearList(CachedList::ActiveSourceAccounts); }
+    void clearOrderedAllSourceAccounts() { clearList(CachedList::AllSourceAccounts); }
+    void clearOrderedUncategoirzedLineItems() { clearList(CachedList::UncategorizedLineItems); }
+    void clearOrderedActiveCurrencies() { clearList(CachedList::ActiveCurrencies); }
+    void clearOrderedActiveSecurities() { clearList(CachedList::ActiveSecurities); }
+
+    QList<mirvo::ManagedObject *> orderedActiveCurrencies();
+
+    // Transaction types, cached by identifier (unknown ones too).
+    QVTTransactionType *transactionTypeForIdentifier(const QString &identifier);
+    QVTTransactionType *transactionTypeForLocalizedName(const QString &localizedName);
+    void resetTransactionTypeCache();
+    QList<QVTTransactionType *> orderedCashTransactionTypes();
+    // Finds or inserts each type of the application's list, fills it and
+    // empties the cache (new documents, and after a migration).
+    bool setupDefaultTransactionTypes(mirvo::Error *error = nullptr);
+    int transactionTypeFetchCount() const { return m_transactionTypeFetches; }
+
+private:
+    enum class CachedList {
+        ActiveTopLevelPrimaryAccounts,
+        ActiveTopLevelCategories,
+        ActiveDestinationAccounts,
+        AllDestinationAccounts,
+        ActiveSourceAccounts,
+        AllSourceAccounts,
+        UncategorizedLineItems,
+        ActiveSecurities,
+        ActiveCurrencies,
+        Count
+    };
+
+    explicit QVTAccountsPackage(qint32 packageType);
+    std::shared_ptr<QVTAccountsPackage> makeChild(qint32 packageType);
+    void clearList(CachedList list);
+    bool addStore(const QString &storePath, mirvo::Error *error);
+    bool writeSettings(mirvo::Error *error);
+    void loadSettings();
+    void dropSettings();
+    bool setBoolSetting(const char *key, bool value, const char *notification);
+    void upgradePasswordDigest(const QString &password);
+    QString groupFolderPath(const QString &group) const;
+
+    const qint32 m_packageType;
+    std::shared_ptr<QVTAccountsPackage> m_mainPackage;
+    QString m_packageURL;
+    bool m_dirtySettings = false;
+    std::unique_ptr<mirvo::ManagedObjectContext> m_context;
+    QHash<QString, std::shared_ptr<QVTFeaturePackage>> m_features;
+    std::optional<QVariantMap> m_settings;
+    bool m_settingsUnreadable = false;
+    mirvo::Error m_settingsError;
+    std::optional<QList<mirvo::ManagedObject *>> m_lists[int(CachedList::Count)];
+    QHash<QString, QVTTransactionType *> m_transactionTypeCache; // null: no such type
+    int m_transactionTypeFetches = 0;
+    std::optional<mirvo::Calendar> m_packageCalendar;
+    QVTAccountsPackageDelegate *m_delegate = nullptr;
+    QList<const void *> m_editors;
+    mutable std::recursive_mutex m_lock;
+};

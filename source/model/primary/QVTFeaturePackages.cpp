@@ -1,0 +1,248 @@
+#include "primary/QVTFeaturePackages.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCategory.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTSecurity.h"
+#include "primary/QVTTransaction.h"
+#include "primary/SyncedEntityTracker.h"
+
+#include "base/QVTFLogging.h"
+#include "store/ManagedObjectContext.h"
+
+using namespace mirvo;
+
+namespace {
+
+QList<ManagedObject *> recordsWithKey(QVTAccountsPackage *package, const char *entity, const char *key,
+                                      const QString &value)
+{
+    if (!package || !package->managedObjectContext() || value.isEmpty())
+        return {};
+    Error error;
+    const FetchRequest request(QString::fromLatin1(entity),
+                               Predicate::parse(QStringLiteral("%1 == %@").arg(QLatin1String(key)), {value}));
+    const QList<ManagedObject *> records = package->managedObjectContext()->executeFetchRequest(request, &error);
+    if (error)
+        qCWarning(qvtfLogCategory) << entity << "fetch error" << error.localizedDescription();
+    return records;
+}
+
+void deleteRecordsWithKey(QVTAccountsPackage *package, const char *entity, const char *key, const QString &value)
+{
+    for (ManagedObject *record : recordsWithKey(package, entity, key, value))
+        package->managedObjectContext()->deleteObject(record);
+}
+
+void track(QVTAccountsPackage *package, qint32 type, const QVTModelObject *object)
+{
+    if (package && object)
+        SyncedEntityTracker::makeSyncedEntityTrackerForType(type, SyncedEntityTracker::Deleted, object,
+                                                            package->managedObjectContext());
+}
+
+} // namespace
+
+QVTMobileSyncPackage::QVTMobileSyncPackage()
+    : QVTFeaturePackageOf(QString::fromLatin1(QVTMobileSyncFeatureIdentifer))
+{
+}
+
+void QVTMobileSyncPackage::willDeleteCategory(QVTCategory *category)
+{
+    track(accountsPackage(), SyncedEntityTracker::Category, category);
+}
+
+void QVTMobileSyncPackage::willDeletePrimaryAccount(QVTPrimaryAccount *account)
+{
+    track(accountsPackage(), SyncedEntityTracker::PrimaryAccount, account);
+    m_entityWasDeleted = true;
+}
+
+void QVTMobileSyncPackage::willDeleteTransaction(QVTTransaction *transaction)
+{
+    track(accountsPackage(), SyncedEntityTracker::Transaction, transaction);
+    m_entityWasDeleted = true;
+}
+
+void QVTMobileSyncPackage::willDeleteCurrency(QVTCurrency *currency)
+{
+    track(accountsPackage(), SyncedEntityTracker::Currency, currency);
+}
+
+void QVTMobileSyncPackage::willDeleteSecurity(QVTSecurity *security)
+{
+    track(accountsPackage(), SyncedEntityTracker::Security, security);
+    m_entityWasDeleted = true;
+}
+
+QVTImportFeaturePackage::QVTImportFeaturePackage()
+    : QVTFeaturePackageOf(QString::fromLatin1(QVTImportFeatureIdentifer))
+{
+}
+
+void QVTImportFeaturePackage::willDeletePrimaryAccount(QVTPrimaryAccount *account)
+{
+    if (!account)
+        return;
+    deleteRecordsWithKey(accountsPackage(), "AccountImportAttributes", "accountID", account->uniqueID());
+    deleteRecordsWithKey(accountsPackage(), "OFXSettings", "accountID", account->uniqueID());
+}
+
+QVTCheckPrintingFeaturePackage::QVTCheckPrintingFeaturePackage()
+    : QVTFeaturePackageOf(QString::fromLatin1(QVTCheckPrintingFeatureIdentifer))
+{
+}
+
+void QVTCheckPrintingFeaturePackage::willDeletePrimaryAccount(QVTPrimaryAccount *account)
+{
+    if (account)
+        deleteRecordsWithKey(accountsPackage(), "PrintCheck", "accountID", account->uniqueID());
+}
+
+QVTBudgetFeaturePackage::QVTBudgetFeaturePackage()
+    : QVTFeaturePackageOf(QString::fromLatin1(QVTBudgetFeatureIdentifer))
+{
+}
+
+void QVTBudgetFeaturePackage::willDeleteCategory(QVTCategory *category)
+{
+    if (category)
+        deleteBudgetItemsMatchingAccount(category->uniqueID());
+}
+
+void QVTBudgetFeaturePackage::willDeletePrimaryAccount(QVTPrimaryAccount *account)
+{
+    if (account)
+        deleteBudgetItemsMatchingAccount(account->uniqueID());
+}
+
+void QVTBudgetFeaturePackage::deleteBudgetItemsMatchingAccount(const QString &accountID)
+{
+    deleteRecordsWithKey(accountsPackage(), "BudgetItem", "accountID", accountID);
+}
+
+void QVTBudgetFeaturePackage::accountsPackageDidLoad(const Notification &)
+{
+    invaidateCachedData();
+}
+
+QVTWebsiteInfoFeaturePackage::QVTWebsiteInfoFeaturePackage()
+    : QVTFeaturePackageOf(QString::fromLatin1(QVTWebsiteInfoFeatureIdentifer))
+{
+}
+
+void QVTWebsiteInfoFeaturePackage::accountsPackageDidLoad(const Notification &)
+{
+    clearWebsiteInfos();
+}
+
+QVTSecurityFeaturePackage::QVTSecurityFeaturePackage()
+    : QVTFeaturePackageOf(QString::fromLatin1(QVTSecurityFeatureIdentifer))
+{
+}
+
+void QVTSecurityFeaturePackage::willDeleteSecurity(QVTSecurity *security)
+{
+    if (!security)
+        return;
+    for (ManagedObject *price : recordsWithKey(accountsPackage(), "Price", "securityID", security->uniqueID()))
+        price->setStringValue(QStringLiteral("securityID"), QString());
+}
+
+QVTCurrencyFeaturePackage::QVTCurrencyFeaturePackage()
+    : QVTFeaturePackageOf(QString::fromLatin1(QVTCurrencyFeatureIdentifer))
+{
+}
+
+QVTReportsFeaturePackage::QVTReportsFeaturePackage()
+    : QVTFeaturePackageOf(QString::fromLatin1(QVTReportsFeatureIdentifer))
+{
+}
+
+void QVTReportsFeaturePackage::accountsPackageDidLoad(const Notification &)
+{
+    invaidateCachedData();
+}
+
+QVTLoanFeaturePackage::QVTLoanFeaturePackage()
+    : QVTFeaturePackageOf(QString::fromLatin1(QVTLoanFeatureIdentifer))
+{
+}
+
+void QVTLoanFeaturePackage::willDeletePrimaryAccount(QVTPrimaryAccount *account)
+{
+    if (account)
+        deleteRecordsWithKey(accountsPackage(), "LoanDetails", "accountID", account->uniqueID());
+}
+
+QVTTransactionTemplateFeaturePackage::QVTTransactionTemplateFeaturePackage()
+    : QVTFeaturePackageOf(QString::fromLatin1(QVTTransactionTemplateFeatureIdentifer))
+{
+}
+
+void QVTTransactionTemplateFeaturePackage::willDeletePrimaryAccount(QVTPrimaryAccount *account)
+{
+    if (account)
+        deleteRecordsWithKey(accountsPackage(), "ScheduleMatchTemplate", "accountID", account->uniqueID());
+}
+
+std::vector<std::shared_ptr<QVTFeaturePackage>> QVTTransactionTemplateFeaturePackage::otherFeatures() const
+{
+    std::vector<std::shared_ptr<QVTFeaturePackage>> others;
+    if (accountsPackage())
+        for (const auto &feature : accountsPackage()->allFeaturePackages())
+            if (feature.get() != this)
+                others.push_back(feature);
+    return others;
+}
+
+bool QVTTransactionTemplateFeaturePackage::transactionTemplateWillInstantiateInAccount(ManagedObject *transactionTemplate,
+                                                                                       ManagedObject *account)
+{
+    bool result = true;
+    for (const auto &feature : otherFeatures())
+        result = feature->transactionTemplateWillInstantiateInAccount(transactionTemplate, account) && result;
+    return result;
+}
+
+void QVTTransactionTemplateFeaturePackage::transactionTemplateDidInstantiate(ManagedObject *transactionTemplate,
+                                                                             ManagedObject *transaction)
+{
+    for (const auto &feature : otherFeatures())
+        feature->transactionTemplateDidInstantiate(transactionTemplate, transaction);
+}
+
+bool QVTTransactionTemplateFeaturePackage::canEditTransactionTemplate(ManagedObject *transactionTemplate, Error *error)
+{
+    for (const auto &feature : otherFeatures())
+        if (!feature->canEditTransactionTemplate(transactionTemplate, error))
+            return false;
+    return true;
+}
+
+QVTCalculationFeaturePackage::QVTCalculationFeaturePackage()
+    : QVTFeaturePackageOf(QString::fromLatin1(kQVTCalculationFeatureIdentifer))
+{
+}
+
+void QVTCalculationFeaturePackage::accountsPackageDidLoad(const Notification &)
+{
+    ++m_passRequests;
+}
+
+void QVTCalculationFeaturePackage::accountsPackageDidSave(const Notification &)
+{
+    ++m_passRequests;
+}
+
+std::vector<std::shared_ptr<QVTFeaturePackage>> qvtMakeDocumentFeaturePackages()
+{
+    return {std::make_shared<QVTMobileSyncPackage>(),         std::make_shared<QVTImportFeaturePackage>(),
+            std::make_shared<QVTCheckPrintingFeaturePackage>(), std::make_shared<QVTBudgetFeaturePackage>(),
+            std::make_shared<QVTWebsiteInfoFeaturePackage>(),  std::make_shared<QVTSecurityFeaturePackage>(),
+            std::make_shared<QVTCurrencyFeaturePackage>(),     std::make_shared<QVTReportsFeaturePackage>(),
+            std::make_shared<QVTLoanFeaturePackage>(),         std::make_shared<QVTTransactionTemplateFeaturePackage>(),
+            std::make_shared<QVTCalculationFeaturePackage>()};
+}

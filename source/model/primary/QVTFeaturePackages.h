@@ -1,0 +1,150 @@
+#pragma once
+
+// The feature packages a document registers on its main package. Each
+// subsystem grows its own class; here they hold what the accounts model
+// needs of them: their identifiers and the clean-up before a deletion.
+
+#include "primary/QVTFeaturePackage.h"
+
+#include <memory>
+#include <vector>
+
+inline constexpr auto QVTMobileSyncFeatureIdentifer = "mobile sync feature";
+inline constexpr auto QVTImportFeatureIdentifer = "import feature";
+inline constexpr auto QVTCheckPrintingFeatureIdentifer = "check printing feature";
+inline constexpr auto QVTBudgetFeatureIdentifer = "budgets feature";
+inline constexpr auto QVTWebsiteInfoFeatureIdentifer = "websites feature";
+inline constexpr auto QVTSecurityFeatureIdentifer = "security feature";
+inline constexpr auto QVTCurrencyFeatureIdentifer = "currency feature";
+inline constexpr auto QVTReportsFeatureIdentifer = "reports feature";
+inline constexpr auto QVTLoanFeatureIdentifer = "loans feature";
+inline constexpr auto QVTTransactionTemplateFeatureIdentifer = "transaction template feature";
+inline constexpr auto kQVTCalculationFeatureIdentifer = "calculation feature";
+
+// Records the deletions that the next device sync must carry.
+class QVTMobileSyncPackage : public QVTFeaturePackageOf<QVTMobileSyncPackage>
+{
+public:
+    QVTMobileSyncPackage();
+    void willDeleteCategory(QVTCategory *category) override;
+    void willDeletePrimaryAccount(QVTPrimaryAccount *account) override;
+    void willDeleteTransaction(QVTTransaction *transaction) override;
+    void willDeleteCurrency(QVTCurrency *currency) override;
+    void willDeleteSecurity(QVTSecurity *security) override;
+    bool entityWasDeleted() const { return m_entityWasDeleted; }
+    void setEntityWasDeleted(bool deleted) { m_entityWasDeleted = deleted; }
+
+private:
+    bool m_entityWasDeleted = false;
+};
+
+// Drops an account's import and online-banking settings with it.
+class QVTImportFeaturePackage : public QVTFeaturePackageOf<QVTImportFeaturePackage>
+{
+public:
+    QVTImportFeaturePackage();
+    void willDeletePrimaryAccount(QVTPrimaryAccount *account) override;
+};
+
+// Drops an account's check layout with it.
+class QVTCheckPrintingFeaturePackage : public QVTFeaturePackageOf<QVTCheckPrintingFeaturePackage>
+{
+public:
+    QVTCheckPrintingFeaturePackage();
+    void willDeletePrimaryAccount(QVTPrimaryAccount *account) override;
+};
+
+class QVTBudgetFeaturePackage : public QVTFeaturePackageOf<QVTBudgetFeaturePackage>
+{
+public:
+    QVTBudgetFeaturePackage();
+    void willDeleteCategory(QVTCategory *category) override;
+    void willDeletePrimaryAccount(QVTPrimaryAccount *account) override;
+    void accountsPackageDidLoad(const mirvo::Notification &notification) override;
+    // Deletes every budget item that refers to the account or category.
+    void deleteBudgetItemsMatchingAccount(const QString &accountID);
+    void invaidateCachedData() { ++m_cacheGeneration; }
+    int cacheGeneration() const { return m_cacheGeneration; }
+
+private:
+    int m_cacheGeneration = 0;
+};
+
+class QVTWebsiteInfoFeaturePackage : public QVTFeaturePackageOf<QVTWebsiteInfoFeaturePackage>
+{
+public:
+    QVTWebsiteInfoFeaturePackage();
+    void accountsPackageDidLoad(const mirvo::Notification &notification) override;
+    void clearWebsiteInfos() { ++m_cacheGeneration; }
+    int cacheGeneration() const { return m_cacheGeneration; }
+
+private:
+    int m_cacheGeneration = 0;
+};
+
+// Detaches a security's price history before the security goes.
+class QVTSecurityFeaturePackage : public QVTFeaturePackageOf<QVTSecurityFeaturePackage>
+{
+public:
+    QVTSecurityFeaturePackage();
+    void willDeleteSecurity(QVTSecurity *security) override;
+};
+
+class QVTCurrencyFeaturePackage : public QVTFeaturePackageOf<QVTCurrencyFeaturePackage>
+{
+public:
+    QVTCurrencyFeaturePackage();
+};
+
+class QVTReportsFeaturePackage : public QVTFeaturePackageOf<QVTReportsFeaturePackage>
+{
+public:
+    QVTReportsFeaturePackage();
+    void accountsPackageDidLoad(const mirvo::Notification &notification) override;
+    void invaidateCachedData() { ++m_cacheGeneration; }
+    int cacheGeneration() const { return m_cacheGeneration; }
+
+private:
+    int m_cacheGeneration = 0;
+};
+
+// Drops a loan account's loan details with it.
+class QVTLoanFeaturePackage : public QVTFeaturePackageOf<QVTLoanFeaturePackage>
+{
+public:
+    QVTLoanFeaturePackage();
+    void willDeletePrimaryAccount(QVTPrimaryAccount *account) override;
+};
+
+// Drops an account's scheduled transactions with it, and asks the other
+// features whether a template may be posted or edited.
+class QVTTransactionTemplateFeaturePackage : public QVTFeaturePackageOf<QVTTransactionTemplateFeaturePackage>
+{
+public:
+    QVTTransactionTemplateFeaturePackage();
+    void willDeletePrimaryAccount(QVTPrimaryAccount *account) override;
+    bool transactionTemplateWillInstantiateInAccount(mirvo::ManagedObject *transactionTemplate,
+                                                     mirvo::ManagedObject *account) override;
+    void transactionTemplateDidInstantiate(mirvo::ManagedObject *transactionTemplate,
+                                           mirvo::ManagedObject *transaction) override;
+    bool canEditTransactionTemplate(mirvo::ManagedObject *transactionTemplate, mirvo::Error *error) override;
+
+private:
+    std::vector<std::shared_ptr<QVTFeaturePackage>> otherFeatures() const;
+};
+
+// Counts loads and saves until the background calculations take it over.
+class QVTCalculationFeaturePackage : public QVTFeaturePackageOf<QVTCalculationFeaturePackage>
+{
+public:
+    QVTCalculationFeaturePackage();
+    void accountsPackageDidLoad(const mirvo::Notification &notification) override;
+    void accountsPackageDidSave(const mirvo::Notification &notification) override;
+    int passRequests() const { return m_passRequests; }
+
+private:
+    int m_passRequests = 0;
+};
+
+// The eleven features of a document's main package, in registration order.
+std::vector<std::shared_ptr<QVTFeaturePackage>> qvtMakeDocumentFeaturePackages();
