@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 
 seconds=${MIRVO_FUZZ_SECONDS:-30}
 build=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# -O1 with line tables only: cheap to compile, still readable stack traces.
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
+  -DCMAKE_C_FLAGS="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
   -DMIRVO_BUILD_FUZZERS=ON -DMIRVO_BUILD_TESTS=OFF -DMIRVO_BUILD_BENCHMARKS=OFF >/dev/null
 targets=$(sed -n 's/^mirvo_add_fuzzer(\([a-z0-9_]*\).*/\1/p' fuzz/CMakeLists.txt)
 cmake --build "$build" --parallel "$(nproc)" --target $targets
@@ -30,7 +32,7 @@ run_one() {
 }
 
 failed=0 passed=0 pids=() names=()
-parallel=$(( $(nproc) > 1 ? $(nproc) / 2 : 1 ))
+parallel=$(nproc)
 for target in $targets; do
   run_one "$target" & pids+=($!); names+=("$target")
   if [ ${#pids[@]} -ge "$parallel" ]; then
