@@ -627,44 +627,41 @@ std::optional<qint64> Calendar::ordinalityOfUnit(CalendarUnit smaller, CalendarU
     return std::nullopt;
 }
 
-CalendarRange Calendar::minimumRangeOfUnit(CalendarUnit unit) const
+namespace {
+
+// The values a unit takes in every period (narrowest) or in some period
+// (widest): February's days, leap years' weeks and short months' weekday
+// ordinals make the two differ.
+CalendarRange unitBounds(const icu::Calendar *prototype, CalendarUnit unit, bool widest)
 {
     const auto field = icuField(unit);
     if (unit == CalendarUnit::Quarter)
         return {1, 4};
-    if (!field || !m_setup->prototype)
+    if (!field || !prototype)
         return {};
-    const icu::Calendar &c = *m_setup->prototype;
     switch (unit) {
     case CalendarUnit::Hour: return {0, 24};
     case CalendarUnit::Minute:
     case CalendarUnit::Second: return {0, 60};
     case CalendarUnit::Month: return {1, 12};
-    case CalendarUnit::WeekdayOrdinal: return {1, 4};
+    case CalendarUnit::WeekdayOrdinal: return {1, widest ? 5 : 4};
     default: break;
     }
-    const qint64 low = c.getGreatestMinimum(*field);
-    return {low, qint64(c.getLeastMaximum(*field)) - low + 1};
+    const qint64 low = widest ? prototype->getMinimum(*field) : prototype->getGreatestMinimum(*field);
+    const qint64 high = widest ? prototype->getMaximum(*field) : prototype->getLeastMaximum(*field);
+    return {low, high - low + 1};
+}
+
+} // namespace
+
+CalendarRange Calendar::minimumRangeOfUnit(CalendarUnit unit) const
+{
+    return unitBounds(m_setup->prototype.get(), unit, false);
 }
 
 CalendarRange Calendar::maximumRangeOfUnit(CalendarUnit unit) const
 {
-    const auto field = icuField(unit);
-    if (unit == CalendarUnit::Quarter)
-        return {1, 4};
-    if (!field || !m_setup->prototype)
-        return {};
-    const icu::Calendar &c = *m_setup->prototype;
-    switch (unit) {
-    case CalendarUnit::Hour: return {0, 24};
-    case CalendarUnit::Minute:
-    case CalendarUnit::Second: return {0, 60};
-    case CalendarUnit::Month: return {1, 12};
-    case CalendarUnit::WeekdayOrdinal: return {1, 5};
-    default: break;
-    }
-    const qint64 low = c.getMinimum(*field);
-    return {low, qint64(c.getMaximum(*field)) - low + 1};
+    return unitBounds(m_setup->prototype.get(), unit, true);
 }
 
 CalendarRange Calendar::rangeOfUnit(CalendarUnit smaller, CalendarUnit larger, const QDateTime &date) const
