@@ -485,8 +485,39 @@ bool ManagedObjectContext::loadToMany(ManagedObject *owner, const PropertyDescri
     return true;
 }
 
+namespace {
+
+// The keys of owners [first, first + batch) as statement parameters. A
+// short last batch repeats its last key, so every batch binds the same
+// number of parameters and shares one prepared statement.
+QVariantList ownerBatchKeys(const QList<ManagedObject *> &owners, qsizetype first, qsizetype batch,
+                            QHash<qint64, ManagedObject *> *byKey)
+{
+    const qsizetype n = std::min<qsizetype>(batch, owners.size() - first);
+    QVariantList keys;
+    keys.reserve(batch);
+    for (qsizetype k = 0; k < batch; ++k) {
+        ManagedObject *o = owners[first + std::min(k, n - 1)];
+        byKey->insert(o->objectID().primaryKey(), o);
+        keys.append(QVariant::fromValue(o->objectID().primaryKey()));
+    }
+    return keys;
+}
+
+} // namespace
+
 bool ManagedObjectContext::prefetch(const QList<ManagedObject *> &objects, const QString &key, Error *error)
 {
+    // Saved owners whose to-many is not loaded yet: the ones a prefetch fills.
+    const auto ownersToLoad = [](const auto &candidates, const PropertyDescription *relationship) {
+        QList<ManagedObject *> owners;
+        for (ManagedObject *o : candidates) {
+            RelationshipSet *set = o->relationshipSet(relationship, false);
+            if (set && !set->isLoaded() && !o->objectID().isTemporaryID())
+                owners.append(o);
+        }
+        return owners;
+    };
     constexpr int kBatch = 500;
     const StoreSchema &sc = schema();
     QHash<const PropertyDescription *, QList<ManagedObject *>> byProperty;
@@ -527,23 +558,12 @@ bool ManagedObjectContext::prefetch(const QList<ManagedObject *> &objects, const
                     return false;
             }
         } else if (!p->isManyToMany()) {
-            QList<ManagedObject *> owners;
-            for (ManagedObject *o : it.value()) {
-                RelationshipSet *set = o->relationshipSet(p, false);
-                if (set && !set->isLoaded() && !o->objectID().isTemporaryID())
-                    owners.append(o);
-            }
+            const QList<ManagedObject *> owners = ownersToLoad(it.value(), p);
             const QString fk = dt.columns[sc.columnOf(p->inverseRelationship())];
             const int fkColumn = sc.columnOf(p->inverseRelationship());
             for (qsizetype i = 0; i < owners.size(); i += kBatch) {
-                const qsizetype n = std::min<qsizetype>(kBatch, owners.size() - i);
                 QHash<qint64, ManagedObject *> byKey;
-                QVariantList params;
-                for (qsizetype k = 0; k < kBatch; ++k) {
-                    ManagedObject *o = owners[i + std::min(k, n - 1)];
-                    byKey.insert(o->objectID().primaryKey(), o);
-                    params.append(QVariant::fromValue(o->objectID().primaryKey()));
-                }
+                const QVariantList params = ownerBatchKeys(owners, i, kBatch, &byKey);
                 QHash<ManagedObject *, std::vector<ManagedObject *>> members;
                 SqliteConnection *c = connection(error);
                 if (!c)
@@ -571,26 +591,15 @@ bool ManagedObjectContext::prefetch(const QList<ManagedObject *> &objects, const
         } else {
             // Many-to-many: one query per batch of owners over the join
             // table; the owner's key comes after the member's columns.
-            QList<ManagedObject *> owners;
-            for (ManagedObject *o : it.value()) {
-                RelationshipSet *set = o->relationshipSet(p, false);
-                if (set && !set->isLoaded() && !o->objectID().isTemporaryID())
-                    owners.append(o);
-            }
+            const QList<ManagedObject *> owners = ownersToLoad(it.value(), p);
             bool source = false;
             const StoreSchema::JoinTable *j = sc.joinTable(p, &source);
             const QString own = source ? QStringLiteral("src") : QStringLiteral("dst");
             const QString other = source ? QStringLiteral("dst") : QStringLiteral("src");
             const int ownerColumn = int(dt.columns.size());
             for (qsizetype i = 0; i < owners.size(); i += kBatch) {
-                const qsizetype n = std::min<qsizetype>(kBatch, owners.size() - i);
                 QHash<qint64, ManagedObject *> byKey;
-                QVariantList params;
-                for (qsizetype k = 0; k < kBatch; ++k) {
-                    ManagedObject *o = owners[i + std::min(k, n - 1)];
-                    byKey.insert(o->objectID().primaryKey(), o);
-                    params.append(QVariant::fromValue(o->objectID().primaryKey()));
-                }
+                const QVariantList params = ownerBatchKeys(owners, i, kBatch, &byKey);
                 QHash<ManagedObject *, std::vector<ManagedObject *>> members;
                 SqliteConnection *c = connection(error);
                 if (!c)
