@@ -66,7 +66,7 @@ void QVTSmartAccount::setLineItemPredicate(const Predicate &predicate)
     invalidateOrderedLineItmes();
 }
 
-QList<QVTLineItem *> QVTSmartAccount::orderedLineItems() const
+QList<QVTLineItem *> QVTSmartAccount::orderedLineItems()
 {
     if (m_filteredLineItems)
         return *m_filteredLineItems;
@@ -87,10 +87,7 @@ QList<QVTLineItem *> QVTSmartAccount::orderedLineItems() const
     const Predicate filter = Predicate::andPredicate(parts);
 
     // accountRole is computed, so the test runs in memory over every line item.
-    FetchRequest request(QStringLiteral("LineItem"), {},
-                         {{QStringLiteral("transaction.date"), true},
-                          {QStringLiteral("intraDaySortIndex"), true},
-                          {QStringLiteral("creationTime"), true}});
+    FetchRequest request(QStringLiteral("LineItem"), {}, orderedLineItemSortDescriptors());
     request.relationshipKeyPathsForPrefetching = {QStringLiteral("account"), QStringLiteral("transaction")};
     Error error;
     const QList<ManagedObject *> all = context->executeFetchRequest(request, &error);

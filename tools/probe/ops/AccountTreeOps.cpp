@@ -88,7 +88,7 @@ QJsonObject describe(const QVTAccount *account)
     QJsonValue balance;
     if (const auto *primary = dynamic_cast<const QVTPrimaryAccount *>(account)) {
         type = primary->accountType();
-        if (const auto total = primary->totalBalance())
+        if (const auto total = primary->decimalValue(QStringLiteral("totalBalance")))
             balance = total->toString();
     }
     return QJsonObject{{QStringLiteral("uniqueID"), account->uniqueID()},
