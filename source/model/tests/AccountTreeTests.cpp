@@ -464,6 +464,11 @@ TEST_F(AccountTreeTest, SmartAccountSurvivesTheStore)
     const QList<QVTLineItem *> items = smart[0]->orderedLineItems();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0]->decimalValue(QStringLiteral("amount")), Decimal(-6));
+    // A fetched smart account watches its context too.
+    ManagedObject *item = reopened->managedObjectContext()->insertNewObject(QStringLiteral("LineItem"));
+    reopened->managedObjectContext()->processPendingChanges();
+    EXPECT_FALSE(smart[0]->hasCachedLineItems());
+    Q_UNUSED(item);
 }
 
 TEST_F(AccountTreeTest, DateVariablesCountBackInTheUsersCalendar)
@@ -563,6 +568,13 @@ TEST_F(AccountTreeTest, CategoryImagesLiveInTheirGroup)
     ASSERT_TRUE(home->setImage(QImage(), QString()));
     EXPECT_TRUE(QFileInfo(outside).isFile());
     EXPECT_TRUE(QFileInfo(QDir(groupFolder).filePath(QStringLiteral("Star 1.png"))).isFile()); // not home's any more
+
+    // A name that reaches out of the group is made a plain name inside it.
+    ASSERT_TRUE(home->setImage(moon, QStringLiteral("../../evil.png")));
+    EXPECT_FALSE(home->imageID().contains(QLatin1Char('/')));
+    EXPECT_FALSE(home->imageID().startsWith(QLatin1Char('.')));
+    EXPECT_TRUE(QFileInfo(home->imageURL()).absolutePath() == QFileInfo(groupFolder).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("evil.png"))));
 }
 
 TEST_F(AccountTreeTest, CategoryColoursAreKeyedArchives)
