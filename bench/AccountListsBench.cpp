@@ -18,14 +18,16 @@
 
 namespace {
 
-// One book per run of the program, made on first use.
+// One book per run of the program, made on first use; MIRVO_BENCH_SMALL_BOOK=1
+// makes the book at 1/100 of the size, to see how the figures grow.
 const QString &bookPath()
 {
     static QTemporaryDir dir;
     static const QString path = [] {
         const QString p = dir.filePath(QStringLiteral("Book.mirvodoc"));
         mirvo::Error error;
-        if (!generateBook(p, BookSpec(), nullptr, &error))
+        const BookSpec spec = qEnvironmentVariableIntValue("MIRVO_BENCH_SMALL_BOOK") ? BookSpec::small() : BookSpec();
+        if (!generateBook(p, spec, nullptr, &error))
             std::fprintf(stderr, "book not made: %s\n", qPrintable(error.localizedDescription()));
         return p;
     }();
