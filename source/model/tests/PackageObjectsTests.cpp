@@ -297,6 +297,14 @@ TEST_F(PackageObjectsTest, DeletingACategoryWithOrWithoutItsChildren)
     ASSERT_TRUE(m_package->save(nullptr));
     EXPECT_EQ(names(m_package->orderedActiveTopLevelCategories()),
               (QStringList{QStringLiteral("Groceries"), QStringLiteral("Groceries 1")}));
+
+    // A child named like the deleted parent keeps its name.
+    QVTCategory *books = category(QStringLiteral("Books:Books"))->parentCategory();
+    EXPECT_TRUE(m_package->deleteCategory(books, false, nullptr));
+    QVTCategory *moved = m_package->categoryForFullName(QStringLiteral("Books"));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->parentCategory(), nullptr);
+    ASSERT_TRUE(m_package->save(nullptr));
 }
 
 TEST_F(PackageObjectsTest, DeletingAGroupKeepsOrDeletesItsMembers)
