@@ -43,39 +43,41 @@ enum ArchivedExpressionType : std::int64_t {
     AggregateType = 14,
 };
 
-const QString kObject = QStringLiteral("NSObject");
-const QString kPredicate = QStringLiteral("NSPredicate");
-const QString kExpression = QStringLiteral("NSExpression");
-const QString kFunctionExpression = QStringLiteral("NSFunctionExpression");
-const QString kPredicateOperator = QStringLiteral("NSPredicateOperator");
-const QString kStringPredicateOperator = QStringLiteral("NSStringPredicateOperator");
-const QString kArray = QStringLiteral("NSArray");
-const QString kString = QStringLiteral("NSString");
+// Latin-1 constants, usable even when the registry is first built during
+// another file's static initialisation.
+constexpr QLatin1String kObject("NSObject");
+constexpr QLatin1String kPredicate("NSPredicate");
+constexpr QLatin1String kExpression("NSExpression");
+constexpr QLatin1String kFunctionExpression("NSFunctionExpression");
+constexpr QLatin1String kPredicateOperator("NSPredicateOperator");
+constexpr QLatin1String kStringPredicateOperator("NSStringPredicateOperator");
+constexpr QLatin1String kArray("NSArray");
+constexpr QLatin1String kString("NSString");
 
-const QString kLeftExpressionKey = QStringLiteral("NSLeftExpression");
-const QString kRightExpressionKey = QStringLiteral("NSRightExpression");
-const QString kPredicateOperatorKey = QStringLiteral("NSPredicateOperator");
-const QString kOperatorTypeKey = QStringLiteral("NSOperatorType");
-const QString kModifierKey = QStringLiteral("NSModifier");
-const QString kOptionsKey = QStringLiteral("NSOptions");
-const QString kFlagsKey = QStringLiteral("NSFlags");
-const QString kVariantKey = QStringLiteral("NSVariant");
-const QString kNegateKey = QStringLiteral("NSNegate");
-const QString kPositionKey = QStringLiteral("NSPosition");
-const QString kConstantValueClassNameKey = QStringLiteral("NSConstantValueClassName");
-const QString kCompoundTypeKey = QStringLiteral("NSCompoundPredicateType");
-const QString kSubpredicatesKey = QStringLiteral("NSSubpredicates");
-const QString kExpressionTypeKey = QStringLiteral("NSExpressionType");
-const QString kConstantValueKey = QStringLiteral("NSConstantValue");
-const QString kVariableKey = QStringLiteral("NSVariable");
-const QString kOperandKey = QStringLiteral("NSOperand");
-const QString kSelectorNameKey = QStringLiteral("NSSelectorName");
-const QString kArgumentsKey = QStringLiteral("NSArguments");
-const QString kKeyPathKey = QStringLiteral("NSKeyPath");
-const QString kCollectionKey = QStringLiteral("NSCollection");
+constexpr QLatin1String kLeftExpressionKey("NSLeftExpression");
+constexpr QLatin1String kRightExpressionKey("NSRightExpression");
+constexpr QLatin1String kPredicateOperatorKey("NSPredicateOperator");
+constexpr QLatin1String kOperatorTypeKey("NSOperatorType");
+constexpr QLatin1String kModifierKey("NSModifier");
+constexpr QLatin1String kOptionsKey("NSOptions");
+constexpr QLatin1String kFlagsKey("NSFlags");
+constexpr QLatin1String kVariantKey("NSVariant");
+constexpr QLatin1String kNegateKey("NSNegate");
+constexpr QLatin1String kPositionKey("NSPosition");
+constexpr QLatin1String kConstantValueClassNameKey("NSConstantValueClassName");
+constexpr QLatin1String kCompoundTypeKey("NSCompoundPredicateType");
+constexpr QLatin1String kSubpredicatesKey("NSSubpredicates");
+constexpr QLatin1String kExpressionTypeKey("NSExpressionType");
+constexpr QLatin1String kConstantValueKey("NSConstantValue");
+constexpr QLatin1String kVariableKey("NSVariable");
+constexpr QLatin1String kOperandKey("NSOperand");
+constexpr QLatin1String kSelectorNameKey("NSSelectorName");
+constexpr QLatin1String kArgumentsKey("NSArguments");
+constexpr QLatin1String kKeyPathKey("NSKeyPath");
+constexpr QLatin1String kCollectionKey("NSCollection");
 
-const QString kValueForKeyPath = QStringLiteral("valueForKeyPath:");
-const QString kValueForKey = QStringLiteral("valueForKey:");
+constexpr QLatin1String kValueForKeyPath("valueForKeyPath:");
+constexpr QLatin1String kValueForKey("valueForKey:");
 
 // The operator classes as the platform names them, one per family of
 // operators; each family keeps its options under its own key and adds
