@@ -133,8 +133,10 @@ TEST(VerticallyAlignedTextCell, GrayInTheMiddleAndWhiteWithShadowWhenSelected)
     const QRect shadow = inkBox(selected, [](const QColor &c) { return c.lightness() < kBackground.lightness() - 20; });
     ASSERT_FALSE(white.isEmpty());
     ASSERT_FALSE(shadow.isEmpty());
-    EXPECT_LT(shadow.top(), white.top() + 1); // up and to the left
-    EXPECT_LT(shadow.left(), white.left() + 1);
+    // The kit's selection shadow: one point left and one down.
+    EXPECT_GE(shadow.top(), white.top());
+    EXPECT_GE(shadow.bottom(), white.bottom());
+    EXPECT_LT(shadow.left(), white.left());
     EXPECT_EQ(count(selected, isGray), 0);
 }
 

@@ -1,5 +1,7 @@
 #include "cells/QVTVerticallyAlignedTextCell.h"
 
+#include "cells/SelectionTextDrawing.h"
+
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -86,8 +88,8 @@ void QVTVerticallyAlignedTextCell::paint(QPainter *painter, const QStyleOptionVi
     painter->setFont(opt.font);
     // The item's own text colour is not used: gray, or white on the selection.
     if (selected) {
-        painter->setPen(shadowColor());
-        painter->drawText(rect.translated(shadowOffset()), flags, text);
+        painter->setPen(QVTMSelectionTextStyle::shadowColor());
+        painter->drawText(rect.translated(QVTMSelectionTextStyle::shadowOffset()), flags, text);
     }
     painter->setPen(selected ? QColor(Qt::white) : textColor());
     painter->drawText(rect, flags, text);

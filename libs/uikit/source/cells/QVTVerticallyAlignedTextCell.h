@@ -21,8 +21,6 @@ public:
     static QRectF textFrame(const QRectF &frame, qreal textHeight);
 
     static QColor textColor() { return QColor(128, 128, 128); }
-    static QPointF shadowOffset() { return QPointF(-1, -1); }
-    static QColor shadowColor() { return QColor(0, 0, 0, 85); }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
