@@ -327,6 +327,26 @@ TEST_F(AccountTreeTest, MovingIntoAGroup)
     EXPECT_EQ(error.code(), 3);
 }
 
+TEST_F(AccountTreeTest, GroupRegisterShowsEveryMembersLineItems)
+{
+    QVTGroupAccount *group = m_package->insertNewGroupAccount(QStringLiteral("Banks"), nullptr);
+    QVTPrimaryAccount *a = account(QStringLiteral("A"));
+    QVTPrimaryAccount *b = account(QStringLiteral("B"));
+    a->moveToGroupAccount(group, QVTPrimaryAccount::kAppendIndex);
+    b->moveToGroupAccount(group, QVTPrimaryAccount::kAppendIndex);
+    const QDateTime day(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+    ManagedObject *third = lineItem(a, day.addDays(2), "3");
+    ManagedObject *first = lineItem(b, day, "1");
+    ManagedObject *second = lineItem(a, day.addDays(1), "2");
+    lineItem(account(QStringLiteral("Outside")), day, "9");
+    const QList<QVTLineItem *> items = group->orderedLineItems();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(static_cast<ManagedObject *>(items[0]), first);
+    EXPECT_EQ(static_cast<ManagedObject *>(items[1]), second);
+    EXPECT_EQ(static_cast<ManagedObject *>(items[2]), third);
+    EXPECT_TRUE(group->toMany(QStringLiteral("lineItems")).empty()); // nothing is booked to the group itself
+}
+
 TEST_F(AccountTreeTest, GroupTotals)
 {
     QVTGroupAccount *group = m_package->insertNewGroupAccount(QStringLiteral("Euro"), nullptr);
