@@ -1,0 +1,46 @@
+// The process entry: one Mirvo per session; the first process runs the
+// application, later ones hand their files to it.
+
+#include "AccountsDocument.h"
+#include "AppController.h"
+#include "QVTSingleInstance.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QTimer>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Mirvo"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("mirvo.org"));
+    QCoreApplication::setApplicationName(QStringLiteral("Mirvo"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Mirvo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("mirvo"));
+
+    QStringList files = QCoreApplication::arguments().mid(1);
+    files.erase(std::remove_if(files.begin(), files.end(), [](const QString &a) { return a.startsWith(QLatin1Char('-')); }),
+                files.end());
+
+    QVTSingleInstance instance;
+    if (instance.registerOrForward(files) == QVTSingleInstance::Role::Forwarded)
+        return 0;
+
+    AppController::initialize();
+    AppController *controller = AppController::sharedAppController();
+    QObject::connect(&instance, &QVTSingleInstance::openRequested, controller, [controller](const QStringList &paths) {
+        for (const QString &path : paths)
+            controller->openFile(path);
+        if (paths.isEmpty()) {
+            if (AccountsDocument *document = controller->activeDocument())
+                document->showWindows();
+        }
+    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, controller,
+                     [controller](QSessionManager &manager) { controller->commitDataRequest(manager); });
+    QTimer::singleShot(0, controller, [controller, files] { controller->applicationDidFinishLaunching(files); });
+    const int result = app.exec();
+    delete controller;
+    return result;
+}
