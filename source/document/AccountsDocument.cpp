@@ -261,6 +261,14 @@ void AccountsDocument::updateChangeCount(ChangeType change)
     }
 }
 
+bool AccountsDocument::isDocumentEdited() const
+{
+    // What the closing sync changes is saved by the close itself.
+    if (m_closeAfterSyncing)
+        return m_changeCount > 0;
+    return m_changeCount > 0 || (isLoaded() && m_package->managedObjectContext()->hasChanges());
+}
+
 void AccountsDocument::qvtfAutosaveDocument()
 {
     updateFileModificationDate();

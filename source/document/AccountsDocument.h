@@ -74,7 +74,11 @@ public:
     bool saveDocument(mirvo::Error *error);
 
     void updateChangeCount(ChangeType change);
-    bool isDocumentEdited() const { return m_changeCount > 0; }
+    // Processes pending changes and empties the undo stack, so that nothing
+    // done while opening or setting up can be undone or asks to be saved.
+    void finishOpening();
+    // Counted changes, or changes the context holds that no pass has counted yet.
+    bool isDocumentEdited() const;
     int saveCount() const { return m_saveCount; }
 
     // Windows.
@@ -137,7 +141,6 @@ private:
     };
 
     void runOpenTimeSteps(bool afterPassword);
-    void finishOpening();
     void qvtfAutosaveDocument();
     void updateFileModificationDate();
     void observeContext();

@@ -295,7 +295,7 @@ AccountsDocument *CVLDocumentController::openUntitledDocumentAndDisplay(bool dis
         return nullptr;
     }
     document->setFileURL(path);
-    document->updateChangeCount(AccountsDocument::ChangeCleared);
+    document->finishOpening();
     addDocument(document);
     noteNewRecentDocumentURL(path);
     if (display) {
