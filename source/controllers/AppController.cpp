@@ -101,8 +101,7 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
 
 AppController::~AppController()
 {
-    if (m_reply)
-        m_reply->abort();
+    cancelHelpMenuDownload();
     if (QVTResponderChain::applicationResponder() == this)
         QVTResponderChain::setApplicationResponder(nullptr);
     QVTMainAccountsWindowController::setWindowDecorator({});
@@ -209,7 +208,7 @@ void AppController::runOpenPanel()
         const QString path = QVTUserInteraction::current().runOpenPanel(nullptr);
         if (path.isEmpty()) {
             if (CVLDocumentController::sharedDocumentController().documents().isEmpty())
-                QCoreApplication::quit();
+                quitApplication();
             return;
         }
         if (openFileAtURL(path))
@@ -225,8 +224,7 @@ void AppController::terminate()
         return;
     CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
     if (controller.documents().isEmpty()) {
-        emit willTerminate();
-        QCoreApplication::quit();
+        quitApplication();
         return;
     }
     m_terminating = true;
@@ -244,6 +242,11 @@ void AppController::documentsDidClose(bool allClosed, bool reissue)
         terminate();
         return;
     }
+    quitApplication();
+}
+
+void AppController::quitApplication()
+{
     emit willTerminate();
     QCoreApplication::quit();
 }
@@ -374,11 +377,7 @@ bool AppController::downloadHelpMenuItemResource()
                              QDateTime::currentDateTime())
             == 0)
         return false;
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
+    cancelHelpMenuDownload();
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(helpMenuServerURL());
@@ -388,6 +387,17 @@ bool AppController::downloadHelpMenuItemResource()
     QNetworkReply *reply = m_reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { helpDownloadFinished(reply); });
     return true;
+}
+
+void AppController::cancelHelpMenuDownload()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
 }
 
 void AppController::helpDownloadFinished(QNetworkReply *reply)
@@ -412,7 +422,9 @@ void AppController::helpDownloadFinished(QNetworkReply *reply)
             failure = parseError.isNull() ? QStringLiteral("the list is not an array") : parseError.localizedDescription();
         } else {
             Error writeError;
-            replaced = writeFileAtomically(localCachedPathForMenuItemPlist(), body, &writeError);
+            const QString cached = localCachedPathForMenuItemPlist();
+            QDir().mkpath(QFileInfo(cached).path());
+            replaced = writeFileAtomically(cached, body, &writeError);
             if (!replaced)
                 failure = writeError.localizedDescription();
         }

@@ -71,6 +71,7 @@ public:
     bool downloadHelpMenuItemResource();
     QVariantList additionalHelpMenuItems() const { return m_helpItems; }
     bool isDownloadingHelpMenuItems() const { return m_reply != nullptr; }
+    void cancelHelpMenuDownload();
 
     // Menus and toolbar of a new document window.
     void decorateWindow(QMainWindow *window, QVTMainAccountsWindowController *controller);
@@ -94,6 +95,7 @@ private:
     void helpDownloadFinished(QNetworkReply *reply);
     void populateRecentMenu(QMenu *menu);
     void documentsDidClose(bool allClosed, bool reissue);
+    void quitApplication();
 
     QVTActionRouter *m_router;
     QNetworkAccessManager *m_network = nullptr;
