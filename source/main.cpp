@@ -32,10 +32,14 @@ int main(int argc, char **argv)
     QObject::connect(&instance, &QVTSingleInstance::openRequested, controller, [controller](const QStringList &paths) {
         for (const QString &path : paths)
             controller->openFile(path);
-        if (paths.isEmpty()) {
-            if (AccountsDocument *document = controller->activeDocument())
-                document->showWindows();
-        }
+        if (!paths.isEmpty())
+            return;
+        // Launched again without files: bring the documents forward, or
+        // reopen as at start when none is open.
+        if (AccountsDocument *document = controller->activeDocument())
+            document->showWindows();
+        else
+            controller->applicationShouldHandleReopen();
     });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, controller,
                      [controller](QSessionManager &manager) { controller->commitDataRequest(manager); });

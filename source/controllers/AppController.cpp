@@ -169,6 +169,18 @@ bool AppController::applicationShouldOpenUntitledFile()
     return false;
 }
 
+bool AppController::applicationShouldHandleReopen()
+{
+    if (QApplication::activeModalWidget())
+        return false;
+    if (applicationShouldOpenUntitledFile()) {
+        Error error;
+        if (!CVLDocumentController::sharedDocumentController().openUntitledDocumentAndDisplay(true, &error))
+            QVTUserInteraction::current().presentError(error, nullptr);
+    }
+    return true;
+}
+
 bool AppController::openFile(const QString &path)
 {
     const QFileInfo info(path);

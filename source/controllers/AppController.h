@@ -45,6 +45,9 @@ public:
     // With an empty recent list: a new document. Otherwise the most recent
     // one, with the open panel when it cannot be opened.
     bool applicationShouldOpenUntitledFile();
+    // Asked to come forward with no window open: nothing while a modal
+    // window is up, else the start-up road (last document or a new one).
+    bool applicationShouldHandleReopen();
     // A document (opened) or another file (offered for import to the most
     // recently opened document).
     bool openFile(const QString &path);
