@@ -3,6 +3,7 @@
 
 #include "AccountsDocument.h"
 #include "AppController.h"
+#include "CVLDocumentController.h"
 #include "QVTSingleInstance.h"
 
 #include <QApplication>
@@ -43,6 +44,17 @@ int main(int argc, char **argv)
     });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, controller,
                      [controller](QSessionManager &manager) { controller->commitDataRequest(manager); });
+    // The application lives as long as it has documents: closing the last
+    // one quits, unless a dialog (the open panel, an alert) is still up.
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(&CVLDocumentController::sharedDocumentController(), &CVLDocumentController::documentRemoved,
+                     controller, [controller] {
+                         QTimer::singleShot(0, controller, [controller] {
+                             if (CVLDocumentController::sharedDocumentController().documents().isEmpty()
+                                 && !QApplication::activeModalWidget() && !controller->isTerminating())
+                                 controller->terminate();
+                         });
+                     });
     QTimer::singleShot(0, controller, [controller, files] { controller->applicationDidFinishLaunching(files); });
     const int result = app.exec();
     delete controller;

@@ -231,8 +231,13 @@ bool AccountsDocument::saveDocument(Error *error)
     }
     if (!isLoaded()) // waiting for its password: there is nothing to write
         return true;
-    if (!writeToURL(m_fileURL, false, error))
-        return false;
+    {
+        // The same lock the packages take to add a store or make a child
+        // package on this coordinator: no such change runs during a save.
+        std::lock_guard storeGuard(*managedObjectContext()->persistentStoreCoordinator());
+        if (!writeToURL(m_fileURL, false, error))
+            return false;
+    }
     updateChangeCount(ChangeCleared);
     return true;
 }

@@ -301,8 +301,27 @@ AccountsDocument *CVLDocumentController::openUntitledDocumentAndDisplay(bool dis
     if (display) {
         document->makeWindowControllers();
         document->showWindows();
+        newDocumentSetupDidEnd(document, true);
     }
     return document;
+}
+
+void CVLDocumentController::newDocumentSetupDidEnd(AccountsDocument *document, bool done)
+{
+    if (!document)
+        return;
+    QVTMainAccountsWindowController *main = document->mainAccountsWindowController();
+    if (!done) {
+        if (main)
+            main->performClose();
+        return;
+    }
+    if (main) {
+        main->selectPrimaryAccount(nullptr);
+        main->selectReport(nullptr);
+    }
+    // The starter reports and the first price download join this step
+    // with the reports and securities subsystems.
 }
 
 // --- closing ---------------------------------------------------------------------

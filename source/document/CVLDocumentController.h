@@ -47,6 +47,10 @@ public:
     void setUntitledDocumentFolder(const QString &folder) { m_untitledFolder = folder; }
     QString untitledDocumentFolder() const;
 
+    // The end of setting up a new document: nothing selected in its window;
+    // a cancelled set-up closes the empty document through its window.
+    void newDocumentSetupDidEnd(AccountsDocument *document, bool done);
+
     // Closes the documents one after the other; a refusal stops the round.
     void closeAllDocuments(std::function<void(bool allClosed)> done);
 

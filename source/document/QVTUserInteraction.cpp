@@ -73,15 +73,25 @@ void QVTUserInteraction::askSaveChanges(const QString &documentName, QWidget *wi
 
 QString QVTUserInteraction::runOpenPanel(QWidget *parent)
 {
-    // A package is a folder: the panel steps into it, and its data file
-    // stands for the package (the document controller resolves it).
+    // A package is a folder: opening it in the panel chooses it, and so
+    // does choosing its data file (the document controller resolves both).
     QFileDialog dialog(parent, qvtLocalizedString(QStringLiteral("Open")));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({qvtLocalizedString(QStringLiteral("Mirvo documents (*.mirvo *.mirvoxml *.qif)")),
                            qvtLocalizedString(QStringLiteral("All files (*)"))});
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        return dialog.selectedFiles().constFirst();
-    return {};
+    QString package;
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&](const QString &folder) {
+        if (folder.endsWith(QStringLiteral(".mirvo"), Qt::CaseInsensitive)) {
+            package = folder;
+            static_cast<QDialog &>(dialog).done(QDialog::Accepted);
+        }
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    if (!package.isEmpty())
+        return package;
+    return dialog.selectedFiles().value(0);
 }
 
 void QVTUserInteraction::beep()
