@@ -280,3 +280,74 @@ TEST(AppQuitTest, QuittingClosesEveryDocumentAndStaysUpWhenOneRefuses)
         EXPECT_EQ(syncs, c.autoSync ? 1 : 0);
     }
 }
+
+TEST(HelpMenuListTest, EntriesBecomeSeparatorsItemsSubmenusAndTitlesAndABrokenListLeavesTheFirstItemOnly)
+{
+    AppHome home;
+    AppController *controller = appController();
+    QMainWindow window;
+    controller->decorateWindow(&window, nullptr);
+    QMenu *help = window.menuBar()->actions().at(8)->menu();
+    ASSERT_TRUE(help);
+
+    const QVariantMap webAndSearch{{QStringLiteral("type"), 1},
+                                   {QStringLiteral("title"), QStringLiteral("Both")},
+                                   {QStringLiteral("url"), QStringLiteral("https://example.invalid/both")},
+                                   {QStringLiteral("searchString"), QStringLiteral("both")}};
+    const QVariantMap neither{{QStringLiteral("type"), 1}, {QStringLiteral("title"), QStringLiteral("Neither")}};
+    const QVariantMap nested{{QStringLiteral("type"), 2},
+                             {QStringLiteral("title"), QStringLiteral("Inner")},
+                             {QStringLiteral("subItems"), QVariantList{neither}}};
+    const QVariantMap submenu{{QStringLiteral("type"), 2},
+                              {QStringLiteral("title"), QStringLiteral("Topics")},
+                              {QStringLiteral("searchString"), QStringLiteral("topics")},
+                              {QStringLiteral("subItems"), QVariantList{webAndSearch, nested}}};
+    const QVariantList list{QVariantMap{{QStringLiteral("type"), 0}}, webAndSearch, neither, submenu,
+                            QVariantMap{{QStringLiteral("type"), 3}, {QStringLiteral("title"), QStringLiteral("Heading")}},
+                            QVariantMap{{QStringLiteral("type"), 9}, {QStringLiteral("title"), QStringLiteral("Unknown")}}};
+    Error error;
+    writeCache(controller->localCachedPathForMenuItemPlist(), PropertyList::write(list, PropertyList::Format::Binary, &error), 0);
+    controller->setupAdditionalHelpMenuItems();
+
+    const QList<QAction *> items = help->actions();
+    ASSERT_EQ(items.size(), 6); // the menu's own item and five entries; the unknown type is left out
+    EXPECT_EQ(items.at(0)->text(), QStringLiteral("Mirvo Help"));
+    EXPECT_TRUE(items.at(1)->isSeparator());
+    EXPECT_EQ(items.at(2)->data().toUrl(), QUrl(QStringLiteral("https://example.invalid/both")));
+    EXPECT_EQ(items.at(3)->data().toString(), QString());
+    EXPECT_EQ(items.at(3)->data().metaType().id(), QMetaType::QString);
+    ASSERT_TRUE(items.at(4)->menu());
+    EXPECT_EQ(items.at(4)->data().toString(), QStringLiteral("topics"));
+    const QList<QAction *> sub = items.at(4)->menu()->actions();
+    ASSERT_EQ(sub.size(), 2);
+    EXPECT_FALSE(sub.at(1)->menu()) << "no third level";
+    EXPECT_FALSE(items.at(5)->isEnabled());
+    EXPECT_EQ(items.at(5)->text(), QStringLiteral("Heading"));
+
+    writeCache(controller->localCachedPathForMenuItemPlist(), "not a property list", 0);
+    controller->setupAdditionalHelpMenuItems();
+    ASSERT_EQ(help->actions().size(), 1);
+    EXPECT_EQ(help->actions().at(0)->text(), QStringLiteral("Mirvo Help"));
+}
+
+TEST(AppOpenFileTest, OtherFilesNeedAnOpenDocumentAndDocumentsOpenOnce)
+{
+    AppHome home;
+    ScriptedInteraction interaction;
+    AppController *controller = appController();
+    QFile(home.path(QStringLiteral("statement.qif"))).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(controller->openFile(home.path(QStringLiteral("statement.qif"))));
+    EXPECT_EQ(interaction.beeps, 1);
+    EXPECT_TRUE(interaction.errors.empty());
+
+    const QString path = makeDocumentPackage(home.path(QStringLiteral("Open.mirvo")));
+    EXPECT_TRUE(controller->openFile(path));
+    EXPECT_TRUE(controller->openFile(QDir(path).filePath(QStringLiteral("accountsData.mirvo"))));
+    EXPECT_EQ(CVLDocumentController::sharedDocumentController().documents().size(), 1);
+    EXPECT_EQ(controller->activeDocument()->fileURL(), QDir::cleanPath(path));
+
+    // With a document open, a file no reader takes is tried as a document and refused clearly.
+    EXPECT_FALSE(controller->openFile(home.path(QStringLiteral("statement.qif"))));
+    ASSERT_EQ(interaction.errors.size(), 1u);
+    EXPECT_EQ(interaction.errors.front().code(), QVTAppErrorConversionUnavailable);
+}

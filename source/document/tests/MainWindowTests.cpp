@@ -149,5 +149,11 @@ TEST(MainWindowTest, TheWindowTakesItsStoredFrameDividerAndPaneAndKeepsThemOnClo
     EXPECT_EQ(again->window()->geometry(), QRect(30, 40, 1000, 700));
     EXPECT_EQ(again->splitView()->sizes().value(0), 300);
     EXPECT_FALSE(again->auxiliaryViewVisible());
+
+    // Closing the window the way a window manager does closes the document.
+    watched = reopened;
+    again->window()->close();
+    ASSERT_TRUE(waitFor([&] { return watched.isNull(); }));
+    EXPECT_TRUE(CVLDocumentController::sharedDocumentController().documents().isEmpty());
     EXPECT_TRUE(interaction.errors.empty());
 }
