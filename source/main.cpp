@@ -57,6 +57,8 @@ int main(int argc, char **argv)
                      });
     QTimer::singleShot(0, controller, [controller, files] { controller->applicationDidFinishLaunching(files); });
     const int result = app.exec();
+    // Closed documents go (with their packages) on this thread, before the application.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete controller;
     return result;
 }

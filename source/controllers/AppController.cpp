@@ -460,8 +460,11 @@ QList<QMenu *> AppController::helpMenus() const
     return menus;
 }
 
-void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowController *)
+void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowController *controller)
 {
+    if (controller)
+        connect(controller, &QVTMainAccountsWindowController::selectionChanged, m_router,
+                &QVTActionRouter::noteSelectionChanged);
     QMenuBar *bar = window->menuBar();
     auto add = [this](QMenu *menu, const char *title, const char *selector, QKeySequence shortcut = {}) {
         QAction *action = m_router->addAction(menu, qvtLocalizedString(QString::fromLatin1(title)), QString::fromLatin1(selector));

@@ -1,6 +1,8 @@
 #include "AccountsDocument.h"
 
+#include "QVTCurrencyExchangeRateUpdater.h"
 #include "QVTMainAccountsWindowController.h"
+#include "QVTProgressDisplay.h"
 #include "QVTMainWindowSettings.h"
 #include "QVTUserInteraction.h"
 #include "QVTWindowController.h"
@@ -10,6 +12,7 @@
 #include "defaults/UserDefaults.h"
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsModel.h"
+#include "primary/QVTCurrency.h"
 #include "primary/QVTFeaturePackages.h"
 #include "runloop/DelayedPerform.h"
 #include "store/ManagedObjectContext.h"
@@ -547,6 +550,38 @@ void AccountsDocument::createBackup()
     // Backups write nothing.
 }
 
+QVTCurrencyExchangeRateUpdater *AccountsDocument::currencyExchangeRateUpdater()
+{
+    if (!m_currencyExchangeRateUpdater) {
+        m_currencyExchangeRateUpdater = std::make_unique<QVTCurrencyExchangeRateUpdater>();
+        m_currencyExchangeRateUpdater->setAccountsPackage(accountsPackage());
+    }
+    return m_currencyExchangeRateUpdater.get();
+}
+
+void AccountsDocument::updateCurrencyExchangeRates()
+{
+    if (!isLoaded())
+        return;
+    QStringList codes;
+    for (ManagedObject *object : accountsPackage()->orderedActiveCurrencies()) {
+        if (auto *currency = dynamic_cast<QVTCurrency *>(object))
+            codes.append(currency->code());
+    }
+    if (codes.size() <= 1)
+        return;
+    QVTCurrencyExchangeRateUpdater *updater = currencyExchangeRateUpdater();
+    if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
+        main->progressDisplay()->displayProgressItem(updater->progressItem());
+    updater->progressItem()->updateValue(0, 0, double(codes.size()));
+    for (const QString &from : codes) {
+        for (const QString &to : codes) {
+            if (from != to)
+                updater->downloadExchangeBetweenCurrencyCode(from, to);
+        }
+    }
+}
+
 // --- passwords -----------------------------------------------------------------
 
 void AccountsDocument::runPasswordDialog()
@@ -616,7 +651,7 @@ const QStringList kDisabledActions = {
     QStringLiteral("makeNewReport:"), QStringLiteral("makeNewBudget:"), QStringLiteral("makeNewCategory:"),
     QStringLiteral("makeNewForecast:"), QStringLiteral("makeNewSmartFill:"), QStringLiteral("makeNewStatement:"),
     QStringLiteral("memorizeSelectedTransactions:"), QStringLiteral("recalculateAccountBalances:"),
-    QStringLiteral("updateCurrencyExchangeRates:"), QStringLiteral("downloadSecurityPrices:"),
+    QStringLiteral("downloadSecurityPrices:"),
     QStringLiteral("setupOnlineBanking:"), QStringLiteral("disableOnlineBanking:"),
     QStringLiteral("directDownloadTransactionsForSelectedAccount:"), QStringLiteral("adjustBalance:"),
     QStringLiteral("showCheckPrintingSetupWindow:"), QStringLiteral("directDownloadTransactions:"),
@@ -626,6 +661,7 @@ const QStringList kDisabledActions = {
 bool AccountsDocument::respondsToAction(const QString &action) const
 {
     return action == QStringLiteral("saveDocument:") || action == QStringLiteral("performClose:")
+        || action == QStringLiteral("updateCurrencyExchangeRates:")
         || action == QStringLiteral("backupDocument:") || kLoggingActions.contains(action)
         || kDisabledActions.contains(action);
 }
@@ -634,7 +670,7 @@ bool AccountsDocument::validateAction(const QString &action, bool)
 {
     if (kDisabledActions.contains(action))
         return false;
-    if (action == QStringLiteral("saveDocument:"))
+    if (action == QStringLiteral("saveDocument:") || action == QStringLiteral("updateCurrencyExchangeRates:"))
         return isLoaded();
     return true;
 }
@@ -648,6 +684,8 @@ void AccountsDocument::performAction(const QString &action, QObject *)
     } else if (action == QStringLiteral("performClose:")) {
         if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
             main->performClose();
+    } else if (action == QStringLiteral("updateCurrencyExchangeRates:")) {
+        updateCurrencyExchangeRates();
     } else if (action == QStringLiteral("backupDocument:")) {
         createBackup();
     } else if (action == QStringLiteral("checkRefreshBalances:")) {

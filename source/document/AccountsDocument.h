@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QVTCurrencyExchangeRateUpdater;
 class QVTMainAccountsWindowController;
 class QVTWindowController;
 
@@ -112,6 +113,11 @@ public:
     void checkScheduledTransactions();
     void createBackup();
 
+    // Downloads.
+    QVTCurrencyExchangeRateUpdater *currencyExchangeRateUpdater();
+    // Asks for the rate of every ordered pair of the active currencies.
+    void updateCurrencyExchangeRates();
+
     // Passwords.
     void runPasswordDialog();
     bool enterPasswordWindowControllerIsPasswordValid(QVTEnterPasswordWindowController *controller,
@@ -155,6 +161,7 @@ private:
     void answerPendingCloseRequest(bool shouldClose);
 
     std::shared_ptr<QVTAccountsPackage> m_package;
+    std::unique_ptr<QVTCurrencyExchangeRateUpdater> m_currencyExchangeRateUpdater;
     QString m_fileURL;
     QDateTime m_fileModificationDate;
     QList<QVTWindowController *> m_windowControllers;

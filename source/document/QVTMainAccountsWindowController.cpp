@@ -318,6 +318,7 @@ void QVTMainAccountsWindowController::setCurrentViewController(std::unique_ptr<Q
     bar->show();
     restoreViewControllerState(m_currentViewController.get());
     updateWindowTitle();
+    emit selectionChanged();
 }
 
 void QVTMainAccountsWindowController::saveViewControllerState(QVTAccountsViewControllerBase *controller)

@@ -103,6 +103,10 @@ public:
     void windowDidMoveOrResize();
     void reloadSourceList();
 
+signals:
+    // The chosen item or the content changed: what is enabled may differ.
+    void selectionChanged();
+
 protected:
     QWidget *loadWindow() override;
 

@@ -1,6 +1,8 @@
 #include "DocumentTestSupport.h"
 
 #include "QVTAccountsViewControllerBase.h"
+#include "QVTCurrencyExchangeRateUpdater.h"
+#include "QVTProgressDisplay.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTValidationErrors.h"
 #include "QVTWindowController.h"
@@ -392,4 +394,39 @@ TEST(DocumentOpenTest, RecentDocumentsAreNewestFirstWithoutDuplicatesAndBounded)
     EXPECT_EQ(recent.count(home.path(QStringLiteral("Doc5.mirvo"))), 1);
     EXPECT_EQ(recent.at(1), home.path(QStringLiteral("Doc11.mirvo")));
     EXPECT_FALSE(recent.contains(home.path(QStringLiteral("Doc0.mirvo"))));
+}
+
+TEST(DocumentCommandsTest, ExchangeRatesAreAskedForEveryOrderedPairOfCurrencies)
+{
+    TempHome home;
+    ScriptedInteraction interaction;
+    AccountsDocument *document = openDocument(makeDocumentPackage(home.path(QStringLiteral("Rates.mirvo"))));
+    ASSERT_TRUE(document);
+    insertCurrency(document, QStringLiteral("EUR"));
+    QTest::qWait(10);
+    document->updateCurrencyExchangeRates();
+    EXPECT_TRUE(document->currencyExchangeRateUpdater()->requests().isEmpty()) << "one currency: nothing to ask";
+    EXPECT_FALSE(document->mainAccountsWindowController()->progressDisplay()->isDisplayingProgressItem(
+        document->currencyExchangeRateUpdater()->progressItem()));
+
+    insertCurrency(document, QStringLiteral("CHF"));
+    insertCurrency(document, QStringLiteral("USD"));
+    QTest::qWait(10); // the package's lists follow the context on its next pass
+    QStringList codes;
+    for (ManagedObject *object : document->accountsPackage()->orderedActiveCurrencies())
+        codes.append(dynamic_cast<QVTCurrency *>(object)->code());
+    ASSERT_EQ(codes.size(), 3);
+    document->updateCurrencyExchangeRates();
+    QList<QPair<QString, QString>> expected;
+    for (const QString &from : codes)
+        for (const QString &to : codes)
+            if (from != to)
+                expected.append({from, to});
+    EXPECT_EQ(document->currencyExchangeRateUpdater()->requests(), expected);
+    auto item = document->currencyExchangeRateUpdater()->progressItem();
+    EXPECT_TRUE(document->mainAccountsWindowController()->progressDisplay()->isDisplayingProgressItem(item));
+    EXPECT_EQ(item->maxValue(), 3);
+    ASSERT_TRUE(waitFor([&] {
+        return !document->mainAccountsWindowController()->progressDisplay()->isDisplayingProgressItem(item);
+    }));
 }

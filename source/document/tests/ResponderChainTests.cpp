@@ -70,7 +70,7 @@ TEST(ResponderChainTest, RunsFromTheFocusWidgetThroughTheWindowControllerAndDocu
     EXPECT_EQ(QVTResponderChain::targetForAction(QStringLiteral("nobodysAction:"), plain), nullptr);
     // Commands whose subsystems are missing stay disabled.
     EXPECT_FALSE(document->validateAction(QStringLiteral("makeNewReport:"), false));
-    EXPECT_FALSE(QVTResponderChain::sendAction(QStringLiteral("updateCurrencyExchangeRates:"), nullptr, plain));
+    EXPECT_FALSE(QVTResponderChain::sendAction(QStringLiteral("makeNewStatement:"), nullptr, plain));
 }
 
 TEST(ResponderChainTest, ItemsAreValidatedWhenMenusShowWhenFocusMovesAndAgainWhenTheyFire)
