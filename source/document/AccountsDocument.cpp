@@ -1,5 +1,6 @@
 #include "AccountsDocument.h"
 
+#include "QVTAccountsViewControllerBase.h"
 #include "QVTCurrencyExchangeRateUpdater.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTProgressDisplay.h"
@@ -547,7 +548,16 @@ void AccountsDocument::checkScheduledTransactions()
 
 void AccountsDocument::createBackup()
 {
-    // Backups write nothing.
+    // Asked for at launch; a backup writes nothing yet.
+    if (UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("backupOnLaunch")) && !m_fileURL.isEmpty())
+        qCInfo(qvtfLogCategory) << "backup of" << m_fileURL << "asked for; backups write nothing";
+}
+
+QVTPrimaryAccount *AccountsDocument::selectedAccount() const
+{
+    QVTMainAccountsWindowController *main = mainAccountsWindowController();
+    auto *view = main ? dynamic_cast<QVTAccountViewController *>(main->currentViewController()) : nullptr;
+    return view ? view->primaryAccount() : nullptr;
 }
 
 QVTCurrencyExchangeRateUpdater *AccountsDocument::currencyExchangeRateUpdater()

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QVTCurrencyExchangeRateUpdater;
+class QVTPrimaryAccount;
 class QVTMainAccountsWindowController;
 class QVTWindowController;
 
@@ -112,6 +113,9 @@ public:
     bool isSyncing() const { return m_syncing; }
     void checkScheduledTransactions();
     void createBackup();
+
+    // The account whose content the main window shows, or none.
+    QVTPrimaryAccount *selectedAccount() const;
 
     // Downloads.
     QVTCurrencyExchangeRateUpdater *currencyExchangeRateUpdater();

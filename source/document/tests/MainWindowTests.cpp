@@ -129,6 +129,7 @@ TEST(MainWindowTest, TheWindowTakesItsStoredFrameDividerAndPaneAndKeepsThemOnClo
     controller->reloadSourceList();
     controller->selectPrimaryAccount(account);
     EXPECT_EQ(controller->selectedAccount(), account);
+    EXPECT_EQ(document->selectedAccount(), account);
     EXPECT_EQ(controller->currentViewController()->windowTitleDisplayName(), QStringLiteral("Checking"));
     QTest::qWait(30);
     saveScreenshot(window, QStringLiteral("document-window"));
