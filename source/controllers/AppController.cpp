@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -265,19 +266,34 @@ void AppController::quitApplication()
 
 void AppController::commitDataRequest(QSessionManager &manager)
 {
-    // The session is ending: every window commits its editing and every
-    // document saves, without questions when none can be asked.
-    bool committed = true;
-    for (AccountsDocument *document : CVLDocumentController::sharedDocumentController().documents()) {
-        for (QVTWindowController *controller : document->windowControllers())
-            committed = controller->commitEditing() && committed;
-        Error error;
-        if (!document->saveDocument(&error))
-            committed = false;
+    CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
+    if (controller.documents().isEmpty())
+        return;
+    if (manager.allowsInteraction()) {
+        // The session ends the way quitting does: every document goes
+        // through its close sequence, and a refusal keeps the session.
+        bool done = false;
+        bool allClosed = false;
+        QEventLoop loop;
+        controller.closeAllDocuments([&](bool all) {
+            allClosed = all;
+            done = true;
+            loop.quit();
+        });
+        if (!done)
+            loop.exec();
+        manager.release();
+        if (!allClosed)
+            manager.cancel();
+        return;
     }
-    if (!committed && manager.allowsInteraction()) {
-        manager.cancel();
-        terminate();
+    // No questions may be asked: every window commits its editing and
+    // every document saves.
+    for (AccountsDocument *document : controller.documents()) {
+        for (QVTWindowController *window : document->windowControllers())
+            window->commitEditing();
+        Error error;
+        document->saveDocument(&error);
     }
 }
 
