@@ -21,9 +21,10 @@ class Target : public QObject
 public:
     void folderChanged(QVTFDirectoryWatcher *watcher)
     {
-        ++calls;
+        // The count last: a reader that sees it sees the other two as well.
         lastWatcher = watcher;
         thread = QThread::currentThread();
+        ++calls;
     }
 
     std::atomic<int> calls = 0;

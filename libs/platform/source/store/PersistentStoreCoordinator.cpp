@@ -263,8 +263,12 @@ QVariantMap PersistentStoreCoordinator::metadataForPersistentStore(const QString
         setError(error, storeError(StoreFileOpenFailed, QStringLiteral("The document store does not exist."), path));
         return {};
     }
+    // Asking leaves the folder as it was: without a log beside the file no
+    // connection is open and nothing is pending, so the file is read as it
+    // stands, without making the log files.
+    const bool logExists = QFileInfo::exists(path + QStringLiteral("-wal"));
     SqliteConnection c;
-    if (!c.open(path, SqliteConnection::Mode::ReadOnly, error))
+    if (!c.open(path, logExists ? SqliteConnection::Mode::ReadOnly : SqliteConnection::Mode::ReadOnlyUnchanged, error))
         return {};
     QVariantMap metadata;
     if (!readMetadata(c, path, &metadata, error))

@@ -2,6 +2,8 @@
 
 #include "store/StoreError.h"
 
+#include <QUrl>
+
 #include <sqlite3.h>
 
 namespace mirvo {
@@ -49,11 +51,16 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
     std::lock_guard lock(m_mutex);
     close();
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
-    flags |= mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
-        : mode == Mode::ReadWrite   ? SQLITE_OPEN_READWRITE
-                                    : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    flags |= mode == Mode::ReadOnly || mode == Mode::ReadOnlyUnchanged ? SQLITE_OPEN_READONLY
+        : mode == Mode::ReadWrite                                    ? SQLITE_OPEN_READWRITE
+                                                                     : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    QByteArray name = path.toUtf8();
+    if (mode == Mode::ReadOnlyUnchanged) {
+        flags |= SQLITE_OPEN_URI;
+        name = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+    }
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         setError(error, sqliteError(rc, message, QStringLiteral("open"), path));
@@ -70,7 +77,7 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
         close();
         return false;
     }
-    if (mode != Mode::ReadOnly) {
+    if (mode != Mode::ReadOnly && mode != Mode::ReadOnlyUnchanged) {
         // WAL lets other contexts read while one writes. FULL syncs the log
         // at every commit, so a committed save survives power loss as well
         // as a killed process (NORMAL would survive only the latter).

@@ -20,7 +20,9 @@ namespace mirvo {
 class SqliteConnection
 {
 public:
-    enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
+    // ReadOnlyUnchanged reads a file that no connection has open (no log
+    // beside it) without making the log and shared-memory files either.
+    enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly, ReadOnlyUnchanged };
 
     SqliteConnection() = default;
     ~SqliteConnection();

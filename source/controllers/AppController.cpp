@@ -1,0 +1,602 @@
+#include "AppController.h"
+
+#include "AccountsDocument.h"
+#include "CVLDocumentController.h"
+#include "Preferences.h"
+#include "QVTMainAccountsWindowController.h"
+#include "QVTUserInteraction.h"
+
+#include "archive/AtomicFile.h"
+#include "archive/PropertyList.h"
+#include "base/QVTFAssertionHandler.h"
+#include "base/QVTFCalendarInterval.h"
+#include "base/QVTFLogging.h"
+#include "calendar/Calendar.h"
+#include "defaults/UserDefaults.h"
+#include "locale/Locale.h"
+#include "primary/QVTAccountModelErrors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSessionManager>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QUrlQuery>
+
+using namespace mirvo;
+
+namespace {
+
+constexpr auto kHelpListResource = ":/controllers/QVTAdditionalHelpMenuItemsV1.plist";
+constexpr auto kBundleIdentifier = "org.mirvo.Mirvo";
+constexpr auto kDefaultHelpServer = "https://mirvo.org";
+
+UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+
+AppController *g_shared = nullptr;
+
+QVariant readPropertyListFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    Error error;
+    return PropertyList::read(file.readAll(), &error);
+}
+
+} // namespace
+
+void AppController::initialize()
+{
+    QVariantMap registered = Preferences::defaultPreferences();
+    // The source list's own key, registered here until the source list is.
+    registered.insert(QStringLiteral("QVTAccountsSelectionListCellStyle"), 1);
+    registered.insert(QString::fromLatin1(kHelpMenuServerURLKey), QString::fromLatin1(kDefaultHelpServer));
+    defaults().registerDefaults(registered);
+}
+
+AppController *AppController::sharedAppController()
+{
+    if (!g_shared)
+        g_shared = new AppController;
+    return g_shared;
+}
+
+bool AppController::currentLocaleSupportsOFX()
+{
+    const QString region = QLocale::system().territoryToCode(QLocale::system().territory());
+    return region == QStringLiteral("US") || region == QStringLiteral("CA");
+}
+
+AppController::AppController() : m_router(new QVTActionRouter(this))
+{
+    g_shared = this;
+    QVTResponderChain::setApplicationResponder(this);
+    QVTMainAccountsWindowController::setWindowDecorator(
+        [this](QMainWindow *window, QVTMainAccountsWindowController *controller) { decorateWindow(window, controller); });
+    // A failed assertion asks the person whether to go on.
+    QVTFAssertionHandler::setAlertPresenter([](const Error &error) -> QVTFAssertionHandler::AlertAnswer {
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), error.localizedDescription(),
+                        QMessageBox::NoButton);
+        box.setInformativeText(error.localizedRecoverySuggestion());
+        QAbstractButton *quit = box.addButton(qvtLocalizedString(QStringLiteral("Quit")), QMessageBox::DestructiveRole);
+        box.addButton(qvtLocalizedString(QStringLiteral("Continue")), QMessageBox::AcceptRole);
+        box.exec();
+        return box.clickedButton() == quit ? QVTFAssertionHandler::AlertAnswer::Quit
+                                           : QVTFAssertionHandler::AlertAnswer::Continue;
+    });
+}
+
+AppController::~AppController()
+{
+    cancelHelpMenuDownload();
+    if (QVTResponderChain::applicationResponder() == this)
+        QVTResponderChain::setApplicationResponder(nullptr);
+    QVTMainAccountsWindowController::setWindowDecorator({});
+    if (g_shared == this)
+        g_shared = nullptr;
+}
+
+// --- launching -----------------------------------------------------------------
+
+void AppController::applicationDidFinishLaunching(const QStringList &files)
+{
+    // 1. Crash reports: no reporter is bundled; nothing to look for.
+    // 2. and 3. The Help menu from the cached list, then its refresh.
+    setupAdditionalHelpMenuItems();
+    downloadHelpMenuItemResource();
+    // 4. There is no Save As item to remove: documents save themselves.
+    // 5. The update check, only when asked for with exactly 1.
+    const QVariant check = defaults().objectForKey(QStringLiteral("checkForUpdate"));
+    if (check.isValid() && userDefaultsIntegerValue(check) == 1)
+        qCInfo(qvtfLogCategory) << "update check requested at launch";
+
+    bool opened = false;
+    for (const QString &file : files)
+        opened = openFile(file) || opened;
+    if (!files.isEmpty()) {
+        if (!opened && CVLDocumentController::sharedDocumentController().documents().isEmpty())
+            runOpenPanel();
+        return;
+    }
+    if (applicationShouldOpenUntitledFile()) {
+        Error error;
+        if (!CVLDocumentController::sharedDocumentController().openUntitledDocumentAndDisplay(true, &error)) {
+            QVTUserInteraction::current().presentError(error, nullptr);
+            runOpenPanel();
+        }
+    }
+}
+
+bool AppController::applicationShouldOpenUntitledFile()
+{
+    CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
+    const QStringList recent = controller.recentDocumentURLs();
+    if (recent.isEmpty())
+        return true;
+    const QString last = recent.constFirst();
+    Error error;
+    if (!controller.openDocumentWithContentsOfURL(last, true, &error)) {
+        if (!error.isNull()) {
+            QVTUserInteraction::current().presentError(error, nullptr);
+        } else {
+            qCWarning(qvtfLogCategory).noquote()
+                << QStringLiteral("Couldn't open file. The user might need to choose File>Open and open the file "
+                                  "at %1. Exception is %2.")
+                       .arg(last, QStringLiteral("(none)"));
+            QVTUserInteraction::current().runAlert(
+                qvtLocalizedString(QStringLiteral("Last Used Document")),
+                qvtLocalizedString(QStringLiteral("Mirvo could not open the last used document at %1. Please choose "
+                                                  "File>Open... and navigate to your document to open it."))
+                    .arg(last));
+        }
+        // Never left without a window: the open panel, whose cancel quits.
+        if (controller.documents().isEmpty())
+            runOpenPanel();
+    }
+    return false;
+}
+
+bool AppController::applicationShouldHandleReopen()
+{
+    if (QApplication::activeModalWidget())
+        return false;
+    if (applicationShouldOpenUntitledFile()) {
+        Error error;
+        if (!CVLDocumentController::sharedDocumentController().openUntitledDocumentAndDisplay(true, &error))
+            QVTUserInteraction::current().presentError(error, nullptr);
+    }
+    return true;
+}
+
+bool AppController::openFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().toLower();
+    if (suffix == QStringLiteral("mirvo") || suffix == QStringLiteral("mirvoxml") || info.isDir())
+        return openFileAtURL(path);
+    // Any other file goes to the import of the most recently opened document.
+    const QList<AccountsDocument *> documents = CVLDocumentController::sharedDocumentController().documents();
+    if (documents.isEmpty()) {
+        QVTUserInteraction::current().beep();
+        return false;
+    }
+    // File import comes with its own subsystem; until then no reader takes
+    // the file, and it is tried as a document.
+    return openFileAtURL(path);
+}
+
+bool AppController::openFileAtURL(const QString &path, Error *error)
+{
+    Error openError;
+    if (CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &openError))
+        return true;
+    QVTUserInteraction::current().presentError(openError, nullptr);
+    setError(error, openError);
+    return false;
+}
+
+AccountsDocument *AppController::activeDocument() const
+{
+    const QList<AccountsDocument *> documents = CVLDocumentController::sharedDocumentController().documents();
+    return documents.isEmpty() ? nullptr : documents.constFirst();
+}
+
+void AppController::runOpenPanel()
+{
+    for (;;) {
+        const QString path = QVTUserInteraction::current().runOpenPanel(nullptr);
+        if (path.isEmpty()) {
+            if (CVLDocumentController::sharedDocumentController().documents().isEmpty())
+                quitApplication();
+            return;
+        }
+        if (openFileAtURL(path))
+            return;
+    }
+}
+
+// --- quitting ------------------------------------------------------------------
+
+void AppController::terminate()
+{
+    if (m_terminating)
+        return;
+    CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
+    if (controller.documents().isEmpty()) {
+        quitApplication();
+        return;
+    }
+    m_terminating = true;
+    const bool reissue = defaults().boolForKey(QStringLiteral("autoSync")) || defaults().boolForKey(QStringLiteral("backupOnQuit"));
+    controller.closeAllDocuments([this, reissue](bool allClosed) { documentsDidClose(allClosed, reissue); });
+}
+
+void AppController::documentsDidClose(bool allClosed, bool reissue)
+{
+    m_terminating = false;
+    if (!allClosed)
+        return; // some document stayed open: the application stays up
+    if (reissue) {
+        // The first request was cancelled; the new one finds no document.
+        terminate();
+        return;
+    }
+    quitApplication();
+}
+
+void AppController::quitApplication()
+{
+    emit willTerminate();
+    QCoreApplication::quit();
+}
+
+void AppController::commitDataRequest(QSessionManager &manager)
+{
+    CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
+    if (controller.documents().isEmpty())
+        return;
+    if (manager.allowsInteraction()) {
+        // The session ends the way quitting does: every document goes
+        // through its close sequence, and a refusal keeps the session.
+        bool done = false;
+        bool allClosed = false;
+        QEventLoop loop;
+        controller.closeAllDocuments([&](bool all) {
+            allClosed = all;
+            done = true;
+            loop.quit();
+        });
+        if (!done)
+            loop.exec();
+        manager.release();
+        if (!allClosed)
+            manager.cancel();
+        return;
+    }
+    // No questions may be asked: every window commits its editing and
+    // every document saves.
+    for (AccountsDocument *document : controller.documents()) {
+        for (QVTWindowController *window : document->windowControllers())
+            window->commitEditing();
+        Error error;
+        document->saveDocument(&error);
+    }
+}
+
+// --- the Help menu -------------------------------------------------------------
+
+QString AppController::localCachedPathForMenuItemPlist() const
+{
+    QString folder = m_cacheDirectory;
+    if (folder.isEmpty())
+        folder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+                     .filePath(QString::fromLatin1(kBundleIdentifier));
+    return QDir(folder).filePath(serverHelpFileName());
+}
+
+QUrl AppController::helpMenuServerURL() const
+{
+    QUrl base(defaults().stringForKey(QString::fromLatin1(kHelpMenuServerURLKey)));
+    base.setPath(QStringLiteral("/") + serverHelpFileName() + QStringLiteral(".plist"));
+    return base;
+}
+
+void AppController::setupAdditionalHelpMenuItems()
+{
+    const QString cached = localCachedPathForMenuItemPlist();
+    QDir().mkpath(QFileInfo(cached).path());
+    const QString path = QFileInfo::exists(cached) ? cached : QString::fromLatin1(kHelpListResource);
+    if (!QFileInfo::exists(path))
+        return; // the menu keeps what it has
+    const QVariant list = readPropertyListFile(path);
+    m_helpItems = list.metaType().id() == QMetaType::QVariantList ? list.toList() : QVariantList();
+    m_helpMenus.removeAll(nullptr);
+    for (const QPointer<QMenu> &menu : std::as_const(m_helpMenus))
+        rebuildHelpMenu(menu);
+    emit helpMenuRebuilt();
+}
+
+void AppController::rebuildHelpMenu(QMenu *menu) const
+{
+    const QList<QAction *> actions = menu->actions();
+    for (qsizetype i = 1; i < actions.size(); ++i) {
+        menu->removeAction(actions.at(i));
+        delete actions.at(i);
+    }
+    for (const QVariant &entry : m_helpItems)
+        menuItemFromAdditionalHelpMenuItemInfo(entry.toMap(), menu, true);
+}
+
+QAction *AppController::menuItemFromAdditionalHelpMenuItemInfo(const QVariantMap &info, QMenu *menu,
+                                                               bool allowSubmenu) const
+{
+    const int type = info.value(QStringLiteral("type")).toInt();
+    const QString title = qvtLocalizedString(info.value(QStringLiteral("title")).toString());
+    switch (type) {
+    case 0:
+        return menu->addSeparator();
+    case 1:
+    case 2: {
+        QAction *action = nullptr;
+        if (type == 2 && allowSubmenu) {
+            QMenu *submenu = menu->addMenu(title);
+            for (const QVariant &sub : info.value(QStringLiteral("subItems")).toList())
+                menuItemFromAdditionalHelpMenuItemInfo(sub.toMap(), submenu, false);
+            action = submenu->menuAction();
+        } else {
+            action = menu->addAction(title);
+        }
+        QVariant target;
+        const QString url = info.value(QStringLiteral("url")).toString();
+        if (type == 1 && !url.isEmpty())
+            target = QUrl(url);
+        else
+            target = info.value(QStringLiteral("searchString")).toString();
+        action->setData(target);
+        if (type == 1)
+            connect(action, &QAction::triggered, this, [this, target] { additionalMenuItemAction(target); });
+        return action;
+    }
+    case 3: {
+        QAction *action = menu->addAction(title);
+        action->setEnabled(false);
+        return action;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void AppController::additionalMenuItemAction(const QVariant &target) const
+{
+    if (target.metaType() == QMetaType::fromType<QUrl>()) {
+        QDesktopServices::openUrl(target.toUrl());
+        return;
+    }
+    // The help pages live on the help server; its search stands for the help book.
+    QUrl search(defaults().stringForKey(QString::fromLatin1(kHelpMenuServerURLKey)));
+    search.setPath(QStringLiteral("/help/search"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("q"), qvtLocalizedString(target.toString()));
+    search.setQuery(query);
+    QDesktopServices::openUrl(search);
+}
+
+bool AppController::downloadHelpMenuItemResource()
+{
+    const QString cached = localCachedPathForMenuItemPlist();
+    const QFileInfo info(cached);
+    if (info.exists()
+        && numberOfIntervals(Calendar::current(), QVTFCalendarIntervalDay, info.lastModified(),
+                             QDateTime::currentDateTime())
+            == 0)
+        return false;
+    cancelHelpMenuDownload();
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    QNetworkRequest request(helpMenuServerURL());
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(kHelpMenuTimeoutMs);
+    m_reply = m_network->get(request);
+    QNetworkReply *reply = m_reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { helpDownloadFinished(reply); });
+    return true;
+}
+
+void AppController::cancelHelpMenuDownload()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+}
+
+void AppController::helpDownloadFinished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (m_reply == reply)
+        m_reply = nullptr;
+    const QByteArray body = reply->readAll();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    bool replaced = false;
+    QString failure;
+    if (reply->error() != QNetworkReply::NoError) {
+        failure = reply->errorString();
+    } else if (status < 200 || status > 299) {
+        failure = QStringLiteral("HTTP status %1").arg(status);
+    } else {
+        // Only a real list replaces the cached copy: an error page or a
+        // captive portal's answer would empty the Help menu.
+        Error parseError;
+        const QVariant list = PropertyList::read(body, &parseError);
+        if (list.metaType().id() != QMetaType::QVariantList) {
+            failure = parseError.isNull() ? QStringLiteral("the list is not an array") : parseError.localizedDescription();
+        } else {
+            Error writeError;
+            const QString cached = localCachedPathForMenuItemPlist();
+            QDir().mkpath(QFileInfo(cached).path());
+            replaced = writeFileAtomically(cached, body, &writeError);
+            if (!replaced)
+                failure = writeError.localizedDescription();
+        }
+    }
+    if (!failure.isEmpty())
+        qCWarning(qvtfLogCategory).noquote() << QStringLiteral("Connection failed to check for help menu items! Error - %1 %2")
+                                                    .arg(failure, reply->url().toString());
+    setupAdditionalHelpMenuItems();
+    emit helpMenuDownloadFinished(replaced);
+}
+
+// --- menus ---------------------------------------------------------------------
+
+QList<QMenu *> AppController::helpMenus() const
+{
+    QList<QMenu *> menus;
+    for (const QPointer<QMenu> &menu : m_helpMenus) {
+        if (menu)
+            menus.append(menu);
+    }
+    return menus;
+}
+
+void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowController *controller)
+{
+    if (controller)
+        connect(controller, &QVTMainAccountsWindowController::selectionChanged, m_router,
+                &QVTActionRouter::noteSelectionChanged);
+    QMenuBar *bar = window->menuBar();
+    auto add = [this](QMenu *menu, const char *title, const char *selector, QKeySequence shortcut = {}) {
+        QAction *action = m_router->addAction(menu, qvtLocalizedString(QString::fromLatin1(title)), QString::fromLatin1(selector));
+        action->setShortcut(shortcut);
+        return action;
+    };
+
+    QMenu *file = bar->addMenu(qvtLocalizedString(QStringLiteral("&File")));
+    add(file, "New Document", "newDocument:", QKeySequence::New);
+    add(file, "Open…", "openDocument:", QKeySequence::Open);
+    QMenu *recent = file->addMenu(qvtLocalizedString(QStringLiteral("Open Recent")));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] { populateRecentMenu(recent); });
+    file->addSeparator();
+    add(file, "Close", "performClose:", QKeySequence::Close);
+    add(file, "Save", "saveDocument:", QKeySequence::Save);
+    file->addSeparator();
+    add(file, "Set Password…", "changePassword:");
+    file->addSeparator();
+    add(file, "Quit", "terminate:", QKeySequence::Quit);
+
+    QMenu *edit = bar->addMenu(qvtLocalizedString(QStringLiteral("&Edit")));
+    add(edit, "Delete", "delete:");
+    edit->addSeparator();
+    add(edit, "Preferences…", "openPreferences:", QKeySequence::Preferences);
+
+    QMenu *view = bar->addMenu(qvtLocalizedString(QStringLiteral("&View")));
+    add(view, "Show or Hide Summary", "toggleAuxiliaryViewVisible:");
+
+    QMenu *accounts = bar->addMenu(qvtLocalizedString(QStringLiteral("&Accounts")));
+    add(accounts, "New Account…", "makeNewAccount:");
+    add(accounts, "Adjust Balance…", "adjustBalance:");
+    add(accounts, "Set Up Check Printing…", "showCheckPrintingSetupWindow:");
+
+    QMenu *transactions = bar->addMenu(qvtLocalizedString(QStringLiteral("&Transactions")));
+    add(transactions, "New Statement…", "makeNewStatement:");
+    add(transactions, "Memorize Transactions", "memorizeSelectedTransactions:");
+
+    QMenu *online = bar->addMenu(qvtLocalizedString(QStringLiteral("&Online")));
+    add(online, "Set Up Online Banking…", "setupOnlineBanking:");
+    add(online, "Download Transactions", "directDownloadTransactionsForSelectedAccount:");
+    add(online, "Update Exchange Rates", "updateCurrencyExchangeRates:");
+    add(online, "Download Security Prices", "downloadSecurityPrices:");
+
+    QMenu *reports = bar->addMenu(qvtLocalizedString(QStringLiteral("&Reports")));
+    add(reports, "New Report…", "makeNewReport:");
+
+    QMenu *windowMenu = bar->addMenu(qvtLocalizedString(QStringLiteral("&Window")));
+    add(windowMenu, "Minimize", "performMiniaturize:");
+
+    // The ninth menu: its first item stays, the list's entries follow.
+    QMenu *help = bar->addMenu(qvtLocalizedString(QStringLiteral("&Help")));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    add(help, "Mirvo Help", "showHelp:", QKeySequence::HelpContents);
+    m_helpMenus.append(help);
+    rebuildHelpMenu(help);
+
+    if (auto *toolbar = window->findChild<QToolBar *>(QStringLiteral("mainToolbar"))) {
+        QAction *first = toolbar->actions().value(0);
+        auto *newAccount = new QAction(qvtLocalizedString(QStringLiteral("New Account")), toolbar);
+        auto *download = new QAction(qvtLocalizedString(QStringLiteral("Download")), toolbar);
+        toolbar->insertAction(first, newAccount);
+        toolbar->insertAction(first, download);
+        m_router->routeAction(newAccount, QStringLiteral("makeNewAccount:"), true);
+        m_router->routeAction(download, QStringLiteral("directDownloadTransactions:"), true);
+    }
+}
+
+void AppController::populateRecentMenu(QMenu *menu)
+{
+    menu->clear();
+    for (const QString &path : CVLDocumentController::sharedDocumentController().recentDocumentURLs()) {
+        QAction *action = menu->addAction(QFileInfo(path).completeBaseName());
+        action->setToolTip(path);
+        connect(action, &QAction::triggered, this, [this, path] { openFileAtURL(path); });
+    }
+    menu->addSeparator();
+    QAction *clear = menu->addAction(qvtLocalizedString(QStringLiteral("Clear Menu")));
+    connect(clear, &QAction::triggered, this, [] { CVLDocumentController::sharedDocumentController().clearRecentDocuments(); });
+}
+
+// --- application commands ------------------------------------------------------
+
+bool AppController::respondsToAction(const QString &action) const
+{
+    static const QStringList actions = {
+        QStringLiteral("newDocument:"),   QStringLiteral("openDocument:"),  QStringLiteral("openPreferences:"),
+        QStringLiteral("terminate:"),     QStringLiteral("showHelp:"),      QStringLiteral("performMiniaturize:"),
+    };
+    return actions.contains(action);
+}
+
+bool AppController::validateAction(const QString &action, bool)
+{
+    if (action == QStringLiteral("performMiniaturize:"))
+        return QApplication::activeWindow() != nullptr;
+    return true;
+}
+
+void AppController::performAction(const QString &action, QObject *)
+{
+    if (action == QStringLiteral("newDocument:")) {
+        Error error;
+        if (!CVLDocumentController::sharedDocumentController().openUntitledDocumentAndDisplay(true, &error))
+            QVTUserInteraction::current().presentError(error, nullptr);
+    } else if (action == QStringLiteral("openDocument:")) {
+        const QString path = QVTUserInteraction::current().runOpenPanel(QApplication::activeWindow());
+        if (!path.isEmpty())
+            openFileAtURL(path);
+    } else if (action == QStringLiteral("openPreferences:")) {
+        Preferences::sharedPreferences()->showWindow();
+    } else if (action == QStringLiteral("terminate:")) {
+        terminate();
+    } else if (action == QStringLiteral("showHelp:")) {
+        additionalMenuItemAction(QString());
+    } else if (action == QStringLiteral("performMiniaturize:")) {
+        if (QWidget *window = QApplication::activeWindow())
+            window->showMinimized();
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "QVTResponder.h"
+#include "core/Error.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+
+class AccountsDocument;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QNetworkAccessManager;
+#include <QNetworkReply>
+class QSessionManager;
+class QVTMainAccountsWindowController;
+
+// The application's own delegate: it registers the defaults, decorates the
+// menus once launching has finished, reopens the last document, takes the
+// files handed to the application and coordinates quitting with the close
+// sequence of the open documents. It ends every responder chain.
+class AppController : public QObject, public QVTResponder
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto kHelpMenuServerURLKey = "QVTHelpMenuItemsServerURL";
+    static constexpr int kHelpMenuTimeoutMs = 30000;
+
+    // Registers the defaults before anything reads them.
+    static void initialize();
+    static AppController *sharedAppController();
+    static bool currentLocaleSupportsOFX();
+
+    ~AppController() override;
+
+    // The steps once the event loop runs, in order: crash logs, the Help
+    // menu from the cached list, its refresh when due, the update check;
+    // then the given files, or the last document.
+    void applicationDidFinishLaunching(const QStringList &files);
+    // With an empty recent list: a new document. Otherwise the most recent
+    // one, with the open panel when it cannot be opened.
+    bool applicationShouldOpenUntitledFile();
+    // Asked to come forward with no window open: nothing while a modal
+    // window is up, else the start-up road (last document or a new one).
+    bool applicationShouldHandleReopen();
+    // A document (opened) or another file (offered for import to the most
+    // recently opened document).
+    bool openFile(const QString &path);
+    // Opens and shows the document, presenting the error when it can't.
+    bool openFileAtURL(const QString &path, mirvo::Error *error = nullptr);
+    AccountsDocument *activeDocument() const;
+    // The open panel; cancelling it with no document open quits.
+    void runOpenPanel();
+
+    // Quitting through the documents' close sequence; quits only when every
+    // document has closed.
+    void terminate();
+    void commitDataRequest(QSessionManager &manager);
+    bool isTerminating() const { return m_terminating; }
+
+    // The Help menu's extra items.
+    QString serverHelpFileName() const { return QStringLiteral("QVTAdditionalHelpMenuItemsV1"); }
+    QString localCachedPathForMenuItemPlist() const;
+    void setCacheDirectory(const QString &directory) { m_cacheDirectory = directory; }
+    QUrl helpMenuServerURL() const;
+    void setupAdditionalHelpMenuItems();
+    // Fetches the list again when the cached copy is a whole day old or
+    // missing; answers whether a request went out.
+    bool downloadHelpMenuItemResource();
+    QVariantList additionalHelpMenuItems() const { return m_helpItems; }
+    bool isDownloadingHelpMenuItems() const { return m_reply != nullptr; }
+    void cancelHelpMenuDownload();
+
+    // Menus and toolbar of a new document window.
+    void decorateWindow(QMainWindow *window, QVTMainAccountsWindowController *controller);
+    QVTActionRouter *actionRouter() const { return m_router; }
+    QList<QMenu *> helpMenus() const;
+
+    bool respondsToAction(const QString &action) const override;
+    bool validateAction(const QString &action, bool toolbar) override;
+    void performAction(const QString &action, QObject *sender) override;
+
+signals:
+    void helpMenuRebuilt();
+    void helpMenuDownloadFinished(bool replacedCache);
+    void willTerminate();
+
+private:
+    AppController();
+    void rebuildHelpMenu(QMenu *menu) const;
+    QAction *menuItemFromAdditionalHelpMenuItemInfo(const QVariantMap &info, QMenu *menu, bool allowSubmenu) const;
+    void additionalMenuItemAction(const QVariant &target) const;
+    void helpDownloadFinished(QNetworkReply *reply);
+    void populateRecentMenu(QMenu *menu);
+    void documentsDidClose(bool allClosed, bool reissue);
+    void quitApplication();
+
+    QVTActionRouter *m_router;
+    QNetworkAccessManager *m_network = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QVariantList m_helpItems;
+    QList<QPointer<QMenu>> m_helpMenus;
+    QString m_cacheDirectory;
+    bool m_terminating = false;
+};

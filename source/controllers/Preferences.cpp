@@ -1,0 +1,255 @@
+#include "Preferences.h"
+
+#include "archive/KeyedArchiver.h"
+#include "base/QVTFLogging.h"
+#include "defaults/UserDefaults.h"
+#include "notifications/NotificationCenter.h"
+#include "primary/QVTAccountModelErrors.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace mirvo;
+
+namespace {
+
+UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+
+struct OfxIdentity
+{
+    int tag;
+    const char *appId;
+    const char *version;
+};
+
+// The identities financial institutions' servers accept; sent as they stand.
+constexpr OfxIdentity kOfxIdentities[] = {
+    {0, "MIRVO", "40300"}, {1, "QMAC", "1600"}, {2, "QWIN", "1600"}, {3, "QWIN", "1700"},
+    {4, "QWIN", "1800"},   {5, "QWIN", "1900"}, {6, "QWIN", "2000"}, {7, "Money", "1600"},
+};
+
+} // namespace
+
+QVariantMap Preferences::defaultWarningDialogPreferences()
+{
+    QVariantMap warnings;
+    for (const char *key : {"transactionEditorSuppressWarnEditReconciled", "transactionEditorSuppressWarnEditCleared",
+                            "transactionEditorSuppressWarnEditAll", "TransactionTableViewWarnBeforeDeletingLineItem",
+                            "TransactionTemplateTableViewWarnBeforeDeletingLineItem",
+                            "QVTPendingTransactionsAskToAddPayeesToExcludedList"})
+        warnings.insert(QString::fromLatin1(key), true);
+    return warnings;
+}
+
+QVariantMap Preferences::defaultPreferences()
+{
+    QVariantMap preferences = defaultWarningDialogPreferences();
+    preferences.insert(QStringLiteral("WebBrowserIdentifierType"), 1);
+    preferences.insert(QStringLiteral("PopulateNewStatementOption"), 1);
+    preferences.insert(QStringLiteral("ClearedTransactionsInBold"), 1);
+    preferences.insert(QStringLiteral("QVTReportViewZoomLevel"), 1.0);
+    preferences.insert(QStringLiteral("QVTReportViewZoomToFit"), false);
+    preferences.insert(QStringLiteral("ofxAppIdentificationType"), 6);
+    return preferences;
+}
+
+std::optional<std::pair<QString, QString>> Preferences::ofxIdentityForTag(int tag)
+{
+    for (const OfxIdentity &identity : kOfxIdentities) {
+        if (identity.tag == tag)
+            return std::make_pair(QString::fromLatin1(identity.appId), QString::fromLatin1(identity.version));
+    }
+    return std::nullopt;
+}
+
+Preferences *Preferences::sharedPreferences()
+{
+    static Preferences *shared = new Preferences;
+    return shared;
+}
+
+Preferences::Preferences()
+{
+    setObjectName(QStringLiteral("Preferences"));
+    m_panes = new QStackedWidget(this);
+    m_generalView = makeGeneralPane();
+    m_displayView = makeDisplayPane();
+    m_advancedView = makeAdvancedPane();
+    for (QWidget *pane : {m_generalView, m_displayView, m_advancedView})
+        m_panes->addWidget(pane);
+    setCentralWidget(m_panes);
+
+    auto *toolbar = addToolBar(QStringLiteral("PreferencesToolbar"));
+    toolbar->setObjectName(QStringLiteral("PreferencesToolbar"));
+    toolbar->setMovable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto *group = new QActionGroup(this);
+    const struct
+    {
+        const char *label;
+        int tag;
+        QStyle::StandardPixmap icon;
+    } items[] = {
+        {"General", GeneralPane, QStyle::SP_ComputerIcon},
+        {"Appearance", DisplayPane, QStyle::SP_DesktopIcon},
+        {"Advanced", AdvancedPane, QStyle::SP_FileDialogDetailedView},
+    };
+    for (const auto &item : items) {
+        QAction *action = toolbar->addAction(style()->standardIcon(item.icon), qvtLocalizedString(QString::fromLatin1(item.label)));
+        action->setCheckable(true);
+        action->setData(item.tag);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, tag = item.tag] { showPane(tag); });
+        if (item.tag == GeneralPane)
+            action->setChecked(true);
+    }
+    showPane(GeneralPane);
+}
+
+QWidget *Preferences::makeGeneralPane()
+{
+    auto *pane = new QWidget;
+    auto *layout = new QFormLayout(pane);
+    auto *update = new QCheckBox(qvtLocalizedString(QStringLiteral("Check for updates when Mirvo starts")), pane);
+    update->setChecked(defaults().integerForKey(QStringLiteral("checkForUpdate")) == 1);
+    connect(update, &QCheckBox::toggled, this, [](bool on) {
+        defaults().setInteger(on ? 1 : 0, QStringLiteral("checkForUpdate"));
+        // The update check comes with its own part; turning it on asks for
+        // one check a few seconds later.
+        if (on)
+            QTimer::singleShot(5000, [] { qCInfo(qvtfLogCategory) << "update check requested"; });
+    });
+    layout->addRow(update);
+    auto *backupRow = new QWidget(pane);
+    auto *backupLayout = new QHBoxLayout(backupRow);
+    backupLayout->setContentsMargins(0, 0, 0, 0);
+    m_backupFolder = new QLabel(defaults().stringForKey(QStringLiteral("QVTDocumentBackupPath")), backupRow);
+    auto *choose = new QPushButton(qvtLocalizedString(QStringLiteral("Choose…")), backupRow);
+    connect(choose, &QPushButton::clicked, this, &Preferences::chooseBackupDirectory);
+    backupLayout->addWidget(m_backupFolder, 1);
+    backupLayout->addWidget(choose);
+    layout->addRow(qvtLocalizedString(QStringLiteral("Backup folder:")), backupRow);
+    return pane;
+}
+
+QWidget *Preferences::makeDisplayPane()
+{
+    auto *pane = new QWidget;
+    auto *layout = new QFormLayout(pane);
+    auto *bold = new QCheckBox(qvtLocalizedString(QStringLiteral("Show cleared transactions in bold")), pane);
+    bold->setChecked(defaults().boolForKey(QStringLiteral("ClearedTransactionsInBold")));
+    connect(bold, &QCheckBox::toggled, this,
+            [](bool on) { defaults().setInteger(on ? 1 : 0, QStringLiteral("ClearedTransactionsInBold")); });
+    layout->addRow(bold);
+    auto *small = new QCheckBox(qvtLocalizedString(QStringLiteral("Use small items in the source list")), pane);
+    small->setChecked(defaults().integerForKey(QStringLiteral("QVTAccountsSelectionListCellStyle")) == 0);
+    connect(small, &QCheckBox::toggled, this, [this](bool on) {
+        defaults().setInteger(on ? 0 : 1, QStringLiteral("QVTAccountsSelectionListCellStyle"));
+        NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("sourceListSizeChanged"), this,
+                                                                 {{QStringLiteral("smallSize"), int(on)}});
+    });
+    layout->addRow(small);
+    auto *fit = new QCheckBox(qvtLocalizedString(QStringLiteral("Zoom reports to fit the page")), pane);
+    fit->setChecked(defaults().boolForKey(QStringLiteral("QVTReportViewZoomToFit")));
+    connect(fit, &QCheckBox::toggled, this, [this](bool on) {
+        defaults().setBool(on, QStringLiteral("QVTReportViewZoomToFit"));
+        NotificationCenter::defaultCenter().postNotificationName(
+            QString::fromLatin1(QVTReportPreferencesDidChangeNotification), this);
+    });
+    layout->addRow(fit);
+    return pane;
+}
+
+QWidget *Preferences::makeAdvancedPane()
+{
+    auto *pane = new QWidget;
+    auto *layout = new QFormLayout(pane);
+    m_ofxChoice = new QComboBox(pane);
+    m_ofxChoice->setObjectName(QStringLiteral("ofxIdentity"));
+    for (const OfxIdentity &identity : kOfxIdentities)
+        m_ofxChoice->addItem(QStringLiteral("%1 %2").arg(QString::fromLatin1(identity.appId), QString::fromLatin1(identity.version)),
+                             identity.tag);
+    m_ofxChoice->setCurrentIndex(m_ofxChoice->findData(int(defaults().integerForKey(QStringLiteral("ofxAppIdentificationType")))));
+    connect(m_ofxChoice, &QComboBox::activated, this, [this](int index) {
+        const int tag = m_ofxChoice->itemData(index).toInt();
+        defaults().setInteger(tag, QStringLiteral("ofxAppIdentificationType"));
+        changeOFXAppVersion(tag);
+    });
+    layout->addRow(qvtLocalizedString(QStringLiteral("Identify to banks as:")), m_ofxChoice);
+    auto *reset = new QPushButton(qvtLocalizedString(QStringLiteral("Reset Warnings")), pane);
+    connect(reset, &QPushButton::clicked, this, &Preferences::resetAlertDialogs);
+    layout->addRow(qvtLocalizedString(QStringLiteral("Warnings:")), reset);
+    return pane;
+}
+
+void Preferences::showWindow()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void Preferences::showPane(int tag)
+{
+    QWidget *pane = m_displayView;
+    QString title = QStringLiteral("Appearance Preferences");
+    int shownTag = DisplayPane;
+    if (tag == GeneralPane) {
+        pane = m_generalView;
+        title = QStringLiteral("General Preferences");
+        shownTag = GeneralPane;
+    } else if (tag == AdvancedPane) {
+        pane = m_advancedView;
+        title = QStringLiteral("Advanced Preferences");
+        shownTag = AdvancedPane;
+    }
+    // The mini-graph and portfolio panes come with the summary panes.
+    if (m_panes->currentWidget() == pane && m_currentTag == shownTag)
+        return;
+    m_currentTag = shownTag;
+    setWindowTitle(qvtLocalizedString(title));
+    m_panes->setCurrentWidget(pane);
+    // The window takes the pane's size, its top-left corner staying put.
+    const QPoint topLeft = geometry().topLeft();
+    adjustSize();
+    resize(std::max(pane->sizeHint().width(), 420), sizeHint().height());
+    move(topLeft);
+}
+
+void Preferences::changeOFXAppVersion(int tag)
+{
+    const auto identity = ofxIdentityForTag(tag);
+    if (!identity)
+        return;
+    defaults().setString(identity->first, QStringLiteral("OFX_APP_ID"));
+    defaults().setString(identity->second, QStringLiteral("OFX_APP_VERSION"));
+}
+
+void Preferences::resetAlertDialogs()
+{
+    const QVariantMap warnings = defaultWarningDialogPreferences();
+    for (auto it = warnings.cbegin(); it != warnings.cend(); ++it)
+        defaults().setBool(true, it.key());
+}
+
+void Preferences::chooseBackupDirectory()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, qvtLocalizedString(QStringLiteral("Backup Folder")));
+    if (folder.isEmpty())
+        return;
+    defaults().setString(folder, QStringLiteral("QVTDocumentBackupPath"));
+    defaults().setObject(KeyedArchiver::archivedDataWithRootObject(QUrl::fromLocalFile(folder)),
+                         QStringLiteral("QVTDocumentBackupURLData"));
+    m_backupFolder->setText(folder);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+#include <utility>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QStackedWidget;
+
+inline constexpr auto QVTReportPreferencesDidChangeNotification = "QVTReportPreferencesDidChangeNotification";
+
+// The registered defaults and the preferences window with its General,
+// Appearance and Advanced panes.
+class Preferences : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum PaneTag { GeneralPane = 0, MiniGraphPane = 1, DisplayPane = 2, PortfolioPane = 3, AdvancedPane = 4 };
+
+    static Preferences *sharedPreferences();
+
+    // The six warning switches, all on.
+    static QVariantMap defaultWarningDialogPreferences();
+    // The warning switches with the further registered keys.
+    static QVariantMap defaultPreferences();
+    // The OFX identity (application id, version) of a choice's tag; none
+    // for a tag outside the table.
+    static std::optional<std::pair<QString, QString>> ofxIdentityForTag(int tag);
+
+    void showWindow();
+    // Shows the pane of the tag (unknown tags show the display pane); the
+    // pane shown already changes nothing.
+    void showPane(int tag);
+    int currentPaneTag() const { return m_currentTag; }
+    // Writes the chosen OFX identity; other tags change nothing.
+    void changeOFXAppVersion(int tag);
+    // Turns every warning switch back on.
+    void resetAlertDialogs();
+
+    QComboBox *ofxIdentityChoice() const { return m_ofxChoice; }
+
+private:
+    Preferences();
+    QWidget *makeGeneralPane();
+    QWidget *makeDisplayPane();
+    QWidget *makeAdvancedPane();
+    void chooseBackupDirectory();
+
+    QStackedWidget *m_panes = nullptr;
+    QWidget *m_generalView = nullptr;
+    QWidget *m_displayView = nullptr;
+    QWidget *m_advancedView = nullptr;
+    QComboBox *m_ofxChoice = nullptr;
+    QLabel *m_backupFolder = nullptr;
+    int m_currentTag = -1;
+};

@@ -1,0 +1,717 @@
+#include "AccountsDocument.h"
+
+#include "QVTAccountsViewControllerBase.h"
+#include "QVTCurrencyExchangeRateUpdater.h"
+#include "QVTMainAccountsWindowController.h"
+#include "QVTProgressDisplay.h"
+#include "QVTMainWindowSettings.h"
+#include "QVTUserInteraction.h"
+#include "QVTWindowController.h"
+
+#include "base/QVTFAssertionHandler.h"
+#include "base/QVTFLogging.h"
+#include "defaults/UserDefaults.h"
+#include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountsModel.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTFeaturePackages.h"
+#include "runloop/DelayedPerform.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistentStoreCoordinator.h"
+#include "store/UndoManager.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+
+using namespace mirvo;
+using namespace std::chrono_literals;
+
+namespace {
+
+QList<AccountsDocument *> &openDocuments()
+{
+    static QList<AccountsDocument *> documents;
+    return documents;
+}
+
+const QString kAutosaveSelector = QStringLiteral("qvtfAutosaveDocument");
+const QString kPasswordSelector = QStringLiteral("runPasswordDialog");
+const QString kSyncSelector = QStringLiteral("syncDevices:");
+const QString kScheduleSelector = QStringLiteral("checkScheduledTransactions:");
+const QString kBackupSelector = QStringLiteral("checkForBackupOnClose");
+
+bool autoSync() { return UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("autoSync")); }
+
+// The stand-in device sync ends on the next pass of the event loop, as the
+// real one ends in a later callback.
+constexpr auto kStandInSyncDuration = 0ms;
+
+} // namespace
+
+AccountsDocument::AccountsDocument(QObject *parent) : QObject(parent)
+{
+    QVTMainWindowSettings::registerArchiveClass();
+    openDocuments().append(this);
+}
+
+AccountsDocument::~AccountsDocument()
+{
+    openDocuments().removeAll(this);
+    cancelPreviousPerformRequests(this);
+    m_contextObserver = {};
+    delete m_passwordSheet.data();
+    // Window controllers first: their windows still point at the package.
+    const QList<QVTWindowController *> controllers = m_windowControllers;
+    m_windowControllers.clear();
+    qDeleteAll(controllers);
+    if (m_package) {
+        if (QVTFeaturePackage *calculations = m_package->calculationPackage())
+            m_package->removeFeaturePackage(calculations);
+        m_package->setDelegate(nullptr);
+    }
+}
+
+AccountsDocument *AccountsDocument::documentWithManagedObjectContext(const ManagedObjectContext *context)
+{
+    for (AccountsDocument *document : std::as_const(openDocuments())) {
+        if (document->m_package && document->m_package->managedObjectContext() == context)
+            return document;
+    }
+    return nullptr;
+}
+
+QVTAccountsPackage *AccountsDocument::accountsPackage()
+{
+    return sharedAccountsPackage().get();
+}
+
+std::shared_ptr<QVTAccountsPackage> AccountsDocument::sharedAccountsPackage()
+{
+    if (!m_package) {
+        m_package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
+        m_package->setDelegate(this);
+        for (const auto &feature : qvtMakeDocumentFeaturePackages())
+            m_package->addFeaturePackage(feature);
+        observeContext();
+    }
+    return m_package;
+}
+
+ManagedObjectContext *AccountsDocument::managedObjectContext()
+{
+    return accountsPackage()->managedObjectContext();
+}
+
+bool AccountsDocument::isLoaded() const
+{
+    return m_package && m_package->managedObjectContext()
+        && m_package->managedObjectContext()->persistentStoreCoordinator()->hasStore();
+}
+
+void AccountsDocument::observeContext()
+{
+    // Every change the context processes counts as one change of the
+    // document, and re-arms the autosave.
+    m_contextObserver = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(ManagedObjectContextObjectsDidChangeNotification), m_package->managedObjectContext(),
+        this, [this](const Notification &) {
+            if (!m_opening && m_package->managedObjectContext()->hasChanges())
+                updateChangeCount(ChangeDone);
+        });
+}
+
+void AccountsDocument::setFileURL(const QString &path)
+{
+    const QString clean = path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!clean.isEmpty() && accountsPackage()->packageURL() != clean)
+        accountsPackage()->setPackageURL(clean);
+    m_fileURL = clean;
+    updateFileModificationDate();
+}
+
+QString AccountsDocument::displayName() const
+{
+    if (m_fileURL.isEmpty())
+        return qvtLocalizedString(QStringLiteral("Untitled"));
+    return QFileInfo(m_fileURL).completeBaseName();
+}
+
+QString AccountsDocument::pathForImagesDirectoryInPackage() const
+{
+    return m_fileURL.isEmpty() ? QString() : QDir(m_fileURL).filePath(QStringLiteral("images"));
+}
+
+QString AccountsDocument::syncedDevicesRootDirectoryPath()
+{
+    if (m_fileURL.isEmpty()) {
+        QVTFAssertionHandler::customHandler()->handleFailureInMethod(
+            QStringLiteral("syncedDevicesRootDirectoryPath"), this, QStringLiteral(__FILE__), __LINE__,
+            QStringLiteral("We can only work with file URLs right now"));
+        return {};
+    }
+    return accountsPackage()->packageURLForFileName(QString(), QStringLiteral("syncinfo"), true);
+}
+
+void AccountsDocument::updateFileModificationDate()
+{
+    const QString store = QVTAccountsPackage::accountsDataURLPathForPackageAtPath(m_fileURL);
+    m_fileModificationDate = store.isEmpty() ? QDateTime() : QFileInfo(QFileInfo(store).canonicalFilePath()).lastModified();
+}
+
+// --- reading and writing -------------------------------------------------------
+
+bool AccountsDocument::readFromURL(const QString &path, Error *error)
+{
+    Error readError;
+    m_opening = true;
+    const bool read = accountsPackage()->readFromURL(path, std::nullopt, &readError);
+    const bool needsPassword = !read && readError.domain() == QString::fromLatin1(QVTAccountModelErrorsDomain)
+        && readError.code() == 4;
+    if (!read && !needsPassword) {
+        m_opening = false;
+        setError(error, readError);
+        return false;
+    }
+    setFileURL(path);
+    if (needsPassword) {
+        // The window opens without data and the sheet asks; the steps that
+        // need the store wait for the password.
+        performAfterDelay(this, kPasswordSelector, {}, 0ms, [this] { runPasswordDialog(); });
+        finishOpening();
+    } else {
+        runOpenTimeSteps(false);
+    }
+    return true;
+}
+
+void AccountsDocument::runOpenTimeSteps(bool afterPassword)
+{
+    runDatabaseFixupIfNeeded();
+    if (!afterPassword) {
+        finishOpening();
+        startSyncService();
+        if (autoSync() && !m_migrating)
+            performAfterDelay(this, kSyncSelector, {}, 0ms, [this] { syncDevices(); });
+    } else {
+        startSyncService();
+        if (autoSync() && !m_migrating)
+            syncDevices();
+    }
+    if (!m_migrating)
+        performAfterDelay(this, kScheduleSelector, {}, 500ms, [this] { checkScheduledTransactions(); });
+}
+
+// Nothing done while opening can be undone or counts as a change.
+void AccountsDocument::finishOpening()
+{
+    if (ManagedObjectContext *context = managedObjectContext()) {
+        context->processPendingChanges();
+        if (UndoManager *undo = context->undoManager())
+            undo->removeAllActions();
+    }
+    m_opening = false;
+    m_changeCount = 0;
+}
+
+bool AccountsDocument::writeToURL(const QString &path, bool firstWrite, Error *error)
+{
+    if (!accountsPackage()->writeToURL(path, error))
+        return false;
+    if (firstWrite)
+        startSyncService();
+    return true;
+}
+
+bool AccountsDocument::saveDocument(Error *error)
+{
+    if (m_fileURL.isEmpty()) {
+        setError(error, Error(QString::fromLatin1(QVTAppErrorDomain), QVTAppErrorNotADocument,
+                              qvtLocalizedString(QStringLiteral("The document has no file to save to."))));
+        return false;
+    }
+    if (!isLoaded()) // waiting for its password: there is nothing to write
+        return true;
+    {
+        // The same lock the packages take to add a store or make a child
+        // package on this coordinator: no such change runs during a save.
+        std::lock_guard storeGuard(*managedObjectContext()->persistentStoreCoordinator());
+        if (!writeToURL(m_fileURL, false, error))
+            return false;
+    }
+    updateChangeCount(ChangeCleared);
+    return true;
+}
+
+void AccountsDocument::accountsPackageDidSave(QVTAccountsPackage *)
+{
+    ++m_saveCount;
+    updateFileModificationDate();
+}
+
+// --- autosave ------------------------------------------------------------------
+
+void AccountsDocument::updateChangeCount(ChangeType change)
+{
+    // Changes made by the closing sync neither mark the document nor save it.
+    if (m_closeAfterSyncing)
+        return;
+    if (change == ChangeCleared) {
+        m_changeCount = 0;
+        return;
+    }
+    ++m_changeCount;
+    if (!m_fileURL.isEmpty() && !m_closed) {
+        cancelPreviousPerformRequests(this, kAutosaveSelector, {});
+        performAfterDelay(this, kAutosaveSelector, {}, 0ms, [this] { qvtfAutosaveDocument(); });
+    }
+}
+
+bool AccountsDocument::isDocumentEdited() const
+{
+    // What the closing sync changes is saved by the close itself.
+    if (m_closeAfterSyncing)
+        return m_changeCount > 0;
+    return m_changeCount > 0 || (isLoaded() && m_package->managedObjectContext()->hasChanges());
+}
+
+void AccountsDocument::qvtfAutosaveDocument()
+{
+    updateFileModificationDate();
+    Error error;
+    if (!saveDocument(&error))
+        QVTUserInteraction::current().presentError(error, windowForSheet());
+}
+
+// --- windows -------------------------------------------------------------------
+
+void AccountsDocument::makeWindowControllers()
+{
+    if (mainAccountsWindowController())
+        return;
+    auto *controller = new QVTMainAccountsWindowController;
+    controller->setDelegate(this);
+    controller->setAccountsPackage(isLoaded() ? sharedAccountsPackage() : nullptr);
+    addWindowController(controller);
+}
+
+void AccountsDocument::addWindowController(QVTWindowController *controller)
+{
+    if (!controller || m_windowControllers.contains(controller))
+        return;
+    controller->setParent(this);
+    controller->setDocument(this);
+    m_windowControllers.append(controller);
+}
+
+void AccountsDocument::removeWindowController(QVTWindowController *controller)
+{
+    if (m_windowControllers.removeAll(controller) > 0)
+        controller->deleteLater();
+}
+
+QList<QVTWindowController *> AccountsDocument::windowControllers() const
+{
+    return m_windowControllers;
+}
+
+QVTMainAccountsWindowController *AccountsDocument::mainAccountsWindowController() const
+{
+    for (QVTWindowController *controller : m_windowControllers) {
+        if (auto *main = qobject_cast<QVTMainAccountsWindowController *>(controller))
+            return main;
+    }
+    return nullptr;
+}
+
+QWidget *AccountsDocument::windowForSheet() const
+{
+    QVTMainAccountsWindowController *main = mainAccountsWindowController();
+    return main ? main->window() : nullptr;
+}
+
+void AccountsDocument::showWindows()
+{
+    for (QVTWindowController *controller : std::as_const(m_windowControllers))
+        controller->showWindow();
+}
+
+QVTWindowController *AccountsDocument::nextWindowControllerToCloseAfter(QVTWindowController *controller) const
+{
+    // A fixed order: the others by identity, the main window last.
+    QList<QVTWindowController *> sorted = m_windowControllers;
+    std::sort(sorted.begin(), sorted.end(), [](QVTWindowController *a, QVTWindowController *b) {
+        const bool aMain = qobject_cast<QVTMainAccountsWindowController *>(a) != nullptr;
+        const bool bMain = qobject_cast<QVTMainAccountsWindowController *>(b) != nullptr;
+        if (aMain != bMain)
+            return bMain;
+        return std::less<QVTWindowController *>()(a, b);
+    });
+    const qsizetype index = controller ? sorted.indexOf(controller) : -1;
+    return index + 1 < sorted.size() ? sorted.at(index + 1) : nullptr;
+}
+
+// --- closing -------------------------------------------------------------------
+
+void AccountsDocument::canCloseDocument(CloseAnswer answer)
+{
+    if (m_closed) {
+        answer(this, true);
+        return;
+    }
+    auto request = std::make_shared<CloseRequest>(CloseRequest{std::move(answer)});
+    if (QVTWindowController *first = nextWindowControllerToCloseAfter(nullptr)) {
+        QPointer<AccountsDocument> self(this);
+        first->commitEditingWithDelegate([self, request](QVTWindowController *controller, bool committed) {
+            if (self)
+                self->windowControllerDidCommitEditing(controller, committed, request);
+        });
+    } else {
+        documentWindowsDidCommitEditing(true, request);
+    }
+}
+
+void AccountsDocument::windowControllerDidCommitEditing(QVTWindowController *controller, bool committed,
+                                                        std::shared_ptr<CloseRequest> request)
+{
+    QVTWindowController *next = committed ? nextWindowControllerToCloseAfter(controller) : nullptr;
+    if (!next) {
+        documentWindowsDidCommitEditing(committed, request);
+        return;
+    }
+    QPointer<AccountsDocument> self(this);
+    next->commitEditingWithDelegate([self, request](QVTWindowController *c, bool ok) {
+        if (self)
+            self->windowControllerDidCommitEditing(c, ok, request);
+    });
+}
+
+void AccountsDocument::documentWindowsDidCommitEditing(bool committed, std::shared_ptr<CloseRequest> request)
+{
+    if (!committed) {
+        request->answer(this, false);
+        return;
+    }
+    // A newer request takes the place of a waiting one; the older requester
+    // is told no rather than left waiting for ever.
+    if (m_pendingClose && m_pendingClose != request) {
+        const auto replaced = std::exchange(m_pendingClose, request);
+        replaced->answer(this, false);
+    }
+    m_pendingClose = request;
+    if (!isDocumentEdited()) {
+        documentShouldClose(true);
+        return;
+    }
+    QPointer<AccountsDocument> self(this);
+    QVTUserInteraction::current().askSaveChanges(
+        displayName(), windowForSheet(), [self](QVTUserInteraction::SaveChangesAnswer answer) {
+            if (!self)
+                return;
+            switch (answer) {
+            case QVTUserInteraction::SaveChangesAnswer::Save: {
+                Error error;
+                const bool saved = self->saveDocument(&error);
+                if (!saved)
+                    QVTUserInteraction::current().presentError(error, self->windowForSheet());
+                self->documentShouldClose(saved);
+                break;
+            }
+            case QVTUserInteraction::SaveChangesAnswer::DontSave:
+                if (ManagedObjectContext *context = self->managedObjectContext())
+                    context->rollback();
+                self->updateChangeCount(ChangeCleared);
+                self->documentShouldClose(true);
+                break;
+            case QVTUserInteraction::SaveChangesAnswer::Cancel:
+                self->documentShouldClose(false);
+                break;
+            }
+        });
+}
+
+void AccountsDocument::documentShouldClose(bool shouldClose)
+{
+    if (shouldClose)
+        checkForSyncOnClose();
+    else
+        answerPendingCloseRequest(false);
+}
+
+void AccountsDocument::checkForSyncOnClose()
+{
+    if (autoSync() && !m_closeAfterSyncing && !m_fileURL.isEmpty() && isLoaded()) {
+        m_closeAfterSyncing = true;
+        syncDevices();
+        return;
+    }
+    prepareForClose();
+}
+
+void AccountsDocument::checkForBackupOnClose()
+{
+    // There is no backup step; the close goes on.
+    prepareForClose();
+}
+
+void AccountsDocument::prepareForClose()
+{
+    if (m_closed)
+        return;
+    if (m_pendingClose) {
+        answerPendingCloseRequest(true);
+        return;
+    }
+    // The sync asked for a close of its own.
+    canCloseDocument([](AccountsDocument *document, bool shouldClose) {
+        if (shouldClose)
+            document->close();
+        else
+            qCInfo(qvtfLogCategory) << "we were asked to close, but didn't receive 'shouldClose'";
+    });
+}
+
+void AccountsDocument::answerPendingCloseRequest(bool shouldClose)
+{
+    if (const auto request = std::exchange(m_pendingClose, nullptr))
+        request->answer(this, shouldClose);
+}
+
+void AccountsDocument::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    cancelPreviousPerformRequests(this);
+    emit documentWillClose(this);
+    // The last save; a failure here cannot be helped any more.
+    if (!m_fileURL.isEmpty() && isLoaded()) {
+        Error ignored;
+        m_package->save(&ignored);
+    }
+    const QList<QVTWindowController *> controllers = m_windowControllers;
+    for (QVTWindowController *controller : controllers)
+        controller->closeWindow();
+    deleteLater();
+}
+
+// --- open-time steps (stand-ins until their subsystems arrive) ------------------
+
+void AccountsDocument::runDatabaseFixupIfNeeded()
+{
+    if (m_migrating || !isLoaded())
+        return;
+    // The numbered fix-ups come with document migration; until then no
+    // store needs one.
+}
+
+void AccountsDocument::startSyncService()
+{
+    // The device-sync service comes with its subsystem; this marks it started.
+    m_syncServiceRunning = true;
+    emit syncServiceStarted();
+}
+
+void AccountsDocument::syncDevices()
+{
+    // Stand-in sync: no device is paired yet, so the batch ends at once and
+    // hands a waiting close back to the document, as the real one will.
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    emit deviceSyncStarted();
+    QPointer<AccountsDocument> self(this);
+    QTimer::singleShot(kStandInSyncDuration, this, [self] {
+        if (!self)
+            return;
+        self->m_syncing = false;
+        emit self->deviceSyncFinished();
+        if (self->m_closeAfterSyncing)
+            performAfterDelay(self.data(), kBackupSelector, {}, 0ms, [self] {
+                if (self)
+                    self->checkForBackupOnClose();
+            });
+    });
+}
+
+void AccountsDocument::checkScheduledTransactions()
+{
+    if (m_fileURL.isEmpty() || !isLoaded())
+        return;
+    // Posting due schedules comes with scheduled transactions; the check
+    // itself runs at its time.
+    emit scheduledTransactionsChecked();
+}
+
+void AccountsDocument::createBackup()
+{
+    // Asked for at launch; a backup writes nothing yet.
+    if (UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("backupOnLaunch")) && !m_fileURL.isEmpty())
+        qCInfo(qvtfLogCategory) << "backup of" << m_fileURL << "asked for; backups write nothing";
+}
+
+QVTPrimaryAccount *AccountsDocument::selectedAccount() const
+{
+    QVTMainAccountsWindowController *main = mainAccountsWindowController();
+    auto *view = main ? dynamic_cast<QVTAccountViewController *>(main->currentViewController()) : nullptr;
+    return view ? view->primaryAccount() : nullptr;
+}
+
+QVTCurrencyExchangeRateUpdater *AccountsDocument::currencyExchangeRateUpdater()
+{
+    if (!m_currencyExchangeRateUpdater) {
+        m_currencyExchangeRateUpdater = std::make_unique<QVTCurrencyExchangeRateUpdater>();
+        m_currencyExchangeRateUpdater->setAccountsPackage(accountsPackage());
+    }
+    return m_currencyExchangeRateUpdater.get();
+}
+
+void AccountsDocument::updateCurrencyExchangeRates()
+{
+    if (!isLoaded())
+        return;
+    QStringList codes;
+    for (ManagedObject *object : accountsPackage()->orderedActiveCurrencies()) {
+        if (auto *currency = dynamic_cast<QVTCurrency *>(object))
+            codes.append(currency->code());
+    }
+    if (codes.size() <= 1)
+        return;
+    QVTCurrencyExchangeRateUpdater *updater = currencyExchangeRateUpdater();
+    if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
+        main->progressDisplay()->displayProgressItem(updater->progressItem());
+    updater->progressItem()->updateValue(0, 0, double(codes.size()));
+    for (const QString &from : codes) {
+        for (const QString &to : codes) {
+            if (from != to)
+                updater->downloadExchangeBetweenCurrencyCode(from, to);
+        }
+    }
+}
+
+// --- passwords -----------------------------------------------------------------
+
+void AccountsDocument::runPasswordDialog()
+{
+    if (m_closed)
+        return;
+    QVTMainAccountsWindowController *main = mainAccountsWindowController();
+    if (main)
+        main->setAccountsPackage(nullptr);
+    QWidget *window = windowForSheet();
+    auto *sheet = new QVTEnterPasswordWindowController(window);
+    m_passwordSheet = sheet;
+    sheet->beginSheetModalForWindow(window, this, [this](QVTEnterPasswordWindowController *s, bool success) {
+        passwordWindowControllerDidEnd(s, success);
+    });
+    emit passwordSheetShown(sheet);
+}
+
+bool AccountsDocument::enterPasswordWindowControllerIsPasswordValid(QVTEnterPasswordWindowController *,
+                                                                    const QString &password)
+{
+    return accountsPackage()->validPassword(password);
+}
+
+void AccountsDocument::passwordWindowControllerDidEnd(QVTEnterPasswordWindowController *sheet, bool success)
+{
+    const QString password = sheet->enteredPassword();
+    sheet->deleteLater();
+    if (!success) {
+        QPointer<AccountsDocument> self(this);
+        QTimer::singleShot(500ms, this, [self] {
+            if (self && self->mainAccountsWindowController())
+                self->mainAccountsWindowController()->performClose();
+            else if (self)
+                self->close();
+        });
+        return;
+    }
+    Error error;
+    m_opening = true;
+    if (!accountsPackage()->readFromURL(m_fileURL, password, &error)) {
+        m_opening = false;
+        if (error.domain() == QString::fromLatin1(QVTAccountModelErrorsDomain) && error.code() == 4) {
+            performAfterDelay(this, kPasswordSelector, {}, 0ms, [this] { runPasswordDialog(); });
+        } else {
+            QVTUserInteraction::current().presentError(error, windowForSheet());
+        }
+        return;
+    }
+    if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
+        main->setAccountsPackage(sharedAccountsPackage());
+    // Only now is there a store for the fix-ups, the sync and the schedules.
+    runOpenTimeSteps(true);
+    finishOpening();
+}
+
+// --- commands ------------------------------------------------------------------
+
+namespace {
+const QStringList kLoggingActions = {
+    QStringLiteral("checkRefreshBalances:"), QStringLiteral("repairDatabase:"), QStringLiteral("toggleCleared:"),
+    QStringLiteral("delete:"), QStringLiteral("toggleInfoPanel:"),
+};
+// Commands that other parts of the window answer earlier in the chain, or
+// whose subsystems are not there yet: they stay disabled here.
+const QStringList kDisabledActions = {
+    QStringLiteral("makeNewReport:"), QStringLiteral("makeNewBudget:"), QStringLiteral("makeNewCategory:"),
+    QStringLiteral("makeNewForecast:"), QStringLiteral("makeNewSmartFill:"), QStringLiteral("makeNewStatement:"),
+    QStringLiteral("memorizeSelectedTransactions:"), QStringLiteral("recalculateAccountBalances:"),
+    QStringLiteral("downloadSecurityPrices:"),
+    QStringLiteral("setupOnlineBanking:"), QStringLiteral("disableOnlineBanking:"),
+    QStringLiteral("directDownloadTransactionsForSelectedAccount:"), QStringLiteral("adjustBalance:"),
+    QStringLiteral("showCheckPrintingSetupWindow:"), QStringLiteral("directDownloadTransactions:"),
+};
+} // namespace
+
+bool AccountsDocument::respondsToAction(const QString &action) const
+{
+    return action == QStringLiteral("saveDocument:") || action == QStringLiteral("performClose:")
+        || action == QStringLiteral("updateCurrencyExchangeRates:")
+        || action == QStringLiteral("backupDocument:") || kLoggingActions.contains(action)
+        || kDisabledActions.contains(action);
+}
+
+bool AccountsDocument::validateAction(const QString &action, bool)
+{
+    if (kDisabledActions.contains(action))
+        return false;
+    if (action == QStringLiteral("saveDocument:") || action == QStringLiteral("updateCurrencyExchangeRates:"))
+        return isLoaded();
+    return true;
+}
+
+void AccountsDocument::performAction(const QString &action, QObject *)
+{
+    if (action == QStringLiteral("saveDocument:")) {
+        Error error;
+        if (!saveDocument(&error))
+            QVTUserInteraction::current().presentError(error, windowForSheet());
+    } else if (action == QStringLiteral("performClose:")) {
+        if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
+            main->performClose();
+    } else if (action == QStringLiteral("updateCurrencyExchangeRates:")) {
+        updateCurrencyExchangeRates();
+    } else if (action == QStringLiteral("backupDocument:")) {
+        createBackup();
+    } else if (action == QStringLiteral("checkRefreshBalances:")) {
+        qCInfo(qvtfLogCategory) << "check refresh account balances shouldn't be called";
+    } else if (action == QStringLiteral("repairDatabase:")) {
+        qCInfo(qvtfLogCategory) << "repair database isn't supported in this version yet";
+    } else if (action == QStringLiteral("toggleCleared:")) {
+        qCInfo(qvtfLogCategory) << "toggle cleared not working yet";
+    } else if (action == QStringLiteral("delete:")) {
+        qCInfo(qvtfLogCategory) << "delete from Edit menu not implemented yet";
+    } else if (action == QStringLiteral("toggleInfoPanel:")) {
+        qCInfo(qvtfLogCategory) << "toggleInfoPanel: doesn't so anything right now";
+    }
+}
+
+QVTResponder *AccountsDocument::nextResponder() const
+{
+    return QVTResponderChain::applicationResponder();
+}

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "QVTPasswordSheets.h"
+#include "QVTResponder.h"
+#include "core/Error.h"
+#include "notifications/ObserverToken.h"
+#include "primary/QVTAccountsPackage.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QVTCurrencyExchangeRateUpdater;
+class QVTPrimaryAccount;
+class QVTMainAccountsWindowController;
+class QVTWindowController;
+
+inline constexpr auto QVTAppErrorDomain = "QVTAppErrorDomain";
+enum QVTAppErrorCode {
+    QVTAppErrorOpeningLastDocument = 100,
+    QVTAppErrorNewerDocumentVersion = 101,
+    QVTAppErrorConversionUnavailable = 102,
+    QVTAppErrorNotADocument = 103,
+};
+
+// One open document package: its main accounts package with the feature
+// packages, its windows, and its life: reading (with the password road),
+// saving after every change, and the close sequence that commits every
+// window's editing, asks the save question and may sync before it goes.
+class AccountsDocument : public QObject,
+                         public QVTResponder,
+                         public QVTAccountsPackageDelegate,
+                         public QVTEnterPasswordWindowControllerProtocol
+{
+    Q_OBJECT
+
+public:
+    enum ChangeType { ChangeDone, ChangeCleared };
+    // Answers a close request: whether the requester may close the document.
+    using CloseAnswer = std::function<void(AccountsDocument *document, bool shouldClose)>;
+
+    explicit AccountsDocument(QObject *parent = nullptr);
+    ~AccountsDocument() override;
+
+    // The open document whose main context is the given one.
+    static AccountsDocument *documentWithManagedObjectContext(const mirvo::ManagedObjectContext *context);
+
+    // Made on first use, with the eleven feature packages in their order.
+    QVTAccountsPackage *accountsPackage();
+    std::shared_ptr<QVTAccountsPackage> sharedAccountsPackage();
+    mirvo::ManagedObjectContext *managedObjectContext();
+    // Whether the store is open (not while a password is awaited).
+    bool isLoaded() const;
+
+    QString fileURL() const { return m_fileURL; }
+    void setFileURL(const QString &path);
+    QString packagePath() const { return m_fileURL; }
+    QString displayName() const;
+    QString pathForImagesDirectoryInPackage() const;
+    QString syncedDevicesRootDirectoryPath();
+    QDateTime fileModificationDate() const { return m_fileModificationDate; }
+
+    // Reading: a password-protected package opens its window without data
+    // and asks for the password; other failures come back as errors.
+    bool readFromURL(const QString &path, mirvo::Error *error);
+    // Writes the package at the path; the first write of a new package
+    // restarts the sync service so that it advertises the document.
+    bool writeToURL(const QString &path, bool firstWrite, mirvo::Error *error);
+    // Saves to the document's own file.
+    bool saveDocument(mirvo::Error *error);
+
+    void updateChangeCount(ChangeType change);
+    // Processes pending changes and empties the undo stack, so that nothing
+    // done while opening or setting up can be undone or asks to be saved.
+    void finishOpening();
+    // Counted changes, or changes the context holds that no pass has counted yet.
+    bool isDocumentEdited() const;
+    int saveCount() const { return m_saveCount; }
+
+    // Windows.
+    void makeWindowControllers();
+    void addWindowController(QVTWindowController *controller);
+    void removeWindowController(QVTWindowController *controller);
+    QList<QVTWindowController *> windowControllers() const;
+    QVTMainAccountsWindowController *mainAccountsWindowController() const;
+    QWidget *windowForSheet() const;
+    void showWindows();
+    // The window controllers in close order, the main window last.
+    QVTWindowController *nextWindowControllerToCloseAfter(QVTWindowController *controller) const;
+
+    // Closing.
+    void canCloseDocument(CloseAnswer answer);
+    // Where the sync and cloud work resumes a close once it has ended.
+    void checkForBackupOnClose();
+    void close();
+    bool isClosed() const { return m_closed; }
+
+    bool migrating() const { return m_migrating; }
+    void setMigrating(bool migrating) { m_migrating = migrating; }
+    bool closeAfterSyncing() const { return m_closeAfterSyncing; }
+    void setCloseAfterSyncing(bool close) { m_closeAfterSyncing = close; }
+
+    // Open-time steps.
+    void runDatabaseFixupIfNeeded();
+    void startSyncService();
+    void syncDevices();
+    bool isSyncing() const { return m_syncing; }
+    void checkScheduledTransactions();
+    void createBackup();
+
+    // The account whose content the main window shows, or none.
+    QVTPrimaryAccount *selectedAccount() const;
+
+    // Downloads.
+    QVTCurrencyExchangeRateUpdater *currencyExchangeRateUpdater();
+    // Asks for the rate of every ordered pair of the active currencies.
+    void updateCurrencyExchangeRates();
+
+    // Passwords.
+    void runPasswordDialog();
+    bool enterPasswordWindowControllerIsPasswordValid(QVTEnterPasswordWindowController *controller,
+                                                      const QString &password) override;
+    QVTEnterPasswordWindowController *passwordSheet() const { return m_passwordSheet; }
+
+    // Responder chain: the document's own commands.
+    bool respondsToAction(const QString &action) const override;
+    bool validateAction(const QString &action, bool toolbar) override;
+    void performAction(const QString &action, QObject *sender) override;
+    QVTResponder *nextResponder() const override;
+
+    void accountsPackageDidSave(QVTAccountsPackage *package) override;
+
+signals:
+    void syncServiceStarted();
+    void deviceSyncStarted();
+    void deviceSyncFinished();
+    void scheduledTransactionsChecked();
+    void passwordSheetShown(QVTEnterPasswordWindowController *sheet);
+    void documentWillClose(AccountsDocument *document);
+
+private:
+    struct CloseRequest
+    {
+        CloseAnswer answer;
+    };
+
+    void runOpenTimeSteps(bool afterPassword);
+    void qvtfAutosaveDocument();
+    void updateFileModificationDate();
+    void observeContext();
+    void passwordWindowControllerDidEnd(QVTEnterPasswordWindowController *sheet, bool success);
+
+    void windowControllerDidCommitEditing(QVTWindowController *controller, bool committed,
+                                          std::shared_ptr<CloseRequest> request);
+    void documentWindowsDidCommitEditing(bool committed, std::shared_ptr<CloseRequest> request);
+    void documentShouldClose(bool shouldClose);
+    void checkForSyncOnClose();
+    void prepareForClose();
+    void answerPendingCloseRequest(bool shouldClose);
+
+    std::shared_ptr<QVTAccountsPackage> m_package;
+    std::unique_ptr<QVTCurrencyExchangeRateUpdater> m_currencyExchangeRateUpdater;
+    QString m_fileURL;
+    QDateTime m_fileModificationDate;
+    QList<QVTWindowController *> m_windowControllers;
+    std::shared_ptr<CloseRequest> m_pendingClose;
+    QPointer<QVTEnterPasswordWindowController> m_passwordSheet;
+    mirvo::ObserverToken m_contextObserver;
+    int m_changeCount = 0;
+    int m_saveCount = 0;
+    bool m_migrating = false;
+    bool m_closeAfterSyncing = false;
+    bool m_syncing = false;
+    bool m_syncServiceRunning = false;
+    bool m_opening = false;
+    bool m_closed = false;
+};

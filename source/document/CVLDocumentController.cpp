@@ -1,0 +1,354 @@
+#include "CVLDocumentController.h"
+
+#include "AccountsDocument.h"
+#include "QVTMainAccountsWindowController.h"
+#include "QVTNewDocumentSetup.h"
+
+#include "base/QVTFLogging.h"
+#include "defaults/UserDefaults.h"
+#include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountsModel.h"
+#include "store/ObjectModel.h"
+#include "store/PersistentStoreCoordinator.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using namespace mirvo;
+
+namespace {
+
+UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+
+QString cleanAbsolute(const QString &path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+Error appError(int code, const QString &description, const QString &suggestion, const Error &underlying = {})
+{
+    QVariantMap info;
+    info.insert(QString::fromLatin1(kLocalizedDescriptionKey), description);
+    if (!suggestion.isEmpty())
+        info.insert(QString::fromLatin1(kLocalizedRecoverySuggestionErrorKey), suggestion);
+    if (!underlying.isNull()) {
+        info.insert(QString::fromLatin1(kUnderlyingErrorKey), QVariant::fromValue(underlying));
+        info.insert(QString::fromLatin1(kLocalizedFailureReasonErrorKey), underlying.localizedDescription());
+    }
+    return Error(QString::fromLatin1(QVTAppErrorDomain), code, info);
+}
+
+// "MirvoAccounts-<n>": the generation of the model that wrote a store.
+int modelGeneration(const QString &identifier)
+{
+    static const QRegularExpression form(QStringLiteral("^MirvoAccounts-(\\d+)$"));
+    const QRegularExpressionMatch match = form.match(identifier);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+CVLDocumentController &CVLDocumentController::sharedDocumentController()
+{
+    static CVLDocumentController *controller = new CVLDocumentController;
+    return *controller;
+}
+
+CVLDocumentController::CVLDocumentController(QObject *parent) : QObject(parent) { }
+
+AccountsDocument *CVLDocumentController::documentForURL(const QString &path) const
+{
+    const QString clean = cleanAbsolute(path);
+    for (AccountsDocument *document : m_documents) {
+        if (!clean.isEmpty() && document->fileURL() == clean)
+            return document;
+    }
+    return nullptr;
+}
+
+void CVLDocumentController::addDocument(AccountsDocument *document)
+{
+    if (!document || m_documents.contains(document))
+        return;
+    m_documents.append(document);
+    connect(document, &AccountsDocument::documentWillClose, this, &CVLDocumentController::removeDocument);
+    connect(document, &QObject::destroyed, this, [this, document] { m_documents.removeAll(document); });
+    emit documentAdded(document);
+}
+
+void CVLDocumentController::removeDocument(AccountsDocument *document)
+{
+    if (m_documents.removeAll(document) > 0)
+        emit documentRemoved(document);
+}
+
+// --- recent documents ------------------------------------------------------------
+
+QStringList CVLDocumentController::recentDocumentURLs() const
+{
+    return defaults().stringArrayForKey(QString::fromLatin1(kRecentDocumentsKey));
+}
+
+void CVLDocumentController::noteNewRecentDocumentURL(const QString &path)
+{
+    const QString clean = cleanAbsolute(path);
+    if (clean.isEmpty())
+        return;
+    QStringList recent = recentDocumentURLs();
+    recent.removeAll(clean);
+    recent.prepend(clean);
+    while (recent.size() > kMaximumRecentDocumentCount)
+        recent.removeLast();
+    defaults().setObject(recent, QString::fromLatin1(kRecentDocumentsKey));
+    defaults().synchronize();
+}
+
+void CVLDocumentController::clearRecentDocuments()
+{
+    defaults().removeObjectForKey(QString::fromLatin1(kRecentDocumentsKey));
+    defaults().synchronize();
+}
+
+// --- package paths ---------------------------------------------------------------
+
+bool CVLDocumentController::fileAtPathInPackage(const QString &path)
+{
+    const QFileInfo parent(QFileInfo(cleanAbsolute(path)).path());
+    return parent.isDir() && parent.suffix().contains(QStringLiteral("mirvo"), Qt::CaseInsensitive)
+        && !QDir(parent.filePath()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+QString CVLDocumentController::dataFilePathForPackageAtPath(const QString &path)
+{
+    QString best;
+    QDateTime bestDate;
+    const QDir folder(path);
+    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.suffix().compare(QStringLiteral("mirvo"), Qt::CaseInsensitive) != 0)
+            continue;
+        if (best.isEmpty() || entry.lastModified() > bestDate) {
+            best = entry.absoluteFilePath();
+            bestDate = entry.lastModified();
+        }
+    }
+    return best.isEmpty() ? path : best;
+}
+
+QString CVLDocumentController::dataFileNameForPackageAtPath(const QString &path)
+{
+    const QDir folder(path);
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (entry.suffix().contains(QStringLiteral("mirvo"), Qt::CaseInsensitive))
+            return entry.fileName();
+    }
+    return QFileInfo(path).fileName();
+}
+
+CVLDocumentController::StoreVersion CVLDocumentController::storeVersionOfFileAtURL(const QString &dataFilePath,
+                                                                                   Error *error)
+{
+    Error readError;
+    const QVariantMap metadata = PersistentStoreCoordinator::metadataForPersistentStore(dataFilePath, &readError);
+    if (!readError.isNull() || metadata.isEmpty()) {
+        setError(error, readError);
+        return StoreVersion::Foreign;
+    }
+    const QString identifier = metadata.value(QString::fromLatin1(kStoreModelVersionIdentifierKey)).toString();
+    const int generation = modelGeneration(identifier);
+    const int current = modelGeneration(QString::fromLatin1(kQVTAccountsModelVersion));
+    if (generation < 0)
+        return StoreVersion::Foreign;
+    if (generation > current)
+        return StoreVersion::Newer;
+    if (generation < current)
+        return StoreVersion::Older;
+    return StoreVersion::Current;
+}
+
+// --- opening ---------------------------------------------------------------------
+
+AccountsDocument *CVLDocumentController::openDocumentWithContentsOfURL(const QString &path, bool display, Error *error)
+{
+    const QString chosen = cleanAbsolute(path);
+    // A data file chosen inside a package stands for its package.
+    const bool inPackage = fileAtPathInPackage(chosen);
+    const QString packagePath = inPackage ? QFileInfo(chosen).path() : chosen;
+    const QString dataFile = inPackage ? chosen : dataFilePathForPackageAtPath(chosen);
+
+    if (AccountsDocument *open = documentForURL(packagePath)) {
+        if (display)
+            open->showWindows();
+        return open;
+    }
+
+    if (!QFileInfo::exists(chosen)) {
+        setError(error, appError(QVTAppErrorNotADocument,
+                                 qvtLocalizedString(QStringLiteral("The document “%1” could not be found."))
+                                     .arg(QFileInfo(chosen).fileName()),
+                                 qvtLocalizedString(QStringLiteral("It may have been moved or deleted."))));
+        return nullptr;
+    }
+    const QString suffix = QFileInfo(dataFile).suffix().toLower();
+    if (suffix == QStringLiteral("qif") || suffix == QStringLiteral("mirvoxml")) {
+        // Converting into a new document is the new-document assistant's work.
+        setError(error, appError(QVTAppErrorConversionUnavailable,
+                                 qvtLocalizedString(QStringLiteral("“%1” can't be opened directly."))
+                                     .arg(QFileInfo(chosen).fileName()),
+                                 qvtLocalizedString(QStringLiteral(
+                                     "Files of this kind are converted into a new document, which this version "
+                                     "of Mirvo cannot do yet."))));
+        return nullptr;
+    }
+    if (!QFileInfo(dataFile).isFile()) {
+        setError(error, appError(QVTAppErrorNotADocument,
+                                 qvtLocalizedString(QStringLiteral("“%1” is not a Mirvo document."))
+                                     .arg(QFileInfo(chosen).fileName()),
+                                 qvtLocalizedString(QStringLiteral("The folder holds no document data."))));
+        return nullptr;
+    }
+
+    Error versionError;
+    switch (storeVersionOfFileAtURL(dataFile, &versionError)) {
+    case StoreVersion::Foreign:
+        setError(error,
+                 appError(QVTAppErrorOpeningLastDocument, qvtLocalizedString(QStringLiteral("Error Opening Last Document")),
+                          qvtLocalizedString(QStringLiteral(
+                              "The last document could not be opened automatically. Please try opening it by "
+                              "choosing File>Open... or open it from the Finder.")),
+                          versionError.isNull()
+                              ? Error(QString::fromLatin1(QVTAppErrorDomain), QVTAppErrorNotADocument,
+                                      qvtLocalizedString(QStringLiteral("“%1” is not a Mirvo document."))
+                                          .arg(QFileInfo(chosen).fileName()))
+                              : versionError));
+        return nullptr;
+    case StoreVersion::Newer:
+        // Never touched: opening it would let an older model write into it.
+        setError(error, appError(QVTAppErrorNewerDocumentVersion,
+                                 qvtLocalizedString(QStringLiteral("The document “%1” was made by a newer version of Mirvo."))
+                                     .arg(QFileInfo(packagePath).completeBaseName()),
+                                 qvtLocalizedString(QStringLiteral(
+                                     "Open it with the version of Mirvo that made it, or a later one."))));
+        return nullptr;
+    case StoreVersion::Older:
+        setError(error, appError(QVTAppErrorConversionUnavailable,
+                                 qvtLocalizedString(QStringLiteral("The document “%1” was made by an older version of Mirvo."))
+                                     .arg(QFileInfo(packagePath).completeBaseName()),
+                                 qvtLocalizedString(QStringLiteral(
+                                     "Older documents are converted into a new document, which this version of "
+                                     "Mirvo cannot do yet."))));
+        return nullptr;
+    case StoreVersion::Current:
+        break;
+    }
+
+    auto *document = new AccountsDocument;
+    Error readError;
+    if (!document->readFromURL(packagePath, &readError)) {
+        delete document;
+        setError(error, readError);
+        return nullptr;
+    }
+    addDocument(document);
+    noteNewRecentDocumentURL(packagePath);
+    if (display) {
+        document->makeWindowControllers();
+        document->showWindows();
+    }
+    return document;
+}
+
+QString CVLDocumentController::untitledDocumentFolder() const
+{
+    if (!m_untitledFolder.isEmpty())
+        return m_untitledFolder;
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    return documents;
+}
+
+AccountsDocument *CVLDocumentController::openUntitledDocumentAndDisplay(bool display, Error *error)
+{
+    const QDir folder(untitledDocumentFolder());
+    if (!folder.exists() && !QDir().mkpath(folder.path())) {
+        setError(error, appError(QVTAppErrorNotADocument,
+                                 qvtLocalizedString(QStringLiteral("A new document can't be made in “%1”.")).arg(folder.path()),
+                                 {}));
+        return nullptr;
+    }
+    const QString base = qvtLocalizedString(QStringLiteral("My Finances"));
+    QString path = folder.filePath(base + QStringLiteral(".mirvo"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(QStringLiteral("%1 %2.mirvo").arg(base).arg(n));
+
+    auto *document = new AccountsDocument;
+    if (!document->writeToURL(path, true, error) || !qvtSetupNewDocument(document->accountsPackage(), error)) {
+        const bool made = QFileInfo(path).isDir();
+        delete document;
+        if (made)
+            QDir(path).removeRecursively(); // only what this call made
+        return nullptr;
+    }
+    document->setFileURL(path);
+    document->finishOpening();
+    addDocument(document);
+    noteNewRecentDocumentURL(path);
+    if (display) {
+        document->makeWindowControllers();
+        document->showWindows();
+        newDocumentSetupDidEnd(document, true);
+    }
+    return document;
+}
+
+void CVLDocumentController::newDocumentSetupDidEnd(AccountsDocument *document, bool done)
+{
+    if (!document)
+        return;
+    QVTMainAccountsWindowController *main = document->mainAccountsWindowController();
+    if (!done) {
+        if (main)
+            main->performClose();
+        return;
+    }
+    if (main) {
+        main->selectPrimaryAccount(nullptr);
+        main->selectReport(nullptr);
+    }
+    // The starter reports and the first price download join this step
+    // with the reports and securities subsystems.
+}
+
+// --- closing ---------------------------------------------------------------------
+
+void CVLDocumentController::closeAllDocuments(std::function<void(bool allClosed)> done)
+{
+    closeNext(m_documents, std::move(done));
+}
+
+void CVLDocumentController::closeNext(QList<AccountsDocument *> remaining, std::function<void(bool)> done)
+{
+    while (!remaining.isEmpty() && !m_documents.contains(remaining.constFirst()))
+        remaining.removeFirst();
+    if (remaining.isEmpty()) {
+        done(m_documents.isEmpty());
+        return;
+    }
+    AccountsDocument *document = remaining.takeFirst();
+    QPointer<CVLDocumentController> self(this);
+    document->canCloseDocument([self, remaining, done](AccountsDocument *doc, bool shouldClose) {
+        if (!self)
+            return;
+        if (!shouldClose) {
+            done(false);
+            return;
+        }
+        doc->close();
+        self->closeNext(remaining, done);
+    });
+}

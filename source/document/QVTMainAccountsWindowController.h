@@ -1,0 +1,138 @@
+#pragma once
+
+#include "QVTMainWindowSettings.h"
+#include "QVTPasswordSheets.h"
+#include "QVTResponder.h"
+#include "QVTWindowController.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class AccountsDocument;
+class MainDocumentSplitView;
+class QLineEdit;
+class QSplitter;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVTAccountsPackage;
+class QVTAccountsViewControllerBase;
+class QVTMainAccountsWindowController;
+class QVTPrimaryAccount;
+class QVTProgressDisplay;
+
+// The window of a document. It hands the responder chain on to its
+// controller and tells it of moves, resizes and close requests.
+class QVTMainAccountsWindow : public QMainWindow, public QVTResponderWindow
+{
+    Q_OBJECT
+
+public:
+    explicit QVTMainAccountsWindow(QVTMainAccountsWindowController *controller);
+    QVTResponder *windowResponder() const override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPointer<QVTMainAccountsWindowController> m_controller;
+};
+
+// The controller of a document's main window: the source list on the left
+// with the auxiliary pane below it, the content of the chosen item on the
+// right, the progress area, and the window's stored settings. Its window
+// closes the document.
+class QVTMainAccountsWindowController : public QVTWindowController, public QVTEnterPasswordWindowControllerProtocol
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kAuxiliaryViewHeight = 220;
+    static constexpr int kMinimumSourceListWidth = 210;
+
+    // Adds the application's menus and toolbar items to each new window.
+    using WindowDecorator = std::function<void(QMainWindow *window, QVTMainAccountsWindowController *controller)>;
+    static void setWindowDecorator(WindowDecorator decorator);
+
+    explicit QVTMainAccountsWindowController(QObject *parent = nullptr);
+    ~QVTMainAccountsWindowController() override;
+
+    AccountsDocument *delegate() const { return m_delegate; }
+    void setDelegate(AccountsDocument *delegate) { m_delegate = delegate; }
+
+    // The package whose data the window shows; none detaches the window.
+    void setAccountsPackage(const std::shared_ptr<QVTAccountsPackage> &package);
+    QVTAccountsPackage *accountsPackage() const { return m_package.get(); }
+
+    QVTProgressDisplay *progressDisplay();
+    QVTAccountsViewControllerBase *currentViewController() const { return m_currentViewController.get(); }
+    void setCurrentViewController(std::unique_ptr<QVTAccountsViewControllerBase> controller);
+
+    // What the document controller's end steps select; null clears.
+    void selectPrimaryAccount(QVTPrimaryAccount *account);
+    void selectReport(std::nullptr_t);
+    QVTPrimaryAccount *selectedAccount() const;
+
+    // The editing chain: the source list first, then the content view.
+    bool commitEditing() override;
+    void discardEditing() override;
+
+    void setAuxiliaryViewVisible(bool visible);
+    bool auxiliaryViewVisible() const { return m_auxiliaryViewVisible; }
+
+    // The window's parts, for the window and its tests.
+    QTreeWidget *sourceList() const { return m_sourceList; }
+    MainDocumentSplitView *splitView() const { return m_splitView; }
+    QWidget *mainView() const { return m_mainView; }
+    QLineEdit *searchField() const { return m_searchField; }
+
+    bool respondsToAction(const QString &action) const override;
+    bool validateAction(const QString &action, bool toolbar) override;
+    void performAction(const QString &action, QObject *sender) override;
+
+    bool enterPasswordWindowControllerIsPasswordValid(QVTEnterPasswordWindowController *controller,
+                                                      const QString &password) override;
+
+    // Window events.
+    bool windowShouldClose() override { return commitEditing(); }
+    void windowWillClose() override;
+    void windowDidMoveOrResize();
+    void reloadSourceList();
+
+signals:
+    // The chosen item or the content changed: what is enabled may differ.
+    void selectionChanged();
+
+protected:
+    QWidget *loadWindow() override;
+
+private:
+    void saveViewControllerState(QVTAccountsViewControllerBase *controller);
+    void restoreViewControllerState(QVTAccountsViewControllerBase *controller);
+    void sourceListSelectionChanged();
+    void mainSplitViewDidResize();
+    void changePassword();
+    void showSetPasswordDialog();
+    void updateWindowTitle();
+    QVTMainWindowSettings::Pointer settings() const;
+
+    AccountsDocument *m_delegate = nullptr;
+    std::shared_ptr<QVTAccountsPackage> m_package;
+    std::unique_ptr<QVTAccountsViewControllerBase> m_currentViewController;
+    QPointer<QVTMainAccountsWindow> m_window;
+    QPointer<QVTProgressDisplay> m_progressDisplay;
+    MainDocumentSplitView *m_splitView = nullptr;
+    QSplitter *m_sourceListSplitView = nullptr;
+    QTreeWidget *m_sourceList = nullptr;
+    QWidget *m_auxiliaryView = nullptr;
+    QWidget *m_mainView = nullptr;
+    QWidget *m_mainButtonBarView = nullptr;
+    QLineEdit *m_searchField = nullptr;
+    bool m_auxiliaryViewVisible = true;
+    bool m_loading = false;
+    bool m_reloading = false;
+};

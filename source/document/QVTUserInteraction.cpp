@@ -1,0 +1,100 @@
+#include "QVTUserInteraction.h"
+
+#include "QVTValidationErrors.h"
+#include "primary/QVTAccountModelErrors.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+QVTUserInteraction g_dialogs;
+QVTUserInteraction *g_current = nullptr;
+} // namespace
+
+QVTUserInteraction::~QVTUserInteraction() = default;
+
+QVTUserInteraction &QVTUserInteraction::current()
+{
+    return g_current ? *g_current : g_dialogs;
+}
+
+void QVTUserInteraction::setCurrent(QVTUserInteraction *interaction)
+{
+    g_current = interaction;
+}
+
+void QVTUserInteraction::presentError(const mirvo::Error &error, QWidget *window)
+{
+    const mirvo::Error shown = qvtErrorForPresentation(error);
+    QString informative = shown.localizedFailureReason();
+    const QString suggestion = shown.localizedRecoverySuggestion();
+    if (!suggestion.isEmpty())
+        informative = informative.isEmpty() ? suggestion : informative + QStringLiteral("\n\n") + suggestion;
+    auto *box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(),
+                                shown.localizedDescription(), QMessageBox::Ok, window);
+    box->setInformativeText(informative);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (window) {
+        box->setWindowModality(Qt::WindowModal);
+        box->open();
+    } else {
+        box->exec();
+    }
+}
+
+void QVTUserInteraction::runAlert(const QString &message, const QString &informativeText)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
+    box.setInformativeText(informativeText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void QVTUserInteraction::askSaveChanges(const QString &documentName, QWidget *window,
+                                        std::function<void(SaveChangesAnswer)> answer)
+{
+    auto *box = new QMessageBox(
+        QMessageBox::Warning, QApplication::applicationDisplayName(),
+        qvtLocalizedString(QStringLiteral("Do you want to save the changes made to the document “%1”?")).arg(documentName),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window);
+    box->setInformativeText(qvtLocalizedString(QStringLiteral("Your changes will be lost if you don’t save them.")));
+    box->setDefaultButton(QMessageBox::Save);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(box, &QMessageBox::finished, box, [box, answer = std::move(answer)](int) {
+        const auto button = box->standardButton(box->clickedButton());
+        answer(button == QMessageBox::Save      ? SaveChangesAnswer::Save
+               : button == QMessageBox::Discard ? SaveChangesAnswer::DontSave
+                                                : SaveChangesAnswer::Cancel);
+    });
+    box->open();
+}
+
+QString QVTUserInteraction::runOpenPanel(QWidget *parent)
+{
+    // A package is a folder: opening it in the panel chooses it, and so
+    // does choosing its data file (the document controller resolves both).
+    QFileDialog dialog(parent, qvtLocalizedString(QStringLiteral("Open")));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({qvtLocalizedString(QStringLiteral("Mirvo documents (*.mirvo *.mirvoxml *.qif)")),
+                           qvtLocalizedString(QStringLiteral("All files (*)"))});
+    QString package;
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&](const QString &folder) {
+        if (folder.endsWith(QStringLiteral(".mirvo"), Qt::CaseInsensitive)) {
+            package = folder;
+            static_cast<QDialog &>(dialog).done(QDialog::Accepted);
+        }
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    if (!package.isEmpty())
+        return package;
+    return dialog.selectedFiles().value(0);
+}
+
+void QVTUserInteraction::beep()
+{
+    QApplication::beep();
+}

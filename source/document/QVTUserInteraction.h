@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/Error.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// What the document machinery asks of the person at the screen: alerts,
+// the save-changes question, the open panel and the beep. The default asks
+// through real dialogs; a test installs its own answers.
+class QVTUserInteraction
+{
+public:
+    enum class SaveChangesAnswer { Save, DontSave, Cancel };
+
+    virtual ~QVTUserInteraction();
+
+    static QVTUserInteraction &current();
+    // Not owned; null restores the dialogs.
+    static void setCurrent(QVTUserInteraction *interaction);
+
+    // The application's error presentation: a sheet on `window`, or an
+    // application-modal alert without one. The error is shown in its
+    // presentation form (qvtErrorForPresentation).
+    virtual void presentError(const mirvo::Error &error, QWidget *window);
+    // An application-modal alert with a message and an informative text.
+    virtual void runAlert(const QString &message, const QString &informativeText);
+    // A sheet on `window`; `answer` runs once with the choice.
+    virtual void askSaveChanges(const QString &documentName, QWidget *window,
+                                std::function<void(SaveChangesAnswer)> answer);
+    // The chosen document package or data file, or empty when cancelled.
+    virtual QString runOpenPanel(QWidget *parent);
+    virtual void beep();
+};

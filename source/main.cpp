@@ -1,0 +1,64 @@
+// The process entry: one Mirvo per session; the first process runs the
+// application, later ones hand their files to it.
+
+#include "AccountsDocument.h"
+#include "AppController.h"
+#include "CVLDocumentController.h"
+#include "QVTSingleInstance.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QTimer>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Mirvo"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("mirvo.org"));
+    QCoreApplication::setApplicationName(QStringLiteral("Mirvo"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Mirvo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("mirvo"));
+
+    QStringList files = QCoreApplication::arguments().mid(1);
+    files.erase(std::remove_if(files.begin(), files.end(), [](const QString &a) { return a.startsWith(QLatin1Char('-')); }),
+                files.end());
+
+    QVTSingleInstance instance;
+    if (instance.registerOrForward(files) == QVTSingleInstance::Role::Forwarded)
+        return 0;
+
+    AppController::initialize();
+    AppController *controller = AppController::sharedAppController();
+    QObject::connect(&instance, &QVTSingleInstance::openRequested, controller, [controller](const QStringList &paths) {
+        for (const QString &path : paths)
+            controller->openFile(path);
+        if (!paths.isEmpty())
+            return;
+        // Launched again without files: bring the documents forward, or
+        // reopen as at start when none is open.
+        if (AccountsDocument *document = controller->activeDocument())
+            document->showWindows();
+        else
+            controller->applicationShouldHandleReopen();
+    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, controller,
+                     [controller](QSessionManager &manager) { controller->commitDataRequest(manager); });
+    // The application lives as long as it has documents: closing the last
+    // one quits, unless a dialog (the open panel, an alert) is still up.
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(&CVLDocumentController::sharedDocumentController(), &CVLDocumentController::documentRemoved,
+                     controller, [controller] {
+                         QTimer::singleShot(0, controller, [controller] {
+                             if (CVLDocumentController::sharedDocumentController().documents().isEmpty()
+                                 && !QApplication::activeModalWidget() && !controller->isTerminating())
+                                 controller->terminate();
+                         });
+                     });
+    QTimer::singleShot(0, controller, [controller, files] { controller->applicationDidFinishLaunching(files); });
+    const int result = app.exec();
+    // Closed documents go (with their packages) on this thread, before the application.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete controller;
+    return result;
+}
