@@ -17,3 +17,12 @@ target_sources(mirvo_model PRIVATE
   ${_primary}/QVTFeaturePackages.h ${_primary}/QVTFeaturePackages.cpp
   ${_primary}/QVTAccountsPackage.h ${_primary}/QVTAccountsPackage.cpp
 )
+# Copying, transport and calculations.
+target_sources(mirvo_model PRIVATE
+  ${_primary}/QVTMissingExchangeRates.h ${_primary}/QVTMissingExchangeRates.cpp
+  ${_primary}/QVTFeaturePackagesRates.cpp
+  ${_primary}/QVTDehydratedCoding.h
+  ${_primary}/QVTDehydratedAccount.h ${_primary}/QVTDehydratedAccount.cpp
+  ${_primary}/QVTDehydratedLineItem.h ${_primary}/QVTDehydratedLineItem.cpp
+  ${_primary}/QVTDehydratedTransaction.h ${_primary}/QVTDehydratedTransaction.cpp
+)
