@@ -16,6 +16,12 @@ target_sources(mirvo_model PRIVATE
   ${_primary}/QVTFeaturePackage.h ${_primary}/QVTFeaturePackage.cpp
   ${_primary}/QVTFeaturePackages.h ${_primary}/QVTFeaturePackages.cpp
   ${_primary}/QVTAccountsPackage.h ${_primary}/QVTAccountsPackage.cpp
+  ${_primary}/QVTAccountTraits.h ${_primary}/QVTAccountTraits.cpp
+  ${_primary}/QVTAccountLineItemOrder.h ${_primary}/QVTAccountLineItems.cpp
+  ${_primary}/QVTPrimaryAccountBalances.cpp
+  ${_primary}/QVTLineItem.cpp ${_primary}/QVTTransaction.cpp
+  ${_primary}/QVTStatement.cpp ${_primary}/QVTTransactionFileAttachment.cpp
+  ${_primary}/QVTAccountsPackageTransactions.cpp
 )
 # Copying, transport and calculations.
 target_sources(mirvo_model PRIVATE

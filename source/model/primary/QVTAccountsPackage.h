@@ -18,6 +18,9 @@
 
 class QVTFeaturePackage;
 class QVTTransactionType;
+class QVTTransaction;
+class QVTStatement;
+class QVTPrimaryAccount;
 class QVTAccountsPackage;
 
 inline constexpr auto QVTAccountsPackageDidLoad = "QVTAccountsPackageDidLoad";
@@ -189,6 +192,19 @@ public:
     // empties the cache (new documents, and after a migration).
     bool setupDefaultTransactionTypes(mirvo::Error *error = nullptr);
     int transactionTypeFetchCount() const { return m_transactionTypeFetches; }
+
+    // Transactions and statements
+    //
+    // The feature packages hear willDeleteTransaction first; then every line
+    // item goes through the transaction's deleteLineItem inside one editing
+    // bracket, and the transaction goes only when all of them went.
+    bool deleteTransaction(QVTTransaction *transaction, mirvo::Error *error = nullptr);
+    // The same without a package (and so without feature hooks).
+    static bool deleteTransactionInContext(QVTTransaction *transaction, mirvo::Error *error);
+    // Empties the statement first, so its line items lose their reconciled state.
+    bool deleteStatement(QVTStatement *statement, mirvo::Error *error = nullptr);
+    QVTStatement *insertNewStatementForAccount(QVTPrimaryAccount *account, const QDateTime &startDate,
+                                               const QDateTime &endDate, mirvo::Error *error = nullptr);
 
 private:
     enum class CachedList {

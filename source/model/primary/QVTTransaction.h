@@ -2,9 +2,96 @@
 
 #include "primary/QVTModelObject.h"
 
-// One transaction: a date, a payee, a currency and its line items.
+#include "core/Error.h"
+#include "decimal/Decimal.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace mirvo {
+class ManagedObjectContext;
+}
+
+class QVTCurrency;
+class QVTLineItem;
+class QVTPrimaryAccount;
+class QVTTransactionFileAttachment;
+class QVTTransactionType;
+
+// One transaction: a date, a payee, a currency and its line items, whose
+// transaction amounts sum to zero with at least one in a source account.
+//
+// Changes are made inside editing brackets, which nest. While one is open a
+// change of amounts only records which line item the user fixed; when the
+// outermost closes the transaction balances once: it deletes itself without
+// a source-account line item, tops itself up to two line items and puts the
+// difference on one chosen line item (or on a new uncategorised one).
 class QVTTransaction : public QVTModelObject
 {
 public:
     QDateTime date() const { return dateValue(QStringLiteral("date")); }
+    // Moves the register order and running balances of every account
+    // involved; the undo action is named "Date Change".
+    void setDate(const QDateTime &date);
+    QString title() const { return stringValue(QStringLiteral("title")); }
+    void setTitle(const QString &title);
+    QString note() const { return stringValue(QStringLiteral("note")); }
+    void setNote(const QString &note);
+    std::optional<qint64> checkNumber() const { return integerValue(QStringLiteral("checkNumber")); }
+    void setCheckNumber(std::optional<qint64> number);
+    QVTTransactionType *transactionType() const;
+    void setTransactionType(QVTTransactionType *type);
+    QVTCurrency *currency() const;
+    // Line items in the new currency take their account amount as
+    // transaction amount at rate 1; then the transaction balances.
+    void setCurrency(QVTCurrency *currency);
+
+    // By creation time, then unique id, so the order is fixed.
+    QList<QVTLineItem *> orderedLineItems() const;
+    bool isSplit() const;
+    // The line item that stands for the transaction: of the source-account
+    // line items in orderedLineItems, the largest outflow, else the largest
+    // inflow, else the first.
+    QVTLineItem *mainLineItem() const;
+
+    QVTLineItem *insertNewLineItem();
+    QVTLineItem *lineItemForId(const QString &uniqueID) const;
+    // Always succeeds; rebalances unless a bracket is open.
+    bool deleteLineItem(QVTLineItem *lineItem, mirvo::Error *error = nullptr);
+
+    void beginEditing();
+    void endEditing() { endEditingWithFixupLineItem(nullptr); }
+    void endEditingWithFixupLineItem(QVTLineItem *fixUpLineItem);
+    void clearEditingHistory();
+    qint32 editingCount() const { return m_editingCount; }
+    void balanceTransactionWithFixedLineItem(QVTLineItem *fixedLineItem, bool fixedExchangeRate,
+                                             QVTLineItem *fixUpLineItem);
+    bool hasAtLeastOneSourceAccount() const;
+    // A hook for keeping the rates of one foreign currency in step; it
+    // changes nothing yet.
+    void normalizeExchangeRatesForCurrency(QVTCurrency *currency, const std::optional<mirvo::Decimal> &rate);
+    bool isTransactionBalanced() const;
+    void setAccountsNeedBalanceRecalcForDate(const QDateTime &date);
+
+    QVTTransactionFileAttachment *fileAttachment() const;
+    QVTTransactionFileAttachment *transactionFileAttachmentCreate(bool create);
+    bool deleteFileAttachment(mirvo::Error *error = nullptr);
+
+    bool validateValue(const QString &key, QVariant &value, mirvo::Error *error) override;
+    bool validateDate(QVariant &value, mirvo::Error *error) const;
+
+    // The new transaction's line item booked to the account; a second,
+    // uncategorised line item stands beside it.
+    static QVTLineItem *insertNewTransactionWithPrimaryAcccount(QVTPrimaryAccount *account, const QDateTime &date,
+                                                               mirvo::ManagedObjectContext *context);
+
+private:
+    void recordFixedLineItem(QVTLineItem *lineItem, bool fixedExchangeRate);
+    void balance(QVTLineItem *fixedLineItem, bool fixedExchangeRate, QVTLineItem *fixUpLineItem);
+
+    QVTLineItem *m_lastFixedLineItem = nullptr;
+    bool m_lastFixedExchangeFlag = false;
+    bool m_balancing = false;
+    qint32 m_editingCount = 0;
 };

@@ -1,0 +1,229 @@
+// The register order of an account, kept as its line items change.
+#include "primary/QVTAccount.h"
+
+#include "primary/QVTAccountLineItemOrder.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTTransaction.h"
+
+#include "store/ManagedObjectContext.h"
+
+#include <algorithm>
+
+using namespace mirvo;
+
+namespace {
+
+std::optional<qint64> dateKey(const QDateTime &date)
+{
+    return date.isValid() ? std::optional<qint64>(date.toMSecsSinceEpoch()) : std::nullopt;
+}
+
+bool lessOptional(const std::optional<qint64> &a, const std::optional<qint64> &b, bool *decided)
+{
+    if (a == b)
+        return false;
+    *decided = true;
+    if (!a)
+        return true;
+    if (!b)
+        return false;
+    return *a < *b;
+}
+
+bool touchesOrder(const Notification &notification, const char *key)
+{
+    const ManagedObjectList objects = notification.userInfo.value(QString::fromLatin1(key)).value<ManagedObjectList>();
+    return std::any_of(objects.begin(), objects.end(), [](ManagedObject *o) {
+        const QString root = o->entity()->rootEntity()->name();
+        return root == QLatin1String("LineItem") || root == QLatin1String("Transaction");
+    });
+}
+
+// Undo and redo of a change that moved line items drop the kept orders:
+// the store reverts the values without going through the setters.
+void registerOrderInvalidation(ManagedObjectContext *context, const QList<QVTAccount *> &accounts)
+{
+    if (!context || !context->undoManager() || accounts.isEmpty())
+        return;
+    context->undoManager()->registerUndo(context, [context, accounts] {
+        for (QVTAccount *account : accounts)
+            account->invalidateLineItemOrder();
+        registerOrderInvalidation(context, accounts);
+    });
+}
+
+} // namespace
+
+QVTRegisterKey QVTRegisterKey::of(const QVTLineItem *lineItem)
+{
+    QVTRegisterKey key;
+    if (const QVTTransaction *transaction = lineItem->transaction())
+        key.date = dateKey(transaction->date());
+    key.intraDaySortIndex = lineItem->integerValue(QStringLiteral("intraDaySortIndex"));
+    key.creationTime = dateKey(lineItem->creationTime());
+    return key;
+}
+
+bool operator<(const QVTRegisterKey &a, const QVTRegisterKey &b)
+{
+    bool decided = false;
+    bool less = lessOptional(a.date, b.date, &decided);
+    if (decided)
+        return less;
+    less = lessOptional(a.intraDaySortIndex, b.intraDaySortIndex, &decided);
+    if (decided)
+        return less;
+    return lessOptional(a.creationTime, b.creationTime, &decided);
+}
+
+void QVTAccountLineItemOrder::insert(QVTLineItem *lineItem)
+{
+    const QVTRegisterKey key = QVTRegisterKey::of(lineItem);
+    // After the line items with equal keys, as the store places a changed
+    // object among equals.
+    const auto at = std::upper_bound(items.begin(), items.end(), key,
+                                     [](const QVTRegisterKey &k, QVTLineItem *item) { return k < QVTRegisterKey::of(item); });
+    items.insert(at - items.begin(), lineItem);
+}
+
+bool QVTAccountLineItemOrder::remove(QVTLineItem *lineItem)
+{
+    const qsizetype at = items.indexOf(lineItem);
+    if (at < 0)
+        return false;
+    items.remove(at);
+    return true;
+}
+
+void QVTAccountLineItemOrder::reset()
+{
+    built = false;
+    items.clear();
+    contextChanges = {};
+}
+
+const QList<SortDescriptor> &QVTAccount::orderedLineItemSortDescriptors()
+{
+    static const QList<SortDescriptor> descriptors{{QStringLiteral("transaction.date"), true},
+                                                    {QStringLiteral("intraDaySortIndex"), true},
+                                                    {QStringLiteral("creationTime"), true}};
+    return descriptors;
+}
+
+QVTAccountLineItemOrder &QVTAccount::lineItemOrder()
+{
+    if (!m_lineItemOrder)
+        m_lineItemOrder = std::make_shared<QVTAccountLineItemOrder>();
+    return *m_lineItemOrder;
+}
+
+QList<QVTLineItem *> QVTAccount::orderedLineItems()
+{
+    QVTAccountLineItemOrder &order = lineItemOrder();
+    if (order.built)
+        return order.items;
+    ManagedObjectContext *context = managedObjectContext();
+    if (!context)
+        return {};
+    FetchRequest request(QStringLiteral("LineItem"),
+                         Predicate::parse(QStringLiteral("account == %@"), {QVariant::fromValue(ObjectReference(this))}),
+                         orderedLineItemSortDescriptors());
+    // The dates of the transactions are read at every later move.
+    request.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
+    Error error;
+    const QList<ManagedObject *> fetched = context->executeFetchRequest(request, &error);
+    if (error)
+        return {};
+    order.items.clear();
+    order.items.reserve(fetched.size());
+    for (ManagedObject *object : fetched) {
+        if (auto *lineItem = dynamic_cast<QVTLineItem *>(object))
+            order.items.append(lineItem);
+    }
+    order.built = true;
+    order.contextChanges = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(ManagedObjectContextObjectsDidChangeNotification), context,
+        [this](const Notification &notification) {
+            if (touchesOrder(notification, kRefreshedObjectsKey) || touchesOrder(notification, kInvalidatedObjectsKey)) {
+                invalidateLineItemOrder();
+                return;
+            }
+            if (notification.userInfo.contains(QString::fromLatin1(kDeletedObjectsKey))) {
+                QVTAccountLineItemOrder &kept = lineItemOrder();
+                kept.items.removeIf([](QVTLineItem *item) { return item->isDeleted() || item->isInvalid(); });
+            }
+        });
+    return order.items;
+}
+
+QList<QVTLineItem *> QVTAccount::orderedLineItemsBetweenStartDate(const QDateTime &startDate, const QDateTime &endDate)
+{
+    QList<QVTLineItem *> result;
+    const std::optional<qint64> start = dateKey(startDate);
+    const std::optional<qint64> end = dateKey(endDate);
+    for (QVTLineItem *lineItem : orderedLineItems()) {
+        const QVTTransaction *transaction = lineItem->transaction();
+        const std::optional<qint64> date = transaction ? dateKey(transaction->date()) : std::nullopt;
+        if (end && (!date || *date >= *end)) {
+            // A missing date sorts first, so only dated line items end the walk.
+            if (date)
+                break;
+            continue;
+        }
+        if (!start || (date && *date >= *start))
+            result.append(lineItem);
+    }
+    return result;
+}
+
+void QVTAccount::setNeedsBalanceRecalcForDate(const QDateTime &)
+{
+}
+
+void QVTAccount::transactionDateWillChange()
+{
+    if (ManagedObjectContext *context = managedObjectContext(); context && context->undoManager())
+        context->undoManager()->registerUndo(this, [this] { transactionDateDidChange(); });
+    // The store reverts the date on undo without the setter; the kept order
+    // is rebuilt then.
+    if (managedObjectContext() && managedObjectContext()->isUndoing())
+        invalidateLineItemOrder();
+}
+
+void QVTAccount::transactionDateDidChange()
+{
+    if (managedObjectContext() && managedObjectContext()->isUndoing())
+        invalidateLineItemOrder();
+    if (ManagedObjectContext *context = managedObjectContext(); context && context->undoManager())
+        context->undoManager()->registerUndo(this, [this] { transactionDateWillChange(); });
+}
+
+void QVTAccount::lineItemDidJoin(QVTLineItem *lineItem)
+{
+    QVTAccountLineItemOrder &order = lineItemOrder();
+    if (order.built && !order.items.contains(lineItem))
+        order.insert(lineItem);
+    registerOrderInvalidation(managedObjectContext(), {this});
+}
+
+void QVTAccount::lineItemDidLeave(QVTLineItem *lineItem)
+{
+    QVTAccountLineItemOrder &order = lineItemOrder();
+    if (order.built)
+        order.remove(lineItem);
+    registerOrderInvalidation(managedObjectContext(), {this});
+}
+
+void QVTAccount::lineItemOrderKeyDidChange(QVTLineItem *lineItem)
+{
+    QVTAccountLineItemOrder &order = lineItemOrder();
+    if (order.built && order.remove(lineItem))
+        order.insert(lineItem);
+    registerOrderInvalidation(managedObjectContext(), {this});
+}
+
+void QVTAccount::invalidateLineItemOrder()
+{
+    if (m_lineItemOrder)
+        m_lineItemOrder->reset();
+}

@@ -1,0 +1,241 @@
+// Running balances of a source account: the balance after every line item
+// in register order, recalculated from the earliest changed date, and held
+// back while a batch of line items is being edited.
+#include "primary/QVTPrimaryAccount.h"
+
+#include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountTraits.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTTransaction.h"
+#include "primary/QVTTransactionType.h"
+
+#include "base/QVTFAssertionHandler.h"
+#include "base/QVTFNSCalendar+Date.h"
+#include "base/QVTFLogging.h"
+#include "store/ManagedObjectContext.h"
+
+using namespace mirvo;
+
+// The transient editing state of one account object.
+class QVTPrimaryAccountBalanceState
+{
+public:
+    std::optional<QList<QVTLineItem *>> frozenOrder;
+    // nullopt: nothing pending; an invalid date: from the first line item.
+    std::optional<QDateTime> pendingRecalcDate;
+    quint64 suspendBalanceCalcs = 0;
+};
+
+namespace {
+
+QDateTime transactionDate(const QVTLineItem *lineItem)
+{
+    const QVTTransaction *transaction = lineItem->transaction();
+    return transaction ? transaction->date() : QDateTime();
+}
+
+bool earlier(const QDateTime &a, const QDateTime &b)
+{
+    // A missing date sorts before every date in the register.
+    if (!a.isValid())
+        return b.isValid();
+    return b.isValid() && a < b;
+}
+
+const Calendar &calendarOf(const QVTModelObject *object)
+{
+    static const Calendar fallback = Calendar::current();
+    QVTAccountsPackage *package = object->accountsPackage();
+    return package ? package->packageCalendar() : fallback;
+}
+
+bool qualifiesForNumber(const QVTLineItem *lineItem)
+{
+    const QVTTransaction *transaction = lineItem->transaction();
+    if (!transaction || !transaction->checkNumber())
+        return false;
+    const QVTTransactionType *type = transaction->transactionType();
+    return type && type->transactionNumberRequired() && transaction->mainLineItem() == lineItem;
+}
+
+} // namespace
+
+QVTPrimaryAccountBalanceState &QVTPrimaryAccount::balanceState()
+{
+    if (!m_balanceState)
+        m_balanceState = std::make_shared<QVTPrimaryAccountBalanceState>();
+    return *m_balanceState;
+}
+
+QList<QVTLineItem *> QVTPrimaryAccount::orderedLineItems()
+{
+    QVTPrimaryAccountBalanceState &state = balanceState();
+    if (state.frozenOrder)
+        return *state.frozenOrder;
+    return QVTAccount::orderedLineItems();
+}
+
+bool QVTPrimaryAccount::isEditingLineItems() const
+{
+    return m_balanceState && m_balanceState->suspendBalanceCalcs > 0;
+}
+
+void QVTPrimaryAccount::beginEditingLineItems()
+{
+    QVTPrimaryAccountBalanceState &state = balanceState();
+    if (!state.frozenOrder)
+        state.frozenOrder = QVTAccount::orderedLineItems();
+    ++state.suspendBalanceCalcs;
+}
+
+void QVTPrimaryAccount::endEditingLineItems()
+{
+    QVTPrimaryAccountBalanceState &state = balanceState();
+    if (state.suspendBalanceCalcs == 0)
+        return;
+    if (--state.suspendBalanceCalcs > 0)
+        return;
+    state.frozenOrder.reset();
+    if (state.pendingRecalcDate) {
+        const QDateTime date = *state.pendingRecalcDate;
+        state.pendingRecalcDate.reset();
+        setNeedsBalanceRecalcForDate(date);
+    }
+}
+
+void QVTPrimaryAccount::setNeedsBalanceRecalcForDate(const QDateTime &date)
+{
+    if (qvtAccountRoleOf(this) != 1)
+        return;
+    QVTPrimaryAccountBalanceState &state = balanceState();
+    if (state.suspendBalanceCalcs > 0) {
+        if (!date.isValid())
+            state.pendingRecalcDate = QDateTime();
+        else if (!state.pendingRecalcDate || (state.pendingRecalcDate->isValid() && date < *state.pendingRecalcDate))
+            state.pendingRecalcDate = date;
+        return;
+    }
+
+    const QList<QVTLineItem *> lineItems = orderedLineItems();
+    qsizetype start = 0;
+    Decimal balance(0);
+    if (date.isValid()) {
+        // Back from the end to the last line item before the date that
+        // already has its balance; everything after it is recomputed.
+        for (qsizetype i = lineItems.size() - 1; i >= 0; --i) {
+            QVTLineItem *lineItem = lineItems[i];
+            if (!earlier(transactionDate(lineItem), date) || lineItem->isDeleted())
+                continue;
+            if (const std::optional<Decimal> running = lineItem->runningBalance()) {
+                start = i + 1;
+                balance = *running;
+                break;
+            }
+        }
+    }
+    for (qsizetype i = start; i < lineItems.size(); ++i) {
+        QVTLineItem *lineItem = lineItems[i];
+        if (lineItem->isDeleted())
+            continue;
+        balance = QVTCurrency::add(balance, lineItem->accountAmount()).value_or(balance);
+        lineItem->setRunningBalance(balance);
+    }
+    if (decimalValue(QStringLiteral("totalBalance")) != std::optional<Decimal>(balance))
+        setDecimalValue(QStringLiteral("totalBalance"), balance);
+    // A group's cached total follows its members; the group keeps none yet.
+}
+
+Decimal QVTPrimaryAccount::balanceByDate(const QDateTime &date)
+{
+    const QList<QVTLineItem *> lineItems = orderedLineItems();
+    for (qsizetype i = lineItems.size() - 1; i >= 0; --i) {
+        QVTLineItem *lineItem = lineItems[i];
+        if (date.isValid() && !earlier(transactionDate(lineItem), date))
+            continue;
+        return lineItem->runningBalance().value_or(Decimal(0));
+    }
+    return Decimal(0);
+}
+
+void QVTPrimaryAccount::moveLineItem(QVTLineItem *lineItem, QVTLineItem *target, bool before)
+{
+    if (!lineItem || !target || lineItem == target)
+        return;
+    const Calendar &calendar = calendarOf(this);
+    const QDateTime day = calendar.startOfDay(transactionDate(lineItem));
+    // A target on another day is never offered by the register; nothing moves then.
+    if (!day.isValid() || calendar.startOfDay(transactionDate(target)) != day)
+        return;
+    const QList<QVTLineItem *> lineItems = orderedLineItems();
+    qsizetype first = lineItems.indexOf(target);
+    if (first < 0)
+        return;
+    while (first > 0 && calendar.startOfDay(transactionDate(lineItems[first - 1])) == day)
+        --first;
+    QList<QVTLineItem *> dayList;
+    for (qsizetype i = first; i < lineItems.size(); ++i) {
+        if (calendar.startOfDay(transactionDate(lineItems[i])) != day)
+            break;
+        if (lineItems[i] != lineItem)
+            dayList.append(lineItems[i]);
+    }
+    const qsizetype position = dayList.indexOf(target);
+    if (before)
+        dayList.insert(position < 0 ? dayList.size() : position, lineItem);
+    else
+        dayList.insert(position < 0 ? dayList.size() : position + 1, lineItem);
+
+    // Line items of other accounts in the same transactions move with their
+    // transaction's date; the running balances are asked for once, here.
+    beginEditingLineItems();
+    for (qsizetype i = 0; i < dayList.size(); ++i) {
+        dayList[i]->setIntraDaySortIndex(qint32(i));
+        if (QVTTransaction *transaction = dayList[i]->transaction())
+            transaction->setDate(day);
+    }
+    setNeedsBalanceRecalcForDate(day);
+    endEditingLineItems();
+}
+
+std::optional<qint64> QVTPrimaryAccount::bestTransactionNumber()
+{
+    const QList<QVTLineItem *> lineItems = orderedLineItems();
+    QDateTime anchor = QDateTime::currentDateTimeUtc();
+    std::optional<qint64> candidate;
+    for (qsizetype i = lineItems.size() - 1; i >= 0; --i) {
+        if (qualifiesForNumber(lineItems[i])) {
+            anchor = transactionDate(lineItems[i]);
+            candidate = *lineItems[i]->transaction()->checkNumber() + 1;
+            break;
+        }
+    }
+    const QDateTime from = qvtfDateByAddingInterval(calendarOf(this), -6, CalendarUnit::Month, anchor);
+    const QList<QVTLineItem *> recent = orderedLineItemsBetweenStartDate(from, QDateTime());
+    std::optional<qint64> highest;
+    for (qsizetype i = recent.size() - 1; i >= 0; --i) {
+        if (!qualifiesForNumber(recent[i]))
+            continue;
+        const qint64 number = *recent[i]->transaction()->checkNumber();
+        if (!highest || number > *highest)
+            highest = number;
+        if (candidate && number == *candidate)
+            candidate = *highest + 1;
+    }
+    return candidate ? candidate : std::optional<qint64>(1);
+}
+
+qint64 QVTPrimaryAccount::nextTransactionNumber()
+{
+    const std::optional<qint64> best = bestTransactionNumber();
+    return best && *best > 0 ? *best : 1;
+}
+
+QVTLineItem *QVTPrimaryAccount::insertNewTransaction(const QDateTime &date)
+{
+    QVTLineItem *lineItem = QVTTransaction::insertNewTransactionWithPrimaryAcccount(this, date, managedObjectContext());
+    if (ManagedObjectContext *context = managedObjectContext(); context && context->undoManager())
+        context->undoManager()->setActionName(qvtLocalizedString(QStringLiteral("New Transaction")));
+    return lineItem;
+}

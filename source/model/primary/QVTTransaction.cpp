@@ -1,0 +1,464 @@
+#include "primary/QVTTransaction.h"
+
+#include "primary/QVTAccount.h"
+#include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountTraits.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTTransactionFileAttachment.h"
+#include "primary/QVTTransactionType.h"
+
+#include "base/QVTFAssertionHandler.h"
+#include "base/QVTFLogging.h"
+#include "store/ManagedObjectContext.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+using namespace mirvo;
+
+namespace {
+
+Decimal roundedSum(const Decimal &a, const Decimal &b)
+{
+    const Decimal sum = QVTCurrency::add(a, b).value_or(a);
+    return QVTCurrency::round(sum).value_or(sum);
+}
+
+QList<QVTLineItem *> lineItemsOf(const QVTTransaction *transaction)
+{
+    QList<QVTLineItem *> lineItems;
+    for (ManagedObject *object : transaction->toMany(QStringLiteral("lineItems"))) {
+        if (auto *lineItem = dynamic_cast<QVTLineItem *>(object))
+            lineItems.append(lineItem);
+    }
+    return lineItems;
+}
+
+// The accounts of the line items, each once, in line-item order.
+QList<QVTAccount *> accountsOf(const QVTTransaction *transaction)
+{
+    QList<QVTAccount *> accounts;
+    for (QVTLineItem *lineItem : transaction->orderedLineItems()) {
+        QVTAccount *account = lineItem->account();
+        if (account && !accounts.contains(account))
+            accounts.append(account);
+    }
+    return accounts;
+}
+
+} // namespace
+
+// ---- attributes ---------------------------------------------------------------
+
+void QVTTransaction::setTitle(const QString &title)
+{
+    setStringValue(QStringLiteral("title"), title);
+    markAsModified();
+}
+
+void QVTTransaction::setNote(const QString &note)
+{
+    setStringValue(QStringLiteral("note"), note);
+    markAsModified();
+}
+
+void QVTTransaction::setCheckNumber(std::optional<qint64> number)
+{
+    setIntegerValue(QStringLiteral("checkNumber"), number);
+    markAsModified();
+}
+
+QVTTransactionType *QVTTransaction::transactionType() const
+{
+    return dynamic_cast<QVTTransactionType *>(toOne(QStringLiteral("transactionType")));
+}
+
+void QVTTransaction::setTransactionType(QVTTransactionType *type)
+{
+    setToOne(QStringLiteral("transactionType"), type);
+    markAsModified();
+}
+
+QVTCurrency *QVTTransaction::currency() const
+{
+    return dynamic_cast<QVTCurrency *>(toOne(QStringLiteral("currency")));
+}
+
+void QVTTransaction::setCurrency(QVTCurrency *newCurrency)
+{
+    if (newCurrency == currency())
+        return;
+    setToOne(QStringLiteral("currency"), newCurrency);
+    beginEditing();
+    for (QVTLineItem *lineItem : orderedLineItems()) {
+        if (lineItem->accountCurrency() == newCurrency)
+            lineItem->setTransactionAmount(std::nullopt, Decimal(1), lineItem->accountAmount());
+    }
+    endEditing();
+    markAsModified();
+}
+
+void QVTTransaction::setDate(const QDateTime &newDate)
+{
+    const QDateTime oldDate = date();
+    if (oldDate.isValid() && newDate.isValid() && oldDate == newDate)
+        return;
+    const QList<QVTAccount *> accounts = accountsOf(this);
+    for (QVTAccount *account : accounts)
+        account->transactionDateWillChange();
+    setDateValue(QStringLiteral("date"), newDate);
+    for (QVTLineItem *lineItem : orderedLineItems()) {
+        if (QVTAccount *account = lineItem->account())
+            account->lineItemOrderKeyDidChange(lineItem);
+    }
+    for (QVTAccount *account : accounts)
+        account->transactionDateDidChange();
+    QDateTime from = newDate;
+    if (oldDate.isValid() && (!from.isValid() || oldDate < from))
+        from = oldDate;
+    setAccountsNeedBalanceRecalcForDate(from);
+    markAsModified();
+    if (ManagedObjectContext *context = managedObjectContext(); context && context->undoManager())
+        context->undoManager()->setActionName(qvtLocalizedString(QStringLiteral("Date Change")));
+}
+
+bool QVTTransaction::validateDate(QVariant &value, Error *error) const
+{
+    if (value.isValid() && !value.isNull() && value.toDateTime().isValid())
+        return true;
+    if (error)
+        *error = qvtMakeErrorNilDateForTransaction(this);
+    return false;
+}
+
+bool QVTTransaction::validateValue(const QString &key, QVariant &value, Error *error)
+{
+    if (key == QLatin1String("date"))
+        return validateDate(value, error);
+    return QVTModelObject::validateValue(key, value, error);
+}
+
+void QVTTransaction::setAccountsNeedBalanceRecalcForDate(const QDateTime &date)
+{
+    for (QVTAccount *account : accountsOf(this))
+        account->setNeedsBalanceRecalcForDate(date);
+}
+
+// ---- line items -----------------------------------------------------------------
+
+QList<QVTLineItem *> QVTTransaction::orderedLineItems() const
+{
+    QList<QVTLineItem *> lineItems = lineItemsOf(this);
+    std::sort(lineItems.begin(), lineItems.end(), [](const QVTLineItem *a, const QVTLineItem *b) {
+        const QDateTime ta = a->creationTime(), tb = b->creationTime();
+        if (ta != tb)
+            return !ta.isValid() || (tb.isValid() && ta < tb);
+        return a->uniqueID() < b->uniqueID();
+    });
+    return lineItems;
+}
+
+bool QVTTransaction::isSplit() const
+{
+    return toMany(QStringLiteral("lineItems")).size() > 2;
+}
+
+QVTLineItem *QVTTransaction::mainLineItem() const
+{
+    QVTLineItem *pick = nullptr;
+    for (QVTLineItem *lineItem : orderedLineItems()) {
+        if (qvtAccountRoleOf(lineItem->account()) != 1)
+            continue;
+        if (!pick) {
+            pick = lineItem;
+            continue;
+        }
+        const Decimal amount = lineItem->transactionAmount();
+        const Decimal picked = pick->transactionAmount();
+        if ((amount.isNegative() && amount < picked)
+            || (amount > Decimal(0) && picked > Decimal(0) && amount > picked))
+            pick = lineItem;
+    }
+    QVTFAssert(pick, QStringLiteral("We should always have a mainLineItem"));
+    return pick;
+}
+
+QVTLineItem *QVTTransaction::insertNewLineItem()
+{
+    ManagedObjectContext *context = managedObjectContext();
+    if (!context)
+        return nullptr;
+    auto *lineItem = context->insertNewObject<QVTLineItem>(QStringLiteral("LineItem"));
+    if (!lineItem)
+        return nullptr;
+    // Creation times order the legs: a leg made within the same millisecond
+    // as an earlier one comes after it all the same.
+    QDateTime created = QDateTime::currentDateTimeUtc();
+    for (const QVTLineItem *other : lineItemsOf(this)) {
+        if (other->creationTime().isValid() && other->creationTime() >= created)
+            created = other->creationTime().addMSecs(1);
+    }
+    lineItem->setDateValue(QStringLiteral("creationTime"), created);
+    lineItem->markAsCreated();
+    lineItem->setToOne(QStringLiteral("transaction"), this);
+    markAsModified();
+    return lineItem;
+}
+
+QVTLineItem *QVTTransaction::lineItemForId(const QString &uniqueID) const
+{
+    for (QVTLineItem *lineItem : orderedLineItems()) {
+        if (lineItem->uniqueID() == uniqueID)
+            return lineItem;
+    }
+    return nullptr;
+}
+
+bool QVTTransaction::deleteLineItem(QVTLineItem *lineItem, Error *)
+{
+    if (!lineItem)
+        return true;
+    if (lineItem == m_lastFixedLineItem) {
+        m_lastFixedLineItem = nullptr;
+        m_lastFixedExchangeFlag = false;
+    }
+    QVTAccount *account = lineItem->account();
+    if (account)
+        account->lineItemDidLeave(lineItem);
+    lineItem->setToOne(QStringLiteral("transaction"), nullptr);
+    lineItem->setToOne(QStringLiteral("security"), nullptr);
+    lineItem->setToOne(QStringLiteral("statement"), nullptr);
+    if (ManagedObjectContext *context = managedObjectContext())
+        context->deleteObject(lineItem);
+    // The account's later balances no longer hold the deleted amount.
+    if (account)
+        account->setNeedsBalanceRecalcForDate(date());
+    balanceTransactionWithFixedLineItem(nullptr, false, nullptr);
+    return true;
+}
+
+// ---- editing and balancing ------------------------------------------------------
+
+void QVTTransaction::beginEditing()
+{
+    ++m_editingCount;
+}
+
+void QVTTransaction::endEditingWithFixupLineItem(QVTLineItem *fixUpLineItem)
+{
+    if (isDeleted() || isInvalid())
+        return;
+    QVTFAssert(!fixUpLineItem || fixUpLineItem->transaction() == this,
+               QStringLiteral("The fixup line item must belong to this transaction"));
+    QVTFAssert(m_editingCount > 0, QStringLiteral("You must call beginEditing before calling endEditing"));
+    // An unmatched end must not leave the count below zero, or the next
+    // bracket would never balance.
+    if (m_editingCount <= 0)
+        return;
+    if (--m_editingCount == 0)
+        balanceTransactionWithFixedLineItem(m_lastFixedLineItem, m_lastFixedExchangeFlag,
+                                            fixUpLineItem == m_lastFixedLineItem ? nullptr : fixUpLineItem);
+}
+
+void QVTTransaction::clearEditingHistory()
+{
+    QVTFAssert(m_editingCount > 0, QStringLiteral("You must call beginEditing before calling endEditing"));
+    m_lastFixedLineItem = nullptr;
+    m_lastFixedExchangeFlag = false;
+}
+
+void QVTTransaction::balanceTransactionWithFixedLineItem(QVTLineItem *fixedLineItem, bool fixedExchangeRate,
+                                                         QVTLineItem *fixUpLineItem)
+{
+    if (m_balancing)
+        return;
+    if (m_editingCount > 0) {
+        recordFixedLineItem(fixedLineItem, fixedExchangeRate);
+        return;
+    }
+    balance(fixedLineItem, fixedExchangeRate, fixUpLineItem);
+}
+
+void QVTTransaction::recordFixedLineItem(QVTLineItem *lineItem, bool fixedExchangeRate)
+{
+    if (!lineItem)
+        return;
+    bool replace = !m_lastFixedLineItem;
+    if (!replace && lineItem->account()) {
+        const int role = qvtAccountRoleOf(lineItem->account());
+        const int lastRole = qvtAccountRoleOf(m_lastFixedLineItem->account());
+        replace = (role == 1 && lastRole != 1) || role == lastRole;
+    }
+    if (replace) {
+        m_lastFixedLineItem = lineItem;
+        m_lastFixedExchangeFlag = fixedExchangeRate;
+    }
+}
+
+bool QVTTransaction::hasAtLeastOneSourceAccount() const
+{
+    const QList<QVTLineItem *> lineItems = lineItemsOf(this);
+    return std::any_of(lineItems.begin(), lineItems.end(), [](const QVTLineItem *lineItem) {
+        return !lineItem->isDeleted() && qvtAccountRoleOf(lineItem->account()) == 1;
+    });
+}
+
+void QVTTransaction::normalizeExchangeRatesForCurrency(QVTCurrency *, const std::optional<Decimal> &)
+{
+}
+
+bool QVTTransaction::isTransactionBalanced() const
+{
+    Decimal sum(0);
+    for (const QVTLineItem *lineItem : orderedLineItems())
+        sum = roundedSum(sum, lineItem->transactionAmount());
+    return sum.isZero();
+}
+
+void QVTTransaction::balance(QVTLineItem *fixed, bool fixedExchangeRate, QVTLineItem *fixUp)
+{
+    m_balancing = true;
+    if (!hasAtLeastOneSourceAccount()) {
+        Error error;
+        bool deleted = false;
+        if (QVTAccountsPackage *package = accountsPackage())
+            deleted = package->deleteTransaction(this, &error);
+        else
+            deleted = QVTAccountsPackage::deleteTransactionInContext(this, &error);
+        if (!deleted)
+            qCWarning(qvtfLogCategory).noquote()
+                << QStringLiteral("Failure to delete invalid transaction error: %1 userInfo: %2")
+                       .arg(error.localizedDescription(), QStringList(error.userInfo().keys()).join(QLatin1Char(',')));
+        m_balancing = false;
+        return;
+    }
+    while (toMany(QStringLiteral("lineItems")).size() < 2)
+        insertNewLineItem();
+
+    const bool fixUpCanVaryRate = fixUp && fixUp->canVaryExchangeRate();
+    QVTCurrency *own = currency();
+    Decimal sum(0);
+    QSet<QVTCurrency *> foreignCurrencies;
+    QVTLineItem *candidate = nullptr;
+    bool candidateRate = false;
+    const bool split = isSplit();
+    for (QVTLineItem *lineItem : orderedLineItems()) {
+        if (lineItem->isDeleted())
+            continue;
+        QVTCurrency *currencyOfAccount = lineItem->accountCurrency();
+        if (!currencyOfAccount || currencyOfAccount == own) {
+            QVTFAssert(lineItem->exchangeRate().value_or(Decimal(1)) == Decimal(1),
+                       QStringLiteral("A LineItem with the same currency as the transaction must have an exchange rate of 1.0"));
+        } else if (!foreignCurrencies.contains(currencyOfAccount)) {
+            foreignCurrencies.insert(currencyOfAccount);
+            const bool fixedRate = fixedExchangeRate && fixed && qvtAccountCurrencyOf(fixed->account()) == currencyOfAccount;
+            normalizeExchangeRatesForCurrency(currencyOfAccount, fixedRate ? fixed->exchangeRate() : std::nullopt);
+        }
+        sum = roundedSum(sum, lineItem->transactionAmount());
+        if (!lineItem->account() && lineItem->memo().isEmpty() && lineItem != fixed && lineItem->canVaryTransactionAmount()) {
+            candidate = lineItem;
+            candidateRate = false;
+        } else if (!split && fixed && lineItem != fixed && lineItem->canVaryTransactionAmount()) {
+            candidate = lineItem;
+            candidateRate = false;
+        } else if (!candidate && lineItem != fixed && lineItem->canVaryExchangeRate()) {
+            candidate = lineItem;
+            candidateRate = true;
+        }
+    }
+    QVTLineItem *absorbing = fixUp ? fixUp : candidate;
+    const bool varyRate = fixUp ? fixUpCanVaryRate : candidateRate;
+    if (!sum.isZero()) {
+        auto newLineItemForDifference = [&] {
+            if (QVTLineItem *lineItem = insertNewLineItem())
+                lineItem->setTransactionAmount(sum.negated());
+        };
+        if (!absorbing) {
+            newLineItemForDifference();
+        } else {
+            const Decimal amount = QVTCurrency::round(QVTCurrency::subtract(absorbing->transactionAmount(), sum)
+                                                          .value_or(absorbing->transactionAmount()))
+                                       .value_or(absorbing->transactionAmount());
+            if (!varyRate) {
+                absorbing->setTransactionAmount(amount);
+            } else {
+                std::optional<Decimal> t = amount, r, a = absorbing->accountAmount();
+                if (absorbing->validateTransactionAmount(&t, &r, &a, nullptr))
+                    absorbing->setTransactionAmount(t, r, a);
+                else
+                    newLineItemForDifference();
+            }
+            if (absorbing->accountCurrency() != own)
+                normalizeExchangeRatesForCurrency(absorbing->accountCurrency(), std::nullopt);
+        }
+    }
+    m_lastFixedLineItem = nullptr;
+    m_balancing = false;
+}
+
+// ---- attachment ---------------------------------------------------------------------
+
+QVTTransactionFileAttachment *QVTTransaction::fileAttachment() const
+{
+    return dynamic_cast<QVTTransactionFileAttachment *>(toOne(QStringLiteral("fileAttachment")));
+}
+
+QVTTransactionFileAttachment *QVTTransaction::transactionFileAttachmentCreate(bool create)
+{
+    if (QVTTransactionFileAttachment *attachment = fileAttachment())
+        return attachment;
+    return create ? QVTTransactionFileAttachment::insertNewFileAttachmentForTransaction(this, managedObjectContext())
+                  : nullptr;
+}
+
+bool QVTTransaction::deleteFileAttachment(Error *)
+{
+    QVTTransactionFileAttachment *attachment = fileAttachment();
+    if (!attachment)
+        return false;
+    const QString group = QString::fromLatin1(kQVTTransactionAttachmentsGroup);
+    QVTAccountsPackage *package = accountsPackage();
+    if (package && !attachment->fileID().isEmpty() && package->fileNameExistsInGroup(attachment->fileID(), group))
+        package->deleteFileNameFromGroup(attachment->fileID(), group, nullptr);
+    managedObjectContext()->deleteObject(attachment);
+    return true;
+}
+
+// ---- creation ---------------------------------------------------------------------
+
+QVTLineItem *QVTTransaction::insertNewTransactionWithPrimaryAcccount(QVTPrimaryAccount *account, const QDateTime &date,
+                                                                    ManagedObjectContext *context)
+{
+    if (!context || !account)
+        return nullptr;
+    auto *transaction = context->insertNewObject<QVTTransaction>(QStringLiteral("Transaction"));
+    if (!transaction)
+        return nullptr;
+    transaction->markAsCreated();
+    transaction->beginEditing();
+    QVTCurrency *currency = qvtAccountCurrencyOf(account);
+    QVTFCAssert(currency, QStringLiteral("we don't have a currency to set on the new transaction"));
+    transaction->setCurrency(currency);
+    transaction->setDate(date.isValid() ? date : QDateTime::currentDateTimeUtc());
+    QVTLineItem *first = transaction->insertNewLineItem();
+    transaction->insertNewLineItem();
+    first->setAccount(account);
+    QString identifier;
+    if (qvtAccountHoldsSecurities(account))
+        identifier = QStringLiteral("Buy");
+    else if (account->accountType() == 2)
+        identifier = QStringLiteral("Charge");
+    else if (account->accountType() == 1)
+        identifier = QStringLiteral("Deposit");
+    else
+        identifier = QStringLiteral("POS");
+    QVTAccountsPackage *package = transaction->accountsPackage();
+    transaction->setTransactionType(package ? package->transactionTypeForIdentifier(identifier)
+                                            : QVTTransactionType::transactionTypeForIdentifier(identifier, context));
+    transaction->endEditing();
+    return first;
+}

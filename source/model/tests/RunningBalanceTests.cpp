@@ -1,0 +1,220 @@
+// Register order and running balances of source accounts.
+#include "LedgerTestSupport.h"
+
+#include "primary/QVTTransactionType.h"
+
+#include "store/ManagedObjectContext.h"
+
+using namespace mirvo;
+
+namespace {
+
+using Balances = QList<std::optional<Decimal>>;
+
+class RunningBalanceTest : public LedgerTest
+{
+protected:
+    // The Part's example: 10, -3 and 5 on 1, 5 and 9 May.
+    void bookExample()
+    {
+        checking = account(QStringLiteral("Checking"));
+        may1 = book(checking, dayAt(2024, 5, 1), "10");
+        may5 = book(checking, dayAt(2024, 5, 5), "-3");
+        may9 = book(checking, dayAt(2024, 5, 9), "5");
+    }
+
+    // The register order as the store sorts it, for comparison with the kept one.
+    QList<QVTLineItem *> freshlySorted(QVTAccount *a)
+    {
+        FetchRequest request(QStringLiteral("LineItem"),
+                             Predicate::parse(QStringLiteral("account == %@"), {QVariant::fromValue(ObjectReference(a))}),
+                             QVTAccount::orderedLineItemSortDescriptors());
+        QList<QVTLineItem *> result;
+        for (ManagedObject *o : context->executeFetchRequest(request, nullptr))
+            result.append(dynamic_cast<QVTLineItem *>(o));
+        return result;
+    }
+
+    QVTPrimaryAccount *checking = nullptr;
+    QVTLineItem *may1 = nullptr, *may5 = nullptr, *may9 = nullptr;
+};
+
+TEST_F(RunningBalanceTest, BalancesFollowRegisterOrderAndEditsRecalculateFromTheChangedDate)
+{
+    bookExample();
+    EXPECT_EQ(runningBalances(checking->orderedLineItems()), (Balances{D("10"), D("7"), D("12")}));
+    EXPECT_EQ(checking->totalBalance(), D("12"));
+
+    // An edit recomputes from its date only: a stale balance before it stays.
+    may1->setRunningBalance(D("10"));
+    may5->setTransactionAmount(D("-4"));
+    EXPECT_EQ(runningBalances(checking->orderedLineItems()), (Balances{D("10"), D("6"), D("11")}));
+    EXPECT_EQ(checking->totalBalance(), D("11"));
+
+    EXPECT_EQ(checking->balanceByDate(dayAt(2024, 5, 5, 0)), D("10"));
+    EXPECT_EQ(checking->balanceByDate(dayAt(2024, 5, 5, 12)), D("10")); // the date's own line items are left out
+    EXPECT_EQ(checking->balanceByDate(QDateTime()), D("11"));
+    EXPECT_EQ(checking->balanceByDate(dayAt(2024, 4, 1)), D("0"));
+
+    // Saved and read back, the balances are what was computed.
+    Error error;
+    ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+    const QString path = documentPath();
+    package.reset();
+    auto reopened = makeDocumentPackage();
+    ASSERT_TRUE(reopened->readFromURL(path, std::nullopt, &error));
+    auto *read = dynamic_cast<QVTPrimaryAccount *>(
+        reopened->managedObjectContext()->executeFetchRequest(FetchRequest(QStringLiteral("PrimaryAccount")), nullptr).first());
+    EXPECT_EQ(runningBalances(read->orderedLineItems()), (Balances{D("10"), D("6"), D("11")}));
+    EXPECT_EQ(read->totalBalance(), D("11"));
+}
+
+TEST_F(RunningBalanceTest, RequestsInsideAnEditingBracketCollapseIntoOneFromTheEarliestDate)
+{
+    bookExample();
+    // A marker balance on 1 May shows where the recalculation started.
+    may1->setRunningBalance(D("100"));
+    int lastChanges = 0;
+    const ObserverToken token = may9->addObserver(QStringLiteral("runBalance"), [&](ManagedObject *, const QString &) { ++lastChanges; });
+
+    checking->beginEditingLineItems();
+    EXPECT_TRUE(checking->isEditingLineItems());
+    checking->setNeedsBalanceRecalcForDate(dayAt(2024, 5, 9, 0));
+    checking->setNeedsBalanceRecalcForDate(dayAt(2024, 5, 3, 0));
+    checking->setNeedsBalanceRecalcForDate(dayAt(2024, 5, 7, 0));
+    EXPECT_EQ(lastChanges, 0);
+    checking->endEditingLineItems();
+    EXPECT_FALSE(checking->isEditingLineItems());
+    EXPECT_EQ(lastChanges, 1);
+    EXPECT_EQ(runningBalances(checking->orderedLineItems()), (Balances{D("100"), D("97"), D("102")}));
+
+    // A request from the beginning wins over every dated one.
+    checking->beginEditingLineItems();
+    checking->setNeedsBalanceRecalcForDate(dayAt(2024, 5, 9, 0));
+    checking->setNeedsBalanceRecalcForDate(QDateTime());
+    checking->setNeedsBalanceRecalcForDate(dayAt(2024, 5, 3, 0));
+    checking->endEditingLineItems();
+    EXPECT_EQ(runningBalances(checking->orderedLineItems()), (Balances{D("10"), D("7"), D("12")}));
+
+    // Nested brackets recalculate when the outermost closes; an extra end does nothing.
+    checking->beginEditingLineItems();
+    checking->beginEditingLineItems();
+    may1->setRunningBalance(D("0"));
+    checking->setNeedsBalanceRecalcForDate(QDateTime());
+    checking->endEditingLineItems();
+    EXPECT_EQ(may1->runningBalance(), D("0"));
+    checking->endEditingLineItems();
+    EXPECT_EQ(may1->runningBalance(), D("10"));
+    checking->endEditingLineItems();
+    EXPECT_FALSE(checking->isEditingLineItems());
+}
+
+TEST_F(RunningBalanceTest, OrderIsFrozenWhileEditingAndKeptEqualToTheStoreSort)
+{
+    bookExample();
+    checking->beginEditingLineItems();
+    may1->transaction()->setDate(dayAt(2024, 5, 20));
+    EXPECT_EQ(checking->orderedLineItems(), (QList<QVTLineItem *>{may1, may5, may9}));
+    checking->endEditingLineItems();
+    EXPECT_EQ(checking->orderedLineItems(), (QList<QVTLineItem *>{may5, may9, may1}));
+    EXPECT_EQ(runningBalances(checking->orderedLineItems()), (Balances{D("-3"), D("2"), D("12")}));
+
+    // Same day: intraDaySortIndex, then creation time; nil before a value.
+    QVTLineItem *late = book(checking, dayAt(2024, 5, 5), "1");
+    QVTLineItem *early = book(checking, dayAt(2024, 5, 5), "2");
+    late->setIntraDaySortIndex(1);
+    early->setIntraDaySortIndex(0);
+    EXPECT_EQ(checking->orderedLineItems(), freshlySorted(checking));
+    EXPECT_EQ(checking->orderedLineItems().mid(0, 3), (QList<QVTLineItem *>{may5, early, late}));
+
+    // Undo reverts the store without the setters; the order follows all the same.
+    context->processPendingChanges();
+    context->undoManager()->removeAllActions();
+    may9->transaction()->setDate(dayAt(2024, 4, 1));
+    EXPECT_EQ(checking->orderedLineItems().first(), may9);
+    EXPECT_EQ(context->undoManager()->undoActionName(), QStringLiteral("Date Change"));
+    context->undoManager()->undo();
+    EXPECT_EQ(may9->transaction()->date(), dayAt(2024, 5, 9));
+    EXPECT_EQ(checking->orderedLineItems(), freshlySorted(checking));
+
+    // Moving a line item to another account moves it between the kept orders.
+    QVTPrimaryAccount *savings = account(QStringLiteral("Savings"), 1);
+    may5->setAccount(savings);
+    EXPECT_FALSE(checking->orderedLineItems().contains(may5));
+    EXPECT_EQ(savings->orderedLineItems(), QList<QVTLineItem *>{may5});
+    EXPECT_EQ(savings->totalBalance(), D("-3"));
+    EXPECT_EQ(checking->orderedLineItems(), freshlySorted(checking));
+}
+
+TEST_F(RunningBalanceTest, UnsavedAndDeletedLineItemsInTheSums)
+{
+    bookExample();
+    Error error;
+    ASSERT_TRUE(package->save(&error));
+    // Inserted and unsaved, as a scratch pad's forecast holds them.
+    QVTLineItem *forecast = book(checking, dayAt(2024, 5, 7), "100");
+    EXPECT_TRUE(forecast->isInserted());
+    EXPECT_EQ(runningBalances(checking->orderedLineItems()), (Balances{D("10"), D("7"), D("107"), D("112")}));
+
+    // Deleted and unsaved: left out of the sums.
+    ASSERT_TRUE(package->deleteTransaction(may5->transaction(), &error));
+    EXPECT_EQ(runningBalances(checking->orderedLineItems()), (Balances{D("10"), D("110"), D("115")}));
+    EXPECT_EQ(checking->totalBalance(), D("115"));
+    ASSERT_TRUE(package->save(&error));
+    EXPECT_EQ(checking->orderedLineItems().size(), 3);
+}
+
+TEST_F(RunningBalanceTest, SameDayReorderRenumbersAndMovesTheDayToItsStart)
+{
+    checking = account(QStringLiteral("Checking"));
+    QVTLineItem *a = book(checking, dayAt(2024, 6, 3, 9), "1");
+    QVTLineItem *b = book(checking, dayAt(2024, 6, 3, 10), "2");
+    QVTLineItem *c = book(checking, dayAt(2024, 6, 3, 11), "3");
+    QVTLineItem *other = book(checking, dayAt(2024, 6, 4), "4");
+    checking->moveLineItem(a, c, false);
+    EXPECT_EQ(checking->orderedLineItems(), (QList<QVTLineItem *>{b, c, a, other}));
+    const QDateTime start = package->packageCalendar().startOfDay(dayAt(2024, 6, 3, 9));
+    for (QVTLineItem *l : {b, c, a})
+        EXPECT_EQ(l->transaction()->date(), start);
+    EXPECT_EQ((QList<qint32>{b->intraDaySortIndex(), c->intraDaySortIndex(), a->intraDaySortIndex()}), (QList<qint32>{0, 1, 2}));
+    EXPECT_EQ(runningBalances(checking->orderedLineItems()), (Balances{D("2"), D("5"), D("6"), D("10")}));
+
+    // Before: in front of the target.
+    checking->moveLineItem(a, b, true);
+    EXPECT_EQ(checking->orderedLineItems(), (QList<QVTLineItem *>{a, b, c, other}));
+    // A target on another day moves nothing.
+    checking->moveLineItem(a, other, true);
+    EXPECT_EQ(checking->orderedLineItems(), (QList<QVTLineItem *>{a, b, c, other}));
+}
+
+TEST_F(RunningBalanceTest, SuggestedCheckNumbers)
+{
+    checking = account(QStringLiteral("Checking"));
+    EXPECT_EQ(checking->bestTransactionNumber(), 1);
+    EXPECT_EQ(checking->nextTransactionNumber(), 1);
+    QVTTransactionType *check = package->transactionTypeForIdentifier(QStringLiteral("Check"));
+    ASSERT_TRUE(check);
+    auto writeCheck = [&](const QDateTime &date, qint64 number) {
+        QVTLineItem *l = book(checking, date, "-20");
+        l->transaction()->setTransactionType(check);
+        l->transaction()->setCheckNumber(number);
+    };
+    writeCheck(dayAt(2024, 1, 10), 101);
+    writeCheck(dayAt(2024, 1, 11), 102);
+    writeCheck(dayAt(2024, 1, 12), 103);
+    EXPECT_EQ(checking->bestTransactionNumber(), 104);
+
+    // The last entered is 102 while 103 was entered before it, within six months.
+    QVTPrimaryAccount *other = account(QStringLiteral("Other"));
+    checking = other;
+    writeCheck(dayAt(2024, 1, 10), 101);
+    writeCheck(dayAt(2024, 1, 11), 103);
+    writeCheck(dayAt(2024, 1, 12), 102);
+    EXPECT_EQ(checking->bestTransactionNumber(), 104);
+    // Numbers on transactions of a type without numbers do not count.
+    QVTLineItem *pos = book(checking, dayAt(2024, 1, 13), "-5");
+    pos->transaction()->setCheckNumber(500);
+    EXPECT_EQ(checking->nextTransactionNumber(), 104);
+}
+
+} // namespace
