@@ -22,6 +22,9 @@ target_sources(mirvo_model PRIVATE
   ${_primary}/QVTLineItem.cpp ${_primary}/QVTTransaction.cpp
   ${_primary}/QVTStatement.cpp ${_primary}/QVTTransactionFileAttachment.cpp
   ${_primary}/QVTAccountsPackageTransactions.cpp
+  ${_primary}/QVTAccount.cpp ${_primary}/QVTCategory.cpp ${_primary}/QVTPrimaryAccount.cpp
+  ${_primary}/QVTGroupAccount.cpp ${_primary}/QVTSmartAccount.cpp ${_primary}/QVTSecurity.cpp
+  ${_primary}/QVTUniqueBankID.h ${_primary}/QVTUniqueBankID.cpp
 )
 # Copying, transport and calculations.
 target_sources(mirvo_model PRIVATE
