@@ -34,4 +34,10 @@ target_sources(mirvo_model PRIVATE
   ${_primary}/QVTDehydratedAccount.h ${_primary}/QVTDehydratedAccount.cpp
   ${_primary}/QVTDehydratedLineItem.h ${_primary}/QVTDehydratedLineItem.cpp
   ${_primary}/QVTDehydratedTransaction.h ${_primary}/QVTDehydratedTransaction.cpp
+  ${_primary}/QVTTransactionHydrationError.h ${_primary}/QVTTransactionHydrationError.cpp
+  ${_primary}/QVTAccountPortfolio.h ${_primary}/QVTAccountPortfolio.cpp
+  ${_primary}/QVTAccountsPackagePasteboard.cpp
+  ${_primary}/QVTAccountsPackageCalculations.cpp
+  ${_primary}/QVTDehydration.cpp
+  ${_primary}/QVTContextCopying.h ${_primary}/QVTContextCopying.cpp
 )
