@@ -60,9 +60,11 @@ protected:
         QVTTransaction *t = line->transaction();
         t->beginEditing();
         t->setTitle(QString::fromUtf8(title));
-        line->setTransactionAmount(D(amount));
+        // The other side's account first: setting an account stores the
+        // line's amount again, which would make it the line to balance by.
         if (other)
             line->orderedSiblingLineItems().last()->setAccount(other);
+        line->setTransactionAmount(D(amount));
         t->endEditing();
         return line;
     }
