@@ -1,0 +1,46 @@
+#pragma once
+
+// The household book that the benchmarks (of this and later subsystems)
+// open: accounts, a category tree, smart accounts, transactions over many
+// years and one account much busier than the others. The same spec always
+// gives the same book, unique ids included.
+
+#include "core/Error.h"
+
+#include <QString>
+
+#include <cstdint>
+
+struct BookSpec
+{
+    int transactions = 100000;
+    int lineItems = 250000;        // two per transaction, the rest in four-line splits
+    int accounts = 40;             // source accounts; the first is the busy one
+    int categories = 200;          // 20 top-level categories with 9 children each
+    int years = 20;
+    int smartAccounts = 4;
+    int uncategorisedLineItems = 500;
+    int busyAccountLineItems = 60000;
+    std::uint64_t seed = 0x4d6972766f426b31ull;
+
+    // The same shape at 1/100 of the size, for tests.
+    static BookSpec small();
+};
+
+struct BookSummary
+{
+    int transactions = 0;
+    int lineItems = 0;
+    int uncategorisedLineItems = 0;
+    QString busyAccountName;       // also its full name
+    QString oldestBusyTransactionID;
+    QString newestBusyTransactionID;
+};
+
+// Writes a new document at `path` (which must not exist yet). Objects are
+// written straight through the store in batches, with the running balances
+// and totals the model computes for them.
+bool generateBook(const QString &path, const BookSpec &spec, BookSummary *summary, mirvo::Error *error);
+
+// The deterministic unique id of the n-th object the generator makes.
+QString bookUniqueID(std::uint64_t n);

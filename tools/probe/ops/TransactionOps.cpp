@@ -1,0 +1,305 @@
+// Transactions of a document: add one, edit one line, read a register.
+//   {"op":"doc.addTransaction","path":"…","date":"2024-05-01","title":"…","currency":"USD","type":"Withdrawal",
+//    "lines":[{"account":"Checking","amount":"-12.34","accountAmount":"…","rate":"…","memo":"…"}]}
+//   {"op":"doc.editLine","path":"…","transaction":"<uniqueID>","line":0,"amount":"-5"}
+//   {"op":"doc.register","path":"…","account":"Checking"}
+// Accounts and categories are named by full name or unique id. Each request
+// opens the document, acts, saves and closes; a refused request saves nothing.
+#include "ProbeRegistry.h"
+
+#include "primary/QVTAccount.h"
+#include "primary/QVTAccountTraits.h"
+#include "primary/QVTAccountsModel.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTFeaturePackages.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTTransaction.h"
+#include "primary/QVTTransactionType.h"
+
+#include "store/ManagedObjectContext.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTimeZone>
+
+namespace {
+
+using mirvo::Decimal;
+using mirvo::Error;
+using OptionalDecimal = QVTLineItem::OptionalDecimal;
+
+// An open document that is closed (and its queued releases run) when the
+// request is done, saved or not.
+class OpenDocument
+{
+public:
+    bool open(const QJsonObject &request, Error *error)
+    {
+        const auto path = probeRequiredString(request, "path", error);
+        if (!path)
+            return false;
+        m_package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
+        for (const auto &feature : qvtMakeDocumentFeaturePackages())
+            m_package->addFeaturePackage(feature);
+        return m_package->readFromURL(*path, std::nullopt, error);
+    }
+    ~OpenDocument()
+    {
+        m_package.reset();
+        QCoreApplication::processEvents();
+    }
+    QVTAccountsPackage *operator->() const { return m_package.get(); }
+    mirvo::ManagedObjectContext *context() const { return m_package->managedObjectContext(); }
+
+private:
+    std::shared_ptr<QVTAccountsPackage> m_package;
+};
+
+Error probeRefused(const QString &why)
+{
+    return Error(QString::fromLatin1(kProbeErrorDomain), ProbeMalformedRequest, why);
+}
+
+template <typename T>
+T *objectNamed(mirvo::ManagedObjectContext *context, const QString &entity, const QString &name)
+{
+    const mirvo::FetchRequest request(entity, mirvo::Predicate::parse(QStringLiteral("fullName == %@ OR uniqueID == %@"),
+                                                                      {name, name}));
+    const QList<mirvo::ManagedObject *> found = context->executeFetchRequest(request, nullptr);
+    return found.size() == 1 ? dynamic_cast<T *>(found.first()) : nullptr;
+}
+
+QJsonValue text(const OptionalDecimal &value)
+{
+    return value ? QJsonValue(value->toString()) : QJsonValue();
+}
+
+QString isoText(const QDateTime &date)
+{
+    return date.isValid() ? date.toUTC().toString(Qt::ISODateWithMs) : QString();
+}
+
+// "2024-05-01" is the start of that day in the document's calendar; a
+// date and time is taken as written.
+QDateTime readDate(const QString &value, QVTAccountsPackage *package)
+{
+    const QDateTime dateTime = QDateTime::fromString(value, Qt::ISODateWithMs);
+    if (dateTime.isValid() && value.contains(QLatin1Char('T')))
+        return dateTime;
+    const QDate date = QDate::fromString(value, Qt::ISODate);
+    if (!date.isValid())
+        return {};
+    return package->packageCalendar().startOfDay(QDateTime(date, QTime(12, 0), QTimeZone::utc()));
+}
+
+bool readDecimal(const QJsonObject &object, const char *key, OptionalDecimal *value, Error *error)
+{
+    const QJsonValue json = object.value(QLatin1String(key));
+    if (json.isUndefined() || json.isNull()) {
+        value->reset();
+        return true;
+    }
+    const Decimal d = json.isString() ? Decimal::fromString(json.toString()) : Decimal::notANumber();
+    if (d.isNaN()) {
+        *error = probeMalformed(QStringLiteral("\"%1\" must be a decimal number in a string").arg(QLatin1String(key)));
+        return false;
+    }
+    *value = d;
+    return true;
+}
+
+QJsonObject describeTransaction(QVTTransaction *transaction)
+{
+    QJsonArray lines;
+    for (QVTLineItem *line : transaction->orderedLineItems()) {
+        QVTAccount *account = line->account();
+        lines.append(QJsonObject{{QStringLiteral("uniqueID"), line->uniqueID()},
+                                 {QStringLiteral("account"), account ? QJsonValue(account->fullName()) : QJsonValue()},
+                                 {QStringLiteral("transactionAmount"), line->transactionAmount().toString()},
+                                 {QStringLiteral("exchangeRate"), text(line->exchangeRate())},
+                                 {QStringLiteral("accountAmount"), line->accountAmount().toString()},
+                                 {QStringLiteral("runningBalance"), text(line->runningBalance())},
+                                 {QStringLiteral("memo"), line->memo().isNull() ? QJsonValue() : QJsonValue(line->memo())},
+                                 {QStringLiteral("reconciledState"), line->reconciledState()}});
+    }
+    QVTCurrency *currency = transaction->currency();
+    QVTTransactionType *type = transaction->transactionType();
+    return QJsonObject{{QStringLiteral("uniqueID"), transaction->uniqueID()},
+                       {QStringLiteral("date"), isoText(transaction->date())},
+                       {QStringLiteral("currency"), currency ? QJsonValue(currency->code()) : QJsonValue()},
+                       {QStringLiteral("type"), type ? QJsonValue(type->name()) : QJsonValue()},
+                       {QStringLiteral("lines"), lines}};
+}
+
+// Offers the line's amounts as its setter would; a triple the line item
+// refuses comes back as its error instead of being stored.
+bool applyAmounts(QVTLineItem *line, const OptionalDecimal &amount, const OptionalDecimal &rate,
+                  const OptionalDecimal &accountAmount, Error *error)
+{
+    if (!amount && !rate && !accountAmount)
+        return true;
+    OptionalDecimal t = amount, r = rate, a = accountAmount;
+    if (!line->validateTransactionAmount(&t, &r, &a, error))
+        return false;
+    return line->setTransactionAmount(amount, rate, accountAmount);
+}
+
+ProbeResult docAddTransaction(const QJsonObject &request)
+{
+    Error error;
+    const QJsonValue linesValue = request.value(QLatin1String("lines"));
+    const auto dateText = probeRequiredString(request, "date", &error);
+    const auto title = probeOptionalString(request, "title", &error);
+    const auto currencyCode = probeOptionalString(request, "currency", &error);
+    const auto typeName = probeOptionalString(request, "type", &error);
+    if (error)
+        return ProbeResult::fail(error);
+    if (!dateText || !linesValue.isArray() || linesValue.toArray().isEmpty())
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"date\" and a non-empty \"lines\" array are required")));
+    OpenDocument document;
+    if (!document.open(request, &error))
+        return ProbeResult::fail(error);
+    mirvo::ManagedObjectContext *context = document.context();
+
+    // Everything is read and checked before the first change.
+    const QDateTime date = readDate(*dateText, document.operator->());
+    if (!date.isValid())
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"date\" must be an ISO 8601 date")));
+    struct Line {
+        QVTAccount *account = nullptr;
+        OptionalDecimal amount, rate, accountAmount;
+        std::optional<QString> memo;
+    };
+    std::vector<Line> lines;
+    for (const QJsonValue &value : linesValue.toArray()) {
+        if (!value.isObject())
+            return ProbeResult::fail(probeMalformed(QStringLiteral("each line must be an object")));
+        const QJsonObject object = value.toObject();
+        Line line;
+        const QJsonValue accountName = object.value(QLatin1String("account"));
+        if (accountName.isString()) {
+            line.account = objectNamed<QVTAccount>(context, QStringLiteral("Account"), accountName.toString());
+            if (!line.account)
+                return ProbeResult::fail(probeRefused(QStringLiteral("no account or category \"%1\"").arg(accountName.toString())));
+        } else if (!accountName.isNull() && !accountName.isUndefined()) {
+            return ProbeResult::fail(probeMalformed(QStringLiteral("\"account\" must be a name or null")));
+        }
+        line.memo = probeOptionalString(object, "memo", &error);
+        if (error || !readDecimal(object, "amount", &line.amount, &error) || !readDecimal(object, "rate", &line.rate, &error)
+            || !readDecimal(object, "accountAmount", &line.accountAmount, &error))
+            return ProbeResult::fail(error);
+        lines.push_back(line);
+    }
+    auto *source = dynamic_cast<QVTPrimaryAccount *>(lines.front().account);
+    if (!source || qvtAccountRoleOf(source) != 1)
+        return ProbeResult::fail(probeRefused(QStringLiteral("the first line must be booked to a source account")));
+    QVTCurrency *currency = nullptr;
+    if (currencyCode) {
+        currency = QVTCurrency::currencyForCurrencyCode(*currencyCode, context, nullptr);
+        if (!currency)
+            return ProbeResult::fail(probeRefused(QStringLiteral("no currency \"%1\"").arg(*currencyCode)));
+    }
+    QVTTransactionType *type = nullptr;
+    if (typeName) {
+        type = document->transactionTypeForIdentifier(*typeName);
+        if (!type)
+            return ProbeResult::fail(probeRefused(QStringLiteral("no transaction type \"%1\"").arg(*typeName)));
+    }
+
+    QVTLineItem *first = source->insertNewTransaction(date);
+    QVTTransaction *transaction = first ? first->transaction() : nullptr;
+    if (!transaction)
+        return ProbeResult::fail(probeRefused(QStringLiteral("the account has no currency")));
+    transaction->beginEditing();
+    if (title)
+        transaction->setTitle(*title);
+    if (type)
+        transaction->setTransactionType(type);
+    if (currency)
+        transaction->setCurrency(currency);
+    QList<QVTLineItem *> items = transaction->orderedLineItems();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        QVTLineItem *item = qsizetype(i) < items.size() ? items[qsizetype(i)] : transaction->insertNewLineItem();
+        if (i > 0)
+            item->setAccount(lines[i].account);
+        if (lines[i].memo)
+            item->setMemo(*lines[i].memo);
+        if (!applyAmounts(item, lines[i].amount, lines[i].rate, lines[i].accountAmount, &error))
+            return ProbeResult::fail(error); // closed without saving
+    }
+    transaction->endEditing();
+    if (transaction->isDeleted())
+        return ProbeResult::fail(probeRefused(QStringLiteral("the transaction has no line in a source account")));
+    const QJsonObject answer = describeTransaction(transaction);
+    if (!document->save(&error))
+        return ProbeResult::fail(error);
+    return ProbeResult::ok(answer);
+}
+
+ProbeResult docEditLine(const QJsonObject &request)
+{
+    Error error;
+    const auto uniqueID = probeRequiredString(request, "transaction", &error);
+    const auto index = probeOptionalInt(request, "line", &error);
+    OptionalDecimal amount;
+    if (!uniqueID || error || !readDecimal(request, "amount", &amount, &error))
+        return ProbeResult::fail(error ? error : probeMalformed(QStringLiteral("\"transaction\" is required")));
+    if (!index || !amount)
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"line\" and \"amount\" are required")));
+    OpenDocument document;
+    if (!document.open(request, &error))
+        return ProbeResult::fail(error);
+    mirvo::FetchRequest fetch(QStringLiteral("Transaction"), mirvo::Predicate::parse(QStringLiteral("uniqueID == %@"), {*uniqueID}));
+    const QList<mirvo::ManagedObject *> found = document.context()->executeFetchRequest(fetch, &error);
+    auto *transaction = found.size() == 1 ? dynamic_cast<QVTTransaction *>(found.first()) : nullptr;
+    if (!transaction)
+        return ProbeResult::fail(probeRefused(QStringLiteral("no transaction \"%1\"").arg(*uniqueID)));
+    const QList<QVTLineItem *> items = transaction->orderedLineItems();
+    if (*index < 0 || *index >= items.size())
+        return ProbeResult::fail(probeRefused(QStringLiteral("the transaction has no line %1").arg(*index)));
+    if (!applyAmounts(items[*index], amount, std::nullopt, std::nullopt, &error))
+        return ProbeResult::fail(error);
+    if (transaction->isDeleted())
+        return ProbeResult::fail(probeRefused(QStringLiteral("the transaction has no line in a source account")));
+    const QJsonObject answer = describeTransaction(transaction);
+    if (!document->save(&error))
+        return ProbeResult::fail(error);
+    return ProbeResult::ok(answer);
+}
+
+ProbeResult docRegister(const QJsonObject &request)
+{
+    Error error;
+    const auto name = probeRequiredString(request, "account", &error);
+    if (!name)
+        return ProbeResult::fail(error);
+    OpenDocument document;
+    if (!document.open(request, &error))
+        return ProbeResult::fail(error);
+    auto *account = objectNamed<QVTAccount>(document.context(), QStringLiteral("Account"), *name);
+    if (!account)
+        return ProbeResult::fail(probeRefused(QStringLiteral("no account or category \"%1\"").arg(*name)));
+    QJsonArray rows;
+    for (QVTLineItem *line : account->orderedLineItems()) {
+        const QVTTransaction *transaction = line->transaction();
+        rows.append(QJsonObject{{QStringLiteral("uniqueID"), line->uniqueID()},
+                                {QStringLiteral("date"), transaction ? isoText(transaction->date()) : QString()},
+                                {QStringLiteral("title"), transaction && !transaction->title().isNull()
+                                                              ? QJsonValue(transaction->title()) : QJsonValue()},
+                                {QStringLiteral("amount"), line->accountAmount().toString()},
+                                {QStringLiteral("runningBalance"), text(line->runningBalance())},
+                                {QStringLiteral("intraDaySortIndex"), line->intraDaySortIndex()}});
+    }
+    if (!document->save(&error))
+        return ProbeResult::fail(error);
+    return ProbeResult::ok(rows);
+}
+
+MIRVO_PROBE_OP("doc.addTransaction", docAddTransaction);
+MIRVO_PROBE_OP("doc.editLine", docEditLine);
+MIRVO_PROBE_OP("doc.register", docRegister);
+
+} // namespace
