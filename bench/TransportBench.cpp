@@ -1,5 +1,7 @@
 // Copying a transaction between the main package and a scratch pad, as the
 // editors do, and the transport form of the pasteboard.
+#include "BookGenerator.h"
+
 #include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
@@ -19,8 +21,8 @@ namespace {
 
 using mirvo::Decimal;
 
-// A document with a few thousand transactions and one of ten line items:
-// the checking side and nine categories.
+// The household book of 100,000 transactions, with one transaction of ten
+// line items added to its busy account: the checking side and nine categories.
 struct Book
 {
     QTemporaryDir dir;
@@ -30,28 +32,25 @@ struct Book
 
     Book()
     {
+        const QString path = dir.filePath(QStringLiteral("Household"));
+        BookSummary summary;
+        mirvo::Error error;
+        if (!generateBook(path, BookSpec(), &summary, &error))
+            qFatal("book: %s", qPrintable(error.localizedDescription()));
         package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
         for (const auto &feature : qvtMakeDocumentFeaturePackages())
             package->addFeaturePackage(feature);
-        package->writeToURL(dir.filePath(QStringLiteral("Book.mirvodoc")), nullptr);
-        package->setupDefaultTransactionTypes(nullptr);
-        QVTCurrency *usd = package->insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"), nullptr);
-        QVTPrimaryAccount *checking = package->insertNewPrimaryAccount(QStringLiteral("Checking"), 0, usd, nullptr);
+        if (!package->readFromURL(path, std::nullopt, &error))
+            qFatal("open: %s", qPrintable(error.localizedDescription()));
+        QVTPrimaryAccount *busy = package->primaryAccountForName(summary.busyAccountName);
         QList<QVTCategory *> categories;
-        for (int i = 0; i < 9; ++i)
-            categories.append(package->insertNewCategoryWithFullName(QStringLiteral("Group %1:Item %2").arg(i % 3).arg(i),
-                                                                     true, true, nullptr));
-        const QDateTime start(QDate(2020, 1, 1), QTime(12, 0), QTimeZone::utc());
-        checking->beginEditingLineItems();
-        for (int i = 0; i < 3000; ++i) {
-            QVTLineItem *line = checking->insertNewTransaction(start.addDays(i / 3));
-            line->transaction()->beginEditing();
-            line->orderedSiblingLineItems().last()->setAccount(categories[i % 9]);
-            line->setTransactionAmount(Decimal(-(i % 97) - 1));
-            line->transaction()->endEditing();
-            registerLines.append(line);
-        }
-        tenLines = checking->insertNewTransaction(start.addDays(500));
+        for (QVTAccount *account : package->orderedAllDestinationAccounts())
+            if (auto *category = dynamic_cast<QVTCategory *>(account); category && categories.size() < 9)
+                categories.append(category);
+        if (!busy || categories.size() < 9)
+            qFatal("book without its busy account or categories");
+
+        tenLines = busy->insertNewTransaction(QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc()));
         QVTTransaction *t = tenLines->transaction();
         t->beginEditing();
         for (int i = 0; i < 9; ++i) {
@@ -62,8 +61,9 @@ struct Book
         }
         tenLines->setTransactionAmount(Decimal(-45));
         t->endEditing();
-        checking->endEditingLineItems();
-        package->save(nullptr);
+        if (!package->save(&error))
+            qFatal("save: %s", qPrintable(error.localizedDescription()));
+        registerLines = busy->orderedLineItems().mid(0, 100);
     }
 };
 
@@ -84,7 +84,7 @@ void BM_DeepCopyTenLinesToScratchPadAndBack(benchmark::State &state)
 }
 BENCHMARK(BM_DeepCopyTenLinesToScratchPadAndBack)->Unit(benchmark::kMillisecond);
 
-// Copy of 100 register lines to the pasteboard form and back.
+// 100 register lines to the pasteboard form and back.
 void BM_TransportFormOfHundredLines(benchmark::State &state)
 {
     Book book;
@@ -97,13 +97,14 @@ void BM_TransportFormOfHundredLines(benchmark::State &state)
 }
 BENCHMARK(BM_TransportFormOfHundredLines)->Unit(benchmark::kMillisecond);
 
-// Uncategorised totals and a category's total over a year, in one currency.
+// A category's total over a year, in one currency.
 void BM_CategoryTotalOverAYear(benchmark::State &state)
 {
     Book book;
-    QVTCategory *category = book.package->categoryForFullName(QStringLiteral("Group 0:Item 0"));
+    auto *category = dynamic_cast<QVTCategory *>(book.tenLines->orderedSiblingLineItems().first()->account());
     QVTCurrency *usd = book.package->currencyForCurrencyCode(QStringLiteral("USD"));
     const QDateTime from(QDate(2020, 1, 1), QTime(0, 0), QTimeZone::utc());
+    state.counters["lines"] = double(book.package->lineItemsFromAccount(category, from, from.addYears(1)).size());
     for (auto _ : state) {
         const QList<QVTLineItem *> lines = book.package->lineItemsFromAccount(category, from, from.addYears(1));
         benchmark::DoNotOptimize(book.package->totalLineItems(lines, 0, usd));
