@@ -292,8 +292,8 @@ TEST(PredicateArchive, ValuesWithoutArchivedFormAreRefused)
 TEST(PredicateArchive, ReadsThePlatformsOtherSpellings)
 {
     // Key paths as valueForKey: with a constant argument, an operator class
-    // this process does not register, an expression without its type
-    // number, and a key path on a key path.
+    // this process does not register, options under either key, "not
+    // equal" as a negated equality, and a key path on a key path.
     HandMadeArchive a;
     const quint64 left = a.keyPath(QStringLiteral("payee"));
     const quint64 right = a.object(QStringLiteral("NSVariableExpression"),
@@ -302,7 +302,7 @@ TEST(PredicateArchive, ReadsThePlatformsOtherSpellings)
     const quint64 op = a.object(QStringLiteral("NSCaseInsensitiveLikePredicateOperator"),
                                 {QStringLiteral("NSLikePredicateOperator"), QStringLiteral("NSStringPredicateOperator"),
                                  QStringLiteral("NSPredicateOperator"), QStringLiteral("NSObject")},
-                                {{QStringLiteral("NSOperatorType"), int64(7)}, {QStringLiteral("NSOptions"), int64(1)}});
+                                {{QStringLiteral("NSOperatorType"), int64(7)}, {QStringLiteral("NSFlags"), int64(1)}});
     const quint64 first = a.comparison(left, right, op);
 
     const quint64 inner = a.keyPath(QStringLiteral("transaction"));
@@ -312,14 +312,21 @@ TEST(PredicateArchive, ReadsThePlatformsOtherSpellings)
                                           {QStringLiteral("NSSelectorName"), QStringLiteral("valueForKey:")},
                                           {QStringLiteral("NSArguments"), uid(a.array({titleArgument}))}});
     const quint64 second = a.comparison(chained, a.constant(int64(3)), a.op(99, 2));
-    const quint64 root = a.compound(2, {first, second, a.object(QStringLiteral("NSFalsePredicate"),
-                                                                {QStringLiteral("NSPredicate"), QStringLiteral("NSObject")}, {})});
+    const quint64 negated = a.object(QStringLiteral("NSEqualityPredicateOperator"),
+                                     {QStringLiteral("NSPredicateOperator"), QStringLiteral("NSObject")},
+                                     {{QStringLiteral("NSOperatorType"), int64(4)},
+                                      {QStringLiteral("NSNegate"), true},
+                                      {QStringLiteral("NSOptions"), int64(1)}});
+    const quint64 third = a.comparison(a.keyPath(QStringLiteral("payee")), a.constant(QStringLiteral("Shop")), negated);
+    const quint64 root = a.compound(2, {first, second, third,
+                                        a.object(QStringLiteral("NSFalsePredicate"),
+                                                 {QStringLiteral("NSPredicate"), QStringLiteral("NSObject")}, {})});
 
     Error error;
     const Predicate predicate = unarchive(a.bytes(root), &error);
     ASSERT_TRUE(error.isNull()) << text(error.localizedDescription());
     EXPECT_EQ(text(predicate.predicateFormat()),
-              "payee LIKE[c] $NAME OR ANY transaction.title CONTAINS 3 OR FALSEPREDICATE");
+              "payee LIKE[c] $NAME OR ANY transaction.title CONTAINS 3 OR payee !=[c] \"Shop\" OR FALSEPREDICATE");
 }
 
 TEST(PredicateArchive, DamagedOrUnsupportedArchivesFailClearly)

@@ -79,8 +79,23 @@ class PredicateGraph:
     """Reads a predicate archive as the platform's unarchiver would: by
     class name and key, checking each class chain on the way."""
 
-    STRING_OPERATORS = ["NSStringPredicateOperator", "NSPredicateOperator", "NSObject"]
-    OPERATORS = ["NSPredicateOperator", "NSObject"]
+    OPERATOR_CHAINS = {
+        "NSComparisonPredicateOperator": ["NSPredicateOperator", "NSObject"],
+        "NSEqualityPredicateOperator": ["NSPredicateOperator", "NSObject"],
+        "NSInPredicateOperator": ["NSPredicateOperator", "NSObject"],
+        "NSBetweenPredicateOperator": ["NSPredicateOperator", "NSObject"],
+        "NSMatchingPredicateOperator": ["NSStringPredicateOperator", "NSPredicateOperator", "NSObject"],
+        "NSSubstringPredicateOperator": ["NSStringPredicateOperator", "NSPredicateOperator", "NSObject"],
+        "NSLikePredicateOperator": ["NSMatchingPredicateOperator", "NSStringPredicateOperator", "NSPredicateOperator",
+                                    "NSObject"],
+    }
+    # The keys each operator family writes besides type and modifier.
+    OPERATOR_KEYS = {
+        "NSComparisonPredicateOperator": {"NSOptions", "NSVariant"},
+        "NSEqualityPredicateOperator": {"NSOptions", "NSNegate"},
+        "NSSubstringPredicateOperator": {"NSFlags", "NSPosition"},
+        "NSBetweenPredicateOperator": set(),
+    }
 
     def __init__(self, archive, failures):
         self.objects = archive["$objects"]
@@ -103,6 +118,9 @@ class PredicateGraph:
         kind = entry["NSExpressionType"]
         if name == "NSConstantValueExpression":
             self.check("constant type 0", kind == 0)
+            if "NSConstantValue" not in entry:
+                self.check("nil constant", self.objects[entry["NSConstantValueClassName"].data] == "$null")
+                return ("constant", None)
             return ("constant", Graph({"$objects": self.objects}, self.failures).resolve(entry["NSConstantValue"]))
         if name == "NSVariableExpression":
             self.check("variable type 2", kind == 2)
@@ -113,14 +131,17 @@ class PredicateGraph:
         if name == "NSKeyPathExpression":
             self.check("key path type 3", kind == 3)
             self.check("key path operand is SELF", self.expression(entry["NSOperand"]) == ("self",))
-            self.check("key path selector", self.objects[entry["NSSelectorName"].data] == "valueForKeyPath:")
+            selector = self.objects[entry["NSSelectorName"].data]
             arguments, array_name, _ = self.entry(entry["NSArguments"])
             self.check("key path arguments are an array", array_name in ("NSArray", "NSMutableArray"))
             self.check("one key path argument", len(arguments["NS.objects"]) == 1)
             specifier, specifier_name, _ = self.entry(arguments["NS.objects"][0])
             self.check("key path specifier", specifier_name == "NSKeyPathSpecifierExpression"
                        and specifier["NSExpressionType"] == 10)
-            return ("keypath", self.objects[specifier["NSKeyPath"].data])
+            path = self.objects[specifier["NSKeyPath"].data]
+            self.check(f"selector {selector} for {path}",
+                       selector == ("valueForKeyPath:" if "." in path else "valueForKey:"))
+            return ("keypath", path)
         if name == "NSAggregateExpression":
             self.check("aggregate type 14", kind == 14)
             collection, _, _ = self.entry(entry["NSCollection"])
@@ -138,10 +159,19 @@ class PredicateGraph:
             return ("compound", entry["NSCompoundPredicateType"], [self.predicate(r) for r in members["NS.objects"]])
         if name == "NSComparisonPredicate":
             op, op_name, op_chain = self.entry(entry["NSPredicateOperator"])
-            self.check(f"{op_name} is an NSPredicateOperator",
-                       op_chain[1:] in (self.OPERATORS, self.STRING_OPERATORS))
+            self.check(f"{op_name} chain", op_chain[1:] == self.OPERATOR_CHAINS.get(op_name))
+            extra = set(op) - {"$class", "NSOperatorType", "NSModifier"}
+            self.check(f"{op_name} keys {extra}", extra == self.OPERATOR_KEYS.get(op_name, {"NSFlags"}))
+            kind = op["NSOperatorType"]
+            if op_name == "NSComparisonPredicateOperator":
+                self.check("variant repeats the type", op["NSVariant"] == kind)
+            if op_name == "NSEqualityPredicateOperator":
+                self.check("negate for !=", op["NSNegate"] is (kind == 5))
+            if op_name == "NSSubstringPredicateOperator":
+                self.check("position", op["NSPosition"] == (0 if kind == 8 else 1))
+            options = op.get("NSOptions", op.get("NSFlags", 0))
             return ("comparison", self.expression(entry["NSLeftExpression"]), op_name,
-                    op["NSOperatorType"], op["NSModifier"], op["NSOptions"], self.expression(entry["NSRightExpression"]))
+                    kind, op["NSModifier"], options, self.expression(entry["NSRightExpression"]))
         self.failures.append(f"unexpected predicate class {name}")
         return None
 
@@ -151,6 +181,8 @@ def check_predicates(probe, check, failures):
         {"op": "predicate.archive", "format": "fromCode LIKE[c] %@ && toCode LIKE[c] %@", "args": ["US*", "EUR"]},
         {"op": "predicate.archive", "format": "ANY transaction.lineItems.account IN $ACCOUNTS OR "
                                               "NOT (name ==[c,128] 'x' OR amount BETWEEN {1, 2.5}) OR TRUEPREDICATE"},
+        {"op": "predicate.archive", "format": "payee BEGINSWITH[cd] 'Shop' AND memo ENDSWITH 'x' AND date != nil "
+                                              "AND count >= 2 AND tags CONTAINS[c] 'a'"},
     ])
     for answer in answers:
         check("predicate.archive answers", answer.get("ok") is True)
@@ -177,6 +209,16 @@ def check_predicates(probe, check, failures):
             ])]),
             ("NSTruePredicate",),
         ]))
+    third = plistlib.loads(base64.b64decode(answers[2]["result"]["archive"]))
+    substring = "NSSubstringPredicateOperator"
+    check("substring, inequality, ordering and containment", PredicateGraph(third, failures).predicate() == (
+        "compound", 1, [
+            ("comparison", ("keypath", "payee"), substring, 8, 0, 3, ("constant", "Shop")),
+            ("comparison", ("keypath", "memo"), substring, 9, 0, 0, ("constant", "x")),
+            ("comparison", ("keypath", "date"), "NSEqualityPredicateOperator", 5, 0, 0, ("constant", None)),
+            ("comparison", ("keypath", "count"), "NSComparisonPredicateOperator", 3, 0, 0, ("constant", 2)),
+            ("comparison", ("keypath", "tags"), "NSInPredicateOperator", 99, 0, 1, ("constant", "a")),
+        ]))
 
     # A predicate as another writer lays it out: the key path as
     # valueForKey: with a constant argument, an operator class of its own.
@@ -195,14 +237,14 @@ def check_predicates(probe, check, failures):
             {"$class": U(15), "NSExpressionType": 0, "NSConstantValue": U(8)},
             {"$class": U(15), "NSExpressionType": 0, "NSConstantValue": U(10)},
             "title",
-            {"$class": U(16), "NSOperatorType": 8, "NSModifier": 0, "NSOptions": 3},
+            {"$class": U(16), "NSOperatorType": 8, "NSModifier": 0, "NSFlags": 3, "NSPosition": 0},
             "Shop",
             cls("NSComparisonPredicate", "NSPredicate", "NSObject"),
             cls("NSKeyPathExpression", "NSFunctionExpression", "NSExpression", "NSObject"),
             cls("NSSelfExpression", "NSExpression", "NSObject"),
             cls("NSArray", "NSObject"),
             cls("NSConstantValueExpression", "NSExpression", "NSObject"),
-            cls("NSBeginsWithPredicateOperator", "NSStringPredicateOperator", "NSPredicateOperator", "NSObject"),
+            cls("NSSubstringPredicateOperator", "NSStringPredicateOperator", "NSPredicateOperator", "NSObject"),
         ],
     }
     data = base64.b64encode(plistlib.dumps(foreign, fmt=plistlib.FMT_BINARY)).decode()

@@ -1204,17 +1204,22 @@ bool QVTAccountsPackage::deleteCategory(QVTCategory *category, bool deleteChildr
     QList<QVTCategory *> children = category->childCategories();
     std::reverse(children.begin(), children.end());
     for (QVTCategory *child : std::as_const(children)) {
-        if (deleteChildren) {
+        if (deleteChildren)
             deleteCategory(child, !child->childCategories().isEmpty(), nullptr);
-        } else {
+        else
             child->setParentCategory(nullptr);
+    }
+    detachLineItems(category);
+    m_context->deleteObject(category);
+    // Names are made free at the top level once the category is gone, so a
+    // child named like its parent keeps its name.
+    if (!deleteChildren) {
+        for (QVTCategory *child : std::as_const(children)) {
             const QString name = child->validNameForBaseName(child->name());
             if (!name.isEmpty() && name != child->name())
                 child->setName(name);
         }
     }
-    detachLineItems(category);
-    m_context->deleteObject(category);
     return true;
 }
 

@@ -303,7 +303,9 @@ bool QVTCategory::setImage(const QImage &image, const QString &imageName, Error 
             if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
                 c = QLatin1Char('_');
         base = QFileInfo(base).completeBaseName().trimmed();
-        if (base.isEmpty() || base.startsWith(QLatin1Char('.')))
+        while (base.startsWith(QLatin1Char('.'))) // no hidden files, no "." or ".."
+            base.remove(0, 1);
+        if (base.isEmpty())
             base = qvtfGenerateUniqueId();
         fileName = base + QLatin1String(".png");
         for (int n = 1; fileUsedByAnotherCategory(this, fileName); ++n)

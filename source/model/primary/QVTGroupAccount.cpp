@@ -1,5 +1,6 @@
 #include "primary/QVTGroupAccount.h"
 
+#include "primary/QVTAccountLineItemOrder.h"
 #include "primary/QVTLineItem.h"
 
 #include "store/ManagedObjectContext.h"
@@ -39,6 +40,15 @@ QList<QVTLineItem *> QVTGroupAccount::memberLineItems() const
     return items;
 }
 
+QList<QVTLineItem *> QVTGroupAccount::orderedLineItems()
+{
+    QList<QVTLineItem *> items = memberLineItems();
+    std::stable_sort(items.begin(), items.end(), [](const QVTLineItem *a, const QVTLineItem *b) {
+        return QVTRegisterKey::of(a) < QVTRegisterKey::of(b);
+    });
+    return items;
+}
+
 void QVTGroupAccount::setHidden(bool hidden)
 {
     QVTPrimaryAccount::setHidden(hidden);
@@ -60,8 +70,7 @@ std::optional<Decimal> QVTGroupAccount::groupTotalBalance() const
                 mixed = true;
                 break;
             }
-            if (const std::optional<Decimal> balance = member->totalBalance())
-                total = total.add(*balance);
+            total = total.add(member->totalBalance()); // nil reads as 0
             currency = member->currency();
         } else if (group) {
             if (currency && group->groupCurrency() != currency) {

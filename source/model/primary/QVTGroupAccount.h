@@ -16,6 +16,8 @@ public:
     QList<QVTPrimaryAccount *> orderedChildAccounts() const;
     // The union of every member's line items.
     QList<QVTLineItem *> memberLineItems() const;
+    // The members' line items in register order, sorted at each read.
+    QList<QVTLineItem *> orderedLineItems() override;
     // The group and all its members take the flag.
     void setHidden(bool hidden) override;
 

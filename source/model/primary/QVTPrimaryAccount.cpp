@@ -294,8 +294,7 @@ QVTPrimaryAccount *QVTPrimaryAccount::insertNewPrimaryAccount(const QString &nam
     account->setAccountType(type);
     account->setCurrency(currency);
     account->setIncludeInAccountTotals(true);
-    // A new account has no line items: its balance starts at zero.
-    account->setDecimalValue(QStringLiteral("totalBalance"), Decimal(0));
+    account->setNeedsBalanceRecalcForDate(QDateTime()); // a new account: balance 0
     account->markAsCreated();
     account->moveToGroupAccount(nullptr, kAppendIndex);
     return account;

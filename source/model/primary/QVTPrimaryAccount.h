@@ -11,10 +11,10 @@
 #include <optional>
 
 class QVTGroupAccount;
-class QVTPrimaryAccountBalanceState;
 class QVTCurrency;
 class QVTDehydratedTransaction;
 class QVTMissingExchangeRates;
+class QVTPrimaryAccountBalanceState;
 
 // A source account: the place money is kept, in one currency. Also the
 // base of group and smart accounts, which share its type, order and flags.
@@ -42,7 +42,6 @@ public:
     // Does nothing for the same currency; balances are not recalculated.
     void setCurrency(QVTCurrency *currency);
 
-    std::optional<mirvo::Decimal> totalBalance() const { return decimalValue(QStringLiteral("totalBalance")); }
     std::optional<mirvo::Decimal> thresholdBalance() const { return decimalValue(QStringLiteral("minBalance")); }
     void setThresholdBalance(const std::optional<mirvo::Decimal> &balance);
     bool includeInAccountTotals() const { return boolValue(QStringLiteral("includeInTotal")).value_or(false); }
@@ -126,6 +125,7 @@ public:
     qint64 nextTransactionNumber();
     // A new transaction in this account; answers its line item booked here.
     QVTLineItem *insertNewTransaction(const QDateTime &date);
+    mirvo::Decimal totalBalance() const { return decimalValue(QStringLiteral("totalBalance")).value_or(mirvo::Decimal(0)); }
 
     // Copying, transport and calculations
     //

@@ -66,7 +66,7 @@ void QVTSmartAccount::setLineItemPredicate(const Predicate &predicate)
     invalidateOrderedLineItmes();
 }
 
-QList<QVTLineItem *> QVTSmartAccount::orderedLineItems() const
+QList<QVTLineItem *> QVTSmartAccount::orderedLineItems()
 {
     if (m_filteredLineItems)
         return *m_filteredLineItems;
@@ -77,31 +77,31 @@ QList<QVTLineItem *> QVTSmartAccount::orderedLineItems() const
     for (const QString &name : dateVariables())
         variables.insert(name, dateForSmartAccountDateVariable(name));
     const Predicate search = lineItemPredicate().withSubstitutionVariables(variables);
-    QList<Predicate> parts{Predicate::comparison(Expression::keyPath(QStringLiteral("account.accountRole")),
-                                                 Expression::constant(qint64(1)), PredicateOperator::EqualTo)};
+
+    // Only line items of source accounts take part (role 1; hidden ones when
+    // the document says so). The role is computed from the type, so the
+    // accounts are picked here and the store narrows the line items by them.
     QVTAccountsPackage *package = accountsPackage();
-    if (!package || !package->smartAccountUseHiddenAccounts())
-        parts.append(Predicate::parse(QStringLiteral("account.hidden == NO || account.hidden == nil")));
+    const bool useHidden = package && package->smartAccountUseHiddenAccounts();
+    QVariantList sources;
+    for (QVTPrimaryAccount *account : orderedSourceAccountsLimitToActive(!useHidden, context))
+        if (account->accountRole() == 1)
+            sources.append(ObjectReference::toVariant(account));
+    QList<Predicate> parts{Predicate::parse(QStringLiteral("account IN %@"), {QVariant(sources)})};
     if (!search.isNull())
         parts.append(search);
-    const Predicate filter = Predicate::andPredicate(parts);
 
-    // accountRole is computed, so the test runs in memory over every line item.
-    FetchRequest request(QStringLiteral("LineItem"), {},
-                         {{QStringLiteral("transaction.date"), true},
-                          {QStringLiteral("intraDaySortIndex"), true},
-                          {QStringLiteral("creationTime"), true}});
-    request.relationshipKeyPathsForPrefetching = {QStringLiteral("account"), QStringLiteral("transaction")};
+    FetchRequest request(QStringLiteral("LineItem"), Predicate::andPredicate(parts), orderedLineItemSortDescriptors());
+    request.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
     Error error;
-    const QList<ManagedObject *> all = context->executeFetchRequest(request, &error);
+    const QList<ManagedObject *> found = context->executeFetchRequest(request, &error);
     if (error)
         return {}; // nothing cached: the next read tries again
     QList<QVTLineItem *> matches;
-    for (ManagedObject *object : all) {
-        auto *item = dynamic_cast<QVTLineItem *>(object);
-        if (item && filter.evaluate(*item))
+    matches.reserve(found.size());
+    for (ManagedObject *object : found)
+        if (auto *item = dynamic_cast<QVTLineItem *>(object))
             matches.append(item);
-    }
     m_filteredLineItems = matches;
     return matches;
 }

@@ -27,7 +27,7 @@ public:
     bool validateLineItemPredicate(const mirvo::Predicate &, mirvo::Error *) const { return true; }
 
     // The matching line items in register order; empty without a context.
-    QList<QVTLineItem *> orderedLineItems() const;
+    QList<QVTLineItem *> orderedLineItems() override;
     void invalidateOrderedLineItmes();
     bool hasCachedLineItems() const { return m_filteredLineItems.has_value(); }
 

@@ -327,6 +327,26 @@ TEST_F(AccountTreeTest, MovingIntoAGroup)
     EXPECT_EQ(error.code(), 3);
 }
 
+TEST_F(AccountTreeTest, GroupRegisterShowsEveryMembersLineItems)
+{
+    QVTGroupAccount *group = m_package->insertNewGroupAccount(QStringLiteral("Banks"), nullptr);
+    QVTPrimaryAccount *a = account(QStringLiteral("A"));
+    QVTPrimaryAccount *b = account(QStringLiteral("B"));
+    a->moveToGroupAccount(group, QVTPrimaryAccount::kAppendIndex);
+    b->moveToGroupAccount(group, QVTPrimaryAccount::kAppendIndex);
+    const QDateTime day(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+    ManagedObject *third = lineItem(a, day.addDays(2), "3");
+    ManagedObject *first = lineItem(b, day, "1");
+    ManagedObject *second = lineItem(a, day.addDays(1), "2");
+    lineItem(account(QStringLiteral("Outside")), day, "9");
+    const QList<QVTLineItem *> items = group->orderedLineItems();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(static_cast<ManagedObject *>(items[0]), first);
+    EXPECT_EQ(static_cast<ManagedObject *>(items[1]), second);
+    EXPECT_EQ(static_cast<ManagedObject *>(items[2]), third);
+    EXPECT_TRUE(group->toMany(QStringLiteral("lineItems")).empty()); // nothing is booked to the group itself
+}
+
 TEST_F(AccountTreeTest, GroupTotals)
 {
     QVTGroupAccount *group = m_package->insertNewGroupAccount(QStringLiteral("Euro"), nullptr);
@@ -464,6 +484,11 @@ TEST_F(AccountTreeTest, SmartAccountSurvivesTheStore)
     const QList<QVTLineItem *> items = smart[0]->orderedLineItems();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0]->decimalValue(QStringLiteral("amount")), Decimal(-6));
+    // A fetched smart account watches its context too.
+    ManagedObject *item = reopened->managedObjectContext()->insertNewObject(QStringLiteral("LineItem"));
+    reopened->managedObjectContext()->processPendingChanges();
+    EXPECT_FALSE(smart[0]->hasCachedLineItems());
+    Q_UNUSED(item);
 }
 
 TEST_F(AccountTreeTest, DateVariablesCountBackInTheUsersCalendar)
@@ -563,6 +588,13 @@ TEST_F(AccountTreeTest, CategoryImagesLiveInTheirGroup)
     ASSERT_TRUE(home->setImage(QImage(), QString()));
     EXPECT_TRUE(QFileInfo(outside).isFile());
     EXPECT_TRUE(QFileInfo(QDir(groupFolder).filePath(QStringLiteral("Star 1.png"))).isFile()); // not home's any more
+
+    // A name that reaches out of the group is made a plain name inside it.
+    ASSERT_TRUE(home->setImage(moon, QStringLiteral("../../evil.png")));
+    EXPECT_FALSE(home->imageID().contains(QLatin1Char('/')));
+    EXPECT_FALSE(home->imageID().startsWith(QLatin1Char('.')));
+    EXPECT_TRUE(QFileInfo(home->imageURL()).absolutePath() == QFileInfo(groupFolder).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("evil.png"))));
 }
 
 TEST_F(AccountTreeTest, CategoryColoursAreKeyedArchives)

@@ -297,6 +297,14 @@ TEST_F(PackageObjectsTest, DeletingACategoryWithOrWithoutItsChildren)
     ASSERT_TRUE(m_package->save(nullptr));
     EXPECT_EQ(names(m_package->orderedActiveTopLevelCategories()),
               (QStringList{QStringLiteral("Groceries"), QStringLiteral("Groceries 1")}));
+
+    // A child named like the deleted parent keeps its name.
+    QVTCategory *books = category(QStringLiteral("Books:Books"))->parentCategory();
+    EXPECT_TRUE(m_package->deleteCategory(books, false, nullptr));
+    QVTCategory *moved = m_package->categoryForFullName(QStringLiteral("Books"));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->parentCategory(), nullptr);
+    ASSERT_TRUE(m_package->save(nullptr));
 }
 
 TEST_F(PackageObjectsTest, DeletingAGroupKeepsOrDeletesItsMembers)
@@ -373,4 +381,41 @@ TEST_F(PackageObjectsTest, NamesAreCheckedAgainWhenSaved)
     checking->setName(QStringLiteral(" Current "));
     ASSERT_TRUE(m_package->save(&error)) << error.localizedDescription().toStdString();
     EXPECT_EQ(checking->name(), QStringLiteral("Current"));
+}
+
+TEST_F(PackageObjectsTest, DeletedAccountsLegsKeepTheirAmountsAndTheOtherBalances)
+{
+    ASSERT_TRUE(m_package->setupDefaultTransactionTypes());
+    QVTPrimaryAccount *checking = account(QStringLiteral("Checking"));
+    QVTPrimaryAccount *savings = account(QStringLiteral("Savings"));
+    QVTCategory *food = category(QStringLiteral("Food"));
+    const QDateTime day(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC);
+    auto book = [](QVTPrimaryAccount *a, const QDateTime &date, const char *amount, QVTAccount *other) {
+        QVTLineItem *line = a->insertNewTransaction(date);
+        QVTTransaction *t = line->transaction();
+        t->beginEditing();
+        t->orderedLineItems().at(1)->setAccount(other);
+        line->setTransactionAmount(Decimal::fromString(QString::fromLatin1(amount)));
+        t->endEditing();
+        return t;
+    };
+    QVTTransaction *purchase = book(checking, day, "-12.34", food);
+    QVTTransaction *transfer = book(checking, day.addDays(1), "-100", savings);
+    ASSERT_TRUE(m_package->save(nullptr));
+    ASSERT_EQ(savings->totalBalance(), Decimal(100));
+    const std::optional<Decimal> savingsRunning = savings->orderedLineItems().at(0)->runningBalance();
+
+    ASSERT_TRUE(m_package->deletePrimaryAccount(checking, nullptr));
+    ASSERT_TRUE(m_package->save(nullptr));
+    for (QVTTransaction *t : {purchase, transfer}) {
+        ASSERT_FALSE(t->isDeleted());
+        const QList<QVTLineItem *> legs = t->orderedLineItems();
+        ASSERT_EQ(legs.size(), 2);
+        EXPECT_EQ(legs[0]->account(), nullptr);
+        EXPECT_TRUE(legs[0]->transactionAmount().isNegative());
+    }
+    EXPECT_EQ(purchase->orderedLineItems().at(1)->transactionAmount(), Decimal::fromString(u"12.34"));
+    EXPECT_EQ(savings->totalBalance(), Decimal(100));
+    EXPECT_EQ(savings->orderedLineItems().at(0)->runningBalance(), savingsRunning);
+    EXPECT_EQ(m_package->orderedUncategoirzedLineItems().size(), 2);
 }

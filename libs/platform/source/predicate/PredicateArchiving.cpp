@@ -43,67 +43,112 @@ enum ArchivedExpressionType : std::int64_t {
     AggregateType = 14,
 };
 
-const QString kObject = QStringLiteral("NSObject");
-const QString kPredicate = QStringLiteral("NSPredicate");
-const QString kExpression = QStringLiteral("NSExpression");
-const QString kFunctionExpression = QStringLiteral("NSFunctionExpression");
-const QString kPredicateOperator = QStringLiteral("NSPredicateOperator");
-const QString kStringPredicateOperator = QStringLiteral("NSStringPredicateOperator");
-const QString kArray = QStringLiteral("NSArray");
-const QString kString = QStringLiteral("NSString");
+// Latin-1 constants, usable even when the registry is first built during
+// another file's static initialisation.
+constexpr QLatin1String kObject("NSObject");
+constexpr QLatin1String kPredicate("NSPredicate");
+constexpr QLatin1String kExpression("NSExpression");
+constexpr QLatin1String kFunctionExpression("NSFunctionExpression");
+constexpr QLatin1String kPredicateOperator("NSPredicateOperator");
+constexpr QLatin1String kStringPredicateOperator("NSStringPredicateOperator");
+constexpr QLatin1String kArray("NSArray");
+constexpr QLatin1String kString("NSString");
 
-const QString kLeftExpressionKey = QStringLiteral("NSLeftExpression");
-const QString kRightExpressionKey = QStringLiteral("NSRightExpression");
-const QString kPredicateOperatorKey = QStringLiteral("NSPredicateOperator");
-const QString kOperatorTypeKey = QStringLiteral("NSOperatorType");
-const QString kModifierKey = QStringLiteral("NSModifier");
-const QString kOptionsKey = QStringLiteral("NSOptions");
-const QString kCompoundTypeKey = QStringLiteral("NSCompoundPredicateType");
-const QString kSubpredicatesKey = QStringLiteral("NSSubpredicates");
-const QString kExpressionTypeKey = QStringLiteral("NSExpressionType");
-const QString kConstantValueKey = QStringLiteral("NSConstantValue");
-const QString kVariableKey = QStringLiteral("NSVariable");
-const QString kOperandKey = QStringLiteral("NSOperand");
-const QString kSelectorNameKey = QStringLiteral("NSSelectorName");
-const QString kArgumentsKey = QStringLiteral("NSArguments");
-const QString kKeyPathKey = QStringLiteral("NSKeyPath");
-const QString kCollectionKey = QStringLiteral("NSCollection");
+constexpr QLatin1String kLeftExpressionKey("NSLeftExpression");
+constexpr QLatin1String kRightExpressionKey("NSRightExpression");
+constexpr QLatin1String kPredicateOperatorKey("NSPredicateOperator");
+constexpr QLatin1String kOperatorTypeKey("NSOperatorType");
+constexpr QLatin1String kModifierKey("NSModifier");
+constexpr QLatin1String kOptionsKey("NSOptions");
+constexpr QLatin1String kFlagsKey("NSFlags");
+constexpr QLatin1String kVariantKey("NSVariant");
+constexpr QLatin1String kNegateKey("NSNegate");
+constexpr QLatin1String kPositionKey("NSPosition");
+constexpr QLatin1String kConstantValueClassNameKey("NSConstantValueClassName");
+constexpr QLatin1String kCompoundTypeKey("NSCompoundPredicateType");
+constexpr QLatin1String kSubpredicatesKey("NSSubpredicates");
+constexpr QLatin1String kExpressionTypeKey("NSExpressionType");
+constexpr QLatin1String kConstantValueKey("NSConstantValue");
+constexpr QLatin1String kVariableKey("NSVariable");
+constexpr QLatin1String kOperandKey("NSOperand");
+constexpr QLatin1String kSelectorNameKey("NSSelectorName");
+constexpr QLatin1String kArgumentsKey("NSArguments");
+constexpr QLatin1String kKeyPathKey("NSKeyPath");
+constexpr QLatin1String kCollectionKey("NSCollection");
 
-const QString kValueForKeyPath = QStringLiteral("valueForKeyPath:");
-const QString kValueForKey = QStringLiteral("valueForKey:");
+constexpr QLatin1String kValueForKeyPath("valueForKeyPath:");
+constexpr QLatin1String kValueForKey("valueForKey:");
 
-// The class of each operator, as the platform names them; the type number
-// inside is what decides, so any of them reads back as any operator.
+// The operator classes as the platform names them, one per family of
+// operators; each family keeps its options under its own key and adds
+// keys of its own. The type number inside is what decides on reading.
+enum class OperatorFamily { Comparison, Equality, Matching, Like, Substring, In, Between };
+
 struct OperatorClass
 {
-    PredicateOperator type;
+    OperatorFamily family;
     const char *className;
-    bool stringOperator;
 };
 
-constexpr std::array<OperatorClass, 13> kOperatorClasses{{
-    {PredicateOperator::LessThan, "NSComparisonPredicateOperator", false},
-    {PredicateOperator::LessThanOrEqualTo, "NSComparisonPredicateOperator", false},
-    {PredicateOperator::GreaterThan, "NSComparisonPredicateOperator", false},
-    {PredicateOperator::GreaterThanOrEqualTo, "NSComparisonPredicateOperator", false},
-    {PredicateOperator::EqualTo, "NSEqualityPredicateOperator", false},
-    {PredicateOperator::NotEqualTo, "NSEqualityPredicateOperator", false},
-    {PredicateOperator::Matches, "NSMatchingPredicateOperator", true},
-    {PredicateOperator::Like, "NSLikePredicateOperator", true},
-    {PredicateOperator::BeginsWith, "NSBeginsWithPredicateOperator", true},
-    {PredicateOperator::EndsWith, "NSEndsWithPredicateOperator", true},
-    {PredicateOperator::In, "NSInPredicateOperator", false},
-    {PredicateOperator::Contains, "NSContainsPredicateOperator", false},
-    {PredicateOperator::Between, "NSBetweenPredicateOperator", false},
+constexpr std::array<OperatorClass, 7> kOperatorClasses{{
+    {OperatorFamily::Comparison, "NSComparisonPredicateOperator"},
+    {OperatorFamily::Equality, "NSEqualityPredicateOperator"},
+    {OperatorFamily::Matching, "NSMatchingPredicateOperator"},
+    {OperatorFamily::Like, "NSLikePredicateOperator"},
+    {OperatorFamily::Substring, "NSSubstringPredicateOperator"},
+    {OperatorFamily::In, "NSInPredicateOperator"},
+    {OperatorFamily::Between, "NSBetweenPredicateOperator"},
 }};
 
-const OperatorClass *operatorClass(std::int64_t type)
+std::optional<OperatorFamily> operatorFamily(std::int64_t type)
+{
+    switch (type) {
+    case std::int64_t(PredicateOperator::LessThan):
+    case std::int64_t(PredicateOperator::LessThanOrEqualTo):
+    case std::int64_t(PredicateOperator::GreaterThan):
+    case std::int64_t(PredicateOperator::GreaterThanOrEqualTo):
+        return OperatorFamily::Comparison;
+    case std::int64_t(PredicateOperator::EqualTo):
+    case std::int64_t(PredicateOperator::NotEqualTo):
+        return OperatorFamily::Equality;
+    case std::int64_t(PredicateOperator::Matches):
+        return OperatorFamily::Matching;
+    case std::int64_t(PredicateOperator::Like):
+        return OperatorFamily::Like;
+    case std::int64_t(PredicateOperator::BeginsWith):
+    case std::int64_t(PredicateOperator::EndsWith):
+        return OperatorFamily::Substring;
+    case std::int64_t(PredicateOperator::In):
+    case std::int64_t(PredicateOperator::Contains):
+        return OperatorFamily::In;
+    case std::int64_t(PredicateOperator::Between):
+        return OperatorFamily::Between;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString operatorClassName(OperatorFamily family)
 {
     for (const OperatorClass &entry : kOperatorClasses) {
-        if (std::int64_t(entry.type) == type)
-            return &entry;
+        if (entry.family == family)
+            return QString::fromLatin1(entry.className);
     }
-    return nullptr;
+    return QString();
+}
+
+QStringList operatorSuperclasses(OperatorFamily family)
+{
+    const QStringList base{kPredicateOperator, kObject};
+    switch (family) {
+    case OperatorFamily::Matching:
+    case OperatorFamily::Substring:
+        return QStringList{kStringPredicateOperator} + base;
+    case OperatorFamily::Like:
+        return QStringList{QStringLiteral("NSMatchingPredicateOperator"), kStringPredicateOperator} + base;
+    default:
+        return base;
+    }
 }
 
 // What a constant of an expression may be: property-list values and the
@@ -174,10 +219,33 @@ QString encodePredicate(KeyedArchiver &archiver, const QVariant &value)
 QString encodeOperator(KeyedArchiver &archiver, const QVariant &value)
 {
     const auto op = value.value<ArchivedOperator>();
+    const OperatorFamily family = *operatorFamily(std::int64_t(op.type));
     archiver.encodeInt64(std::int64_t(op.type), kOperatorTypeKey);
     archiver.encodeInt64(std::int64_t(op.modifier), kModifierKey);
-    archiver.encodeInt64(std::int64_t(op.options), kOptionsKey);
-    return QString::fromLatin1(operatorClass(std::int64_t(op.type))->className);
+    switch (family) {
+    case OperatorFamily::Comparison:
+        archiver.encodeInt64(std::int64_t(op.options), kOptionsKey);
+        archiver.encodeInt64(std::int64_t(op.type), kVariantKey);
+        break;
+    case OperatorFamily::Equality:
+        archiver.encodeInt64(std::int64_t(op.options), kOptionsKey);
+        archiver.encodeBool(op.type == PredicateOperator::NotEqualTo, kNegateKey);
+        break;
+    case OperatorFamily::Substring:
+        archiver.encodeInt64(std::int64_t(op.options), kFlagsKey);
+        archiver.encodeInt64(op.type == PredicateOperator::BeginsWith ? 0 : 1, kPositionKey);
+        break;
+    case OperatorFamily::Between:
+        // The platform's between operator has no options; ours are kept
+        // when there are any, under the key the other families use.
+        if (op.options != 0)
+            archiver.encodeInt64(std::int64_t(op.options), kFlagsKey);
+        break;
+    default:
+        archiver.encodeInt64(std::int64_t(op.options), kFlagsKey);
+        break;
+    }
+    return operatorClassName(family);
 }
 
 QString encodeExpression(KeyedArchiver &archiver, const QVariant &value)
@@ -186,7 +254,11 @@ QString encodeExpression(KeyedArchiver &archiver, const QVariant &value)
     switch (expression.type()) {
     case Expression::Type::ConstantValue:
         archiver.encodeInt64(ConstantValueType, kExpressionTypeKey);
-        archiver.encodeObject(expression.constantValue(), kConstantValueKey);
+        // nil is recorded as a constant without a value.
+        if (expression.constantValue().isValid())
+            archiver.encodeObject(expression.constantValue(), kConstantValueKey);
+        else
+            archiver.encodeObject(QVariant(), kConstantValueClassNameKey);
         return QStringLiteral("NSConstantValueExpression");
     case Expression::Type::EvaluatedObject:
         archiver.encodeInt64(EvaluatedObjectType, kExpressionTypeKey);
@@ -199,7 +271,7 @@ QString encodeExpression(KeyedArchiver &archiver, const QVariant &value)
         // A key path is a function of SELF whose one argument names the path.
         archiver.encodeInt64(KeyPathType, kExpressionTypeKey);
         archiver.encodeObject(QVariant::fromValue(Expression::evaluatedObject()), kOperandKey);
-        archiver.encodeObject(kValueForKeyPath, kSelectorNameKey);
+        archiver.encodeObject(expression.keys().size() > 1 ? kValueForKeyPath : kValueForKey, kSelectorNameKey);
         archiver.encodeObject(QVariantList{QVariant::fromValue(KeyPathSpecifier{expression.keyPath()})},
                               kArgumentsKey);
         return QStringLiteral("NSKeyPathExpression");
@@ -295,21 +367,24 @@ QVariant decodeCompoundPredicate(KeyedUnarchiver &unarchiver)
 
 QVariant decodeOperator(KeyedUnarchiver &unarchiver)
 {
-    const std::int64_t type = unarchiver.decodeInt64(kOperatorTypeKey);
-    const std::int64_t modifier = unarchiver.decodeInt64(kModifierKey);
-    const std::int64_t options = unarchiver.decodeInt64(kOptionsKey);
-    if (unarchiver.hasFailed())
-        return QVariant();
     if (!unarchiver.containsValue(kOperatorTypeKey))
         return fail(unarchiver, QStringLiteral("no operator type"));
-    const OperatorClass *known = operatorClass(type);
-    if (!known)
+    std::int64_t type = unarchiver.decodeInt64(kOperatorTypeKey);
+    const std::int64_t modifier = unarchiver.decodeInt64(kModifierKey);
+    const std::int64_t options = unarchiver.decodeInt64(
+        unarchiver.containsValue(kOptionsKey) ? kOptionsKey : kFlagsKey);
+    // Some writers record "not equal" as a negated equality.
+    if (type == std::int64_t(PredicateOperator::EqualTo) && unarchiver.decodeBool(kNegateKey))
+        type = std::int64_t(PredicateOperator::NotEqualTo);
+    if (unarchiver.hasFailed())
+        return QVariant();
+    if (!operatorFamily(type))
         return unsupported(unarchiver, QStringLiteral("a comparison with the unknown operator type %1").arg(type));
     if (modifier < std::int64_t(ComparisonModifier::Direct) || modifier > std::int64_t(ComparisonModifier::Any))
         return unsupported(unarchiver, QStringLiteral("a comparison with the unknown modifier %1").arg(modifier));
     if (options < 0 || options > std::int64_t(std::numeric_limits<quint32>::max()))
         return fail(unarchiver, QStringLiteral("comparison options out of range"));
-    return QVariant::fromValue(ArchivedOperator{known->type, ComparisonModifier(modifier), quint32(options)});
+    return QVariant::fromValue(ArchivedOperator{PredicateOperator(type), ComparisonModifier(modifier), quint32(options)});
 }
 
 // The expression classes by name, for archives that leave out the type.
@@ -496,14 +571,10 @@ void registerPredicateArchiveClasses(KeyedArchiveRegistry &registry)
     registry.registerClass(
         {QStringLiteral("NSKeyPathExpression"), QStringList{kFunctionExpression} + expressionChain, decodeExpression});
 
-    const QStringList operatorChain{kPredicateOperator, kObject};
     registry.registerClass({kPredicateOperator, {kObject}, decodeOperator});
-    registry.registerClass({kStringPredicateOperator, operatorChain, decodeOperator});
-    for (const OperatorClass &entry : kOperatorClasses) {
-        const QStringList chain = entry.stringOperator ? QStringList{kStringPredicateOperator} + operatorChain
-                                                       : operatorChain;
-        registry.registerClass({QString::fromLatin1(entry.className), chain, decodeOperator});
-    }
+    registry.registerClass({kStringPredicateOperator, {kPredicateOperator, kObject}, decodeOperator});
+    for (const OperatorClass &entry : kOperatorClasses)
+        registry.registerClass({QString::fromLatin1(entry.className), operatorSuperclasses(entry.family), decodeOperator});
 
     registry.registerEncoder(QMetaType::fromType<Predicate>(), encodePredicate);
     registry.registerEncoder(QMetaType::fromType<Expression>(), encodeExpression);

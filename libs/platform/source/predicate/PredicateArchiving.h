@@ -9,15 +9,24 @@ class KeyedArchiveRegistry;
 // the same here and in the companion application:
 //
 //   NSComparisonPredicate   NSLeftExpression, NSRightExpression,
-//                           NSPredicateOperator (an operator object:
-//                           NSOperatorType, NSModifier, NSOptions)
+//                           NSPredicateOperator: an operator object with
+//                           NSOperatorType and NSModifier, of the class of
+//                           its family:
+//     NSComparisonPredicateOperator (< <= > >=)  NSOptions, NSVariant
+//     NSEqualityPredicateOperator (== !=)        NSOptions, NSNegate
+//     NSMatchingPredicateOperator, NSLikePredicateOperator,
+//     NSInPredicateOperator (IN, CONTAINS)       NSFlags
+//     NSSubstringPredicateOperator               NSFlags, NSPosition
+//     NSBetweenPredicateOperator
 //   NSCompoundPredicate     NSCompoundPredicateType, NSSubpredicates
 //   NSTruePredicate, NSFalsePredicate
-//   NSConstantValueExpression  NSExpressionType 0, NSConstantValue
+//   NSConstantValueExpression  NSExpressionType 0, NSConstantValue (nil:
+//                              NSConstantValueClassName $null instead)
 //   NSSelfExpression           NSExpressionType 1
 //   NSVariableExpression       NSExpressionType 2, NSVariable
 //   NSKeyPathExpression        NSExpressionType 3, NSOperand (SELF),
-//                              NSSelectorName, NSArguments (one key path
+//                              NSSelectorName (valueForKey: or
+//                              valueForKeyPath:), NSArguments (one key-path
 //                              specifier: NSExpressionType 10, NSKeyPath)
 //   NSAggregateExpression      NSExpressionType 14, NSCollection
 //
