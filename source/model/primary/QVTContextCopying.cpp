@@ -174,7 +174,9 @@ bool QVTAccountsPackage::copyCategory(const QVTCategory *source, QVTCategory *de
     destination->setDebit(source->debit());
     destination->setTaxable(source->taxable());
     destination->setTaxCode(source->taxCode());
-    destination->setStringValue(QStringLiteral("imageID"), QVTCategory::sanitizedImageID(source->imageID()));
+    // The image file is the document's own; only a plain file name travels.
+    const QString imageID = QVTCategory::sanitizedImageID(source->imageID());
+    destination->setStringValue(QStringLiteral("imageID"), imageID.isEmpty() ? QString() : imageID);
     destination->setDataValue(QStringLiteral("colorData"), source->dataValue(QStringLiteral("colorData")));
     destination->setNote(source->note());
     return true;
