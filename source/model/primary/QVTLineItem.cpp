@@ -541,6 +541,19 @@ bool QVTLineItem::validateSecurityInfo(Error *error) const
         && validateSecurityShares(&shares, error) && validateSecurityCommission(&commission, error);
 }
 
+bool QVTLineItem::unchangedSinceSave(const QString &key) const
+{
+    const PropertyDescription *p = property(key);
+    if (!p)
+        return false;
+    const QVariant committed = committedValue(p);
+    if (p->isToOne()) {
+        const ManagedObject *target = toOne(p);
+        return target ? committed.value<ObjectID>() == target->objectID() : committed.isNull();
+    }
+    return committed == value(p);
+}
+
 bool QVTLineItem::validateValue(const QString &key, QVariant &value, Error *error)
 {
     auto decimalOf = [](const QVariant &v) -> OptionalDecimal {
@@ -553,6 +566,12 @@ bool QVTLineItem::validateValue(const QString &key, QVariant &value, Error *erro
     };
     auto store = [&](const OptionalDecimal &d) { value = d ? QVariant::fromValue(*d) : QVariant(); };
     if (key == QLatin1String("exchangeRate")) {
+        // A saved rate stays valid while neither it, the account nor the
+        // transaction changed (a currency change rebases the rates it
+        // affects); a save after a recalculation then reads no currencies.
+        if (!isInserted() && unchangedSinceSave(QStringLiteral("exchangeRate"))
+            && unchangedSinceSave(QStringLiteral("account")) && unchangedSinceSave(QStringLiteral("transaction")))
+            return true;
         OptionalDecimal rate = decimalOf(value);
         return validateExchangeRate(&rate, error);
     }

@@ -126,5 +126,6 @@ private:
     bool signRule(const mirvo::Decimal &transactionAmount, const mirvo::Decimal &accountAmount,
                   const mirvo::Decimal &netSecurityAmount) const;
     void updateForSecurityAmount();
+    bool unchangedSinceSave(const QString &key) const;
     void clearSecurityFields();
 };
