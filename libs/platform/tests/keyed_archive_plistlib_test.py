@@ -75,6 +75,193 @@ class Graph:
         return None
 
 
+class PredicateGraph:
+    """Reads a predicate archive as the platform's unarchiver would: by
+    class name and key, checking each class chain on the way."""
+
+    OPERATOR_CHAINS = {
+        "NSComparisonPredicateOperator": ["NSPredicateOperator", "NSObject"],
+        "NSEqualityPredicateOperator": ["NSPredicateOperator", "NSObject"],
+        "NSInPredicateOperator": ["NSPredicateOperator", "NSObject"],
+        "NSBetweenPredicateOperator": ["NSPredicateOperator", "NSObject"],
+        "NSMatchingPredicateOperator": ["NSStringPredicateOperator", "NSPredicateOperator", "NSObject"],
+        "NSSubstringPredicateOperator": ["NSStringPredicateOperator", "NSPredicateOperator", "NSObject"],
+        "NSLikePredicateOperator": ["NSMatchingPredicateOperator", "NSStringPredicateOperator", "NSPredicateOperator",
+                                    "NSObject"],
+    }
+    # The keys each operator family writes besides type and modifier.
+    OPERATOR_KEYS = {
+        "NSComparisonPredicateOperator": {"NSOptions", "NSVariant"},
+        "NSEqualityPredicateOperator": {"NSOptions", "NSNegate"},
+        "NSSubstringPredicateOperator": {"NSFlags", "NSPosition"},
+        "NSBetweenPredicateOperator": set(),
+    }
+
+    def __init__(self, archive, failures):
+        self.objects = archive["$objects"]
+        self.root = archive["$top"]["root"]
+        self.failures = failures
+
+    def check(self, name, condition):
+        if not condition:
+            self.failures.append(name)
+
+    def entry(self, reference):
+        entry = self.objects[reference.data]
+        description = self.objects[entry["$class"].data]
+        return entry, description["$classname"], description["$classes"]
+
+    def expression(self, reference):
+        entry, name, chain = self.entry(reference)
+        self.check(f"{name} is an NSExpression", chain[1:] in (["NSExpression", "NSObject"],
+                                                              ["NSFunctionExpression", "NSExpression", "NSObject"]))
+        kind = entry["NSExpressionType"]
+        if name == "NSConstantValueExpression":
+            self.check("constant type 0", kind == 0)
+            if "NSConstantValue" not in entry:
+                self.check("nil constant", self.objects[entry["NSConstantValueClassName"].data] == "$null")
+                return ("constant", None)
+            return ("constant", Graph({"$objects": self.objects}, self.failures).resolve(entry["NSConstantValue"]))
+        if name == "NSVariableExpression":
+            self.check("variable type 2", kind == 2)
+            return ("variable", self.objects[entry["NSVariable"].data])
+        if name == "NSSelfExpression":
+            self.check("self type 1", kind == 1)
+            return ("self",)
+        if name == "NSKeyPathExpression":
+            self.check("key path type 3", kind == 3)
+            self.check("key path operand is SELF", self.expression(entry["NSOperand"]) == ("self",))
+            selector = self.objects[entry["NSSelectorName"].data]
+            arguments, array_name, _ = self.entry(entry["NSArguments"])
+            self.check("key path arguments are an array", array_name in ("NSArray", "NSMutableArray"))
+            self.check("one key path argument", len(arguments["NS.objects"]) == 1)
+            specifier, specifier_name, _ = self.entry(arguments["NS.objects"][0])
+            self.check("key path specifier", specifier_name == "NSKeyPathSpecifierExpression"
+                       and specifier["NSExpressionType"] == 10)
+            path = self.objects[specifier["NSKeyPath"].data]
+            self.check(f"selector {selector} for {path}",
+                       selector == ("valueForKeyPath:" if "." in path else "valueForKey:"))
+            return ("keypath", path)
+        if name == "NSAggregateExpression":
+            self.check("aggregate type 14", kind == 14)
+            collection, _, _ = self.entry(entry["NSCollection"])
+            return ("aggregate", [self.expression(r) for r in collection["NS.objects"]])
+        self.failures.append(f"unexpected expression class {name}")
+        return None
+
+    def predicate(self, reference=None):
+        entry, name, chain = self.entry(reference or self.root)
+        self.check(f"{name} is an NSPredicate", chain[1:] == ["NSPredicate", "NSObject"])
+        if name in ("NSTruePredicate", "NSFalsePredicate"):
+            return (name,)
+        if name == "NSCompoundPredicate":
+            members, _, _ = self.entry(entry["NSSubpredicates"])
+            return ("compound", entry["NSCompoundPredicateType"], [self.predicate(r) for r in members["NS.objects"]])
+        if name == "NSComparisonPredicate":
+            op, op_name, op_chain = self.entry(entry["NSPredicateOperator"])
+            self.check(f"{op_name} chain", op_chain[1:] == self.OPERATOR_CHAINS.get(op_name))
+            extra = set(op) - {"$class", "NSOperatorType", "NSModifier"}
+            self.check(f"{op_name} keys {extra}", extra == self.OPERATOR_KEYS.get(op_name, {"NSFlags"}))
+            kind = op["NSOperatorType"]
+            if op_name == "NSComparisonPredicateOperator":
+                self.check("variant repeats the type", op["NSVariant"] == kind)
+            if op_name == "NSEqualityPredicateOperator":
+                self.check("negate for !=", op["NSNegate"] is (kind == 5))
+            if op_name == "NSSubstringPredicateOperator":
+                self.check("position", op["NSPosition"] == (0 if kind == 8 else 1))
+            options = op.get("NSOptions", op.get("NSFlags", 0))
+            return ("comparison", self.expression(entry["NSLeftExpression"]), op_name,
+                    kind, op["NSModifier"], options, self.expression(entry["NSRightExpression"]))
+        self.failures.append(f"unexpected predicate class {name}")
+        return None
+
+
+def check_predicates(probe, check, failures):
+    answers = ask(probe, [
+        {"op": "predicate.archive", "format": "fromCode LIKE[c] %@ && toCode LIKE[c] %@", "args": ["US*", "EUR"]},
+        {"op": "predicate.archive", "format": "ANY transaction.lineItems.account IN $ACCOUNTS OR "
+                                              "NOT (name ==[c,128] 'x' OR amount BETWEEN {1, 2.5}) OR TRUEPREDICATE"},
+        {"op": "predicate.archive", "format": "payee BEGINSWITH[cd] 'Shop' AND memo ENDSWITH 'x' AND date != nil "
+                                              "AND count >= 2 AND tags CONTAINS[c] 'a'"},
+    ])
+    for answer in answers:
+        check("predicate.archive answers", answer.get("ok") is True)
+        result = answer.get("result", {})
+        check("archived predicate reads back", result.get("unarchived") == result.get("format"))
+    first = plistlib.loads(base64.b64decode(answers[0]["result"]["archive"]))
+    check("predicate archive is a keyed archive",
+          first.get("$archiver") == "NSKeyedArchiver" and first.get("$version") == 100000)
+    like = "NSLikePredicateOperator"
+    check("LIKE[c] pair", PredicateGraph(first, failures).predicate() == (
+        "compound", 1, [
+            ("comparison", ("keypath", "fromCode"), like, 7, 0, 1, ("constant", "US*")),
+            ("comparison", ("keypath", "toCode"), like, 7, 0, 1, ("constant", "EUR")),
+        ]))
+    second = plistlib.loads(base64.b64decode(answers[1]["result"]["archive"]))
+    check("modifiers, options, NOT and aggregates", PredicateGraph(second, failures).predicate() == (
+        "compound", 2, [
+            ("comparison", ("keypath", "transaction.lineItems.account"), "NSInPredicateOperator", 10, 2, 0,
+             ("variable", "ACCOUNTS")),
+            ("compound", 0, [("compound", 2, [
+                ("comparison", ("keypath", "name"), "NSEqualityPredicateOperator", 4, 0, 129, ("constant", "x")),
+                ("comparison", ("keypath", "amount"), "NSBetweenPredicateOperator", 100, 0, 0,
+                 ("aggregate", [("constant", 1), ("constant", decimal.Decimal("2.5"))])),
+            ])]),
+            ("NSTruePredicate",),
+        ]))
+    third = plistlib.loads(base64.b64decode(answers[2]["result"]["archive"]))
+    substring = "NSSubstringPredicateOperator"
+    check("substring, inequality, ordering and containment", PredicateGraph(third, failures).predicate() == (
+        "compound", 1, [
+            ("comparison", ("keypath", "payee"), substring, 8, 0, 3, ("constant", "Shop")),
+            ("comparison", ("keypath", "memo"), substring, 9, 0, 0, ("constant", "x")),
+            ("comparison", ("keypath", "date"), "NSEqualityPredicateOperator", 5, 0, 0, ("constant", None)),
+            ("comparison", ("keypath", "count"), "NSComparisonPredicateOperator", 3, 0, 0, ("constant", 2)),
+            ("comparison", ("keypath", "tags"), "NSInPredicateOperator", 99, 0, 1, ("constant", "a")),
+        ]))
+
+    # A predicate as another writer lays it out: the key path as
+    # valueForKey: with a constant argument, an operator class of its own.
+    def cls(name, *chain):
+        return {"$classname": name, "$classes": [name, *chain]}
+    U = plistlib.UID
+    foreign = {
+        "$archiver": "NSKeyedArchiver", "$version": 100000, "$top": {"root": U(1)},
+        "$objects": [
+            "$null",
+            {"$class": U(11), "NSLeftExpression": U(2), "NSRightExpression": U(7), "NSPredicateOperator": U(9)},
+            {"$class": U(12), "NSExpressionType": 3, "NSOperand": U(3), "NSSelectorName": U(4), "NSArguments": U(5)},
+            {"$class": U(13), "NSExpressionType": 1},
+            "valueForKey:",
+            {"$class": U(14), "NS.objects": [U(6)]},
+            {"$class": U(15), "NSExpressionType": 0, "NSConstantValue": U(8)},
+            {"$class": U(15), "NSExpressionType": 0, "NSConstantValue": U(10)},
+            "title",
+            {"$class": U(16), "NSOperatorType": 8, "NSModifier": 0, "NSFlags": 3, "NSPosition": 0},
+            "Shop",
+            cls("NSComparisonPredicate", "NSPredicate", "NSObject"),
+            cls("NSKeyPathExpression", "NSFunctionExpression", "NSExpression", "NSObject"),
+            cls("NSSelfExpression", "NSExpression", "NSObject"),
+            cls("NSArray", "NSObject"),
+            cls("NSConstantValueExpression", "NSExpression", "NSObject"),
+            cls("NSSubstringPredicateOperator", "NSStringPredicateOperator", "NSPredicateOperator", "NSObject"),
+        ],
+    }
+    data = base64.b64encode(plistlib.dumps(foreign, fmt=plistlib.FMT_BINARY)).decode()
+    foreign["$objects"][9]["NSOperatorType"] = 11
+    custom = base64.b64encode(plistlib.dumps(foreign, fmt=plistlib.FMT_BINARY)).decode()
+    answers = ask(probe, [
+        {"op": "predicate.unarchive", "data": data},
+        {"op": "predicate.unarchive", "data": custom},
+        {"op": "archive.read", "data": data, "allow": ["NSDictionary", "NSArray"]},
+    ])
+    check("foreign predicate reads", answers[0] == {"ok": True, "result": {"format": 'title BEGINSWITH[cd] "Shop"'}})
+    refused = answers[1].get("error", {})
+    check("custom operator refused", answers[1].get("ok") is False and refused.get("domain") == "MirvoKeyedArchive"
+          and refused.get("code") == 6)
+    check("predicate outside the allow list refused", answers[2].get("error", {}).get("code") == 2)
+
+
 def main():
     probe = sys.argv[1]
     failures = []
@@ -210,6 +397,8 @@ def main():
     check("roundtrip keeps the value", roundtrip.get("value") == value)
     check("roundtrip archive is plistlib-readable",
           plistlib.loads(base64.b64decode(roundtrip.get("archive", ""))).get("$archiver") == "NSKeyedArchiver")
+
+    check_predicates(probe, check, failures)
 
     if failures:
         for failure in failures:

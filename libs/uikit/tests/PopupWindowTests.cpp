@@ -2,6 +2,7 @@
 
 #include "UiKitTestSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -360,4 +361,45 @@ TEST_F(PopupWindowTest, CloseCommandClosesTheParent)
     EXPECT_FALSE(parent->isVisible());
 }
 
+// A document window that validates its own menu items.
+class ValidatingWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QList<QAction *> asked;
+    Q_INVOKABLE bool validateMenuItem(QAction *item)
+    {
+        asked.append(item);
+        return item->text() != QLatin1String("Delete");
+    }
+};
+
+TEST(PopupMenuValidation, TheParentWindowValidatesThePopupsItems)
+{
+    ValidatingWindow window;
+    auto *child = new QWidget(&window);
+    QAction remove(QStringLiteral("Delete"));
+    QAction close(QStringLiteral("Close"));
+    QAction disabled(QStringLiteral("Print"));
+    disabled.setEnabled(false);
+
+    // The point may be given in a child's window: the validation is the window's.
+    QVTMPopupWindow popup(new QLineEdit, QPointF(10, 10), child, QVTMPositionBottom);
+    EXPECT_FALSE(popup.validateMenuItem(&remove));
+    EXPECT_TRUE(popup.validateMenuItem(&close));
+    EXPECT_EQ(window.asked, (QList<QAction *>{&remove, &close}));
+
+    // Without a parent window, or with one that does not validate: the item's own state.
+    QVTMPopupWindow alone(new QLineEdit);
+    EXPECT_TRUE(alone.validateMenuItem(&remove));
+    EXPECT_FALSE(alone.validateMenuItem(&disabled));
+    QWidget plain;
+    QVTMPopupWindow plainParent(new QLineEdit, QPointF(10, 10), &plain, QVTMPositionBottom);
+    EXPECT_TRUE(plainParent.validateMenuItem(&remove));
+    EXPECT_FALSE(plainParent.validateMenuItem(&disabled));
+}
+
 } // namespace
+
+#include "PopupWindowTests.moc"

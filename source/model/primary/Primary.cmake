@@ -16,6 +16,9 @@ target_sources(mirvo_model PRIVATE
   ${_primary}/QVTFeaturePackage.h ${_primary}/QVTFeaturePackage.cpp
   ${_primary}/QVTFeaturePackages.h ${_primary}/QVTFeaturePackages.cpp
   ${_primary}/QVTAccountsPackage.h ${_primary}/QVTAccountsPackage.cpp
+  ${_primary}/QVTAccount.cpp ${_primary}/QVTCategory.cpp ${_primary}/QVTPrimaryAccount.cpp
+  ${_primary}/QVTGroupAccount.cpp ${_primary}/QVTSmartAccount.cpp ${_primary}/QVTSecurity.cpp
+  ${_primary}/QVTUniqueBankID.h ${_primary}/QVTUniqueBankID.cpp
   ${_primary}/QVTAccountTraits.h ${_primary}/QVTAccountTraits.cpp
   ${_primary}/QVTAccountLineItemOrder.h ${_primary}/QVTAccountLineItems.cpp
   ${_primary}/QVTPrimaryAccountBalances.cpp

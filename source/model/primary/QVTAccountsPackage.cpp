@@ -1,7 +1,15 @@
 #include "primary/QVTAccountsPackage.h"
 
 #include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
+#include "primary/QVTGroupAccount.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTSecurity.h"
+#include "primary/QVTSmartAccount.h"
+#include "primary/QVTTransaction.h"
+#include "primary/QVTUniqueBankID.h"
 #include "primary/QVTFeaturePackage.h"
 #include "primary/QVTFeaturePackages.h"
 #include "primary/QVTPasswordDigest.h"
@@ -13,6 +21,8 @@
 #include "archive/KeyedUnarchiver.h"
 #include "base/QVTFAssertionHandler.h"
 #include "base/QVTFLogging.h"
+#include "locale/Locale.h"
+#include "locale/TextFolding.h"
 #include "filesystem/QVTFThreading.h"
 #include "runloop/ThreadCalls.h"
 #include "store/PersistentStoreCoordinator.h"
@@ -23,6 +33,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <unicode/ucurr.h>
 
 using namespace mirvo;
 
@@ -787,7 +799,29 @@ QVT_FEATURE_ACCESSOR(calculationPackage, kQVTCalculationFeatureIdentifer)
 
 void QVTAccountsPackage::clearList(CachedList list)
 {
+    static const char *const names[int(CachedList::Count)] = {
+        "orderedActiveTopLevelPrimaryAccounts", "orderedActiveTopLevelCategories", "orderedActiveDestinationAccounts",
+        "orderedAllDestinationAccounts",        "orderedActiveSourceAccounts",     "orderedAllSourceAccounts",
+        "orderedUncategoirzedLineItems",        "orderedActiveSecurities",         "orderedActiveCurrencies"};
     m_lists[int(list)].reset();
+    if (m_listObservers.isEmpty())
+        return;
+    const QString name = QString::fromLatin1(names[int(list)]);
+    const auto observers = m_listObservers; // a handler may remove itself
+    for (const auto &[id, handler] : observers)
+        handler(name);
+}
+
+int QVTAccountsPackage::addListObserver(ListChangeHandler handler)
+{
+    const int id = m_nextListObserver++;
+    m_listObservers.append({id, std::move(handler)});
+    return id;
+}
+
+void QVTAccountsPackage::removeListObserver(int observer)
+{
+    m_listObservers.removeIf([observer](const auto &entry) { return entry.first == observer; });
 }
 
 void QVTAccountsPackage::objectsInContextChanged(const Notification *)
@@ -854,4 +888,399 @@ bool QVTAccountsPackage::setupDefaultTransactionTypes(Error *error)
     }
     resetTransactionTypeCache();
     return true;
+}
+
+// --- cached lists ------------------------------------------------------------
+
+template <typename T, typename Build>
+QList<T *> QVTAccountsPackage::cachedList(CachedList which, Build build)
+{
+    auto &list = m_lists[int(which)];
+    if (!list) {
+        list = QList<ManagedObject *>();
+        for (T *object : build())
+            list->append(object);
+    }
+    QList<T *> typed;
+    typed.reserve(list->size());
+    for (ManagedObject *object : std::as_const(*list))
+        typed.append(static_cast<T *>(object));
+    return typed;
+}
+
+QList<QVTPrimaryAccount *> QVTAccountsPackage::orderedActiveTopLevelPrimaryAccounts()
+{
+    return cachedList<QVTPrimaryAccount>(CachedList::ActiveTopLevelPrimaryAccounts, [this] {
+        return QVTPrimaryAccount::orderedPrimaryAccountsWithParent(nullptr, true, m_context.get());
+    });
+}
+
+QList<QVTCategory *> QVTAccountsPackage::orderedActiveTopLevelCategories()
+{
+    return cachedList<QVTCategory>(CachedList::ActiveTopLevelCategories,
+                                   [this] { return QVTCategory::categoriesForManagedObjectContext(m_context.get()); });
+}
+
+void QVTAccountsPackage::addChildrenForCategory(QVTCategory *category, QList<QVTAccount *> &array) const
+{
+    for (QVTCategory *child : category->childCategories()) {
+        array.append(child);
+        addChildrenForCategory(child, array);
+    }
+}
+
+QList<QVTAccount *> QVTAccountsPackage::orderedActiveDestinationAccounts()
+{
+    return cachedList<QVTAccount>(CachedList::ActiveDestinationAccounts, [this] {
+        QList<QVTAccount *> accounts;
+        for (QVTCategory *category : orderedActiveTopLevelCategories()) {
+            accounts.append(category);
+            addChildrenForCategory(category, accounts);
+        }
+        for (QVTPrimaryAccount *account : orderedActiveSourceAccounts())
+            accounts.append(account);
+        return accounts;
+    });
+}
+
+QList<QVTAccount *> QVTAccountsPackage::orderedAllDestinationAccounts()
+{
+    return cachedList<QVTAccount>(CachedList::AllDestinationAccounts, [this] {
+        QList<QVTAccount *> accounts;
+        for (QVTCategory *category : orderedActiveTopLevelCategories()) {
+            accounts.append(category);
+            addChildrenForCategory(category, accounts);
+        }
+        for (QVTPrimaryAccount *account : orderedAllSourceAccounts())
+            accounts.append(account);
+        return accounts;
+    });
+}
+
+QList<QVTPrimaryAccount *> QVTAccountsPackage::orderedActiveSourceAccounts()
+{
+    return cachedList<QVTPrimaryAccount>(CachedList::ActiveSourceAccounts, [this] {
+        return QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, m_context.get());
+    });
+}
+
+QList<QVTPrimaryAccount *> QVTAccountsPackage::orderedAllSourceAccounts()
+{
+    return cachedList<QVTPrimaryAccount>(CachedList::AllSourceAccounts, [this] {
+        return QVTPrimaryAccount::orderedSourceAccountsLimitToActive(false, m_context.get());
+    });
+}
+
+// The line items without an account, by transaction date, then creation.
+static QList<QVTLineItem *> orderedUncategoirzedLineItemsForManadedObjectContext(ManagedObjectContext *context)
+{
+    QList<QVTLineItem *> items;
+    if (!context)
+        return items;
+    FetchRequest request(QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("(account = nil)")),
+                         {{QStringLiteral("transaction.date"), true}, {QStringLiteral("creationTime"), true}});
+    Error error;
+    for (ManagedObject *object : context->executeFetchRequest(request, &error))
+        if (auto *item = dynamic_cast<QVTLineItem *>(object))
+            items.append(item);
+    return items;
+}
+
+QList<QVTLineItem *> QVTAccountsPackage::orderedUncategoirzedLineItems()
+{
+    return cachedList<QVTLineItem>(CachedList::UncategorizedLineItems,
+                                   [this] { return orderedUncategoirzedLineItemsForManadedObjectContext(m_context.get()); });
+}
+
+QList<QVTSecurity *> QVTAccountsPackage::orderedActiveSecurities()
+{
+    return cachedList<QVTSecurity>(CachedList::ActiveSecurities,
+                                   [this] { return QVTSecurity::orderedSecuritiesForManadedObjectContext(m_context.get()); });
+}
+
+QList<QVTSmartAccount *> QVTAccountsPackage::orderedActiveSmartAccounts()
+{
+    return QVTSmartAccount::orderedSmartAccountsLimitToActive(true, m_context.get());
+}
+
+QList<QVTGroupAccount *> QVTAccountsPackage::orderedActiveGroupAccounts()
+{
+    return QVTGroupAccount::orderedGroupAccountsLimitToActive(true, m_context.get());
+}
+
+QList<QVTGroupAccount *> QVTAccountsPackage::orderedAllGroupAccounts()
+{
+    return QVTGroupAccount::orderedGroupAccountsLimitToActive(false, m_context.get());
+}
+
+// --- lookups -----------------------------------------------------------------
+
+QVTPrimaryAccount *QVTAccountsPackage::primaryAccountForId(const QString &uniqueID)
+{
+    return dynamic_cast<QVTPrimaryAccount *>(
+        qvtManagedObjectWithID(m_context.get(), uniqueID, QStringLiteral("PrimaryAccount")));
+}
+
+QVTCategory *QVTAccountsPackage::categoryForId(const QString &uniqueID)
+{
+    return dynamic_cast<QVTCategory *>(qvtManagedObjectWithID(m_context.get(), uniqueID, QStringLiteral("Category")));
+}
+
+QVTTransaction *QVTAccountsPackage::transactionForId(const QString &uniqueID)
+{
+    return dynamic_cast<QVTTransaction *>(qvtManagedObjectWithID(m_context.get(), uniqueID, QStringLiteral("Transaction")));
+}
+
+QVTCurrency *QVTAccountsPackage::currencyForId(const QString &uniqueID)
+{
+    return dynamic_cast<QVTCurrency *>(qvtManagedObjectWithID(m_context.get(), uniqueID, QStringLiteral("Currency")));
+}
+
+QVTSecurity *QVTAccountsPackage::securityForId(const QString &uniqueID)
+{
+    return dynamic_cast<QVTSecurity *>(qvtManagedObjectWithID(m_context.get(), uniqueID, QStringLiteral("Security")));
+}
+
+QVTPrimaryAccount *QVTAccountsPackage::primaryAccountForName(const QString &name)
+{
+    return QVTPrimaryAccount::primaryAccountForName(name, m_context.get());
+}
+
+QVTCategory *QVTAccountsPackage::categoryForFullName(const QString &fullName)
+{
+    return QVTCategory::categoryForFullName(fullName, m_context.get());
+}
+
+QVTCategory *QVTAccountsPackage::categoryForName(const QString &name, QVTCategory *parent)
+{
+    return QVTCategory::categoryForName(name, parent, m_context.get());
+}
+
+QVTCurrency *QVTAccountsPackage::currencyForCurrencyCode(const QString &code)
+{
+    return QVTCurrency::currencyForCurrencyCode(code, m_context.get(), nullptr);
+}
+
+QVTSecurity *QVTAccountsPackage::securityWithSymbol(const QString &symbol)
+{
+    return QVTSecurity::securityWithSymbol(symbol, m_context.get());
+}
+
+QVTSecurity *QVTAccountsPackage::securityWithName(const QString &name)
+{
+    return QVTSecurity::securityWithName(name, m_context.get());
+}
+
+QVTAccount *QVTAccountsPackage::accountForFullyQualifiedDisplayName(const QString &text)
+{
+    const QString typed = text.trimmed();
+    const FoldOptions options = FoldOption::CaseInsensitive | FoldOption::DiacriticInsensitive | FoldOption::WidthInsensitive;
+    for (QVTAccount *account : orderedActiveDestinationAccounts()) {
+        if (stringsEqual(account->fullyQualifiedDisplayName(), typed, options))
+            return account;
+        if (dynamic_cast<QVTPrimaryAccount *>(account) && stringsEqual(account->name(), typed, options))
+            return account;
+    }
+    return nullptr;
+}
+
+// --- currencies --------------------------------------------------------------
+
+namespace {
+
+// ICU's name or symbol of the currency in the locale; empty when it has none.
+QString icuCurrencyName(const QString &code, const Locale &locale, UCurrNameStyle style)
+{
+    if (code.size() != 3)
+        return QString();
+    const std::u16string iso = code.toStdU16String();
+    UErrorCode status = U_ZERO_ERROR;
+    UBool isChoice = false;
+    int32_t length = 0;
+    const UChar *name = ucurr_getName(reinterpret_cast<const UChar *>(iso.c_str()), locale.icuName().c_str(), style,
+                                      &isChoice, &length, &status);
+    if (U_FAILURE(status) || !name)
+        return QString();
+    return QString(reinterpret_cast<const QChar *>(name), length);
+}
+
+} // namespace
+
+QVTCurrency *QVTAccountsPackage::defaultCurrencyCreate(bool create)
+{
+    const Locale locale = Locale::current();
+    const QString code = locale.currencyCode();
+    if (QVTCurrency *existing = currencyForCurrencyCode(code))
+        return existing;
+    if (!create || code.isEmpty())
+        return nullptr;
+    const QString displayName = icuCurrencyName(code, locale, UCURR_LONG_NAME);
+    const QString symbol = icuCurrencyName(code, locale, UCURR_SYMBOL_NAME);
+    Error error;
+    QVTCurrency *currency = insertNewCurrency(code, displayName, symbol, &error);
+    // Only a taken name is worth another try; anything else would fail again.
+    for (int n = 1; !currency && error.domain() == QLatin1String(kQVTInternalErrorDomain)
+                    && error.code() == QVTInternalErrorCurrencyNameUsed;
+         ++n) {
+        error = Error();
+        currency = insertNewCurrency(code, QStringLiteral("%1 %2").arg(displayName).arg(n), symbol, &error);
+    }
+    return currency;
+}
+
+// --- inserts -----------------------------------------------------------------
+
+QVTPrimaryAccount *QVTAccountsPackage::insertNewPrimaryAccount(const QString &name, qint32 type, QVTCurrency *currency,
+                                                               Error *error)
+{
+    return QVTPrimaryAccount::insertNewPrimaryAccount(name, type, currency, m_context.get(), error);
+}
+
+QVTCategory *QVTAccountsPackage::insertNewCategoryWithFullName(const QString &fullName, bool debit, bool intermediate,
+                                                               Error *error)
+{
+    return QVTCategory::insertNewCategoryWithFullName(fullName, debit, intermediate, m_context.get(), error);
+}
+
+QVTCategory *QVTAccountsPackage::insertNewCategory(const QString &name, QVTCategory *parent, Error *error)
+{
+    return QVTCategory::insertNewCategory(name, parent, m_context.get(), error);
+}
+
+QVTGroupAccount *QVTAccountsPackage::insertNewGroupAccount(const QString &name, Error *error)
+{
+    return QVTGroupAccount::insertNewGroupAccount(name, m_context.get(), error);
+}
+
+QVTSmartAccount *QVTAccountsPackage::insertNewSmartAccount(const QString &name, const Predicate &lineItemPredicate,
+                                                           Error *error)
+{
+    return QVTSmartAccount::insertNewSmartAccount(name, lineItemPredicate, m_context.get(), error);
+}
+
+QVTCurrency *QVTAccountsPackage::insertNewCurrency(const QString &code, const QString &name, const QString &symbol,
+                                                   Error *error)
+{
+    return QVTCurrency::insertNewCurrency(code, name, symbol, m_context.get(), error);
+}
+
+QVTSecurity *QVTAccountsPackage::insertNewSecurity(const QString &name, const QString &symbol, QVTCurrency *currency,
+                                                   Error *error)
+{
+    return QVTSecurity::insertNewSecurity(name, symbol, currency, m_context.get(), error);
+}
+
+// --- deletes -----------------------------------------------------------------
+
+// The account's line items become uncategorised as they are: no balancing
+// runs and no amount changes, so the other accounts' balances stand.
+void QVTAccountsPackage::detachLineItems(QVTAccount *account)
+{
+    const std::vector<ManagedObject *> items = account->toMany(QStringLiteral("lineItems"));
+    for (ManagedObject *item : items)
+        item->setToOne(QStringLiteral("account"), nullptr);
+}
+
+bool QVTAccountsPackage::deletePrimaryAccount(QVTPrimaryAccount *account, Error *)
+{
+    if (!account || !m_context)
+        return false;
+    for (const auto &feature : allFeaturePackages())
+        feature->willDeletePrimaryAccount(account);
+    detachLineItems(account);
+    QVTGroupAccount *group = account->parentGroup();
+    m_context->deleteObject(account);
+    if (group)
+        group->refreshGroupTotalBalance();
+    return true;
+}
+
+bool QVTAccountsPackage::deleteCategory(QVTCategory *category, bool deleteChildren, Error *)
+{
+    if (!category || !m_context)
+        return false;
+    for (const auto &feature : allFeaturePackages())
+        feature->willDeleteCategory(category);
+    QList<QVTCategory *> children = category->childCategories();
+    std::reverse(children.begin(), children.end());
+    for (QVTCategory *child : std::as_const(children)) {
+        if (deleteChildren)
+            deleteCategory(child, !child->childCategories().isEmpty(), nullptr);
+        else
+            child->setParentCategory(nullptr);
+    }
+    detachLineItems(category);
+    m_context->deleteObject(category);
+    // Names are made free at the top level once the category is gone, so a
+    // child named like its parent keeps its name.
+    if (!deleteChildren) {
+        for (QVTCategory *child : std::as_const(children)) {
+            const QString name = child->validNameForBaseName(child->name());
+            if (!name.isEmpty() && name != child->name())
+                child->setName(name);
+        }
+    }
+    return true;
+}
+
+bool QVTAccountsPackage::deleteGroupAccount(QVTGroupAccount *group, bool deleteChildren, Error *)
+{
+    if (!group || !m_context)
+        return false;
+    for (const auto &feature : allFeaturePackages())
+        feature->willDeleteGroupAccount(group);
+    QList<QVTPrimaryAccount *> members = group->orderedChildAccounts();
+    std::reverse(members.begin(), members.end());
+    if (deleteChildren) {
+        for (QVTPrimaryAccount *member : std::as_const(members)) {
+            if (auto *nested = dynamic_cast<QVTGroupAccount *>(member))
+                deleteGroupAccount(nested, true, nullptr);
+            else if (auto *smart = dynamic_cast<QVTSmartAccount *>(member))
+                deleteSmartAccount(smart, nullptr);
+            else
+                deletePrimaryAccount(member, nullptr);
+        }
+    } else {
+        const quint64 index = group->index();
+        QVTGroupAccount *parent = group->parentGroup();
+        for (QVTPrimaryAccount *member : std::as_const(members))
+            member->moveToGroupAccount(parent, index);
+    }
+    QVTGroupAccount *parent = group->parentGroup();
+    m_context->deleteObject(group);
+    if (parent)
+        parent->refreshGroupTotalBalance();
+    return true;
+}
+
+bool QVTAccountsPackage::deleteSmartAccount(QVTSmartAccount *account, Error *)
+{
+    if (!account || !m_context)
+        return false;
+    for (const auto &feature : allFeaturePackages())
+        feature->willDeleteSmartAccount(account);
+    m_context->deleteObject(account);
+    return true;
+}
+
+bool QVTAccountsPackage::deleteSecurity(QVTSecurity *security, Error *)
+{
+    if (!security || !m_context)
+        return false;
+    for (const auto &feature : allFeaturePackages())
+        feature->willDeleteSecurity(security);
+    m_context->deleteObject(security);
+    return true;
+}
+
+bool QVTAccountsPackage::deleteCurrency(QVTCurrency *currency, Error *error)
+{
+    if (!currency || !m_context)
+        return false;
+    const bool valid = currency->validateForDelete(error);
+    for (const auto &feature : allFeaturePackages())
+        feature->willDeleteCurrency(currency);
+    if (valid)
+        m_context->deleteObject(currency);
+    return valid;
 }

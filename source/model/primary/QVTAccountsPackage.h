@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +24,15 @@ class QVTTransaction;
 class QVTStatement;
 class QVTPrimaryAccount;
 class QVTAccountsPackage;
+class QVTAccount;
+class QVTCategory;
+class QVTCurrency;
+class QVTGroupAccount;
+class QVTLineItem;
+class QVTPrimaryAccount;
+class QVTSecurity;
+class QVTSmartAccount;
+class QVTTransaction;
 
 inline constexpr auto QVTAccountsPackageDidLoad = "QVTAccountsPackageDidLoad";
 inline constexpr auto QVTAccountsPackageDidChange = "QVTAccountsPackageDidChange";
@@ -183,6 +194,77 @@ public:
 
     QList<mirvo::ManagedObject *> orderedActiveCurrencies();
 
+    // The cached ordered lists, each built on first request after a change.
+    QList<QVTPrimaryAccount *> orderedActiveTopLevelPrimaryAccounts();
+    // Hidden categories included.
+    QList<QVTCategory *> orderedActiveTopLevelCategories();
+    // Every category in tree order, then the active (or all) source accounts.
+    QList<QVTAccount *> orderedActiveDestinationAccounts();
+    QList<QVTAccount *> orderedAllDestinationAccounts();
+    QList<QVTPrimaryAccount *> orderedActiveSourceAccounts();
+    QList<QVTPrimaryAccount *> orderedAllSourceAccounts();
+    QList<QVTLineItem *> orderedUncategoirzedLineItems();
+    QList<QVTSecurity *> orderedActiveSecurities();
+    // Appends the category's descendants, each parent before its children.
+    void addChildrenForCategory(QVTCategory *category, QList<QVTAccount *> &array) const;
+    // Told the list's name whenever a cached list is dropped, so a bound
+    // view asks again.
+    using ListChangeHandler = std::function<void(const QString &listName)>;
+    [[nodiscard]] int addListObserver(ListChangeHandler handler);
+    void removeListObserver(int observer);
+
+    // Fetched afresh on every call.
+    QList<QVTSmartAccount *> orderedActiveSmartAccounts();
+    QList<QVTGroupAccount *> orderedActiveGroupAccounts();
+    QList<QVTGroupAccount *> orderedAllGroupAccounts();
+
+    // Lookups; null when nothing matches.
+    QVTPrimaryAccount *primaryAccountForId(const QString &uniqueID);
+    QVTCategory *categoryForId(const QString &uniqueID);
+    QVTTransaction *transactionForId(const QString &uniqueID);
+    QVTCurrency *currencyForId(const QString &uniqueID);
+    QVTSecurity *securityForId(const QString &uniqueID);
+    QVTPrimaryAccount *primaryAccountForName(const QString &name);
+    QVTCategory *categoryForFullName(const QString &fullName);
+    QVTCategory *categoryForName(const QString &name, QVTCategory *parent);
+    QVTCurrency *currencyForCurrencyCode(const QString &code);
+    QVTSecurity *securityWithSymbol(const QString &symbol);
+    QVTSecurity *securityWithName(const QString &name);
+    // Typed text: "•Name", a plain source-account name or a category's full
+    // name, case, diacritics and width ignored; hidden source accounts never match.
+    QVTAccount *accountForFullyQualifiedDisplayName(const QString &text);
+
+    // The currency of the user's locale, inserted when create is YES and
+    // there is none ("<name> 1", "<name> 2"... while the name is taken).
+    QVTCurrency *defaultCurrencyCreate(bool create);
+
+    // Inserts: the entity's validation first; null with the error on failure.
+    QVTPrimaryAccount *insertNewPrimaryAccount(const QString &name, qint32 type, QVTCurrency *currency,
+                                               mirvo::Error *error);
+    QVTCategory *insertNewCategoryWithFullName(const QString &fullName, bool debit, bool intermediate,
+                                               mirvo::Error *error);
+    QVTCategory *insertNewCategory(const QString &name, QVTCategory *parent, mirvo::Error *error);
+    QVTGroupAccount *insertNewGroupAccount(const QString &name, mirvo::Error *error);
+    QVTSmartAccount *insertNewSmartAccount(const QString &name, const mirvo::Predicate &lineItemPredicate,
+                                           mirvo::Error *error);
+    QVTCurrency *insertNewCurrency(const QString &code, const QString &name, const QString &symbol, mirvo::Error *error);
+    QVTSecurity *insertNewSecurity(const QString &name, const QString &symbol, QVTCurrency *currency,
+                                   mirvo::Error *error);
+
+    // Deletes. The features hear the matching willDelete hook first. Line
+    // items of a deleted account or category stay, uncategorised, with
+    // their amounts; their transactions stay.
+    bool deletePrimaryAccount(QVTPrimaryAccount *account, mirvo::Error *error = nullptr);
+    // Children are deleted too, or moved to the top level (renamed there
+    // when their name is taken).
+    bool deleteCategory(QVTCategory *category, bool deleteChildren, mirvo::Error *error = nullptr);
+    // Members are deleted too, or take the group's place in their order.
+    bool deleteGroupAccount(QVTGroupAccount *group, bool deleteChildren, mirvo::Error *error = nullptr);
+    bool deleteSmartAccount(QVTSmartAccount *account, mirvo::Error *error = nullptr);
+    bool deleteSecurity(QVTSecurity *security, mirvo::Error *error = nullptr);
+    // Validates, tells the features (whatever the validation said), then deletes when valid.
+    bool deleteCurrency(QVTCurrency *currency, mirvo::Error *error = nullptr);
+
     // Transaction types, cached by identifier (unknown ones too).
     QVTTransactionType *transactionTypeForIdentifier(const QString &identifier);
     QVTTransactionType *transactionTypeForLocalizedName(const QString &localizedName);
@@ -223,6 +305,9 @@ private:
     explicit QVTAccountsPackage(qint32 packageType);
     std::shared_ptr<QVTAccountsPackage> makeChild(qint32 packageType);
     void clearList(CachedList list);
+    template <typename T, typename Build>
+    QList<T *> cachedList(CachedList list, Build build);
+    void detachLineItems(QVTAccount *account);
     bool addStore(const QString &storePath, mirvo::Error *error);
     bool writeSettings(mirvo::Error *error);
     void loadSettings();
@@ -246,5 +331,7 @@ private:
     std::optional<mirvo::Calendar> m_packageCalendar;
     QVTAccountsPackageDelegate *m_delegate = nullptr;
     QList<const void *> m_editors;
+    QList<std::pair<int, ListChangeHandler>> m_listObservers;
+    int m_nextListObserver = 1;
     mutable std::recursive_mutex m_lock;
 };

@@ -4,13 +4,99 @@
 
 #include "decimal/Decimal.h"
 
+#include <QImage>
+#include <QUrl>
+
+#include <limits>
 #include <optional>
 
+class QVTGroupAccount;
 class QVTPrimaryAccountBalanceState;
 
-// A source account: the place money is kept, in one currency.
+// A source account: the place money is kept, in one currency. Also the
+// base of group and smart accounts, which share its type, order and flags.
+//
+// Types: 0 Checking, 1 Savings, 2 Credit Card, 3 Other, 4 Investment,
+// 5 Smart, 6 Group, 7 Asset, 8 Liability, 9 Cash, 10 Loan, 11 Money Market,
+// 12 Line of Credit, 13 401K.
 class QVTPrimaryAccount : public QVTAccount
 {
+public:
+    static constexpr quint64 kAppendIndex = std::numeric_limits<quint64>::max();
+
+    void setAccountType(qint32 type) { setIntegerValue(QStringLiteral("type"), type); }
+    QString accountTypeDisplayName() const { return displayNameForAccountType(accountType()); }
+
+    // 1, or -1 for smart, group and unknown types (the last with a soft check).
+    qint32 accountRole() const override;
+    // Types 2, 8, 10 and 12: the account's natural sense is a debt.
+    bool debit() const override;
+    // Types 4 and 13 hold shares.
+    bool supportsSecurityLineItems() const override;
+    QList<QVTTransactionType *> validTransactionTypes() const override;
+
+    QVTCurrency *currency() const override;
+    // Does nothing for the same currency; balances are not recalculated.
+    void setCurrency(QVTCurrency *currency);
+
+    std::optional<mirvo::Decimal> thresholdBalance() const { return decimalValue(QStringLiteral("minBalance")); }
+    void setThresholdBalance(const std::optional<mirvo::Decimal> &balance);
+    bool includeInAccountTotals() const { return boolValue(QStringLiteral("includeInTotal")).value_or(false); }
+    void setIncludeInAccountTotals(bool include) { setBoolValue(QStringLiteral("includeInTotal"), include); }
+    QString bankName() const { return stringValue(QStringLiteral("bankName")); }
+    void setBankName(const QString &name);
+    QString bankRoutingNumber() const { return stringValue(QStringLiteral("routingNumber")); }
+    void setBankRoutingNumber(const QString &number) { setStringValue(QStringLiteral("routingNumber"), number); }
+    QString bankAccountNumber() const { return stringValue(QStringLiteral("number")); }
+    void setBankAccountNumber(const QString &number) { setStringValue(QStringLiteral("number"), number); }
+    // From the stored text; invalid when there is none.
+    QUrl bankWebSiteURL() const;
+    void setBankWebSiteURL(const QUrl &url);
+    std::optional<mirvo::Decimal> interestRate() const { return decimalValue(QStringLiteral("interestRate")); }
+    void setInterestRate(const std::optional<mirvo::Decimal> &rate) { setDecimalValue(QStringLiteral("interestRate"), rate); }
+    QDateTime lastImportDate() const { return dateValue(QStringLiteral("lastImportDate")); }
+    void setLastImportDate(const QDateTime &date) { setDateValue(QStringLiteral("lastImportDate"), date); }
+
+    // The account's statements by start date.
+    QList<mirvo::ManagedObject *> orderedStatements() const;
+
+    QVTGroupAccount *parentGroup() const;
+    // Unique among every account and category.
+    bool validateName(QString *name, mirvo::Error *error) const override;
+    // Loan details belong to Loan accounts only (internal error 1003).
+    bool validateLoanDetails(const mirvo::ManagedObject *loanDetails, mirvo::Error *error) const;
+
+    // Into the group (null: the top level) at the index; an index past the
+    // end appends. Both sibling lists are renumbered from 0. An account
+    // cannot go into itself (code 3); nothing changes then.
+    bool moveToGroupAccount(QVTGroupAccount *group, quint64 index, mirvo::Error *error = nullptr);
+
+    QString fullyQualifiedDisplayName() const override { return QString(QChar(0x2022)) + name(); }
+    QString imageURL() const { return imageURLForAccountType(accountType()); }
+    QImage image() const { return imageForAccountType(accountType()); }
+
+    QVariant valueForKey(const QString &key) const override;
+
+    // The source account types (role 1), in the order menus show them.
+    static QList<qint32> sourceAccountTypes();
+    static QString displayNameForAccountType(qint32 type);
+    // The resource name of the type's image ("checking", "credit_card"...).
+    static QString imageNameForAccountType(qint32 type);
+    static QString imageURLForAccountType(qint32 type);
+    static QImage imageForAccountType(qint32 type);
+
+    // With nil: the top level in source-list order (index, then creation).
+    static QList<QVTPrimaryAccount *> orderedPrimaryAccountsWithParent(const QVTGroupAccount *group, bool active,
+                                                                       mirvo::ManagedObjectContext *context);
+    // Source accounts only (no group or smart accounts), by name.
+    static QList<QVTPrimaryAccount *> orderedSourceAccountsLimitToActive(bool active,
+                                                                         mirvo::ManagedObjectContext *context);
+    static QVTPrimaryAccount *primaryAccountForName(const QString &name, mirvo::ManagedObjectContext *context);
+    // Validates the name (global), inserts, and appends the account at
+    // the end of the top level with balance 0 and includeInTotal YES.
+    static QVTPrimaryAccount *insertNewPrimaryAccount(const QString &name, qint32 type, QVTCurrency *currency,
+                                                      mirvo::ManagedObjectContext *context, mirvo::Error *error);
+
 public:
     qint32 accountType() const { return qint32(integerValue(QStringLiteral("type")).value_or(0)); }
 

@@ -12,6 +12,7 @@ enum KeyedArchiveErrorCode {
     KeyedArchiveUnknownClass = 3,    // no coder is registered for an archived class
     KeyedArchiveWriteInvalid = 4,    // a value without an archivable form
     KeyedArchiveTooComplex = 5,      // nesting or expansion beyond the limits
+    KeyedArchiveUnsupportedValue = 6, // a known class in a form this process has no value for
 };
 
 inline Error keyedArchiveError(KeyedArchiveErrorCode code, const QString &description)

@@ -1,6 +1,7 @@
 #include "archive/KeyedArchiveRegistry.h"
 
 #include "archive/KeyedArchiveBuiltins.h"
+#include "predicate/PredicateArchiving.h"
 
 #include <QReadLocker>
 #include <QWriteLocker>
@@ -22,6 +23,7 @@ bool KeyedArchiveClass::isKindOf(const QString &name) const
 KeyedArchiveRegistry::KeyedArchiveRegistry()
 {
     registerBuiltinArchiveClasses(*this);
+    registerPredicateArchiveClasses(*this);
 }
 
 KeyedArchiveRegistry &KeyedArchiveRegistry::shared()

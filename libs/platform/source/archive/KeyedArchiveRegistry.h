@@ -45,7 +45,7 @@ using KeyedArchiveEncodeFunction = std::function<QString(KeyedArchiver &archiver
 
 // The process-wide table of archivable classes. The platform's own classes
 // (collections, strings, numbers, data, dates, decimal numbers, URLs,
-// errors, null) are registered from the start; other components register
+// errors, null, predicates and expressions) are registered from the start; other components register
 // theirs before they archive or unarchive them. Safe to use from any thread.
 class KeyedArchiveRegistry
 {

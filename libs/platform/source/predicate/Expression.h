@@ -77,3 +77,5 @@ private:
 };
 
 } // namespace mirvo
+
+Q_DECLARE_METATYPE(mirvo::Expression)

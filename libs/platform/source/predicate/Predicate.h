@@ -200,3 +200,5 @@ private:
 };
 
 } // namespace mirvo
+
+Q_DECLARE_METATYPE(mirvo::Predicate)

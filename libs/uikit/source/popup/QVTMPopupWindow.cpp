@@ -1,5 +1,6 @@
 #include "popup/QVTMPopupWindow.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -286,6 +287,19 @@ void QVTMPopupWindow::setDrawsRoundCornerBesideArrow(float value)
         return;
     m_layout.drawsRoundCornerBesideArrow = flag;
     redisplay();
+}
+
+bool QVTMPopupWindow::validateMenuItem(QAction *item) const
+{
+    QWidget *target = m_window ? m_window->window() : nullptr;
+    if (target && target != this
+        && target->metaObject()->indexOfMethod("validateMenuItem(QAction*)") >= 0) {
+        bool valid = false;
+        if (QMetaObject::invokeMethod(target, "validateMenuItem", Qt::DirectConnection, Q_RETURN_ARG(bool, valid),
+                                      Q_ARG(QAction *, item)))
+            return valid;
+    }
+    return item && item->isEnabled();
 }
 
 void QVTMPopupWindow::performClose()

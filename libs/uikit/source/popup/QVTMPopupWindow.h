@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QWidget>
 
+class QAction;
 class QVariantAnimation;
 
 // A borderless, translucent window that points at one spot of a parent
@@ -89,6 +90,12 @@ public:
     int preferredWindowPosition() const { return m_preferredWindowPosition; }
 
     const QVTMPopupWindowLayout &layoutParameters() const { return m_layout; }
+
+    // Menu commands issued while the pop-up is active act on its parent
+    // window, so the parent validates them: through its own
+    // validateMenuItem(QAction*) when it has one. Without a parent window,
+    // or one without validation, an item is valid when it is enabled.
+    Q_INVOKABLE bool validateMenuItem(QAction *item) const;
 
 public Q_SLOTS:
     // The close command of the pop-up closes its parent window when it has one.

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+#include <QPersistentModelIndex>
+#include <QTreeView>
+
+// An outline view whose selected row is painted with a picture stretched
+// over the row (blue while the view has focus or edits a cell, grey
+// otherwise) instead of the flat selection colour, on a plain background.
+// Only the most recently selected row gets the picture; cells draw their
+// own selected text over it.
+class GradientSelectionOutlineView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit GradientSelectionOutlineView(QWidget *parent = nullptr);
+
+    // The pictures, by default the application's "highlight_blue.tiff" and
+    // "highlight_grey.tiff" (resources under ":/images/"). Without a picture
+    // the selection is not painted.
+    void setSelectionImages(const QImage &focused, const QImage &unfocused);
+    bool drawsFocusedSelection() const;
+    QImage selectionImage() const;
+
+    // The row that carries the picture: the most recently selected one.
+    QModelIndex lastSelectedIndex() const;
+    // The picture's rectangle for a row: 2 points shorter; empty when
+    // nothing is left.
+    static QRect selectionBarRect(const QRect &rowRect);
+
+    using QTreeView::edit;
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    QImage m_focusedImage;
+    QImage m_unfocusedImage;
+    QPersistentModelIndex m_lastSelected;
+};

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""The probe's account and category operations on a real document.
+Run as: account_tree_ops_test.py <probe>."""
+import json
+import subprocess
+import sys
+import tempfile
+
+
+def run(probe, requests):
+    payload = "".join(json.dumps(r) + "\n" for r in requests).encode()
+    done = subprocess.run([probe], input=payload, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    if done.returncode != 0:
+        raise AssertionError(f"probe exited {done.returncode}: {done.stderr.decode(errors='replace')}")
+    return [json.loads(line) for line in done.stdout.decode().splitlines()]
+
+
+def main():
+    probe = sys.argv[1]
+    failures = []
+
+    def check(name, condition):
+        if not condition:
+            failures.append(name)
+
+    with tempfile.TemporaryDirectory() as folder:
+        doc = folder + "/Books.mirvodoc"
+        answers = run(probe, [
+            {"op": "doc.create", "path": doc, "password": None},
+            {"op": "doc.addAccount", "path": doc, "name": "  Cash ", "type": 9, "currency": "USD"},
+            {"op": "doc.addAccount", "path": doc, "name": "CASH", "type": 0, "currency": "USD"},
+            {"op": "doc.addAccount", "path": doc, "name": "Rent:Home", "type": 0, "currency": "USD"},
+            {"op": "doc.addAccount", "path": doc, "name": "Smart", "type": 5, "currency": "USD"},
+            {"op": "doc.addAccount", "path": doc, "name": "Group", "type": 6, "currency": "USD"},
+            {"op": "doc.addAccount", "path": doc, "name": "Giro", "type": 1, "currency": "EUR"},
+            {"op": "doc.addCategory", "path": doc, "fullName": "Food:Dining:Lunch", "debit": True},
+            {"op": "doc.addCategory", "path": doc, "fullName": "food: groceries", "debit": False},
+            {"op": "doc.addCategory", "path": doc, "fullName": "Travel::Hotel", "debit": True},
+            {"op": "doc.addCategory", "path": doc, "fullName": "Cash", "debit": True},
+            {"op": "doc.accounts", "path": doc},
+        ])
+        check("one answer per request", len(answers) == 12)
+        created, dup, colon, smart, group, giro, lunch, groceries, empty, clash, listing = answers[1:]
+        check("account made", created.get("ok") and created["result"]["name"] == "Cash"
+              and created["result"]["type"] == 9 and created["result"]["role"] == 1
+              and created["result"]["totalBalance"] == "0")
+        check("duplicate refused with 2", not dup["ok"] and dup["error"]["code"] == 2
+              and dup["error"]["domain"] == "QVTAccountModelErrorsDomain")
+        check("colon refused with 1", not colon["ok"] and colon["error"]["code"] == 1)
+        check("smart refused", not smart["ok"])
+        check("group refused", not group["ok"])
+        check("second currency made", giro.get("ok"))
+        check("path made", lunch.get("ok") and lunch["result"]["fullName"] == "Food:Dining:Lunch"
+              and lunch["result"]["role"] == 2 and lunch["result"]["type"] is None)
+        check("existing level matched", groceries.get("ok") and groceries["result"]["fullName"] == "Food:groceries")
+        check("empty level refused", not empty["ok"] and empty["error"]["code"] == 1)
+        check("category named like an account refused", not clash["ok"] and clash["error"]["code"] == 2)
+        names = [a["fullName"] for a in listing.get("result", [])]
+        check("listing", names == ["Food", "Food:Dining", "Food:Dining:Lunch", "Food:groceries", "Cash", "Giro"])
+        check("nothing of a refused path stays", "Travel" not in names)
+        check("ids", all(len(a["uniqueID"]) == 36 for a in listing.get("result", [])))
+
+    for name in failures:
+        print("FAILED:", name)
+    print(f"account tree ops: {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
