@@ -2,6 +2,7 @@
 
 #include "primary/QVTAccount.h"
 #include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountsPackage.h"
 #include "primary/QVTAccountTraits.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -9,6 +10,7 @@
 #include "primary/QVTStatement.h"
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
+#include "primary/QVTUniqueBankID.h"
 
 #include "base/QVTFAssertionHandler.h"
 #include "base/QVTFLogging.h"
@@ -66,13 +68,8 @@ QString describe(const OptionalDecimal &value)
 
 QString accountTypeDisplayName(const QVTAccount *account)
 {
-    static const char *const names[] = {"Checking", "Savings", "Credit Card", "Other", "Investment", "Smart", "Group",
-                                        "Asset", "Liability", "Cash", "Loan", "Money Market", "Line of Credit", "401K"};
     const auto *primary = dynamic_cast<const QVTPrimaryAccount *>(account);
-    if (!primary)
-        return QString();
-    const qint32 type = primary->accountType();
-    return qvtLocalizedString(QString::fromLatin1(type >= 0 && type < 14 ? names[type] : names[0]));
+    return primary ? primary->accountTypeDisplayName() : QString();
 }
 
 // The keys read for every line item of a recalculation, looked up once per
@@ -541,6 +538,19 @@ bool QVTLineItem::validateSecurityInfo(Error *error) const
         && validateSecurityShares(&shares, error) && validateSecurityCommission(&commission, error);
 }
 
+bool QVTLineItem::unchangedSinceSave(const QString &key) const
+{
+    const PropertyDescription *p = property(key);
+    if (!p)
+        return false;
+    const QVariant committed = committedValue(p);
+    if (p->isToOne()) {
+        const ManagedObject *target = toOne(p);
+        return target ? committed.value<ObjectID>() == target->objectID() : committed.isNull();
+    }
+    return committed == value(p);
+}
+
 bool QVTLineItem::validateValue(const QString &key, QVariant &value, Error *error)
 {
     auto decimalOf = [](const QVariant &v) -> OptionalDecimal {
@@ -553,6 +563,12 @@ bool QVTLineItem::validateValue(const QString &key, QVariant &value, Error *erro
     };
     auto store = [&](const OptionalDecimal &d) { value = d ? QVariant::fromValue(*d) : QVariant(); };
     if (key == QLatin1String("exchangeRate")) {
+        // A saved rate stays valid while neither it, the account nor the
+        // transaction changed (a currency change rebases the rates it
+        // affects); a save after a recalculation then reads no currencies.
+        if (!isInserted() && unchangedSinceSave(QStringLiteral("exchangeRate"))
+            && unchangedSinceSave(QStringLiteral("account")) && unchangedSinceSave(QStringLiteral("transaction")))
+            return true;
         OptionalDecimal rate = decimalOf(value);
         return validateExchangeRate(&rate, error);
     }
@@ -713,13 +729,21 @@ void QVTLineItem::markAsModified()
 
 QVTLineItem *QVTLineItem::lineItemForId(const QString &uniqueID, ManagedObjectContext *context)
 {
-    if (!context || uniqueID.isEmpty())
-        return nullptr;
-    FetchRequest request(QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("uniqueID == %@"), {uniqueID}));
-    request.fetchLimit = 1;
-    Error error;
-    const QList<ManagedObject *> found = context->executeFetchRequest(request, &error);
-    return found.isEmpty() ? nullptr : dynamic_cast<QVTLineItem *>(found.last());
+    return dynamic_cast<QVTLineItem *>(qvtManagedObjectWithID(context, uniqueID, QStringLiteral("LineItem")));
+}
+
+QList<QVTAccount *> QVTLineItem::orderedValidDestinationAccounts() const
+{
+    QVTAccountsPackage *package = accountsPackage();
+    if (!package)
+        return {};
+    QList<QVTAccount *> accounts = package->orderedActiveDestinationAccounts();
+    QVTAccount *own = account();
+    for (const QVTLineItem *sibling : orderedSiblingLineItems()) {
+        if (QVTAccount *taken = sibling->account(); taken && taken != own)
+            accounts.removeAll(taken);
+    }
+    return accounts;
 }
 
 QList<QVTLineItem *> QVTLineItem::orderedUncategoirzedLineItemsForManadedObjectContext(ManagedObjectContext *context)

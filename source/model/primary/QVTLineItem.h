@@ -69,6 +69,9 @@ public:
 
     // The transaction's line items in creation order, without this one.
     QList<QVTLineItem *> orderedSiblingLineItems() const;
+    // The package's active destination accounts less those another line
+    // item of the transaction is booked to (its own stays).
+    QList<QVTAccount *> orderedValidDestinationAccounts() const;
 
     // Securities.
     QVTSecurity *security() const;
@@ -126,5 +129,6 @@ private:
     bool signRule(const mirvo::Decimal &transactionAmount, const mirvo::Decimal &accountAmount,
                   const mirvo::Decimal &netSecurityAmount) const;
     void updateForSecurityAmount();
+    bool unchangedSinceSave(const QString &key) const;
     void clearSecurityFields();
 };
