@@ -83,10 +83,16 @@ Book &book()
     return made;
 }
 
+// Into the scratch pad, an edit of two amounts there (so the copy back
+// changes the running balances of the account), and back.
 void roundTrip(QVTLineItem *stored, QVTLineItem *edited, int round)
 {
     QVTAccountsPackage::copyTransactionForLineItem(stored, edited, true, nullptr);
-    edited->setMemo(QStringLiteral("round %1").arg(round));
+    QVTTransaction *t = edited->transaction();
+    t->beginEditing();
+    edited->orderedSiblingLineItems().first()->setTransactionAmount(Decimal(1 + round % 2));
+    edited->setTransactionAmount(Decimal(-45 - round % 2));
+    t->endEditing();
     QVTAccountsPackage::copyTransactionForLineItem(edited, stored, true, nullptr);
 }
 
