@@ -78,7 +78,7 @@ struct LineItemKeys
 {
     const EntityDescription *entity = nullptr;
     const PropertyDescription *amount = nullptr, *exchangeRate = nullptr, *security = nullptr, *shares = nullptr,
-                              *price = nullptr, *commission = nullptr, *income = nullptr;
+                              *price = nullptr, *commission = nullptr, *income = nullptr, *runBalance = nullptr;
 };
 
 const LineItemKeys &keysOf(const QVTLineItem *lineItem)
@@ -93,6 +93,7 @@ const LineItemKeys &keysOf(const QVTLineItem *lineItem)
         keys.price = lineItem->property(QStringLiteral("price"));
         keys.commission = lineItem->property(QStringLiteral("commission"));
         keys.income = lineItem->property(QStringLiteral("securityIncome"));
+        keys.runBalance = lineItem->property(QStringLiteral("runBalance"));
     }
     return keys;
 }
@@ -538,19 +539,6 @@ bool QVTLineItem::validateSecurityInfo(Error *error) const
         && validateSecurityShares(&shares, error) && validateSecurityCommission(&commission, error);
 }
 
-bool QVTLineItem::unchangedSinceSave(const QString &key) const
-{
-    const PropertyDescription *p = property(key);
-    if (!p)
-        return false;
-    const QVariant committed = committedValue(p);
-    if (p->isToOne()) {
-        const ManagedObject *target = toOne(p);
-        return target ? committed.value<ObjectID>() == target->objectID() : committed.isNull();
-    }
-    return committed == value(p);
-}
-
 bool QVTLineItem::validateValue(const QString &key, QVariant &value, Error *error)
 {
     auto decimalOf = [](const QVariant &v) -> OptionalDecimal {
@@ -562,16 +550,12 @@ bool QVTLineItem::validateValue(const QString &key, QVariant &value, Error *erro
         return d.isNaN() ? std::nullopt : OptionalDecimal(d);
     };
     auto store = [&](const OptionalDecimal &d) { value = d ? QVariant::fromValue(*d) : QVariant(); };
-    if (key == QLatin1String("exchangeRate")) {
-        // A saved rate stays valid while neither it, the account nor the
-        // transaction changed (a currency change rebases the rates it
-        // affects); a save after a recalculation then reads no currencies.
-        if (!isInserted() && unchangedSinceSave(QStringLiteral("exchangeRate"))
-            && unchangedSinceSave(QStringLiteral("account")) && unchangedSinceSave(QStringLiteral("transaction")))
-            return true;
-        OptionalDecimal rate = decimalOf(value);
-        return validateExchangeRate(&rate, error);
-    }
+    // The exchange rate's rule is kept where rates are written (a triple is
+    // completed and checked before it is stored), not again at every save:
+    // a leg detached from a deleted foreign-currency account keeps its
+    // amounts and rate, and the document must still save.
+    if (key == QLatin1String("exchangeRate"))
+        return true;
     if (key == QLatin1String("security"))
         return validateSecurity(dynamic_cast<QVTSecurity *>(const_cast<KeyValueCoding *>(
                                     value.value<ObjectReference>().object())),
@@ -696,10 +680,16 @@ void QVTLineItem::setStatement(QVTStatement *statement)
     setToOne(QStringLiteral("statement"), statement);
 }
 
+QVTLineItem::OptionalDecimal QVTLineItem::runningBalance() const
+{
+    return decimalValue(keysOf(this).runBalance);
+}
+
 void QVTLineItem::setRunningBalance(const OptionalDecimal &balance)
 {
-    if (runningBalance() != balance)
-        setDecimalValue(QStringLiteral("runBalance"), balance);
+    const PropertyDescription *key = keysOf(this).runBalance;
+    if (decimalValue(key) != balance)
+        setDecimalValue(key, balance);
 }
 
 void QVTLineItem::setIntraDaySortIndex(qint32 index)

@@ -61,7 +61,7 @@ public:
     void setMemo(const QString &memo);
     QVTStatement *statement() const;
     void setStatement(QVTStatement *statement);
-    OptionalDecimal runningBalance() const { return decimalValue(QStringLiteral("runBalance")); }
+    OptionalDecimal runningBalance() const;
     // Only the account's recalculation writes it; not a user change.
     void setRunningBalance(const OptionalDecimal &balance);
     qint32 intraDaySortIndex() const { return qint32(integerValue(QStringLiteral("intraDaySortIndex")).value_or(0)); }
@@ -129,6 +129,5 @@ private:
     bool signRule(const mirvo::Decimal &transactionAmount, const mirvo::Decimal &accountAmount,
                   const mirvo::Decimal &netSecurityAmount) const;
     void updateForSecurityAmount();
-    bool unchangedSinceSave(const QString &key) const;
     void clearSecurityFields();
 };
