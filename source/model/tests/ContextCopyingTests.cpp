@@ -5,6 +5,8 @@
 #include "primary/QVTStatement.h"
 #include "primary/QVTTransactionType.h"
 
+#include <QThread>
+
 using namespace mirvo;
 
 namespace {
@@ -172,13 +174,14 @@ TEST_F(ContextCopyingTest, ANewTransactionCreatesWhatTheDestinationLacks)
     EXPECT_EQ(counterpart(*package, chf, true), mainFrancs->currency());
 
     // A security takes the unique id but is made now.
+    QThread::msleep(5);
     QVTSecurity *mainFund = counterpart(*package, fund, true, &error);
     ASSERT_NE(mainFund, nullptr);
     EXPECT_EQ(mainFund->uniqueID(), fund->uniqueID());
     EXPECT_EQ(mainFund->symbol(), QStringLiteral("ALP"));
     EXPECT_EQ(mainFund->note(), QStringLiteral("index"));
     EXPECT_EQ(mainFund->currency(), mainFrancs->currency());
-    EXPECT_GE(mainFund->creationTime(), fund->creationTime());
+    EXPECT_GT(mainFund->creationTime(), fund->creationTime());
     EXPECT_EQ(counterpart(*package, fund, true, &error), mainFund);
     EXPECT_TRUE(save(*package));
 }
