@@ -89,8 +89,9 @@ bool QVTPrimaryAccount::isEditingLineItems() const
 void QVTPrimaryAccount::beginEditingLineItems()
 {
     QVTPrimaryAccountBalanceState &state = balanceState();
+    // Not frozen yet, so this is the live order of the account's own kind.
     if (!state.frozenOrder)
-        state.frozenOrder = QVTAccount::orderedLineItems();
+        state.frozenOrder = orderedLineItems();
     ++state.suspendBalanceCalcs;
 }
 
