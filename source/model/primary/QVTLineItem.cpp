@@ -2,6 +2,7 @@
 
 #include "primary/QVTAccount.h"
 #include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountsPackage.h"
 #include "primary/QVTAccountTraits.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -9,6 +10,7 @@
 #include "primary/QVTStatement.h"
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
+#include "primary/QVTUniqueBankID.h"
 
 #include "base/QVTFAssertionHandler.h"
 #include "base/QVTFLogging.h"
@@ -66,22 +68,41 @@ QString describe(const OptionalDecimal &value)
 
 QString accountTypeDisplayName(const QVTAccount *account)
 {
-    static const char *const names[] = {"Checking", "Savings", "Credit Card", "Other", "Investment", "Smart", "Group",
-                                        "Asset", "Liability", "Cash", "Loan", "Money Market", "Line of Credit", "401K"};
     const auto *primary = dynamic_cast<const QVTPrimaryAccount *>(account);
-    if (!primary)
-        return QString();
-    const qint32 type = primary->accountType();
-    return qvtLocalizedString(QString::fromLatin1(type >= 0 && type < 14 ? names[type] : names[0]));
+    return primary ? primary->accountTypeDisplayName() : QString();
+}
+
+// The keys read for every line item of a recalculation, looked up once per
+// entity rather than by name each time.
+struct LineItemKeys
+{
+    const EntityDescription *entity = nullptr;
+    const PropertyDescription *amount = nullptr, *exchangeRate = nullptr, *security = nullptr, *shares = nullptr,
+                              *price = nullptr, *commission = nullptr, *income = nullptr, *runBalance = nullptr;
+};
+
+const LineItemKeys &keysOf(const QVTLineItem *lineItem)
+{
+    thread_local LineItemKeys keys;
+    if (keys.entity != lineItem->entity()) {
+        keys.entity = lineItem->entity();
+        keys.amount = lineItem->property(QStringLiteral("amount"));
+        keys.exchangeRate = lineItem->property(QStringLiteral("exchangeRate"));
+        keys.security = lineItem->property(QStringLiteral("security"));
+        keys.shares = lineItem->property(QStringLiteral("shares"));
+        keys.price = lineItem->property(QStringLiteral("price"));
+        keys.commission = lineItem->property(QStringLiteral("commission"));
+        keys.income = lineItem->property(QStringLiteral("securityIncome"));
+        keys.runBalance = lineItem->property(QStringLiteral("runBalance"));
+    }
+    return keys;
 }
 
 bool hasStoredSecurityFields(const QVTLineItem *lineItem)
 {
-    for (const char *key : {"security", "shares", "price", "commission", "securityIncome"}) {
-        if (!lineItem->valueForKey(QString::fromLatin1(key)).isNull())
-            return true;
-    }
-    return false;
+    const LineItemKeys &k = keysOf(lineItem);
+    return lineItem->toOne(k.security) || lineItem->decimalValue(k.shares) || lineItem->decimalValue(k.price)
+        || lineItem->decimalValue(k.commission) || lineItem->decimalValue(k.income);
 }
 
 } // namespace
@@ -234,9 +255,12 @@ bool QVTLineItem::canVarySecurityAmount() const
 
 Decimal QVTLineItem::accountAmount() const
 {
-    const Decimal rate = exchangeRate().value_or(Decimal(1));
-    if (!hasStoredSecurityFields(this))
-        return roundedProduct(transactionAmount(), rate);
+    const LineItemKeys &k = keysOf(this);
+    const Decimal rate = decimalValue(k.exchangeRate).value_or(Decimal(1));
+    if (!hasStoredSecurityFields(this)) {
+        const Decimal amount = decimalValue(k.amount).value_or(Decimal(0));
+        return rate == Decimal(1) ? QVTCurrency::round(amount).value_or(amount) : roundedProduct(amount, rate);
+    }
     const Decimal net = securityNetAmountAfterIncome();
     if (accountAmountLockedToZero())
         return Decimal(0);
@@ -526,10 +550,12 @@ bool QVTLineItem::validateValue(const QString &key, QVariant &value, Error *erro
         return d.isNaN() ? std::nullopt : OptionalDecimal(d);
     };
     auto store = [&](const OptionalDecimal &d) { value = d ? QVariant::fromValue(*d) : QVariant(); };
-    if (key == QLatin1String("exchangeRate")) {
-        OptionalDecimal rate = decimalOf(value);
-        return validateExchangeRate(&rate, error);
-    }
+    // The exchange rate's rule is kept where rates are written (a triple is
+    // completed and checked before it is stored), not again at every save:
+    // a leg detached from a deleted foreign-currency account keeps its
+    // amounts and rate, and the document must still save.
+    if (key == QLatin1String("exchangeRate"))
+        return true;
     if (key == QLatin1String("security"))
         return validateSecurity(dynamic_cast<QVTSecurity *>(const_cast<KeyValueCoding *>(
                                     value.value<ObjectReference>().object())),
@@ -654,10 +680,16 @@ void QVTLineItem::setStatement(QVTStatement *statement)
     setToOne(QStringLiteral("statement"), statement);
 }
 
+QVTLineItem::OptionalDecimal QVTLineItem::runningBalance() const
+{
+    return decimalValue(keysOf(this).runBalance);
+}
+
 void QVTLineItem::setRunningBalance(const OptionalDecimal &balance)
 {
-    if (runningBalance() != balance)
-        setDecimalValue(QStringLiteral("runBalance"), balance);
+    const PropertyDescription *key = keysOf(this).runBalance;
+    if (decimalValue(key) != balance)
+        setDecimalValue(key, balance);
 }
 
 void QVTLineItem::setIntraDaySortIndex(qint32 index)
@@ -687,13 +719,21 @@ void QVTLineItem::markAsModified()
 
 QVTLineItem *QVTLineItem::lineItemForId(const QString &uniqueID, ManagedObjectContext *context)
 {
-    if (!context || uniqueID.isEmpty())
-        return nullptr;
-    FetchRequest request(QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("uniqueID == %@"), {uniqueID}));
-    request.fetchLimit = 1;
-    Error error;
-    const QList<ManagedObject *> found = context->executeFetchRequest(request, &error);
-    return found.isEmpty() ? nullptr : dynamic_cast<QVTLineItem *>(found.last());
+    return dynamic_cast<QVTLineItem *>(qvtManagedObjectWithID(context, uniqueID, QStringLiteral("LineItem")));
+}
+
+QList<QVTAccount *> QVTLineItem::orderedValidDestinationAccounts() const
+{
+    QVTAccountsPackage *package = accountsPackage();
+    if (!package)
+        return {};
+    QList<QVTAccount *> accounts = package->orderedActiveDestinationAccounts();
+    QVTAccount *own = account();
+    for (const QVTLineItem *sibling : orderedSiblingLineItems()) {
+        if (QVTAccount *taken = sibling->account(); taken && taken != own)
+            accounts.removeAll(taken);
+    }
+    return accounts;
 }
 
 QList<QVTLineItem *> QVTLineItem::orderedUncategoirzedLineItemsForManadedObjectContext(ManagedObjectContext *context)

@@ -4,9 +4,11 @@
 #include "primary/QVTPrimaryAccount.h"
 
 #include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountLineItemOrder.h"
 #include "primary/QVTAccountTraits.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
+#include "primary/QVTGroupAccount.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
@@ -36,14 +38,6 @@ QDateTime transactionDate(const QVTLineItem *lineItem)
     return transaction ? transaction->date() : QDateTime();
 }
 
-bool earlier(const QDateTime &a, const QDateTime &b)
-{
-    // A missing date sorts before every date in the register.
-    if (!a.isValid())
-        return b.isValid();
-    return b.isValid() && a < b;
-}
-
 const Calendar &calendarOf(const QVTModelObject *object)
 {
     static const Calendar fallback = Calendar::current();
@@ -58,6 +52,16 @@ bool qualifiesForNumber(const QVTLineItem *lineItem)
         return false;
     const QVTTransactionType *type = transaction->transactionType();
     return type && type->transactionNumberRequired() && transaction->mainLineItem() == lineItem;
+}
+
+void loadTransactionsOfLineItems(QVTPrimaryAccount *account)
+{
+    if (ManagedObjectContext *context = account->managedObjectContext()) {
+        FetchRequest request(QStringLiteral("LineItem"),
+                             Predicate::parse(QStringLiteral("account == %@"), {QVariant::fromValue(ObjectReference(account))}));
+        request.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
+        context->executeFetchRequest(request, nullptr);
+    }
 }
 
 } // namespace
@@ -85,8 +89,9 @@ bool QVTPrimaryAccount::isEditingLineItems() const
 void QVTPrimaryAccount::beginEditingLineItems()
 {
     QVTPrimaryAccountBalanceState &state = balanceState();
+    // Not frozen yet, so this is the live order of the account's own kind.
     if (!state.frozenOrder)
-        state.frozenOrder = QVTAccount::orderedLineItems();
+        state.frozenOrder = orderedLineItems();
     ++state.suspendBalanceCalcs;
 }
 
@@ -122,11 +127,12 @@ void QVTPrimaryAccount::setNeedsBalanceRecalcForDate(const QDateTime &date)
     qsizetype start = 0;
     Decimal balance(0);
     if (date.isValid()) {
-        // Back from the end to the last line item before the date that
-        // already has its balance; everything after it is recomputed.
-        for (qsizetype i = lineItems.size() - 1; i >= 0; --i) {
+        // Back from the first line item on or after the date to the last one
+        // before it that already has its balance; everything after it is
+        // recomputed.
+        for (qsizetype i = qvtFirstLineItemOnOrAfter(lineItems, date) - 1; i >= 0; --i) {
             QVTLineItem *lineItem = lineItems[i];
-            if (!earlier(transactionDate(lineItem), date) || lineItem->isDeleted())
+            if (lineItem->isDeleted())
                 continue;
             if (const std::optional<Decimal> running = lineItem->runningBalance()) {
                 start = i + 1;
@@ -144,19 +150,15 @@ void QVTPrimaryAccount::setNeedsBalanceRecalcForDate(const QDateTime &date)
     }
     if (decimalValue(QStringLiteral("totalBalance")) != std::optional<Decimal>(balance))
         setDecimalValue(QStringLiteral("totalBalance"), balance);
-    // A group's cached total follows its members; the group keeps none yet.
+    if (QVTGroupAccount *group = parentGroup())
+        group->refreshGroupTotalBalance();
 }
 
 Decimal QVTPrimaryAccount::balanceByDate(const QDateTime &date)
 {
     const QList<QVTLineItem *> lineItems = orderedLineItems();
-    for (qsizetype i = lineItems.size() - 1; i >= 0; --i) {
-        QVTLineItem *lineItem = lineItems[i];
-        if (date.isValid() && !earlier(transactionDate(lineItem), date))
-            continue;
-        return lineItem->runningBalance().value_or(Decimal(0));
-    }
-    return Decimal(0);
+    const qsizetype end = date.isValid() ? qvtFirstLineItemOnOrAfter(lineItems, date) : lineItems.size();
+    return end > 0 ? lineItems[end - 1]->runningBalance().value_or(Decimal(0)) : Decimal(0);
 }
 
 void QVTPrimaryAccount::moveLineItem(QVTLineItem *lineItem, QVTLineItem *target, bool before)
@@ -205,6 +207,10 @@ std::optional<qint64> QVTPrimaryAccount::bestTransactionNumber()
     QDateTime anchor = QDateTime::currentDateTimeUtc();
     std::optional<qint64> candidate;
     for (qsizetype i = lineItems.size() - 1; i >= 0; --i) {
+        // The walk reads the transaction of every line item it passes; far
+        // from the end they are loaded in batches rather than one by one.
+        if (i == lineItems.size() - 513)
+            loadTransactionsOfLineItems(this);
         if (qualifiesForNumber(lineItems[i])) {
             anchor = transactionDate(lineItems[i]);
             candidate = *lineItems[i]->transaction()->checkNumber() + 1;
