@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPalette>
+#include <QKeyEvent>
 #include <QPushButton>
 
 QVTMainSourceListItemEditorWindowController::QVTMainSourceListItemEditorWindowController(
@@ -34,9 +35,29 @@ QVTMPopupWindow *QVTMainSourceListItemEditorWindowController::window()
 {
     if (!m_window) {
         m_window = new QVTMPopupWindow();
-        m_window->setContentView(loadContentView());
+        QWidget *view = loadContentView();
+        // Return and Escape that no field takes reach the view.
+        view->installEventFilter(this);
+        m_window->setContentView(view);
     }
     return m_window;
+}
+
+bool QVTMainSourceListItemEditorWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_window || watched != m_window->contentView())
+        return QObject::eventFilter(watched, event);
+    // As the buttons of a sheet: Return saves, Escape cancels.
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        save();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        cancel();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool QVTMainSourceListItemEditorWindowController::isWindowVisible() const

@@ -100,6 +100,7 @@ public:
     void controlTextDidBeginEditing() { setEdited(true); }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The view the pop-up window carries; made once.
     virtual QWidget *loadContentView() = 0;
     // Ends field editing in the window; false when a field refuses.

@@ -122,6 +122,21 @@ TEST_F(AccountEditorTest, SaveCopiesTheEditedValuesIntoTheDocument)
     EXPECT_EQ(stored->thresholdBalance(), std::optional(D("100")));
 }
 
+TEST_F(AccountEditorTest, ReturnSavesAndEscapeCancels)
+{
+    auto editor = openEditor(checking);
+    QTest::keyClicks(editor->nameField(), QStringLiteral(" One"));
+    QTest::keyClick(editor->nameField(), Qt::Key_Return);
+    EXPECT_EQ(delegate.outcomes, QList<bool>{true});
+    EXPECT_EQ(checking->name(), QStringLiteral("Checking One"));
+
+    auto second = openEditor(savings);
+    QTest::keyClicks(second->nameField(), QStringLiteral(" Two"));
+    QTest::keyClick(second->nameField(), Qt::Key_Escape);
+    EXPECT_EQ(delegate.outcomes, (QList<bool>{true, false}));
+    EXPECT_EQ(savings->name(), QStringLiteral("Savings"));
+}
+
 TEST_F(AccountEditorTest, CommitEditingWithoutEditsAnswersYesWithoutAnAlert)
 {
     auto editor = openEditor(checking);
