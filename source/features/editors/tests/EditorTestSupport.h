@@ -71,6 +71,8 @@ inline void saveEditorScreenshot(QWidget *widget, const QString &name)
     if (auto *popup = qobject_cast<QVTMPopupWindow *>(widget)) {
         EXPECT_TRUE(QTest::qWaitFor([popup] { return !popup->isAnimating(); }, 3000));
     }
+    // Deferred layouts and row rebuilds first.
+    QTest::qWait(50);
     widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 

@@ -151,7 +151,7 @@ TEST_F(SheetTest, NewGroupSheet)
     EXPECT_TRUE(sheet.isVisible());
     ASSERT_TRUE(alertSheetOn(&sheet));
     EXPECT_EQ(alertSheetOn(&sheet)->windowModality(), Qt::WindowModal);
-    saveEditorScreenshot(&sheet, QStringLiteral("new-group-sheet-error"));
+    saveEditorScreenshot(alertSheetOn(&sheet), QStringLiteral("new-group-sheet-error"));
     alertSheetOn(&sheet)->close();
     EXPECT_TRUE(sheetDelegate.calls.isEmpty());
 
