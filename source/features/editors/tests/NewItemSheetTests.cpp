@@ -443,3 +443,29 @@ TEST(TaxItems, TheStandardListAndDisplayNames)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NewAccountSheetWithoutCurrencies, TheSheetOffersACurrencyOfItsOwn)
+{
+    QTemporaryDir dir;
+    auto package = makeDocumentPackage();
+    mirvo::Error error;
+    ASSERT_TRUE(package->writeToURL(dir.filePath(QStringLiteral("Bare.mirvo")), &error));
+    ASSERT_TRUE(package->setupDefaultTransactionTypes(&error));
+    QWidget window;
+    window.show();
+    NewAccountController sheet(package);
+    sheet.runAsSheetOnWindow(&window, nullptr);
+    auto *currency = sheet.content().value(QStringLiteral("currency")).value<QVTCurrency *>();
+    ASSERT_TRUE(currency);
+    EXPECT_EQ(sheet.currencyPopUp()->count(), 1);
+    QTest::keyClicks(sheet.nameField(), QStringLiteral("First"));
+    QTest::mouseClick(sheet.findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    QVTPrimaryAccount *account = package->primaryAccountForName(QStringLiteral("First"));
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->currency(), currency);
+    EXPECT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+}
+
+} // namespace
