@@ -17,31 +17,6 @@ QString qvtEditorText(const char *english)
     return qvtLocalizedString(QString::fromUtf8(english));
 }
 
-mirvo::ManagedObject *qvtObjectForForeignObject(QVTAccountsPackage *package, const mirvo::ManagedObject *object)
-{
-    if (!package || !object || !package->managedObjectContext())
-        return nullptr;
-    mirvo::ManagedObjectContext *context = package->managedObjectContext();
-    if (object->managedObjectContext() == context)
-        return const_cast<mirvo::ManagedObject *>(object);
-    const mirvo::ObjectID id = object->objectID();
-    if (!id.isTemporaryID()) {
-        if (mirvo::ManagedObject *found = context->existingObjectWithID(id, nullptr))
-            return found;
-    }
-    if (const auto *category = dynamic_cast<const QVTCategory *>(object)) {
-        if (QVTCategory *found = package->categoryForId(category->uniqueID()))
-            return found;
-        return package->categoryForFullName(category->fullName());
-    }
-    if (const auto *account = dynamic_cast<const QVTPrimaryAccount *>(object)) {
-        if (QVTPrimaryAccount *found = package->primaryAccountForId(account->uniqueID()))
-            return found;
-        return package->primaryAccountForName(account->name());
-    }
-    return nullptr;
-}
-
 bool qvtEndEditingInWindow(QWidget *window)
 {
     if (!window)

@@ -19,17 +19,6 @@ class ManagedObject;
 // The localized text of an English key.
 QString qvtEditorText(const char *english);
 
-// The object with the same identity in the package's context: by object id
-// for saved objects, then, for accounts and categories, by unique id and
-// then by full name. Creates nothing; null when there is none.
-mirvo::ManagedObject *qvtObjectForForeignObject(QVTAccountsPackage *package, const mirvo::ManagedObject *object);
-
-template <typename T>
-T *qvtObjectForForeignObject(QVTAccountsPackage *package, const T *object)
-{
-    return dynamic_cast<T *>(qvtObjectForForeignObject(package, static_cast<const mirvo::ManagedObject *>(object)));
-}
-
 // Ends the text editing in the window, as making the window its own first
 // responder does: false (and the focus stays) when a field holds text that
 // its validator does not accept.

@@ -2,6 +2,7 @@
 
 #include "QVTEditorSupport.h"
 
+#include "primary/QVTAccountsPackage.h"
 #include "primary/QVTGroupAccount.h"
 
 #include <QFormLayout>
@@ -13,7 +14,7 @@
 void QVTGroupAccountEditorWindowController::setupScratchPadForGroupAccount(QVTGroupAccount *account)
 {
     m_groupAccount = account;
-    m_scratchPadGroupAccount = qvtObjectForForeignObject(scratchPadAccountsPackage(), account);
+    m_scratchPadGroupAccount = dynamic_cast<QVTGroupAccount *>(scratchPadAccountsPackage()->objectForForeignObject(account));
 }
 
 void QVTGroupAccountEditorWindowController::applyChanges()

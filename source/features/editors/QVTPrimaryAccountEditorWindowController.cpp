@@ -62,7 +62,7 @@ mirvo::Decimal clearedBalance(QVTPrimaryAccount *account)
 void QVTPrimaryAccountEditorWindowController::setupScratchPadForAccount(QVTPrimaryAccount *account)
 {
     m_account = account;
-    m_scratchPadAccount = qvtObjectForForeignObject(scratchPadAccountsPackage(), account);
+    m_scratchPadAccount = dynamic_cast<QVTPrimaryAccount *>(scratchPadAccountsPackage()->objectForForeignObject(account));
 }
 
 void QVTPrimaryAccountEditorWindowController::applyChanges()

@@ -51,7 +51,7 @@ Predicate QVTSmartAccountEditorWindowController::predicateWithCategoryModifiers(
 void QVTSmartAccountEditorWindowController::setupScratchPadForSmartAccount(QVTSmartAccount *account)
 {
     m_smartAccount = account;
-    m_scratchPadSmartAccount = qvtObjectForForeignObject(scratchPadAccountsPackage(), account);
+    m_scratchPadSmartAccount = dynamic_cast<QVTSmartAccount *>(scratchPadAccountsPackage()->objectForForeignObject(account));
 }
 
 void QVTSmartAccountEditorWindowController::applyChanges()
