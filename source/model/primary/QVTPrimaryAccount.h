@@ -12,6 +12,9 @@
 
 class QVTGroupAccount;
 class QVTPrimaryAccountBalanceState;
+class QVTCurrency;
+class QVTDehydratedTransaction;
+class QVTMissingExchangeRates;
 
 // A source account: the place money is kept, in one currency. Also the
 // base of group and smart accounts, which share its type, order and flags.
@@ -122,7 +125,25 @@ public:
     qint64 nextTransactionNumber();
     // A new transaction in this account; answers its line item booked here.
     QVTLineItem *insertNewTransaction(const QDateTime &date);
-    mirvo::Decimal totalBalance() const { return decimalValue(QStringLiteral("totalBalance")).value_or(mirvo::Decimal(0)); }
+
+    // Copying, transport and calculations
+    //
+    // The balance before the date in the currency (zero without one); a
+    // missing rate counts as 1 and its pair is added to `missingRates`.
+    mirvo::Decimal balanceForDate(const QDateTime &date, QVTCurrency *currency,
+                                  QVTMissingExchangeRates *missingRates = nullptr);
+    // The market value of the shares held before the date, at each
+    // security's latest price up to that day, in the currency.
+    mirvo::Decimal securitiesValueOnDate(const QDateTime &date, QVTCurrency *currency,
+                                         QVTMissingExchangeRates *missingRates = nullptr);
+    mirvo::Decimal securitiesValueOnDate(const QDateTime &date);
+    // Inserts each form as a new transaction of this account and answers
+    // the new line items booked here. When one form is refused (a security
+    // in another currency than this investment account's) nothing is
+    // inserted, the error is set and the answer is empty.
+    QList<QVTLineItem *> hydrateTransactionsFromDehyratedTransactions(const QList<QVTDehydratedTransaction> &forms,
+                                                                      mirvo::Error *error);
+    bool validateDehydratedTransaction(const QVTDehydratedTransaction &form, mirvo::Error *error) const;
 
 private:
     QVTPrimaryAccountBalanceState &balanceState();
