@@ -125,6 +125,7 @@ public:
     qint64 nextTransactionNumber();
     // A new transaction in this account; answers its line item booked here.
     QVTLineItem *insertNewTransaction(const QDateTime &date);
+    mirvo::Decimal totalBalance() const { return decimalValue(QStringLiteral("totalBalance")).value_or(mirvo::Decimal(0)); }
 
     // Copying, transport and calculations
     //
