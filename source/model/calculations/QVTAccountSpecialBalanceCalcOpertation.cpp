@@ -4,22 +4,98 @@
 #include "primary/QVTCurrency.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTSmartAccount.h"
 
 #include "base/QVTFAssertionHandler.h"
 #include "base/QVTFLogging.h"
 #include "filesystem/QVTFThreading.h"
 #include "notifications/NotificationCenter.h"
 #include "runloop/ThreadCalls.h"
+#include "predicate/KeyValueCoding.h"
+#include "store/ManagedObjectContext.h"
 
 #include <QDateTime>
 
 #include <exception>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace mirvo;
 
 namespace {
 
 constexpr qint32 kSmartAccountType = 5;
+
+// The queue's threads do nothing but these calculations. Below the main
+// thread's priority, a pass that keeps every core busy still lets the
+// window's event loop turn at once when it wakes (Linux nice values are
+// per thread).
+void yieldToTheMainThread()
+{
+    static thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+}
+
+// The sums below add amounts of two decimal places, exactly, so they do
+// not depend on the order of the line items: the register order (and the
+// transactions the smart account's own list loads to sort by) is left out.
+
+// The account's line items that count for the cleared and reconciled sums:
+// cleared ones and those on a statement. The rest would add nothing.
+QList<QVTLineItem *> clearedLineItems(QVTPrimaryAccount *account)
+{
+    static const Predicate clearedOrReconciled =
+        Predicate::parse(QStringLiteral("account == $ACCOUNT AND (cleared == YES OR statement != nil)"));
+    FetchRequest request(QStringLiteral("LineItem"),
+                         clearedOrReconciled.withSubstitutionVariables(
+                             {{QStringLiteral("ACCOUNT"), QVariant::fromValue(ObjectReference(account))}}));
+    Error error;
+    const QList<ManagedObject *> found = account->managedObjectContext()->executeFetchRequest(request, &error);
+    if (error)
+        qCWarning(qvtfLogCategory) << "cleared line items fetch error" << error.localizedDescription();
+    QList<QVTLineItem *> lineItems;
+    lineItems.reserve(found.size());
+    for (ManagedObject *object : found)
+        if (auto *lineItem = dynamic_cast<QVTLineItem *>(object))
+            lineItems.append(lineItem);
+    return lineItems;
+}
+
+// What the smart account gathers - line items of the source accounts that
+// take part, matching its search with the date variables filled in - in
+// no particular order.
+QList<QVTLineItem *> smartAccountLineItems(QVTSmartAccount *smart, QVTAccountsPackage *package)
+{
+    ManagedObjectContext *context = smart->managedObjectContext();
+    QVariantMap variables;
+    for (const char *name : {"MONTH_TO_DATE", "LAST_MONTH", "LAST_4_WEEKS", "LAST_2_WEEKS", "LAST_1_WEEK"})
+        variables.insert(QString::fromLatin1(name), QVTSmartAccount::dateForSmartAccountDateVariable(QString::fromLatin1(name)));
+    const Predicate search = smart->lineItemPredicate().withSubstitutionVariables(variables);
+    QVariantList sources;
+    for (QVTPrimaryAccount *account :
+         QVTPrimaryAccount::orderedSourceAccountsLimitToActive(!package->smartAccountUseHiddenAccounts(), context))
+        if (account->accountRole() == 1)
+            sources.append(ObjectReference::toVariant(account));
+    QList<Predicate> parts{Predicate::parse(QStringLiteral("account IN %@"), {QVariant(sources)})};
+    if (!search.isNull())
+        parts.append(search);
+    Error error;
+    const QList<ManagedObject *> found =
+        context->executeFetchRequest(FetchRequest(QStringLiteral("LineItem"), Predicate::andPredicate(parts)), &error);
+    if (error)
+        qCWarning(qvtfLogCategory) << "smart account line items fetch error" << error.localizedDescription();
+    QList<QVTLineItem *> lineItems;
+    lineItems.reserve(found.size());
+    for (ManagedObject *object : found)
+        if (auto *lineItem = dynamic_cast<QVTLineItem *>(object))
+            lineItems.append(lineItem);
+    return lineItems;
+}
 
 } // namespace
 
@@ -74,6 +150,7 @@ void QVTAccountSpecialBalanceCalcOpertation::main()
 {
     if (!m_accountsPackage || m_accountID.isEmpty())
         return;
+    yieldToTheMainThread();
     std::exception_ptr foreign;
     try {
         calculate();
@@ -124,7 +201,7 @@ void QVTAccountSpecialBalanceCalcOpertation::calculateSourceAccount(QVTPrimaryAc
     }
     Decimal cleared(0);
     Decimal reconciled(0);
-    for (const QVTLineItem *lineItem : account->orderedLineItems()) {
+    for (const QVTLineItem *lineItem : clearedLineItems(account)) {
         const qint32 state = lineItem->reconciledState();
         if (state == 0)
             continue;
@@ -144,10 +221,11 @@ void QVTAccountSpecialBalanceCalcOpertation::calculateSourceAccount(QVTPrimaryAc
 void QVTAccountSpecialBalanceCalcOpertation::calculateSmartAccount(QVTPrimaryAccount *account, QVTAccountsPackage *package)
 {
     QVTCurrency *currency = package->currencyForId(m_currencyID);
-    if (!currency)
+    auto *smart = dynamic_cast<QVTSmartAccount *>(account);
+    if (!currency || !smart)
         return;
     QVTMissingExchangeRates missing;
-    const Decimal total = package->totalLineItems(account->orderedLineItems(), 0, currency, &missing);
+    const Decimal total = package->totalLineItems(smartAccountLineItems(smart, package), 0, currency, &missing);
     std::lock_guard guard(m_lock);
     m_smartAccountValue = total;
     m_securitiesValue = Decimal(0);
