@@ -322,9 +322,12 @@ TEST_F(BackgroundBalancesTest, ASmartAccountIsValuedInTheCalculationCurrency)
 {
     QVTPrimaryAccount *dollars = account("Dollars");
     book(dollars, dayAt(2026, 3, 1), "10");
-    book(dollars, dayAt(2026, 3, 2), "-4");
+    book(dollars, dayAt(2026, 3, 2), "-4", category("Food")); // the category's +4 is not gathered
     QVTPrimaryAccount *euros = account("Euros", "EUR");
     book(euros, dayAt(2026, 3, 2), "20");
+    QVTPrimaryAccount *hidden = account("Hidden");
+    book(hidden, dayAt(2026, 3, 2), "1000");
+    hidden->setHidden(true);
     addRate(*package, "USD", "EUR", "0.5");
     QVTSmartAccount *smart = package->insertNewSmartAccount(QStringLiteral("All"), Predicate::truePredicate(), nullptr);
     ASSERT_NE(smart, nullptr);
@@ -355,6 +358,12 @@ TEST_F(BackgroundBalancesTest, ASmartAccountIsValuedInTheCalculationCurrency)
     // 6 dollars at the missing rate of 1, 20 euros at 2.
     EXPECT_EQ(smart->smartAccountValue(&missing), D("46"));
     EXPECT_EQ(missing.pairs(), QList<QVTMissingExchangeRates::Pair>({{QStringLiteral("USD"), QStringLiteral("GBP")}}));
+
+    // Hidden accounts take part when the document says so.
+    package->setSmartAccountUseHiddenAccounts(true);
+    ASSERT_TRUE(save(*package));
+    ASSERT_TRUE(recorder.waitFor(4));
+    EXPECT_EQ(smart->smartAccountValue(), D("1046"));
 }
 
 TEST_F(BackgroundBalancesTest, WithoutACurrencyThePassWaitsForOne)
