@@ -1,7 +1,9 @@
 // The household book at full size: registers, edits with running balances,
 // saves, and opening the document. The book is generated once per run (or
 // taken from MIRVO_BENCH_BOOK when that names an existing one) and copied
-// for the benchmarks that change it.
+// for the benchmarks that change it. MIRVO_BENCH_BOOK_SCALE (a fraction such
+// as 0.25) shrinks transactions, line items and the busy account alike, for
+// the figures of how the times grow.
 #include "BookGenerator.h"
 
 #include "primary/QVTAccountsModel.h"
@@ -51,8 +53,16 @@ const Book &book()
         if (!QFileInfo::exists(b.path)) {
             QElapsedTimer timer;
             timer.start();
+            BookSpec spec;
+            const double scale = qEnvironmentVariable("MIRVO_BENCH_BOOK_SCALE", QStringLiteral("1")).toDouble();
+            if (scale > 0 && scale < 1) {
+                spec.transactions = int(spec.transactions * scale);
+                spec.lineItems = int(spec.lineItems * scale);
+                spec.busyAccountLineItems = int(spec.busyAccountLineItems * scale);
+                spec.uncategorisedLineItems = int(spec.uncategorisedLineItems * scale);
+            }
             Error error;
-            if (!generateBook(b.path, BookSpec(), &b.summary, &error))
+            if (!generateBook(b.path, spec, &b.summary, &error))
                 qFatal("book: %s", qPrintable(error.localizedDescription()));
             std::fprintf(stderr, "book generated in %lld ms\n", qint64(timer.elapsed()));
         } else {

@@ -8,6 +8,7 @@
 #include "primary/QVTAccountTraits.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
+#include "primary/QVTGroupAccount.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
@@ -138,7 +139,8 @@ void QVTPrimaryAccount::setNeedsBalanceRecalcForDate(const QDateTime &date)
     }
     if (decimalValue(QStringLiteral("totalBalance")) != std::optional<Decimal>(balance))
         setDecimalValue(QStringLiteral("totalBalance"), balance);
-    // A group's cached total follows its members; the group keeps none yet.
+    if (QVTGroupAccount *group = parentGroup())
+        group->refreshGroupTotalBalance();
 }
 
 Decimal QVTPrimaryAccount::balanceByDate(const QDateTime &date)
