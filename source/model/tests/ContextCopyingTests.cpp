@@ -73,6 +73,8 @@ TEST_F(ContextCopyingTest, EditingAStoredTransactionInAScratchPadAndBack)
     EXPECT_EQ(edited->uniqueID(), line->uniqueID());
     ASSERT_TRUE(QVTAccountsPackage::copyTransactionForLineItem(line, edited, true, nullptr));
     EXPECT_EQ(describe(edited->transaction()), describe(line->transaction()));
+    // The same transaction copied onto itself changes nothing there.
+    EXPECT_FALSE(pad->managedObjectContext()->hasChanges());
 
     // The user drops the fuel line, changes the amounts and adds a new category.
     QVTTransaction *t = edited->transaction();
