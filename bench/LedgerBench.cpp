@@ -144,6 +144,24 @@ void BM_RegisterOfBusyAccountKept(benchmark::State &state)
 }
 BENCHMARK(BM_RegisterOfBusyAccountKept)->Unit(benchmark::kMicrosecond);
 
+// The next check number of the busy account, in a cold context.
+void BM_SuggestedCheckNumber(benchmark::State &state)
+{
+    auto package = openBook(book().path);
+    ManagedObjectContext *context = package->managedObjectContext();
+    qint64 number = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        context->reset();
+        QVTPrimaryAccount *account = busyAccount(context);
+        state.ResumeTiming();
+        number = account->nextTransactionNumber();
+    }
+    state.counters["number"] = double(number);
+    releasePackage(package);
+}
+BENCHMARK(BM_SuggestedCheckNumber)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // One edit: the line item's amount, the transaction balanced, the running
 // balances from its date recalculated; optionally the save as well.
 void editBusyLine(benchmark::State &state, bool newest, bool timeEdit, bool timeSave)
