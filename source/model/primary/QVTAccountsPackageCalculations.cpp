@@ -3,6 +3,8 @@
 // currency, balances on a date and the value of an account's securities.
 #include "primary/QVTAccountsPackage.h"
 
+#include "calculations/QVTCalculationFeaturePackage.h"
+
 #include "primary/QVTAccountPortfolio.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTFeaturePackages.h"
@@ -129,6 +131,7 @@ QVTCurrency *QVTAccountsPackage::displayCurrency()
     QVTCurrency *currency = code.isEmpty() ? nullptr : currencyForCurrencyCode(code);
     if (!currency)
         currency = defaultCurrencyCreate(false);
+    qvtCalculationCurrencyFollowsDisplayCurrency(this, currency);
     return currency;
 }
 
@@ -137,6 +140,7 @@ void QVTAccountsPackage::setDisplayCurrency(QVTCurrency *currency)
     if (!currency)
         return;
     setSettingsObject(currency->code(), QString::fromLatin1(QVTBaseCurrencyCodeKey));
+    qvtCalculationCurrencyFollowsDisplayCurrency(this, currency);
 }
 
 Decimal QVTPrimaryAccount::balanceForDate(const QDateTime &date, QVTCurrency *currency,

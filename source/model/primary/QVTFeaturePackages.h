@@ -158,18 +158,5 @@ private:
     std::vector<std::shared_ptr<QVTFeaturePackage>> otherFeatures() const;
 };
 
-// Counts loads and saves until the background calculations take it over.
-class QVTCalculationFeaturePackage : public QVTFeaturePackageOf<QVTCalculationFeaturePackage>
-{
-public:
-    QVTCalculationFeaturePackage();
-    void accountsPackageDidLoad(const mirvo::Notification &notification) override;
-    void accountsPackageDidSave(const mirvo::Notification &notification) override;
-    int passRequests() const { return m_passRequests; }
-
-private:
-    int m_passRequests = 0;
-};
-
 // The eleven features of a document's main package, in registration order.
 std::vector<std::shared_ptr<QVTFeaturePackage>> qvtMakeDocumentFeaturePackages();

@@ -146,6 +146,25 @@ public:
                                                                       mirvo::Error *error);
     bool validateDehydratedTransaction(const QVTDehydratedTransaction &form, mirvo::Error *error) const;
 
+    // Background balances
+    //
+    // The figures the calculation feature keeps for this account (zero until
+    // computed); the first read switches the background calculations on.
+    // The conversions answer the figure in `currency`; a missing rate
+    // counts as 1 and its pair is added to `missingRates`, as are the pairs
+    // the cached figure itself was computed without.
+    mirvo::Decimal securitiesValue(QVTMissingExchangeRates *missingRates = nullptr) const;
+    mirvo::Decimal clearedValue() const;
+    mirvo::Decimal reconciledValue() const;
+    mirvo::Decimal smartAccountValue(QVTMissingExchangeRates *missingRates = nullptr) const;
+    virtual mirvo::Decimal cashBalanceForCurrency(QVTCurrency *currency, QVTMissingExchangeRates *missingRates = nullptr) const;
+    virtual mirvo::Decimal securitiesValueForCurrency(QVTCurrency *currency,
+                                                      QVTMissingExchangeRates *missingRates = nullptr) const;
+    virtual mirvo::Decimal clearedValueForCurrency(QVTCurrency *currency,
+                                                   QVTMissingExchangeRates *missingRates = nullptr) const;
+    virtual mirvo::Decimal reconciledValueForCurrency(QVTCurrency *currency,
+                                                      QVTMissingExchangeRates *missingRates = nullptr) const;
+
 private:
     QVTPrimaryAccountBalanceState &balanceState();
     std::shared_ptr<QVTPrimaryAccountBalanceState> m_balanceState;

@@ -237,6 +237,7 @@ ManagedObject *ManagedObjectContext::registerObject(const ObjectID &id, bool *cr
     object->m_key = id.key();
     ManagedObject *raw = object.get();
     if (slot) {
+        slot = rowSlot(id, true); // again: making the object may have registered others
         *slot = std::move(object);
         ++m_indexedCount;
     } else {
