@@ -231,8 +231,22 @@ bool typed(const ManagedObject *o, const PropertyDescription *p, AttributeType a
 
 void ManagedObject::setDecimalValue(const PropertyDescription *p, const std::optional<Decimal> &value)
 {
-    if (typed(this, p, AttributeType::Decimal))
-        writeValue(p, value ? QVariant::fromValue(*value) : QVariant());
+    // writeValue without the variants: a recalculation sets tens of
+    // thousands of balances at a time.
+    if (!typed(this, p, AttributeType::Decimal) || !m_context || !ensureLoaded())
+        return;
+    const auto &s = ObjectValues::slot(m_entity, p);
+    std::optional<Decimal> old;
+    if (!ObjectValues::isNil(m_values, s))
+        old = ObjectValues::at<Decimal>(m_values, s);
+    if (old.has_value() == value.has_value() && (!old || old->compare(*value) == 0))
+        return; // no change, no undo step, no notification
+    willChange(p);
+    if (!p->isTransient())
+        m_context->registerUndo(this, [this, p, old] { setDecimalValue(p, old); });
+    ObjectValues::setNil(m_values, s, !value);
+    ObjectValues::at<Decimal>(m_values, s) = value.value_or(Decimal());
+    didChange(p);
 }
 
 void ManagedObject::setIntegerValue(const PropertyDescription *p, std::optional<qint64> value)
