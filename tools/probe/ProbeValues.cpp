@@ -191,7 +191,9 @@ QJsonValue toJson(const QVariant &value, int depth)
         return tagged("$decimal", value.value<mirvo::Decimal>().toString());
     if (type == QMetaType::fromType<mirvo::VariantSet>()) {
         QJsonArray members;
-        for (const QVariant &member : value.value<mirvo::VariantSet>().values())
+        // Keep the set alive: values() refers into it.
+        const auto set = value.value<mirvo::VariantSet>();
+        for (const QVariant &member : set.values())
             members.append(toJson(member, depth + 1));
         return tagged("$set", members);
     }
