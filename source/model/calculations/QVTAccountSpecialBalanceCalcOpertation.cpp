@@ -66,42 +66,6 @@ QList<QVTLineItem *> clearedLineItems(QVTPrimaryAccount *account)
     return lineItems;
 }
 
-// What the smart account gathers - line items of the source accounts that
-// take part, matching its search with the date variables filled in - in
-// no particular order.
-QList<QVTLineItem *> smartAccountLineItems(QVTSmartAccount *smart, QVTAccountsPackage *package)
-{
-    ManagedObjectContext *context = smart->managedObjectContext();
-    QVariantMap variables;
-    for (const char *name : {"MONTH_TO_DATE", "LAST_MONTH", "LAST_4_WEEKS", "LAST_2_WEEKS", "LAST_1_WEEK"})
-        variables.insert(QString::fromLatin1(name), QVTSmartAccount::dateForSmartAccountDateVariable(QString::fromLatin1(name)));
-    const Predicate search = smart->lineItemPredicate().withSubstitutionVariables(variables);
-    QSet<const ManagedObject *> taking;
-    for (QVTPrimaryAccount *account :
-         QVTPrimaryAccount::orderedSourceAccountsLimitToActive(!package->smartAccountUseHiddenAccounts(), context))
-        if (account->accountRole() == 1)
-            taking.insert(account);
-    QVariantList others;
-    Error fetchError;
-    for (ManagedObject *object : context->executeFetchRequest(FetchRequest(QStringLiteral("Account")), &fetchError))
-        if (!taking.contains(object))
-            others.append(ObjectReference::toVariant(static_cast<QVTAccount *>(object)));
-    QList<Predicate> parts{Predicate::parse(QStringLiteral("account != nil AND NOT (account IN %@)"), {QVariant(others)})};
-    if (!search.isNull())
-        parts.append(search);
-    Error error;
-    const QList<ManagedObject *> found =
-        context->executeFetchRequest(FetchRequest(QStringLiteral("LineItem"), Predicate::andPredicate(parts)), &error);
-    if (error)
-        qCWarning(qvtfLogCategory) << "smart account line items fetch error" << error.localizedDescription();
-    QList<QVTLineItem *> lineItems;
-    lineItems.reserve(found.size());
-    for (ManagedObject *object : found)
-        if (auto *lineItem = dynamic_cast<QVTLineItem *>(object))
-            lineItems.append(lineItem);
-    return lineItems;
-}
-
 } // namespace
 
 QVTAccountSpecialBalanceCalcOpertation::QVTAccountSpecialBalanceCalcOpertation(QVTPrimaryAccount *account,
@@ -230,7 +194,7 @@ void QVTAccountSpecialBalanceCalcOpertation::calculateSmartAccount(QVTPrimaryAcc
     if (!currency || !smart)
         return;
     QVTMissingExchangeRates missing;
-    const Decimal total = package->totalLineItems(smartAccountLineItems(smart, package), 0, currency, &missing);
+    const Decimal total = package->totalLineItems(smart->unorderedLineItems(), 0, currency, &missing);
     std::lock_guard guard(m_lock);
     m_smartAccountValue = total;
     m_securitiesValue = Decimal(0);

@@ -66,10 +66,8 @@ void QVTSmartAccount::setLineItemPredicate(const Predicate &predicate)
     invalidateOrderedLineItmes();
 }
 
-QList<QVTLineItem *> QVTSmartAccount::orderedLineItems()
+Predicate QVTSmartAccount::gatheringPredicate()
 {
-    if (m_filteredLineItems)
-        return *m_filteredLineItems;
     ManagedObjectContext *context = managedObjectContext();
     if (!context)
         return {};
@@ -90,19 +88,46 @@ QList<QVTLineItem *> QVTSmartAccount::orderedLineItems()
     QList<Predicate> parts{Predicate::parse(QStringLiteral("account IN %@"), {QVariant(sources)})};
     if (!search.isNull())
         parts.append(search);
+    return Predicate::andPredicate(parts);
+}
 
-    FetchRequest request(QStringLiteral("LineItem"), Predicate::andPredicate(parts), orderedLineItemSortDescriptors());
-    request.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
-    Error error;
-    const QList<ManagedObject *> found = context->executeFetchRequest(request, &error);
-    if (error)
-        return {}; // nothing cached: the next read tries again
+QList<QVTLineItem *> QVTSmartAccount::fetchLineItems(const FetchRequest &request, Error *error)
+{
+    const QList<ManagedObject *> found = managedObjectContext()->executeFetchRequest(request, error);
     QList<QVTLineItem *> matches;
     matches.reserve(found.size());
     for (ManagedObject *object : found)
         if (auto *item = dynamic_cast<QVTLineItem *>(object))
             matches.append(item);
+    return matches;
+}
+
+QList<QVTLineItem *> QVTSmartAccount::orderedLineItems()
+{
+    if (m_filteredLineItems)
+        return *m_filteredLineItems;
+    const Predicate gathering = gatheringPredicate();
+    if (gathering.isNull())
+        return {};
+    FetchRequest request(QStringLiteral("LineItem"), gathering, orderedLineItemSortDescriptors());
+    request.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
+    Error error;
+    QList<QVTLineItem *> matches = fetchLineItems(request, &error);
+    if (error)
+        return {}; // nothing cached: the next read tries again
     m_filteredLineItems = matches;
+    return matches;
+}
+
+QList<QVTLineItem *> QVTSmartAccount::unorderedLineItems()
+{
+    const Predicate gathering = gatheringPredicate();
+    if (gathering.isNull())
+        return {};
+    Error error;
+    QList<QVTLineItem *> matches = fetchLineItems(FetchRequest(QStringLiteral("LineItem"), gathering), &error);
+    if (error)
+        qCWarning(qvtfLogCategory) << "smart account line items fetch error" << error.localizedDescription();
     return matches;
 }
 

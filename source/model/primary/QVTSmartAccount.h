@@ -28,6 +28,9 @@ public:
 
     // The matching line items in register order; empty without a context.
     QList<QVTLineItem *> orderedLineItems() override;
+    // The same line items in no particular order, fetched afresh and not
+    // cached: for sums, which need no register order.
+    QList<QVTLineItem *> unorderedLineItems();
     void invalidateOrderedLineItmes();
     bool hasCachedLineItems() const { return m_filteredLineItems.has_value(); }
 
@@ -47,6 +50,10 @@ public:
     static QList<QVTSmartAccount *> orderedSmartAccountsLimitToActive(bool active, mirvo::ManagedObjectContext *context);
 
 private:
+    // The saved search with its date variables filled in, limited to the
+    // source accounts that take part; null without a context.
+    mirvo::Predicate gatheringPredicate();
+    QList<QVTLineItem *> fetchLineItems(const mirvo::FetchRequest &request, mirvo::Error *error);
     void commonAwake();
     void stopObserving();
 
