@@ -1,25 +1,19 @@
 #!/usr/bin/env python3
 """The probe's line protocol: one answer per request, in order, and clear
 errors for requests it cannot read. Run as: probe_protocol_test.py <probe>."""
-import json
-import subprocess
 import sys
+
+from probe_client import Checks, run_lines
 
 
 def run(probe, payload: bytes):
-    done = subprocess.run([probe], input=payload, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
-    if done.returncode != 0:
-        raise AssertionError(f"probe exited {done.returncode}: {done.stderr.decode(errors='replace')}")
-    return [json.loads(line) for line in done.stdout.decode().splitlines()]
+    return run_lines(probe, payload, timeout=60)
 
 
 def main():
     probe = sys.argv[1]
-    failures = []
-
-    def check(name, condition):
-        if not condition:
-            failures.append(name)
+    check = Checks()
+    failures = check.failures
 
     cases = [
         (b"not json", 1),

@@ -1,27 +1,16 @@
 #!/usr/bin/env python3
 """The probe's transaction and register operations on a real document.
 Run as: transaction_ops_test.py <probe>."""
-import json
-import subprocess
 import sys
 import tempfile
 
-
-def run(probe, requests):
-    payload = "".join(json.dumps(r) + "\n" for r in requests).encode()
-    done = subprocess.run([probe], input=payload, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-    if done.returncode != 0:
-        raise AssertionError(f"probe exited {done.returncode}: {done.stderr.decode(errors='replace')}")
-    return [json.loads(line) for line in done.stdout.decode().splitlines()]
+from probe_client import Checks, run
 
 
 def main():
     probe = sys.argv[1]
-    failures = []
-
-    def check(name, condition):
-        if not condition:
-            failures.append(name)
+    check = Checks()
+    failures = check.failures
 
     with tempfile.TemporaryDirectory() as folder:
         doc = folder + "/Books.mirvodoc"

@@ -1,0 +1,28 @@
+"""What every probe test needs: talk to the probe over its line protocol and
+collect the checks that failed, so that a run reports all of them at once."""
+import json
+import subprocess
+
+
+def run_lines(probe, payload: bytes, timeout=120):
+    """Feeds the raw request lines to one probe run; its answers in order."""
+    done = subprocess.run([probe], input=payload, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+    if done.returncode != 0:
+        raise AssertionError(f"probe exited {done.returncode}: {done.stderr.decode(errors='replace')}")
+    return [json.loads(line) for line in done.stdout.decode().splitlines()]
+
+
+def run(probe, requests, timeout=120):
+    """Sends each request as one JSON line to one probe run."""
+    return run_lines(probe, "".join(json.dumps(r) + "\n" for r in requests).encode(), timeout)
+
+
+class Checks:
+    """check(name, condition) records the name of every condition that fails."""
+
+    def __init__(self):
+        self.failures = []
+
+    def __call__(self, name, condition):
+        if not condition:
+            self.failures.append(name)
