@@ -1,59 +1,23 @@
 // Accounts and categories of a document: add them and list them.
+#include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 #include "ProbeValues.h"
 
 #include "primary/QVTAccountModelErrors.h"
-#include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
-#include "primary/QVTFeaturePackages.h"
 #include "primary/QVTGroupAccount.h"
 #include "primary/QVTPrimaryAccount.h"
 
 #include "locale/Locale.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <unicode/ucurr.h>
 
 namespace {
-
-// An open document that saves nothing unless asked and always closes.
-class OpenDocument
-{
-public:
-    ~OpenDocument()
-    {
-        m_package.reset();
-        QCoreApplication::processEvents(); // queued releases run here
-    }
-
-    bool open(const QJsonObject &request, mirvo::Error *error)
-    {
-        const auto path = probeRequiredString(request, "path", error);
-        if (!path)
-            return false;
-        std::optional<QString> password;
-        const QJsonValue given = request.value(QLatin1String("password"));
-        if (given.isString())
-            password = given.toString();
-        else if (!given.isUndefined() && !given.isNull()) {
-            *error = probeMalformed(QStringLiteral("\"password\" must be a string or null"));
-            return false;
-        }
-        m_package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
-        for (const auto &feature : qvtMakeDocumentFeaturePackages())
-            m_package->addFeaturePackage(feature);
-        return m_package->readFromURL(*path, password, error);
-    }
-    QVTAccountsPackage *operator->() const { return m_package.get(); }
-
-private:
-    std::shared_ptr<QVTAccountsPackage> m_package;
-};
 
 QString icuCurrencyText(const QString &code, UCurrNameStyle style)
 {
@@ -110,15 +74,6 @@ void appendPrimaryAccounts(QJsonArray &out, const QVTGroupAccount *group, mirvo:
     }
 }
 
-ProbeResult saveAndAnswer(OpenDocument &document, const QVTAccount *account)
-{
-    const QJsonObject answer = describe(account);
-    mirvo::Error error;
-    if (!document->save(&error))
-        return ProbeResult::fail(error);
-    return ProbeResult::ok(answer);
-}
-
 ProbeResult docAddAccount(const QJsonObject &request)
 {
     mirvo::Error error;
@@ -132,16 +87,16 @@ ProbeResult docAddAccount(const QJsonObject &request)
     if (!QVTPrimaryAccount::sourceAccountTypes().contains(type.toInt()))
         return ProbeResult::fail(probeMalformed(
             QStringLiteral("\"type\" must be a source account type (0 to 13, not 5 or 6), not %1").arg(type.toInt())));
-    OpenDocument document;
+    ProbeDocument document;
     if (!document.open(request, &error))
         return ProbeResult::fail(error);
-    QVTCurrency *currency = currencyForCode(document.operator->(), *code, &error);
+    QVTCurrency *currency = currencyForCode(document.package(), *code, &error);
     if (!currency)
         return ProbeResult::fail(error);
     QVTPrimaryAccount *account = document->insertNewPrimaryAccount(*name, type.toInt(), currency, &error);
     if (!account)
         return ProbeResult::fail(error);
-    return saveAndAnswer(document, account);
+    return document.answerAfterSaving(describe(account));
 }
 
 ProbeResult docAddCategory(const QJsonObject &request)
@@ -153,19 +108,19 @@ ProbeResult docAddCategory(const QJsonObject &request)
     const QJsonValue debit = request.value(QLatin1String("debit"));
     if (!debit.isUndefined() && !debit.isBool())
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"debit\" must be a boolean")));
-    OpenDocument document;
+    ProbeDocument document;
     if (!document.open(request, &error))
         return ProbeResult::fail(error);
     QVTCategory *category = document->insertNewCategoryWithFullName(*fullName, debit.toBool(true), true, &error);
     if (!category)
         return ProbeResult::fail(error);
-    return saveAndAnswer(document, category);
+    return document.answerAfterSaving(describe(category));
 }
 
 ProbeResult docAccounts(const QJsonObject &request)
 {
     mirvo::Error error;
-    OpenDocument document;
+    ProbeDocument document;
     if (!document.open(request, &error))
         return ProbeResult::fail(error);
     QJsonArray accounts;

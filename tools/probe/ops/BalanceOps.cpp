@@ -1,13 +1,12 @@
 // Documents: the special balances the background calculations keep, read
 // once their pass has reached its checkpoint.
+#include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 
 #include "calculations/QVTCalculationFeaturePackage.h"
 
-#include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
-#include "primary/QVTFeaturePackages.h"
 #include "primary/QVTMissingExchangeRates.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
@@ -59,28 +58,18 @@ ProbeResult docBalances(const QJsonObject &request)
     if (!path || !error.isNull())
         return ProbeResult::fail(error);
 
-    auto package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
-    for (const auto &feature : qvtMakeDocumentFeaturePackages())
-        package->addFeaturePackage(feature);
-    const auto close = [&package] {
-        package.reset();
-        QCoreApplication::processEvents();
-    };
-    if (!package->readFromURL(*path, password, &error)) {
-        close();
+    ProbeDocument document;
+    if (!document.read(*path, password, &error))
         return ProbeResult::fail(error);
-    }
-    QVTCalculationFeaturePackage *calculations = qvtCalculationPackage(package.get());
-    QVTCurrency *currency = code ? package->currencyForCurrencyCode(*code) : package->displayCurrency();
-    if (!calculations || !currency) {
-        close();
+    QVTCalculationFeaturePackage *calculations = qvtCalculationPackage(document.package());
+    QVTCurrency *currency = code ? document->currencyForCurrencyCode(*code) : document->displayCurrency();
+    if (!calculations || !currency)
         return ProbeResult::fail(probeMalformed(code ? QStringLiteral("No currency %1 in the document").arg(*code)
                                                      : QStringLiteral("The document has no display currency")));
-    }
 
     bool checkpoint = false;
     const mirvo::ObserverToken token = mirvo::NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(kQVTAccountCalculationsDidCheckpointNotification), package.get(),
+        QString::fromLatin1(kQVTAccountCalculationsDidCheckpointNotification), document.package(),
         [&checkpoint](const mirvo::Notification &) { checkpoint = true; });
     calculations->setCalculationCurrency(currency);
     calculations->accountClearedValues(); // the first read starts the pass
@@ -91,23 +80,17 @@ ProbeResult docBalances(const QJsonObject &request)
     const int limit = timeoutMs.value_or(kDefaultTimeoutMs);
     while (waiting && !checkpoint && timer.elapsed() < limit)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    if (waiting && !checkpoint) {
-        close();
+    if (waiting && !checkpoint)
         return ProbeResult::fail(mirvo::Error(QStringLiteral("ProbeTimeout"), 1,
                                               QStringLiteral("The balance calculations did not finish within %1 ms")
                                                   .arg(limit)));
-    }
 
     QJsonObject accounts;
-    for (const QVTPrimaryAccount *account : package->orderedActiveSourceAccounts())
+    for (const QVTPrimaryAccount *account : document->orderedActiveSourceAccounts())
         accounts.insert(account->uniqueID(), accountJson(*account, currency));
-    for (const QVTSmartAccount *account : package->orderedActiveSmartAccounts())
+    for (const QVTSmartAccount *account : document->orderedActiveSmartAccounts())
         accounts.insert(account->uniqueID(), accountJson(*account, currency));
-    const bool saved = package->save(&error);
-    close();
-    if (!saved)
-        return ProbeResult::fail(error);
-    return ProbeResult::ok(accounts);
+    return document.answerAfterSaving(accounts);
 }
 
 MIRVO_PROBE_OP("doc.balances", docBalances);

@@ -5,14 +5,13 @@
 //   {"op":"doc.register","path":"…","account":"Checking"}
 // Accounts and categories are named by full name or unique id. Each request
 // opens the document, acts, saves and closes; a refused request saves nothing.
+#include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 
 #include "primary/QVTAccount.h"
 #include "primary/QVTAccountTraits.h"
-#include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
-#include "primary/QVTFeaturePackages.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
@@ -20,7 +19,6 @@
 
 #include "store/ManagedObjectContext.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTimeZone>
@@ -31,32 +29,12 @@ using mirvo::Decimal;
 using mirvo::Error;
 using OptionalDecimal = QVTLineItem::OptionalDecimal;
 
-// An open document that is closed (and its queued releases run) when the
-// request is done, saved or not.
-class OpenDocument
+// These requests name no password.
+bool openDocument(ProbeDocument &document, const QJsonObject &request, Error *error)
 {
-public:
-    bool open(const QJsonObject &request, Error *error)
-    {
-        const auto path = probeRequiredString(request, "path", error);
-        if (!path)
-            return false;
-        m_package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
-        for (const auto &feature : qvtMakeDocumentFeaturePackages())
-            m_package->addFeaturePackage(feature);
-        return m_package->readFromURL(*path, std::nullopt, error);
-    }
-    ~OpenDocument()
-    {
-        m_package.reset();
-        QCoreApplication::processEvents();
-    }
-    QVTAccountsPackage *operator->() const { return m_package.get(); }
-    mirvo::ManagedObjectContext *context() const { return m_package->managedObjectContext(); }
-
-private:
-    std::shared_ptr<QVTAccountsPackage> m_package;
-};
+    const auto path = probeRequiredString(request, "path", error);
+    return path && document.read(*path, std::nullopt, error);
+}
 
 Error probeRefused(const QString &why)
 {
@@ -147,6 +125,15 @@ bool applyAmounts(QVTLineItem *line, const OptionalDecimal &amount, const Option
     return line->setTransactionAmount(amount, rate, accountAmount);
 }
 
+// Balancing removes a transaction left without a line in a source account:
+// that is a refusal, and nothing is saved.
+ProbeResult answerSaved(ProbeDocument &document, QVTTransaction *transaction)
+{
+    if (transaction->isDeleted())
+        return ProbeResult::fail(probeRefused(QStringLiteral("the transaction has no line in a source account")));
+    return document.answerAfterSaving(describeTransaction(transaction));
+}
+
 ProbeResult docAddTransaction(const QJsonObject &request)
 {
     Error error;
@@ -159,13 +146,13 @@ ProbeResult docAddTransaction(const QJsonObject &request)
         return ProbeResult::fail(error);
     if (!dateText || !linesValue.isArray() || linesValue.toArray().isEmpty())
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"date\" and a non-empty \"lines\" array are required")));
-    OpenDocument document;
-    if (!document.open(request, &error))
+    ProbeDocument document;
+    if (!openDocument(document, request, &error))
         return ProbeResult::fail(error);
     mirvo::ManagedObjectContext *context = document.context();
 
     // Everything is read and checked before the first change.
-    const QDateTime date = readDate(*dateText, document.operator->());
+    const QDateTime date = readDate(*dateText, document.package());
     if (!date.isValid())
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"date\" must be an ISO 8601 date")));
     struct Line {
@@ -234,12 +221,7 @@ ProbeResult docAddTransaction(const QJsonObject &request)
             return ProbeResult::fail(error); // closed without saving
     }
     transaction->endEditing();
-    if (transaction->isDeleted())
-        return ProbeResult::fail(probeRefused(QStringLiteral("the transaction has no line in a source account")));
-    const QJsonObject answer = describeTransaction(transaction);
-    if (!document->save(&error))
-        return ProbeResult::fail(error);
-    return ProbeResult::ok(answer);
+    return answerSaved(document, transaction);
 }
 
 ProbeResult docEditLine(const QJsonObject &request)
@@ -252,8 +234,8 @@ ProbeResult docEditLine(const QJsonObject &request)
         return ProbeResult::fail(error ? error : probeMalformed(QStringLiteral("\"transaction\" is required")));
     if (!index || !amount)
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"line\" and \"amount\" are required")));
-    OpenDocument document;
-    if (!document.open(request, &error))
+    ProbeDocument document;
+    if (!openDocument(document, request, &error))
         return ProbeResult::fail(error);
     mirvo::FetchRequest fetch(QStringLiteral("Transaction"), mirvo::Predicate::parse(QStringLiteral("uniqueID == %@"), {*uniqueID}));
     const QList<mirvo::ManagedObject *> found = document.context()->executeFetchRequest(fetch, &error);
@@ -265,12 +247,7 @@ ProbeResult docEditLine(const QJsonObject &request)
         return ProbeResult::fail(probeRefused(QStringLiteral("the transaction has no line %1").arg(*index)));
     if (!applyAmounts(items[*index], amount, std::nullopt, std::nullopt, &error))
         return ProbeResult::fail(error);
-    if (transaction->isDeleted())
-        return ProbeResult::fail(probeRefused(QStringLiteral("the transaction has no line in a source account")));
-    const QJsonObject answer = describeTransaction(transaction);
-    if (!document->save(&error))
-        return ProbeResult::fail(error);
-    return ProbeResult::ok(answer);
+    return answerSaved(document, transaction);
 }
 
 ProbeResult docRegister(const QJsonObject &request)
@@ -279,8 +256,8 @@ ProbeResult docRegister(const QJsonObject &request)
     const auto name = probeRequiredString(request, "account", &error);
     if (!name)
         return ProbeResult::fail(error);
-    OpenDocument document;
-    if (!document.open(request, &error))
+    ProbeDocument document;
+    if (!openDocument(document, request, &error))
         return ProbeResult::fail(error);
     auto *account = objectNamed<QVTAccount>(document.context(), QStringLiteral("Account"), *name);
     if (!account)
@@ -296,9 +273,7 @@ ProbeResult docRegister(const QJsonObject &request)
                                 {QStringLiteral("runningBalance"), text(line->runningBalance())},
                                 {QStringLiteral("intraDaySortIndex"), line->intraDaySortIndex()}});
     }
-    if (!document->save(&error))
-        return ProbeResult::fail(error);
-    return ProbeResult::ok(rows);
+    return document.answerAfterSaving(rows);
 }
 
 MIRVO_PROBE_OP("doc.addTransaction", docAddTransaction);

@@ -1,13 +1,12 @@
 // Documents: totals over dates and currencies, and the transport form of
 // transactions (copy from one document, paste into an account).
+#include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 
-#include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTDehydratedTransaction.h"
-#include "primary/QVTFeaturePackages.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTMissingExchangeRates.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -16,46 +15,20 @@
 
 #include "calendar/Calendar.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
 namespace {
 
-// A document package opened for one request, saved and released after it.
-class OpenDocument
+// These requests take "password" as an optional string.
+bool openDocument(ProbeDocument &document, const QJsonObject &request, mirvo::Error *error)
 {
-public:
-    bool open(const QJsonObject &request, mirvo::Error *error)
-    {
-        const auto path = probeRequiredString(request, "path", error);
-        const auto password = probeOptionalString(request, "password", error);
-        if (!path || !error->isNull())
-            return false;
-        m_package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
-        for (const auto &feature : qvtMakeDocumentFeaturePackages())
-            m_package->addFeaturePackage(feature);
-        return m_package->readFromURL(*path, password, error);
-    }
-    QVTAccountsPackage *operator->() const { return m_package.get(); }
-    bool saveAndClose(mirvo::Error *error)
-    {
-        const bool saved = m_package->save(error);
-        close();
-        return saved;
-    }
-    ~OpenDocument() { close(); }
-
-private:
-    void close()
-    {
-        if (!m_package)
-            return;
-        m_package.reset();
-        QCoreApplication::processEvents();
-    }
-    std::shared_ptr<QVTAccountsPackage> m_package;
-};
+    const auto path = probeRequiredString(request, "path", error);
+    const auto password = probeOptionalString(request, "password", error);
+    if (!path || !error->isNull())
+        return false;
+    return document.read(*path, password, error);
+}
 
 mirvo::Error notFound(const QString &what)
 {
@@ -63,7 +36,7 @@ mirvo::Error notFound(const QString &what)
 }
 
 // A source account by name, else a category by full name, else either by unique id.
-QVTAccount *accountNamed(OpenDocument &document, const QString &name)
+QVTAccount *accountNamed(const ProbeDocument &document, const QString &name)
 {
     if (QVTPrimaryAccount *account = document->primaryAccountForName(name))
         return account;
@@ -76,7 +49,7 @@ QVTAccount *accountNamed(OpenDocument &document, const QString &name)
 
 // An ISO 8601 instant; a date alone is the start of that day in the
 // document's calendar, a time without offset is wall-clock time there.
-std::optional<QDateTime> dateField(OpenDocument &document, const QJsonObject &request, const char *key,
+std::optional<QDateTime> dateField(const ProbeDocument &document, const QJsonObject &request, const char *key,
                                    mirvo::Error *error)
 {
     const auto text = probeOptionalString(request, key, error);
@@ -132,8 +105,8 @@ QJsonObject transactionJson(const QVTTransaction &transaction)
 ProbeResult docTotal(const QJsonObject &request)
 {
     mirvo::Error error;
-    OpenDocument document;
-    if (!document.open(request, &error))
+    ProbeDocument document;
+    if (!openDocument(document, request, &error))
         return ProbeResult::fail(error);
     const auto accountName = probeOptionalString(request, "account", &error);
     const auto sumType = probeOptionalInt(request, "sumType", &error);
@@ -165,8 +138,8 @@ ProbeResult docTotal(const QJsonObject &request)
 ProbeResult docTransport(const QJsonObject &request)
 {
     mirvo::Error error;
-    OpenDocument document;
-    if (!document.open(request, &error))
+    ProbeDocument document;
+    if (!openDocument(document, request, &error))
         return ProbeResult::fail(error);
     const auto transactionID = probeRequiredString(request, "transaction", &error);
     const auto line = probeOptionalInt(request, "line", &error);
@@ -190,8 +163,8 @@ ProbeResult docTransport(const QJsonObject &request)
 ProbeResult docHydrate(const QJsonObject &request)
 {
     mirvo::Error error;
-    OpenDocument document;
-    if (!document.open(request, &error))
+    ProbeDocument document;
+    if (!openDocument(document, request, &error))
         return ProbeResult::fail(error);
     const auto accountName = probeRequiredString(request, "account", &error);
     const auto base64 = probeRequiredString(request, "data", &error);
