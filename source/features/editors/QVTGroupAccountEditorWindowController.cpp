@@ -6,9 +6,7 @@
 #include "primary/QVTGroupAccount.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 void QVTGroupAccountEditorWindowController::setupScratchPadForGroupAccount(QVTGroupAccount *account)
@@ -46,20 +44,13 @@ void QVTGroupAccountEditorWindowController::save()
     mirvo::Error error;
     const bool saved = saveGroupAccount(&error);
     // The delegate hears before the window closes.
-    QPointer<QVTGroupAccountEditorWindowController> self(this);
-    if (delegate())
-        delegate()->groupAccountEditorControllerDidCommitChanges(this, saved, m_groupAccount);
-    if (self)
-        QVTMainSourceListItemEditorWindowController::save();
+    reportSaveAndClose(saved, m_groupAccount,
+                       &QVTMainSourceListItemEditorDelegate::groupAccountEditorControllerDidCommitChanges);
 }
 
 void QVTGroupAccountEditorWindowController::cancel()
 {
-    QVTGroupAccount *account = m_groupAccount;
-    QPointer<QVTGroupAccountEditorWindowController> self(this);
-    QVTMainSourceListItemEditorWindowController::cancel();
-    if (self && delegate())
-        delegate()->groupAccountEditorControllerDidCommitChanges(this, false, account);
+    cancelAndReport(m_groupAccount, &QVTMainSourceListItemEditorDelegate::groupAccountEditorControllerDidCommitChanges);
 }
 
 void QVTGroupAccountEditorWindowController::closeWindow()
@@ -79,18 +70,7 @@ QWidget *QVTGroupAccountEditorWindowController::loadContentView()
     m_nameField->setMinimumWidth(220);
     form->addRow(qvtEditorText("Group Name:"), m_nameField);
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *cancelButton = new QPushButton(qvtEditorText("Cancel"));
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    auto *saveButton = new QPushButton(qvtEditorText("Save"));
-    saveButton->setObjectName(QStringLiteral("saveButton"));
-    saveButton->setDefault(true);
-    buttons->addWidget(cancelButton);
-    buttons->addWidget(saveButton);
-    layout->addLayout(buttons);
-    connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    addCancelAndSaveButtons(layout);
     connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_scratchPadGroupAccount)
             m_scratchPadGroupAccount->setName(text);

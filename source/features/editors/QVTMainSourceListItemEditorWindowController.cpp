@@ -6,6 +6,7 @@
 #include "primary/QVTAccountsPackage.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QMessageBox>
 #include <QPalette>
 #include <QKeyEvent>
@@ -41,6 +42,22 @@ QVTMPopupWindow *QVTMainSourceListItemEditorWindowController::window()
         m_window->setContentView(view);
     }
     return m_window;
+}
+
+void QVTMainSourceListItemEditorWindowController::addCancelAndSaveButtons(QBoxLayout *layout)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancelButton = new QPushButton(qvtEditorText("Cancel"));
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    auto *saveButton = new QPushButton(qvtEditorText("Save"));
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    saveButton->setDefault(true);
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(saveButton);
+    layout->addLayout(buttons);
+    connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
 }
 
 bool QVTMainSourceListItemEditorWindowController::eventFilter(QObject *watched, QEvent *event)

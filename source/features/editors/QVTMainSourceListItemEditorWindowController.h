@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QBoxLayout;
 class QVTAccountsPackage;
 class QVTGroupAccount;
 class QVTMainSourceListItemEditorWindowController;
@@ -100,6 +101,36 @@ public:
     void controlTextDidBeginEditing() { setEdited(true); }
 
 protected:
+    // The delegate's operation that hears the outcome of one kind of editor.
+    template <typename Item>
+    using DidCommitChanges =
+        void (QVTMainSourceListItemEditorDelegate::*)(QVTMainSourceListItemEditorWindowController *, bool, Item *);
+
+    // The delegate hears the outcome of a save, then the window closes as
+    // after any save (unless the delegate let go of the editor).
+    template <typename Item>
+    void reportSaveAndClose(bool saved, Item *item, DidCommitChanges<Item> didCommitChanges)
+    {
+        QPointer<QVTMainSourceListItemEditorWindowController> self(this);
+        if (m_delegate)
+            (m_delegate->*didCommitChanges)(this, saved, item);
+        if (self)
+            QVTMainSourceListItemEditorWindowController::save();
+    }
+    // Cancels, then tells the delegate that nothing of the item was committed.
+    template <typename Item>
+    void cancelAndReport(Item *item, DidCommitChanges<Item> didCommitChanges)
+    {
+        QPointer<QVTMainSourceListItemEditorWindowController> self(this);
+        QVTMainSourceListItemEditorWindowController::cancel();
+        if (self && m_delegate)
+            (m_delegate->*didCommitChanges)(this, false, item);
+    }
+
+    // The Cancel and Save buttons at the foot of an editor's view; Save is
+    // the default button.
+    void addCancelAndSaveButtons(QBoxLayout *layout);
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The view the pop-up window carries; made once.
     virtual QWidget *loadContentView() = 0;

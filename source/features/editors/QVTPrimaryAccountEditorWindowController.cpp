@@ -13,12 +13,10 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -115,11 +113,7 @@ void QVTPrimaryAccountEditorWindowController::save()
 
 void QVTPrimaryAccountEditorWindowController::cancel()
 {
-    QVTPrimaryAccount *account = m_account;
-    QPointer<QVTPrimaryAccountEditorWindowController> self(this);
-    QVTMainSourceListItemEditorWindowController::cancel();
-    if (self && delegate())
-        delegate()->primaryAccountEditorControllerDidCommitChanges(this, false, account);
+    cancelAndReport(m_account, &QVTMainSourceListItemEditorDelegate::primaryAccountEditorControllerDidCommitChanges);
 }
 
 void QVTPrimaryAccountEditorWindowController::closeWindow()
@@ -174,18 +168,7 @@ QWidget *QVTPrimaryAccountEditorWindowController::loadContentView()
     for (QLineEdit *field : {m_interestRateField.data(), m_mininumBalanceField.data(), m_clearedBalanceField.data()})
         field->setAlignment(Qt::AlignRight);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *cancelButton = new QPushButton(qvtEditorText("Cancel"));
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    auto *saveButton = new QPushButton(qvtEditorText("Save"));
-    saveButton->setObjectName(QStringLiteral("saveButton"));
-    saveButton->setDefault(true);
-    buttons->addWidget(cancelButton);
-    buttons->addWidget(saveButton);
-    layout->addLayout(buttons);
-    connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    addCancelAndSaveButtons(layout);
 
     // Every typed change goes straight into the copy.
     auto bindText = [this](QLineEdit *field, void (QVTPrimaryAccount::*setter)(const QString &)) {

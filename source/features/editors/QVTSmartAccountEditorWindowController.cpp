@@ -7,9 +7,7 @@
 #include "ruleeditor/QVTMRuleEditor.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using mirvo::ComparisonModifier;
@@ -92,20 +90,13 @@ void QVTSmartAccountEditorWindowController::save()
         return;
     mirvo::Error error;
     saveSmartAccount(&error);
-    QPointer<QVTSmartAccountEditorWindowController> self(this);
-    if (delegate())
-        delegate()->smartAccountEditorControllerDidCommitChanges(this, true, m_smartAccount);
-    if (self)
-        QVTMainSourceListItemEditorWindowController::save();
+    reportSaveAndClose(true, m_smartAccount,
+                       &QVTMainSourceListItemEditorDelegate::smartAccountEditorControllerDidCommitChanges);
 }
 
 void QVTSmartAccountEditorWindowController::cancel()
 {
-    QVTSmartAccount *account = m_smartAccount;
-    QPointer<QVTSmartAccountEditorWindowController> self(this);
-    QVTMainSourceListItemEditorWindowController::cancel();
-    if (self && delegate())
-        delegate()->smartAccountEditorControllerDidCommitChanges(this, false, account);
+    cancelAndReport(m_smartAccount, &QVTMainSourceListItemEditorDelegate::smartAccountEditorControllerDidCommitChanges);
 }
 
 void QVTSmartAccountEditorWindowController::closeWindow()
@@ -150,18 +141,7 @@ QWidget *QVTSmartAccountEditorWindowController::loadContentView()
     m_predicateEditor->setMinimumSize(680, 220);
     m_predicateEditor->setRowTemplates(qvtSmartAccountWindowRowTemplates());
     layout->addWidget(m_predicateEditor, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *cancelButton = new QPushButton(qvtEditorText("Cancel"));
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    auto *saveButton = new QPushButton(qvtEditorText("Save"));
-    saveButton->setObjectName(QStringLiteral("saveButton"));
-    saveButton->setDefault(true);
-    buttons->addWidget(cancelButton);
-    buttons->addWidget(saveButton);
-    layout->addLayout(buttons);
-    connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    addCancelAndSaveButtons(layout);
     connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_scratchPadSmartAccount)
             m_scratchPadSmartAccount->setName(text);
