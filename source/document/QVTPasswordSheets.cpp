@@ -29,10 +29,18 @@ QLabel *makeWarning(const QString &text, QWidget *parent)
     return label;
 }
 
-QDialogButtonBox *makeButtons(QDialog *dialog)
+// Both sheets: the lock beside their fields, OK (the default) and Cancel
+// below. Answers the buttons for the sheet to connect.
+QDialogButtonBox *layOutSheet(QDialog *dialog, QLabel *lockImage, QVBoxLayout *column)
 {
+    auto *row = new QHBoxLayout;
+    row->addWidget(lockImage, 0, Qt::AlignTop);
+    row->addLayout(column, 1);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
     return buttons;
 }
 
@@ -90,13 +98,7 @@ QVTEnterPasswordWindowController::QVTEnterPasswordWindowController(QWidget *pare
     column->addWidget(text);
     column->addLayout(fields);
     column->addWidget(m_warning);
-    auto *row = new QHBoxLayout;
-    row->addWidget(m_lockImage, 0, Qt::AlignTop);
-    row->addLayout(column, 1);
-    auto *buttons = makeButtons(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addWidget(buttons);
+    auto *buttons = layOutSheet(this, m_lockImage, column);
     connect(buttons, &QDialogButtonBox::accepted, this, &QVTEnterPasswordWindowController::ok);
     connect(buttons, &QDialogButtonBox::rejected, this, &QVTEnterPasswordWindowController::cancel);
     connect(this, &QDialog::finished, this, &QVTEnterPasswordWindowController::sheetDidEnd);
@@ -180,13 +182,7 @@ QVTSetPasswordWindowController::QVTSetPasswordWindowController(QWidget *parent)
     column->addLayout(fields);
     column->addWidget(m_turnOff);
     column->addWidget(m_warning);
-    auto *row = new QHBoxLayout;
-    row->addWidget(m_lockImage, 0, Qt::AlignTop);
-    row->addLayout(column, 1);
-    auto *buttons = makeButtons(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addWidget(buttons);
+    auto *buttons = layOutSheet(this, m_lockImage, column);
     connect(buttons, &QDialogButtonBox::accepted, this, &QVTSetPasswordWindowController::ok);
     connect(buttons, &QDialogButtonBox::rejected, this, &QVTSetPasswordWindowController::cancel);
     connect(m_turnOff, &QCheckBox::toggled, this, &QVTSetPasswordWindowController::turnOffPasswordChanged);
