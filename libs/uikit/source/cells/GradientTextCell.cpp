@@ -2,7 +2,6 @@
 
 #include "cells/SelectionTextDrawing.h"
 
-#include <QApplication>
 #include <QPainter>
 
 GradientTextCell::GradientTextCell(QObject *parent)
@@ -14,10 +13,7 @@ void GradientTextCell::paint(QPainter *painter, const QStyleOptionViewItem &opti
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QString text = opt.text;
-    opt.text.clear();
-    const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+    const QString text = qvtmDrawItemPanelTakingText(painter, opt);
     if (text.isEmpty())
         return;
 

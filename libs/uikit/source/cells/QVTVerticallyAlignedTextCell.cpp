@@ -2,7 +2,6 @@
 
 #include "cells/SelectionTextDrawing.h"
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -70,10 +69,7 @@ void QVTVerticallyAlignedTextCell::paint(QPainter *painter, const QStyleOptionVi
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QString original = opt.text;
-    opt.text.clear();
-    const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+    const QString original = qvtmDrawItemPanelTakingText(painter, opt);
     if (original.isEmpty())
         return;
 

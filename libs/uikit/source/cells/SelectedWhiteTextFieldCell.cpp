@@ -2,7 +2,6 @@
 
 #include "cells/SelectionTextDrawing.h"
 
-#include <QApplication>
 #include <QPainter>
 
 SelectedWhiteTextFieldCell::SelectedWhiteTextFieldCell(QObject *parent)
@@ -21,10 +20,7 @@ void SelectedWhiteTextFieldCell::paint(QPainter *painter, const QStyleOptionView
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QString text = opt.text;
-    opt.text.clear();
-    const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+    const QString text = qvtmDrawItemPanelTakingText(painter, opt);
     if (text.isEmpty())
         return;
 

@@ -1,7 +1,10 @@
 #include "cells/SelectionTextDrawing.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace {
 
@@ -49,6 +52,15 @@ QRectF qvtmSelectionTextRect(const QRectF &frame, bool rightAligned, bool alignV
     if (alignVertically)
         rect.translate(0, (frame.height() - textHeight) / 2 - 1);
     return rect;
+}
+
+QString qvtmDrawItemPanelTakingText(QPainter *painter, QStyleOptionViewItem &option)
+{
+    const QString text = option.text;
+    option.text.clear();
+    const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, option.widget);
+    return text;
 }
 
 void qvtmDrawStyledText(QPainter &painter, const QRectF &rect, const QString &text, const QVTMSelectionTextStyle &style,

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QPainter;
+class QStyleOptionViewItem;
 
 // How the kit's text cells draw their text on a selected row: white, and in
 // source lists also bold with a small shadow. A text of two lines (a name, a
@@ -32,6 +33,11 @@ qreal qvtmTextHeight(const QString &text, const QFont &firstLineFont, const QFon
 // Where selected text goes in `frame`: 2 to the right (4 back left when
 // right-aligned) and, when aligned vertically, lowered to the middle less one.
 QRectF qvtmSelectionTextRect(const QRectF &frame, bool rightAligned, bool alignVertically, qreal textHeight);
+
+// Draws the item's background, selection and focus as the style does, but
+// not its text: the text is taken out of `option` and answered, for the cell
+// to draw in its own way.
+QString qvtmDrawItemPanelTakingText(QPainter *painter, QStyleOptionViewItem &option);
 
 // Draws `text` line by line from the top of `rect` in the style; nothing
 // for an empty text.
