@@ -422,17 +422,8 @@ TEST_F(BackgroundBalancesTest, AnInvestmentAccountsSecuritiesAreValuedAtTheirLat
     QVTSecurity *stock = package->insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACM"), usd(), nullptr);
     QVTSecurity *fund = package->insertNewSecurity(QStringLiteral("Euro Fund"), QStringLiteral("EFD"), eur(), nullptr);
     ASSERT_TRUE(stock && fund);
-    const auto buy = [&](QVTSecurity *security, const QDateTime &date, const char *shares, const char *price) {
-        QVTLineItem *line = brokerage->insertNewTransaction(date);
-        line->transaction()->beginEditing();
-        line->setSecurity(security);
-        line->setSecurityShares(D(shares));
-        line->setSecurityPricePerShare(D(price));
-        line->setSecurityDistribution(1);
-        line->transaction()->endEditing();
-    };
-    buy(stock, dayAt(2026, 1, 10), "3", "50");
-    buy(fund, dayAt(2026, 1, 10), "2", "10");
+    buy(brokerage, stock, dayAt(2026, 1, 10), "3", "50");
+    buy(brokerage, fund, dayAt(2026, 1, 10), "2", "10");
     addPrice(*package, stock, dayAt(2026, 1, 1), "30");
     addPrice(*package, stock, dayAt(2026, 2, 1), "40");
     addPrice(*package, fund, dayAt(2026, 2, 1), "11");

@@ -126,19 +126,9 @@ TEST_F(CalculationsTest, SecuritiesAreValuedInTheirOwnCurrencyThenConverted)
     QVTSecurity *fund = package->insertNewSecurity(QStringLiteral("Euro Fund"), QStringLiteral("EFD"), eur(), nullptr);
     QVTSecurity *stock = package->insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACM"), usd(), nullptr);
     ASSERT_TRUE(fund && stock);
-    const auto buy = [&](QVTSecurity *security, const QDateTime &date, const char *shares, const char *price) {
-        QVTLineItem *line = brokerage->insertNewTransaction(date);
-        line->transaction()->beginEditing();
-        line->setSecurity(security);
-        line->setSecurityShares(D(shares));
-        line->setSecurityPricePerShare(D(price));
-        line->setSecurityDistribution(1);
-        line->transaction()->endEditing();
-        return line;
-    };
-    buy(fund, dayAt(2026, 1, 10), "10", "12");
-    buy(stock, dayAt(2026, 1, 10), "3", "50");
-    buy(fund, dayAt(2026, 1, 20), "5", "13");
+    buy(brokerage, fund, dayAt(2026, 1, 10), "10", "12");
+    buy(brokerage, stock, dayAt(2026, 1, 10), "3", "50");
+    buy(brokerage, fund, dayAt(2026, 1, 20), "5", "13");
     addPrice(*package, fund, dayAt(2026, 1, 10, 18), "12.5");
     addPrice(*package, fund, dayAt(2026, 1, 21), "13.333");
     addPrice(*package, stock, dayAt(2026, 1, 1), "40");

@@ -69,6 +69,20 @@ protected:
         return line;
     }
 
+    // A purchase by the account of `shares` of the security at `price` a share.
+    static QVTLineItem *buy(QVTPrimaryAccount *a, QVTSecurity *security, const QDateTime &date, const char *shares,
+                            const char *price)
+    {
+        QVTLineItem *line = a->insertNewTransaction(date);
+        line->transaction()->beginEditing();
+        line->setSecurity(security);
+        line->setSecurityShares(D(shares));
+        line->setSecurityPricePerShare(D(price));
+        line->setSecurityDistribution(1);
+        line->transaction()->endEditing();
+        return line;
+    }
+
     static void addRate(QVTAccountsPackage &document, const char *from, const char *to, const char *rate)
     {
         mirvo::ManagedObject *record = document.managedObjectContext()->insertNewObject(QStringLiteral("CurrencyExchangeRate"));
