@@ -2,10 +2,8 @@
 // lists every window binds to are rebuilt after each change.
 #include "BookGenerator.h"
 
-#include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
-#include "primary/QVTFeaturePackages.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
 
@@ -34,19 +32,10 @@ const QString &bookPath()
     return path;
 }
 
-std::shared_ptr<QVTAccountsPackage> openBook()
-{
-    auto package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
-    for (const auto &feature : qvtMakeDocumentFeaturePackages())
-        package->addFeaturePackage(feature);
-    package->readFromURL(bookPath(), std::nullopt, nullptr);
-    return package;
-}
-
 // A change drops the nine lists; the windows then ask for them again.
 void BM_RebuildOrderedLists(benchmark::State &state)
 {
-    auto package = openBook();
+    auto package = openBook(bookPath());
     qsizetype total = 0;
     for (auto _ : state) {
         package->objectsInContextChanged(nullptr);
@@ -63,7 +52,7 @@ BENCHMARK(BM_RebuildOrderedLists)->Unit(benchmark::kMillisecond);
 // every line item without an account).
 void BM_RebuildUncategorisedLineItems(benchmark::State &state)
 {
-    auto package = openBook();
+    auto package = openBook(bookPath());
     for (auto _ : state) {
         package->clearOrderedUncategoirzedLineItems();
         benchmark::DoNotOptimize(package->orderedUncategoirzedLineItems().size());
@@ -74,7 +63,7 @@ BENCHMARK(BM_RebuildUncategorisedLineItems)->Unit(benchmark::kMillisecond);
 // Typed text in a category field, matched against every destination.
 void BM_AccountForTypedText(benchmark::State &state)
 {
-    auto package = openBook();
+    auto package = openBook(bookPath());
     const QList<QVTAccount *> all = package->orderedActiveDestinationAccounts();
     const QString last = all.isEmpty() ? QString() : all.last()->name().toUpper();
     for (auto _ : state)
@@ -86,7 +75,7 @@ BENCHMARK(BM_AccountForTypedText)->Unit(benchmark::kMicrosecond);
 // book is fetched and tested.
 void BM_SmartAccountGathering(benchmark::State &state)
 {
-    auto package = openBook();
+    auto package = openBook(bookPath());
     const QList<QVTSmartAccount *> smart = package->orderedActiveSmartAccounts();
     if (smart.isEmpty()) {
         state.SkipWithError("the book has no smart account");

@@ -7,9 +7,7 @@
 #include "calculations/QVTAccountSpecialBalanceCalcOpertation.h"
 #include "calculations/QVTCalculationFeaturePackage.h"
 
-#include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
-#include "primary/QVTFeaturePackages.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
 
@@ -47,17 +45,6 @@ const QString &bookPath()
         return p;
     }();
     return path;
-}
-
-std::shared_ptr<QVTAccountsPackage> openBook()
-{
-    auto package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
-    for (const auto &feature : qvtMakeDocumentFeaturePackages())
-        package->addFeaturePackage(feature);
-    Error error;
-    if (!package->readFromURL(bookPath(), std::nullopt, &error))
-        qFatal("open: %s", qPrintable(error.localizedDescription()));
-    return package;
 }
 
 // One pass from its start to its checkpoint. A 1 ms timer on the main
@@ -117,7 +104,7 @@ PassFigures runPass(QVTAccountsPackage &package)
 
 void BM_FullBackgroundPass(benchmark::State &state)
 {
-    auto package = openBook();
+    auto package = openBook(bookPath());
     double longestStall = 0;
     double cpuSeconds = 0;
     int operations = 0;
@@ -163,7 +150,7 @@ BENCHMARK(BM_IdleMainThreadStall)->Unit(benchmark::kMillisecond)->Iterations(3);
 // and one smart account, to see where a pass spends its time.
 void runOneOperation(benchmark::State &state, bool smart)
 {
-    auto package = openBook();
+    auto package = openBook(bookPath());
     QVTPrimaryAccount *account = nullptr;
     if (smart) {
         const auto smartAccounts = package->orderedActiveSmartAccounts();

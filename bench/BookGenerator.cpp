@@ -87,6 +87,23 @@ QString bookUniqueID(std::uint64_t n)
     return QStringLiteral("B00C0000-0000-4000-8000-%1").arg(n, 12, 16, QLatin1Char('0')).toUpper();
 }
 
+std::shared_ptr<QVTAccountsPackage> makeBookPackage()
+{
+    auto package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
+    for (const auto &feature : qvtMakeDocumentFeaturePackages())
+        package->addFeaturePackage(feature);
+    return package;
+}
+
+std::shared_ptr<QVTAccountsPackage> openBook(const QString &path)
+{
+    auto package = makeBookPackage();
+    Error error;
+    if (!package->readFromURL(path, std::nullopt, &error))
+        qFatal("open: %s", qPrintable(error.localizedDescription()));
+    return package;
+}
+
 bool generateBook(const QString &path, const BookSpec &spec, BookSummary *summary, Error *error)
 {
     const int splits = (spec.lineItems - 2 * spec.transactions) / 2;
@@ -94,9 +111,7 @@ bool generateBook(const QString &path, const BookSpec &spec, BookSummary *summar
         || spec.busyAccountLineItems > spec.transactions || spec.uncategorisedLineItems > spec.transactions - splits)
         return fail(error, Error(QStringLiteral("BookGenerator"), 1, QStringLiteral("The book's figures do not fit together.")));
 
-    auto package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
-    for (const auto &feature : qvtMakeDocumentFeaturePackages())
-        package->addFeaturePackage(feature);
+    auto package = makeBookPackage();
     Error cause;
     if (!package->writeToURL(path, &cause) || !package->setupDefaultTransactionTypes(&cause))
         return fail(error, cause);

@@ -10,6 +10,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+
+class QVTAccountsPackage;
 
 struct BookSpec
 {
@@ -41,6 +44,14 @@ struct BookSummary
 // written straight through the store in batches, with the running balances
 // and totals the model computes for them.
 bool generateBook(const QString &path, const BookSpec &spec, BookSummary *summary, mirvo::Error *error);
+
+// An empty document package with the document's feature packages, as the
+// application makes one.
+std::shared_ptr<QVTAccountsPackage> makeBookPackage();
+
+// The book at `path`, opened without a password. A figure of a book that did
+// not open would mean nothing: that ends the program.
+std::shared_ptr<QVTAccountsPackage> openBook(const QString &path);
 
 // The deterministic unique id of the n-th object the generator makes.
 QString bookUniqueID(std::uint64_t n);

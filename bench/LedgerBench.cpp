@@ -6,9 +6,7 @@
 // the figures of how the times grow.
 #include "BookGenerator.h"
 
-#include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
-#include "primary/QVTFeaturePackages.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPasswordDigest.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -80,17 +78,6 @@ QString copyOfBook()
     const QString target = scratchDir().filePath(QStringLiteral("Copy%1").arg(++copies));
     QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), book().path, target});
     return target;
-}
-
-std::shared_ptr<QVTAccountsPackage> openBook(const QString &path)
-{
-    auto package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
-    for (const auto &feature : qvtMakeDocumentFeaturePackages())
-        package->addFeaturePackage(feature);
-    Error error;
-    if (!package->readFromURL(path, std::nullopt, &error))
-        qFatal("open: %s", qPrintable(error.localizedDescription()));
-    return package;
 }
 
 QVTPrimaryAccount *busyAccount(ManagedObjectContext *context)
@@ -203,9 +190,7 @@ void BM_OpenBook(benchmark::State &state)
 {
     const QString path = book().path;
     for (auto _ : state) {
-        auto package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
-        for (const auto &feature : qvtMakeDocumentFeaturePackages())
-            package->addFeaturePackage(feature);
+        auto package = makeBookPackage();
         benchmark::DoNotOptimize(package->readFromURL(path, std::nullopt, nullptr));
         state.PauseTiming();
         releasePackage(package);

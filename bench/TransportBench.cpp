@@ -2,12 +2,10 @@
 // editors do, and the transport form of the pasteboard.
 #include "BookGenerator.h"
 
-#include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTDehydratedTransaction.h"
-#include "primary/QVTFeaturePackages.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
@@ -55,11 +53,7 @@ struct Book
         mirvo::Error error;
         if (!generateBook(path, BookSpec(), &summary, &error))
             qFatal("book: %s", qPrintable(error.localizedDescription()));
-        package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
-        for (const auto &feature : qvtMakeDocumentFeaturePackages())
-            package->addFeaturePackage(feature);
-        if (!package->readFromURL(path, std::nullopt, &error))
-            qFatal("open: %s", qPrintable(error.localizedDescription()));
+        package = openBook(path);
         QVTPrimaryAccount *busy = package->primaryAccountForName(summary.busyAccountName);
         QList<QVTCategory *> categories;
         for (QVTAccount *account : package->orderedAllDestinationAccounts())

@@ -2,9 +2,7 @@
 // model itself would have computed.
 #include "BookGenerator.h"
 
-#include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
-#include "primary/QVTFeaturePackages.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
@@ -19,11 +17,10 @@ using namespace mirvo;
 
 namespace {
 
-std::shared_ptr<QVTAccountsPackage> openBook(const QString &path)
+// As openBook, but a book that does not open fails the test, not the program.
+std::shared_ptr<QVTAccountsPackage> readBook(const QString &path)
 {
-    auto package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
-    for (const auto &feature : qvtMakeDocumentFeaturePackages())
-        package->addFeaturePackage(feature);
+    auto package = makeBookPackage();
     Error error;
     EXPECT_TRUE(package->readFromURL(path, std::nullopt, &error)) << error.localizedDescription().toStdString();
     return package;
@@ -47,7 +44,7 @@ TEST(BookGenerator, SmallBookHasItsShapeAndTheModelsBalances)
     EXPECT_EQ(summary.lineItems, spec.lineItems);
     EXPECT_EQ(summary.uncategorisedLineItems, spec.uncategorisedLineItems);
 
-    auto package = openBook(dir.filePath(QStringLiteral("Book")));
+    auto package = readBook(dir.filePath(QStringLiteral("Book")));
     ManagedObjectContext *context = package->managedObjectContext();
     EXPECT_EQ(count(context, "Transaction"), spec.transactions);
     EXPECT_EQ(count(context, "LineItem"), spec.lineItems);
@@ -101,8 +98,8 @@ TEST(BookGenerator, SameSpecSameBook)
     ASSERT_TRUE(generateBook(dir.filePath(QStringLiteral("B")), spec, &second, nullptr));
     EXPECT_EQ(first.oldestBusyTransactionID, second.oldestBusyTransactionID);
     EXPECT_EQ(first.newestBusyTransactionID, second.newestBusyTransactionID);
-    auto a = openBook(dir.filePath(QStringLiteral("A")));
-    auto b = openBook(dir.filePath(QStringLiteral("B")));
+    auto a = readBook(dir.filePath(QStringLiteral("A")));
+    auto b = readBook(dir.filePath(QStringLiteral("B")));
     const QList<SortDescriptor> byId{{QStringLiteral("uniqueID"), true}};
     const QList<ManagedObject *> la = a->managedObjectContext()->executeFetchRequest(FetchRequest(QStringLiteral("LineItem"), {}, byId), nullptr);
     const QList<ManagedObject *> lb = b->managedObjectContext()->executeFetchRequest(FetchRequest(QStringLiteral("LineItem"), {}, byId), nullptr);
