@@ -10,7 +10,6 @@ from probe_client import Checks, run
 def main():
     probe = sys.argv[1]
     check = Checks()
-    failures = check.failures
 
     with tempfile.TemporaryDirectory() as folder:
         doc = folder + "/Books.mirvodoc"
@@ -49,10 +48,7 @@ def main():
         check("nothing of a refused path stays", "Travel" not in names)
         check("ids", all(len(a["uniqueID"]) == 36 for a in listing.get("result", [])))
 
-    for name in failures:
-        print("FAILED:", name)
-    print(f"account tree ops: {len(failures)} failed")
-    return 1 if failures else 0
+    return check.report("account tree ops")
 
 
 if __name__ == "__main__":

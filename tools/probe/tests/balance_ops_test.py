@@ -10,7 +10,6 @@ from probe_client import Checks, run
 def main():
     probe = sys.argv[1]
     check = Checks()
-    failures = check.failures
 
     with tempfile.TemporaryDirectory() as folder:
         doc = folder + "/Books.mirvodoc"
@@ -51,10 +50,7 @@ def main():
         check("own currency unconverted", euros.get(accounts.get("Giro"), {}).get("missingRates") == []
               and euros.get(accounts.get("Giro"), {}).get("total") == "50")
 
-    if failures:
-        print("failed: " + ", ".join(failures))
-        return 1
-    return 0
+    return check.report("balance ops")
 
 
 if __name__ == "__main__":

@@ -26,3 +26,10 @@ class Checks:
     def __call__(self, name, condition):
         if not condition:
             self.failures.append(name)
+
+    def report(self, title):
+        """Prints the failed checks and a summary; the exit status of the test."""
+        for name in self.failures:
+            print("FAILED:", name)
+        print(f"{title}: {len(self.failures)} failed")
+        return 1 if self.failures else 0

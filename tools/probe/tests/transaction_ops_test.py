@@ -10,7 +10,6 @@ from probe_client import Checks, run
 def main():
     probe = sys.argv[1]
     check = Checks()
-    failures = check.failures
 
     with tempfile.TemporaryDirectory() as folder:
         doc = folder + "/Books.mirvodoc"
@@ -74,10 +73,7 @@ def main():
         check("refused requests saved nothing", len(register.get("result", [])) == 3)
         check("foreign account register", [r["amount"] for r in dollars.get("result", [])] == ["120"])
 
-    for name in failures:
-        print("FAILED:", name)
-    print(f"transaction ops: {len(failures)} failed")
-    return 1 if failures else 0
+    return check.report("transaction ops")
 
 
 if __name__ == "__main__":
