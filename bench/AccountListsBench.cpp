@@ -1,5 +1,6 @@
 // The package's ordered lists and lookups over the household book: the
 // lists every window binds to are rebuilt after each change.
+#include "BookBenchMain.h"
 #include "BookGenerator.h"
 
 #include "primary/QVTAccountsPackage.h"
@@ -95,10 +96,5 @@ BENCHMARK(BM_SmartAccountGathering)->Unit(benchmark::kMillisecond)->Iterations(3
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    bookPath();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBookBenchmarks(argc, argv, [] { bookPath(); });
 }

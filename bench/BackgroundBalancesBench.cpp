@@ -2,6 +2,7 @@
 // book: every source and smart account, on the shared queue, while the
 // main thread keeps its event loop turning. The book is generated once per
 // run, or taken from MIRVO_BENCH_BOOK when that names an existing one.
+#include "BookBenchMain.h"
 #include "BookGenerator.h"
 
 #include "calculations/QVTAccountSpecialBalanceCalcOpertation.h"
@@ -186,12 +187,5 @@ BENCHMARK(BM_OneSmartAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    bookPath();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBookBenchmarks(argc, argv, [] { bookPath(); });
 }

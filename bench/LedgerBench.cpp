@@ -4,6 +4,7 @@
 // for the benchmarks that change it. MIRVO_BENCH_BOOK_SCALE (a fraction such
 // as 0.25) shrinks transactions, line items and the busy account alike, for
 // the figures of how the times grow.
+#include "BookBenchMain.h"
 #include "BookGenerator.h"
 
 #include "primary/QVTAccountsPackage.h"
@@ -238,12 +239,5 @@ BENCHMARK(BM_BookScratchPadMadeAndReleased)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    book();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBookBenchmarks(argc, argv, [] { book(); });
 }
