@@ -291,14 +291,8 @@ void CVLPredicateEditorController::addPredicateEditor(QBoxLayout *layout)
 
 void CVLSmartAccountController::refreshPredicateEditor()
 {
-    QVTMRuleEditor *editor = predicateEditor();
-    if (!editor)
-        return;
-    QVTAccountsPackage *package = accountsPackage();
-    QVTRowTemplateList rows = editor->rowTemplates();
-    rows += qvtSmartAccountRowTemplatesForPredicateEditor(editor, package,
-                                                          package && package->smartAccountUseHiddenAccounts());
-    editor->setRowTemplates(rows);
+    if (QVTMRuleEditor *editor = predicateEditor())
+        qvtAppendDocumentRowTemplates(editor, accountsPackage());
 }
 
 void CVLSmartAccountController::loadSheetContents()

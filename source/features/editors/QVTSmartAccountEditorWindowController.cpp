@@ -107,13 +107,8 @@ void QVTSmartAccountEditorWindowController::closeWindow()
 
 void QVTSmartAccountEditorWindowController::refreshPredicateEditor()
 {
-    if (!m_predicateEditor)
-        return;
-    QVTAccountsPackage *package = accountsPackage();
-    QVTRowTemplateList rows = m_predicateEditor->rowTemplates();
-    rows += smartAccountRowTemplatesForPredicateEditor(m_predicateEditor, package,
-                                                       package && package->smartAccountUseHiddenAccounts());
-    m_predicateEditor->setRowTemplates(rows);
+    if (m_predicateEditor)
+        qvtAppendDocumentRowTemplates(m_predicateEditor, accountsPackage());
 }
 
 void QVTSmartAccountEditorWindowController::predicateEditorDidChange()

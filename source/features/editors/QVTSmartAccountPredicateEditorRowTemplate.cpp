@@ -441,3 +441,11 @@ QVTRowTemplateList qvtSmartAccountRowTemplatesForPredicateEditor(QVTMRuleEditor 
     }
     return rows;
 }
+
+void qvtAppendDocumentRowTemplates(QVTMRuleEditor *predicateEditor, QVTAccountsPackage *package)
+{
+    QVTRowTemplateList rows = predicateEditor->rowTemplates();
+    rows += qvtSmartAccountRowTemplatesForPredicateEditor(predicateEditor, package,
+                                                          package && package->smartAccountUseHiddenAccounts());
+    predicateEditor->setRowTemplates(rows);
+}

@@ -94,3 +94,7 @@ QVTRowTemplateList qvtSmartAccountWindowRowTemplates();
 // accounts and categories are offered only with includeHidden.
 QVTRowTemplateList qvtSmartAccountRowTemplatesForPredicateEditor(QVTMRuleEditor *predicateEditor,
                                                                  QVTAccountsPackage *package, bool includeHidden);
+
+// Appends the document's smart-account rows to the editor's rows, with the
+// hidden accounts when the document's smart accounts use them.
+void qvtAppendDocumentRowTemplates(QVTMRuleEditor *predicateEditor, QVTAccountsPackage *package);
