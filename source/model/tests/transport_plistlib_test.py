@@ -15,16 +15,10 @@ import subprocess
 import sys
 import tempfile
 
-
-def ask(probe, requests):
-    payload = "".join(json.dumps(r) + "\n" for r in requests).encode()
-    done = subprocess.run([probe], input=payload, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-    if done.returncode != 0:
-        raise AssertionError(f"probe exited {done.returncode}: {done.stderr.decode(errors='replace')}")
-    answers = [json.loads(line) for line in done.stdout.decode().splitlines()]
-    if len(answers) != len(requests):
-        raise AssertionError(f"{len(requests)} requests, {len(answers)} answers")
-    return answers
+# The probe's own client, from the probe's tests in the same source tree.
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "tools", "probe", "tests"))
+from probe_client import ask  # noqa: E402
 
 
 class Archive:

@@ -17,6 +17,14 @@ def run(probe, requests, timeout=120):
     return run_lines(probe, "".join(json.dumps(r) + "\n" for r in requests).encode(), timeout)
 
 
+def ask(probe, requests, timeout=120):
+    """As run, and the probe must answer every request."""
+    answers = run(probe, requests, timeout)
+    if len(answers) != len(requests):
+        raise AssertionError(f"{len(requests)} requests, {len(answers)} answers")
+    return answers
+
+
 class Checks:
     """check(name, condition) records the name of every condition that fails."""
 
