@@ -108,3 +108,16 @@ std::optional<int> probeOptionalInt(const QJsonObject &request, const char *key,
     }
     return static_cast<int>(number);
 }
+
+std::optional<QByteArray> probeRequiredData(const QJsonObject &request, const char *key, mirvo::Error *error)
+{
+    const std::optional<QString> text = probeRequiredString(request, key, error);
+    if (!text)
+        return std::nullopt;
+    const auto bytes = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!bytes) {
+        mirvo::setError(error, probeMalformed(QStringLiteral("\"%1\" is not base64").arg(QLatin1String(key))));
+        return std::nullopt;
+    }
+    return *bytes;
+}

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -65,3 +66,5 @@ mirvo::Error probeMalformed(const QString &why);
 std::optional<QString> probeOptionalString(const QJsonObject &request, const char *key, mirvo::Error *error);
 std::optional<QString> probeRequiredString(const QJsonObject &request, const char *key, mirvo::Error *error);
 std::optional<int> probeOptionalInt(const QJsonObject &request, const char *key, mirvo::Error *error);
+// Bytes given as base64, required.
+std::optional<QByteArray> probeRequiredData(const QJsonObject &request, const char *key, mirvo::Error *error);

@@ -62,12 +62,9 @@ ProbeResult archiveWrite(const QJsonObject &request)
 ProbeResult archiveRead(const QJsonObject &request)
 {
     mirvo::Error error;
-    const std::optional<QString> data = probeRequiredString(request, "data", &error);
-    if (!data)
-        return ProbeResult::fail(error);
-    const auto bytes = QByteArray::fromBase64Encoding(data->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const std::optional<QByteArray> bytes = probeRequiredData(request, "data", &error);
     if (!bytes)
-        return ProbeResult::fail(probeMalformed(QStringLiteral("\"data\" is not base64")));
+        return ProbeResult::fail(error);
 
     const QJsonValue allow = request.value(QLatin1String("allow"));
     if (!allow.isArray())

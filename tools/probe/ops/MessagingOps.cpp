@@ -14,20 +14,6 @@
 
 namespace {
 
-// "data": base64, required.
-std::optional<QByteArray> requestData(const QJsonObject &request, mirvo::Error *error)
-{
-    const std::optional<QString> text = probeRequiredString(request, "data", error);
-    if (!text)
-        return std::nullopt;
-    const auto bytes = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!bytes) {
-        mirvo::setError(error, probeMalformed(QStringLiteral("\"data\" is not base64")));
-        return std::nullopt;
-    }
-    return *bytes;
-}
-
 ProbeResult frameWrite(const QJsonObject &request)
 {
     mirvo::Error error;
@@ -59,7 +45,7 @@ ProbeResult frameWrite(const QJsonObject &request)
 ProbeResult frameRead(const QJsonObject &request)
 {
     mirvo::Error error;
-    const std::optional<QByteArray> data = requestData(request, &error);
+    const std::optional<QByteArray> data = probeRequiredData(request, "data", &error);
     if (!data)
         return ProbeResult::fail(error);
     const std::optional<QString> key = probeOptionalString(request, "key", &error);
@@ -76,7 +62,7 @@ ProbeResult frameRead(const QJsonObject &request)
 ProbeResult frameComplete(const QJsonObject &request)
 {
     mirvo::Error error;
-    const std::optional<QByteArray> data = requestData(request, &error);
+    const std::optional<QByteArray> data = probeRequiredData(request, "data", &error);
     if (!data)
         return ProbeResult::fail(error);
     return ProbeResult::ok(qvtfIsMessageComplete(*data));
@@ -91,7 +77,7 @@ ProbeResult blowfish(const QJsonObject &request)
     const bool encipher = *fn == QLatin1String("encipher");
     if (!encipher && *fn != QLatin1String("decipher"))
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"fn\" must be \"encipher\" or \"decipher\"")));
-    std::optional<QByteArray> data = requestData(request, &error);
+    std::optional<QByteArray> data = probeRequiredData(request, "data", &error);
     if (!data)
         return ProbeResult::fail(error);
 
@@ -124,7 +110,7 @@ ProbeResult blowfish(const QJsonObject &request)
 ProbeResult sha1(const QJsonObject &request)
 {
     mirvo::Error error;
-    const std::optional<QByteArray> data = requestData(request, &error);
+    const std::optional<QByteArray> data = probeRequiredData(request, "data", &error);
     if (!data)
         return ProbeResult::fail(error);
     return ProbeResult::ok(QString::fromLatin1(qvtfSHAHash(*data).toHex()));

@@ -125,12 +125,9 @@ ProbeResult predicateArchiveOp(const QJsonObject &request)
 ProbeResult predicateUnarchiveOp(const QJsonObject &request)
 {
     Error error;
-    const std::optional<QString> data = probeRequiredString(request, "data", &error);
-    if (!data)
-        return ProbeResult::fail(error);
-    const auto bytes = QByteArray::fromBase64Encoding(data->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const std::optional<QByteArray> bytes = probeRequiredData(request, "data", &error);
     if (!bytes)
-        return ProbeResult::fail(probeMalformed(QStringLiteral("\"data\" is not base64")));
+        return ProbeResult::fail(error);
     const QVariant value = mirvo::KeyedUnarchiver::unarchive(*bytes, predicateClasses(), &error);
     if (!error.isNull())
         return ProbeResult::fail(error);
