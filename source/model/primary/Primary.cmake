@@ -20,7 +20,7 @@ target_sources(mirvo_model PRIVATE
   ${_primary}/QVTGroupAccount.cpp ${_primary}/QVTSmartAccount.cpp ${_primary}/QVTSecurity.cpp
   ${_primary}/QVTUniqueBankID.h ${_primary}/QVTUniqueBankID.cpp
   ${_primary}/QVTAccountTraits.h
-  ${_primary}/QVTAccountLineItemOrder.h ${_primary}/QVTAccountLineItems.cpp
+  ${_primary}/QVTAccountLineItemOrder.h ${_primary}/QVTAccountInsertion.h ${_primary}/QVTAccountLineItems.cpp
   ${_primary}/QVTPrimaryAccountBalances.cpp
   ${_primary}/QVTLineItem.cpp ${_primary}/QVTTransaction.cpp
   ${_primary}/QVTStatement.cpp ${_primary}/QVTTransactionFileAttachment.cpp

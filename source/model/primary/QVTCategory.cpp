@@ -1,5 +1,6 @@
 #include "primary/QVTCategory.h"
 
+#include "primary/QVTAccountInsertion.h"
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 
@@ -183,15 +184,9 @@ QVTCategory *QVTCategory::categoryForFullName(const QString &fullName, ManagedOb
 QVTCategory *QVTCategory::insertNewCategory(const QString &name, QVTCategory *parent, ManagedObjectContext *context,
                                             Error *error)
 {
-    if (!context)
-        return nullptr;
-    QString normalized = name;
-    if (!QVTAccount::validateName(&normalized, nullptr, parent, false, context, error))
-        return nullptr;
-    auto *category = context->insertNewObject<QVTCategory>(QStringLiteral("Category"));
+    auto *category = qvtInsertNewNamedAccount<QVTCategory>(QStringLiteral("Category"), name, parent, false, context, error);
     if (!category)
         return nullptr;
-    category->setName(normalized);
     category->setParentCategory(parent);
     category->markAsCreated();
     return category;

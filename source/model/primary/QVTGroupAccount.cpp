@@ -1,5 +1,6 @@
 #include "primary/QVTGroupAccount.h"
 
+#include "primary/QVTAccountInsertion.h"
 #include "primary/QVTAccountLineItemOrder.h"
 #include "primary/QVTLineItem.h"
 
@@ -112,15 +113,10 @@ void QVTGroupAccount::refreshGroupTotalBalance()
 
 QVTGroupAccount *QVTGroupAccount::insertNewGroupAccount(const QString &name, ManagedObjectContext *context, Error *error)
 {
-    if (!context)
-        return nullptr;
-    QString normalized = name;
-    if (!QVTAccount::validateName(&normalized, nullptr, nullptr, true, context, error))
-        return nullptr;
-    auto *group = context->insertNewObject<QVTGroupAccount>(QStringLiteral("GroupAccount"));
+    auto *group = qvtInsertNewNamedAccount<QVTGroupAccount>(QStringLiteral("GroupAccount"), name, nullptr, true, context,
+                                                            error);
     if (!group)
         return nullptr;
-    group->setName(normalized);
     group->setAccountType(kGroupType);
     group->setCurrency(nullptr);
     group->markAsCreated();
@@ -130,15 +126,5 @@ QVTGroupAccount *QVTGroupAccount::insertNewGroupAccount(const QString &name, Man
 
 QList<QVTGroupAccount *> QVTGroupAccount::orderedGroupAccountsLimitToActive(bool active, ManagedObjectContext *context)
 {
-    QList<QVTGroupAccount *> groups;
-    if (!context)
-        return groups;
-    const FetchRequest request(QStringLiteral("GroupAccount"),
-                               active ? Predicate::parse(QStringLiteral("((hidden = NO) || (hidden = nil))")) : Predicate(),
-                               {{QStringLiteral("name"), true}});
-    Error error;
-    for (ManagedObject *object : context->executeFetchRequest(request, &error))
-        if (auto *group = dynamic_cast<QVTGroupAccount *>(object))
-            groups.append(group);
-    return groups;
+    return qvtAccountsOrderedByName<QVTGroupAccount>(QStringLiteral("GroupAccount"), active, context);
 }

@@ -1,5 +1,6 @@
 #include "primary/QVTPrimaryAccount.h"
 
+#include "primary/QVTAccountInsertion.h"
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTGroupAccount.h"
@@ -282,15 +283,10 @@ QVTPrimaryAccount *QVTPrimaryAccount::primaryAccountForName(const QString &name,
 QVTPrimaryAccount *QVTPrimaryAccount::insertNewPrimaryAccount(const QString &name, qint32 type, QVTCurrency *currency,
                                                               ManagedObjectContext *context, Error *error)
 {
-    if (!context)
-        return nullptr;
-    QString normalized = name;
-    if (!QVTAccount::validateName(&normalized, nullptr, nullptr, true, context, error))
-        return nullptr;
-    auto *account = context->insertNewObject<QVTPrimaryAccount>(QStringLiteral("PrimaryAccount"));
+    auto *account = qvtInsertNewNamedAccount<QVTPrimaryAccount>(QStringLiteral("PrimaryAccount"), name, nullptr, true,
+                                                                context, error);
     if (!account)
         return nullptr;
-    account->setName(normalized);
     account->setAccountType(type);
     account->setCurrency(currency);
     account->setIncludeInAccountTotals(true);

@@ -1,5 +1,6 @@
 #include "primary/QVTSmartAccount.h"
 
+#include "primary/QVTAccountInsertion.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTLineItem.h"
 
@@ -208,15 +209,12 @@ QVTSmartAccount *QVTSmartAccount::insertNewSmartAccount(const QString &name, con
                                                         ManagedObjectContext *context, Error *error)
 {
     QVTFCAssert(!predicate.isNull(), QStringLiteral("Smart accounts must always have a predicate"));
-    if (!context || predicate.isNull())
+    if (predicate.isNull())
         return nullptr;
-    QString normalized = name;
-    if (!QVTAccount::validateName(&normalized, nullptr, nullptr, true, context, error))
-        return nullptr;
-    auto *smart = context->insertNewObject<QVTSmartAccount>(QStringLiteral("SmartAccount"));
+    auto *smart = qvtInsertNewNamedAccount<QVTSmartAccount>(QStringLiteral("SmartAccount"), name, nullptr, true, context,
+                                                            error);
     if (!smart)
         return nullptr;
-    smart->setName(normalized);
     smart->setAccountType(kSmartType);
     smart->markAsCreated();
     smart->setLineItemPredicate(predicate);
@@ -226,15 +224,5 @@ QVTSmartAccount *QVTSmartAccount::insertNewSmartAccount(const QString &name, con
 
 QList<QVTSmartAccount *> QVTSmartAccount::orderedSmartAccountsLimitToActive(bool active, ManagedObjectContext *context)
 {
-    QList<QVTSmartAccount *> result;
-    if (!context)
-        return result;
-    const FetchRequest request(QStringLiteral("SmartAccount"),
-                               active ? Predicate::parse(QStringLiteral("((hidden = NO) || (hidden = nil))")) : Predicate(),
-                               {{QStringLiteral("name"), true}});
-    Error error;
-    for (ManagedObject *object : context->executeFetchRequest(request, &error))
-        if (auto *smart = dynamic_cast<QVTSmartAccount *>(object))
-            result.append(smart);
-    return result;
+    return qvtAccountsOrderedByName<QVTSmartAccount>(QStringLiteral("SmartAccount"), active, context);
 }
