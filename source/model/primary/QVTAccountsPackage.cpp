@@ -929,31 +929,29 @@ void QVTAccountsPackage::addChildrenForCategory(QVTCategory *category, QList<QVT
     }
 }
 
+QList<QVTAccount *> QVTAccountsPackage::destinationAccountsWithSources(const QList<QVTPrimaryAccount *> &sources)
+{
+    QList<QVTAccount *> accounts;
+    for (QVTCategory *category : orderedActiveTopLevelCategories()) {
+        accounts.append(category);
+        addChildrenForCategory(category, accounts);
+    }
+    for (QVTPrimaryAccount *account : sources)
+        accounts.append(account);
+    return accounts;
+}
+
 QList<QVTAccount *> QVTAccountsPackage::orderedActiveDestinationAccounts()
 {
     return cachedList<QVTAccount>(CachedList::ActiveDestinationAccounts, [this] {
-        QList<QVTAccount *> accounts;
-        for (QVTCategory *category : orderedActiveTopLevelCategories()) {
-            accounts.append(category);
-            addChildrenForCategory(category, accounts);
-        }
-        for (QVTPrimaryAccount *account : orderedActiveSourceAccounts())
-            accounts.append(account);
-        return accounts;
+        return destinationAccountsWithSources(orderedActiveSourceAccounts());
     });
 }
 
 QList<QVTAccount *> QVTAccountsPackage::orderedAllDestinationAccounts()
 {
     return cachedList<QVTAccount>(CachedList::AllDestinationAccounts, [this] {
-        QList<QVTAccount *> accounts;
-        for (QVTCategory *category : orderedActiveTopLevelCategories()) {
-            accounts.append(category);
-            addChildrenForCategory(category, accounts);
-        }
-        for (QVTPrimaryAccount *account : orderedAllSourceAccounts())
-            accounts.append(account);
-        return accounts;
+        return destinationAccountsWithSources(orderedAllSourceAccounts());
     });
 }
 

@@ -356,6 +356,8 @@ public:
     static bool copySecurity(const QVTSecurity *source, QVTSecurity *destination, mirvo::Error *error);
 
 private:
+    // The active categories in tree order, then the source accounts.
+    QList<QVTAccount *> destinationAccountsWithSources(const QList<QVTPrimaryAccount *> &sources);
     enum class CachedList {
         ActiveTopLevelPrimaryAccounts,
         ActiveTopLevelCategories,
