@@ -16,13 +16,28 @@ target_sources(mirvo_model PRIVATE
   ${_primary}/QVTFeaturePackage.h ${_primary}/QVTFeaturePackage.cpp
   ${_primary}/QVTFeaturePackages.h ${_primary}/QVTFeaturePackages.cpp
   ${_primary}/QVTAccountsPackage.h ${_primary}/QVTAccountsPackage.cpp
-  ${_primary}/QVTAccount.cpp ${_primary}/QVTCategory.cpp ${_primary}/QVTPrimaryAccount.cpp
-  ${_primary}/QVTGroupAccount.cpp ${_primary}/QVTSmartAccount.cpp ${_primary}/QVTSecurity.cpp
-  ${_primary}/QVTUniqueBankID.h ${_primary}/QVTUniqueBankID.cpp
   ${_primary}/QVTAccountTraits.h ${_primary}/QVTAccountTraits.cpp
   ${_primary}/QVTAccountLineItemOrder.h ${_primary}/QVTAccountLineItems.cpp
   ${_primary}/QVTPrimaryAccountBalances.cpp
   ${_primary}/QVTLineItem.cpp ${_primary}/QVTTransaction.cpp
   ${_primary}/QVTStatement.cpp ${_primary}/QVTTransactionFileAttachment.cpp
   ${_primary}/QVTAccountsPackageTransactions.cpp
+  ${_primary}/QVTAccount.cpp ${_primary}/QVTCategory.cpp ${_primary}/QVTPrimaryAccount.cpp
+  ${_primary}/QVTGroupAccount.cpp ${_primary}/QVTSmartAccount.cpp ${_primary}/QVTSecurity.cpp
+  ${_primary}/QVTUniqueBankID.h ${_primary}/QVTUniqueBankID.cpp
+)
+# Copying, transport and calculations.
+target_sources(mirvo_model PRIVATE
+  ${_primary}/QVTMissingExchangeRates.h ${_primary}/QVTMissingExchangeRates.cpp
+  ${_primary}/QVTFeaturePackagesRates.cpp
+  ${_primary}/QVTDehydratedCoding.h
+  ${_primary}/QVTDehydratedAccount.h ${_primary}/QVTDehydratedAccount.cpp
+  ${_primary}/QVTDehydratedLineItem.h ${_primary}/QVTDehydratedLineItem.cpp
+  ${_primary}/QVTDehydratedTransaction.h ${_primary}/QVTDehydratedTransaction.cpp
+  ${_primary}/QVTTransactionHydrationError.h ${_primary}/QVTTransactionHydrationError.cpp
+  ${_primary}/QVTAccountPortfolio.h ${_primary}/QVTAccountPortfolio.cpp
+  ${_primary}/QVTAccountsPackagePasteboard.cpp
+  ${_primary}/QVTAccountsPackageCalculations.cpp
+  ${_primary}/QVTDehydration.cpp
+  ${_primary}/QVTContextCopying.h ${_primary}/QVTContextCopying.cpp
 )

@@ -21,6 +21,11 @@ struct QVTRegisterKey
     friend bool operator<(const QVTRegisterKey &a, const QVTRegisterKey &b);
 };
 
+// The position of the first line item of a register-ordered list whose
+// transaction date is on or after the date (a missing date is before every
+// date). Binary search: only the transactions it looks at are loaded.
+qsizetype qvtFirstLineItemOnOrAfter(const QList<QVTLineItem *> &lineItems, const QDateTime &date);
+
 // An account's line items kept in register order. Built from one ordered
 // fetch; afterwards the line items' setters move single entries, and
 // anything the setters do not see (undo, merges of other contexts' saves,

@@ -76,6 +76,19 @@ bool operator<(const QVTRegisterKey &a, const QVTRegisterKey &b)
     return lessOptional(a.creationTime, b.creationTime, &decided);
 }
 
+qsizetype qvtFirstLineItemOnOrAfter(const QList<QVTLineItem *> &lineItems, const QDateTime &date)
+{
+    const std::optional<qint64> bound = dateKey(date);
+    if (!bound)
+        return 0;
+    const auto at = std::partition_point(lineItems.begin(), lineItems.end(), [&](const QVTLineItem *lineItem) {
+        const QVTTransaction *transaction = lineItem->transaction();
+        const std::optional<qint64> d = transaction ? dateKey(transaction->date()) : std::nullopt;
+        return !d || *d < *bound;
+    });
+    return at - lineItems.begin();
+}
+
 void QVTAccountLineItemOrder::insert(QVTLineItem *lineItem)
 {
     const QVTRegisterKey key = QVTRegisterKey::of(lineItem);
@@ -128,8 +141,8 @@ QList<QVTLineItem *> QVTAccount::orderedLineItems()
     FetchRequest request(QStringLiteral("LineItem"),
                          Predicate::parse(QStringLiteral("account == %@"), {QVariant::fromValue(ObjectReference(this))}),
                          orderedLineItemSortDescriptors());
-    // The dates of the transactions are read at every later move.
-    request.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
+    // The store sorts by the transaction date its line-item rows mirror, so
+    // the transactions themselves load only when a line item moves.
     Error error;
     const QList<ManagedObject *> fetched = context->executeFetchRequest(request, &error);
     if (error)
@@ -158,22 +171,11 @@ QList<QVTLineItem *> QVTAccount::orderedLineItems()
 
 QList<QVTLineItem *> QVTAccount::orderedLineItemsBetweenStartDate(const QDateTime &startDate, const QDateTime &endDate)
 {
-    QList<QVTLineItem *> result;
-    const std::optional<qint64> start = dateKey(startDate);
-    const std::optional<qint64> end = dateKey(endDate);
-    for (QVTLineItem *lineItem : orderedLineItems()) {
-        const QVTTransaction *transaction = lineItem->transaction();
-        const std::optional<qint64> date = transaction ? dateKey(transaction->date()) : std::nullopt;
-        if (end && (!date || *date >= *end)) {
-            // A missing date sorts first, so only dated line items end the walk.
-            if (date)
-                break;
-            continue;
-        }
-        if (!start || (date && *date >= *start))
-            result.append(lineItem);
-    }
-    return result;
+    const QList<QVTLineItem *> lineItems = orderedLineItems();
+    // Without a start date the line items without a date count too.
+    const qsizetype first = startDate.isValid() ? qvtFirstLineItemOnOrAfter(lineItems, startDate) : 0;
+    const qsizetype last = endDate.isValid() ? qvtFirstLineItemOnOrAfter(lineItems, endDate) : lineItems.size();
+    return first < last ? lineItems.mid(first, last - first) : QList<QVTLineItem *>();
 }
 
 void QVTAccount::setNeedsBalanceRecalcForDate(const QDateTime &)

@@ -60,6 +60,22 @@ enum QVTAccountsPackageErrorCode {
     QVTAccountsPackagePasswordDigestFailed = 5,
 };
 
+// Of copying, transport and calculations.
+class QVTAccount;
+class QVTCategory;
+class QVTCurrency;
+class QVTDehydratedAccount;
+class QVTDehydratedTransaction;
+class QVTLineItem;
+class QVTMissingExchangeRates;
+class QVTSecurity;
+
+// The document setting that names the display currency by its code.
+inline constexpr auto QVTBaseCurrencyCodeKey = "QVTBaseCurrencyCodeKey";
+// The pasteboard types under which the id lists travel.
+inline constexpr auto kQVTLineItemIDsPboardType = "QVTLineItemIDsPboardType";
+inline constexpr auto kCategoryIdPasteBoardType = "CategoryIdPasteBoardType";
+
 // The document's delegate: told after every save that wrote something and
 // after a group folder was made.
 class QVTAccountsPackageDelegate
@@ -287,6 +303,57 @@ public:
     bool deleteStatement(QVTStatement *statement, mirvo::Error *error = nullptr);
     QVTStatement *insertNewStatementForAccount(QVTPrimaryAccount *account, const QDateTime &startDate,
                                                const QDateTime &endDate, mirvo::Error *error = nullptr);
+
+    // Copying, transport and calculations
+    //
+    // Pasteboard id lists: the keyed archive of the objects' unique ids, in
+    // the order given. The account and category lists take only objects of
+    // their kind and are null when there is none. Reading answers the
+    // objects this package knows, in order; ids it does not know are
+    // skipped, and damaged data reads as no ids (an empty list stands for
+    // the nil of the account and category readers).
+    QByteArray pasteboardLineItemIdDataForLineItems(const QList<QVTLineItem *> &lineItems);
+    QList<QVTLineItem *> lineItemsFromPasteboardLineItemIdData(const QByteArray &data);
+    QByteArray pasteboardPrimaryAccountIdDataForPrimaryAccounts(const QList<mirvo::ManagedObject *> &objects);
+    QList<QVTPrimaryAccount *> primaryAccountsFormPasteboardPrimaryAccountIdData(const QByteArray &data);
+    QByteArray pasteboardCategoryIdDataForCategories(const QList<mirvo::ManagedObject *> &objects);
+    QList<QVTCategory *> categoriesFormPasteboardCategoryIdData(const QByteArray &data);
+
+    // The account's line items (the uncategorised ones without an account)
+    // from the start date, included, to the end date, excluded; an invalid
+    // date is no bound. With source accounts, only line items of
+    // transactions that have a line item in one of them.
+    QList<QVTLineItem *> lineItemsFromAccount(QVTAccount *account, const QDateTime &startDate, const QDateTime &endDate,
+                                              const std::optional<QList<QVTPrimaryAccount *>> &limitToSourceAccounts = std::nullopt);
+    // The sum of the account amounts: sum type 0 every non-zero one, 1 the
+    // negative, 2 the positive ones, any other nothing; converted into the
+    // currency when one is given. A missing rate counts as 1; the pairs
+    // converted without a rate are added to `missingRates`.
+    mirvo::Decimal totalLineItems(const QList<QVTLineItem *> &lineItems, qint32 sumType, QVTCurrency *convertToCurrency,
+                                  QVTMissingExchangeRates *missingRates = nullptr);
+    // The currency of the "QVTBaseCurrencyCodeKey" setting, else the
+    // locale's when the document has it; asking writes nothing.
+    QVTCurrency *displayCurrency();
+    void setDisplayCurrency(QVTCurrency *currency);
+
+    // Transport forms of the line items' transactions, one per line item.
+    QList<QVTDehydratedTransaction> dehyratedTransactionsFromLineItems(const QList<QVTLineItem *> &lineItems);
+    // The source account (never created) or category (created with its
+    // parents when `create`) that a transported reference names.
+    QVTAccount *hydratedAccountFromDehydratedAccount(const QVTDehydratedAccount *reference, bool create);
+
+    // The counterpart in this package of an object of another package of
+    // the same document (see qvtEquivalentObjectInForeignPackage).
+    mirvo::ManagedObject *objectForForeignObject(mirvo::ManagedObject *object, bool create, mirvo::Error *error);
+    mirvo::ManagedObject *objectForForeignObject(mirvo::ManagedObject *object);
+    // Makes the destination's transaction match the source's, seen through
+    // the two line items: references by counterpart (created when deep),
+    // amounts, and sibling line items added or deleted. NO only when
+    // deleting a surplus line item failed.
+    static bool copyTransactionForLineItem(QVTLineItem *source, QVTLineItem *destination, bool deep, mirvo::Error *error);
+    static bool copyCategory(const QVTCategory *source, QVTCategory *destination, mirvo::Error *error);
+    static bool copyPrimaryAccount(const QVTPrimaryAccount *source, QVTPrimaryAccount *destination, mirvo::Error *error);
+    static bool copySecurity(const QVTSecurity *source, QVTSecurity *destination, mirvo::Error *error);
 
 private:
     enum class CachedList {

@@ -1,5 +1,7 @@
 #include "primary/QVTFeaturePackages.h"
 
+#include "calculations/QVTCalculationFeaturePackage.h"
+
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
@@ -220,21 +222,6 @@ bool QVTTransactionTemplateFeaturePackage::canEditTransactionTemplate(ManagedObj
         if (!feature->canEditTransactionTemplate(transactionTemplate, error))
             return false;
     return true;
-}
-
-QVTCalculationFeaturePackage::QVTCalculationFeaturePackage()
-    : QVTFeaturePackageOf(QString::fromLatin1(kQVTCalculationFeatureIdentifer))
-{
-}
-
-void QVTCalculationFeaturePackage::accountsPackageDidLoad(const Notification &)
-{
-    ++m_passRequests;
-}
-
-void QVTCalculationFeaturePackage::accountsPackageDidSave(const Notification &)
-{
-    ++m_passRequests;
 }
 
 std::vector<std::shared_ptr<QVTFeaturePackage>> qvtMakeDocumentFeaturePackages()

@@ -6,8 +6,19 @@
 
 #include "primary/QVTFeaturePackage.h"
 
+#include "decimal/Decimal.h"
+
+#include <QDateTime>
+
 #include <memory>
+#include <optional>
 #include <vector>
+
+class QVTMissingExchangeRates;
+
+namespace mirvo {
+class Calendar;
+}
 
 inline constexpr auto QVTMobileSyncFeatureIdentifer = "mobile sync feature";
 inline constexpr auto QVTImportFeatureIdentifer = "import feature";
@@ -88,12 +99,26 @@ class QVTSecurityFeaturePackage : public QVTFeaturePackageOf<QVTSecurityFeatureP
 public:
     QVTSecurityFeaturePackage();
     void willDeleteSecurity(QVTSecurity *security) override;
+
+    // The closing price of the security's latest price record dated no
+    // later than the calendar day of `date`; none when there is no such
+    // record or it holds no closing price.
+    std::optional<mirvo::Decimal> priceForSecurityWithId(const QString &securityID, const QDateTime &date,
+                                                         const mirvo::Calendar &calendar) const;
 };
 
 class QVTCurrencyFeaturePackage : public QVTFeaturePackageOf<QVTCurrencyFeaturePackage>
 {
 public:
     QVTCurrencyFeaturePackage();
+
+    // The stored rate from one currency code to another; else one over the
+    // stored reverse rate (zero when that rate is zero); none when neither
+    // direction is stored or a code is empty. Callers convert a missing rate
+    // at 1, so when the answer is none, or the zero of a zero reverse rate,
+    // the pair is added to `missing`.
+    std::optional<mirvo::Decimal> exchangeRateFrom(const QString &fromCode, const QString &toCode,
+                                                   QVTMissingExchangeRates *missing = nullptr) const;
 };
 
 class QVTReportsFeaturePackage : public QVTFeaturePackageOf<QVTReportsFeaturePackage>
@@ -131,19 +156,6 @@ public:
 
 private:
     std::vector<std::shared_ptr<QVTFeaturePackage>> otherFeatures() const;
-};
-
-// Counts loads and saves until the background calculations take it over.
-class QVTCalculationFeaturePackage : public QVTFeaturePackageOf<QVTCalculationFeaturePackage>
-{
-public:
-    QVTCalculationFeaturePackage();
-    void accountsPackageDidLoad(const mirvo::Notification &notification) override;
-    void accountsPackageDidSave(const mirvo::Notification &notification) override;
-    int passRequests() const { return m_passRequests; }
-
-private:
-    int m_passRequests = 0;
 };
 
 // The eleven features of a document's main package, in registration order.

@@ -34,6 +34,18 @@ public:
                                                   mirvo::Error *error);
     static QList<QVTGroupAccount *> orderedGroupAccountsLimitToActive(bool active, mirvo::ManagedObjectContext *context);
 
+    // Background balances
+    //
+    // The sums over the ordered members (groups by their own sums) of each
+    // member's figure in `currency`.
+    mirvo::Decimal cashBalanceForCurrency(QVTCurrency *currency, QVTMissingExchangeRates *missingRates = nullptr) const override;
+    mirvo::Decimal securitiesValueForCurrency(QVTCurrency *currency,
+                                              QVTMissingExchangeRates *missingRates = nullptr) const override;
+    mirvo::Decimal clearedValueForCurrency(QVTCurrency *currency,
+                                           QVTMissingExchangeRates *missingRates = nullptr) const override;
+    mirvo::Decimal reconciledValueForCurrency(QVTCurrency *currency,
+                                              QVTMissingExchangeRates *missingRates = nullptr) const override;
+
 private:
     // Empty: not computed; holding nullopt: no total (mixed currencies).
     mutable std::optional<std::optional<mirvo::Decimal>> m_groupTotalBalance;

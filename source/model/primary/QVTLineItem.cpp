@@ -75,13 +75,36 @@ QString accountTypeDisplayName(const QVTAccount *account)
     return qvtLocalizedString(QString::fromLatin1(type >= 0 && type < 14 ? names[type] : names[0]));
 }
 
+// The keys read for every line item of a recalculation, looked up once per
+// entity rather than by name each time.
+struct LineItemKeys
+{
+    const EntityDescription *entity = nullptr;
+    const PropertyDescription *amount = nullptr, *exchangeRate = nullptr, *security = nullptr, *shares = nullptr,
+                              *price = nullptr, *commission = nullptr, *income = nullptr;
+};
+
+const LineItemKeys &keysOf(const QVTLineItem *lineItem)
+{
+    thread_local LineItemKeys keys;
+    if (keys.entity != lineItem->entity()) {
+        keys.entity = lineItem->entity();
+        keys.amount = lineItem->property(QStringLiteral("amount"));
+        keys.exchangeRate = lineItem->property(QStringLiteral("exchangeRate"));
+        keys.security = lineItem->property(QStringLiteral("security"));
+        keys.shares = lineItem->property(QStringLiteral("shares"));
+        keys.price = lineItem->property(QStringLiteral("price"));
+        keys.commission = lineItem->property(QStringLiteral("commission"));
+        keys.income = lineItem->property(QStringLiteral("securityIncome"));
+    }
+    return keys;
+}
+
 bool hasStoredSecurityFields(const QVTLineItem *lineItem)
 {
-    for (const char *key : {"security", "shares", "price", "commission", "securityIncome"}) {
-        if (!lineItem->valueForKey(QString::fromLatin1(key)).isNull())
-            return true;
-    }
-    return false;
+    const LineItemKeys &k = keysOf(lineItem);
+    return lineItem->toOne(k.security) || lineItem->decimalValue(k.shares) || lineItem->decimalValue(k.price)
+        || lineItem->decimalValue(k.commission) || lineItem->decimalValue(k.income);
 }
 
 } // namespace
@@ -234,9 +257,12 @@ bool QVTLineItem::canVarySecurityAmount() const
 
 Decimal QVTLineItem::accountAmount() const
 {
-    const Decimal rate = exchangeRate().value_or(Decimal(1));
-    if (!hasStoredSecurityFields(this))
-        return roundedProduct(transactionAmount(), rate);
+    const LineItemKeys &k = keysOf(this);
+    const Decimal rate = decimalValue(k.exchangeRate).value_or(Decimal(1));
+    if (!hasStoredSecurityFields(this)) {
+        const Decimal amount = decimalValue(k.amount).value_or(Decimal(0));
+        return rate == Decimal(1) ? QVTCurrency::round(amount).value_or(amount) : roundedProduct(amount, rate);
+    }
     const Decimal net = securityNetAmountAfterIncome();
     if (accountAmountLockedToZero())
         return Decimal(0);

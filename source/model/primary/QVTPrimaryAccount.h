@@ -12,6 +12,9 @@
 
 class QVTGroupAccount;
 class QVTPrimaryAccountBalanceState;
+class QVTCurrency;
+class QVTDehydratedTransaction;
+class QVTMissingExchangeRates;
 
 // A source account: the place money is kept, in one currency. Also the
 // base of group and smart accounts, which share its type, order and flags.
@@ -123,6 +126,44 @@ public:
     // A new transaction in this account; answers its line item booked here.
     QVTLineItem *insertNewTransaction(const QDateTime &date);
     mirvo::Decimal totalBalance() const { return decimalValue(QStringLiteral("totalBalance")).value_or(mirvo::Decimal(0)); }
+
+    // Copying, transport and calculations
+    //
+    // The balance before the date in the currency (zero without one); a
+    // missing rate counts as 1 and its pair is added to `missingRates`.
+    mirvo::Decimal balanceForDate(const QDateTime &date, QVTCurrency *currency,
+                                  QVTMissingExchangeRates *missingRates = nullptr);
+    // The market value of the shares held before the date, at each
+    // security's latest price up to that day, in the currency.
+    mirvo::Decimal securitiesValueOnDate(const QDateTime &date, QVTCurrency *currency,
+                                         QVTMissingExchangeRates *missingRates = nullptr);
+    mirvo::Decimal securitiesValueOnDate(const QDateTime &date);
+    // Inserts each form as a new transaction of this account and answers
+    // the new line items booked here. When one form is refused (a security
+    // in another currency than this investment account's) nothing is
+    // inserted, the error is set and the answer is empty.
+    QList<QVTLineItem *> hydrateTransactionsFromDehyratedTransactions(const QList<QVTDehydratedTransaction> &forms,
+                                                                      mirvo::Error *error);
+    bool validateDehydratedTransaction(const QVTDehydratedTransaction &form, mirvo::Error *error) const;
+
+    // Background balances
+    //
+    // The figures the calculation feature keeps for this account (zero until
+    // computed); the first read switches the background calculations on.
+    // The conversions answer the figure in `currency`; a missing rate
+    // counts as 1 and its pair is added to `missingRates`, as are the pairs
+    // the cached figure itself was computed without.
+    mirvo::Decimal securitiesValue(QVTMissingExchangeRates *missingRates = nullptr) const;
+    mirvo::Decimal clearedValue() const;
+    mirvo::Decimal reconciledValue() const;
+    mirvo::Decimal smartAccountValue(QVTMissingExchangeRates *missingRates = nullptr) const;
+    virtual mirvo::Decimal cashBalanceForCurrency(QVTCurrency *currency, QVTMissingExchangeRates *missingRates = nullptr) const;
+    virtual mirvo::Decimal securitiesValueForCurrency(QVTCurrency *currency,
+                                                      QVTMissingExchangeRates *missingRates = nullptr) const;
+    virtual mirvo::Decimal clearedValueForCurrency(QVTCurrency *currency,
+                                                   QVTMissingExchangeRates *missingRates = nullptr) const;
+    virtual mirvo::Decimal reconciledValueForCurrency(QVTCurrency *currency,
+                                                      QVTMissingExchangeRates *missingRates = nullptr) const;
 
 private:
     QVTPrimaryAccountBalanceState &balanceState();

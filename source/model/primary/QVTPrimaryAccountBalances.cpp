@@ -4,6 +4,7 @@
 #include "primary/QVTPrimaryAccount.h"
 
 #include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountLineItemOrder.h"
 #include "primary/QVTAccountTraits.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
@@ -34,14 +35,6 @@ QDateTime transactionDate(const QVTLineItem *lineItem)
 {
     const QVTTransaction *transaction = lineItem->transaction();
     return transaction ? transaction->date() : QDateTime();
-}
-
-bool earlier(const QDateTime &a, const QDateTime &b)
-{
-    // A missing date sorts before every date in the register.
-    if (!a.isValid())
-        return b.isValid();
-    return b.isValid() && a < b;
 }
 
 const Calendar &calendarOf(const QVTModelObject *object)
@@ -122,11 +115,12 @@ void QVTPrimaryAccount::setNeedsBalanceRecalcForDate(const QDateTime &date)
     qsizetype start = 0;
     Decimal balance(0);
     if (date.isValid()) {
-        // Back from the end to the last line item before the date that
-        // already has its balance; everything after it is recomputed.
-        for (qsizetype i = lineItems.size() - 1; i >= 0; --i) {
+        // Back from the first line item on or after the date to the last one
+        // before it that already has its balance; everything after it is
+        // recomputed.
+        for (qsizetype i = qvtFirstLineItemOnOrAfter(lineItems, date) - 1; i >= 0; --i) {
             QVTLineItem *lineItem = lineItems[i];
-            if (!earlier(transactionDate(lineItem), date) || lineItem->isDeleted())
+            if (lineItem->isDeleted())
                 continue;
             if (const std::optional<Decimal> running = lineItem->runningBalance()) {
                 start = i + 1;
@@ -150,13 +144,8 @@ void QVTPrimaryAccount::setNeedsBalanceRecalcForDate(const QDateTime &date)
 Decimal QVTPrimaryAccount::balanceByDate(const QDateTime &date)
 {
     const QList<QVTLineItem *> lineItems = orderedLineItems();
-    for (qsizetype i = lineItems.size() - 1; i >= 0; --i) {
-        QVTLineItem *lineItem = lineItems[i];
-        if (date.isValid() && !earlier(transactionDate(lineItem), date))
-            continue;
-        return lineItem->runningBalance().value_or(Decimal(0));
-    }
-    return Decimal(0);
+    const qsizetype end = date.isValid() ? qvtFirstLineItemOnOrAfter(lineItems, date) : lineItems.size();
+    return end > 0 ? lineItems[end - 1]->runningBalance().value_or(Decimal(0)) : Decimal(0);
 }
 
 void QVTPrimaryAccount::moveLineItem(QVTLineItem *lineItem, QVTLineItem *target, bool before)

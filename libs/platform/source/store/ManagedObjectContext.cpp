@@ -193,6 +193,8 @@ ManagedObjectContext::~ManagedObjectContext()
 {
     m_hook.reset(); // drops queued passes
     m_undo.reset();
+    m_rowIndex.clear();
+    m_indexedCount = 0;
     m_registry.clear();
     m_zombies.clear();
 }
@@ -222,15 +224,24 @@ ManagedObject *ManagedObjectContext::registerObject(const ObjectID &id, bool *cr
 {
     if (created)
         *created = false;
-    auto it = m_registry.find(id);
-    if (it != m_registry.end())
+    std::unique_ptr<ManagedObject> *slot = rowSlot(id, true);
+    if (slot) {
+        if (*slot)
+            return slot->get();
+    } else if (auto it = m_registry.find(id); it != m_registry.end()) {
         return it->second.get();
+    }
     std::unique_ptr<ManagedObject> object = m_coordinator->model()->makeObject(id.entity());
     object->m_context = this;
     object->m_entity = id.entity();
     object->m_key = id.key();
     ManagedObject *raw = object.get();
-    m_registry.emplace(id, std::move(object));
+    if (slot) {
+        *slot = std::move(object);
+        ++m_indexedCount;
+    } else {
+        m_registry.emplace(id, std::move(object));
+    }
     if (created)
         *created = true;
     return raw;
@@ -263,8 +274,45 @@ ManagedObject *ManagedObjectContext::objectWithID(const ObjectID &id)
     return registerObject(id, nullptr);
 }
 
+namespace {
+
+// Keys beyond this stay in the hash registry only (32 MB of pointers per table at most).
+constexpr qint64 kRowIndexReach = qint64(1) << 22;
+
+bool inRowIndex(const ObjectID &id)
+{
+    return !id.isNull() && id.key() > 0 && id.key() < kRowIndexReach;
+}
+
+} // namespace
+
+std::unique_ptr<ManagedObject> *ManagedObjectContext::rowSlot(const ObjectID &id, bool grow)
+{
+    if (!inRowIndex(id))
+        return nullptr;
+    const size_t table = size_t(id.entity()->rootEntity()->entityIndex());
+    const size_t row = size_t(id.key());
+    if (table >= m_rowIndex.size()) {
+        if (!grow)
+            return nullptr;
+        m_rowIndex.resize(table + 1);
+    }
+    std::vector<std::unique_ptr<ManagedObject>> &rows = m_rowIndex[table];
+    if (row >= rows.size()) {
+        if (!grow)
+            return nullptr;
+        rows.resize(std::max(row + 1, rows.size() * 2));
+    }
+    return &rows[row];
+}
+
 ManagedObject *ManagedObjectContext::objectRegisteredForID(const ObjectID &id) const
 {
+    if (inRowIndex(id)) {
+        const size_t table = size_t(id.entity()->rootEntity()->entityIndex());
+        const size_t row = size_t(id.key());
+        return table < m_rowIndex.size() && row < m_rowIndex[table].size() ? m_rowIndex[table][row].get() : nullptr;
+    }
     auto it = m_registry.find(id);
     return it == m_registry.end() ? nullptr : it->second.get();
 }
@@ -293,12 +341,21 @@ ManagedObject *ManagedObjectContext::existingObjectWithID(const ObjectID &id, Er
 void ManagedObjectContext::forget(ManagedObject *object)
 {
     // Pointers to the object stay valid: it becomes a zombie until reset.
-    auto it = m_registry.find(object->objectID());
-    if (it == m_registry.end() || it->second.get() != object)
-        return;
+    std::unique_ptr<ManagedObject> owned;
+    if (std::unique_ptr<ManagedObject> *slot = rowSlot(object->objectID(), false)) {
+        if (slot->get() != object)
+            return;
+        owned = std::move(*slot);
+        --m_indexedCount;
+    } else {
+        auto it = m_registry.find(object->objectID());
+        if (it == m_registry.end() || it->second.get() != object)
+            return;
+        owned = std::move(it->second);
+        m_registry.erase(it);
+    }
     m_observers->forget(object);
-    m_zombies.push_back(std::move(it->second));
-    m_registry.erase(it);
+    m_zombies.push_back(std::move(owned));
     object->m_flags |= ManagedObject::Invalid;
     ++m_invalidationEpoch;
 }
@@ -335,8 +392,16 @@ void ManagedObjectContext::fillFromRow(ManagedObject *object, sqlite3_stmt *st)
             break;
         case Storage::Decimal: {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
-            const QString t = QString::fromLatin1(text, sqlite3_column_bytes(st, col));
-            const auto d = StoreSchema::decodeDecimal(t);
+            const int length = sqlite3_column_bytes(st, col);
+            // The encoding is ASCII and short: widened on the stack, not the heap.
+            char16_t wide[96];
+            std::optional<Decimal> d;
+            if (length <= int(std::size(wide))) {
+                std::copy(text, text + length, wide);
+                d = StoreSchema::decodeDecimal(QStringView(wide, length));
+            } else {
+                d = StoreSchema::decodeDecimal(QString::fromLatin1(text, length));
+            }
             ObjectValues::at<Decimal>(b, s) = d ? *d : Decimal::notANumber();
             break;
         }
@@ -1116,6 +1181,8 @@ void ManagedObjectContext::reset()
     m_pending.clear();
     m_observers->byObject.clear();
     m_observers->owners.clear();
+    m_rowIndex.clear();
+    m_indexedCount = 0;
     m_registry.clear();
     m_zombies.clear();
     ++m_invalidationEpoch;
@@ -1539,8 +1606,13 @@ void ManagedObjectContext::didSave(SaveState &state)
         o->m_version = 1;
         o->m_flags &= ~quint32(ManagedObject::Inserted);
         if (!node.empty()) {
-            node.key() = o->objectID();
-            m_registry.insert(std::move(node));
+            if (std::unique_ptr<ManagedObject> *slot = rowSlot(o->objectID(), true)) {
+                *slot = std::move(node.mapped());
+                ++m_indexedCount;
+            } else {
+                node.key() = o->objectID();
+                m_registry.insert(std::move(node));
+            }
         }
         insertedIDs.append(o->objectID());
         inserted.append(o);

@@ -94,7 +94,7 @@ public:
     ManagedObjectList insertedObjects() const;
     ManagedObjectList updatedObjects() const;
     ManagedObjectList deletedObjects() const;
-    qsizetype registeredObjectCount() const { return qsizetype(m_registry.size()); }
+    qsizetype registeredObjectCount() const { return qsizetype(m_registry.size()) + m_indexedCount; }
 
     // Validates, then writes every change in one SQLite transaction (all or
     // nothing). Fails with the validation error, or with StoreSaveConflict
@@ -140,6 +140,9 @@ private:
 
     // Registry and lifetime.
     ManagedObject *registerObject(const ObjectID &id, bool *created);
+    // The slot of a saved row in the row index, or null for ids the index
+    // does not keep (temporary ones, and keys beyond its reach).
+    std::unique_ptr<ManagedObject> *rowSlot(const ObjectID &id, bool grow);
     ManagedObject *objectForRef(const ToOneRef &ref);
     ObjectID idForRef(const ToOneRef &ref) const;
     void forget(ManagedObject *object);
@@ -178,6 +181,12 @@ private:
     {
         size_t operator()(const ObjectID &id) const { return qHash(id); }
     };
+    // The registry: saved rows by root entity and primary key (a fetch looks
+    // up every row and every to-one it reads, and an array index costs far
+    // less than a hash probe at a hundred thousand objects); temporary ids
+    // and keys beyond the index's reach by hash.
+    std::vector<std::vector<std::unique_ptr<ManagedObject>>> m_rowIndex;
+    qsizetype m_indexedCount = 0;
     std::unordered_map<ObjectID, std::unique_ptr<ManagedObject>, IdHash> m_registry;
     std::vector<std::unique_ptr<ManagedObject>> m_zombies; // gone rows, kept so pointers stay valid
     std::vector<ManagedObject *> m_changed;  // objects that may have changes, first change first

@@ -1,0 +1,196 @@
+// A full pass of the background balance calculations over the household
+// book: every source and smart account, on the shared queue, while the
+// main thread keeps its event loop turning. The book is generated once per
+// run, or taken from MIRVO_BENCH_BOOK when that names an existing one.
+#include "BookGenerator.h"
+
+#include "calculations/QVTAccountSpecialBalanceCalcOpertation.h"
+#include "calculations/QVTCalculationFeaturePackage.h"
+
+#include "primary/QVTAccountsModel.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTFeaturePackages.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTSmartAccount.h"
+
+#include "runloop/OperationQueue.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace mirvo;
+
+namespace {
+
+const QString &bookPath()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QByteArray given = qgetenv("MIRVO_BENCH_BOOK");
+        const QString p = given.isEmpty() ? dir.filePath(QStringLiteral("Household")) : QString::fromLocal8Bit(given);
+        if (!QFileInfo::exists(p)) {
+            Error error;
+            const BookSpec spec = qEnvironmentVariableIntValue("MIRVO_BENCH_SMALL_BOOK") ? BookSpec::small() : BookSpec();
+            if (!generateBook(p, spec, nullptr, &error))
+                qFatal("book: %s", qPrintable(error.localizedDescription()));
+        }
+        return p;
+    }();
+    return path;
+}
+
+std::shared_ptr<QVTAccountsPackage> openBook()
+{
+    auto package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
+    for (const auto &feature : qvtMakeDocumentFeaturePackages())
+        package->addFeaturePackage(feature);
+    Error error;
+    if (!package->readFromURL(bookPath(), std::nullopt, &error))
+        qFatal("open: %s", qPrintable(error.localizedDescription()));
+    return package;
+}
+
+// One pass from its start to its checkpoint. A 1 ms timer on the main
+// thread measures how long the event loop was kept from turning meanwhile.
+struct PassFigures
+{
+    double seconds = 0;
+    double longestStallMs = 0;
+    int operations = 0;
+};
+
+PassFigures runPass(QVTAccountsPackage &package)
+{
+    QVTCalculationFeaturePackage *calculations = qvtCalculationPackage(&package);
+    bool done = false;
+    const ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(kQVTAccountCalculationsDidCheckpointNotification), &package,
+        [&done](const Notification &) { done = true; });
+
+    PassFigures figures;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        figures.longestStallMs = std::max(figures.longestStallMs, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+
+    QElapsedTimer wall;
+    wall.start();
+    sinceTick.start();
+    ticker.start();
+    if (!calculations->wantsCalculations())
+        calculations->accountClearedValues(); // the first read starts the first pass
+    else
+        calculations->enqueueCalcs();
+    figures.operations = int(calculations->outstandingCalculationOpertations());
+    // The start itself (making the operations) counts as a stall too.
+    figures.longestStallMs = std::max(figures.longestStallMs, sinceTick.nsecsElapsed() / 1e6);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    figures.seconds = wall.nsecsElapsed() / 1e9;
+    ticker.stop();
+    return figures;
+}
+
+void BM_FullBackgroundPass(benchmark::State &state)
+{
+    auto package = openBook();
+    double longestStall = 0;
+    int operations = 0;
+    for (auto _ : state) {
+        const PassFigures figures = runPass(*package);
+        state.SetIterationTime(figures.seconds);
+        longestStall = std::max(longestStall, figures.longestStallMs);
+        operations = figures.operations;
+    }
+    state.counters["longest main-thread stall ms"] = longestStall;
+    state.counters["operations"] = operations;
+}
+BENCHMARK(BM_FullBackgroundPass)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same 1 ms timer for one second with nothing running: the stalls the
+// machine itself causes, to read the pass's figure against.
+void BM_IdleMainThreadStall(benchmark::State &state)
+{
+    double longestStall = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.restart();
+        });
+        QElapsedTimer wall;
+        wall.start();
+        sinceTick.start();
+        ticker.start();
+        while (wall.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    state.counters["longest main-thread stall ms"] = longestStall;
+}
+BENCHMARK(BM_IdleMainThreadStall)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One operation alone, on the calling thread: the busiest source account
+// and one smart account, to see where a pass spends its time.
+void runOneOperation(benchmark::State &state, bool smart)
+{
+    auto package = openBook();
+    QVTPrimaryAccount *account = nullptr;
+    if (smart) {
+        const auto smartAccounts = package->orderedActiveSmartAccounts();
+        account = smartAccounts.isEmpty() ? nullptr : static_cast<QVTPrimaryAccount *>(smartAccounts.first());
+    } else {
+        for (QVTPrimaryAccount *candidate : package->orderedActiveSourceAccounts())
+            if (!account || candidate->toMany(QStringLiteral("lineItems")).size() > account->toMany(QStringLiteral("lineItems")).size())
+                account = candidate;
+    }
+    if (!account) {
+        state.SkipWithError("no such account");
+        return;
+    }
+    QVTCurrency *currency = qvtCalculationPackage(package.get())->calculationCurrency();
+    for (auto _ : state) {
+        auto operation = std::make_shared<QVTAccountSpecialBalanceCalcOpertation>(account, currency);
+        operation->start();
+        benchmark::DoNotOptimize(operation->clearedValue());
+    }
+}
+void BM_OneSourceAccount(benchmark::State &state)
+{
+    runOneOperation(state, false);
+}
+BENCHMARK(BM_OneSourceAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_OneSmartAccount(benchmark::State &state)
+{
+    runOneOperation(state, true);
+}
+BENCHMARK(BM_OneSmartAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    bookPath();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
