@@ -3,6 +3,7 @@
 #include "QVTAccountsViewControllerBase.h"
 #include "QVTCurrencyExchangeRateUpdater.h"
 #include "QVTMainAccountsWindowController.h"
+#include "QVTAccountManagerWindowController.h"
 #include "QVTProgressDisplay.h"
 #include "QVTMainWindowSettings.h"
 #include "QVTUserInteraction.h"
@@ -671,7 +672,7 @@ const QStringList kDisabledActions = {
 bool AccountsDocument::respondsToAction(const QString &action) const
 {
     return action == QStringLiteral("saveDocument:") || action == QStringLiteral("performClose:")
-        || action == QStringLiteral("updateCurrencyExchangeRates:")
+        || action == QStringLiteral("updateCurrencyExchangeRates:") || action == QStringLiteral("showAccountManagerWindow:")
         || action == QStringLiteral("backupDocument:") || kLoggingActions.contains(action)
         || kDisabledActions.contains(action);
 }
@@ -680,7 +681,8 @@ bool AccountsDocument::validateAction(const QString &action, bool)
 {
     if (kDisabledActions.contains(action))
         return false;
-    if (action == QStringLiteral("saveDocument:") || action == QStringLiteral("updateCurrencyExchangeRates:"))
+    if (action == QStringLiteral("saveDocument:") || action == QStringLiteral("updateCurrencyExchangeRates:")
+        || action == QStringLiteral("showAccountManagerWindow:"))
         return isLoaded();
     return true;
 }
@@ -691,6 +693,8 @@ void AccountsDocument::performAction(const QString &action, QObject *)
         Error error;
         if (!saveDocument(&error))
             QVTUserInteraction::current().presentError(error, windowForSheet());
+    } else if (action == QStringLiteral("showAccountManagerWindow:")) {
+        showAccountManagerWindow();
     } else if (action == QStringLiteral("performClose:")) {
         if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
             main->performClose();
@@ -714,4 +718,16 @@ void AccountsDocument::performAction(const QString &action, QObject *)
 QVTResponder *AccountsDocument::nextResponder() const
 {
     return QVTResponderChain::applicationResponder();
+}
+
+QVTAccountManagerWindowController *AccountsDocument::showAccountManagerWindow()
+{
+    if (!isLoaded())
+        return nullptr;
+    // A new sheet each time; it deletes itself once it has ended.
+    auto *sheet = new QVTAccountManagerWindowController(sharedAccountsPackage(), windowForSheet());
+    sheet->beginSheetModalForWindow(windowForSheet(), [](QVTAccountManagerWindowController *ended, int) {
+        ended->deleteLater();
+    });
+    return sheet;
 }

@@ -18,6 +18,7 @@
 
 class QVTCurrencyExchangeRateUpdater;
 class QVTPrimaryAccount;
+class QVTAccountManagerWindowController;
 class QVTMainAccountsWindowController;
 class QVTWindowController;
 
@@ -57,6 +58,8 @@ public:
     mirvo::ManagedObjectContext *managedObjectContext();
     // Whether the store is open (not while a password is awaited).
     bool isLoaded() const;
+    // The account manager sheet on the document window (a new one each time).
+    QVTAccountManagerWindowController *showAccountManagerWindow();
 
     QString fileURL() const { return m_fileURL; }
     void setFileURL(const QString &path);
