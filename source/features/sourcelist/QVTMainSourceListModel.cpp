@@ -400,7 +400,7 @@ QStringList QVTMainSourceListModel::droppedAccountIds(const QMimeData *data) con
         return {};
     Error error;
     const QVariant root =
-        KeyedUnarchiver::unarchive(data->data(QString::fromLatin1(PrimaryAccountIdPasteBoardType)), QStringList(), &error);
+        KeyedUnarchiver::unarchive(data->data(QString::fromLatin1(PrimaryAccountIdPasteBoardType)), {QStringLiteral("NSArray"), QStringLiteral("NSString")}, &error);
     QStringList ids;
     for (const QVariant &id : root.toList())
         if (id.typeId() == QMetaType::QString)
