@@ -65,6 +65,19 @@ QVTMainSourceListController::QVTMainSourceListController(QWidget *parentWidget, 
     m_view->setAcceptDrops(true);
     m_view->setDropIndicatorShown(true);
     m_view->setItemDelegate(new QVTMainSourceListCell(m_view));
+    // The selection bar: a blue gradient while the list has the focus, grey otherwise.
+    auto bar = [](QColor top, QColor bottom) {
+        QImage image(1, 36, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            const qreal t = y / qreal(image.height() - 1);
+            image.setPixelColor(0, y, QColor::fromRgbF(top.redF() + (bottom.redF() - top.redF()) * t,
+                                                       top.greenF() + (bottom.greenF() - top.greenF()) * t,
+                                                       top.blueF() + (bottom.blueF() - top.blueF()) * t));
+        }
+        return image;
+    };
+    m_view->setSelectionImages(bar(QColor(0x5d, 0x94, 0xd6), QColor(0x1f, 0x5f, 0xb4)),
+                               bar(QColor(0x9a, 0xa6, 0xb6), QColor(0x73, 0x80, 0x92)));
     QPalette palette = m_view->palette();
     palette.setColor(QPalette::Base, QColor(0xe3, 0xe8, 0xee));
     m_view->setPalette(palette);
@@ -162,6 +175,12 @@ void QVTMainSourceListController::expandItemsFromSettings()
     const auto settings = qvtMainWindowSettings(m_package.get());
     if (!settings)
         return;
+    // A list never opened before shows its sections open.
+    if (!settings->hasSourceListExpandedItems()) {
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            settings->sourceListExpandedItems().insert(m_model->itemForIndex(m_model->index(row, 0))->uniqueId);
+        m_package->markSettingsDirty();
+    }
     // Groups inside groups open one level per pass.
     for (;;) {
         const QList<QVariant> ids = settings->sourceListExpandedItems().values();

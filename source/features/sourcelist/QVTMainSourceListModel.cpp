@@ -21,15 +21,15 @@ namespace {
 
 constexpr auto kListStyleKey = "QVTAccountsSelectionListCellStyle";
 
-QImage manageImage(const QString &name)
+QImage tileImage(const QString &name, const QColor &colour)
 {
-    // The fixed entries draw a simple tinted tile until the artwork comes;
-    // the name's first letter keeps the tiles apart.
+    // Rows without artwork draw a tinted tile; the name's first letter
+    // keeps the tiles apart.
     QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x6c, 0x7f, 0x96));
+    painter.setBrush(colour);
     painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
     painter.setPen(Qt::white);
@@ -146,6 +146,12 @@ std::unique_ptr<QVTSourceListItem> QVTMainSourceListModel::makeAccountItem(QVTPr
     item->uniqueId = account->uniqueID();
     item->title = account->name();
     item->image = account->image();
+    if (item->image.isNull()) {
+        const QColor colour = dynamic_cast<QVTGroupAccount *>(account)   ? QColor(0x8a, 0x6d, 0x3b)
+                              : dynamic_cast<QVTSmartAccount *>(account) ? QColor(0x7a, 0x4f, 0x9a)
+                                                                         : QColor(0x3d, 0x7f, 0x5a);
+        item->image = tileImage(account->name(), colour);
+    }
     item->parent = parent;
     if (dynamic_cast<QVTGroupAccount *>(account)) {
         item->typeName = qvtLocalizedString(QStringLiteral("account group"));
@@ -179,7 +185,7 @@ void QVTMainSourceListModel::loadChildren(QVTSourceListItem *item) const
                 child->kind = entry.kind;
                 child->uniqueId = QString::fromLatin1(entry.identifier);
                 child->title = qvtLocalizedString(QString::fromLatin1(entry.title));
-                child->image = manageImage(child->title);
+                child->image = tileImage(child->title, QColor(0x6c, 0x7f, 0x96));
                 child->parent = item;
                 item->children.push_back(std::move(child));
             }
