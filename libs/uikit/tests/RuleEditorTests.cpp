@@ -2,6 +2,9 @@
 
 #include "UiKitTestSupport.h"
 
+#include "decimal/Decimal.h"
+#include "locale/NumberFormatter.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -331,6 +334,39 @@ TEST(RuleEditorTemplates, MatchesOnlyWhatTheyCanShow)
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.rowTemplate->matchForPredicate(parse(QString::fromUtf8(c.format))) > 0, c.matches) << c.format;
+}
+
+} // namespace
+
+namespace {
+
+TEST(RuleEditorTemplates, NumberFieldsUseTheTemplatesFormatterWidthAndDefault)
+{
+    auto amount = amountTemplate();
+    auto formatter = std::make_shared<mirvo::NumberFormatter>(mirvo::NumberFormatter::Style::Decimal);
+    formatter->setMinimumFractionDigits(2);
+    amount->setNumberFormatter(formatter);
+    amount->setDefaultValue(QVariant::fromValue(mirvo::Decimal(7)));
+    amount->setFieldWidthIncrease(70);
+
+    QVTMRuleEditor editor;
+    editor.setRowTemplates({compoundTemplate(), amount});
+    editor.setPredicate(Predicate::andPredicate({}));
+    ASSERT_TRUE(editor.addRow());
+    QLineEdit *field = editor.rowViews().at(1)->textField();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), QStringLiteral("7.00")) << "the new row's value, in the formatter's form";
+    EXPECT_EQ(field->minimumWidth(), field->sizeHint().width() + 70);
+    EXPECT_EQ(editor.predicate().predicateFormat().toStdString(), "amount > 7");
+
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("12.5"));
+    EXPECT_EQ(editor.predicate().predicateFormat().toStdString(), "amount > 12.5");
+    field->setText(QStringLiteral("twelve"));
+    EXPECT_EQ(editor.predicate().predicateFormat().toStdString(), "amount > 0") << "what is no number counts as zero";
+
+    amount->setDefaultValue(QVariant());
+    EXPECT_EQ(amount->defaultValues().value.value<mirvo::Decimal>(), mirvo::Decimal(0));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ruleeditor/QVTMRuleEditor.h"
 
 #include "decimal/Decimal.h"
+#include "locale/NumberFormatter.h"
 #include "predicate/PredicateValues.h"
 
 #include <QComboBox>
@@ -363,16 +364,29 @@ void QVTMRuleEditor::buildComparisonRow(QVTMRuleEditorRowView *row, Node &node)
     }
     case QVTMRuleEditorRowTemplate::RightKind::Number: {
         QLineEdit *field = row->addTextField();
-        field->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral(R"([-+]?\d*([.,]\d*)?)")), field));
+        const std::shared_ptr<const mirvo::NumberFormatter> formatter = rowTemplate->numberFormatter();
+        if (!formatter) {
+            field->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral(R"([-+]?\d*([.,]\d*)?)")), field));
+        }
         field->setAlignment(Qt::AlignRight);
-        field->setText(mirvo::predicates::numberText(node.values.value));
-        connect(field, &QLineEdit::textChanged, this, [this, target](const QString &text) {
+        if (formatter && node.values.value.canConvert<mirvo::Decimal>())
+            field->setText(formatter->stringFromNumber(node.values.value.value<mirvo::Decimal>()));
+        else
+            field->setText(mirvo::predicates::numberText(node.values.value));
+        if (rowTemplate->fieldWidthIncrease() > 0)
+            field->setMinimumWidth(field->sizeHint().width() + rowTemplate->fieldWidthIncrease());
+        connect(field, &QLineEdit::textChanged, this, [this, target, formatter](const QString &text) {
             if (m_building)
                 return;
-            QString number = text.trimmed();
-            number.replace(QLatin1Char(','), QLatin1Char('.'));
-            mirvo::Decimal value = mirvo::Decimal::fromString(number);
+            mirvo::Decimal value;
+            if (formatter) {
+                value = formatter->numberFromString(text).value_or(mirvo::Decimal::notANumber());
+            } else {
+                QString number = text.trimmed();
+                number.replace(QLatin1Char(','), QLatin1Char('.'));
+                value = mirvo::Decimal::fromString(number);
+            }
             // What is not (yet) a number, like "" or "-", counts as zero.
             if (value.isNaN())
                 value = mirvo::Decimal(0);

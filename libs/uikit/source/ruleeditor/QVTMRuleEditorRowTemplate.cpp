@@ -250,5 +250,7 @@ QVTMRuleEditorRowValues QVTMRuleEditorRowTemplate::defaultValues() const
     case RightKind::Date: values.value = QDate::currentDate().startOfDay(); break;
     case RightKind::Constants: break;
     }
+    if (m_rightKind != RightKind::Constants && m_defaultValue.isValid())
+        values.value = m_defaultValue;
     return values;
 }

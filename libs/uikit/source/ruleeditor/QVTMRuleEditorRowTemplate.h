@@ -8,6 +8,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
+namespace mirvo {
+class NumberFormatter;
+}
+
 // What one row of a rule editor shows: the chosen item of each of its
 // pop-ups and the value of its field.
 struct QVTMRuleEditorRowValues
@@ -88,6 +94,21 @@ public:
     // The values of a new row.
     virtual QVTMRuleEditorRowValues defaultValues() const;
 
+    // The right-hand value of a new row of a field template; an invalid
+    // value restores the kind's own (empty text, zero, today).
+    void setDefaultValue(const QVariant &value) { m_defaultValue = value; }
+    QVariant defaultValue() const { return m_defaultValue; }
+    // Number fields read and write their text with the formatter when one is
+    // set (amounts in the user's format), else as plain decimal text.
+    void setNumberFormatter(std::shared_ptr<const mirvo::NumberFormatter> formatter)
+    {
+        m_numberFormatter = std::move(formatter);
+    }
+    const std::shared_ptr<const mirvo::NumberFormatter> &numberFormatter() const { return m_numberFormatter; }
+    // Extra width, in points, of the row's field beyond its natural width.
+    void setFieldWidthIncrease(int points) { m_fieldWidthIncrease = points; }
+    int fieldWidthIncrease() const { return m_fieldWidthIncrease; }
+
 private:
     bool rightValueFits(const mirvo::Expression &right) const;
 
@@ -100,4 +121,7 @@ private:
     RightKind m_rightKind = RightKind::Constants;
     QList<QStringList> m_titles; // per control; empty lists for controls that are not pop-ups
     QString m_labelText;
+    QVariant m_defaultValue;
+    std::shared_ptr<const mirvo::NumberFormatter> m_numberFormatter;
+    int m_fieldWidthIncrease = 0;
 };
