@@ -11,6 +11,8 @@
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTGroupAccount.h"
+#include "primary/QVTSmartAccount.h"
 #include "splitview/MainDocumentSplitView.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
@@ -515,10 +517,6 @@ const QStringList kWindowActions = {
 // Commands whose subsystems are not there yet: they stay disabled until
 // those come, each with the part it waits for.
 const QHash<QString, const char *> kPendingActions = {
-    {QStringLiteral("showAccountEditor:"), "the attached item editors"},
-    {QStringLiteral("makeNewAccount:"), "the new-account assistant"},
-    {QStringLiteral("makeNewAccountGroup:"), "the new-group sheet"},
-    {QStringLiteral("makeNewSmartAccount:"), "the new smart-account sheet"},
     {QStringLiteral("makeNewReport:"), "the report engine"},
     {QStringLiteral("makeNewBudget:"), "budgets"},
     {QStringLiteral("export:"), "the export assistant"},
@@ -547,6 +545,11 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
         return loaded && sourceList() && sourceList()->hasFocus() && m_sourceListController->canDeleteChosenItem();
     if (action == QStringLiteral("deleteSelectedAccounts:"))
         return loaded && m_sourceListController->canDeleteChosenItem();
+    if (action == QStringLiteral("showAccountEditor:"))
+        return loaded && m_sourceListController->canShowAccountEditor();
+    if (action == QStringLiteral("makeNewAccount:") || action == QStringLiteral("makeNewAccountGroup:")
+        || action == QStringLiteral("makeNewSmartAccount:"))
+        return loaded;
     if (action == QStringLiteral("showChildAccountWindow:")) {
         const QVTSourceListItem *item = m_sourceListController ? m_sourceListController->chosenItem() : nullptr;
         const auto content = item ? qvtMakeContentViewController(*item) : nullptr;
@@ -567,8 +570,77 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
         m_sourceListController->deleteSelectedAccounts();
     else if (action == QStringLiteral("showChildAccountWindow:"))
         m_sourceListController->showChildAccountWindow();
+    else if (action == QStringLiteral("showAccountEditor:"))
+        m_sourceListController->showAccountEditor();
+    // Until the new-account assistant comes, the new-account sheet makes accounts.
+    else if (action == QStringLiteral("makeNewAccount:"))
+        runNewItemSheet(new NewAccountController(m_package, window()));
+    else if (action == QStringLiteral("makeNewAccountGroup:"))
+        runNewItemSheet(new NewAccountGroupController(m_package, window()));
+    else if (action == QStringLiteral("makeNewSmartAccount:"))
+        runNewItemSheet(new CVLSmartAccountController(m_package->managedObjectContext(), window()));
     else
         QVTWindowController::performAction(action, sender);
+}
+
+bool QVTMainAccountsWindowController::endEditingInWindow()
+{
+    // A field whose text cannot be taken keeps the focus, and the command waits.
+    QWidget *focus = window()->focusWidget();
+    if (!focus)
+        return true;
+    focus->clearFocus();
+    return !focus->hasFocus();
+}
+
+void QVTMainAccountsWindowController::runNewItemSheet(NewItemController *sheet)
+{
+    if (!endEditingInWindow()) {
+        delete sheet;
+        return;
+    }
+    sheet->setDelegate(this);
+    // The sheet goes once it has ended, after its delegate heard of it.
+    connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
+    sheet->runAsSheetOnWindow(window(), this);
+}
+
+void QVTMainAccountsWindowController::newAccountGroupControllerDidFinishCreatingGroupAccount(NewAccountGroupController *,
+                                                                                            QVTGroupAccount *group)
+{
+    if (group)
+        selectAfterReload(group);
+}
+
+void QVTMainAccountsWindowController::smartAccountControllerDidFinishCreatingAccount(CVLSmartAccountController *,
+                                                                                    QVTSmartAccount *account)
+{
+    if (account)
+        selectAfterReload(account);
+}
+
+void QVTMainAccountsWindowController::newAccountControllerDidFinishCreatingAccount(NewAccountController *,
+                                                                                  QVTPrimaryAccount *account)
+{
+    if (!account)
+        return;
+    Error ignored;
+    m_package->save(&ignored);
+    selectAfterReload(account);
+}
+
+void QVTMainAccountsWindowController::selectAfterReload(QVTPrimaryAccount *account)
+{
+    // The list takes the new row in once the change is processed.
+    QPointer<QVTMainAccountsWindowController> self(this);
+    const QString id = account->uniqueID();
+    QTimer::singleShot(0, this, [self, id] {
+        if (!self || !self->m_package)
+            return;
+        self->m_sourceListController->reloadViewData();
+        if (QVTPrimaryAccount *created = self->m_package->primaryAccountForId(id))
+            self->m_sourceListController->selectPrimaryAccount(created);
+    });
 }
 
 bool QVTMainAccountsWindowController::enterPasswordWindowControllerIsPasswordValid(QVTEnterPasswordWindowController *,

@@ -6,6 +6,7 @@
 #include "QVTWindowController.h"
 
 #include "QVTMainSourceListController.h"
+#include "NewItemController.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -49,7 +50,8 @@ private:
 // closes the document.
 class QVTMainAccountsWindowController : public QVTWindowController,
                                         public QVTEnterPasswordWindowControllerProtocol,
-                                        public QVTMainSourceListControllerDelegate
+                                        public QVTMainSourceListControllerDelegate,
+                                        public NewItemControllerDelegate
 {
     Q_OBJECT
 
@@ -111,6 +113,11 @@ public:
                                                bool showInChildWindow) override;
     void mainSourceListControllerDidSelectNothing(QVTMainSourceListController *) override;
 
+    // The new-item sheets' results: the new item is selected.
+    void newAccountGroupControllerDidFinishCreatingGroupAccount(NewAccountGroupController *, QVTGroupAccount *group) override;
+    void smartAccountControllerDidFinishCreatingAccount(CVLSmartAccountController *, QVTSmartAccount *account) override;
+    void newAccountControllerDidFinishCreatingAccount(NewAccountController *, QVTPrimaryAccount *account) override;
+
     bool respondsToAction(const QString &action) const override;
     bool validateAction(const QString &action, bool toolbar) override;
     void performAction(const QString &action, QObject *sender) override;
@@ -135,6 +142,9 @@ private:
     void saveViewControllerState(QVTAccountsViewControllerBase *controller);
     void restoreViewControllerState(QVTAccountsViewControllerBase *controller);
     void updateSearchField();
+    bool endEditingInWindow();
+    void selectAfterReload(QVTPrimaryAccount *account);
+    void runNewItemSheet(NewItemController *sheet);
     void applyAuxiliaryViewVisible(bool visible);
     int auxiliaryDividerPosition(bool visible) const;
     void mainSplitViewDidResize();

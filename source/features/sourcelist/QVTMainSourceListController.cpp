@@ -2,6 +2,10 @@
 
 #include "QVTMainSourceListCell.h"
 
+#include "QVTGroupAccountEditorWindowController.h"
+#include "QVTPrimaryAccountEditorWindowController.h"
+#include "QVTSmartAccountEditorWindowController.h"
+
 #include "QVTMainWindowSettings.h"
 #include "QVTUserInteraction.h"
 
@@ -85,6 +89,7 @@ QVTMainSourceListController::QVTMainSourceListController(QWidget *parentWidget, 
     auto *selection = new GuardedSelectionModel(m_model, [this] { return selectionShouldChange(); });
     m_view->setSelectionModel(selection);
     connect(selection, &QItemSelectionModel::selectionChanged, this, &QVTMainSourceListController::selectionChanged);
+    connect(m_view, &QTreeView::doubleClicked, this, [this] { showAccountEditor(); });
     connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex &index) { recordExpansion(index, true); });
     connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex &index) { recordExpansion(index, false); });
     connect(m_model, &QVTMainSourceListModel::renameFailed, this, [this](const QString &message) {
@@ -95,6 +100,11 @@ QVTMainSourceListController::QVTMainSourceListController(QWidget *parentWidget, 
 
 QVTMainSourceListController::~QVTMainSourceListController()
 {
+    if (m_editor) {
+        m_editor->setDelegate(nullptr);
+        if (m_package)
+            m_package->objectDidEndEditing(this);
+    }
     unbindPackage();
 }
 
@@ -235,6 +245,9 @@ bool QVTMainSourceListController::selectionShouldChange()
         return false;
     m_guarding = true;
     bool answer = commitEditing();
+    // The commit asked about unsaved edits already: the editor closes without a question.
+    if (answer && m_editor)
+        m_editor->cancel();
     if (answer && m_delegate)
         answer = m_delegate->mainSourceListControllerWillChangeSelection(this);
     m_guarding = false;
@@ -397,13 +410,91 @@ void QVTMainSourceListController::selectSyncSettings()
 
 bool QVTMainSourceListController::commitEditing()
 {
-    // An in-place rename ends with the row; the item editors join here once
-    // they come.
-    return true;
+    // An in-place rename ends with the row; an open editor answers for its edits.
+    return !m_editor || m_editor->commitEditing();
 }
 
 void QVTMainSourceListController::discardEditing()
 {
+    if (m_editor)
+        m_editor->discardEditing();
+}
+
+std::unique_ptr<QVTMainSourceListItemEditorWindowController>
+QVTMainSourceListController::makeEditor(QVTSourceListItem *item) const
+{
+    if (!item || !item->account || !m_package)
+        return nullptr;
+    if (auto *group = dynamic_cast<QVTGroupAccount *>(item->account)) {
+        auto editor = std::make_unique<QVTGroupAccountEditorWindowController>(m_package);
+        editor->setGroupAccount(group);
+        return editor;
+    }
+    if (auto *smart = dynamic_cast<QVTSmartAccount *>(item->account)) {
+        auto editor = std::make_unique<QVTSmartAccountEditorWindowController>(m_package);
+        editor->setSmartAccount(smart);
+        return editor;
+    }
+    auto editor = std::make_unique<QVTPrimaryAccountEditorWindowController>(m_package);
+    editor->setAccount(item->account);
+    return editor;
+}
+
+bool QVTMainSourceListController::canShowAccountEditor() const
+{
+    const QVTSourceListItem *item = chosenItem();
+    return item && item->account;
+}
+
+void QVTMainSourceListController::showAccountEditor()
+{
+    if (!commitEditing() || m_editor)
+        return;
+    QVTSourceListItem *item = chosenItem();
+    m_editor = makeEditor(item);
+    if (!m_editor)
+        return;
+    // Clicks reach an inactive window here anyway: no first-mouse switch to turn on.
+    m_package->objectDidBeginEditing(this);
+    m_editor->setDelegate(this);
+    // Beside the row: its bottom edge, halfway across the column.
+    const QModelIndex index = itemForIdentifier(item->uniqueId);
+    const QRect row = m_view->visualRect(index);
+    const QPoint anchor = m_view->viewport()->mapTo(m_view->window(), QPoint(row.x() + m_view->viewport()->width() / 2,
+                                                                              row.bottom()));
+    m_editor->showAccountEditorForWindow(m_view->window(), QPointF(anchor));
+}
+
+void QVTMainSourceListController::editorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor,
+                                                                   bool committed)
+{
+    if (editor != m_editor.get())
+        return;
+    // The editor is still on the stack of its own callback: let go of it later.
+    m_editor.release()->deleteLater();
+    if (m_package)
+        m_package->objectDidEndEditing(this);
+    Error error;
+    if (committed && m_package && !m_package->save(&error))
+        QVTUserInteraction::current().presentError(error, m_view->window());
+}
+
+void QVTMainSourceListController::primaryAccountEditorControllerDidCommitChanges(
+    QVTMainSourceListItemEditorWindowController *editor, bool committed, QVTPrimaryAccount *)
+{
+    editorControllerDidCommitChanges(editor, committed);
+}
+
+void QVTMainSourceListController::groupAccountEditorControllerDidCommitChanges(
+    QVTMainSourceListItemEditorWindowController *editor, bool committed, QVTGroupAccount *)
+{
+    editorControllerDidCommitChanges(editor, committed);
+}
+
+void QVTMainSourceListController::smartAccountEditorControllerDidCommitChanges(
+    QVTMainSourceListItemEditorWindowController *editor, bool committed, QVTSmartAccount *)
+{
+    editorControllerDidCommitChanges(editor, committed);
 }
 
 bool QVTMainSourceListController::canDeleteChosenItem() const

@@ -2,6 +2,8 @@
 
 #include "QVTMainSourceListModel.h"
 
+#include "QVTMainSourceListItemEditorWindowController.h"
+
 #include "notifications/ObserverToken.h"
 
 #include <QObject>
@@ -32,7 +34,7 @@ public:
 // Drives the source list: builds the tree from the package, keeps it
 // current, reports the selection, keeps the selection and the expanded rows
 // in the window settings and restores them, and deletes and moves rows.
-class QVTMainSourceListController : public QObject
+class QVTMainSourceListController : public QObject, public QVTMainSourceListItemEditorDelegate
 {
     Q_OBJECT
 
@@ -65,6 +67,17 @@ public:
     void deleteSelectedAccounts();
     void showChildAccountWindow();
     bool canDeleteChosenItem() const;
+    // The attached editor of the chosen row (one at a time).
+    void showAccountEditor();
+    bool canShowAccountEditor() const;
+    QVTMainSourceListItemEditorWindowController *currentEditorController() const { return m_editor.get(); }
+
+    void primaryAccountEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
+                                                        QVTPrimaryAccount *) override;
+    void groupAccountEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
+                                                      QVTGroupAccount *) override;
+    void smartAccountEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
+                                                      QVTSmartAccount *) override;
 
     bool commitEditing();
     void discardEditing();
@@ -82,6 +95,8 @@ private:
     void recordExpansion(const QModelIndex &index, bool expanded);
     QList<QModelIndex> visibleRows() const;
     void deleteItem(QVTSourceListItem *item);
+    void editorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed);
+    std::unique_ptr<QVTMainSourceListItemEditorWindowController> makeEditor(QVTSourceListItem *item) const;
 
     GradientSelectionOutlineView *m_view = nullptr;
     QVTMainSourceListModel *m_model = nullptr;
@@ -96,4 +111,5 @@ private:
     int m_listObserver = 0;
     mirvo::ObserverToken m_checkpointObserver;
     QPersistentModelIndex m_clickedIndex;
+    std::unique_ptr<QVTMainSourceListItemEditorWindowController> m_editor;
 };

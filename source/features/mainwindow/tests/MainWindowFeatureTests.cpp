@@ -6,6 +6,8 @@
 #include "QVTMainAccountsWindowController.h"
 #include "QVTMainSourceListController.h"
 #include "QVTMainWindowSettings.h"
+#include "NewItemController.h"
+#include "QVTMainSourceListItemEditorWindowController.h"
 
 #include "decimal/Decimal.h"
 #include "primary/QVTCurrency.h"
@@ -36,10 +38,10 @@ protected:
         openDocument();
         Error error;
         QVTAccountsPackage *package = document->accountsPackage();
-        usd = package->insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"), &error);
+        eur = package->insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("€"), &error);
         const qint32 type = QVTPrimaryAccount::sourceAccountTypes().constFirst();
-        checking = package->insertNewPrimaryAccount(QStringLiteral("Checking"), type, usd, &error);
-        savings = package->insertNewPrimaryAccount(QStringLiteral("Savings"), type, usd, &error);
+        checking = package->insertNewPrimaryAccount(QStringLiteral("Checking"), type, eur, &error);
+        savings = package->insertNewPrimaryAccount(QStringLiteral("Savings"), type, eur, &error);
         group = package->insertNewGroupAccount(QStringLiteral("Family"), &error);
         ASSERT_TRUE(checking && savings && group) << error.localizedDescription().toStdString();
         ASSERT_TRUE(document->saveDocument(&error));
@@ -78,7 +80,7 @@ protected:
     AccountsDocument *document = nullptr;
     QVTMainAccountsWindowController *controller = nullptr;
     QWidget *window = nullptr;
-    QVTCurrency *usd = nullptr;
+    QVTCurrency *eur = nullptr;
     QVTPrimaryAccount *checking = nullptr;
     QVTPrimaryAccount *savings = nullptr;
     QVTGroupAccount *group = nullptr;
@@ -230,7 +232,42 @@ TEST_F(MainWindowFixture, DeleteIsOnlyEnabledWhileTheSourceListHasTheFocus)
     EXPECT_TRUE(controller->validateAction(QStringLiteral("deleteSelectedAccounts:"), false));
     // Commands whose parts are not there yet stay disabled.
     EXPECT_FALSE(controller->validateAction(QStringLiteral("makeNewReport:"), false));
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("printDocument:"), false));
+    // Headings and fixed entries offer no editor.
+    controller->mainSourceListController()->selectSyncSettings();
     EXPECT_FALSE(controller->validateAction(QStringLiteral("showAccountEditor:"), false));
+}
+
+TEST_F(MainWindowFixture, TheEditorOfTheChosenRowOpensAttachedOneAtATimeAndClosesWhenTheRowChanges)
+{
+    controller->selectPrimaryAccount(checking);
+    ASSERT_TRUE(controller->validateAction(QStringLiteral("showAccountEditor:"), false));
+    controller->performAction(QStringLiteral("showAccountEditor:"), nullptr);
+    QVTMainSourceListItemEditorWindowController *editor = controller->mainSourceListController()->currentEditorController();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(waitFor([&] { return editor->isWindowVisible(); }));
+    saveScreenshot(window, QStringLiteral("main-window-account-editor"));
+    controller->performAction(QStringLiteral("showAccountEditor:"), nullptr);
+    EXPECT_EQ(controller->mainSourceListController()->currentEditorController(), editor) << "one at a time";
+
+    // Another row: nothing was edited, so the editor closes without a question.
+    controller->selectPrimaryAccount(savings);
+    ASSERT_TRUE(waitFor([&] { return !controller->mainSourceListController()->currentEditorController(); }));
+    EXPECT_EQ(controller->selectedAccount(), savings);
+}
+
+TEST_F(MainWindowFixture, ANewGroupMadeInItsSheetIsSelected)
+{
+    ASSERT_TRUE(controller->validateAction(QStringLiteral("makeNewAccountGroup:"), false));
+    controller->performAction(QStringLiteral("makeNewAccountGroup:"), nullptr);
+    NewAccountGroupController *sheet = window->findChild<NewAccountGroupController *>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->isVisible(); }));
+    QTest::keyClicks(sheet->nameField(), QStringLiteral("Retirement"));
+    QPointer<NewAccountGroupController> watched(sheet);
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return controller->selectedAccount() && controller->selectedAccount()->name() == QStringLiteral("Retirement"); }));
+    EXPECT_TRUE(waitFor([&] { return watched.isNull(); })) << "the sheet goes once it ended";
 }
 
 TEST_F(MainWindowFixture, TheAccountManagerListsTopLevelRowsAndItsSwitchSetsBothSettings)
@@ -245,8 +282,8 @@ TEST_F(MainWindowFixture, TheAccountManagerListsTopLevelRowsAndItsSwitchSetsBoth
     ASSERT_TRUE(waitFor([&] { return sheet->isVisible(); }));
     // Groups first, then accounts without a group.
     ASSERT_EQ(sheet->listedAccounts(), (QList<QVTPrimaryAccount *>{group, checking}));
-    if (!document->accountsPackage()->displayCurrency())
-        EXPECT_EQ(sheet->table()->item(0, 2)->text(), QString()) << "no display currency: an empty group balance";
+    ASSERT_EQ(document->accountsPackage()->displayCurrency(), nullptr);
+    EXPECT_EQ(sheet->table()->item(0, 2)->text(), QString()) << "no display currency: an empty group balance";
     EXPECT_TRUE(sheet->table()->item(1, 2)->text().contains(QStringLiteral("42"))) << sheet->table()->item(1, 2)->text().toStdString();
 
     // A document without the setting: the switch starts off; on sets both settings.

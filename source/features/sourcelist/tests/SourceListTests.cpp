@@ -38,15 +38,15 @@ protected:
         path = makeDocumentPackage(home.path(QStringLiteral("List.mirvo")));
         open();
         Error error;
-        usd = package->insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"), &error);
-        ASSERT_TRUE(usd) << error.localizedDescription().toStdString();
+        eur = package->insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("€"), &error);
+        ASSERT_TRUE(eur) << error.localizedDescription().toStdString();
         const qint32 type = QVTPrimaryAccount::sourceAccountTypes().constFirst();
-        checking = package->insertNewPrimaryAccount(QStringLiteral("Checking"), type, usd, &error);
-        savings = package->insertNewPrimaryAccount(QStringLiteral("Savings"), type, usd, &error);
+        checking = package->insertNewPrimaryAccount(QStringLiteral("Checking"), type, eur, &error);
+        savings = package->insertNewPrimaryAccount(QStringLiteral("Savings"), type, eur, &error);
         cards = package->insertNewGroupAccount(QStringLiteral("Cards"), &error);
-        visa = package->insertNewPrimaryAccount(QStringLiteral("Visa"), type, usd, &error);
+        visa = package->insertNewPrimaryAccount(QStringLiteral("Visa"), type, eur, &error);
         old = package->insertNewGroupAccount(QStringLiteral("Old"), &error);
-        amex = package->insertNewPrimaryAccount(QStringLiteral("Amex"), type, usd, &error);
+        amex = package->insertNewPrimaryAccount(QStringLiteral("Amex"), type, eur, &error);
         smart = package->insertNewSmartAccount(QStringLiteral("Everything"), Predicate::truePredicate(), &error);
         ASSERT_TRUE(checking && savings && cards && visa && old && amex && smart);
         ASSERT_TRUE(visa->moveToGroupAccount(cards, 0, &error));
@@ -123,7 +123,7 @@ protected:
     std::unique_ptr<QWidget> host;
     std::unique_ptr<QVTMainSourceListController> controller;
     Recorder recorder;
-    QVTCurrency *usd = nullptr;
+    QVTCurrency *eur = nullptr;
     QVTPrimaryAccount *checking = nullptr;
     QVTPrimaryAccount *savings = nullptr;
     QVTGroupAccount *cards = nullptr;
@@ -183,15 +183,14 @@ TEST_F(SourceListFixture, BalancesComeFromTheCachesAndRefreshOnlyAtACheckpoint)
 {
     expandAccounts();
     // Never calculated: zero in the account's own currency.
-    const QString zero = usd->currencyFormatter().stringFromNumber(Decimal(0));
+    const QString zero = eur->currencyFormatter().stringFromNumber(Decimal(0));
     EXPECT_EQ(subtitleOf(checking), zero);
     // Without a display currency group and smart rows are empty.
     package->setDisplayCurrency(nullptr);
     model()->refreshBalances();
-    if (!package->displayCurrency()) {
-        EXPECT_EQ(subtitleOf(cards), QString());
-        EXPECT_EQ(subtitleOf(smart), QString());
-    }
+    ASSERT_EQ(package->displayCurrency(), nullptr) << "the locale's currency is not among the document's";
+    EXPECT_EQ(subtitleOf(cards), QString());
+    EXPECT_EQ(subtitleOf(smart), QString());
 
     // A new total shows only after the calculations report: painting reads the cache.
     checking->setDecimalValue(QStringLiteral("totalBalance"), Decimal::fromString(u"1234.5"));
@@ -199,12 +198,12 @@ TEST_F(SourceListFixture, BalancesComeFromTheCachesAndRefreshOnlyAtACheckpoint)
     EXPECT_EQ(subtitleOf(checking), zero);
     NotificationCenter::defaultCenter().postNotificationName(
         QString::fromLatin1(kQVTAccountCalculationsDidCheckpointNotification), package.get());
-    EXPECT_EQ(subtitleOf(checking), usd->currencyFormatter().stringFromNumber(Decimal::fromString(u"1234.5")));
+    EXPECT_EQ(subtitleOf(checking), eur->currencyFormatter().stringFromNumber(Decimal::fromString(u"1234.5")));
     EXPECT_TRUE(subtitleOf(checking).contains(QStringLiteral("1,234.50")) || subtitleOf(checking).contains(QStringLiteral("1234.50")))
         << subtitleOf(checking).toStdString();
 
     // With a display currency the group shows its members' sum in it.
-    package->setDisplayCurrency(usd);
+    package->setDisplayCurrency(eur);
     model()->refreshBalances();
     EXPECT_FALSE(subtitleOf(cards).isEmpty());
     EXPECT_FALSE(subtitleOf(smart).isEmpty());
