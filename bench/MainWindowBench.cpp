@@ -11,6 +11,8 @@
 #include "QVTMainSourceListController.h"
 #include "QVTMainWindowSettings.h"
 
+#include "calculations/QVTCalculationFeaturePackage.h"
+#include "runloop/OperationQueue.h"
 #include "defaults/UserDefaults.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -59,6 +61,8 @@ AccountsDocument *openBook()
 
 void closeBook(AccountsDocument *document)
 {
+    QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
+    QCoreApplication::processEvents();
     CVLDocumentController::sharedDocumentController().removeDocument(document);
     delete document;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

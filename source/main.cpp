@@ -1,6 +1,8 @@
 // The process entry: one Mirvo per session; the first process runs the
 // application, later ones hand their files to it.
 
+#include "calculations/QVTCalculationFeaturePackage.h"
+#include "runloop/OperationQueue.h"
 #include "AccountsDocument.h"
 #include "AppController.h"
 #include "CVLDocumentController.h"
@@ -57,6 +59,9 @@ int main(int argc, char **argv)
                      });
     QTimer::singleShot(0, controller, [controller, files] { controller->applicationDidFinishLaunching(files); });
     const int result = app.exec();
+    // No balance calculation may outlive the process's statics.
+    QVTCalculationFeaturePackage::operationQueue().cancelAllOperations();
+    QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
     // Closed documents go (with their packages) on this thread, before the application.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete controller;

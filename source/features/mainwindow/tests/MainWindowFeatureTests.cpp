@@ -10,6 +10,8 @@
 #include "QVTMainSourceListItemEditorWindowController.h"
 
 #include "decimal/Decimal.h"
+#include "calculations/QVTCalculationFeaturePackage.h"
+#include "runloop/OperationQueue.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTGroupAccount.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -48,6 +50,13 @@ protected:
         QTest::qWait(10);
     }
 
+    void TearDown() override
+    {
+        // The background balances the rows asked for finish before the document goes.
+        QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
+        QCoreApplication::processEvents();
+    }
+
     void openDocument()
     {
         Error error;
@@ -62,6 +71,7 @@ protected:
 
     void closeAndReopen()
     {
+        QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
         QPointer<AccountsDocument> watched(document);
         controller->performClose();
         ASSERT_TRUE(waitFor([&] { return watched.isNull(); }));

@@ -7,6 +7,7 @@
 
 #include "base/QVTFNumberFormatter.h"
 #include "calculations/QVTCalculationFeaturePackage.h"
+#include "runloop/OperationQueue.h"
 #include "decimal/Decimal.h"
 #include "notifications/NotificationCenter.h"
 #include "predicate/Predicate.h"
@@ -60,6 +61,9 @@ protected:
     {
         controller.reset();
         host.reset();
+        // The background balances the rows asked for finish before the package goes.
+        QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
+        QCoreApplication::processEvents();
     }
 
     void open()
@@ -90,6 +94,8 @@ protected:
         ASSERT_TRUE(package->save(&error));
         controller.reset();
         host.reset();
+        QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
+        QCoreApplication::processEvents();
         package.reset();
         open();
         bind();
