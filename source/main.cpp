@@ -1,12 +1,13 @@
 // The process entry: one Mirvo per session; the first process runs the
 // application, later ones hand their files to it.
 
-#include "calculations/QVTCalculationFeaturePackage.h"
-#include "runloop/OperationQueue.h"
 #include "AccountsDocument.h"
 #include "AppController.h"
 #include "CVLDocumentController.h"
 #include "QVTSingleInstance.h"
+
+#include "calculations/QVTCalculationFeaturePackage.h"
+#include "runloop/OperationQueue.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -348,6 +348,21 @@ TEST_F(SourceListFixture, DragAndDropGoesThroughTheModelAndRefusesAGroupInsideIt
                                           model()->sectionIndex(QVTSourceListSectionType::Accounts)));
 }
 
+TEST_F(SourceListFixture, RenamingInPlaceValidatesTheNameAndKeepsTheOldOneWhenRefused)
+{
+    expandAccounts();
+    EXPECT_TRUE(model()->flags(indexOf(checking)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model()->flags(model()->sectionIndex(QVTSourceListSectionType::Manage)).testFlag(Qt::ItemIsEditable));
+    ASSERT_TRUE(model()->setData(indexOf(checking), QStringLiteral("Everyday"), Qt::EditRole));
+    EXPECT_EQ(checking->name(), QStringLiteral("Everyday"));
+    EXPECT_EQ(indexOf(checking).data().toString(), QStringLiteral("Everyday"));
+    // A name another account has: refused with the account's error, the name stays.
+    EXPECT_FALSE(model()->setData(indexOf(checking), QStringLiteral("Savings"), Qt::EditRole));
+    EXPECT_EQ(checking->name(), QStringLiteral("Everyday"));
+    ASSERT_EQ(interaction.errors.size(), 1u);
+    EXPECT_FALSE(interaction.errors.front().localizedDescription().isEmpty());
+}
+
 TEST_F(SourceListFixture, TheStyleDefaultSwitchesEveryModelRowBetween36And20Points)
 {
     expandAccounts();
