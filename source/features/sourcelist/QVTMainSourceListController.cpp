@@ -21,6 +21,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QTimer>
 
 using namespace mirvo;
@@ -89,6 +90,8 @@ QVTMainSourceListController::QVTMainSourceListController(QWidget *parentWidget, 
     auto *selection = new GuardedSelectionModel(m_model, [this] { return selectionShouldChange(); });
     m_view->setSelectionModel(selection);
     connect(selection, &QItemSelectionModel::selectionChanged, this, &QVTMainSourceListController::selectionChanged);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &QVTMainSourceListController::showContextMenu);
     connect(m_view, &QTreeView::doubleClicked, this, [this] { showAccountEditor(); });
     connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex &index) { recordExpansion(index, true); });
     connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex &index) { recordExpansion(index, false); });
@@ -281,9 +284,31 @@ QVTSourceListItem *QVTMainSourceListController::currentSelectedItem() const
 
 QVTSourceListItem *QVTMainSourceListController::chosenItem() const
 {
-    if (m_clickedIndex.isValid())
-        return m_model->itemForIndex(m_clickedIndex);
+    // A right click selects its row before the menu shows, so the chosen
+    // row is always the selected one.
     return selectedItem();
+}
+
+void QVTMainSourceListController::showContextMenu(const QPoint &position)
+{
+    const QModelIndex index = m_view->indexAt(position);
+    if (!index.isValid() || !m_model->itemForIndex(index)->isSelectable())
+        return;
+    if (!m_view->selectionModel()->isSelected(index))
+        selectIndex(index);
+    if (selectedItem() != m_model->itemForIndex(index))
+        return; // the row could not be left
+    auto *menu = new QMenu(m_view);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(qvtLocalizedString(QStringLiteral("Edit…")), this, &QVTMainSourceListController::showAccountEditor)
+        ->setEnabled(canShowAccountEditor());
+    menu->addAction(qvtLocalizedString(QStringLiteral("Open in New Window")), this,
+                    &QVTMainSourceListController::showChildAccountWindow);
+    menu->addSeparator();
+    menu->addAction(qvtLocalizedString(QStringLiteral("Delete…")), this,
+                    &QVTMainSourceListController::deleteSelectedAccounts)
+        ->setEnabled(canDeleteChosenItem());
+    menu->popup(m_view->viewport()->mapToGlobal(position));
 }
 
 QVTPrimaryAccount *QVTMainSourceListController::selectedAccount() const

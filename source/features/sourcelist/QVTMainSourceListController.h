@@ -51,7 +51,7 @@ public:
 
     QVTSourceListItem *currentSelectedItem() const;
     QVTSourceListItem *selectedItem() const;
-    // The clicked row during a context menu, else the selected row.
+    // The row the commands act on.
     QVTSourceListItem *chosenItem() const;
     // The first visible row whose id matches; rows in collapsed groups are not found.
     QModelIndex itemForIdentifier(const QString &uniqueId) const;
@@ -95,6 +95,7 @@ private:
     void recordExpansion(const QModelIndex &index, bool expanded);
     QList<QModelIndex> visibleRows() const;
     void deleteItem(QVTSourceListItem *item);
+    void showContextMenu(const QPoint &position);
     void editorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed);
     std::unique_ptr<QVTMainSourceListItemEditorWindowController> makeEditor(QVTSourceListItem *item) const;
 
@@ -110,6 +111,5 @@ private:
     bool m_guarding = false;
     int m_listObserver = 0;
     mirvo::ObserverToken m_checkpointObserver;
-    QPersistentModelIndex m_clickedIndex;
     std::unique_ptr<QVTMainSourceListItemEditorWindowController> m_editor;
 };

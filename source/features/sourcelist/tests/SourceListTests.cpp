@@ -18,6 +18,7 @@
 #include "views/GradientSelectionOutlineView.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -361,6 +362,29 @@ TEST_F(SourceListFixture, RenamingInPlaceValidatesTheNameAndKeepsTheOldOneWhenRe
     EXPECT_EQ(checking->name(), QStringLiteral("Everyday"));
     ASSERT_EQ(interaction.errors.size(), 1u);
     EXPECT_FALSE(interaction.errors.front().localizedDescription().isEmpty());
+}
+
+TEST_F(SourceListFixture, ARightClickSelectsItsRowAndOffersItsCommands)
+{
+    controller->selectPrimaryAccount(checking);
+    const QRect savingsRow = view()->visualRect(indexOf(savings));
+    emit view()->customContextMenuRequested(savingsRow.center());
+    EXPECT_EQ(controller->selectedAccount(), savings);
+    QMenu *menu = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *candidate = qobject_cast<QMenu *>(widget); candidate && candidate->isVisible())
+            menu = candidate;
+    ASSERT_TRUE(menu);
+    QStringList enabled;
+    for (QAction *action : menu->actions())
+        if (action->isEnabled() && !action->isSeparator())
+            enabled.append(action->text());
+    EXPECT_EQ(enabled, (QStringList{"Edit…", "Open in New Window", "Delete…"}));
+    menu->close();
+
+    // Headings have no menu and keep the selection where it is.
+    emit view()->customContextMenuRequested(view()->visualRect(model()->sectionIndex(QVTSourceListSectionType::Manage)).center());
+    EXPECT_EQ(controller->selectedAccount(), savings);
 }
 
 TEST_F(SourceListFixture, TheStyleDefaultSwitchesEveryModelRowBetween36And20Points)
