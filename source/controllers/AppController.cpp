@@ -518,6 +518,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(accounts, "Open in New Window", "showChildAccountWindow:");
     add(accounts, "Delete Account…", "deleteSelectedAccounts:");
     add(accounts, "Account Manager…", "showAccountManagerWindow:");
+    add(accounts, "Tax Codes", "showTaxItemsWindow:");
     accounts->addSeparator();
     add(accounts, "Adjust Balance…", "adjustBalance:");
     add(accounts, "Set Up Check Printing…", "showCheckPrintingSetupWindow:");

@@ -4,6 +4,8 @@
 #include "QVTCurrencyExchangeRateUpdater.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTAccountManagerWindowController.h"
+#include "NewItemController.h"
+#include "TaxItemsController.h"
 #include "QVTProgressDisplay.h"
 #include "QVTMainWindowSettings.h"
 #include "QVTUserInteraction.h"
@@ -664,7 +666,7 @@ const QStringList kDisabledActions = {
     QStringLiteral("memorizeSelectedTransactions:"), QStringLiteral("recalculateAccountBalances:"),
     QStringLiteral("downloadSecurityPrices:"),
     QStringLiteral("setupOnlineBanking:"), QStringLiteral("disableOnlineBanking:"),
-    QStringLiteral("directDownloadTransactionsForSelectedAccount:"), QStringLiteral("adjustBalance:"),
+    QStringLiteral("directDownloadTransactionsForSelectedAccount:"),
     QStringLiteral("showCheckPrintingSetupWindow:"), QStringLiteral("directDownloadTransactions:"),
 };
 } // namespace
@@ -673,6 +675,7 @@ bool AccountsDocument::respondsToAction(const QString &action) const
 {
     return action == QStringLiteral("saveDocument:") || action == QStringLiteral("performClose:")
         || action == QStringLiteral("updateCurrencyExchangeRates:") || action == QStringLiteral("showAccountManagerWindow:")
+        || action == QStringLiteral("adjustBalance:") || action == QStringLiteral("showTaxItemsWindow:")
         || action == QStringLiteral("backupDocument:") || kLoggingActions.contains(action)
         || kDisabledActions.contains(action);
 }
@@ -682,8 +685,10 @@ bool AccountsDocument::validateAction(const QString &action, bool)
     if (kDisabledActions.contains(action))
         return false;
     if (action == QStringLiteral("saveDocument:") || action == QStringLiteral("updateCurrencyExchangeRates:")
-        || action == QStringLiteral("showAccountManagerWindow:"))
+        || action == QStringLiteral("showAccountManagerWindow:") || action == QStringLiteral("showTaxItemsWindow:"))
         return isLoaded();
+    if (action == QStringLiteral("adjustBalance:"))
+        return isLoaded() && selectedAccount();
     return true;
 }
 
@@ -695,6 +700,10 @@ void AccountsDocument::performAction(const QString &action, QObject *)
             QVTUserInteraction::current().presentError(error, windowForSheet());
     } else if (action == QStringLiteral("showAccountManagerWindow:")) {
         showAccountManagerWindow();
+    } else if (action == QStringLiteral("adjustBalance:")) {
+        adjustBalance();
+    } else if (action == QStringLiteral("showTaxItemsWindow:")) {
+        showTaxItemsWindow();
     } else if (action == QStringLiteral("performClose:")) {
         if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
             main->performClose();
@@ -730,4 +739,31 @@ QVTAccountManagerWindowController *AccountsDocument::showAccountManagerWindow()
         ended->deleteLater();
     });
     return sheet;
+}
+
+AdjustBalanceController *AccountsDocument::adjustBalance()
+{
+    QVTPrimaryAccount *account = selectedAccount();
+    if (!isLoaded() || !account)
+        return nullptr;
+    if (!m_adjustBalanceController)
+        m_adjustBalanceController = new AdjustBalanceController(managedObjectContext(), windowForSheet());
+    m_adjustBalanceController->runAsSheetOnWindow(windowForSheet(), this);
+    m_adjustBalanceController->setContentValue(QStringLiteral("account"), QVariant::fromValue(account));
+    m_adjustBalanceController->setContentValue(QStringLiteral("newBalance"), QVariant::fromValue(account->totalBalance()));
+    m_adjustBalanceController->setContentValue(QStringLiteral("currentBalance"),
+                                               QVariant::fromValue(account->totalBalance()));
+    return m_adjustBalanceController;
+}
+
+TaxItemsController *AccountsDocument::showTaxItemsWindow()
+{
+    if (!m_taxItemsController) {
+        m_taxItemsController = new TaxItemsController(windowForSheet());
+        m_taxItemsController->setWindowFlag(Qt::Window);
+    }
+    m_taxItemsController->show();
+    m_taxItemsController->raise();
+    m_taxItemsController->activateWindow();
+    return m_taxItemsController;
 }

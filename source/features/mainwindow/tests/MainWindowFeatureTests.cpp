@@ -7,6 +7,7 @@
 #include "QVTMainSourceListController.h"
 #include "QVTMainWindowSettings.h"
 #include "NewItemController.h"
+#include "TaxItemsController.h"
 #include "QVTMainSourceListItemEditorWindowController.h"
 
 #include "decimal/Decimal.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeView>
+#include <QTreeWidget>
 
 using namespace mirvo;
 
@@ -278,6 +280,31 @@ TEST_F(MainWindowFixture, ANewGroupMadeInItsSheetIsSelected)
     QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return controller->selectedAccount() && controller->selectedAccount()->name() == QStringLiteral("Retirement"); }));
     EXPECT_TRUE(waitFor([&] { return watched.isNull(); })) << "the sheet goes once it ended";
+}
+
+TEST_F(MainWindowFixture, BalanceAdjustmentIsForTheSelectedAccountAndTaxCodesOpenOnce)
+{
+    controller->mainSourceListController()->selectSyncSettings();
+    EXPECT_FALSE(document->validateAction(QStringLiteral("adjustBalance:"), false)) << "no selected account";
+    controller->selectPrimaryAccount(checking);
+    checking->setDecimalValue(QStringLiteral("totalBalance"), Decimal::fromString(u"100"));
+    ASSERT_TRUE(document->validateAction(QStringLiteral("adjustBalance:"), false));
+    AdjustBalanceController *sheet = document->adjustBalance();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->isVisible(); }));
+    EXPECT_EQ(sheet->content().value(QStringLiteral("account")).value<QVTPrimaryAccount *>(), checking);
+    EXPECT_EQ(sheet->content().value(QStringLiteral("currentBalance")).value<Decimal>(), Decimal(100));
+    EXPECT_EQ(sheet->content().value(QStringLiteral("newBalance")).value<Decimal>(), Decimal(100));
+    sheet->endSheet(0);
+    EXPECT_EQ(document->adjustBalance(), sheet) << "kept from its first use";
+    sheet->endSheet(0);
+
+    TaxItemsController *taxes = document->showTaxItemsWindow();
+    ASSERT_TRUE(taxes);
+    EXPECT_TRUE(taxes->isVisible());
+    EXPECT_EQ(document->showTaxItemsWindow(), taxes);
+    EXPECT_GT(taxes->treeWidget()->topLevelItemCount(), 0);
+    taxes->close();
 }
 
 TEST_F(MainWindowFixture, TheAccountManagerListsTopLevelRowsAndItsSwitchSetsBothSettings)
