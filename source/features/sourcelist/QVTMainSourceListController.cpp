@@ -10,6 +10,7 @@
 #include "QVTUserInteraction.h"
 
 #include "calculations/QVTCalculationFeaturePackage.h"
+#include "defaults/UserDefaults.h"
 #include "notifications/NotificationCenter.h"
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
@@ -90,6 +91,17 @@ QVTMainSourceListController::QVTMainSourceListController(QWidget *parentWidget, 
     auto *selection = new GuardedSelectionModel(m_model, [this] { return selectionShouldChange(); });
     m_view->setSelectionModel(selection);
     connect(selection, &QItemSelectionModel::selectionChanged, this, &QVTMainSourceListController::selectionChanged);
+    // A change of the row style takes effect at once: every row's height again.
+    m_defaultsObserver = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(kUserDefaultsDidChangeNotification), nullptr, this, [this](const Notification &) {
+            const int style = QVTMainSourceListModel::listStyle();
+            if (style == m_listStyle)
+                return;
+            m_listStyle = style;
+            m_view->doItemsLayout();
+            m_view->viewport()->update();
+        });
+    m_listStyle = QVTMainSourceListModel::listStyle();
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &QVTMainSourceListController::showContextMenu);
     connect(m_view, &QTreeView::doubleClicked, this, [this] { showAccountEditor(); });

@@ -111,5 +111,7 @@ private:
     bool m_guarding = false;
     int m_listObserver = 0;
     mirvo::ObserverToken m_checkpointObserver;
+    mirvo::ObserverToken m_defaultsObserver;
+    int m_listStyle = 1;
     std::unique_ptr<QVTMainSourceListItemEditorWindowController> m_editor;
 };

@@ -391,8 +391,10 @@ TEST_F(SourceListFixture, TheStyleDefaultSwitchesEveryModelRowBetween36And20Poin
 {
     expandAccounts();
     EXPECT_EQ(indexOf(checking).data(Qt::SizeHintRole).toSize().height(), 36);
+    EXPECT_EQ(view()->visualRect(indexOf(checking)).height(), 36);
     UserDefaults::standardUserDefaults().setInteger(0, QStringLiteral("QVTAccountsSelectionListCellStyle"));
     EXPECT_EQ(indexOf(checking).data(Qt::SizeHintRole).toSize().height(), 20);
+    EXPECT_EQ(view()->visualRect(indexOf(checking)).height(), 20) << "the shown rows follow at once";
     UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("QVTAccountsSelectionListCellStyle"));
 }
 
