@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace mirvo;
 
@@ -64,9 +65,17 @@ std::shared_ptr<QVTAccountsPackage> openBook()
 struct PassFigures
 {
     double seconds = 0;
+    double cpuSeconds = 0; // of the whole process: workers and main thread
     double longestStallMs = 0;
     int operations = 0;
 };
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
 
 PassFigures runPass(QVTAccountsPackage &package)
 {
@@ -86,6 +95,7 @@ PassFigures runPass(QVTAccountsPackage &package)
         sinceTick.restart();
     });
 
+    const double cpuStart = processCpuSeconds();
     QElapsedTimer wall;
     wall.start();
     sinceTick.start();
@@ -100,6 +110,7 @@ PassFigures runPass(QVTAccountsPackage &package)
     while (!done)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     figures.seconds = wall.nsecsElapsed() / 1e9;
+    figures.cpuSeconds = processCpuSeconds() - cpuStart;
     ticker.stop();
     return figures;
 }
@@ -108,14 +119,17 @@ void BM_FullBackgroundPass(benchmark::State &state)
 {
     auto package = openBook();
     double longestStall = 0;
+    double cpuSeconds = 0;
     int operations = 0;
     for (auto _ : state) {
         const PassFigures figures = runPass(*package);
         state.SetIterationTime(figures.seconds);
         longestStall = std::max(longestStall, figures.longestStallMs);
+        cpuSeconds += figures.cpuSeconds;
         operations = figures.operations;
     }
     state.counters["longest main-thread stall ms"] = longestStall;
+    state.counters["CPU s per pass"] = cpuSeconds / double(state.iterations());
     state.counters["operations"] = operations;
 }
 BENCHMARK(BM_FullBackgroundPass)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,7 +1,9 @@
 // The household book at full size: registers, edits with running balances,
 // saves, and opening the document. The book is generated once per run (or
 // taken from MIRVO_BENCH_BOOK when that names an existing one) and copied
-// for the benchmarks that change it.
+// for the benchmarks that change it. MIRVO_BENCH_BOOK_SCALE (a fraction such
+// as 0.25) shrinks transactions, line items and the busy account alike, for
+// the figures of how the times grow.
 #include "BookGenerator.h"
 
 #include "primary/QVTAccountsModel.h"
@@ -51,8 +53,16 @@ const Book &book()
         if (!QFileInfo::exists(b.path)) {
             QElapsedTimer timer;
             timer.start();
+            BookSpec spec;
+            const double scale = qEnvironmentVariable("MIRVO_BENCH_BOOK_SCALE", QStringLiteral("1")).toDouble();
+            if (scale > 0 && scale < 1) {
+                spec.transactions = int(spec.transactions * scale);
+                spec.lineItems = int(spec.lineItems * scale);
+                spec.busyAccountLineItems = int(spec.busyAccountLineItems * scale);
+                spec.uncategorisedLineItems = int(spec.uncategorisedLineItems * scale);
+            }
             Error error;
-            if (!generateBook(b.path, BookSpec(), &b.summary, &error))
+            if (!generateBook(b.path, spec, &b.summary, &error))
                 qFatal("book: %s", qPrintable(error.localizedDescription()));
             std::fprintf(stderr, "book generated in %lld ms\n", qint64(timer.elapsed()));
         } else {
@@ -133,6 +143,24 @@ void BM_RegisterOfBusyAccountKept(benchmark::State &state)
     releasePackage(package);
 }
 BENCHMARK(BM_RegisterOfBusyAccountKept)->Unit(benchmark::kMicrosecond);
+
+// The next check number of the busy account, in a cold context.
+void BM_SuggestedCheckNumber(benchmark::State &state)
+{
+    auto package = openBook(book().path);
+    ManagedObjectContext *context = package->managedObjectContext();
+    qint64 number = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        context->reset();
+        QVTPrimaryAccount *account = busyAccount(context);
+        state.ResumeTiming();
+        number = account->nextTransactionNumber();
+    }
+    state.counters["number"] = double(number);
+    releasePackage(package);
+}
+BENCHMARK(BM_SuggestedCheckNumber)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One edit: the line item's amount, the transaction balanced, the running
 // balances from its date recalculated; optionally the save as well.

@@ -490,3 +490,59 @@ TEST_F(StoreContext, KeysOfDeletedRowsAreNeverReused)
     EXPECT_EQ(other.existingObjectWithID(deleted, &lookupError), nullptr);
     EXPECT_FALSE(lookupError.isNull());
 }
+
+// Saved rows are kept in an array by key, far keys by hash: either way one
+// object per row, found again, counted and forgotten.
+TEST_F(StoreContext, OneObjectPerRowAtNearAndFarKeys)
+{
+    ManagedObjectContext ctx(coordinator);
+    const EntityDescription *item = coordinator->model()->entityNamed(QStringLiteral("LineItem"));
+    ASSERT_TRUE(item);
+    const ObjectID nearID(item, 7), farID(item, qint64(1) << 40);
+    ManagedObject *nearObject = ctx.objectWithID(nearID);
+    ManagedObject *farObject = ctx.objectWithID(farID);
+    ASSERT_TRUE(nearObject && farObject);
+    EXPECT_EQ(ctx.objectWithID(nearID), nearObject);
+    EXPECT_EQ(ctx.objectRegisteredForID(farID), farObject);
+    EXPECT_EQ(ctx.objectRegisteredForID(ObjectID(item, 8)), nullptr);
+    EXPECT_EQ(ctx.registeredObjectCount(), 2);
+
+    // A saved insert moves from its temporary id to its row's place.
+    Booking b = book(ctx);
+    Error error;
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(ctx.objectRegisteredForID(b.from->objectID()), b.from);
+    ctx.reset();
+    EXPECT_EQ(ctx.registeredObjectCount(), 0);
+    EXPECT_EQ(ctx.objectRegisteredForID(nearID), nullptr);
+    EXPECT_EQ(ctx.objectRegisteredForID(farID), nullptr);
+}
+
+// An update writes only the changed columns; a moved to-one still brings
+// the key its row mirrors, and other readers see every change.
+TEST_F(StoreContext, PartialUpdatesKeepMirroredKeysAndOtherColumns)
+{
+    ManagedObjectContext ctx(coordinator);
+    Booking b = book(ctx);
+    ManagedObject *later = transactionIn(ctx, b.account, b.category, day(9), 300);
+    Error error;
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+
+    b.from->setStringValue(kMemo, QStringLiteral("only the memo"));
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+    b.from->setToOne(kTransaction, later); // now dated day 9, after the other line of `later`
+    b.from->setDecimalValue(kAmount, Decimal(7));
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+
+    ManagedObjectContext reader(coordinator);
+    const QList<ManagedObject *> ordered =
+        fetch(reader, QStringLiteral("LineItem"), QStringLiteral("account == %@"),
+              {ref(reader.objectWithID(b.account->objectID()))},
+              {{QStringLiteral("transaction.date"), true}, {QStringLiteral("amount"), true}});
+    ASSERT_EQ(ordered.size(), 2);
+    EXPECT_EQ(ordered[0]->decimalValue(kAmount), Decimal(3));
+    EXPECT_EQ(ordered[1]->objectID(), b.from->objectID());
+    EXPECT_EQ(ordered[1]->stringValue(kMemo), QStringLiteral("only the memo"));
+    EXPECT_EQ(ordered[1]->decimalValue(kAmount), Decimal(7));
+    EXPECT_EQ(ordered[1]->toOne(kTransaction)->objectID(), later->objectID());
+}

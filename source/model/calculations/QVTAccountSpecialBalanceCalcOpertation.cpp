@@ -76,12 +76,17 @@ QList<QVTLineItem *> smartAccountLineItems(QVTSmartAccount *smart, QVTAccountsPa
     for (const char *name : {"MONTH_TO_DATE", "LAST_MONTH", "LAST_4_WEEKS", "LAST_2_WEEKS", "LAST_1_WEEK"})
         variables.insert(QString::fromLatin1(name), QVTSmartAccount::dateForSmartAccountDateVariable(QString::fromLatin1(name)));
     const Predicate search = smart->lineItemPredicate().withSubstitutionVariables(variables);
-    QVariantList sources;
+    QSet<const ManagedObject *> taking;
     for (QVTPrimaryAccount *account :
          QVTPrimaryAccount::orderedSourceAccountsLimitToActive(!package->smartAccountUseHiddenAccounts(), context))
         if (account->accountRole() == 1)
-            sources.append(ObjectReference::toVariant(account));
-    QList<Predicate> parts{Predicate::parse(QStringLiteral("account IN %@"), {QVariant(sources)})};
+            taking.insert(account);
+    QVariantList others;
+    Error fetchError;
+    for (ManagedObject *object : context->executeFetchRequest(FetchRequest(QStringLiteral("Account")), &fetchError))
+        if (!taking.contains(object))
+            others.append(ObjectReference::toVariant(static_cast<QVTAccount *>(object)));
+    QList<Predicate> parts{Predicate::parse(QStringLiteral("account != nil AND NOT (account IN %@)"), {QVariant(others)})};
     if (!search.isNull())
         parts.append(search);
     Error error;

@@ -16,15 +16,15 @@ target_sources(mirvo_model PRIVATE
   ${_primary}/QVTFeaturePackage.h ${_primary}/QVTFeaturePackage.cpp
   ${_primary}/QVTFeaturePackages.h ${_primary}/QVTFeaturePackages.cpp
   ${_primary}/QVTAccountsPackage.h ${_primary}/QVTAccountsPackage.cpp
-  ${_primary}/QVTAccountTraits.h ${_primary}/QVTAccountTraits.cpp
+  ${_primary}/QVTAccount.cpp ${_primary}/QVTCategory.cpp ${_primary}/QVTPrimaryAccount.cpp
+  ${_primary}/QVTGroupAccount.cpp ${_primary}/QVTSmartAccount.cpp ${_primary}/QVTSecurity.cpp
+  ${_primary}/QVTUniqueBankID.h ${_primary}/QVTUniqueBankID.cpp
+  ${_primary}/QVTAccountTraits.h
   ${_primary}/QVTAccountLineItemOrder.h ${_primary}/QVTAccountLineItems.cpp
   ${_primary}/QVTPrimaryAccountBalances.cpp
   ${_primary}/QVTLineItem.cpp ${_primary}/QVTTransaction.cpp
   ${_primary}/QVTStatement.cpp ${_primary}/QVTTransactionFileAttachment.cpp
   ${_primary}/QVTAccountsPackageTransactions.cpp
-  ${_primary}/QVTAccount.cpp ${_primary}/QVTCategory.cpp ${_primary}/QVTPrimaryAccount.cpp
-  ${_primary}/QVTGroupAccount.cpp ${_primary}/QVTSmartAccount.cpp ${_primary}/QVTSecurity.cpp
-  ${_primary}/QVTUniqueBankID.h ${_primary}/QVTUniqueBankID.cpp
 )
 # Copying, transport and calculations.
 target_sources(mirvo_model PRIVATE

@@ -9,9 +9,9 @@
 
 #include <memory>
 
-class QVTAccountLineItemOrder;
 class QVTCurrency;
 class QVTLineItem;
+class QVTAccountLineItemOrder;
 class QVTTransactionType;
 
 namespace mirvo {

@@ -1,16 +1,24 @@
 #pragma once
 
-// What the line items and transactions ask of the account they are booked
-// to: its role, its currency and whether it holds securities. Read from
-// the stored type, so they answer for every kind of account.
+// The questions line items and transactions ask of the account they are
+// booked to, answered for no account (uncategorised) as well.
 
-class QVTAccount;
-class QVTCurrency;
+#include "primary/QVTAccount.h"
 
-// 1 a source account, -1 a group or smart account (or an unknown type),
-// 2 a category, 0 no account.
-int qvtAccountRoleOf(const QVTAccount *account);
+// 1 a source account, -1 a group or smart account, 2 a category, 0 none.
+inline int qvtAccountRoleOf(const QVTAccount *account)
+{
+    return account ? account->accountRole() : 0;
+}
+
 // The account's currency; none for categories and no account.
-QVTCurrency *qvtAccountCurrencyOf(const QVTAccount *account);
+inline QVTCurrency *qvtAccountCurrencyOf(const QVTAccount *account)
+{
+    return account ? account->currency() : nullptr;
+}
+
 // Investment and 401K accounts.
-bool qvtAccountHoldsSecurities(const QVTAccount *account);
+inline bool qvtAccountHoldsSecurities(const QVTAccount *account)
+{
+    return account && account->supportsSecurityLineItems();
+}

@@ -17,6 +17,8 @@
 #include "base/QVTFLogging.h"
 #include "predicate/KeyValueCoding.h"
 
+#include <QHash>
+
 using namespace mirvo;
 
 namespace {
@@ -98,6 +100,8 @@ Decimal QVTAccountsPackage::totalLineItems(const QList<QVTLineItem *> &lineItems
                                            QVTCurrency *convertToCurrency, QVTMissingExchangeRates *missingRates)
 {
     Decimal total;
+    // One look-up per currency: the rates do not change during the sum.
+    QHash<const QVTCurrency *, Decimal> rates;
     for (const QVTLineItem *lineItem : lineItems) {
         Decimal amount = lineItem->accountAmount();
         const bool accepted = (sumType == 0 && !amount.isZero()) || (sumType == 1 && amount.isNegative())
@@ -106,7 +110,11 @@ Decimal QVTAccountsPackage::totalLineItems(const QList<QVTLineItem *> &lineItems
             continue;
         QVTCurrency *accountCurrency = lineItem->accountCurrency();
         if (convertToCurrency && accountCurrency != convertToCurrency) {
-            const Decimal rate = rateOrOne(this, accountCurrency, convertToCurrency, missingRates, true);
+            auto known = rates.constFind(accountCurrency);
+            if (known == rates.constEnd())
+                known = rates.insert(accountCurrency,
+                                     rateOrOne(this, accountCurrency, convertToCurrency, missingRates, true));
+            const Decimal rate = *known;
             const std::optional<Decimal> value = converted(amount, rate);
             if (!value)
                 continue;

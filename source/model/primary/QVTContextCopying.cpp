@@ -174,7 +174,9 @@ bool QVTAccountsPackage::copyCategory(const QVTCategory *source, QVTCategory *de
     destination->setDebit(source->debit());
     destination->setTaxable(source->taxable());
     destination->setTaxCode(source->taxCode());
-    destination->setStringValue(QStringLiteral("imageID"), QVTCategory::sanitizedImageID(source->imageID()));
+    // The image file is the document's own; only a plain file name travels.
+    const QString imageID = QVTCategory::sanitizedImageID(source->imageID());
+    destination->setStringValue(QStringLiteral("imageID"), imageID.isEmpty() ? QString() : imageID);
     destination->setDataValue(QStringLiteral("colorData"), source->dataValue(QStringLiteral("colorData")));
     destination->setNote(source->note());
     return true;
@@ -202,6 +204,32 @@ bool QVTAccountsPackage::copySecurity(const QVTSecurity *source, QVTSecurity *de
     return true;
 }
 
+namespace {
+
+// Each assignment of the copy is made only when it changes something: a
+// transaction copied onto itself through another package (the editor's
+// scratch pad) then stays unchanged, marks nothing as modified and asks no
+// account for running balances, which would make a scratch pad read a whole
+// register for an edit that has not happened yet.
+template <typename Value, typename Setter>
+void assignIfChanged(const Value &current, const Value &wanted, Setter set)
+{
+    if (!(current == wanted))
+        set(wanted);
+}
+
+void copyAmounts(const QVTLineItem *from, QVTLineItem *to)
+{
+    const Decimal amount = from->transactionAmount();
+    const std::optional<Decimal> rate = from->exchangeRate();
+    const Decimal accountAmount = from->accountAmount();
+    if (to->transactionAmount() == amount && to->exchangeRate() == rate && to->accountAmount() == accountAmount)
+        return;
+    to->setTransactionAmount(amount, rate, accountAmount);
+}
+
+} // namespace
+
 bool QVTAccountsPackage::copyTransactionForLineItem(QVTLineItem *source, QVTLineItem *destination, bool deep,
                                                     Error *error)
 {
@@ -212,25 +240,35 @@ bool QVTAccountsPackage::copyTransactionForLineItem(QVTLineItem *source, QVTLine
         return false;
     QVTTransaction *from = source->transaction();
     QVTTransaction *to = destination->transaction();
+    QVTLineItem *d = destination;
 
     to->beginEditing();
-    to->setTransactionType(lookUp(package, from->transactionType(), false, error));
-    to->setCurrency(lookUp(package, from->currency(), deep, error));
+    assignIfChanged(to->transactionType(), lookUp(package, from->transactionType(), false, error),
+                    [to](QVTTransactionType *type) { to->setTransactionType(type); });
+    assignIfChanged(to->currency(), lookUp(package, from->currency(), deep, error),
+                    [to](QVTCurrency *currency) { to->setCurrency(currency); });
 
-    destination->setSecurity(lookUp(package, source->security(), deep, error));
-    destination->setSecurityPricePerShare(source->securityPricePerShare());
-    destination->setSecurityShares(source->securityShares());
-    destination->setSecurityCommission(source->securityCommission());
-    destination->setSecurityIncome(source->securityIncome());
-    destination->setSecurityDistribution(source->securityDistribution());
+    assignIfChanged(d->security(), lookUp(package, source->security(), deep, error),
+                    [d](QVTSecurity *security) { d->setSecurity(security); });
+    assignIfChanged(d->securityPricePerShare(), source->securityPricePerShare(),
+                    [d](const std::optional<Decimal> &v) { d->setSecurityPricePerShare(v); });
+    assignIfChanged(d->securityShares(), source->securityShares(),
+                    [d](const std::optional<Decimal> &v) { d->setSecurityShares(v); });
+    assignIfChanged(d->securityCommission(), source->securityCommission(),
+                    [d](const std::optional<Decimal> &v) { d->setSecurityCommission(v); });
+    assignIfChanged(d->securityIncome(), source->securityIncome(),
+                    [d](const std::optional<Decimal> &v) { d->setSecurityIncome(v); });
+    assignIfChanged(d->securityDistribution(), source->securityDistribution(),
+                    [d](qint32 v) { d->setSecurityDistribution(v); });
 
     to->setDate(from->date());
-    to->setTitle(from->title());
-    to->setCheckNumber(from->checkNumber());
-    destination->setTransactionAmount(source->transactionAmount(), source->exchangeRate(), source->accountAmount());
-    to->setNote(from->note());
-    destination->setStatement(lookUp(package, source->statement(), false, error));
-    destination->setCleared(source->cleared());
+    assignIfChanged(to->title(), from->title(), [to](const QString &v) { to->setTitle(v); });
+    assignIfChanged(to->checkNumber(), from->checkNumber(), [to](std::optional<qint64> v) { to->setCheckNumber(v); });
+    copyAmounts(source, destination);
+    assignIfChanged(to->note(), from->note(), [to](const QString &v) { to->setNote(v); });
+    assignIfChanged(d->statement(), lookUp(package, source->statement(), false, error),
+                    [d](QVTStatement *statement) { d->setStatement(statement); });
+    assignIfChanged(d->cleared(), source->cleared(), [d](std::optional<bool> v) { d->setCleared(v); });
 
     QList<QVTLineItem *> surplus = destination->orderedSiblingLineItems();
     for (QVTLineItem *sibling : source->orderedSiblingLineItems()) {
@@ -239,9 +277,10 @@ bool QVTAccountsPackage::copyTransactionForLineItem(QVTLineItem *source, QVTLine
         QVTLineItem *copy = lookUp(package, sibling, deep, error);
         if (!copy || !surplus.removeOne(copy))
             copy = to->insertNewLineItem();
-        copy->setAccount(lookUp(package, sibling->account(), deep, error));
-        copy->setMemo(sibling->memo());
-        copy->setTransactionAmount(sibling->transactionAmount(), sibling->exchangeRate(), sibling->accountAmount());
+        assignIfChanged(copy->account(), lookUp(package, sibling->account(), deep, error),
+                        [copy](QVTAccount *account) { copy->setAccount(account); });
+        assignIfChanged(copy->memo(), sibling->memo(), [copy](const QString &v) { copy->setMemo(v); });
+        copyAmounts(sibling, copy);
     }
 
     bool result = true;

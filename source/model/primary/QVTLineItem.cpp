@@ -2,6 +2,7 @@
 
 #include "primary/QVTAccount.h"
 #include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountsPackage.h"
 #include "primary/QVTAccountTraits.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -9,6 +10,7 @@
 #include "primary/QVTStatement.h"
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
+#include "primary/QVTUniqueBankID.h"
 
 #include "base/QVTFAssertionHandler.h"
 #include "base/QVTFLogging.h"
@@ -66,13 +68,8 @@ QString describe(const OptionalDecimal &value)
 
 QString accountTypeDisplayName(const QVTAccount *account)
 {
-    static const char *const names[] = {"Checking", "Savings", "Credit Card", "Other", "Investment", "Smart", "Group",
-                                        "Asset", "Liability", "Cash", "Loan", "Money Market", "Line of Credit", "401K"};
     const auto *primary = dynamic_cast<const QVTPrimaryAccount *>(account);
-    if (!primary)
-        return QString();
-    const qint32 type = primary->accountType();
-    return qvtLocalizedString(QString::fromLatin1(type >= 0 && type < 14 ? names[type] : names[0]));
+    return primary ? primary->accountTypeDisplayName() : QString();
 }
 
 // The keys read for every line item of a recalculation, looked up once per
@@ -81,7 +78,7 @@ struct LineItemKeys
 {
     const EntityDescription *entity = nullptr;
     const PropertyDescription *amount = nullptr, *exchangeRate = nullptr, *security = nullptr, *shares = nullptr,
-                              *price = nullptr, *commission = nullptr, *income = nullptr;
+                              *price = nullptr, *commission = nullptr, *income = nullptr, *runBalance = nullptr;
 };
 
 const LineItemKeys &keysOf(const QVTLineItem *lineItem)
@@ -96,6 +93,7 @@ const LineItemKeys &keysOf(const QVTLineItem *lineItem)
         keys.price = lineItem->property(QStringLiteral("price"));
         keys.commission = lineItem->property(QStringLiteral("commission"));
         keys.income = lineItem->property(QStringLiteral("securityIncome"));
+        keys.runBalance = lineItem->property(QStringLiteral("runBalance"));
     }
     return keys;
 }
@@ -552,10 +550,12 @@ bool QVTLineItem::validateValue(const QString &key, QVariant &value, Error *erro
         return d.isNaN() ? std::nullopt : OptionalDecimal(d);
     };
     auto store = [&](const OptionalDecimal &d) { value = d ? QVariant::fromValue(*d) : QVariant(); };
-    if (key == QLatin1String("exchangeRate")) {
-        OptionalDecimal rate = decimalOf(value);
-        return validateExchangeRate(&rate, error);
-    }
+    // The exchange rate's rule is kept where rates are written (a triple is
+    // completed and checked before it is stored), not again at every save:
+    // a leg detached from a deleted foreign-currency account keeps its
+    // amounts and rate, and the document must still save.
+    if (key == QLatin1String("exchangeRate"))
+        return true;
     if (key == QLatin1String("security"))
         return validateSecurity(dynamic_cast<QVTSecurity *>(const_cast<KeyValueCoding *>(
                                     value.value<ObjectReference>().object())),
@@ -680,10 +680,16 @@ void QVTLineItem::setStatement(QVTStatement *statement)
     setToOne(QStringLiteral("statement"), statement);
 }
 
+QVTLineItem::OptionalDecimal QVTLineItem::runningBalance() const
+{
+    return decimalValue(keysOf(this).runBalance);
+}
+
 void QVTLineItem::setRunningBalance(const OptionalDecimal &balance)
 {
-    if (runningBalance() != balance)
-        setDecimalValue(QStringLiteral("runBalance"), balance);
+    const PropertyDescription *key = keysOf(this).runBalance;
+    if (decimalValue(key) != balance)
+        setDecimalValue(key, balance);
 }
 
 void QVTLineItem::setIntraDaySortIndex(qint32 index)
@@ -713,13 +719,21 @@ void QVTLineItem::markAsModified()
 
 QVTLineItem *QVTLineItem::lineItemForId(const QString &uniqueID, ManagedObjectContext *context)
 {
-    if (!context || uniqueID.isEmpty())
-        return nullptr;
-    FetchRequest request(QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("uniqueID == %@"), {uniqueID}));
-    request.fetchLimit = 1;
-    Error error;
-    const QList<ManagedObject *> found = context->executeFetchRequest(request, &error);
-    return found.isEmpty() ? nullptr : dynamic_cast<QVTLineItem *>(found.last());
+    return dynamic_cast<QVTLineItem *>(qvtManagedObjectWithID(context, uniqueID, QStringLiteral("LineItem")));
+}
+
+QList<QVTAccount *> QVTLineItem::orderedValidDestinationAccounts() const
+{
+    QVTAccountsPackage *package = accountsPackage();
+    if (!package)
+        return {};
+    QList<QVTAccount *> accounts = package->orderedActiveDestinationAccounts();
+    QVTAccount *own = account();
+    for (const QVTLineItem *sibling : orderedSiblingLineItems()) {
+        if (QVTAccount *taken = sibling->account(); taken && taken != own)
+            accounts.removeAll(taken);
+    }
+    return accounts;
 }
 
 QList<QVTLineItem *> QVTLineItem::orderedUncategoirzedLineItemsForManadedObjectContext(ManagedObjectContext *context)

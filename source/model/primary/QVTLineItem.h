@@ -61,7 +61,7 @@ public:
     void setMemo(const QString &memo);
     QVTStatement *statement() const;
     void setStatement(QVTStatement *statement);
-    OptionalDecimal runningBalance() const { return decimalValue(QStringLiteral("runBalance")); }
+    OptionalDecimal runningBalance() const;
     // Only the account's recalculation writes it; not a user change.
     void setRunningBalance(const OptionalDecimal &balance);
     qint32 intraDaySortIndex() const { return qint32(integerValue(QStringLiteral("intraDaySortIndex")).value_or(0)); }
@@ -69,6 +69,9 @@ public:
 
     // The transaction's line items in creation order, without this one.
     QList<QVTLineItem *> orderedSiblingLineItems() const;
+    // The package's active destination accounts less those another line
+    // item of the transaction is booked to (its own stays).
+    QList<QVTAccount *> orderedValidDestinationAccounts() const;
 
     // Securities.
     QVTSecurity *security() const;

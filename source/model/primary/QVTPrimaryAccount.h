@@ -11,10 +11,10 @@
 #include <optional>
 
 class QVTGroupAccount;
-class QVTPrimaryAccountBalanceState;
 class QVTCurrency;
 class QVTDehydratedTransaction;
 class QVTMissingExchangeRates;
+class QVTPrimaryAccountBalanceState;
 
 // A source account: the place money is kept, in one currency. Also the
 // base of group and smart accounts, which share its type, order and flags.

@@ -8,6 +8,7 @@
 #include "primary/QVTAccountTraits.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
+#include "primary/QVTGroupAccount.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
@@ -53,6 +54,16 @@ bool qualifiesForNumber(const QVTLineItem *lineItem)
     return type && type->transactionNumberRequired() && transaction->mainLineItem() == lineItem;
 }
 
+void loadTransactionsOfLineItems(QVTPrimaryAccount *account)
+{
+    if (ManagedObjectContext *context = account->managedObjectContext()) {
+        FetchRequest request(QStringLiteral("LineItem"),
+                             Predicate::parse(QStringLiteral("account == %@"), {QVariant::fromValue(ObjectReference(account))}));
+        request.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
+        context->executeFetchRequest(request, nullptr);
+    }
+}
+
 } // namespace
 
 QVTPrimaryAccountBalanceState &QVTPrimaryAccount::balanceState()
@@ -78,8 +89,9 @@ bool QVTPrimaryAccount::isEditingLineItems() const
 void QVTPrimaryAccount::beginEditingLineItems()
 {
     QVTPrimaryAccountBalanceState &state = balanceState();
+    // Not frozen yet, so this is the live order of the account's own kind.
     if (!state.frozenOrder)
-        state.frozenOrder = QVTAccount::orderedLineItems();
+        state.frozenOrder = orderedLineItems();
     ++state.suspendBalanceCalcs;
 }
 
@@ -138,7 +150,8 @@ void QVTPrimaryAccount::setNeedsBalanceRecalcForDate(const QDateTime &date)
     }
     if (decimalValue(QStringLiteral("totalBalance")) != std::optional<Decimal>(balance))
         setDecimalValue(QStringLiteral("totalBalance"), balance);
-    // A group's cached total follows its members; the group keeps none yet.
+    if (QVTGroupAccount *group = parentGroup())
+        group->refreshGroupTotalBalance();
 }
 
 Decimal QVTPrimaryAccount::balanceByDate(const QDateTime &date)
@@ -194,6 +207,10 @@ std::optional<qint64> QVTPrimaryAccount::bestTransactionNumber()
     QDateTime anchor = QDateTime::currentDateTimeUtc();
     std::optional<qint64> candidate;
     for (qsizetype i = lineItems.size() - 1; i >= 0; --i) {
+        // The walk reads the transaction of every line item it passes; far
+        // from the end they are loaded in batches rather than one by one.
+        if (i == lineItems.size() - 513)
+            loadTransactionsOfLineItems(this);
         if (qualifiesForNumber(lineItems[i])) {
             anchor = transactionDate(lineItems[i]);
             candidate = *lineItems[i]->transaction()->checkNumber() + 1;

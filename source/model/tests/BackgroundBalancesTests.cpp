@@ -322,9 +322,12 @@ TEST_F(BackgroundBalancesTest, ASmartAccountIsValuedInTheCalculationCurrency)
 {
     QVTPrimaryAccount *dollars = account("Dollars");
     book(dollars, dayAt(2026, 3, 1), "10");
-    book(dollars, dayAt(2026, 3, 2), "-4");
+    book(dollars, dayAt(2026, 3, 2), "-4", category("Food")); // the category's +4 is not gathered
     QVTPrimaryAccount *euros = account("Euros", "EUR");
     book(euros, dayAt(2026, 3, 2), "20");
+    QVTPrimaryAccount *hidden = account("Hidden");
+    book(hidden, dayAt(2026, 3, 2), "1000");
+    hidden->setHidden(true);
     addRate(*package, "USD", "EUR", "0.5");
     QVTSmartAccount *smart = package->insertNewSmartAccount(QStringLiteral("All"), Predicate::truePredicate(), nullptr);
     ASSERT_NE(smart, nullptr);
@@ -355,6 +358,12 @@ TEST_F(BackgroundBalancesTest, ASmartAccountIsValuedInTheCalculationCurrency)
     // 6 dollars at the missing rate of 1, 20 euros at 2.
     EXPECT_EQ(smart->smartAccountValue(&missing), D("46"));
     EXPECT_EQ(missing.pairs(), QList<QVTMissingExchangeRates::Pair>({{QStringLiteral("USD"), QStringLiteral("GBP")}}));
+
+    // Hidden accounts take part when the document says so.
+    package->setSmartAccountUseHiddenAccounts(true);
+    ASSERT_TRUE(save(*package));
+    ASSERT_TRUE(recorder.waitFor(4));
+    EXPECT_EQ(smart->smartAccountValue(), D("1046"));
 }
 
 TEST_F(BackgroundBalancesTest, WithoutACurrencyThePassWaitsForOne)
@@ -405,4 +414,37 @@ TEST_F(BackgroundBalancesTest, ChildPackagesHaveCalculationsOfTheirOwn)
     EXPECT_NE(own, calculations());
     EXPECT_EQ(own->accountsPackage(), pad.get());
     EXPECT_FALSE(own->wantsCalculations());
+}
+
+TEST_F(BackgroundBalancesTest, AnInvestmentAccountsSecuritiesAreValuedAtTheirLatestPrices)
+{
+    QVTPrimaryAccount *brokerage = account("Brokerage", "USD", 4);
+    QVTSecurity *stock = package->insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACM"), usd(), nullptr);
+    QVTSecurity *fund = package->insertNewSecurity(QStringLiteral("Euro Fund"), QStringLiteral("EFD"), eur(), nullptr);
+    ASSERT_TRUE(stock && fund);
+    const auto buy = [&](QVTSecurity *security, const QDateTime &date, const char *shares, const char *price) {
+        QVTLineItem *line = brokerage->insertNewTransaction(date);
+        line->transaction()->beginEditing();
+        line->setSecurity(security);
+        line->setSecurityShares(D(shares));
+        line->setSecurityPricePerShare(D(price));
+        line->setSecurityDistribution(1);
+        line->transaction()->endEditing();
+    };
+    buy(stock, dayAt(2026, 1, 10), "3", "50");
+    buy(fund, dayAt(2026, 1, 10), "2", "10");
+    addPrice(*package, stock, dayAt(2026, 1, 1), "30");
+    addPrice(*package, stock, dayAt(2026, 2, 1), "40");
+    addPrice(*package, fund, dayAt(2026, 2, 1), "11");
+    ASSERT_TRUE(save(*package));
+    CheckpointRecorder recorder(package.get());
+    brokerage->securitiesValue();
+    ASSERT_TRUE(recorder.waitFor(1));
+
+    // 3 × 40 dollars, and 2 × 11 euros at the missing rate of 1, which is named.
+    QVTMissingExchangeRates missing;
+    EXPECT_EQ(brokerage->securitiesValue(&missing), D("142"));
+    EXPECT_TRUE(missing.contains(QStringLiteral("EUR"), QStringLiteral("USD")));
+    addRate(*package, "USD", "EUR", "0.5");
+    EXPECT_EQ(brokerage->securitiesValueForCurrency(eur()), D("71"));
 }

@@ -5,6 +5,8 @@
 #include "primary/QVTStatement.h"
 #include "primary/QVTTransactionType.h"
 
+#include <QThread>
+
 using namespace mirvo;
 
 namespace {
@@ -73,6 +75,8 @@ TEST_F(ContextCopyingTest, EditingAStoredTransactionInAScratchPadAndBack)
     EXPECT_EQ(edited->uniqueID(), line->uniqueID());
     ASSERT_TRUE(QVTAccountsPackage::copyTransactionForLineItem(line, edited, true, nullptr));
     EXPECT_EQ(describe(edited->transaction()), describe(line->transaction()));
+    // The same transaction copied onto itself changes nothing there.
+    EXPECT_FALSE(pad->managedObjectContext()->hasChanges());
 
     // The user drops the fuel line, changes the amounts and adds a new category.
     QVTTransaction *t = edited->transaction();
@@ -161,15 +165,23 @@ TEST_F(ContextCopyingTest, ANewTransactionCreatesWhatTheDestinationLacks)
     EXPECT_EQ(mainSkiing->taxCode(), QStringLiteral("S-1"));
     EXPECT_EQ(mainSkiing->note(), QStringLiteral("winter"));
     EXPECT_EQ(mainSkiing->creationTime(), skiing->creationTime());
+    // Later look-ups of the still unsaved originals go by unique id, whatever the names now are.
+    mainSkiing->setName(QStringLiteral("Slopes"));
+    mainFrancs->setName(QStringLiteral("Swiss Account"));
+    mainFrancs->currency()->setCode(QStringLiteral("XCH"));
+    EXPECT_EQ(counterpart(*package, skiing, true), mainSkiing);
+    EXPECT_EQ(counterpart(*package, francs, true), mainFrancs);
+    EXPECT_EQ(counterpart(*package, chf, true), mainFrancs->currency());
 
     // A security takes the unique id but is made now.
+    QThread::msleep(5);
     QVTSecurity *mainFund = counterpart(*package, fund, true, &error);
     ASSERT_NE(mainFund, nullptr);
     EXPECT_EQ(mainFund->uniqueID(), fund->uniqueID());
     EXPECT_EQ(mainFund->symbol(), QStringLiteral("ALP"));
     EXPECT_EQ(mainFund->note(), QStringLiteral("index"));
     EXPECT_EQ(mainFund->currency(), mainFrancs->currency());
-    EXPECT_GE(mainFund->creationTime(), fund->creationTime());
+    EXPECT_GT(mainFund->creationTime(), fund->creationTime());
     EXPECT_EQ(counterpart(*package, fund, true, &error), mainFund);
     EXPECT_TRUE(save(*package));
 }
@@ -218,6 +230,9 @@ TEST_F(ContextCopyingTest, CounterpartsByUniqueIdThenName)
     QVTSecurity *padAcme = pad->insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACM"), currency(*pad, "USD"), nullptr);
     QVTSecurity *mainAcme = package->insertNewSecurity(QStringLiteral("Acme Corp"), QStringLiteral("ACM"), usd(), nullptr);
     EXPECT_EQ(counterpart(*package, padAcme, true), mainAcme); // by symbol
+    QVTSecurity *padBeta = pad->insertNewSecurity(QStringLiteral("Beta"), QStringLiteral("BTA"), currency(*pad, "USD"), nullptr);
+    QVTSecurity *mainBeta = package->insertNewSecurity(QStringLiteral("Beta"), QStringLiteral("BTX"), usd(), nullptr);
+    EXPECT_EQ(counterpart(*package, padBeta, true), mainBeta); // then by name
     QVTCategory *padRent = category(*pad, "Rent");
     QVTCategory *mainRent = category("Rent");
     EXPECT_EQ(counterpart(*package, padRent, true), mainRent); // by full name

@@ -5,6 +5,9 @@
 
 #include "store/ManagedObjectContext.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 using namespace mirvo;
 
 namespace {
@@ -144,6 +147,34 @@ TEST_F(RunningBalanceTest, OrderIsFrozenWhileEditingAndKeptEqualToTheStoreSort)
     EXPECT_EQ(savings->orderedLineItems(), QList<QVTLineItem *>{may5});
     EXPECT_EQ(savings->totalBalance(), D("-3"));
     EXPECT_EQ(checking->orderedLineItems(), freshlySorted(checking));
+}
+
+TEST_F(RunningBalanceTest, KeptOrderFollowsMergedSavesAndRollback)
+{
+    bookExample();
+    Error error;
+    ASSERT_TRUE(package->save(&error));
+    ASSERT_EQ(checking->orderedLineItems(), (QList<QVTLineItem *>{may1, may5, may9}));
+
+    // A background copy moves 1 May to the end and saves; the main package merges.
+    auto pad = package->makeBackgroundAccountsPackage();
+    auto *padLine = dynamic_cast<QVTLineItem *>(pad->managedObjectContext()->objectWithID(may1->objectID()));
+    ASSERT_TRUE(padLine);
+    padLine->transaction()->setDate(dayAt(2024, 5, 30));
+    ASSERT_TRUE(pad->save(&error)) << error.localizedDescription().toStdString();
+    QDeadlineTimer deadline(10000);
+    while (checking->orderedLineItems().first() == may1 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(checking->orderedLineItems(), (QList<QVTLineItem *>{may5, may9, may1}));
+    EXPECT_EQ(checking->orderedLineItems(), freshlySorted(checking));
+    pad.reset();
+    QCoreApplication::processEvents();
+
+    // Rolled back, the order is the saved one again.
+    may9->transaction()->setDate(dayAt(2024, 4, 1));
+    EXPECT_EQ(checking->orderedLineItems().first(), may9);
+    context->rollback();
+    EXPECT_EQ(checking->orderedLineItems(), (QList<QVTLineItem *>{may5, may9, may1}));
 }
 
 TEST_F(RunningBalanceTest, UnsavedAndDeletedLineItemsInTheSums)

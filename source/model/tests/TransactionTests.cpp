@@ -298,6 +298,30 @@ TEST_F(TransactionTest, PackageDeletesTransactionsAndAttachments)
     EXPECT_EQ(context->countForFetchRequest(FetchRequest(QStringLiteral("LineItem")), nullptr), 2);
 }
 
+TEST_F(TransactionTest, ADeletedForeignAccountsLegKeepsItsRateAndTheDocumentSaves)
+{
+    QVTPrimaryAccount *giro = account(QStringLiteral("Giro"), 0, eur);
+    QVTLineItem *out = checking->insertNewTransaction(dayAt(2024, 1, 1));
+    QVTTransaction *t = out->transaction();
+    QVTLineItem *in = t->orderedLineItems().at(1);
+    t->beginEditing();
+    in->setAccount(giro);
+    out->setTransactionAmount(D("-120"));
+    ASSERT_TRUE(in->setTransactionAmount(D("120"), std::nullopt, D("100")));
+    t->endEditing();
+    const std::optional<Decimal> rate = in->exchangeRate();
+    EXPECT_EQ(in->accountAmount(), D("100"));
+    Error error;
+    ASSERT_TRUE(package->save(&error));
+
+    ASSERT_TRUE(package->deletePrimaryAccount(giro, &error));
+    EXPECT_EQ(in->account(), nullptr);
+    EXPECT_EQ(in->transactionAmount(), D("120"));
+    EXPECT_EQ(in->exchangeRate(), rate);
+    EXPECT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(checking->totalBalance(), D("-120"));
+}
+
 TEST_F(TransactionTest, StatementsBalanceAndEmptyBeforeTheyGo)
 {
     QVTStatement *statement = package->insertNewStatementForAccount(checking, dayAt(2024, 1, 1), dayAt(2024, 1, 31));

@@ -184,6 +184,9 @@ ProbeResult docAddTransaction(const QJsonObject &request)
             line.account = objectNamed<QVTAccount>(context, QStringLiteral("Account"), accountName.toString());
             if (!line.account)
                 return ProbeResult::fail(probeRefused(QStringLiteral("no account or category \"%1\"").arg(accountName.toString())));
+            // Group and smart accounts gather line items; nothing is booked to them.
+            if (!line.account->canBeUsedByLineItems())
+                return ProbeResult::fail(probeRefused(QStringLiteral("\"%1\" cannot take line items").arg(accountName.toString())));
         } else if (!accountName.isNull() && !accountName.isUndefined()) {
             return ProbeResult::fail(probeMalformed(QStringLiteral("\"account\" must be a name or null")));
         }

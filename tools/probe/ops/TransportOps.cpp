@@ -62,12 +62,16 @@ mirvo::Error notFound(const QString &what)
     return probeMalformed(QStringLiteral("No %1 in the document").arg(what));
 }
 
-// A source account by name, else a category by full name.
+// A source account by name, else a category by full name, else either by unique id.
 QVTAccount *accountNamed(OpenDocument &document, const QString &name)
 {
     if (QVTPrimaryAccount *account = document->primaryAccountForName(name))
         return account;
-    return document->categoryForFullName(name);
+    if (QVTCategory *category = document->categoryForFullName(name))
+        return category;
+    if (QVTPrimaryAccount *account = document->primaryAccountForId(name))
+        return account;
+    return document->categoryForId(name);
 }
 
 // An ISO 8601 instant; a date alone is the start of that day in the

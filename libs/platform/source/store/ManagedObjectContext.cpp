@@ -237,6 +237,7 @@ ManagedObject *ManagedObjectContext::registerObject(const ObjectID &id, bool *cr
     object->m_key = id.key();
     ManagedObject *raw = object.get();
     if (slot) {
+        slot = rowSlot(id, true); // again: making the object may have registered others
         *slot = std::move(object);
         ++m_indexedCount;
     } else {
@@ -1332,6 +1333,29 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
         return o->objectID().primaryKey();
     };
 
+    auto bindAttribute = [](sqlite3_stmt *st, int index, ManagedObject *o, const ValueLayout::Slot &s) {
+        switch (s.storage) {
+        case Storage::Int64:
+        case Storage::Date:
+            sqlite3_bind_int64(st, index, ObjectValues::at<qint64>(o->m_values, s));
+            break;
+        case Storage::Bool:
+            sqlite3_bind_int64(st, index, ObjectValues::at<bool>(o->m_values, s) ? 1 : 0);
+            break;
+        case Storage::Double:
+            sqlite3_bind_double(st, index, ObjectValues::at<double>(o->m_values, s));
+            break;
+        case Storage::Decimal: {
+            const QByteArray text = StoreSchema::encodeDecimal(ObjectValues::at<Decimal>(o->m_values, s)).toLatin1();
+            sqlite3_bind_text(st, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            SqliteConnection::bind(st, index, ObjectValues::attribute(o->m_values, s));
+            break;
+        }
+    };
+
     // Binds every value column of the object's row from index `first`.
     auto bindRow = [&](sqlite3_stmt *st, ManagedObject *o, int first) {
         const EntityDescription *e = o->entity();
@@ -1347,26 +1371,7 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
             if (ObjectValues::isNil(o->m_values, s))
                 continue;
             if (p->isAttribute()) {
-                switch (s.storage) {
-                case Storage::Int64:
-                case Storage::Date:
-                    sqlite3_bind_int64(st, index, ObjectValues::at<qint64>(o->m_values, s));
-                    break;
-                case Storage::Bool:
-                    sqlite3_bind_int64(st, index, ObjectValues::at<bool>(o->m_values, s) ? 1 : 0);
-                    break;
-                case Storage::Double:
-                    sqlite3_bind_double(st, index, ObjectValues::at<double>(o->m_values, s));
-                    break;
-                case Storage::Decimal: {
-                    const QByteArray text = StoreSchema::encodeDecimal(ObjectValues::at<Decimal>(o->m_values, s)).toLatin1();
-                    sqlite3_bind_text(st, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                    break;
-                }
-                default:
-                    SqliteConnection::bind(st, index, ObjectValues::attribute(o->m_values, s));
-                    break;
-                }
+                bindAttribute(st, index, o, s);
                 continue;
             }
             ManagedObject *target = o->toOne(p);
@@ -1383,6 +1388,88 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
                 SqliteConnection::bind(st, mirror, StoreSchema::toColumn(a->attributeType(), target->value(a)));
             }
         }
+    };
+
+    // An update writes only the columns of the keys that changed: an
+    // unchanged indexed column then costs no index work, and an unchanged
+    // to-one does not load its destination for the keys it mirrors.
+    struct UpdateShape
+    {
+        QString sql;
+        std::vector<const PropertyDescription *> properties;
+    };
+    QHash<QPair<const EntityDescription *, quint64>, UpdateShape> shapes;
+    auto updateShape = [&](ManagedObject *o, const QStringList &changed) -> const UpdateShape * {
+        const EntityDescription *e = o->entity();
+        const QList<const PropertyDescription *> &all = e->properties();
+        if (all.size() > 64)
+            return nullptr;
+        quint64 mask = 0;
+        for (const QString &key : changed) {
+            const PropertyDescription *p = o->property(key);
+            if (!p || !p->isStoredInRow())
+                return nullptr;
+            mask |= quint64(1) << all.indexOf(p);
+        }
+        const auto shapeKey = qMakePair(e, mask);
+        auto it = shapes.find(shapeKey);
+        if (it != shapes.end())
+            return &it.value();
+        const StoreSchema::Table &t = sc.table(e);
+        UpdateShape shape;
+        QStringList sets;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (!(mask & (quint64(1) << i)))
+                continue;
+            const PropertyDescription *p = all[i];
+            shape.properties.push_back(p);
+            const int col = sc.columnOf(p);
+            sets.append(t.columns[col] + QLatin1String(" = ?"));
+            if (p->isToOne()) {
+                sets.append(t.columns[col + 1] + QLatin1String(" = ?"));
+                for (const QString &k : p->mirroredKeys())
+                    sets.append(t.columns[sc.mirrorColumnOf(p, k)] + QLatin1String(" = ?"));
+            }
+        }
+        sets.append(QStringLiteral("_ver = _ver + 1"));
+        shape.sql = QStringLiteral("UPDATE %1 SET %2 WHERE _pk = ? AND _ver = ?").arg(t.name, sets.join(QLatin1String(", ")));
+        return &shapes.insert(shapeKey, std::move(shape)).value();
+    };
+    // Binds the shape's columns from 1; answers the next parameter index.
+    auto bindShape = [&](sqlite3_stmt *st, ManagedObject *o, const UpdateShape &shape) {
+        int index = 1;
+        for (const PropertyDescription *p : shape.properties) {
+            const auto &s = ObjectValues::slot(o->entity(), p);
+            const bool nil = ObjectValues::isNil(o->m_values, s);
+            if (p->isAttribute()) {
+                if (nil)
+                    sqlite3_bind_null(st, index);
+                else
+                    bindAttribute(st, index, o, s);
+                ++index;
+                continue;
+            }
+            ManagedObject *target = nil ? nullptr : o->toOne(p);
+            const qint64 key = target && !target->isDeleted() && !target->isInvalid() ? keyOf(target) : 0;
+            if (key > 0) {
+                sqlite3_bind_int64(st, index, key);
+                sqlite3_bind_int64(st, index + 1, StoreSchema::entityCode(target->entity()));
+            } else {
+                sqlite3_bind_null(st, index);
+                sqlite3_bind_null(st, index + 1);
+            }
+            index += 2;
+            for (const QString &k : p->mirroredKeys()) {
+                if (key > 0) {
+                    const PropertyDescription *a = target->property(k);
+                    SqliteConnection::bind(st, index, StoreSchema::toColumn(a->attributeType(), target->value(a)));
+                } else {
+                    sqlite3_bind_null(st, index);
+                }
+                ++index;
+            }
+        }
+        return index;
     };
 
     for (ManagedObject *o : state.inserted) {
@@ -1411,12 +1498,18 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
         if (changed.isEmpty())
             continue; // only to-many membership changed: no row to write
         const StoreSchema::Table &t = sc.table(o->entity());
-        sqlite3_stmt *st = c->prepare(t.updateSql, error);
+        const UpdateShape *shape = updateShape(o, changed);
+        sqlite3_stmt *st = c->prepare(shape ? shape->sql : t.updateSql, error);
         if (!st)
             return fail(*error);
         StatementReset reset(st);
-        bindRow(st, o, 1);
-        const int n = int(t.columns.size()) - StoreSchema::kFirstValueColumn;
+        int n;
+        if (shape) {
+            n = bindShape(st, o, *shape) - 1;
+        } else {
+            bindRow(st, o, 1);
+            n = int(t.columns.size()) - StoreSchema::kFirstValueColumn;
+        }
         sqlite3_bind_int64(st, n + 1, o->objectID().primaryKey());
         sqlite3_bind_int64(st, n + 2, o->m_version);
         if (sqlite3_step(st) != SQLITE_DONE)
