@@ -21,7 +21,7 @@ std::unique_ptr<QVTAccountsViewControllerBase> QVTPendingContentViewController::
 
 QWidget *QVTPendingContentViewController::makeView()
 {
-    auto *view = new QVTEmptyMessageView(qvtLocalizedString(QStringLiteral("%1 are not available yet")).arg(m_title));
+    auto *view = new QVTEmptyMessageView(qvtLocalizedString(QStringLiteral("The %1 view is not available yet")).arg(m_title));
     view->setObjectName(QStringLiteral("pendingContentView"));
     return view;
 }
@@ -44,8 +44,10 @@ std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeContentViewController(cons
     case QVTSourceListItemKind::SyncSettings:
         // Sync settings never open in a window of their own.
         return std::make_unique<QVTPendingContentViewController>(item.title, QString(), false);
-    case QVTSourceListItemKind::Heading:
     case QVTSourceListItemKind::Website:
+        // The bank's site opens with online banking; its address is its identifier.
+        return std::make_unique<QVTPendingContentViewController>(item.title, item.uniqueId, false);
+    case QVTSourceListItemKind::Heading:
     case QVTSourceListItemKind::Report:
     case QVTSourceListItemKind::Budget:
         break;

@@ -536,14 +536,22 @@ void QVTMainSourceListController::smartAccountEditorControllerDidCommitChanges(
 
 bool QVTMainSourceListController::canDeleteChosenItem() const
 {
+    // A web site answers the command with why it cannot go.
     const QVTSourceListItem *item = chosenItem();
-    return item && item->canDelete();
+    return item && (item->canDelete() || item->kind == QVTSourceListItemKind::Website);
 }
 
 void QVTMainSourceListController::deleteSelectedAccounts()
 {
     discardEditing();
     QVTSourceListItem *item = chosenItem();
+    if (item && item->kind == QVTSourceListItemKind::Website) {
+        QVTUserInteraction::current().showInformation(
+            qvtLocalizedString(QStringLiteral("Websites are generated dynamically from your accounts' URLs and can not be directly deleted.")),
+            qvtLocalizedString(QStringLiteral("To remove a website clear the URL from the corresponding account using the popup inspector.")),
+            m_view->window());
+        return;
+    }
     if (!item || !item->canDelete())
         return;
     const QString message =

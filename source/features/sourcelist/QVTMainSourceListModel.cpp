@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QPainter>
+#include <QSet>
 
 using namespace mirvo;
 
@@ -190,9 +191,11 @@ void QVTMainSourceListModel::loadChildren(QVTSourceListItem *item) const
                 item->children.push_back(std::move(child));
             }
             return;
-        // Web sites, reports and budgets come with their own subsystems;
-        // until then their sections are empty.
         case QVTSourceListSectionType::Websites:
+            loadWebsites(item);
+            return;
+        // Reports and budgets come with their own subsystems; until then
+        // their sections are empty.
         case QVTSourceListSectionType::Reports:
         case QVTSourceListSectionType::Budgets:
             return;
@@ -204,6 +207,29 @@ void QVTMainSourceListModel::loadChildren(QVTSourceListItem *item) const
     }
     for (QVTPrimaryAccount *account : accounts)
         item->children.push_back(makeAccountItem(account, item));
+}
+
+void QVTMainSourceListModel::loadWebsites(QVTSourceListItem *section) const
+{
+    // One row per bank address the active accounts give, in account order.
+    QSet<QString> seen;
+    for (QVTPrimaryAccount *account : m_package->orderedActiveSourceAccounts()) {
+        const QUrl url = account->bankWebSiteURL();
+        const QString address = url.toString();
+        if (!url.isValid() || url.host().isEmpty() || seen.contains(address))
+            continue;
+        seen.insert(address);
+        auto item = std::make_unique<QVTSourceListItem>();
+        item->kind = QVTSourceListItemKind::Website;
+        item->websiteURL = url;
+        item->uniqueId = address;
+        item->title = account->bankName().isEmpty() ? url.host() : account->bankName();
+        item->subtitle = url.path().isEmpty() || url.path() == QStringLiteral("/") ? url.host() : url.host() + url.path();
+        item->typeName = qvtLocalizedString(QStringLiteral("website"));
+        item->image = tileImage(item->title, QColor(0x3b, 0x6e, 0x9a));
+        item->parent = section;
+        section->children.push_back(std::move(item));
+    }
 }
 
 QString QVTMainSourceListModel::balanceText(QVTAccountsPackage *package, QVTPrimaryAccount *account)
@@ -332,15 +358,16 @@ QVariant QVTMainSourceListModel::data(const QModelIndex &index, int role) const
     case SubtitleRole:
         return item->subtitle;
     case ShowsSubtitleRole:
-        return modelItem;
+        // A web site's address shows in two-line rows only.
+        return modelItem || (item->kind == QVTSourceListItemKind::Website && listStyle() == 1);
     case StyleRole:
-        return modelItem ? listStyle() : 0;
+        return modelItem || item->kind == QVTSourceListItemKind::Website ? listStyle() : 0;
     case UniqueIdRole:
         return item->uniqueId;
     case Qt::SizeHintRole:
         if (item->kind == QVTSourceListItemKind::Heading)
             return QSize(-1, 22);
-        return QSize(-1, heightForStyle(modelItem ? listStyle() : 0));
+        return QSize(-1, heightForStyle(modelItem || item->kind == QVTSourceListItemKind::Website ? listStyle() : 0));
     default:
         return {};
     }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <vector>
@@ -40,6 +41,7 @@ struct QVTSourceListItem
     QVTSourceListItemKind kind = QVTSourceListItemKind::Heading;
     QVTSourceListSectionType sectionType = QVTSourceListSectionType::Accounts; // headings only
     QVTPrimaryAccount *account = nullptr;
+    QUrl websiteURL; // web sites: the address the accounts share
     QString uniqueId;
     QString title;
     QString subtitle;
@@ -126,6 +128,7 @@ signals:
 private:
     void buildSections();
     void loadChildren(QVTSourceListItem *item) const;
+    void loadWebsites(QVTSourceListItem *section) const;
     std::unique_ptr<QVTSourceListItem> makeAccountItem(QVTPrimaryAccount *account, QVTSourceListItem *parent) const;
     void refreshBalances(QVTSourceListItem *item);
     QStringList droppedAccountIds(const QMimeData *data) const;

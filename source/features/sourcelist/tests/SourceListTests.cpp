@@ -387,6 +387,31 @@ TEST_F(SourceListFixture, ARightClickSelectsItsRowAndOffersItsCommands)
     EXPECT_EQ(controller->selectedAccount(), savings);
 }
 
+TEST_F(SourceListFixture, WebSitesComeFromTheAccountsAddressesAndCannotBeDeleted)
+{
+    checking->setBankWebSiteURL(QUrl(QStringLiteral("https://bank.example/login")));
+    savings->setBankWebSiteURL(QUrl(QStringLiteral("https://bank.example/login"))); // the same site once
+    visa->setBankWebSiteURL(QUrl(QStringLiteral("https://cards.example")));
+    ASSERT_TRUE(waitFor([&] { return model()->rowCount(model()->sectionIndex(QVTSourceListSectionType::Websites)) == 2; }));
+    const QModelIndex section = model()->sectionIndex(QVTSourceListSectionType::Websites);
+    view()->expand(section);
+    EXPECT_EQ(model()->index(0, 0, section).data(QVTMainSourceListModel::SubtitleRole).toString(),
+              QStringLiteral("bank.example/login"));
+    EXPECT_EQ(model()->index(1, 0, section).data(QVTMainSourceListModel::SubtitleRole).toString(),
+              QStringLiteral("cards.example")) << "no path: the host alone";
+    EXPECT_EQ(model()->index(0, 0, section).data(QVTMainSourceListModel::UniqueIdRole).toString(),
+              QStringLiteral("https://bank.example/login"));
+
+    view()->setCurrentIndex(model()->index(0, 0, section));
+    ASSERT_TRUE(controller->canDeleteChosenItem());
+    controller->deleteSelectedAccounts();
+    QMessageBox *sheet = visibleSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->text(), QStringLiteral("Websites are generated dynamically from your accounts' URLs and can not be directly deleted."));
+    sheet->close();
+    EXPECT_EQ(model()->rowCount(model()->sectionIndex(QVTSourceListSectionType::Websites)), 2);
+}
+
 TEST_F(SourceListFixture, TheStyleDefaultSwitchesEveryModelRowBetween36And20Points)
 {
     expandAccounts();
