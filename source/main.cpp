@@ -6,6 +6,9 @@
 #include "CVLDocumentController.h"
 #include "QVTSingleInstance.h"
 
+#include "calculations/QVTCalculationFeaturePackage.h"
+#include "runloop/OperationQueue.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -57,6 +60,9 @@ int main(int argc, char **argv)
                      });
     QTimer::singleShot(0, controller, [controller, files] { controller->applicationDidFinishLaunching(files); });
     const int result = app.exec();
+    // No balance calculation may outlive the process's statics.
+    QVTCalculationFeaturePackage::operationQueue().cancelAllOperations();
+    QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
     // Closed documents go (with their packages) on this thread, before the application.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete controller;

@@ -511,6 +511,15 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
 
     QMenu *accounts = bar->addMenu(qvtLocalizedString(QStringLiteral("&Accounts")));
     add(accounts, "New Account…", "makeNewAccount:");
+    add(accounts, "New Account Group…", "makeNewAccountGroup:");
+    add(accounts, "New Smart Account…", "makeNewSmartAccount:");
+    accounts->addSeparator();
+    add(accounts, "Edit Account…", "showAccountEditor:", QKeySequence(Qt::CTRL | Qt::Key_I));
+    add(accounts, "Open in New Window", "showChildAccountWindow:");
+    add(accounts, "Delete Account…", "deleteSelectedAccounts:");
+    add(accounts, "Account Manager…", "showAccountManagerWindow:");
+    add(accounts, "Tax Codes", "showTaxItemsWindow:");
+    accounts->addSeparator();
     add(accounts, "Adjust Balance…", "adjustBalance:");
     add(accounts, "Set Up Check Printing…", "showCheckPrintingSetupWindow:");
 

@@ -3,6 +3,9 @@
 #include "QVTAccountsViewControllerBase.h"
 #include "QVTCurrencyExchangeRateUpdater.h"
 #include "QVTMainAccountsWindowController.h"
+#include "QVTAccountManagerWindowController.h"
+#include "NewItemController.h"
+#include "TaxItemsController.h"
 #include "QVTProgressDisplay.h"
 #include "QVTMainWindowSettings.h"
 #include "QVTUserInteraction.h"
@@ -663,7 +666,7 @@ const QStringList kDisabledActions = {
     QStringLiteral("memorizeSelectedTransactions:"), QStringLiteral("recalculateAccountBalances:"),
     QStringLiteral("downloadSecurityPrices:"),
     QStringLiteral("setupOnlineBanking:"), QStringLiteral("disableOnlineBanking:"),
-    QStringLiteral("directDownloadTransactionsForSelectedAccount:"), QStringLiteral("adjustBalance:"),
+    QStringLiteral("directDownloadTransactionsForSelectedAccount:"),
     QStringLiteral("showCheckPrintingSetupWindow:"), QStringLiteral("directDownloadTransactions:"),
 };
 } // namespace
@@ -671,7 +674,8 @@ const QStringList kDisabledActions = {
 bool AccountsDocument::respondsToAction(const QString &action) const
 {
     return action == QStringLiteral("saveDocument:") || action == QStringLiteral("performClose:")
-        || action == QStringLiteral("updateCurrencyExchangeRates:")
+        || action == QStringLiteral("updateCurrencyExchangeRates:") || action == QStringLiteral("showAccountManagerWindow:")
+        || action == QStringLiteral("adjustBalance:") || action == QStringLiteral("showTaxItemsWindow:")
         || action == QStringLiteral("backupDocument:") || kLoggingActions.contains(action)
         || kDisabledActions.contains(action);
 }
@@ -680,8 +684,11 @@ bool AccountsDocument::validateAction(const QString &action, bool)
 {
     if (kDisabledActions.contains(action))
         return false;
-    if (action == QStringLiteral("saveDocument:") || action == QStringLiteral("updateCurrencyExchangeRates:"))
+    if (action == QStringLiteral("saveDocument:") || action == QStringLiteral("updateCurrencyExchangeRates:")
+        || action == QStringLiteral("showAccountManagerWindow:") || action == QStringLiteral("showTaxItemsWindow:"))
         return isLoaded();
+    if (action == QStringLiteral("adjustBalance:"))
+        return isLoaded() && selectedAccount();
     return true;
 }
 
@@ -691,6 +698,12 @@ void AccountsDocument::performAction(const QString &action, QObject *)
         Error error;
         if (!saveDocument(&error))
             QVTUserInteraction::current().presentError(error, windowForSheet());
+    } else if (action == QStringLiteral("showAccountManagerWindow:")) {
+        showAccountManagerWindow();
+    } else if (action == QStringLiteral("adjustBalance:")) {
+        adjustBalance();
+    } else if (action == QStringLiteral("showTaxItemsWindow:")) {
+        showTaxItemsWindow();
     } else if (action == QStringLiteral("performClose:")) {
         if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
             main->performClose();
@@ -714,4 +727,43 @@ void AccountsDocument::performAction(const QString &action, QObject *)
 QVTResponder *AccountsDocument::nextResponder() const
 {
     return QVTResponderChain::applicationResponder();
+}
+
+QVTAccountManagerWindowController *AccountsDocument::showAccountManagerWindow()
+{
+    if (!isLoaded())
+        return nullptr;
+    // A new sheet each time; it deletes itself once it has ended.
+    auto *sheet = new QVTAccountManagerWindowController(sharedAccountsPackage(), windowForSheet());
+    sheet->beginSheetModalForWindow(windowForSheet(), [](QVTAccountManagerWindowController *ended, int) {
+        ended->deleteLater();
+    });
+    return sheet;
+}
+
+AdjustBalanceController *AccountsDocument::adjustBalance()
+{
+    QVTPrimaryAccount *account = selectedAccount();
+    if (!isLoaded() || !account)
+        return nullptr;
+    if (!m_adjustBalanceController)
+        m_adjustBalanceController = new AdjustBalanceController(managedObjectContext(), windowForSheet());
+    m_adjustBalanceController->runAsSheetOnWindow(windowForSheet(), this);
+    m_adjustBalanceController->setContentValue(QStringLiteral("account"), QVariant::fromValue(account));
+    m_adjustBalanceController->setContentValue(QStringLiteral("newBalance"), QVariant::fromValue(account->totalBalance()));
+    m_adjustBalanceController->setContentValue(QStringLiteral("currentBalance"),
+                                               QVariant::fromValue(account->totalBalance()));
+    return m_adjustBalanceController;
+}
+
+TaxItemsController *AccountsDocument::showTaxItemsWindow()
+{
+    if (!m_taxItemsController) {
+        m_taxItemsController = new TaxItemsController(windowForSheet());
+        m_taxItemsController->setWindowFlag(Qt::Window);
+    }
+    m_taxItemsController->show();
+    m_taxItemsController->raise();
+    m_taxItemsController->activateWindow();
+    return m_taxItemsController;
 }

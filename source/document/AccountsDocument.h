@@ -18,6 +18,9 @@
 
 class QVTCurrencyExchangeRateUpdater;
 class QVTPrimaryAccount;
+class AdjustBalanceController;
+class QVTAccountManagerWindowController;
+class TaxItemsController;
 class QVTMainAccountsWindowController;
 class QVTWindowController;
 
@@ -57,6 +60,12 @@ public:
     mirvo::ManagedObjectContext *managedObjectContext();
     // Whether the store is open (not while a password is awaited).
     bool isLoaded() const;
+    // The account manager sheet on the document window (a new one each time).
+    QVTAccountManagerWindowController *showAccountManagerWindow();
+    // The balance adjustment of the selected account, and the tax-codes
+    // window; each made on first use and kept while the document is open.
+    AdjustBalanceController *adjustBalance();
+    TaxItemsController *showTaxItemsWindow();
 
     QString fileURL() const { return m_fileURL; }
     void setFileURL(const QString &path);
@@ -171,6 +180,8 @@ private:
     QList<QVTWindowController *> m_windowControllers;
     std::shared_ptr<CloseRequest> m_pendingClose;
     QPointer<QVTEnterPasswordWindowController> m_passwordSheet;
+    QPointer<AdjustBalanceController> m_adjustBalanceController;
+    QPointer<TaxItemsController> m_taxItemsController;
     mirvo::ObserverToken m_contextObserver;
     int m_changeCount = 0;
     int m_saveCount = 0;

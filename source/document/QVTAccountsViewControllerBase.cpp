@@ -3,7 +3,10 @@
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTPrimaryAccount.h"
 
+#include "views/EmptyMessageDrawing.h"
+
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 QVTAccountsViewControllerBase::~QVTAccountsViewControllerBase()
@@ -48,21 +51,41 @@ QString QVTAccountViewController::windowTitleDisplayName() const
     return m_account ? m_account->name() : QString();
 }
 
+QByteArray QVTAccountViewController::saveViewState() const
+{
+    return m_searchString.isEmpty() ? QByteArray() : m_searchString.toUtf8();
+}
+
+void QVTAccountViewController::loadViewState(const QByteArray &state)
+{
+    m_searchString = QString::fromUtf8(state);
+}
+
+std::unique_ptr<QVTAccountsViewControllerBase> QVTAccountViewController::viewControllerForChildWindow() const
+{
+    if (!m_account)
+        return nullptr;
+    auto copy = std::make_unique<QVTAccountViewController>(m_account);
+    copy->setAccountsPackage(accountsPackageShared());
+    copy->m_searchString = m_searchString;
+    return copy;
+}
+
 QWidget *QVTAccountViewController::makeView()
 {
-    auto *view = new QWidget;
+    auto *view = new QVTEmptyMessageView(
+        m_account ? qvtLocalizedString(QStringLiteral("The register of %1 is not available yet")).arg(m_account->name())
+                  : qvtLocalizedString(QStringLiteral("No Account Selected")));
     view->setObjectName(QStringLiteral("accountView"));
-    auto *layout = new QVBoxLayout(view);
-    auto *label = new QLabel(view);
-    label->setAlignment(Qt::AlignCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    label->setPalette(palette);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 1.4);
-    label->setFont(font);
-    label->setText(m_account ? m_account->name()
-                             : qvtLocalizedString(QStringLiteral("Select an account to see its transactions")));
-    layout->addWidget(label);
     return view;
+}
+
+QVTEmptyMessageView::QVTEmptyMessageView(const QString &message, QWidget *parent) : QWidget(parent), m_message(message)
+{
+}
+
+void QVTEmptyMessageView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    qvtmDrawEmptyMessage(painter, QRectF(rect()), m_message, Qt::white);
 }

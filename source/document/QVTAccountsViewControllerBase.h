@@ -26,6 +26,7 @@ public:
 
     void setAccountsPackage(const std::shared_ptr<QVTAccountsPackage> &package) { m_package = package; }
     QVTAccountsPackage *accountsPackage() const { return m_package.get(); }
+    const std::shared_ptr<QVTAccountsPackage> &accountsPackageShared() const { return m_package; }
 
     // Identifies the stored view state; empty for content that keeps none.
     virtual QString viewControllerContentId() const { return {}; }
@@ -35,6 +36,16 @@ public:
 
     virtual bool commitEditing() { return true; }
     virtual void discardEditing() { }
+
+    // The toolbar's search field goes to content that answers search.
+    virtual bool answersSearch() const { return false; }
+    virtual QString searchString() const { return {}; }
+    virtual void setSearchString(const QString &) { }
+
+    // The content of a child window: its identifier (empty: none opens) and
+    // a new controller showing the same content.
+    virtual QString childWindowContentId() const { return {}; }
+    virtual std::unique_ptr<QVTAccountsViewControllerBase> viewControllerForChildWindow() const { return nullptr; }
 
 protected:
     virtual QWidget *makeView() = 0;
@@ -55,10 +66,36 @@ public:
     QVTPrimaryAccount *primaryAccount() const { return m_account; }
     QString viewControllerContentId() const override;
     QString windowTitleDisplayName() const override;
+    // The view state kept per account: its search string for now.
+    QByteArray saveViewState() const override;
+    void loadViewState(const QByteArray &state) override;
+
+    bool answersSearch() const override { return m_account != nullptr; }
+    QString searchString() const override { return m_searchString; }
+    void setSearchString(const QString &text) override { m_searchString = text; }
+
+    QString childWindowContentId() const override { return viewControllerContentId(); }
+    std::unique_ptr<QVTAccountsViewControllerBase> viewControllerForChildWindow() const override;
 
 protected:
     QWidget *makeView() override;
 
 private:
     QVTPrimaryAccount *m_account;
+    QString m_searchString;
+};
+
+// A content area that shows only a message in the kit's empty-message
+// badge, for content whose own view is still to come.
+class QVTEmptyMessageView : public QWidget
+{
+public:
+    explicit QVTEmptyMessageView(const QString &message, QWidget *parent = nullptr);
+    QString message() const { return m_message; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_message;
 };

@@ -4,23 +4,28 @@
 #include "QVTAccountsViewControllerBase.h"
 #include "QVTProgressDisplay.h"
 #include "QVTUserInteraction.h"
+#include "QVTChildAccountWindowController.h"
+#include "QVTContentViewControllers.h"
+#include "views/GradientSelectionOutlineView.h"
 
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTGroupAccount.h"
+#include "primary/QVTSmartAccount.h"
 #include "splitview/MainDocumentSplitView.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistentStoreCoordinator.h"
 
 #include <QCloseEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,7 +40,8 @@ QVTMainAccountsWindowController::WindowDecorator &windowDecorator()
     return decorator;
 }
 
-constexpr int kAccountRole = Qt::UserRole + 1;
+// The pane snaps when its divider is let go this close to where it was.
+constexpr int kAuxiliarySnapDistance = 30;
 
 } // namespace
 
@@ -115,22 +121,36 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
 
     m_splitView = new MainDocumentSplitView(Qt::Horizontal, window);
     m_splitView->setObjectName(QStringLiteral("splitView"));
-    m_sourceListSplitView = new QSplitter(Qt::Vertical, m_splitView);
+    auto *sourceListSplitView = new MainDocumentSplitView(Qt::Vertical, m_splitView);
+    m_sourceListSplitView = sourceListSplitView;
     m_sourceListSplitView->setObjectName(QStringLiteral("sourceListSplitView"));
     m_sourceListSplitView->setHandleWidth(1);
-    m_sourceList = new QTreeWidget(m_sourceListSplitView);
-    m_sourceList->setObjectName(QStringLiteral("sourceList"));
-    m_sourceList->setHeaderHidden(true);
-    m_sourceList->setRootIsDecorated(false);
-    m_sourceList->setFrameShape(QFrame::NoFrame);
-    QPalette sourcePalette = m_sourceList->palette();
-    sourcePalette.setColor(QPalette::Base, QColor(0xe8, 0xec, 0xf1));
-    m_sourceList->setPalette(sourcePalette);
+    m_sourceListController = new QVTMainSourceListController(m_sourceListSplitView, this);
+    m_sourceListController->setDelegate(this);
     m_auxiliaryView = new QWidget(m_sourceListSplitView);
     m_auxiliaryView->setObjectName(QStringLiteral("auxiliaryView"));
     m_auxiliaryView->setAutoFillBackground(true);
-    m_auxiliaryView->setFixedHeight(kAuxiliaryViewHeight);
+    m_auxiliaryView->setMaximumHeight(kAuxiliaryViewHeight);
     m_sourceListSplitView->setCollapsible(0, false);
+    m_sourceListSplitView->setCollapsible(1, true);
+    m_sourceListSplitView->setStretchFactor(0, 1);
+    m_sourceListSplitView->setStretchFactor(1, 0);
+    // The pane is never taller than 220; a drag ends shown at 220 or hidden.
+    sourceListSplitView->setConstrainHook([this](int position, int) {
+        const int height = m_sourceListSplitView->height();
+        const int thickness = MainDocumentSplitView::dividerThickness();
+        return std::clamp(position, height - kAuxiliaryViewHeight - thickness, height - thickness);
+    });
+    sourceListSplitView->setSnapHook([this](int position, int) {
+        const int height = m_sourceListSplitView->height();
+        const int thickness = MainDocumentSplitView::dividerThickness();
+        const int shownAt = height - kAuxiliaryViewHeight - thickness;
+        const int hiddenAt = height - thickness;
+        const bool show = m_auxiliaryViewVisible ? position < shownAt + kAuxiliarySnapDistance
+                                                 : position < hiddenAt - kAuxiliarySnapDistance;
+        QTimer::singleShot(0, this, [this, show] { setAuxiliaryViewVisible(show); });
+        return show ? shownAt : hiddenAt;
+    });
 
     auto *content = new QWidget(m_splitView);
     auto *contentLayout = new QVBoxLayout(content);
@@ -171,8 +191,10 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_searchField->setPlaceholderText(qvtLocalizedString(QStringLiteral("Search")));
     m_searchField->setMaximumWidth(200);
-    m_searchField->setEnabled(false); // no content view answers search yet
+    m_searchField->setEnabled(false);
+    m_searchField->setClearButtonEnabled(true);
     toolbar->addWidget(m_searchField);
+    connect(m_searchField, &QLineEdit::textEdited, this, &QVTMainAccountsWindowController::setSearchString);
 
     m_progressDisplay = new QVTProgressDisplay(window);
     m_progressDisplay->setObjectName(QStringLiteral("progressDisplay"));
@@ -182,8 +204,6 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
     if (windowDecorator())
         windowDecorator()(window, this);
 
-    connect(m_sourceList, &QTreeWidget::itemSelectionChanged, this,
-            &QVTMainAccountsWindowController::sourceListSelectionChanged);
     connect(m_splitView, &QSplitter::splitterMoved, this, &QVTMainAccountsWindowController::mainSplitViewDidResize);
 
     // The stored frame, divider and pane, where there are any.
@@ -196,7 +216,8 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
         }
         m_auxiliaryViewVisible = stored->showAuxiliaryView();
     }
-    m_auxiliaryView->setVisible(m_auxiliaryViewVisible);
+    window->layout()->activate();
+    applyAuxiliaryViewVisible(m_auxiliaryViewVisible);
     reloadSourceList();
     if (!m_currentViewController)
         setCurrentViewController(std::make_unique<QVTAccountViewController>());
@@ -215,7 +236,7 @@ void QVTMainAccountsWindowController::setAccountsPackage(const std::shared_ptr<Q
     if (m_currentViewController)
         m_currentViewController->setAccountsPackage(package);
     reloadSourceList();
-    if (!package)
+    if (!package || !m_currentViewController)
         setCurrentViewController(std::make_unique<QVTAccountViewController>());
     updateWindowTitle();
 }
@@ -228,72 +249,108 @@ QVTProgressDisplay *QVTMainAccountsWindowController::progressDisplay()
 
 void QVTMainAccountsWindowController::reloadSourceList()
 {
-    if (!m_sourceList)
+    if (!m_sourceListController)
         return;
-    m_reloading = true;
-    m_sourceList->clear();
-    if (m_package && m_package->managedObjectContext()
-        && m_package->managedObjectContext()->persistentStoreCoordinator()->hasStore()) {
-        auto *heading = new QTreeWidgetItem(m_sourceList, {qvtLocalizedString(QStringLiteral("ACCOUNTS"))});
-        heading->setFlags(Qt::ItemIsEnabled);
-        QFont bold = heading->font(0);
-        bold.setBold(true);
-        bold.setPointSizeF(bold.pointSizeF() * 0.85);
-        heading->setFont(0, bold);
-        heading->setForeground(0, QColor(0x5a, 0x64, 0x70));
-        Error error;
-        FetchRequest request(QStringLiteral("PrimaryAccount"), {}, {SortDescriptor{QStringLiteral("name"), true}});
-        for (ManagedObject *object : m_package->managedObjectContext()->executeFetchRequest(request, &error)) {
-            auto *account = dynamic_cast<QVTPrimaryAccount *>(object);
-            if (!account || account->isHidden())
-                continue;
-            auto *item = new QTreeWidgetItem(heading, {account->name()});
-            item->setData(0, kAccountRole, QVariant::fromValue(static_cast<void *>(account)));
-        }
-        m_sourceList->expandAll();
-    }
-    m_reloading = false;
+    // A document still waiting for its password shows an empty list.
+    const bool loaded = m_package && m_package->managedObjectContext()
+                        && m_package->managedObjectContext()->persistentStoreCoordinator()->hasStore();
+    if (loaded && m_sourceListController->accountsPackage() == m_package.get())
+        m_sourceListController->reloadViewData();
+    else
+        m_sourceListController->setAccountsPackage(loaded ? m_package : nullptr);
 }
 
-void QVTMainAccountsWindowController::sourceListSelectionChanged()
+QTreeView *QVTMainAccountsWindowController::sourceList() const
 {
-    if (m_reloading)
-        return;
-    auto *account = selectedAccount();
-    auto controller = std::make_unique<QVTAccountViewController>(account);
-    controller->setAccountsPackage(m_package);
-    setCurrentViewController(std::move(controller));
+    return m_sourceListController ? m_sourceListController->accountSelectionListView() : nullptr;
 }
 
 QVTPrimaryAccount *QVTMainAccountsWindowController::selectedAccount() const
 {
-    if (!m_sourceList)
-        return nullptr;
-    const QList<QTreeWidgetItem *> selected = m_sourceList->selectedItems();
-    if (selected.isEmpty())
-        return nullptr;
-    return static_cast<QVTPrimaryAccount *>(selected.constFirst()->data(0, kAccountRole).value<void *>());
+    return m_sourceListController ? m_sourceListController->selectedAccount() : nullptr;
 }
 
 void QVTMainAccountsWindowController::selectPrimaryAccount(QVTPrimaryAccount *account)
 {
     window();
-    if (!account) {
-        m_sourceList->clearSelection();
-        return;
-    }
-    for (QTreeWidgetItemIterator it(m_sourceList); *it; ++it) {
-        if ((*it)->data(0, kAccountRole).value<void *>() == account) {
-            m_sourceList->setCurrentItem(*it);
-            return;
-        }
-    }
+    m_sourceListController->selectPrimaryAccount(account);
 }
 
 void QVTMainAccountsWindowController::selectReport(std::nullptr_t)
 {
     // Reports join the source list with the report views; clearing the
     // report selection has nothing to clear yet.
+}
+
+bool QVTMainAccountsWindowController::mainSourceListControllerWillChangeSelection(QVTMainSourceListController *)
+{
+    return !m_currentViewController || m_currentViewController->commitEditing();
+}
+
+void QVTMainAccountsWindowController::mainSourceListControllerDidSelectItem(QVTMainSourceListController *,
+                                                                            QVTSourceListItem *item,
+                                                                            bool showInChildWindow)
+{
+    // A new content view controller for every selection; none is reused.
+    std::unique_ptr<QVTAccountsViewControllerBase> controller = qvtMakeContentViewController(*item);
+    if (!controller)
+        return; // web sites, reports and budgets have no content yet
+    controller->setAccountsPackage(m_package);
+    if (showInChildWindow)
+        showChildAccountWindowForViewController(*controller);
+    else
+        setCurrentViewController(std::move(controller));
+}
+
+void QVTMainAccountsWindowController::mainSourceListControllerDidSelectNothing(QVTMainSourceListController *)
+{
+    auto controller = std::make_unique<QVTAccountViewController>();
+    controller->setAccountsPackage(m_package);
+    setCurrentViewController(std::move(controller));
+}
+
+QVTWindowController *
+QVTMainAccountsWindowController::showChildAccountWindowForViewController(const QVTAccountsViewControllerBase &controller)
+{
+    auto *child = QVTChildAccountWindowController::childAccountWindowForViewController(m_delegate, controller, false);
+    const bool made = !child;
+    if (!child)
+        child = QVTChildAccountWindowController::childAccountWindowForViewController(m_delegate, controller, true);
+    if (!child)
+        return nullptr;
+    if (made && m_mainView) {
+        // Placed over the content area, the button bar included.
+        QRect content(m_mainView->mapToGlobal(QPoint(0, 0)),
+                      QSize(m_mainView->width(), m_mainView->height() + m_mainButtonBarView->height()));
+        child->window()->setGeometry(content);
+    }
+    child->showWindow();
+    return child;
+}
+
+bool QVTMainAccountsWindowController::canSearch() const
+{
+    return m_currentViewController && m_currentViewController->answersSearch();
+}
+
+QString QVTMainAccountsWindowController::searchString() const
+{
+    return canSearch() ? m_currentViewController->searchString() : QString();
+}
+
+void QVTMainAccountsWindowController::setSearchString(const QString &text)
+{
+    if (canSearch())
+        m_currentViewController->setSearchString(text);
+}
+
+void QVTMainAccountsWindowController::updateSearchField()
+{
+    if (!m_searchField)
+        return;
+    m_searchField->setEnabled(canSearch());
+    if (m_searchField->text() != searchString())
+        m_searchField->setText(searchString());
 }
 
 void QVTMainAccountsWindowController::setCurrentViewController(std::unique_ptr<QVTAccountsViewControllerBase> controller)
@@ -317,6 +374,7 @@ void QVTMainAccountsWindowController::setCurrentViewController(std::unique_ptr<Q
     view->show();
     bar->show();
     restoreViewControllerState(m_currentViewController.get());
+    updateSearchField();
     updateWindowTitle();
     emit selectionChanged();
 }
@@ -346,31 +404,58 @@ void QVTMainAccountsWindowController::restoreViewControllerState(QVTAccountsView
 
 bool QVTMainAccountsWindowController::commitEditing()
 {
-    // The source list never holds an edit of its own yet; the content may.
+    if (m_sourceListController && !m_sourceListController->commitEditing())
+        return false;
     return !m_currentViewController || m_currentViewController->commitEditing();
 }
 
 void QVTMainAccountsWindowController::discardEditing()
 {
+    if (m_sourceListController)
+        m_sourceListController->discardEditing();
     if (m_currentViewController)
         m_currentViewController->discardEditing();
+}
+
+int QVTMainAccountsWindowController::auxiliaryDividerPosition(bool visible) const
+{
+    const int height = m_sourceListSplitView->height();
+    const int thickness = MainDocumentSplitView::dividerThickness();
+    return visible ? height - kAuxiliaryViewHeight - thickness : height - thickness;
 }
 
 void QVTMainAccountsWindowController::setAuxiliaryViewVisible(bool visible)
 {
     window();
-    m_auxiliaryView->setVisible(visible);
+    applyAuxiliaryViewVisible(visible);
+}
+
+void QVTMainAccountsWindowController::applyAuxiliaryViewVisible(bool visible)
+{
+    const int height = m_sourceListSplitView->height();
+    const int position = std::max(0, auxiliaryDividerPosition(visible));
+    m_sourceListSplitView->setSizes({position, std::max(0, height - position - MainDocumentSplitView::dividerThickness())});
     m_auxiliaryViewVisible = visible;
-    if (const auto stored = settings(); stored && stored->showAuxiliaryView() != visible) {
+    if (const auto stored = settings(); stored && !m_loading && stored->showAuxiliaryView() != visible) {
         stored->setShowAuxiliaryView(visible);
         m_package->markSettingsDirty();
     }
+}
+
+void QVTMainAccountsWindowController::auxilliarySplitViewDidEndResize()
+{
+    if (auto *handle = qobject_cast<MainDocumentSplitView *>(m_sourceListSplitView))
+        setAuxiliaryViewVisible(handle->snapSplitPosition(m_sourceListSplitView->sizes().value(0), 1)
+                                == auxiliaryDividerPosition(true));
 }
 
 void QVTMainAccountsWindowController::windowDidMoveOrResize()
 {
     if (m_loading || !m_window)
         return;
+    // The pane keeps its 220 points whatever the window's height.
+    if (m_sourceListSplitView && m_sourceListSplitView->sizes().value(0) != auxiliaryDividerPosition(m_auxiliaryViewVisible))
+        QTimer::singleShot(0, this, [this] { setAuxiliaryViewVisible(m_auxiliaryViewVisible); });
     const auto stored = settings();
     if (!stored)
         return;
@@ -415,27 +500,147 @@ void QVTMainAccountsWindowController::updateWindowTitle()
 
 // --- commands ------------------------------------------------------------------
 
+namespace {
+
+// The window's own commands.
+const QStringList kWindowActions = {
+    QStringLiteral("toggleAuxiliaryViewVisible:"), QStringLiteral("changePassword:"),
+    QStringLiteral("delete:"),                     QStringLiteral("deleteSelectedAccounts:"),
+    QStringLiteral("showChildAccountWindow:"),     QStringLiteral("showAccountEditor:"),
+    QStringLiteral("makeNewAccount:"),             QStringLiteral("makeNewAccountGroup:"),
+    QStringLiteral("makeNewSmartAccount:"),        QStringLiteral("makeNewReport:"),
+    QStringLiteral("makeNewBudget:"),              QStringLiteral("export:"),
+    QStringLiteral("printDocument:"),              QStringLiteral("editLoan:"),
+    QStringLiteral("importFromWebsite:"),          QStringLiteral("directDownloadTransactionsForSelectedAccount:"),
+};
+
+// Commands whose subsystems are not there yet: they stay disabled until
+// those come, each with the part it waits for.
+const QHash<QString, const char *> kPendingActions = {
+    {QStringLiteral("makeNewReport:"), "the report engine"},
+    {QStringLiteral("makeNewBudget:"), "budgets"},
+    {QStringLiteral("export:"), "the export assistant"},
+    {QStringLiteral("printDocument:"), "content views that print"},
+    {QStringLiteral("editLoan:"), "loans"},
+    {QStringLiteral("importFromWebsite:"), "the bank web-site view"},
+    {QStringLiteral("directDownloadTransactionsForSelectedAccount:"), "online banking"},
+};
+
+} // namespace
+
 bool QVTMainAccountsWindowController::respondsToAction(const QString &action) const
 {
-    return action == QStringLiteral("toggleAuxiliaryViewVisible:") || action == QStringLiteral("changePassword:")
-        || QVTWindowController::respondsToAction(action);
+    return kWindowActions.contains(action) || QVTWindowController::respondsToAction(action);
 }
 
 bool QVTMainAccountsWindowController::validateAction(const QString &action, bool)
 {
+    const bool loaded = m_package && m_package->managedObjectContext()->persistentStoreCoordinator()->hasStore();
+    if (kPendingActions.contains(action))
+        return false;
     if (action == QStringLiteral("changePassword:"))
-        return m_package && m_package->managedObjectContext()->persistentStoreCoordinator()->hasStore();
+        return loaded;
+    if (action == QStringLiteral("delete:"))
+        // Only while the list itself has the focus: elsewhere Delete belongs to the focused view.
+        return loaded && sourceList() && sourceList()->hasFocus() && m_sourceListController->canDeleteChosenItem();
+    if (action == QStringLiteral("deleteSelectedAccounts:"))
+        return loaded && m_sourceListController->canDeleteChosenItem();
+    if (action == QStringLiteral("showAccountEditor:"))
+        return loaded && m_sourceListController->canShowAccountEditor();
+    if (action == QStringLiteral("makeNewAccount:") || action == QStringLiteral("makeNewAccountGroup:")
+        || action == QStringLiteral("makeNewSmartAccount:"))
+        return loaded;
+    if (action == QStringLiteral("showChildAccountWindow:")) {
+        const QVTSourceListItem *item = m_sourceListController ? m_sourceListController->chosenItem() : nullptr;
+        const auto content = item ? qvtMakeContentViewController(*item) : nullptr;
+        return content && !content->childWindowContentId().isEmpty();
+    }
     return true;
 }
 
 void QVTMainAccountsWindowController::performAction(const QString &action, QObject *sender)
 {
+    if (!validateAction(action, false) && action != QStringLiteral("performClose:"))
+        return; // a shortcut fires without a menu: checked again here
     if (action == QStringLiteral("toggleAuxiliaryViewVisible:"))
         setAuxiliaryViewVisible(!m_auxiliaryViewVisible);
     else if (action == QStringLiteral("changePassword:"))
         changePassword();
+    else if (action == QStringLiteral("delete:") || action == QStringLiteral("deleteSelectedAccounts:"))
+        m_sourceListController->deleteSelectedAccounts();
+    else if (action == QStringLiteral("showChildAccountWindow:"))
+        m_sourceListController->showChildAccountWindow();
+    else if (action == QStringLiteral("showAccountEditor:"))
+        m_sourceListController->showAccountEditor();
+    // Until the new-account assistant comes, the new-account sheet makes accounts.
+    else if (action == QStringLiteral("makeNewAccount:"))
+        runNewItemSheet(new NewAccountController(m_package, window()));
+    else if (action == QStringLiteral("makeNewAccountGroup:"))
+        runNewItemSheet(new NewAccountGroupController(m_package, window()));
+    else if (action == QStringLiteral("makeNewSmartAccount:"))
+        runNewItemSheet(new CVLSmartAccountController(m_package->managedObjectContext(), window()));
     else
         QVTWindowController::performAction(action, sender);
+}
+
+bool QVTMainAccountsWindowController::endEditingInWindow()
+{
+    // A field whose text cannot be taken keeps the focus, and the command waits.
+    QWidget *focus = window()->focusWidget();
+    if (!focus)
+        return true;
+    focus->clearFocus();
+    return !focus->hasFocus();
+}
+
+void QVTMainAccountsWindowController::runNewItemSheet(NewItemController *sheet)
+{
+    if (!endEditingInWindow()) {
+        delete sheet;
+        return;
+    }
+    sheet->setDelegate(this);
+    // The sheet goes once it has ended, after its delegate heard of it.
+    connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
+    sheet->runAsSheetOnWindow(window(), this);
+}
+
+void QVTMainAccountsWindowController::newAccountGroupControllerDidFinishCreatingGroupAccount(NewAccountGroupController *,
+                                                                                            QVTGroupAccount *group)
+{
+    if (group)
+        selectAfterReload(group);
+}
+
+void QVTMainAccountsWindowController::smartAccountControllerDidFinishCreatingAccount(CVLSmartAccountController *,
+                                                                                    QVTSmartAccount *account)
+{
+    if (account)
+        selectAfterReload(account);
+}
+
+void QVTMainAccountsWindowController::newAccountControllerDidFinishCreatingAccount(NewAccountController *,
+                                                                                  QVTPrimaryAccount *account)
+{
+    if (!account)
+        return;
+    Error ignored;
+    m_package->save(&ignored);
+    selectAfterReload(account);
+}
+
+void QVTMainAccountsWindowController::selectAfterReload(QVTPrimaryAccount *account)
+{
+    // The list takes the new row in once the change is processed.
+    QPointer<QVTMainAccountsWindowController> self(this);
+    const QString id = account->uniqueID();
+    QTimer::singleShot(0, this, [self, id] {
+        if (!self || !self->m_package)
+            return;
+        self->m_sourceListController->reloadViewData();
+        if (QVTPrimaryAccount *created = self->m_package->primaryAccountForId(id))
+            self->m_sourceListController->selectPrimaryAccount(created);
+    });
 }
 
 bool QVTMainAccountsWindowController::enterPasswordWindowControllerIsPasswordValid(QVTEnterPasswordWindowController *,

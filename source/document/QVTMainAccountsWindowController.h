@@ -5,6 +5,9 @@
 #include "QVTResponder.h"
 #include "QVTWindowController.h"
 
+#include "QVTMainSourceListController.h"
+#include "NewItemController.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -15,8 +18,7 @@ class AccountsDocument;
 class MainDocumentSplitView;
 class QLineEdit;
 class QSplitter;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QVTAccountsPackage;
 class QVTAccountsViewControllerBase;
 class QVTMainAccountsWindowController;
@@ -46,7 +48,10 @@ private:
 // with the auxiliary pane below it, the content of the chosen item on the
 // right, the progress area, and the window's stored settings. Its window
 // closes the document.
-class QVTMainAccountsWindowController : public QVTWindowController, public QVTEnterPasswordWindowControllerProtocol
+class QVTMainAccountsWindowController : public QVTWindowController,
+                                        public QVTEnterPasswordWindowControllerProtocol,
+                                        public QVTMainSourceListControllerDelegate,
+                                        public NewItemControllerDelegate
 {
     Q_OBJECT
 
@@ -82,13 +87,36 @@ public:
     void discardEditing() override;
 
     void setAuxiliaryViewVisible(bool visible);
+    // The pane's divider after a drag: snaps to shown (220) or hidden.
+    void auxilliarySplitViewDidEndResize();
     bool auxiliaryViewVisible() const { return m_auxiliaryViewVisible; }
 
     // The window's parts, for the window and its tests.
-    QTreeWidget *sourceList() const { return m_sourceList; }
+    QVTMainSourceListController *mainSourceListController() const { return m_sourceListController; }
+    QTreeView *sourceList() const;
+    QSplitter *sourceListSplitView() const { return m_sourceListSplitView; }
     MainDocumentSplitView *splitView() const { return m_splitView; }
     QWidget *mainView() const { return m_mainView; }
     QLineEdit *searchField() const { return m_searchField; }
+
+    // The toolbar's search field, passed to content that answers search.
+    bool canSearch() const;
+    QString searchString() const;
+    void setSearchString(const QString &text);
+
+    // Opens the content in a window of its own, or brings its window forward.
+    QVTWindowController *showChildAccountWindowForViewController(const QVTAccountsViewControllerBase &controller);
+
+    // The source list's delegate.
+    bool mainSourceListControllerWillChangeSelection(QVTMainSourceListController *) override;
+    void mainSourceListControllerDidSelectItem(QVTMainSourceListController *, QVTSourceListItem *item,
+                                               bool showInChildWindow) override;
+    void mainSourceListControllerDidSelectNothing(QVTMainSourceListController *) override;
+
+    // The new-item sheets' results: the new item is selected.
+    void newAccountGroupControllerDidFinishCreatingGroupAccount(NewAccountGroupController *, QVTGroupAccount *group) override;
+    void smartAccountControllerDidFinishCreatingAccount(CVLSmartAccountController *, QVTSmartAccount *account) override;
+    void newAccountControllerDidFinishCreatingAccount(NewAccountController *, QVTPrimaryAccount *account) override;
 
     bool respondsToAction(const QString &action) const override;
     bool validateAction(const QString &action, bool toolbar) override;
@@ -113,7 +141,12 @@ protected:
 private:
     void saveViewControllerState(QVTAccountsViewControllerBase *controller);
     void restoreViewControllerState(QVTAccountsViewControllerBase *controller);
-    void sourceListSelectionChanged();
+    void updateSearchField();
+    bool endEditingInWindow();
+    void selectAfterReload(QVTPrimaryAccount *account);
+    void runNewItemSheet(NewItemController *sheet);
+    void applyAuxiliaryViewVisible(bool visible);
+    int auxiliaryDividerPosition(bool visible) const;
     void mainSplitViewDidResize();
     void changePassword();
     void showSetPasswordDialog();
@@ -127,12 +160,11 @@ private:
     QPointer<QVTProgressDisplay> m_progressDisplay;
     MainDocumentSplitView *m_splitView = nullptr;
     QSplitter *m_sourceListSplitView = nullptr;
-    QTreeWidget *m_sourceList = nullptr;
+    QVTMainSourceListController *m_sourceListController = nullptr;
     QWidget *m_auxiliaryView = nullptr;
     QWidget *m_mainView = nullptr;
     QWidget *m_mainButtonBarView = nullptr;
     QLineEdit *m_searchField = nullptr;
     bool m_auxiliaryViewVisible = true;
     bool m_loading = false;
-    bool m_reloading = false;
 };

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 QVTUserInteraction g_dialogs;
@@ -68,6 +69,35 @@ void QVTUserInteraction::askSaveChanges(const QString &documentName, QWidget *wi
                : button == QMessageBox::Discard ? SaveChangesAnswer::DontSave
                                                 : SaveChangesAnswer::Cancel);
     });
+    box->open();
+}
+
+void QVTUserInteraction::confirmDestructive(const QString &message, const QString &informativeText,
+                                            const QString &destructiveTitle, QWidget *window,
+                                            std::function<void(bool)> done)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), message,
+                                QMessageBox::NoButton, window);
+    box->setObjectName(QStringLiteral("confirmDestructiveSheet"));
+    box->setInformativeText(informativeText);
+    QAbstractButton *destructive = box->addButton(destructiveTitle, QMessageBox::DestructiveRole);
+    QPushButton *cancel = box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(cancel); // Return cancels
+    box->setEscapeButton(cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [box, destructive, done = std::move(done)](int) { done(box->clickedButton() == destructive); });
+    box->open();
+}
+
+void QVTUserInteraction::showInformation(const QString &message, const QString &informativeText, QWidget *window)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(), message,
+                                QMessageBox::Ok, window);
+    box->setInformativeText(informativeText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     box->open();
 }
 

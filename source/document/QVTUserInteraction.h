@@ -33,5 +33,11 @@ public:
                                 std::function<void(SaveChangesAnswer)> answer);
     // The chosen document package or data file, or empty when cancelled.
     virtual QString runOpenPanel(QWidget *parent);
+    // A confirmation sheet of a destructive command: the destructive button
+    // first, Return on Cancel; `done` runs once, YES only for the first button.
+    virtual void confirmDestructive(const QString &message, const QString &informativeText,
+                                    const QString &destructiveTitle, QWidget *window, std::function<void(bool)> done);
+    // An informational sheet with only an OK button.
+    virtual void showInformation(const QString &message, const QString &informativeText, QWidget *window);
     virtual void beep();
 };

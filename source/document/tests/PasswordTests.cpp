@@ -64,7 +64,7 @@ TEST(DocumentPasswordTest, WrongTwiceThenRightOpensTheStoreAndOnlyThenStartsTheS
     ASSERT_TRUE(document) << error.localizedDescription().toStdString();
     ASSERT_TRUE(waitFor([&] { return sheet && sheet->isVisible(); }));
     EXPECT_FALSE(document->isLoaded());
-    EXPECT_EQ(document->mainAccountsWindowController()->sourceList()->topLevelItemCount(), 0);
+    EXPECT_EQ(document->mainAccountsWindowController()->sourceList()->model()->rowCount(), 0);
     EXPECT_EQ(syncServices, 0);
 
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -84,7 +84,7 @@ TEST(DocumentPasswordTest, WrongTwiceThenRightOpensTheStoreAndOnlyThenStartsTheS
     ASSERT_TRUE(waitFor([&] { return document->isLoaded(); }));
     EXPECT_TRUE(watched.isNull() || !watched->isVisible());
     EXPECT_EQ(syncServices, 1);
-    EXPECT_GT(document->mainAccountsWindowController()->sourceList()->topLevelItemCount(), 0);
+    EXPECT_GT(document->mainAccountsWindowController()->sourceList()->model()->rowCount(), 0);
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_FALSE(document->managedObjectContext()->undoManager()->canUndo());
     ASSERT_TRUE(waitFor([&] { return scheduleChecks == 1; }, 2000));

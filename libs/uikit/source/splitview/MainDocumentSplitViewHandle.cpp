@@ -22,7 +22,14 @@ int MainDocumentSplitViewHandle::pick(const QPoint &point) const
 
 int MainDocumentSplitViewHandle::currentPosition() const
 {
-    return pick(geometry().topLeft());
+    // The divider's own position, not the handle's: the handle is wider than
+    // the divider to give it a grab area around it.
+    const int index = splitter()->indexOf(const_cast<MainDocumentSplitViewHandle *>(this));
+    const QList<int> sizes = splitter()->sizes();
+    int position = 0;
+    for (int i = 0; i < index && i < sizes.size(); ++i)
+        position += sizes[i] + (i > 0 ? splitter()->handleWidth() : 0);
+    return position;
 }
 
 void MainDocumentSplitViewHandle::dragTo(int position)

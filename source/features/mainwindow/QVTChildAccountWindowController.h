@@ -1,0 +1,40 @@
+#pragma once
+
+#include "QVTWindowController.h"
+
+#include <memory>
+
+class QVTAccountsViewControllerBase;
+
+// A content view in a window of its own beside the main window. The
+// document keeps at most one per content, found again by the content's
+// identifier; closing it leaves the document open.
+class QVTChildAccountWindowController : public QVTWindowController
+{
+    Q_OBJECT
+
+public:
+    explicit QVTChildAccountWindowController(std::unique_ptr<QVTAccountsViewControllerBase> content,
+                                             QObject *parent = nullptr);
+    ~QVTChildAccountWindowController() override;
+
+    QVTAccountsViewControllerBase *accountsViewController() const { return m_content.get(); }
+    QString contentIdentifier() const;
+    // "<content> | <document>", each part empty when absent.
+    QString windowTitleForDocumentDisplayName(const QString &displayName) const;
+
+    bool commitEditing() override;
+    void discardEditing() override;
+
+    // Finds the document's window for the content of `controller`, making
+    // one when asked; null for content that has no child windows.
+    static QVTChildAccountWindowController *childAccountWindowForViewController(AccountsDocument *document,
+                                                                               const QVTAccountsViewControllerBase &controller,
+                                                                               bool create);
+
+protected:
+    QWidget *loadWindow() override;
+
+private:
+    std::unique_ptr<QVTAccountsViewControllerBase> m_content;
+};

@@ -1,0 +1,56 @@
+#include "QVTContentViewControllers.h"
+
+#include "QVTMainSourceListModel.h"
+
+#include "primary/QVTAccountModelErrors.h"
+
+QVTPendingContentViewController::QVTPendingContentViewController(const QString &title, const QString &contentId,
+                                                                 bool answersSearch)
+    : m_title(title), m_contentId(contentId), m_answersSearch(answersSearch)
+{
+}
+
+std::unique_ptr<QVTAccountsViewControllerBase> QVTPendingContentViewController::viewControllerForChildWindow() const
+{
+    if (m_contentId.isEmpty())
+        return nullptr;
+    auto copy = std::make_unique<QVTPendingContentViewController>(m_title, m_contentId, m_answersSearch);
+    copy->setAccountsPackage(accountsPackageShared());
+    return copy;
+}
+
+QWidget *QVTPendingContentViewController::makeView()
+{
+    auto *view = new QVTEmptyMessageView(qvtLocalizedString(QStringLiteral("The %1 view is not available yet")).arg(m_title));
+    view->setObjectName(QStringLiteral("pendingContentView"));
+    return view;
+}
+
+std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeContentViewController(const QVTSourceListItem &item)
+{
+    switch (item.kind) {
+    case QVTSourceListItemKind::Account:
+        return std::make_unique<QVTAccountViewController>(item.account);
+    case QVTSourceListItemKind::Categories:
+        return std::make_unique<QVTPendingContentViewController>(item.title, QStringLiteral("Categories"), true);
+    case QVTSourceListItemKind::Securities:
+        return std::make_unique<QVTPendingContentViewController>(item.title, QStringLiteral("Securities"), true);
+    case QVTSourceListItemKind::TransactionTemplates:
+        return std::make_unique<QVTPendingContentViewController>(item.title, QStringLiteral("0"), true);
+    case QVTSourceListItemKind::ScheduledTransactions:
+        return std::make_unique<QVTPendingContentViewController>(item.title, QStringLiteral("1"), true);
+    case QVTSourceListItemKind::ImportRules:
+        return std::make_unique<QVTPendingContentViewController>(item.title, QStringLiteral("2"), true);
+    case QVTSourceListItemKind::SyncSettings:
+        // Sync settings never open in a window of their own.
+        return std::make_unique<QVTPendingContentViewController>(item.title, QString(), false);
+    case QVTSourceListItemKind::Website:
+        // The bank's site opens with online banking; its address is its identifier.
+        return std::make_unique<QVTPendingContentViewController>(item.title, item.uniqueId, false);
+    case QVTSourceListItemKind::Heading:
+    case QVTSourceListItemKind::Report:
+    case QVTSourceListItemKind::Budget:
+        break;
+    }
+    return nullptr;
+}

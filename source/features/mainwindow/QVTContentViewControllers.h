@@ -1,0 +1,36 @@
+#pragma once
+
+#include "QVTAccountsViewControllerBase.h"
+
+#include <QString>
+
+struct QVTSourceListItem;
+
+// The content of a MANAGE entry (categories, securities, the three template
+// lists, sync settings) until its own view comes with its subsystem: the
+// item's empty message, with the identifier its child window is found by.
+class QVTPendingContentViewController : public QVTAccountsViewControllerBase
+{
+public:
+    QVTPendingContentViewController(const QString &title, const QString &childWindowContentId, bool answersSearch);
+
+    QString windowTitleDisplayName() const override { return m_title; }
+    QString childWindowContentId() const override { return m_contentId; }
+    std::unique_ptr<QVTAccountsViewControllerBase> viewControllerForChildWindow() const override;
+    bool answersSearch() const override { return m_answersSearch; }
+    QString searchString() const override { return m_searchString; }
+    void setSearchString(const QString &text) override { m_searchString = text; }
+
+protected:
+    QWidget *makeView() override;
+
+private:
+    QString m_title;
+    QString m_contentId;
+    bool m_answersSearch;
+    QString m_searchString;
+};
+
+// A new content view controller for a source-list row, as the main window
+// shows it when the row is selected.
+std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeContentViewController(const QVTSourceListItem &item);

@@ -1,0 +1,343 @@
+#include "DocumentTestSupport.h"
+
+#include "QVTAccountManagerWindowController.h"
+#include "QVTChildAccountWindowController.h"
+#include "QVTContentViewControllers.h"
+#include "QVTMainAccountsWindowController.h"
+#include "QVTMainSourceListController.h"
+#include "QVTMainWindowSettings.h"
+#include "NewItemController.h"
+#include "TaxItemsController.h"
+#include "QVTMainSourceListItemEditorWindowController.h"
+
+#include "decimal/Decimal.h"
+#include "calculations/QVTCalculationFeaturePackage.h"
+#include "runloop/OperationQueue.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTGroupAccount.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "splitview/MainDocumentSplitView.h"
+#include "splitview/MainDocumentSplitViewHandle.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+
+using namespace mirvo;
+
+namespace {
+
+// A document opened the way the application opens it, with two accounts
+// and a group, its main window shown.
+class MainWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QVTMainWindowSettings::registerArchiveClass();
+        path = makeDocumentPackage(home.path(QStringLiteral("Window.mirvo")));
+        openDocument();
+        Error error;
+        QVTAccountsPackage *package = document->accountsPackage();
+        eur = package->insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("€"), &error);
+        const qint32 type = QVTPrimaryAccount::sourceAccountTypes().constFirst();
+        checking = package->insertNewPrimaryAccount(QStringLiteral("Checking"), type, eur, &error);
+        savings = package->insertNewPrimaryAccount(QStringLiteral("Savings"), type, eur, &error);
+        group = package->insertNewGroupAccount(QStringLiteral("Family"), &error);
+        ASSERT_TRUE(checking && savings && group) << error.localizedDescription().toStdString();
+        ASSERT_TRUE(document->saveDocument(&error));
+        QTest::qWait(10);
+    }
+
+    void TearDown() override
+    {
+        // The background balances the rows asked for finish before the document goes.
+        QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
+        QCoreApplication::processEvents();
+    }
+
+    void openDocument()
+    {
+        Error error;
+        document = CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
+        ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+        controller = document->mainAccountsWindowController();
+        window = controller->window();
+        window->resize(1000, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    void closeAndReopen()
+    {
+        QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
+        QPointer<AccountsDocument> watched(document);
+        controller->performClose();
+        ASSERT_TRUE(waitFor([&] { return watched.isNull(); }));
+        openDocument();
+    }
+
+    MainDocumentSplitViewHandle *handle(QSplitter *splitter) const
+    {
+        return qobject_cast<MainDocumentSplitViewHandle *>(splitter->handle(1));
+    }
+    int paneHeight() const { return controller->sourceListSplitView()->sizes().value(1); }
+
+    TempHome home;
+    ScriptedInteraction interaction;
+    QString path;
+    AccountsDocument *document = nullptr;
+    QVTMainAccountsWindowController *controller = nullptr;
+    QWidget *window = nullptr;
+    QVTCurrency *eur = nullptr;
+    QVTPrimaryAccount *checking = nullptr;
+    QVTPrimaryAccount *savings = nullptr;
+    QVTGroupAccount *group = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainWindowFixture, TheMainDividerStaysBetween210AndAThirdAndResizesOnlyTheContent)
+{
+    MainDocumentSplitView *split = controller->splitView();
+    ASSERT_TRUE(handle(split));
+    const int width = split->width();
+    struct Case
+    {
+        int dragTo;
+        int expected;
+    };
+    const Case cases[] = {{150, 210}, {250, 250}, {width, int(width * 0.33)}};
+    for (const Case &c : cases) {
+        handle(split)->dragTo(c.dragTo);
+        handle(split)->endDrag();
+        EXPECT_EQ(split->sizes().value(0), c.expected) << c.dragTo;
+    }
+    handle(split)->dragTo(250);
+    handle(split)->endDrag();
+    QTest::qWait(10);
+    EXPECT_EQ(qvtMainWindowSettings(document->accountsPackage())->dividerPosition(), 250);
+
+    window->resize(1200, 700);
+    QTest::qWait(20);
+    EXPECT_EQ(split->sizes().value(0), 250) << "a wider window widens only the content";
+}
+
+TEST_F(MainWindowFixture, TheAuxiliaryPaneSnapsShownAt220OrHidden)
+{
+    QSplitter *split = controller->sourceListSplitView();
+    auto *pane = handle(split);
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(controller->auxiliaryViewVisible());
+    EXPECT_EQ(paneHeight(), 220);
+    const int shownAt = split->sizes().value(0);
+    const int hiddenAt = shownAt + 220;
+
+    struct Case
+    {
+        bool startShown;
+        int dragTo;
+        bool endsShown;
+    };
+    const Case cases[] = {
+        {true, shownAt + 29, true},   // down by less than 30: back
+        {true, shownAt + 30, false},  // down by 30: hides
+        {false, hiddenAt - 30, false}, // up by 30: back to hidden
+        {false, hiddenAt - 31, true},  // up by more than 30: shown at 220
+    };
+    for (const Case &c : cases) {
+        controller->setAuxiliaryViewVisible(c.startShown);
+        QTest::qWait(5);
+        pane->dragTo(c.dragTo);
+        pane->endDrag();
+        QTest::qWait(10);
+        EXPECT_EQ(controller->auxiliaryViewVisible(), c.endsShown) << c.dragTo;
+        EXPECT_EQ(paneHeight(), c.endsShown ? 220 : 0) << c.dragTo;
+    }
+    // Never taller than 220, and the pane keeps 220 when the window grows.
+    pane->dragTo(shownAt - 100);
+    EXPECT_EQ(paneHeight(), 220);
+    window->resize(1000, 900);
+    QTest::qWait(30);
+    EXPECT_EQ(paneHeight(), 220);
+    EXPECT_TRUE(qvtMainWindowSettings(document->accountsPackage())->showAuxiliaryView());
+}
+
+TEST_F(MainWindowFixture, EachRowShowsItsOwnContentAndAnAccountsViewStateSurvivesSwitching)
+{
+    QLineEdit *search = controller->searchField();
+    controller->selectPrimaryAccount(checking);
+    ASSERT_TRUE(dynamic_cast<QVTAccountViewController *>(controller->currentViewController()));
+    EXPECT_EQ(controller->currentViewController()->windowTitleDisplayName(), QStringLiteral("Checking"));
+    EXPECT_TRUE(search->isEnabled());
+    QTest::keyClicks(search, QStringLiteral("rent"));
+    EXPECT_EQ(controller->searchString(), QStringLiteral("rent"));
+
+    auto *first = controller->currentViewController();
+    controller->selectPrimaryAccount(savings);
+    EXPECT_NE(controller->currentViewController(), first);
+    EXPECT_EQ(search->text(), QString()) << "Savings has its own state";
+    controller->mainSourceListController()->selectSyncSettings();
+    EXPECT_EQ(controller->currentViewController()->windowTitleDisplayName(), QStringLiteral("Sync Settings"));
+    EXPECT_FALSE(search->isEnabled()) << "sync settings answer no search";
+    QVTEmptyMessageView *message = controller->mainView()->findChild<QVTEmptyMessageView *>(QStringLiteral("pendingContentView"));
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->message().contains(QStringLiteral("Sync Settings")));
+
+    controller->selectPrimaryAccount(checking);
+    EXPECT_EQ(search->text(), QStringLiteral("rent")) << "Checking's state came back";
+
+    // And across sessions: the state lives in the window settings.
+    closeAndReopen();
+    controller->selectPrimaryAccount(document->accountsPackage()->primaryAccountForName(QStringLiteral("Savings")));
+    controller->selectPrimaryAccount(document->accountsPackage()->primaryAccountForName(QStringLiteral("Checking")));
+    EXPECT_EQ(controller->searchField()->text(), QStringLiteral("rent"));
+}
+
+TEST_F(MainWindowFixture, TheSameAccountOpenedTwiceGivesOneChildWindow)
+{
+    controller->selectPrimaryAccount(checking);
+    auto countChildren = [&] {
+        int n = 0;
+        for (QVTWindowController *windowController : document->windowControllers())
+            n += qobject_cast<QVTChildAccountWindowController *>(windowController) != nullptr;
+        return n;
+    };
+    ASSERT_TRUE(controller->validateAction(QStringLiteral("showChildAccountWindow:"), false));
+    controller->performAction(QStringLiteral("showChildAccountWindow:"), nullptr);
+    controller->performAction(QStringLiteral("showChildAccountWindow:"), nullptr);
+    EXPECT_EQ(countChildren(), 1);
+    QVTChildAccountWindowController *child = nullptr;
+    for (QVTWindowController *windowController : document->windowControllers())
+        if (auto *c = qobject_cast<QVTChildAccountWindowController *>(windowController))
+            child = c;
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->contentIdentifier(), checking->uniqueID());
+    EXPECT_EQ(child->window()->windowTitle(), QStringLiteral("Checking | %1").arg(document->displayName()));
+
+    // Another account gets its own; sync settings get none.
+    controller->selectPrimaryAccount(savings);
+    controller->performAction(QStringLiteral("showChildAccountWindow:"), nullptr);
+    EXPECT_EQ(countChildren(), 2);
+    controller->mainSourceListController()->selectSyncSettings();
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("showChildAccountWindow:"), false));
+
+    // Closing a child window leaves the document open; closing the document closes them.
+    child->performClose();
+    QTest::qWait(10);
+    EXPECT_EQ(countChildren(), 1);
+    EXPECT_TRUE(CVLDocumentController::sharedDocumentController().documents().contains(document));
+}
+
+TEST_F(MainWindowFixture, DeleteIsOnlyEnabledWhileTheSourceListHasTheFocus)
+{
+    controller->selectPrimaryAccount(checking);
+    controller->sourceList()->setFocus();
+    QTest::qWait(5);
+    EXPECT_TRUE(controller->validateAction(QStringLiteral("delete:"), false));
+    controller->searchField()->setFocus();
+    QTest::qWait(5);
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("delete:"), false));
+    EXPECT_TRUE(controller->validateAction(QStringLiteral("deleteSelectedAccounts:"), false));
+    // Commands whose parts are not there yet stay disabled.
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("makeNewReport:"), false));
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("printDocument:"), false));
+    // Headings and fixed entries offer no editor.
+    controller->mainSourceListController()->selectSyncSettings();
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("showAccountEditor:"), false));
+}
+
+TEST_F(MainWindowFixture, TheEditorOfTheChosenRowOpensAttachedOneAtATimeAndClosesWhenTheRowChanges)
+{
+    controller->selectPrimaryAccount(checking);
+    ASSERT_TRUE(controller->validateAction(QStringLiteral("showAccountEditor:"), false));
+    controller->performAction(QStringLiteral("showAccountEditor:"), nullptr);
+    QVTMainSourceListItemEditorWindowController *editor = controller->mainSourceListController()->currentEditorController();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(waitFor([&] { return editor->isWindowVisible(); }));
+    saveScreenshot(window, QStringLiteral("main-window-account-editor"));
+    controller->performAction(QStringLiteral("showAccountEditor:"), nullptr);
+    EXPECT_EQ(controller->mainSourceListController()->currentEditorController(), editor) << "one at a time";
+
+    // Another row: nothing was edited, so the editor closes without a question.
+    controller->selectPrimaryAccount(savings);
+    ASSERT_TRUE(waitFor([&] { return !controller->mainSourceListController()->currentEditorController(); }));
+    EXPECT_EQ(controller->selectedAccount(), savings);
+}
+
+TEST_F(MainWindowFixture, ANewGroupMadeInItsSheetIsSelected)
+{
+    ASSERT_TRUE(controller->validateAction(QStringLiteral("makeNewAccountGroup:"), false));
+    controller->performAction(QStringLiteral("makeNewAccountGroup:"), nullptr);
+    NewAccountGroupController *sheet = window->findChild<NewAccountGroupController *>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->isVisible(); }));
+    QTest::keyClicks(sheet->nameField(), QStringLiteral("Retirement"));
+    QPointer<NewAccountGroupController> watched(sheet);
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return controller->selectedAccount() && controller->selectedAccount()->name() == QStringLiteral("Retirement"); }));
+    EXPECT_TRUE(waitFor([&] { return watched.isNull(); })) << "the sheet goes once it ended";
+}
+
+TEST_F(MainWindowFixture, BalanceAdjustmentIsForTheSelectedAccountAndTaxCodesOpenOnce)
+{
+    controller->mainSourceListController()->selectSyncSettings();
+    EXPECT_FALSE(document->validateAction(QStringLiteral("adjustBalance:"), false)) << "no selected account";
+    controller->selectPrimaryAccount(checking);
+    checking->setDecimalValue(QStringLiteral("totalBalance"), Decimal::fromString(u"100"));
+    ASSERT_TRUE(document->validateAction(QStringLiteral("adjustBalance:"), false));
+    AdjustBalanceController *sheet = document->adjustBalance();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->isVisible(); }));
+    EXPECT_EQ(sheet->content().value(QStringLiteral("account")).value<QVTPrimaryAccount *>(), checking);
+    EXPECT_EQ(sheet->content().value(QStringLiteral("currentBalance")).value<Decimal>(), Decimal(100));
+    EXPECT_EQ(sheet->content().value(QStringLiteral("newBalance")).value<Decimal>(), Decimal(100));
+    sheet->endSheet(0);
+    EXPECT_EQ(document->adjustBalance(), sheet) << "kept from its first use";
+    sheet->endSheet(0);
+
+    TaxItemsController *taxes = document->showTaxItemsWindow();
+    ASSERT_TRUE(taxes);
+    EXPECT_TRUE(taxes->isVisible());
+    EXPECT_EQ(document->showTaxItemsWindow(), taxes);
+    EXPECT_GT(taxes->treeWidget()->topLevelItemCount(), 0);
+    taxes->close();
+}
+
+TEST_F(MainWindowFixture, TheAccountManagerListsTopLevelRowsAndItsSwitchSetsBothSettings)
+{
+    ASSERT_TRUE(document->validateAction(QStringLiteral("showAccountManagerWindow:"), false));
+    Error error;
+    ASSERT_TRUE(savings->moveToGroupAccount(group, 0, &error));
+    checking->setDecimalValue(QStringLiteral("totalBalance"), Decimal::fromString(u"42"));
+    document->accountsPackage()->setDisplayCurrency(nullptr);
+    QVTAccountManagerWindowController *sheet = document->showAccountManagerWindow();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->isVisible(); }));
+    // Groups first, then accounts without a group.
+    ASSERT_EQ(sheet->listedAccounts(), (QList<QVTPrimaryAccount *>{group, checking}));
+    ASSERT_EQ(document->accountsPackage()->displayCurrency(), nullptr);
+    EXPECT_EQ(sheet->table()->item(0, 2)->text(), QString()) << "no display currency: an empty group balance";
+    EXPECT_TRUE(sheet->table()->item(1, 2)->text().contains(QStringLiteral("42"))) << sheet->table()->item(1, 2)->text().toStdString();
+
+    // A document without the setting: the switch starts off; on sets both settings.
+    EXPECT_FALSE(sheet->hiddenAccountsSwitch()->isChecked());
+    QTest::mouseClick(sheet->hiddenAccountsSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(document->accountsPackage()->useHiddenAccountsInCalculations());
+    EXPECT_TRUE(document->accountsPackage()->smartAccountUseHiddenAccounts());
+    // The Hidden box hides the account at once.
+    sheet->table()->item(1, 0)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(checking->isHidden());
+    saveScreenshot(sheet, QStringLiteral("account-manager-sheet"));
+
+    QPointer<QVTAccountManagerWindowController> watched(sheet);
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("doneButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return watched.isNull(); }));
+    EXPECT_FALSE(document->isDocumentEdited()) << "saved when the sheet ended";
+    closeAndReopen();
+    EXPECT_TRUE(document->accountsPackage()->useHiddenAccountsInCalculations());
+    EXPECT_TRUE(document->accountsPackage()->primaryAccountForName(QStringLiteral("Checking"))->isHidden());
+}

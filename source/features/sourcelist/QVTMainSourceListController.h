@@ -1,0 +1,117 @@
+#pragma once
+
+#include "QVTMainSourceListModel.h"
+
+#include "QVTMainSourceListItemEditorWindowController.h"
+
+#include "notifications/ObserverToken.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class GradientSelectionOutlineView;
+class QVTAccountsPackage;
+class QVTMainSourceListController;
+class QVTPrimaryAccount;
+class QWidget;
+
+// Told what the source list selected, so the matching content is shown.
+// Every operation has a neutral default.
+class QVTMainSourceListControllerDelegate
+{
+public:
+    virtual ~QVTMainSourceListControllerDelegate() = default;
+    // NO keeps the current row.
+    virtual bool mainSourceListControllerWillChangeSelection(QVTMainSourceListController *) { return true; }
+    // One call for every kind of row; the child-window flag asks for a window of its own.
+    virtual void mainSourceListControllerDidSelectItem(QVTMainSourceListController *, QVTSourceListItem *,
+                                                       bool /*showInChildWindow*/) { }
+    virtual void mainSourceListControllerDidSelectNothing(QVTMainSourceListController *) { }
+};
+
+// Drives the source list: builds the tree from the package, keeps it
+// current, reports the selection, keeps the selection and the expanded rows
+// in the window settings and restores them, and deletes and moves rows.
+class QVTMainSourceListController : public QObject, public QVTMainSourceListItemEditorDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit QVTMainSourceListController(QWidget *parentWidget, QObject *parent = nullptr);
+    ~QVTMainSourceListController() override;
+
+    GradientSelectionOutlineView *accountSelectionListView() const { return m_view; }
+    QVTMainSourceListModel *model() const { return m_model; }
+
+    void setDelegate(QVTMainSourceListControllerDelegate *delegate) { m_delegate = delegate; }
+    void setAccountsPackage(const std::shared_ptr<QVTAccountsPackage> &package);
+    QVTAccountsPackage *accountsPackage() const { return m_package.get(); }
+
+    QVTSourceListItem *currentSelectedItem() const;
+    QVTSourceListItem *selectedItem() const;
+    // The row the commands act on.
+    QVTSourceListItem *chosenItem() const;
+    // The first visible row whose id matches; rows in collapsed groups are not found.
+    QModelIndex itemForIdentifier(const QString &uniqueId) const;
+
+    void reloadViewData();
+    void selectPrimaryAccount(QVTPrimaryAccount *account);
+    void selectScheduledTransactions();
+    void selectSyncSettings();
+    void selectManagedItem(const QString &identifier);
+    QVTPrimaryAccount *selectedAccount() const;
+
+    // Commands.
+    void deleteSelectedAccounts();
+    void showChildAccountWindow();
+    bool canDeleteChosenItem() const;
+    // The attached editor of the chosen row (one at a time).
+    void showAccountEditor();
+    bool canShowAccountEditor() const;
+    QVTMainSourceListItemEditorWindowController *currentEditorController() const { return m_editor.get(); }
+
+    void primaryAccountEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
+                                                        QVTPrimaryAccount *) override;
+    void groupAccountEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
+                                                      QVTGroupAccount *) override;
+    void smartAccountEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
+                                                      QVTSmartAccount *) override;
+
+    bool commitEditing();
+    void discardEditing();
+
+private:
+    void bindPackage();
+    void unbindPackage();
+    void expandItemsFromSettings();
+    void restoreSelection();
+    void selectionChanged();
+    void updateDelegatesSelection();
+    void scheduleReload();
+    bool selectionShouldChange();
+    void selectIndex(const QModelIndex &index);
+    void recordExpansion(const QModelIndex &index, bool expanded);
+    QList<QModelIndex> visibleRows() const;
+    void deleteItem(QVTSourceListItem *item);
+    void showContextMenu(const QPoint &position);
+    void editorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed);
+    std::unique_ptr<QVTMainSourceListItemEditorWindowController> makeEditor(QVTSourceListItem *item) const;
+
+    GradientSelectionOutlineView *m_view = nullptr;
+    QVTMainSourceListModel *m_model = nullptr;
+    QVTMainSourceListControllerDelegate *m_delegate = nullptr;
+    std::shared_ptr<QVTAccountsPackage> m_package;
+    QString m_currentSelectedId; // the row last reported, by id (rows are rebuilt)
+    bool m_hasReported = false;
+    bool m_canChangeSelection = true;
+    bool m_restoring = false;
+    bool m_reloadPending = false;
+    bool m_guarding = false;
+    int m_listObserver = 0;
+    mirvo::ObserverToken m_checkpointObserver;
+    mirvo::ObserverToken m_defaultsObserver;
+    int m_listStyle = 1;
+    std::unique_ptr<QVTMainSourceListItemEditorWindowController> m_editor;
+};

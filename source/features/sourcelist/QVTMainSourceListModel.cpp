@@ -1,0 +1,491 @@
+#include "QVTMainSourceListModel.h"
+
+#include "archive/KeyedArchiver.h"
+#include "base/QVTFNumberFormatter.h"
+#include "archive/KeyedUnarchiver.h"
+#include "defaults/UserDefaults.h"
+#include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTGroupAccount.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTSmartAccount.h"
+
+#include <QIcon>
+#include <QMimeData>
+#include <QPainter>
+#include <QSet>
+
+using namespace mirvo;
+
+namespace {
+
+constexpr auto kListStyleKey = "QVTAccountsSelectionListCellStyle";
+
+QImage tileImage(const QString &name, const QColor &colour)
+{
+    // Rows without artwork draw a tinted tile; the name's first letter
+    // keeps the tiles apart.
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(16);
+    painter.setFont(font);
+    painter.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, name.left(1).toUpper());
+    return image;
+}
+
+struct ManagedEntry
+{
+    const char *identifier;
+    const char *title;
+    QVTSourceListItemKind kind;
+};
+
+constexpr ManagedEntry kManagedEntries[] = {
+    {"Categories", "Categories", QVTSourceListItemKind::Categories},
+    {"Securities", "Securities", QVTSourceListItemKind::Securities},
+    {"Payees", "Transaction Templates", QVTSourceListItemKind::TransactionTemplates},
+    {"Scheduled Transactions", "Scheduled Transactions", QVTSourceListItemKind::ScheduledTransactions},
+    {"Smart Import Rules", "Import Rules", QVTSourceListItemKind::ImportRules},
+    {"Sync Settings", "Sync Settings", QVTSourceListItemKind::SyncSettings},
+};
+
+struct SectionEntry
+{
+    const char *title;
+    const char *uniqueId;
+    QVTSourceListSectionType type;
+};
+
+constexpr SectionEntry kSections[] = {
+    {"ACCOUNTS", "Account Section", QVTSourceListSectionType::Accounts},
+    {"WEBSITES", "Websites Section", QVTSourceListSectionType::Websites},
+    {"REPORTS", "Reports Section", QVTSourceListSectionType::Reports},
+    {"BUDGETS", "Budgets Section", QVTSourceListSectionType::Budgets},
+    {"MANAGE", "Manage Section", QVTSourceListSectionType::Manage},
+};
+
+} // namespace
+
+bool QVTSourceListItem::isGroup() const
+{
+    return dynamic_cast<QVTGroupAccount *>(account) != nullptr;
+}
+
+int QVTSourceListItem::row() const
+{
+    if (!parent)
+        return 0;
+    for (size_t i = 0; i < parent->children.size(); ++i)
+        if (parent->children[i].get() == this)
+            return int(i);
+    return -1;
+}
+
+QVTMainSourceListModel::QVTMainSourceListModel(QObject *parent) : QAbstractItemModel(parent)
+{
+    UserDefaults::standardUserDefaults().registerDefaults({{QString::fromLatin1(kListStyleKey), 1}});
+    buildSections();
+}
+
+QVTMainSourceListModel::~QVTMainSourceListModel() = default;
+
+int QVTMainSourceListModel::listStyle()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.registerDefaults({{QString::fromLatin1(kListStyleKey), 1}});
+    return int(defaults.integerForKey(QString::fromLatin1(kListStyleKey)));
+}
+
+void QVTMainSourceListModel::setAccountsPackage(const std::shared_ptr<QVTAccountsPackage> &package)
+{
+    if (m_package == package)
+        return;
+    m_package = package;
+    reload();
+}
+
+void QVTMainSourceListModel::reload()
+{
+    beginResetModel();
+    buildSections();
+    endResetModel();
+}
+
+void QVTMainSourceListModel::buildSections()
+{
+    m_root = std::make_unique<QVTSourceListItem>();
+    m_root->childrenLoaded = true;
+    if (!m_package)
+        return; // a locked or detached document shows nothing
+    for (const SectionEntry &entry : kSections) {
+        auto section = std::make_unique<QVTSourceListItem>();
+        section->kind = QVTSourceListItemKind::Heading;
+        section->sectionType = entry.type;
+        section->title = qvtLocalizedString(QString::fromLatin1(entry.title));
+        section->uniqueId = QString::fromLatin1(entry.uniqueId);
+        section->canExpand = true;
+        section->parent = m_root.get();
+        m_root->children.push_back(std::move(section));
+    }
+}
+
+std::unique_ptr<QVTSourceListItem> QVTMainSourceListModel::makeAccountItem(QVTPrimaryAccount *account,
+                                                                           QVTSourceListItem *parent) const
+{
+    auto item = std::make_unique<QVTSourceListItem>();
+    item->kind = QVTSourceListItemKind::Account;
+    item->account = account;
+    item->uniqueId = account->uniqueID();
+    item->title = account->name();
+    item->image = account->image();
+    if (item->image.isNull()) {
+        const QColor colour = dynamic_cast<QVTGroupAccount *>(account)   ? QColor(0x8a, 0x6d, 0x3b)
+                              : dynamic_cast<QVTSmartAccount *>(account) ? QColor(0x7a, 0x4f, 0x9a)
+                                                                         : QColor(0x3d, 0x7f, 0x5a);
+        item->image = tileImage(account->name(), colour);
+    }
+    item->parent = parent;
+    if (dynamic_cast<QVTGroupAccount *>(account)) {
+        item->typeName = qvtLocalizedString(QStringLiteral("account group"));
+        item->deleteText = qvtLocalizedString(QStringLiteral("This action will also delete all accounts inside the group."));
+        item->canExpand = true;
+    } else if (dynamic_cast<QVTSmartAccount *>(account)) {
+        item->typeName = qvtLocalizedString(QStringLiteral("smart account"));
+    } else {
+        item->typeName = qvtLocalizedString(QStringLiteral("account"));
+    }
+    item->subtitle = balanceText(m_package.get(), account);
+    return item;
+}
+
+void QVTMainSourceListModel::loadChildren(QVTSourceListItem *item) const
+{
+    if (item->childrenLoaded)
+        return;
+    item->childrenLoaded = true;
+    if (!m_package || !m_package->managedObjectContext())
+        return;
+    QList<QVTPrimaryAccount *> accounts;
+    if (item->kind == QVTSourceListItemKind::Heading) {
+        switch (item->sectionType) {
+        case QVTSourceListSectionType::Accounts:
+            accounts = m_package->orderedActiveTopLevelPrimaryAccounts();
+            break;
+        case QVTSourceListSectionType::Manage:
+            for (const ManagedEntry &entry : kManagedEntries) {
+                auto child = std::make_unique<QVTSourceListItem>();
+                child->kind = entry.kind;
+                child->uniqueId = QString::fromLatin1(entry.identifier);
+                child->title = qvtLocalizedString(QString::fromLatin1(entry.title));
+                child->image = tileImage(child->title, QColor(0x6c, 0x7f, 0x96));
+                child->parent = item;
+                item->children.push_back(std::move(child));
+            }
+            return;
+        case QVTSourceListSectionType::Websites:
+            loadWebsites(item);
+            return;
+        // Reports and budgets come with their own subsystems; until then
+        // their sections are empty.
+        case QVTSourceListSectionType::Reports:
+        case QVTSourceListSectionType::Budgets:
+            return;
+        }
+    } else if (auto *group = dynamic_cast<QVTGroupAccount *>(item->account)) {
+        for (QVTPrimaryAccount *child : group->orderedChildAccounts())
+            if (!child->isHidden())
+                accounts.append(child);
+    }
+    for (QVTPrimaryAccount *account : accounts)
+        item->children.push_back(makeAccountItem(account, item));
+}
+
+void QVTMainSourceListModel::loadWebsites(QVTSourceListItem *section) const
+{
+    // One row per bank address the active accounts give, in account order.
+    QSet<QString> seen;
+    for (QVTPrimaryAccount *account : m_package->orderedActiveSourceAccounts()) {
+        const QUrl url = account->bankWebSiteURL();
+        const QString address = url.toString();
+        if (!url.isValid() || url.host().isEmpty() || seen.contains(address))
+            continue;
+        seen.insert(address);
+        auto item = std::make_unique<QVTSourceListItem>();
+        item->kind = QVTSourceListItemKind::Website;
+        item->websiteURL = url;
+        item->uniqueId = address;
+        item->title = account->bankName().isEmpty() ? url.host() : account->bankName();
+        item->subtitle = url.path().isEmpty() || url.path() == QStringLiteral("/") ? url.host() : url.host() + url.path();
+        item->typeName = qvtLocalizedString(QStringLiteral("website"));
+        item->image = tileImage(item->title, QColor(0x3b, 0x6e, 0x9a));
+        item->parent = section;
+        section->children.push_back(std::move(item));
+    }
+}
+
+QString QVTMainSourceListModel::balanceText(QVTAccountsPackage *package, QVTPrimaryAccount *account)
+{
+    if (!package || !account)
+        return {};
+    if (dynamic_cast<QVTGroupAccount *>(account) || dynamic_cast<QVTSmartAccount *>(account)) {
+        QVTCurrency *display = package->displayCurrency();
+        if (!display)
+            return {};
+        Decimal value = dynamic_cast<QVTSmartAccount *>(account)
+                            ? account->smartAccountValue()
+                            : account->cashBalanceForCurrency(display).add(account->securitiesValueForCurrency(display),
+                                                                          QVTCurrency::decimalBehavior());
+        return display->currencyFormatter().stringFromNumber(value);
+    }
+    QVTCurrency *currency = account->currency();
+    if (!currency)
+        return {};
+    const Decimal value = account->totalBalance().add(account->securitiesValue(), QVTCurrency::decimalBehavior());
+    return currency->currencyFormatter().stringFromNumber(value);
+}
+
+void QVTMainSourceListModel::refreshBalances()
+{
+    refreshBalances(m_root.get());
+}
+
+void QVTMainSourceListModel::refreshBalances(QVTSourceListItem *item)
+{
+    for (auto &child : item->children) {
+        if (child->account) {
+            const QString text = balanceText(m_package.get(), child->account);
+            if (text != child->subtitle) {
+                child->subtitle = text;
+                const QModelIndex index = indexForItem(child.get());
+                emit dataChanged(index, index, {SubtitleRole});
+            }
+        }
+        refreshBalances(child.get());
+    }
+}
+
+QVTSourceListItem *QVTMainSourceListModel::itemForIndex(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return m_root.get();
+    return static_cast<QVTSourceListItem *>(index.internalPointer());
+}
+
+QModelIndex QVTMainSourceListModel::indexForItem(const QVTSourceListItem *item) const
+{
+    if (!item || item == m_root.get() || !item->parent)
+        return {};
+    return createIndex(item->row(), 0, const_cast<QVTSourceListItem *>(item));
+}
+
+QVTSourceListItem *QVTMainSourceListModel::section(QVTSourceListSectionType type) const
+{
+    if (!m_root)
+        return nullptr;
+    for (auto &child : m_root->children)
+        if (child->sectionType == type)
+            return child.get();
+    return nullptr;
+}
+
+QModelIndex QVTMainSourceListModel::sectionIndex(QVTSourceListSectionType type) const
+{
+    return indexForItem(section(type));
+}
+
+QModelIndex QVTMainSourceListModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column != 0 || row < 0)
+        return {};
+    QVTSourceListItem *item = itemForIndex(parent);
+    loadChildren(item);
+    if (row >= int(item->children.size()))
+        return {};
+    return createIndex(row, 0, item->children[size_t(row)].get());
+}
+
+QModelIndex QVTMainSourceListModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid())
+        return {};
+    return indexForItem(itemForIndex(child)->parent);
+}
+
+int QVTMainSourceListModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    QVTSourceListItem *item = itemForIndex(parent);
+    loadChildren(item);
+    return int(item->children.size());
+}
+
+int QVTMainSourceListModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+bool QVTMainSourceListModel::hasChildren(const QModelIndex &parent) const
+{
+    QVTSourceListItem *item = itemForIndex(parent);
+    // An empty section or group still shows as one that opens.
+    return item == m_root.get() || item->canExpand;
+}
+
+QVariant QVTMainSourceListModel::data(const QModelIndex &index, int role) const
+{
+    const QVTSourceListItem *item = index.isValid() ? itemForIndex(index) : nullptr;
+    if (!item)
+        return {};
+    const bool modelItem = item->account != nullptr;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return item->title;
+    case Qt::DecorationRole:
+        return item->image.isNull() ? QVariant() : QVariant(item->image);
+    case ItemRole:
+        return QVariant::fromValue(static_cast<void *>(const_cast<QVTSourceListItem *>(item)));
+    case SubtitleRole:
+        return item->subtitle;
+    case ShowsSubtitleRole:
+        // A web site's address shows in two-line rows only.
+        return modelItem || (item->kind == QVTSourceListItemKind::Website && listStyle() == 1);
+    case StyleRole:
+        return modelItem || item->kind == QVTSourceListItemKind::Website ? listStyle() : 0;
+    case UniqueIdRole:
+        return item->uniqueId;
+    case Qt::SizeHintRole:
+        if (item->kind == QVTSourceListItemKind::Heading)
+            return QSize(-1, 22);
+        return QSize(-1, heightForStyle(modelItem || item->kind == QVTSourceListItemKind::Website ? listStyle() : 0));
+    default:
+        return {};
+    }
+}
+
+bool QVTMainSourceListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    QVTSourceListItem *item = itemForIndex(index);
+    if (role != Qt::EditRole || !item || !item->account)
+        return false;
+    QString name = value.toString();
+    Error error;
+    if (!item->account->validateName(&name, &error)) {
+        emit renameFailed(error.localizedDescription());
+        return false;
+    }
+    item->account->setName(name);
+    item->title = name;
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags QVTMainSourceListModel::flags(const QModelIndex &index) const
+{
+    const QVTSourceListItem *item = itemForIndex(index);
+    if (!index.isValid() || !item)
+        return Qt::ItemIsDropEnabled;
+    if (item->kind == QVTSourceListItemKind::Heading)
+        return Qt::ItemIsEnabled | Qt::ItemIsDropEnabled;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (item->account)
+        flags |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
+    if (item->isGroup())
+        flags |= Qt::ItemIsDropEnabled;
+    return flags;
+}
+
+QStringList QVTMainSourceListModel::mimeTypes() const
+{
+    return {QString::fromLatin1(PrimaryAccountIdPasteBoardType)};
+}
+
+QMimeData *QVTMainSourceListModel::mimeData(const QModelIndexList &indexes) const
+{
+    QVariantList ids;
+    for (const QModelIndex &index : indexes)
+        if (const QVTSourceListItem *item = itemForIndex(index); index.isValid() && item->account)
+            ids.append(item->account->uniqueID());
+    if (ids.isEmpty())
+        return nullptr; // nothing that can move: no drag
+    Error error;
+    const QByteArray archive = KeyedArchiver::archivedDataWithRootObject(ids, &error);
+    if (archive.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(PrimaryAccountIdPasteBoardType), archive);
+    return data;
+}
+
+QStringList QVTMainSourceListModel::droppedAccountIds(const QMimeData *data) const
+{
+    if (!data || !data->hasFormat(QString::fromLatin1(PrimaryAccountIdPasteBoardType)))
+        return {};
+    Error error;
+    const QVariant root =
+        KeyedUnarchiver::unarchive(data->data(QString::fromLatin1(PrimaryAccountIdPasteBoardType)), {QStringLiteral("NSArray"), QStringLiteral("NSString")}, &error);
+    QStringList ids;
+    for (const QVariant &id : root.toList())
+        if (id.typeId() == QMetaType::QString)
+            ids.append(id.toString());
+    return ids;
+}
+
+bool QVTMainSourceListModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int, int,
+                                             const QModelIndex &parent) const
+{
+    if (action != Qt::MoveAction || !m_package || !parent.isValid())
+        return false;
+    const QVTSourceListItem *target = itemForIndex(parent);
+    const bool ontoSection =
+        target->kind == QVTSourceListItemKind::Heading && target->sectionType == QVTSourceListSectionType::Accounts;
+    if (!ontoSection && !target->isGroup())
+        return false;
+    const QStringList ids = droppedAccountIds(data);
+    if (ids.isEmpty())
+        return false;
+    // A group never goes inside itself or a group below it.
+    auto *targetGroup = dynamic_cast<QVTGroupAccount *>(target->account);
+    for (const QString &id : ids) {
+        auto *dragged = dynamic_cast<QVTGroupAccount *>(m_package->primaryAccountForId(id));
+        if (!dragged || !targetGroup || dragged == targetGroup)
+            continue;
+        for (QVTGroupAccount *above = targetGroup->parentGroup(); above; above = above->parentGroup())
+            if (above == dragged)
+                return false;
+    }
+    return true;
+}
+
+bool QVTMainSourceListModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                          const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    auto *targetGroup = dynamic_cast<QVTGroupAccount *>(itemForIndex(parent)->account);
+    // A drop onto the group row itself places the accounts after its last child.
+    quint64 index = row < 0 ? (targetGroup ? QVTPrimaryAccount::kAppendIndex : 0) : quint64(row);
+    bool moved = false;
+    for (const QString &id : droppedAccountIds(data)) {
+        QVTPrimaryAccount *account = m_package->primaryAccountForId(id);
+        if (!account || account == targetGroup)
+            continue;
+        Error error;
+        if (account->moveToGroupAccount(targetGroup, index, &error)) {
+            moved = true;
+            if (index != QVTPrimaryAccount::kAppendIndex)
+                ++index;
+        }
+    }
+    return moved;
+}

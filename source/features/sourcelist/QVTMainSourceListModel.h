@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+class QVTAccountsPackage;
+class QVTPrimaryAccount;
+
+// What a row of the source list is.
+enum class QVTSourceListItemKind : int {
+    Heading = 0,
+    Account = 1,
+    Categories = 2,
+    TransactionTemplates = 3,
+    ScheduledTransactions = 4,
+    ImportRules = 5,
+    Website = 6,
+    Securities = 7,
+    Report = 8,
+    Budget = 9,
+    SyncSettings = 10,
+};
+
+// The five section headings, by the number each answers.
+enum class QVTSourceListSectionType : int { Accounts = 1, Reports = 2, Budgets = 3, Manage = 4, Websites = 5 };
+
+inline constexpr auto PrimaryAccountIdPasteBoardType = "application/x-mirvo-primary-account-ids";
+
+// One row of the source list: a heading, a fixed entry, or a model object
+// (an account for now; web sites, reports and budgets join with their
+// subsystems). Everything the list shows of a row is kept here, balances
+// included, so painting never asks the model.
+struct QVTSourceListItem
+{
+    QVTSourceListItemKind kind = QVTSourceListItemKind::Heading;
+    QVTSourceListSectionType sectionType = QVTSourceListSectionType::Accounts; // headings only
+    QVTPrimaryAccount *account = nullptr;
+    QUrl websiteURL; // web sites: the address the accounts share
+    QString uniqueId;
+    QString title;
+    QString subtitle;
+    QImage image;
+    QString typeName;   // in the delete question
+    QString deleteText; // its informative text
+    bool canExpand = false;
+
+    QVTSourceListItem *parent = nullptr;
+    std::vector<std::unique_ptr<QVTSourceListItem>> children;
+    bool childrenLoaded = false;
+
+    bool isSelectable() const { return kind != QVTSourceListItemKind::Heading; }
+    bool isGroup() const;
+    bool canDelete() const { return account != nullptr; }
+    int row() const;
+};
+
+// The tree of the source list over one accounts package: the five sections,
+// their rows read lazily from the package's ordered lists, and the drag and
+// drop of accounts between groups.
+class QVTMainSourceListModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    enum Roles {
+        ItemRole = Qt::UserRole + 1, // QVTSourceListItem *, as a pointer
+        SubtitleRole,
+        ShowsSubtitleRole,
+        StyleRole,
+        UniqueIdRole,
+    };
+
+    explicit QVTMainSourceListModel(QObject *parent = nullptr);
+    ~QVTMainSourceListModel() override;
+
+    void setAccountsPackage(const std::shared_ptr<QVTAccountsPackage> &package);
+    QVTAccountsPackage *accountsPackage() const { return m_package.get(); }
+
+    // Drops every row and reads the package again.
+    void reload();
+    // Reads every loaded row's balance again (after a calculation pass or a
+    // change of display currency) and tells the view.
+    void refreshBalances();
+
+    QVTSourceListItem *itemForIndex(const QModelIndex &index) const;
+    QModelIndex indexForItem(const QVTSourceListItem *item) const;
+    QVTSourceListItem *section(QVTSourceListSectionType type) const;
+    QModelIndex sectionIndex(QVTSourceListSectionType type) const;
+
+    // The user default that chooses between two-line (1) and one-line rows.
+    static int listStyle();
+    static int heightForStyle(int style) { return style == 1 ? 36 : 20; }
+
+    // The balance text of an account row.
+    static QString balanceText(QVTAccountsPackage *package, QVTPrimaryAccount *account);
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Drag and drop: the accounts of the dragged rows go out by their ids;
+    // they may land on a group or on the ACCOUNTS heading, never inside
+    // themselves.
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+
+signals:
+    // A rename the account refused; the name stays.
+    void renameFailed(const QString &message);
+
+private:
+    void buildSections();
+    void loadChildren(QVTSourceListItem *item) const;
+    void loadWebsites(QVTSourceListItem *section) const;
+    std::unique_ptr<QVTSourceListItem> makeAccountItem(QVTPrimaryAccount *account, QVTSourceListItem *parent) const;
+    void refreshBalances(QVTSourceListItem *item);
+    QStringList droppedAccountIds(const QMimeData *data) const;
+
+    std::shared_ptr<QVTAccountsPackage> m_package;
+    std::unique_ptr<QVTSourceListItem> m_root;
+};
