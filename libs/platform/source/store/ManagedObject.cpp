@@ -297,12 +297,13 @@ void ManagedObject::writeValue(const PropertyDescription *p, const QVariant &val
     if (!m_context || !ensureLoaded())
         return;
     const auto &s = ObjectValues::slot(m_entity, p);
-    const QVariant old = ObjectValues::attribute(m_values, s);
     if (ObjectValues::sameAsValue(m_values, s, value))
         return; // no change, no undo step, no notification
     willChange(p);
-    if (!p->isTransient())
+    if (!p->isTransient() && m_context->recordsUndo()) {
+        const QVariant old = ObjectValues::attribute(m_values, s);
         m_context->registerUndo(this, [this, p, old] { setValue(p, old); });
+    }
     ObjectValues::setAttribute(m_values, s, value);
     didChange(p);
 }
@@ -568,26 +569,29 @@ bool ManagedObject::validateAttributes(Error *error)
 {
     if (!ensureLoaded())
         return true;
+    auto missing = [&](const PropertyDescription *p) {
+        setError(error, keyError(StoreValidationMissingMandatoryProperty, this, p->name(),
+                                 QStringLiteral("\"%1\" of %2 must have a value.").arg(p->name(), m_entity->name())));
+        return false;
+    };
     for (const PropertyDescription *p : m_entity->properties()) {
-        if (p->isAttribute() && p->isTransient())
+        if ((p->isAttribute() && p->isTransient()) || p->isToMany())
             continue;
-        if (p->isToMany())
+        if (p->isToOne()) {
+            // Only a mandatory one needs its object (reaching it may make one).
+            if (!p->isOptional() && !toOne(p))
+                return missing(p);
             continue;
-        QVariant v = p->isAttribute() ? ObjectValues::attribute(m_values, ObjectValues::slot(m_entity, p))
-                                      : ObjectReference::toVariant(toOne(p));
-        if (!p->isOptional() && (v.isNull() || !v.isValid())) {
-            setError(error, keyError(StoreValidationMissingMandatoryProperty, this, p->name(),
-                                     QStringLiteral("\"%1\" of %2 must have a value.").arg(p->name(), m_entity->name())));
-            return false;
         }
-        if (p->isAttribute()) {
-            const QVariant before = v;
-            if (!validateValue(p->name(), v, error))
+        QVariant v = ObjectValues::attribute(m_values, ObjectValues::slot(m_entity, p));
+        if (!p->isOptional() && (v.isNull() || !v.isValid()))
+            return missing(p);
+        const QVariant before = v;
+        if (!validateValue(p->name(), v, error))
+            return false;
+        if (!(v == before) || v.isNull() != before.isNull()) {
+            if (!setValue(p, v, error))
                 return false;
-            if (!(v == before) || v.isNull() != before.isNull()) {
-                if (!setValue(p, v, error))
-                    return false;
-            }
         }
     }
     return true;

@@ -5,12 +5,15 @@
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
 #include "store/ObjectID.h"
+#include "store/ObjectRegistry.h"
 #include "store/UndoManager.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -155,7 +158,16 @@ private:
     // Changes.
     void markChanged(ManagedObject *object, quint32 flag);
     void scheduleProcessing();
-    void registerUndo(ManagedObject *object, std::function<void()> action);
+    // Undo steps are made only when recorded: the callable becomes a
+    // std::function (an allocation for most captures) only then.
+    bool recordsUndo() const { return m_undo && !m_merging; }
+    template <typename Action>
+    void registerUndo(ManagedObject *object, Action &&action)
+    {
+        if (recordsUndo())
+            addUndo(object, std::function<void()>(std::forward<Action>(action)));
+    }
+    void addUndo(ManagedObject *object, std::function<void()> action);
     void undelete(ManagedObject *object, bool wasInserted);
     ObserverToken addKeyObserver(ManagedObject *object, const QString &key, ManagedObject::ChangeHandler handler);
     void notifyObservers(ManagedObject *object, const PropertyDescription *p);
@@ -174,11 +186,7 @@ private:
     std::unique_ptr<QObject> m_hook;
     QThread *m_thread = nullptr;
 
-    struct IdHash
-    {
-        size_t operator()(const ObjectID &id) const { return qHash(id); }
-    };
-    std::unordered_map<ObjectID, std::unique_ptr<ManagedObject>, IdHash> m_registry;
+    ObjectRegistry m_registry;
     std::vector<std::unique_ptr<ManagedObject>> m_zombies; // gone rows, kept so pointers stay valid
     std::vector<ManagedObject *> m_changed;  // objects that may have changes, first change first
     std::vector<ManagedObject *> m_pending;  // objects to announce in objects-did-change

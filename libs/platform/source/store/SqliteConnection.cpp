@@ -82,6 +82,11 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
     }
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"), nullptr);
     exec(QStringLiteral("PRAGMA cache_size=-16000"), nullptr);
+    // Pages of the database file are read in place through a mapping rather
+    // than copied into the page cache: a large fetch then costs no heap for
+    // the pages it passes over, and no copy. (Pages still in the log are
+    // read as before.)
+    exec(QStringLiteral("PRAGMA mmap_size=1073741824"), nullptr);
     return true;
 }
 
