@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <limits>
+
 namespace mirvo {
 
 namespace {
@@ -239,11 +241,16 @@ void ManagedObject::setIntegerValue(const PropertyDescription *p, std::optional<
 {
     if (!typed(this, p, AttributeType::Integer16, AttributeType::Integer32, AttributeType::Integer64))
         return;
-    const auto converted = ObjectValues::convert(p->attributeType(), value ? QVariant::fromValue(*value) : QVariant());
-    if (converted)
-        writeValue(p, *converted);
-    else
+    const qint64 lo = p->attributeType() == AttributeType::Integer16 ? std::numeric_limits<qint16>::min()
+        : p->attributeType() == AttributeType::Integer32             ? std::numeric_limits<qint32>::min()
+                                                                     : std::numeric_limits<qint64>::min();
+    const qint64 hi = p->attributeType() == AttributeType::Integer16 ? std::numeric_limits<qint16>::max()
+        : p->attributeType() == AttributeType::Integer32             ? std::numeric_limits<qint32>::max()
+                                                                     : std::numeric_limits<qint64>::max();
+    if (value && (*value < lo || *value > hi))
         qWarning("ManagedObject: %s out of range", qPrintable(p->name()));
+    else
+        writeValue(p, value ? QVariant::fromValue(*value) : QVariant());
 }
 
 void ManagedObject::setBoolValue(const PropertyDescription *p, std::optional<bool> value)
@@ -266,8 +273,9 @@ void ManagedObject::setStringValue(const PropertyDescription *p, const QString &
 
 void ManagedObject::setDateValue(const PropertyDescription *p, const QDateTime &value)
 {
+    // Kept as UTC milliseconds, the form convert() gives dates.
     if (typed(this, p, AttributeType::Date))
-        writeValue(p, *ObjectValues::convert(AttributeType::Date, value.isValid() ? QVariant(value) : QVariant()));
+        writeValue(p, value.isValid() ? QVariant(QDateTime::fromMSecsSinceEpoch(value.toMSecsSinceEpoch(), Qt::UTC)) : QVariant());
 }
 
 void ManagedObject::setDataValue(const PropertyDescription *p, const QByteArray &value)

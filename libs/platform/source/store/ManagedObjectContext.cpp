@@ -1439,10 +1439,15 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
     // is paid once per batch instead of once per row. Batches are powers of
     // two, so each table needs a handful of cached statements at most.
     {
-        std::vector<ManagedObject *> byTable = state.inserted;
-        std::stable_sort(byTable.begin(), byTable.end(), [](const ManagedObject *a, const ManagedObject *b) {
-            return a->entity()->rootEntity()->entityIndex() < b->entity()->rootEntity()->entityIndex();
-        });
+        // Grouped by table in one pass, keeping their order within each.
+        std::vector<size_t> firstOfTable(model.entities().size() + 1, 0);
+        for (const ManagedObject *o : state.inserted)
+            ++firstOfTable[size_t(o->entity()->rootEntity()->entityIndex()) + 1];
+        for (size_t k = 1; k < firstOfTable.size(); ++k)
+            firstOfTable[k] += firstOfTable[k - 1];
+        std::vector<ManagedObject *> byTable(state.inserted.size());
+        for (ManagedObject *o : state.inserted)
+            byTable[firstOfTable[size_t(o->entity()->rootEntity()->entityIndex())]++] = o;
         const int variableLimit = sqlite3_limit(c->handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
         for (size_t i = 0; i < byTable.size();) {
             const StoreSchema::Table &t = sc.table(byTable[i]->entity());

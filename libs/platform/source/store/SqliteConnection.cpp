@@ -46,6 +46,11 @@ Error SqliteConnection::lastError(const QString &what) const
 
 bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
 {
+    // SQLite counts its memory under a global mutex on every allocation
+    // unless told not to; nothing here reads the counts. A process-wide
+    // setting, taken only before SQLite initialises (refused harmlessly after).
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     std::lock_guard lock(m_mutex);
     close();
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;

@@ -115,7 +115,10 @@ StoreSchema::StoreSchema(const ObjectModel &model) : m_model(model)
         t.selectColumns = select.join(QLatin1String(", "));
         QStringList marks(t.columns.size(), QStringLiteral("?"));
         const QString row = QLatin1Char('(') + marks.join(QLatin1String(", ")) + QLatin1Char(')');
-        t.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(t.name, t.columns.join(QLatin1String(", ")), row);
+        // OR ROLLBACK: a failing row ends the whole save's transaction, as
+        // the save would anyway, so a statement of many rows needs no
+        // journal of its own to undo just itself.
+        t.insertSql = QStringLiteral("INSERT OR ROLLBACK INTO %1 (%2) VALUES %3").arg(t.name, t.columns.join(QLatin1String(", ")), row);
         for (int k = 0; k <= kInsertBatchLog2; ++k) {
             QString sql = t.insertSql;
             for (int r = 1; r < (1 << k); ++r)
