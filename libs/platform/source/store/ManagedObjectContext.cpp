@@ -374,7 +374,7 @@ void ManagedObjectContext::forget(ManagedObject *object)
     if (m_registry.find(object->objectID()) != object)
         return;
     m_observers->forget(object);
-    m_zombies.push_back(m_registry.take(object->objectID()));
+    m_zombies.emplace(object, m_registry.take(object->objectID()));
     object->m_flags |= ManagedObject::Invalid;
     ++m_invalidationEpoch;
 }
@@ -1000,11 +1000,10 @@ void ManagedObjectContext::undelete(ManagedObject *o, bool wasInserted)
     o->m_flags &= ~quint32(ManagedObject::Deleted | ManagedObject::PendingDelete);
     if (o->isInvalid()) {
         // The deletion was saved: the object comes back as a new row.
-        auto it = std::find_if(m_zombies.begin(), m_zombies.end(), [o](const auto &z) { return z.get() == o; });
-        if (it == m_zombies.end())
+        auto node = m_zombies.extract(o);
+        if (node.empty())
             return;
-        std::unique_ptr<ManagedObject> owned = std::move(*it);
-        m_zombies.erase(it);
+        std::unique_ptr<ManagedObject> owned = std::move(node.mapped());
         o->m_flags &= ~quint32(ManagedObject::Invalid | ManagedObject::Updated);
         o->m_flags |= ManagedObject::Inserted;
         o->m_key = nextTemporaryKey();

@@ -187,7 +187,8 @@ private:
     QThread *m_thread = nullptr;
 
     ObjectRegistry m_registry;
-    std::vector<std::unique_ptr<ManagedObject>> m_zombies; // gone rows, kept so pointers stay valid
+    // Gone rows, kept so pointers stay valid (and found again by undo).
+    std::unordered_map<const ManagedObject *, std::unique_ptr<ManagedObject>> m_zombies;
     std::vector<ManagedObject *> m_changed;  // objects that may have changes, first change first
     std::vector<ManagedObject *> m_pending;  // objects to announce in objects-did-change
     quint64 m_invalidationEpoch = 1;
