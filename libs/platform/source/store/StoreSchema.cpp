@@ -245,8 +245,7 @@ QStringList StoreSchema::createStatements() const
         // that starts a compound index) adds nothing for lookups.
         if (!t.root->subentities().isEmpty())
             sql.append(QStringLiteral("CREATE INDEX \"%1__ent\" ON %2 (_ent)").arg(bare, t.name));
-        for (size_t k = 0; k < indexes.size(); ++k) {
-            const Index &index = indexes[k];
+        for (const Index &index : indexes) {
             const bool covered = std::any_of(indexes.begin(), indexes.end(), [&](const Index &other) {
                 return &other != &index && other.columns.size() > index.columns.size()
                     && other.columns.mid(0, index.columns.size()) == index.columns;
