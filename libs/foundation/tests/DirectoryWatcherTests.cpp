@@ -19,11 +19,12 @@ namespace {
 class Target : public QObject
 {
 public:
+    // The count goes last: a test that waits for it reads the others next.
     void folderChanged(QVTFDirectoryWatcher *watcher)
     {
-        ++calls;
         lastWatcher = watcher;
         thread = QThread::currentThread();
+        ++calls;
     }
 
     std::atomic<int> calls = 0;
