@@ -19,9 +19,9 @@ namespace {
 class Target : public QObject
 {
 public:
+    // The count goes last: a test that waits for it reads the others next.
     void folderChanged(QVTFDirectoryWatcher *watcher)
     {
-        // The count last: a reader that sees it sees the other two as well.
         lastWatcher = watcher;
         thread = QThread::currentThread();
         ++calls;

@@ -687,3 +687,52 @@ TEST(PredicateEvaluation, ObjectsThroughKeyValueCoding)
     EXPECT_TRUE(parsed(QStringLiteral("SELF == %@"), {ObjectReference::toVariant(&savings)}).evaluate(savings));
     EXPECT_TRUE(parsed(QStringLiteral("account.parentAccount.parentAccount == nil")).evaluate(line));
 }
+
+// A key path over a large to-many keeps each distinct value once, in time
+// linear in the members: values equal as QVariants (numbers of different
+// types, decimals written differently, the same object) count once.
+TEST(PredicateEvaluation, KeyPathsOverLargeSetsKeepDistinctValues)
+{
+    // Two instances standing for one row, as a store with several C++
+    // objects per row would have them.
+    class RowObject : public TestObject
+    {
+    public:
+        int row = 0;
+        bool isSameObject(const KeyValueCoding &other) const override
+        {
+            const auto *o = dynamic_cast<const RowObject *>(&other);
+            return o && o->row == row;
+        }
+        const void *identity() const override { return reinterpret_cast<const void *>(quintptr(row + 1)); }
+    };
+    constexpr int kItems = 30000;
+    std::vector<RowObject> accounts(100);
+    for (size_t a = 0; a < accounts.size(); ++a)
+        accounts[a].row = int(a % 50); // every account twice
+    std::vector<TestObject> items(kItems);
+    QVariantList members;
+    for (int i = 0; i < kItems; ++i) {
+        TestObject &item = items[size_t(i)];
+        item.values.insert(QStringLiteral("account"), ObjectReference::toVariant(&accounts[size_t(i % 100)]));
+        item.values.insert(QStringLiteral("amount"), i % 2 ? QVariant(double(i % 100)) : QVariant::fromValue(qint64(i % 100)));
+        item.values.insert(QStringLiteral("memo"), QStringLiteral("m%1").arg(i % 300));
+        item.values.insert(QStringLiteral("rate"), i % 3 == 0 ? dec("1.50") : i % 3 == 1 ? dec("1.5") : QVariant::fromValue(qint64(1)));
+        members.append(ObjectReference::toVariant(&item));
+    }
+    TestObject owner;
+    owner.values.insert(QStringLiteral("items"), QVariant::fromValue(VariantSet::fromDistinctValues(members)));
+
+    const VariantSet owners = valueForKeyPath(owner, QStringLiteral("items.account")).value<VariantSet>();
+    EXPECT_EQ(owners.size(), 50);
+    EXPECT_TRUE(owners.contains(ObjectReference::toVariant(&accounts[99])));
+    const VariantSet amounts = valueForKeyPath(owner, QStringLiteral("items.amount")).value<VariantSet>();
+    EXPECT_EQ(amounts.size(), 100);
+    EXPECT_TRUE(amounts.contains(QVariant(7.0)));
+    EXPECT_EQ(valueForKeyPath(owner, QStringLiteral("items.memo")).value<VariantSet>().size(), 300);
+    // 1.50 and 1.5 are one decimal; a decimal and an integer stay apart.
+    EXPECT_EQ(valueForKeyPath(owner, QStringLiteral("items.rate")).value<VariantSet>().size(), 2);
+    EXPECT_EQ(valueForKeyPath(owner, QStringLiteral("items.@count")), QVariant::fromValue(qint64(kItems)));
+    EXPECT_TRUE(parsed(QStringLiteral("ANY items.account == %@"), {ObjectReference::toVariant(&accounts[0])}).evaluate(owner));
+    EXPECT_FALSE(parsed(QStringLiteral("ANY items.amount > 99")).evaluate(owner));
+}

@@ -2,6 +2,7 @@
 
 #include "StoreTestModel.h"
 
+#include "store/ObjectRegistry.h"
 #include "store/SqliteConnection.h"
 #include "store/StoreError.h"
 #include "store/StoreSchema.h"
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 
 using namespace mirvo;
 using namespace mirvo::storetest;
@@ -104,6 +106,62 @@ TEST(StoreModel, DecimalEncodingKeepsValueAndOrder)
     EXPECT_EQ(StoreSchema::encodeDecimal(Decimal::fromString(u"1.50")), StoreSchema::encodeDecimal(Decimal::fromString(u"1.5")));
     for (const char *bad : {"", "3", "3abc1", "1500", "35001x", "9"})
         EXPECT_FALSE(StoreSchema::decodeDecimal(QString::fromLatin1(bad)).has_value()) << bad;
+    EXPECT_FALSE(StoreSchema::decodeDecimal(u"3\u0665001").has_value()); // a digit, but not an ASCII one
+    // The byte form that rows are bound and read with is the same text.
+    for (const Decimal &d : values) {
+        char bytes[StoreSchema::kMaxEncodedDecimal];
+        const int n = StoreSchema::encodeDecimal(d, bytes);
+        EXPECT_EQ(QByteArray(bytes, n), StoreSchema::encodeDecimal(d).toLatin1());
+        EXPECT_EQ(StoreSchema::decodeDecimal(QLatin1StringView(bytes, n)), d);
+    }
+    for (const char *bad : {"", "3", "1500", "15001", "9"})
+        EXPECT_FALSE(StoreSchema::decodeDecimal(QLatin1StringView(bad)).has_value()) << bad;
+}
+
+TEST(StoreModel, RegistryFindsEveryIdThroughGrowthAndRemovals)
+{
+    auto model = makeTestModel();
+    const EntityDescription *item = model->entityNamed(QStringLiteral("LineItem"));
+    const EntityDescription *group = model->entityNamed(QStringLiteral("GroupAccount"));
+    const EntityDescription *category = model->entityNamed(QStringLiteral("Category"));
+    ObjectRegistry registry;
+    std::map<std::pair<const EntityDescription *, qint64>, ManagedObject *> expected;
+    // Row keys and temporary keys of two tables, with the same numbers in both.
+    for (qint64 k = -3000; k <= 3000; k += (k % 7 == 0 ? 1 : 3)) {
+        for (const EntityDescription *e : {item, group}) {
+            auto object = std::make_unique<ManagedObject>();
+            expected[{e->rootEntity(), k}] = object.get();
+            registry.insert(ObjectID(e, k), std::move(object));
+        }
+    }
+    ASSERT_EQ(registry.size(), expected.size());
+    // Taking every third leaves the others reachable.
+    size_t n = 0;
+    for (auto it = expected.begin(); it != expected.end();) {
+        if (n++ % 3 == 0) {
+            const auto taken = registry.take(ObjectID(it->first.first, it->first.second));
+            EXPECT_EQ(taken.get(), it->second);
+            it = expected.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    EXPECT_EQ(registry.size(), expected.size());
+    for (const auto &[id, object] : expected)
+        EXPECT_EQ(registry.find(ObjectID(id.first, id.second)), object) << id.second;
+    // An entity of the same family finds the same object; another family does not.
+    const auto &[firstId, firstObject] = *expected.begin();
+    EXPECT_EQ(registry.find(ObjectID(firstId.first == item ? item : category, firstId.second)), firstObject);
+    EXPECT_EQ(registry.find(ObjectID(model->entityNamed(QStringLiteral("Tag")), firstId.second)), nullptr);
+    EXPECT_EQ(registry.take(ObjectID(model->entityNamed(QStringLiteral("Tag")), 1)), nullptr);
+    EXPECT_EQ(registry.find(ObjectID()), nullptr);
+    bool added = true;
+    EXPECT_EQ(registry.findOrAdd(ObjectID(firstId.first, firstId.second), [] { return std::make_unique<ManagedObject>(); }, &added),
+              firstObject);
+    EXPECT_FALSE(added);
+    registry.clear();
+    EXPECT_EQ(registry.size(), 0u);
+    EXPECT_EQ(registry.find(ObjectID(firstId.first, firstId.second)), nullptr);
 }
 
 using StoreFile = StoreFixture;
@@ -150,6 +208,91 @@ TEST_F(StoreFile, ValuesOfEveryTypeSurviveReopening)
     EXPECT_TRUE(category->stringValue(QStringLiteral("name")).isEmpty());
     EXPECT_FALSE(category->stringValue(QStringLiteral("name")).isNull());
     EXPECT_EQ(smart->valueForKey(QStringLiteral("type")), QVariant::fromValue(qint64(5)));
+}
+
+// A save writes many rows per statement: more rows than one statement
+// takes, an odd number per table, entities of one family interleaved,
+// to-ones to objects of the same save and to a saved one, texts beyond
+// Latin-1, empty and nil values.
+TEST_F(StoreFile, ALargeSaveWritesEveryRowOfEveryTable)
+{
+    constexpr int kItems = 203;
+    const QString name = QStringLiteral("name");
+    QString savedId;
+    {
+        ManagedObjectContext ctx(coordinator);
+        ManagedObject *saved = ctx.insertNewObject(QStringLiteral("Category"));
+        saved->setStringValue(name, QStringLiteral("Saved"));
+        Error error;
+        ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+        savedId = coordinator->uriRepresentation(saved->objectID());
+    }
+    auto memoFor = [](int i) {
+        return i % 4 == 1 ? QStringLiteral("naïve € \U0001D11E %1").arg(i) : i % 4 == 2 ? QStringLiteral("") : QString();
+    };
+    {
+        ManagedObjectContext ctx(coordinator);
+        ManagedObject *saved = ctx.existingObjectWithID(coordinator->managedObjectIDForURIRepresentation(savedId), nullptr);
+        ASSERT_TRUE(saved);
+        ManagedObject *account = nullptr;
+        for (int i = 0; i < kItems; ++i) {
+            ManagedObject *t = ctx.insertNewObject(QStringLiteral("Transaction"));
+            t->setDateValue(QStringLiteral("date"), day(i % 50));
+            t->setStringValue(QStringLiteral("title"), QStringLiteral("Payee %1").arg(i));
+            if (i % 3 == 0) {
+                account = ctx.insertNewObject(i % 2 ? QStringLiteral("GroupAccount") : QStringLiteral("Category"));
+                account->setStringValue(name, QStringLiteral("Ä %1").arg(i));
+            }
+            ManagedObject *li = ctx.insertNewObject(QStringLiteral("LineItem"));
+            li->setDecimalValue(QStringLiteral("amount"), Decimal(i * 7 - 500) / Decimal(100));
+            li->setStringValue(QStringLiteral("uniqueID"), QStringLiteral("L-%1").arg(i, 3, 10, QLatin1Char('0')));
+            li->setStringValue(QStringLiteral("memo"), memoFor(i));
+            li->setToOne(QStringLiteral("transaction"), t);
+            li->setToOne(QStringLiteral("account"), i % 5 == 0 ? saved : account);
+        }
+        Error error;
+        ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+    }
+    coordinator.reset();
+    auto reopened = open(path());
+    ManagedObjectContext ctx(reopened);
+    Error error;
+    const QList<ManagedObject *> items =
+        ctx.executeFetchRequest(FetchRequest(QStringLiteral("LineItem"), {}, {{QStringLiteral("uniqueID"), true}}), &error);
+    ASSERT_FALSE(error) << error.localizedDescription().toStdString();
+    ASSERT_EQ(items.size(), kItems);
+    for (int i = 0; i < kItems; ++i) {
+        ManagedObject *li = items[i];
+        EXPECT_EQ(li->decimalValue(QStringLiteral("amount")), Decimal(i * 7 - 500) / Decimal(100)) << i;
+        const QString memo = li->stringValue(QStringLiteral("memo"));
+        EXPECT_EQ(memo, memoFor(i)) << i;
+        EXPECT_EQ(memo.isNull(), memoFor(i).isNull()) << i;
+        ManagedObject *t = li->toOne(QStringLiteral("transaction"));
+        ASSERT_TRUE(t) << i;
+        EXPECT_EQ(t->stringValue(QStringLiteral("title")), QStringLiteral("Payee %1").arg(i));
+        EXPECT_EQ(t->dateValue(QStringLiteral("date")), day(i % 50));
+        ManagedObject *a = li->toOne(QStringLiteral("account"));
+        ASSERT_TRUE(a) << i;
+        EXPECT_EQ(a->stringValue(name), i % 5 == 0 ? QStringLiteral("Saved") : QStringLiteral("Ä %1").arg(i / 3 * 3)) << i;
+        EXPECT_EQ(a->entity()->name(), i % 5 == 0 || (i / 3 * 3) % 2 == 0 ? QStringLiteral("Category") : QStringLiteral("GroupAccount"));
+    }
+    // The copied transaction date is on every row, and every table has all its rows.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto count = [db](const char *sql) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        const qint64 n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+        sqlite3_finalize(st);
+        return n;
+    };
+    EXPECT_EQ(count("SELECT count(*) FROM LineItem l JOIN \"Transaction\" t ON t._pk = l.\"transaction\" "
+                    "WHERE l.transaction__date = t.date"),
+              kItems);
+    EXPECT_EQ(count("SELECT count(*) FROM \"Transaction\""), kItems);
+    EXPECT_EQ(count("SELECT count(*) FROM Account"), 1 + (kItems + 2) / 3);
+    EXPECT_EQ(count("SELECT count(DISTINCT _pk) FROM LineItem"), kItems);
+    sqlite3_close(db);
 }
 
 TEST_F(StoreFile, SetValueConvertsOrRefuses)
@@ -295,8 +438,12 @@ TEST_F(StoreFile, LayoutHasTablesPerRootEntityAndRegisterIndexes)
     for (const char *t : {"Account", "Transaction", "LineItem", "Tag", "_metadata", "_join_Tag_transactions"})
         EXPECT_TRUE(tables.contains(QLatin1String(t))) << t;
     EXPECT_FALSE(tables.contains(QStringLiteral("Category"))); // lives in Account
-    for (const char *i : {"Account_uniqueID", "LineItem_uniqueID", "LineItem_account", "LineItem_transaction"})
+    for (const char *i : {"Account_uniqueID", "LineItem_uniqueID", "LineItem_transaction", "Account__ent"})
         EXPECT_TRUE(indexes.contains(QLatin1String(i))) << i;
+    // Indexes another one answers cost every insert and serve no query: the
+    // account column leads LineItem_i0, and line items are one entity.
+    for (const char *i : {"LineItem_account", "LineItem__ent"})
+        EXPECT_FALSE(indexes.contains(QLatin1String(i))) << i;
     EXPECT_EQ(lineItemIndexSql,
               QStringLiteral("CREATE INDEX \"LineItem_i0\" ON \"LineItem\" (\"account\", \"transaction__date\", \"intraDaySortIndex\", \"creationTime\")"));
     EXPECT_EQ(journal, QStringLiteral("wal"));

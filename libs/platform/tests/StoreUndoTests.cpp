@@ -142,6 +142,37 @@ TEST_F(StoreUndo, UndoAfterASavedDeleteInsertsTheRowAgain)
     EXPECT_EQ(check.executeFetchRequest(items, nullptr).size(), 2);
 }
 
+// Each object that comes back is found among the context's gone rows by
+// a look-up, so undoing a large saved deletion stays linear.
+TEST_F(StoreUndo, UndoingALargeSavedDeleteBringsEveryRowBack)
+{
+    constexpr int kTransactions = 400;
+    ManagedObjectContext ctx(coordinator);
+    Booking b = book(ctx);
+    std::vector<ManagedObject *> transactions{b.transaction};
+    for (int i = 1; i < kTransactions; ++i)
+        transactions.push_back(transactionIn(ctx, b.account, b.category, day(i % 30), 100 + i));
+    endPass();
+    ASSERT_TRUE(ctx.save(nullptr));
+    ctx.undoManager()->removeAllActions();
+    for (ManagedObject *t : transactions)
+        ctx.deleteObject(t); // their line items go with them
+    endPass();
+    ASSERT_TRUE(ctx.save(nullptr));
+    EXPECT_TRUE(b.from->isInvalid());
+    ctx.undoManager()->undo();
+    for (ManagedObject *t : transactions) {
+        EXPECT_TRUE(t->isInserted());
+        EXPECT_EQ(t->toMany(kLineItems).size(), 2u);
+    }
+    Error error;
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+    ManagedObjectContext check(coordinator);
+    FetchRequest items(QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("transaction != nil AND account != nil")));
+    EXPECT_EQ(check.executeFetchRequest(items, nullptr).size(), 2 * kTransactions);
+    EXPECT_EQ(check.executeFetchRequest(FetchRequest(QStringLiteral("Transaction")), nullptr).size(), kTransactions);
+}
+
 TEST_F(StoreUndo, TransientValuesAndMergesAreNotUndoSteps)
 {
     ManagedObjectContext ctx(coordinator);

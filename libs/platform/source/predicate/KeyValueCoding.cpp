@@ -1,9 +1,13 @@
 #include "predicate/KeyValueCoding.h"
 
 #include "core/VariantSet.h"
+#include "decimal/Decimal.h"
 #include "predicate/PredicateValues.h"
 
+#include <QDateTime>
 #include <QStringList>
+
+#include <unordered_map>
 
 namespace mirvo {
 
@@ -55,11 +59,78 @@ QVariant reduce(const QString &op, const QVariantList &elements)
     return {};
 }
 
+// A hash that agrees with QVariant equality for the values key paths give:
+// numbers of every built-in type by value (QVariant compares them across
+// types), decimals by value, objects by identity, texts, data and dates by
+// content; anything else by its type alone.
+size_t equalityHash(const QVariant &v)
+{
+    const auto number = [](double d) { return qHash(d == 0 ? 0.0 : d); };
+    switch (v.metaType().id()) {
+    case QMetaType::UnknownType:
+        return 0;
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return number(v.toDouble());
+    case QMetaType::QString:
+        return qHash(v.toString());
+    case QMetaType::QByteArray:
+        return qHash(v.toByteArray());
+    case QMetaType::QDateTime:
+        return qHash(v.toDateTime());
+    default:
+        break;
+    }
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return number(v.value<Decimal>().toDouble());
+    if (v.metaType() == QMetaType::fromType<ObjectReference>()) {
+        const KeyValueCoding *object = v.value<ObjectReference>().object();
+        return qHash(object ? object->identity() : nullptr);
+    }
+    return qHash(v.metaType().id());
+}
+
+// The distinct values of a mapped set, each checked against the members
+// with an equal hash only: a key path over a to-many of thousands of
+// members stays linear (a check against every member so far would not).
+class DistinctValues
+{
+public:
+    void insert(const QVariant &value)
+    {
+        const size_t hash = equalityHash(value);
+        const auto [first, last] = m_positions.equal_range(hash);
+        for (auto it = first; it != last; ++it) {
+            if (m_values[it->second] == value)
+                return;
+        }
+        m_positions.emplace(hash, m_values.size());
+        m_values.append(value);
+    }
+    VariantSet take() { return VariantSet::fromDistinctValues(std::move(m_values)); }
+
+private:
+    QVariantList m_values;
+    std::unordered_multimap<size_t, qsizetype> m_positions;
+};
+
 QVariant mapOverCollection(const QVariant &collection, const QStringList &keys, qsizetype index)
 {
     const bool isSet = valueKind(collection) == ValueKind::Set;
     QVariantList list;
-    VariantSet set;
+    DistinctValues set;
     const auto add = [&](const QVariant &v) {
         if (isSet)
             set.insert(v);
@@ -78,7 +149,7 @@ QVariant mapOverCollection(const QVariant &collection, const QStringList &keys, 
             add(v);
         }
     }
-    return isSet ? QVariant::fromValue(set) : QVariant(list);
+    return isSet ? QVariant::fromValue(set.take()) : QVariant(list);
 }
 
 QVariant valueAtPath(const QVariant &value, const QStringList &keys, qsizetype index)

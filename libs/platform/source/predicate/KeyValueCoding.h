@@ -28,6 +28,10 @@ public:
     // identity. A store whose objects may have several C++ instances for one
     // row overrides it.
     virtual bool isSameObject(const KeyValueCoding &other) const { return this == &other; }
+    // What stands for the object when references are hashed: objects that
+    // are the same object answer the same identity. Override with
+    // isSameObject.
+    virtual const void *identity() const { return this; }
 
     // How the object shows inside a predicate's format text. Objects can only
     // enter a predicate as arguments, so this text is for reading (logs,

@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <limits>
+
 namespace mirvo {
 
 namespace {
@@ -253,11 +255,16 @@ void ManagedObject::setIntegerValue(const PropertyDescription *p, std::optional<
 {
     if (!typed(this, p, AttributeType::Integer16, AttributeType::Integer32, AttributeType::Integer64))
         return;
-    const auto converted = ObjectValues::convert(p->attributeType(), value ? QVariant::fromValue(*value) : QVariant());
-    if (converted)
-        writeValue(p, *converted);
-    else
+    const qint64 lo = p->attributeType() == AttributeType::Integer16 ? std::numeric_limits<qint16>::min()
+        : p->attributeType() == AttributeType::Integer32             ? std::numeric_limits<qint32>::min()
+                                                                     : std::numeric_limits<qint64>::min();
+    const qint64 hi = p->attributeType() == AttributeType::Integer16 ? std::numeric_limits<qint16>::max()
+        : p->attributeType() == AttributeType::Integer32             ? std::numeric_limits<qint32>::max()
+                                                                     : std::numeric_limits<qint64>::max();
+    if (value && (*value < lo || *value > hi))
         qWarning("ManagedObject: %s out of range", qPrintable(p->name()));
+    else
+        writeValue(p, value ? QVariant::fromValue(*value) : QVariant());
 }
 
 void ManagedObject::setBoolValue(const PropertyDescription *p, std::optional<bool> value)
@@ -280,8 +287,9 @@ void ManagedObject::setStringValue(const PropertyDescription *p, const QString &
 
 void ManagedObject::setDateValue(const PropertyDescription *p, const QDateTime &value)
 {
+    // Kept as UTC milliseconds, the form convert() gives dates.
     if (typed(this, p, AttributeType::Date))
-        writeValue(p, *ObjectValues::convert(AttributeType::Date, value.isValid() ? QVariant(value) : QVariant()));
+        writeValue(p, value.isValid() ? QVariant(QDateTime::fromMSecsSinceEpoch(value.toMSecsSinceEpoch(), Qt::UTC)) : QVariant());
 }
 
 void ManagedObject::setDataValue(const PropertyDescription *p, const QByteArray &value)
@@ -311,12 +319,13 @@ void ManagedObject::writeValue(const PropertyDescription *p, const QVariant &val
     if (!m_context || !ensureLoaded())
         return;
     const auto &s = ObjectValues::slot(m_entity, p);
-    const QVariant old = ObjectValues::attribute(m_values, s);
     if (ObjectValues::sameAsValue(m_values, s, value))
         return; // no change, no undo step, no notification
     willChange(p);
-    if (!p->isTransient())
+    if (!p->isTransient() && m_context->recordsUndo()) {
+        const QVariant old = ObjectValues::attribute(m_values, s);
         m_context->registerUndo(this, [this, p, old] { setValue(p, old); });
+    }
     ObjectValues::setAttribute(m_values, s, value);
     didChange(p);
 }
@@ -582,26 +591,29 @@ bool ManagedObject::validateAttributes(Error *error)
 {
     if (!ensureLoaded())
         return true;
+    auto missing = [&](const PropertyDescription *p) {
+        setError(error, keyError(StoreValidationMissingMandatoryProperty, this, p->name(),
+                                 QStringLiteral("\"%1\" of %2 must have a value.").arg(p->name(), m_entity->name())));
+        return false;
+    };
     for (const PropertyDescription *p : m_entity->properties()) {
-        if (p->isAttribute() && p->isTransient())
+        if ((p->isAttribute() && p->isTransient()) || p->isToMany())
             continue;
-        if (p->isToMany())
+        if (p->isToOne()) {
+            // Only a mandatory one needs its object (reaching it may make one).
+            if (!p->isOptional() && !toOne(p))
+                return missing(p);
             continue;
-        QVariant v = p->isAttribute() ? ObjectValues::attribute(m_values, ObjectValues::slot(m_entity, p))
-                                      : ObjectReference::toVariant(toOne(p));
-        if (!p->isOptional() && (v.isNull() || !v.isValid())) {
-            setError(error, keyError(StoreValidationMissingMandatoryProperty, this, p->name(),
-                                     QStringLiteral("\"%1\" of %2 must have a value.").arg(p->name(), m_entity->name())));
-            return false;
         }
-        if (p->isAttribute()) {
-            const QVariant before = v;
-            if (!validateValue(p->name(), v, error))
+        QVariant v = ObjectValues::attribute(m_values, ObjectValues::slot(m_entity, p));
+        if (!p->isOptional() && (v.isNull() || !v.isValid()))
+            return missing(p);
+        const QVariant before = v;
+        if (!validateValue(p->name(), v, error))
+            return false;
+        if (!(v == before) || v.isNull() != before.isNull()) {
+            if (!setValue(p, v, error))
                 return false;
-            if (!(v == before) || v.isNull() != before.isNull()) {
-                if (!setValue(p, v, error))
-                    return false;
-            }
         }
     }
     return true;

@@ -193,6 +193,7 @@ private:
     std::byte *m_values = nullptr;   // null while a fault
     std::byte *m_snapshot = nullptr; // committed values, kept only while changed
     quint32 m_flags = 0;
+    quint32 m_saveIndex = 0; // position among the objects a save inserts (fills padding)
 };
 
 using ManagedObjectList = QList<ManagedObject *>;

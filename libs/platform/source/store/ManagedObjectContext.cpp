@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QSet>
+#include <QStringEncoder>
 #include <QThread>
 #include <QTimeZone>
 
@@ -27,6 +28,84 @@ namespace {
 using Storage = ValueLayout::Slot::Storage;
 
 std::atomic<qint64> g_temporaryKeys{0};
+
+// Texts of the rows being bound, encoded once into blocks that stay put
+// until the statement has stepped, so SQLite binds them without a copy.
+class BindBuffer
+{
+public:
+    char *allocate(qsizetype size)
+    {
+        if (m_blocks.empty() || m_used + size > m_blocks.back().capacity) {
+            const qsizetype capacity = std::max(size, kBlockSize);
+            m_blocks.push_back({std::make_unique<char[]>(size_t(capacity)), capacity});
+            m_used = 0;
+        }
+        char *out = m_blocks.back().data.get() + m_used;
+        m_used += size;
+        return out;
+    }
+    // After the step: keeps one block for the next rows.
+    void clear()
+    {
+        if (m_blocks.size() > 1 || (!m_blocks.empty() && m_blocks.front().capacity != kBlockSize))
+            m_blocks.clear();
+        m_used = 0;
+    }
+    QStringEncoder &encoder() { return m_encoder; }
+
+private:
+    static constexpr qsizetype kBlockSize = 64 * 1024;
+    struct Block
+    {
+        std::unique_ptr<char[]> data;
+        qsizetype capacity = 0;
+    };
+    std::vector<Block> m_blocks;
+    qsizetype m_used = 0;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+};
+
+// Binds an attribute's slot straight from the value block; nil leaves the
+// parameter NULL (statements come from the cache with bindings cleared).
+void bindAttribute(sqlite3_stmt *st, int index, const std::byte *block, const ValueLayout::Slot &s, BindBuffer &buffer)
+{
+    if (ObjectValues::isNil(block, s))
+        return;
+    switch (s.storage) {
+    case Storage::Int64:
+    case Storage::Date:
+        sqlite3_bind_int64(st, index, ObjectValues::at<qint64>(block, s));
+        break;
+    case Storage::Bool:
+        sqlite3_bind_int64(st, index, ObjectValues::at<bool>(block, s) ? 1 : 0);
+        break;
+    case Storage::Double:
+        sqlite3_bind_double(st, index, ObjectValues::at<double>(block, s));
+        break;
+    case Storage::Decimal: {
+        char *text = buffer.allocate(StoreSchema::kMaxEncodedDecimal);
+        const int n = StoreSchema::encodeDecimal(ObjectValues::at<Decimal>(block, s), text);
+        sqlite3_bind_text(st, index, text, n, SQLITE_STATIC);
+        break;
+    }
+    case Storage::String: {
+        const QString &text = ObjectValues::at<QString>(block, s);
+        char *out = buffer.allocate(buffer.encoder().requiredSpace(text.size()));
+        const char *end = buffer.encoder().appendToBuffer(out, text);
+        sqlite3_bind_text(st, index, out, int(end - out), SQLITE_STATIC);
+        break;
+    }
+    case Storage::Bytes: {
+        // The block outlives the step: nothing changes objects while a save writes.
+        const QByteArray &bytes = ObjectValues::at<QByteArray>(block, s);
+        sqlite3_bind_blob64(st, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_STATIC);
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 qint64 nextTemporaryKey()
 {
@@ -193,8 +272,6 @@ ManagedObjectContext::~ManagedObjectContext()
 {
     m_hook.reset(); // drops queued passes
     m_undo.reset();
-    m_rowIndex.clear();
-    m_indexedCount = 0;
     m_registry.clear();
     m_zombies.clear();
 }
@@ -224,28 +301,18 @@ ManagedObject *ManagedObjectContext::registerObject(const ObjectID &id, bool *cr
 {
     if (created)
         *created = false;
-    std::unique_ptr<ManagedObject> *slot = rowSlot(id, true);
-    if (slot) {
-        if (*slot)
-            return slot->get();
-    } else if (auto it = m_registry.find(id); it != m_registry.end()) {
-        return it->second.get();
-    }
-    std::unique_ptr<ManagedObject> object = m_coordinator->model()->makeObject(id.entity());
+    // One look-up for both outcomes: the registry is the largest table a
+    // fetch or an insert touches.
+    bool added = false;
+    ManagedObject *object = m_registry.findOrAdd(id, [&] { return m_coordinator->model()->makeObject(id.entity()); }, &added);
+    if (!added)
+        return object;
     object->m_context = this;
     object->m_entity = id.entity();
     object->m_key = id.key();
-    ManagedObject *raw = object.get();
-    if (slot) {
-        slot = rowSlot(id, true); // again: making the object may have registered others
-        *slot = std::move(object);
-        ++m_indexedCount;
-    } else {
-        m_registry.emplace(id, std::move(object));
-    }
     if (created)
         *created = true;
-    return raw;
+    return object;
 }
 
 ManagedObject *ManagedObjectContext::objectForRef(const ToOneRef &ref)
@@ -275,47 +342,9 @@ ManagedObject *ManagedObjectContext::objectWithID(const ObjectID &id)
     return registerObject(id, nullptr);
 }
 
-namespace {
-
-// Keys beyond this stay in the hash registry only (32 MB of pointers per table at most).
-constexpr qint64 kRowIndexReach = qint64(1) << 22;
-
-bool inRowIndex(const ObjectID &id)
-{
-    return !id.isNull() && id.key() > 0 && id.key() < kRowIndexReach;
-}
-
-} // namespace
-
-std::unique_ptr<ManagedObject> *ManagedObjectContext::rowSlot(const ObjectID &id, bool grow)
-{
-    if (!inRowIndex(id))
-        return nullptr;
-    const size_t table = size_t(id.entity()->rootEntity()->entityIndex());
-    const size_t row = size_t(id.key());
-    if (table >= m_rowIndex.size()) {
-        if (!grow)
-            return nullptr;
-        m_rowIndex.resize(table + 1);
-    }
-    std::vector<std::unique_ptr<ManagedObject>> &rows = m_rowIndex[table];
-    if (row >= rows.size()) {
-        if (!grow)
-            return nullptr;
-        rows.resize(std::max(row + 1, rows.size() * 2));
-    }
-    return &rows[row];
-}
-
 ManagedObject *ManagedObjectContext::objectRegisteredForID(const ObjectID &id) const
 {
-    if (inRowIndex(id)) {
-        const size_t table = size_t(id.entity()->rootEntity()->entityIndex());
-        const size_t row = size_t(id.key());
-        return table < m_rowIndex.size() && row < m_rowIndex[table].size() ? m_rowIndex[table][row].get() : nullptr;
-    }
-    auto it = m_registry.find(id);
-    return it == m_registry.end() ? nullptr : it->second.get();
+    return m_registry.find(id);
 }
 
 ManagedObject *ManagedObjectContext::existingObjectWithID(const ObjectID &id, Error *error)
@@ -342,21 +371,10 @@ ManagedObject *ManagedObjectContext::existingObjectWithID(const ObjectID &id, Er
 void ManagedObjectContext::forget(ManagedObject *object)
 {
     // Pointers to the object stay valid: it becomes a zombie until reset.
-    std::unique_ptr<ManagedObject> owned;
-    if (std::unique_ptr<ManagedObject> *slot = rowSlot(object->objectID(), false)) {
-        if (slot->get() != object)
-            return;
-        owned = std::move(*slot);
-        --m_indexedCount;
-    } else {
-        auto it = m_registry.find(object->objectID());
-        if (it == m_registry.end() || it->second.get() != object)
-            return;
-        owned = std::move(it->second);
-        m_registry.erase(it);
-    }
+    if (m_registry.find(object->objectID()) != object)
+        return;
     m_observers->forget(object);
-    m_zombies.push_back(std::move(owned));
+    m_zombies.emplace(object, m_registry.take(object->objectID()));
     object->m_flags |= ManagedObject::Invalid;
     ++m_invalidationEpoch;
 }
@@ -393,16 +411,7 @@ void ManagedObjectContext::fillFromRow(ManagedObject *object, sqlite3_stmt *st)
             break;
         case Storage::Decimal: {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
-            const int length = sqlite3_column_bytes(st, col);
-            // The encoding is ASCII and short: widened on the stack, not the heap.
-            char16_t wide[96];
-            std::optional<Decimal> d;
-            if (length <= int(std::size(wide))) {
-                std::copy(text, text + length, wide);
-                d = StoreSchema::decodeDecimal(QStringView(wide, length));
-            } else {
-                d = StoreSchema::decodeDecimal(QString::fromLatin1(text, length));
-            }
+            const auto d = StoreSchema::decodeDecimal(QLatin1StringView(text, sqlite3_column_bytes(st, col)));
             ObjectValues::at<Decimal>(b, s) = d ? *d : Decimal::notANumber();
             break;
         }
@@ -946,10 +955,9 @@ void ManagedObjectContext::scheduleProcessing()
         Qt::QueuedConnection);
 }
 
-void ManagedObjectContext::registerUndo(ManagedObject *object, std::function<void()> action)
+void ManagedObjectContext::addUndo(ManagedObject *object, std::function<void()> action)
 {
-    if (m_undo && !m_merging)
-        m_undo->registerUndo(object, std::move(action));
+    m_undo->registerUndo(object, std::move(action));
 }
 
 void ManagedObjectContext::deleteObject(ManagedObject *o)
@@ -992,11 +1000,10 @@ void ManagedObjectContext::undelete(ManagedObject *o, bool wasInserted)
     o->m_flags &= ~quint32(ManagedObject::Deleted | ManagedObject::PendingDelete);
     if (o->isInvalid()) {
         // The deletion was saved: the object comes back as a new row.
-        auto it = std::find_if(m_zombies.begin(), m_zombies.end(), [o](const auto &z) { return z.get() == o; });
-        if (it == m_zombies.end())
+        auto node = m_zombies.extract(o);
+        if (node.empty())
             return;
-        std::unique_ptr<ManagedObject> owned = std::move(*it);
-        m_zombies.erase(it);
+        std::unique_ptr<ManagedObject> owned = std::move(node.mapped());
         o->m_flags &= ~quint32(ManagedObject::Invalid | ManagedObject::Updated);
         o->m_flags |= ManagedObject::Inserted;
         o->m_key = nextTemporaryKey();
@@ -1009,7 +1016,7 @@ void ManagedObjectContext::undelete(ManagedObject *o, bool wasInserted)
             delete set;
             set = nullptr;
         }
-        m_registry.emplace(o->objectID(), std::move(owned));
+        m_registry.insert(o->objectID(), std::move(owned));
         markChanged(o, ManagedObject::PendingInsert);
     } else if (wasInserted) {
         markChanged(o, ManagedObject::PendingInsert);
@@ -1182,8 +1189,6 @@ void ManagedObjectContext::reset()
     m_pending.clear();
     m_observers->byObject.clear();
     m_observers->owners.clear();
-    m_rowIndex.clear();
-    m_indexedCount = 0;
     m_registry.clear();
     m_zombies.clear();
     ++m_invalidationEpoch;
@@ -1215,7 +1220,14 @@ struct ManagedObjectContext::SaveState
 {
     std::vector<ManagedObject *> inserted, updated, deleted;
     std::vector<ManagedObject *> rowsUpdated; // updated objects whose row changed
-    QHash<const ManagedObject *, qint64> newKeys;
+    std::vector<qint64> newKeys; // row numbers of `inserted`, in its order
+    // The row number an inserted object gets, 0 for one this save does not
+    // insert (inserted and deleted again before it).
+    qint64 newKeyOf(const ManagedObject *o) const
+    {
+        const size_t i = o->m_saveIndex;
+        return i < newKeys.size() && inserted[i] == o ? newKeys[i] : 0;
+    }
     QStringList conflicts;
     QVariantMap metadata;
     bool writeMetadata = false;
@@ -1311,6 +1323,7 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
     // Row numbers for the new objects, per table, after the largest ever
     // used: sqlite_sequence remembers keys of rows deleted since.
     QHash<const EntityDescription *, qint64> nextKey;
+    state.newKeys.reserve(state.inserted.size());
     for (ManagedObject *o : state.inserted) {
         const EntityDescription *root = o->entity()->rootEntity();
         if (!nextKey.contains(root)) {
@@ -1325,67 +1338,97 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
             nextKey.insert(root, sqlite3_column_int64(st, 0) + 1);
             sqlite3_reset(st);
         }
-        state.newKeys.insert(o, nextKey[root]++);
+        o->m_saveIndex = quint32(state.newKeys.size());
+        state.newKeys.push_back(nextKey[root]++);
     }
     auto keyOf = [&](ManagedObject *o) -> qint64 {
         if (o->m_flags & ManagedObject::Inserted)
-            return state.newKeys.value(o, 0);
+            return state.newKeyOf(o);
         return o->objectID().primaryKey();
     };
 
-    auto bindAttribute = [](sqlite3_stmt *st, int index, ManagedObject *o, const ValueLayout::Slot &s) {
-        switch (s.storage) {
-        case Storage::Int64:
-        case Storage::Date:
-            sqlite3_bind_int64(st, index, ObjectValues::at<qint64>(o->m_values, s));
-            break;
-        case Storage::Bool:
-            sqlite3_bind_int64(st, index, ObjectValues::at<bool>(o->m_values, s) ? 1 : 0);
-            break;
-        case Storage::Double:
-            sqlite3_bind_double(st, index, ObjectValues::at<double>(o->m_values, s));
-            break;
-        case Storage::Decimal: {
-            const QByteArray text = StoreSchema::encodeDecimal(ObjectValues::at<Decimal>(o->m_values, s)).toLatin1();
-            sqlite3_bind_text(st, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
+    // How the rows of an entity bind: each stored property's slot and
+    // parameter, and for to-ones the destination's attributes copied onto
+    // the row. Worked out once per entity and save.
+    struct BoundColumn
+    {
+        struct Mirror
+        {
+            const PropertyDescription *attribute = nullptr; // of the destination
+            int parameter = 0;
+        };
+        const PropertyDescription *property = nullptr;
+        ValueLayout::Slot slot;
+        int parameter = 0; // from the row's first value parameter
+        std::vector<Mirror> mirrors;
+    };
+    std::vector<std::optional<std::vector<BoundColumn>>> plans(model.entities().size());
+    auto planFor = [&](const EntityDescription *e) -> const std::vector<BoundColumn> & {
+        auto &plan = plans[size_t(e->entityIndex())];
+        if (!plan) {
+            plan.emplace();
+            for (const PropertyDescription *p : e->properties()) {
+                if (!p->isStoredInRow())
+                    continue;
+                BoundColumn column;
+                column.property = p;
+                column.slot = ObjectValues::slot(e, p);
+                column.parameter = sc.columnOf(p) - StoreSchema::kFirstValueColumn;
+                for (const QString &k : p->mirroredKeys()) {
+                    if (const PropertyDescription *a = p->destinationEntity()->propertyNamed(k))
+                        column.mirrors.push_back({a, sc.mirrorColumnOf(p, k) - StoreSchema::kFirstValueColumn});
+                }
+                plan->push_back(std::move(column));
+            }
         }
-        default:
-            SqliteConnection::bind(st, index, ObjectValues::attribute(o->m_values, s));
-            break;
-        }
+        return *plan;
     };
 
-    // Binds every value column of the object's row from index `first`.
+    BindBuffer texts;
+    // Binds every value column of the object's row from index `first`;
+    // the columns it leaves alone stay NULL.
     auto bindRow = [&](sqlite3_stmt *st, ManagedObject *o, int first) {
-        const EntityDescription *e = o->entity();
-        const StoreSchema::Table &t = sc.table(e);
-        for (qsizetype col = StoreSchema::kFirstValueColumn; col < t.columns.size(); ++col)
-            sqlite3_bind_null(st, first + int(col - StoreSchema::kFirstValueColumn));
-        for (const PropertyDescription *p : e->properties()) {
-            if (!p->isStoredInRow())
-                continue;
-            const int col = sc.columnOf(p);
-            const int index = first + col - StoreSchema::kFirstValueColumn;
-            const auto &s = ObjectValues::slot(e, p);
-            if (ObjectValues::isNil(o->m_values, s))
-                continue;
-            if (p->isAttribute()) {
-                bindAttribute(st, index, o, s);
+        for (const BoundColumn &column : planFor(o->entity())) {
+            const int index = first + column.parameter;
+            if (column.property->isAttribute()) {
+                bindAttribute(st, index, o->m_values, column.slot, texts);
                 continue;
             }
-            ManagedObject *target = o->toOne(p);
-            if (!target || target->isDeleted() || target->isInvalid())
+            if (ObjectValues::isNil(o->m_values, column.slot))
                 continue;
-            const qint64 key = keyOf(target);
+            // A row reference binds as it is; an object in this context may
+            // have been deleted or not be saved yet, and the copied keys
+            // need the object itself.
+            const ToOneRef &ref = ObjectValues::at<ToOneRef>(o->m_values, column.slot);
+            ManagedObject *target = nullptr;
+            qint64 key = 0, code = 0;
+            if (!column.mirrors.empty()) {
+                target = o->toOne(column.property);
+            } else if (ManagedObject *known = ref.object()) {
+                target = known;
+            } else if (const EntityDescription *e = model.entityAt(ref.entity)) {
+                target = objectRegisteredForID(ObjectID(e, qint64(ref.bits)));
+                if (!target) {
+                    key = qint64(ref.bits);
+                    code = StoreSchema::entityCode(e);
+                }
+            }
+            if (target) {
+                if (target->isDeleted() || target->isInvalid())
+                    continue;
+                key = keyOf(target);
+                code = StoreSchema::entityCode(target->entity());
+            }
             if (key <= 0)
                 continue;
             sqlite3_bind_int64(st, index, key);
-            sqlite3_bind_int64(st, index + 1, StoreSchema::entityCode(target->entity()));
-            for (const QString &k : p->mirroredKeys()) {
-                const PropertyDescription *a = target->property(k);
-                const int mirror = first + sc.mirrorColumnOf(p, k) - StoreSchema::kFirstValueColumn;
-                SqliteConnection::bind(st, mirror, StoreSchema::toColumn(a->attributeType(), target->value(a)));
+            sqlite3_bind_int64(st, index + 1, code);
+            if (column.mirrors.empty() || !target->ensureLoaded())
+                continue;
+            for (const BoundColumn::Mirror &m : column.mirrors) {
+                const auto &ms = ObjectValues::slot(target->entity(), m.attribute);
+                if (ms.offset >= 0)
+                    bindAttribute(st, first + m.parameter, target->m_values, ms, texts);
             }
         }
     };
@@ -1442,10 +1485,7 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
             const auto &s = ObjectValues::slot(o->entity(), p);
             const bool nil = ObjectValues::isNil(o->m_values, s);
             if (p->isAttribute()) {
-                if (nil)
-                    sqlite3_bind_null(st, index);
-                else
-                    bindAttribute(st, index, o, s);
+                bindAttribute(st, index, o->m_values, s, texts);
                 ++index;
                 continue;
             }
@@ -1454,17 +1494,14 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
             if (key > 0) {
                 sqlite3_bind_int64(st, index, key);
                 sqlite3_bind_int64(st, index + 1, StoreSchema::entityCode(target->entity()));
-            } else {
-                sqlite3_bind_null(st, index);
-                sqlite3_bind_null(st, index + 1);
             }
             index += 2;
+            const bool mirrored = key > 0 && target->ensureLoaded();
             for (const QString &k : p->mirroredKeys()) {
-                if (key > 0) {
-                    const PropertyDescription *a = target->property(k);
-                    SqliteConnection::bind(st, index, StoreSchema::toColumn(a->attributeType(), target->value(a)));
-                } else {
-                    sqlite3_bind_null(st, index);
+                if (const PropertyDescription *a = mirrored ? target->property(k) : nullptr) {
+                    const auto &ms = ObjectValues::slot(target->entity(), a);
+                    if (ms.offset >= 0)
+                        bindAttribute(st, index, target->m_values, ms, texts);
                 }
                 ++index;
             }
@@ -1472,18 +1509,53 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
         return index;
     };
 
-    for (ManagedObject *o : state.inserted) {
-        const StoreSchema::Table &t = sc.table(o->entity());
-        sqlite3_stmt *st = c->prepare(t.insertSql, error);
-        if (!st)
-            return fail(*error);
-        StatementReset reset(st);
-        sqlite3_bind_int64(st, 1, state.newKeys.value(o));
-        sqlite3_bind_int64(st, 2, StoreSchema::entityCode(o->entity()));
-        sqlite3_bind_int64(st, 3, 1);
-        bindRow(st, o, 4);
-        if (sqlite3_step(st) != SQLITE_DONE)
-            return fail(c->lastError(QStringLiteral("insert")));
+    // New rows go in table by table, many to a statement: the fixed cost of
+    // a statement (cursors on the table and each index, the key sequence)
+    // is paid once per batch instead of once per row. Batches are powers of
+    // two, so each table needs a handful of cached statements at most.
+    {
+        // Grouped by table in one pass, keeping their order within each.
+        std::vector<size_t> firstOfTable(model.entities().size() + 1, 0);
+        for (const ManagedObject *o : state.inserted)
+            ++firstOfTable[size_t(o->entity()->rootEntity()->entityIndex()) + 1];
+        for (size_t k = 1; k < firstOfTable.size(); ++k)
+            firstOfTable[k] += firstOfTable[k - 1];
+        std::vector<ManagedObject *> byTable(state.inserted.size());
+        for (ManagedObject *o : state.inserted)
+            byTable[firstOfTable[size_t(o->entity()->rootEntity()->entityIndex())]++] = o;
+        const int variableLimit = sqlite3_limit(c->handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+        for (size_t i = 0; i < byTable.size();) {
+            const StoreSchema::Table &t = sc.table(byTable[i]->entity());
+            size_t end = i;
+            while (end < byTable.size() && &sc.table(byTable[end]->entity()) == &t)
+                ++end;
+            const int perRow = int(t.columns.size());
+            int batchLog2 = StoreSchema::kInsertBatchLog2;
+            while (batchLog2 > 0 && (perRow << batchLog2) > variableLimit)
+                --batchLog2;
+            while (i < end) {
+                int rowsLog2 = batchLog2;
+                while (size_t(1) << rowsLog2 > end - i)
+                    --rowsLog2;
+                const int rows = 1 << rowsLog2;
+                sqlite3_stmt *st = c->prepare(t.insertBatches[rowsLog2], error);
+                if (!st)
+                    return fail(*error);
+                StatementReset reset(st);
+                for (int r = 0; r < rows; ++r) {
+                    ManagedObject *o = byTable[i + size_t(r)];
+                    const int first = r * perRow + 1;
+                    sqlite3_bind_int64(st, first, state.newKeyOf(o));
+                    sqlite3_bind_int64(st, first + 1, StoreSchema::entityCode(o->entity()));
+                    sqlite3_bind_int64(st, first + 2, 1);
+                    bindRow(st, o, first + StoreSchema::kFirstValueColumn);
+                }
+                if (sqlite3_step(st) != SQLITE_DONE)
+                    return fail(c->lastError(QStringLiteral("insert")));
+                texts.clear();
+                i += size_t(rows);
+            }
+        }
     }
 
     // Relationships that copy keys of their destination onto their row.
@@ -1514,6 +1586,7 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
         sqlite3_bind_int64(st, n + 2, o->m_version);
         if (sqlite3_step(st) != SQLITE_DONE)
             return fail(c->lastError(QStringLiteral("update")));
+        texts.clear();
         if (sqlite3_changes(c->handle()) == 0) {
             state.conflicts.append(o->objectID().toString());
             continue;
@@ -1693,20 +1766,12 @@ void ManagedObjectContext::didSave(SaveState &state)
     ObjectIDList insertedIDs, updatedIDs, deletedIDs;
     ManagedObjectList inserted, updated, deleted;
     for (ManagedObject *o : state.inserted) {
-        const ObjectID oldId = o->objectID();
-        auto node = m_registry.extract(oldId);
-        o->m_key = state.newKeys.value(o);
+        std::unique_ptr<ManagedObject> owned = m_registry.take(o->objectID());
+        o->m_key = state.newKeyOf(o);
         o->m_version = 1;
         o->m_flags &= ~quint32(ManagedObject::Inserted);
-        if (!node.empty()) {
-            if (std::unique_ptr<ManagedObject> *slot = rowSlot(o->objectID(), true)) {
-                *slot = std::move(node.mapped());
-                ++m_indexedCount;
-            } else {
-                node.key() = o->objectID();
-                m_registry.insert(std::move(node));
-            }
-        }
+        if (owned)
+            m_registry.insert(o->objectID(), std::move(owned));
         insertedIDs.append(o->objectID());
         inserted.append(o);
     }

@@ -5,12 +5,15 @@
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
 #include "store/ObjectID.h"
+#include "store/ObjectRegistry.h"
 #include "store/UndoManager.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -94,7 +97,7 @@ public:
     ManagedObjectList insertedObjects() const;
     ManagedObjectList updatedObjects() const;
     ManagedObjectList deletedObjects() const;
-    qsizetype registeredObjectCount() const { return qsizetype(m_registry.size()) + m_indexedCount; }
+    qsizetype registeredObjectCount() const { return qsizetype(m_registry.size()); }
 
     // Validates, then writes every change in one SQLite transaction (all or
     // nothing). Fails with the validation error, or with StoreSaveConflict
@@ -140,9 +143,6 @@ private:
 
     // Registry and lifetime.
     ManagedObject *registerObject(const ObjectID &id, bool *created);
-    // The slot of a saved row in the row index, or null for ids the index
-    // does not keep (temporary ones, and keys beyond its reach).
-    std::unique_ptr<ManagedObject> *rowSlot(const ObjectID &id, bool grow);
     ManagedObject *objectForRef(const ToOneRef &ref);
     ObjectID idForRef(const ToOneRef &ref) const;
     void forget(ManagedObject *object);
@@ -158,7 +158,16 @@ private:
     // Changes.
     void markChanged(ManagedObject *object, quint32 flag);
     void scheduleProcessing();
-    void registerUndo(ManagedObject *object, std::function<void()> action);
+    // Undo steps are made only when recorded: the callable becomes a
+    // std::function (an allocation for most captures) only then.
+    bool recordsUndo() const { return m_undo && !m_merging; }
+    template <typename Action>
+    void registerUndo(ManagedObject *object, Action &&action)
+    {
+        if (recordsUndo())
+            addUndo(object, std::function<void()>(std::forward<Action>(action)));
+    }
+    void addUndo(ManagedObject *object, std::function<void()> action);
     void undelete(ManagedObject *object, bool wasInserted);
     ObserverToken addKeyObserver(ManagedObject *object, const QString &key, ManagedObject::ChangeHandler handler);
     void notifyObservers(ManagedObject *object, const PropertyDescription *p);
@@ -177,18 +186,9 @@ private:
     std::unique_ptr<QObject> m_hook;
     QThread *m_thread = nullptr;
 
-    struct IdHash
-    {
-        size_t operator()(const ObjectID &id) const { return qHash(id); }
-    };
-    // The registry: saved rows by root entity and primary key (a fetch looks
-    // up every row and every to-one it reads, and an array index costs far
-    // less than a hash probe at a hundred thousand objects); temporary ids
-    // and keys beyond the index's reach by hash.
-    std::vector<std::vector<std::unique_ptr<ManagedObject>>> m_rowIndex;
-    qsizetype m_indexedCount = 0;
-    std::unordered_map<ObjectID, std::unique_ptr<ManagedObject>, IdHash> m_registry;
-    std::vector<std::unique_ptr<ManagedObject>> m_zombies; // gone rows, kept so pointers stay valid
+    ObjectRegistry m_registry;
+    // Gone rows, kept so pointers stay valid (and found again by undo).
+    std::unordered_map<const ManagedObject *, std::unique_ptr<ManagedObject>> m_zombies;
     std::vector<ManagedObject *> m_changed;  // objects that may have changes, first change first
     std::vector<ManagedObject *> m_pending;  // objects to announce in objects-did-change
     quint64 m_invalidationEpoch = 1;

@@ -21,7 +21,7 @@ constexpr qsizetype kIndexThreshold = 16;
 qsizetype RelationshipSet::find(const ManagedObject *object) const
 {
     if (m_index)
-        return m_index->value(object, -1);
+        return m_index->value(object, 0) - 1;
     for (size_t i = 0; i < m_items.size(); ++i) {
         if (m_items[i] == object)
             return qsizetype(i);
@@ -45,7 +45,7 @@ void RelationshipSet::rebuildIndex()
     m_index->clear();
     m_index->reserve(qsizetype(m_items.size()));
     for (size_t i = 0; i < m_items.size(); ++i)
-        m_index->insert(m_items[i], qsizetype(i));
+        m_index->insert(m_items[i], qsizetype(i) + 1);
 }
 
 void RelationshipSet::load(std::vector<ManagedObject *> rows)
@@ -81,12 +81,21 @@ bool RelationshipSet::add(ManagedObject *object, bool track)
         if (!m_removed.remove(object))
             m_added.insert(object);
     }
-    if (!m_loaded || find(object) >= 0)
+    if (!m_loaded)
+        return false;
+    if (m_index) {
+        // One look-up to test and to add.
+        qsizetype &position = (*m_index)[object];
+        if (position)
+            return false;
+        m_items.push_back(object);
+        position = qsizetype(m_items.size());
+        return true;
+    }
+    if (find(object) >= 0)
         return false;
     m_items.push_back(object);
-    if (m_index)
-        m_index->insert(object, qsizetype(m_items.size()) - 1);
-    else if (qsizetype(m_items.size()) > kIndexThreshold)
+    if (qsizetype(m_items.size()) > kIndexThreshold)
         rebuildIndex();
     return true;
 }
@@ -111,7 +120,7 @@ bool RelationshipSet::remove(ManagedObject *object, bool track, bool ordered)
         if (size_t(i) != last) {
             m_items[size_t(i)] = m_items[last];
             if (m_index)
-                m_index->insert(m_items[size_t(i)], i);
+                m_index->insert(m_items[size_t(i)], i + 1);
         }
         m_items.pop_back();
         if (m_index)

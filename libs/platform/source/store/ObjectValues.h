@@ -71,7 +71,7 @@ private:
     qsizetype find(const ManagedObject *object) const;
 
     std::vector<ManagedObject *> m_items;
-    std::unique_ptr<QHash<const ManagedObject *, qsizetype>> m_index;
+    std::unique_ptr<QHash<const ManagedObject *, qsizetype>> m_index; // position + 1, so 0 is absent
     QSet<ManagedObject *> m_added;
     QSet<ManagedObject *> m_removed;
     quint64 m_epoch = 0;

@@ -48,6 +48,11 @@ Error SqliteConnection::lastError(const QString &what) const
 
 bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
 {
+    // SQLite counts its memory under a global mutex on every allocation
+    // unless told not to; nothing here reads the counts. A process-wide
+    // setting, taken only before SQLite initialises (refused harmlessly after).
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     std::lock_guard lock(m_mutex);
     close();
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
@@ -89,6 +94,11 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
     }
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"), nullptr);
     exec(QStringLiteral("PRAGMA cache_size=-16000"), nullptr);
+    // Pages of the database file are read in place through a mapping rather
+    // than copied into the page cache: a large fetch then costs no heap for
+    // the pages it passes over, and no copy. (Pages still in the log are
+    // read as before.)
+    exec(QStringLiteral("PRAGMA mmap_size=1073741824"), nullptr);
     return true;
 }
 

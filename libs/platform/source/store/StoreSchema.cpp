@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace mirvo {
 
 namespace {
@@ -112,8 +114,17 @@ StoreSchema::StoreSchema(const ObjectModel &model) : m_model(model)
             select.append(QLatin1String("t0.") + c);
         t.selectColumns = select.join(QLatin1String(", "));
         QStringList marks(t.columns.size(), QStringLiteral("?"));
-        t.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(t.name, t.columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        const QString row = QLatin1Char('(') + marks.join(QLatin1String(", ")) + QLatin1Char(')');
+        // OR ROLLBACK: a failing row ends the whole save's transaction, as
+        // the save would anyway, so a statement of many rows needs no
+        // journal of its own to undo just itself.
+        t.insertSql = QStringLiteral("INSERT OR ROLLBACK INTO %1 (%2) VALUES %3").arg(t.name, t.columns.join(QLatin1String(", ")), row);
+        for (int k = 0; k <= kInsertBatchLog2; ++k) {
+            QString sql = t.insertSql;
+            for (int r = 1; r < (1 << k); ++r)
+                sql += QLatin1String(", ") + row;
+            t.insertBatches.append(sql);
+        }
         QStringList sets;
         for (qsizetype i = kFirstValueColumn; i < t.columns.size(); ++i)
             sets.append(t.columns[i] + QLatin1String(" = ?"));
@@ -179,7 +190,12 @@ QStringList StoreSchema::createStatements() const
         // never handed out again: an id held elsewhere must not find a new object.
         QStringList defs = {QStringLiteral("_pk INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral("_ent INTEGER NOT NULL"),
                             QStringLiteral("_ver INTEGER NOT NULL")};
-        QStringList indexes;
+        struct Index
+        {
+            QString name;
+            QStringList columns;
+        };
+        std::vector<Index> indexes;
         const QString bare = t.root->name();
         for (const EntityDescription *e : t.root->selfAndDescendants()) {
             for (const PropertyDescription *p : e->properties()) {
@@ -189,8 +205,7 @@ QStringList StoreSchema::createStatements() const
                 if (p->isAttribute()) {
                     defs.append(t.columns[col] + QLatin1Char(' ') + QLatin1String(declaredType(p->attributeType())));
                     if (p->isIndexed())
-                        indexes.append(QStringLiteral("CREATE INDEX \"%1_%2\" ON %3 (%4)")
-                                           .arg(bare, p->name(), t.name, t.columns[col]));
+                        indexes.push_back({bare + QLatin1Char('_') + p->name(), {t.columns[col]}});
                 } else {
                     defs.append(t.columns[col] + QLatin1String(" INTEGER"));
                     defs.append(t.columns[col + 1] + QLatin1String(" INTEGER"));
@@ -202,8 +217,7 @@ QStringList StoreSchema::createStatements() const
                     if (const QString ord = m_order.value(p->index()); !ord.isEmpty())
                         defs.append(ord + QLatin1String(" INTEGER"));
                     // Loading the inverse to-many searches by this column.
-                    indexes.append(QStringLiteral("CREATE INDEX \"%1_%2\" ON %3 (%4)")
-                                       .arg(bare, p->name(), t.name, t.columns[col]));
+                    indexes.push_back({bare + QLatin1Char('_') + p->name(), {t.columns[col]}});
                 }
             }
             int n = 0;
@@ -221,15 +235,25 @@ QStringList StoreSchema::createStatements() const
                     cols.append(expr.mid(3)); // drop "t0."
                 }
                 if (!cols.isEmpty())
-                    indexes.append(QStringLiteral("CREATE INDEX \"%1_i%2\" ON %3 (%4)")
-                                       .arg(e->name())
-                                       .arg(n++)
-                                       .arg(t.name, cols.join(QLatin1String(", "))));
+                    indexes.push_back({e->name() + QLatin1String("_i") + QString::number(n++), cols});
             }
         }
         sql.append(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, defs.join(QLatin1String(", "))));
-        sql.append(QStringLiteral("CREATE INDEX \"%1__ent\" ON %2 (_ent)").arg(bare, t.name));
-        sql.append(indexes);
+        // Every index costs each insert a B-tree search, so none is made that
+        // another already answers: _ent only tells entities apart in a family
+        // of several, and an index whose columns lead a longer one (a to-one
+        // that starts a compound index) adds nothing for lookups.
+        if (!t.root->subentities().isEmpty())
+            sql.append(QStringLiteral("CREATE INDEX \"%1__ent\" ON %2 (_ent)").arg(bare, t.name));
+        for (const Index &index : indexes) {
+            const bool covered = std::any_of(indexes.begin(), indexes.end(), [&](const Index &other) {
+                return &other != &index && other.columns.size() > index.columns.size()
+                    && other.columns.mid(0, index.columns.size()) == index.columns;
+            });
+            if (!covered)
+                sql.append(QStringLiteral("CREATE INDEX \"%1\" ON %2 (%3)")
+                               .arg(index.name, t.name, index.columns.join(QLatin1String(", "))));
+        }
     }
     for (const JoinTable &j : m_joins) {
         const QString bare = j.name.mid(1, j.name.size() - 2);
@@ -289,12 +313,16 @@ QVariant StoreSchema::fromColumn(AttributeType type, const QVariant &column)
 // where the adjusted exponent is that of the first digit. A shorter digit
 // run of a positive number is smaller; the "~" makes it larger for a
 // negative one.
-QString StoreSchema::encodeDecimal(const Decimal &value)
+int StoreSchema::encodeDecimal(const Decimal &value, char *out)
 {
-    if (value.isNaN())
-        return QStringLiteral("0");
-    if (value.isZero())
-        return QStringLiteral("2");
+    if (value.isNaN()) {
+        out[0] = '0';
+        return 1;
+    }
+    if (value.isZero()) {
+        out[0] = '2';
+        return 1;
+    }
     Decimal::Mantissa m = value.mantissa();
     int exponent = value.exponent();
     while (m % 10 == 0) {
@@ -308,68 +336,90 @@ QString StoreSchema::encodeDecimal(const Decimal &value)
         m /= 10;
     }
     const int adjusted = exponent + n - 1 + 500;
-    QString out;
-    out.reserve(n + 5);
     const bool negative = value.isNegative();
     const int e = negative ? 999 - adjusted : adjusted;
-    out.append(QLatin1Char(negative ? '1' : '3'));
-    out.append(QLatin1Char(char('0' + e / 100)));
-    out.append(QLatin1Char(char('0' + (e / 10) % 10)));
-    out.append(QLatin1Char(char('0' + e % 10)));
+    int length = 0;
+    out[length++] = negative ? '1' : '3';
+    out[length++] = char('0' + e / 100);
+    out[length++] = char('0' + (e / 10) % 10);
+    out[length++] = char('0' + e % 10);
     for (int i = n - 1; i >= 0; --i)
-        out.append(QLatin1Char(negative ? char('9' - (digits[i] - '0')) : digits[i]));
+        out[length++] = negative ? char('9' - (digits[i] - '0')) : digits[i];
     if (negative)
-        out.append(QLatin1Char('~'));
-    return out;
+        out[length++] = '~';
+    return length;
 }
 
-std::optional<Decimal> StoreSchema::decodeDecimal(QStringView text)
+QString StoreSchema::encodeDecimal(const Decimal &value)
 {
-    if (text == u"0")
+    char text[kMaxEncodedDecimal];
+    return QString::fromLatin1(text, encodeDecimal(value, text));
+}
+
+namespace {
+
+// One decoder for the column's bytes and for texts bound by the translator.
+template <typename Char>
+std::optional<Decimal> decodeDecimalText(const Char *text, qsizetype size)
+{
+    auto at = [&](qsizetype i) { return int(text[i]); };
+    if (size == 1 && at(0) == '0')
         return Decimal::notANumber();
-    if (text == u"2")
+    if (size == 1 && at(0) == '2')
         return Decimal();
-    if (text.size() < 5 || (text[0] != u'1' && text[0] != u'3'))
+    if (size < 5 || (at(0) != '1' && at(0) != '3'))
         return std::nullopt;
-    const bool negative = text[0] == u'1';
+    const bool negative = at(0) == '1';
     int e = 0;
-    for (int i = 1; i <= 3; ++i) {
-        if (!text[i].isDigit())
-            return std::nullopt;
-        e = e * 10 + (text[i].unicode() - '0');
-    }
-    QStringView digits = text.mid(4);
-    if (negative) {
-        if (!digits.endsWith(u'~'))
-            return std::nullopt;
-        digits.chop(1);
-        e = 999 - e;
-    }
-    if (digits.isEmpty() || digits.size() > Decimal::kMaxDigits)
-        return std::nullopt;
-    Decimal::Mantissa m = 0;
-    for (QChar c : digits) {
-        const int d = c.unicode() - '0';
+    for (qsizetype i = 1; i <= 3; ++i) {
+        const int d = at(i) - '0';
         if (d < 0 || d > 9)
             return std::nullopt;
-        m = m * 10 + Decimal::Mantissa(negative ? 9 - d : d);
+        e = e * 10 + d;
     }
-    const int exponent = e - 500 - int(digits.size() - 1);
+    qsizetype first = 4, end = size;
+    if (negative) {
+        if (at(end - 1) != '~')
+            return std::nullopt;
+        --end;
+        e = 999 - e;
+    }
+    const qsizetype count = end - first;
+    if (count <= 0 || count > Decimal::kMaxDigits)
+        return std::nullopt;
+    Decimal::Mantissa m = 0;
+    QString plain; // the digits as written, for the rare case below
+    for (qsizetype i = first; i < end; ++i) {
+        int d = at(i) - '0';
+        if (d < 0 || d > 9)
+            return std::nullopt;
+        if (negative)
+            d = 9 - d;
+        m = m * 10 + Decimal::Mantissa(d);
+    }
+    const int exponent = e - 500 - int(count - 1);
     if (exponent > Decimal::kMaxExponent) {
         // Normalised values keep trailing zeros only at the top of the range.
-        const QString t = (negative ? QStringLiteral("-") : QString()) + digits.toString() + QLatin1Char('e')
-            + QString::number(exponent);
-        if (negative) {
-            QString plain;
-            for (QChar c : digits)
-                plain.append(QChar(u'0' + (9 - (c.unicode() - '0'))));
-            return Decimal::fromString(QStringLiteral("-") + plain + QLatin1Char('e') + QString::number(exponent));
-        }
-        return Decimal::fromString(t);
+        for (qsizetype i = first; i < end; ++i)
+            plain.append(QChar(char16_t(u'0' + (negative ? 9 - (at(i) - '0') : at(i) - '0'))));
+        return Decimal::fromString((negative ? QStringLiteral("-") : QString()) + plain + QLatin1Char('e')
+                                   + QString::number(exponent));
     }
     if (exponent < Decimal::kMinExponent)
         return std::nullopt;
     return Decimal::fromParts(m, exponent, negative);
+}
+
+} // namespace
+
+std::optional<Decimal> StoreSchema::decodeDecimal(QStringView text)
+{
+    return decodeDecimalText(text.utf16(), text.size());
+}
+
+std::optional<Decimal> StoreSchema::decodeDecimal(QLatin1StringView text)
+{
+    return decodeDecimalText(reinterpret_cast<const unsigned char *>(text.data()), text.size());
 }
 
 SqlColumn StoreSchema::attributeColumn(const PropertyDescription *p, const QString &expression) const

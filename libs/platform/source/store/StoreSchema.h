@@ -40,6 +40,7 @@ public:
         QStringList columns;    // quoted, in row order (system columns first)
         QString selectColumns;  // "t0._pk, t0._ent, ..." for alias t0
         QString insertSql;
+        QStringList insertBatches; // [k]: INSERT of 2^k rows, k up to kInsertBatchLog2
         QString updateSql;      // SET every value column; WHERE _pk=? AND _ver=?
         QString deleteSql;      // WHERE _pk=? AND _ver=?
     };
@@ -62,6 +63,9 @@ public:
     // The join table of a many-to-many (either side), and whether `p` is its src side.
     const JoinTable *joinTable(const PropertyDescription *p, bool *isSource = nullptr) const;
 
+    // Most rows one INSERT statement writes (a power of two).
+    static constexpr int kInsertBatchLog2 = 6;
+
     // The column holding the members' positions of an ordered to-many
     // (quoted, in the destination's table, or a join table column when
     // `inJoinTable`); empty for relationships that are not ordered.
@@ -79,6 +83,11 @@ public:
 
     static QString encodeDecimal(const Decimal &value);
     static std::optional<Decimal> decodeDecimal(QStringView text);
+    // The same encoding as bytes, for binding and reading columns without
+    // a QString: `out` holds at least kMaxEncodedDecimal bytes; answers the length.
+    static constexpr int kMaxEncodedDecimal = Decimal::kMaxDigits + 8;
+    static int encodeDecimal(const Decimal &value, char *out);
+    static std::optional<Decimal> decodeDecimal(QLatin1StringView text);
 
     // The predicate translator's view of an entity's key paths, for table alias t0.
     std::optional<SqlColumn> resolveKeyPath(const EntityDescription *entity, const QString &keyPath) const;
