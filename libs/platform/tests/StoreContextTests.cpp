@@ -3,9 +3,11 @@
 #include "StoreTestModel.h"
 #include "QtTestSupport.h"
 
+#include "store/SqliteConnection.h"
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 using namespace mirvo;
 using namespace mirvo::storetest;
@@ -545,4 +547,37 @@ TEST_F(StoreContext, PartialUpdatesKeepMirroredKeysAndOtherColumns)
     EXPECT_EQ(ordered[1]->stringValue(kMemo), QStringLiteral("only the memo"));
     EXPECT_EQ(ordered[1]->decimalValue(kAmount), Decimal(7));
     EXPECT_EQ(ordered[1]->toOne(kTransaction)->objectID(), later->objectID());
+}
+
+// A save that grows the log a lot returns before the log is copied into the
+// file; the next turn of the event loop copies it, so the following save
+// starts the log again instead of lengthening it. Without that turn the log
+// keeps every save, all of them committed.
+TEST_F(StoreContext, LargeSavesLeaveTheLogCheckpointToTheEventLoop)
+{
+    const QString logPath = path() + QStringLiteral("-wal");
+    const QString memo(4000, QLatin1Char('m'));
+    auto largeSave = [&](ManagedObjectContext &ctx, ManagedObject *account, ManagedObject *category) {
+        for (int i = 0; i < 600; ++i) {
+            ManagedObject *t = transactionIn(ctx, account, category, day(1 + i % 28), 100 + i);
+            for (ManagedObject *item : t->toMany(kLineItems))
+                item->setStringValue(kMemo, memo);
+        }
+        Error error;
+        EXPECT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+        return QFileInfo(logPath).size();
+    };
+
+    ManagedObjectContext ctx(coordinator);
+    Booking b = book(ctx);
+    const qint64 first = largeSave(ctx, b.account, b.category);
+    ASSERT_GT(first, qint64(SqliteConnection::kIdleCheckpointPages) * 4096);
+    QCoreApplication::processEvents();
+    const qint64 second = largeSave(ctx, b.account, b.category);
+    EXPECT_LT(second, first + first / 4); // written over from the start
+    const qint64 third = largeSave(ctx, b.account, b.category); // no turn of the loop
+    EXPECT_GT(third, second + second / 2);
+
+    ManagedObjectContext reader(coordinator);
+    EXPECT_EQ(fetch(reader, QStringLiteral("Transaction")).size(), 1 + 3 * 600);
 }

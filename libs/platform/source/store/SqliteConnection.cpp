@@ -91,6 +91,9 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
             close();
             return false;
         }
+        m_logPages = 0;
+        m_checkpointRequested = false;
+        sqlite3_wal_hook(m_db, &SqliteConnection::logWritten, this); // replaces the automatic checkpoint
     }
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"), nullptr);
     exec(QStringLiteral("PRAGMA cache_size=-16000"), nullptr);
@@ -99,6 +102,39 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
     // the pages it passes over, and no copy. (Pages still in the log are
     // read as before.)
     exec(QStringLiteral("PRAGMA mmap_size=1073741824"), nullptr);
+    return true;
+}
+
+int SqliteConnection::logWritten(void *self, sqlite3 *db, const char *name, int pages)
+{
+    static_cast<SqliteConnection *>(self)->m_logPages = pages;
+    if (pages >= kLogPagesLimit)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+bool SqliteConnection::takeCheckpointRequest()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_checkpointRequested || m_logPages < kIdleCheckpointPages)
+        return false;
+    m_checkpointRequested = true;
+    return true;
+}
+
+bool SqliteConnection::checkpointLog(Error *error)
+{
+    std::lock_guard lock(m_mutex);
+    m_checkpointRequested = false;
+    if (!m_db)
+        return true;
+    int logPages = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied) != SQLITE_OK) {
+        setError(error, lastError(QStringLiteral("checkpoint")));
+        return false;
+    }
+    if (copied == logPages)
+        m_logPages = 0; // the next commit starts the log again
     return true;
 }
 
