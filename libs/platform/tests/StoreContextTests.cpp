@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 using namespace mirvo;
 using namespace mirvo::storetest;
 
@@ -580,4 +582,37 @@ TEST_F(StoreContext, LargeSavesLeaveTheLogCheckpointToTheEventLoop)
 
     ManagedObjectContext reader(coordinator);
     EXPECT_EQ(fetch(reader, QStringLiteral("Transaction")).size(), 1 + 3 * 600);
+}
+
+// A connection that searched a table leaves the planner's statistics for it
+// when it closes, so a search by a long list of accounts can be planned as a
+// scan; the answers stay the same.
+TEST_F(StoreContext, ClosedConnectionsLeaveStatisticsOfTheTablesTheySearched)
+{
+    ObjectIDList accounts;
+    {
+        ManagedObjectContext ctx(coordinator);
+        Booking b = book(ctx);
+        for (int i = 0; i < 50; ++i)
+            transactionIn(ctx, b.account, b.category, day(1 + i % 28), 100 + i);
+        Error error;
+        ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+        accounts = {b.account->objectID(), b.category->objectID()};
+        EXPECT_EQ(fetch(ctx, QStringLiteral("LineItem"), QStringLiteral("account IN %@"),
+                        {QVariant(QVariantList{ref(b.account), ref(b.category)})})
+                      .size(),
+                  102);
+    }
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'LineItem'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_GT(sqlite3_column_int(st, 0), 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
+    ManagedObjectContext reader(coordinator);
+    const QVariantList again{ref(reader.objectWithID(accounts[0])), ref(reader.objectWithID(accounts[1]))};
+    EXPECT_EQ(fetch(reader, QStringLiteral("LineItem"), QStringLiteral("account IN %@"), {QVariant(again)}).size(), 102);
 }

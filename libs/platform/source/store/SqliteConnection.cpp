@@ -91,6 +91,7 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
             close();
             return false;
         }
+        m_writes = true;
         m_logPages = 0;
         m_checkpointRequested = false;
         sqlite3_wal_hook(m_db, &SqliteConnection::logWritten, this); // replaces the automatic checkpoint
@@ -144,9 +145,18 @@ void SqliteConnection::close()
     for (sqlite3_stmt *s : std::as_const(m_statements))
         sqlite3_finalize(s);
     m_statements.clear();
+    if (m_db && m_writes) {
+        // Without statistics the planner takes an index for any `IN` list
+        // of a to-one, even one naming the accounts of half the rows, where
+        // a scan in row order is several times faster. This analyses, from
+        // a sample, only the tables this connection searched that have no
+        // statistics yet or have grown much since.
+        sqlite3_exec(m_db, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
+    }
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_writes = false;
 }
 
 bool SqliteConnection::exec(const QString &sql, Error *error)

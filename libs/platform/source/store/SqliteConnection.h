@@ -32,6 +32,8 @@ public:
     // Opens the file and sets the store's pragmas (WAL, synchronous FULL,
     // busy timeout). A file that is not SQLite gives StoreFileNotADatabase.
     bool open(const QString &path, Mode mode, Error *error);
+    // A connection that writes leaves the query planner's statistics up to
+    // date for the tables it searched before it closes.
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString &path() const { return m_path; }
@@ -69,6 +71,7 @@ private:
     static int logWritten(void *self, sqlite3 *db, const char *name, int pages);
 
     sqlite3 *m_db = nullptr;
+    bool m_writes = false;
     int m_logPages = 0;
     bool m_checkpointRequested = false;
     QString m_path;
