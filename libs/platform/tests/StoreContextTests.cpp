@@ -3,9 +3,13 @@
 #include "StoreTestModel.h"
 #include "QtTestSupport.h"
 
+#include "store/SqliteConnection.h"
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+
+#include <sqlite3.h>
 
 using namespace mirvo;
 using namespace mirvo::storetest;
@@ -545,4 +549,70 @@ TEST_F(StoreContext, PartialUpdatesKeepMirroredKeysAndOtherColumns)
     EXPECT_EQ(ordered[1]->stringValue(kMemo), QStringLiteral("only the memo"));
     EXPECT_EQ(ordered[1]->decimalValue(kAmount), Decimal(7));
     EXPECT_EQ(ordered[1]->toOne(kTransaction)->objectID(), later->objectID());
+}
+
+// A save that grows the log a lot returns before the log is copied into the
+// file; the next turn of the event loop copies it, so the following save
+// starts the log again instead of lengthening it. Without that turn the log
+// keeps every save, all of them committed.
+TEST_F(StoreContext, LargeSavesLeaveTheLogCheckpointToTheEventLoop)
+{
+    const QString logPath = path() + QStringLiteral("-wal");
+    const QString memo(4000, QLatin1Char('m'));
+    auto largeSave = [&](ManagedObjectContext &ctx, ManagedObject *account, ManagedObject *category) {
+        for (int i = 0; i < 600; ++i) {
+            ManagedObject *t = transactionIn(ctx, account, category, day(1 + i % 28), 100 + i);
+            for (ManagedObject *item : t->toMany(kLineItems))
+                item->setStringValue(kMemo, memo);
+        }
+        Error error;
+        EXPECT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+        return QFileInfo(logPath).size();
+    };
+
+    ManagedObjectContext ctx(coordinator);
+    Booking b = book(ctx);
+    const qint64 first = largeSave(ctx, b.account, b.category);
+    ASSERT_GT(first, qint64(SqliteConnection::kIdleCheckpointPages) * 4096);
+    QCoreApplication::processEvents();
+    const qint64 second = largeSave(ctx, b.account, b.category);
+    EXPECT_LT(second, first + first / 4); // written over from the start
+    const qint64 third = largeSave(ctx, b.account, b.category); // no turn of the loop
+    EXPECT_GT(third, second + second / 2);
+
+    ManagedObjectContext reader(coordinator);
+    EXPECT_EQ(fetch(reader, QStringLiteral("Transaction")).size(), 1 + 3 * 600);
+}
+
+// A connection that searched a table leaves the planner's statistics for it
+// when it closes, so a search by a long list of accounts can be planned as a
+// scan; the answers stay the same.
+TEST_F(StoreContext, ClosedConnectionsLeaveStatisticsOfTheTablesTheySearched)
+{
+    ObjectIDList accounts;
+    {
+        ManagedObjectContext ctx(coordinator);
+        Booking b = book(ctx);
+        for (int i = 0; i < 50; ++i)
+            transactionIn(ctx, b.account, b.category, day(1 + i % 28), 100 + i);
+        Error error;
+        ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+        accounts = {b.account->objectID(), b.category->objectID()};
+        EXPECT_EQ(fetch(ctx, QStringLiteral("LineItem"), QStringLiteral("account IN %@"),
+                        {QVariant(QVariantList{ref(b.account), ref(b.category)})})
+                      .size(),
+                  102);
+    }
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'LineItem'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_GT(sqlite3_column_int(st, 0), 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
+    ManagedObjectContext reader(coordinator);
+    const QVariantList again{ref(reader.objectWithID(accounts[0])), ref(reader.objectWithID(accounts[1]))};
+    EXPECT_EQ(fetch(reader, QStringLiteral("LineItem"), QStringLiteral("account IN %@"), {QVariant(again)}).size(), 102);
 }

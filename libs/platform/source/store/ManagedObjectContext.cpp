@@ -1299,9 +1299,16 @@ bool ManagedObjectContext::save(Error *error)
             m_coordinator->metadataWritten(state.metadata);
     }
     m_saving = false;
-    if (ok)
-        didSave(state);
-    return ok;
+    if (!ok)
+        return false;
+    didSave(state);
+    // A save that grew the log a lot leaves copying it into the file to the
+    // next pass of the event loop, once the save has returned.
+    if (m_connection && m_connection->takeCheckpointRequest()) {
+        QMetaObject::invokeMethod(
+            m_hook.get(), [c = m_connection.get()] { c->checkpointLog(nullptr); }, Qt::QueuedConnection);
+    }
+    return true;
 }
 
 bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)

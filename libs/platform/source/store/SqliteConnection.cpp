@@ -91,6 +91,10 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
             close();
             return false;
         }
+        m_writes = true;
+        m_logPages = 0;
+        m_checkpointRequested = false;
+        sqlite3_wal_hook(m_db, &SqliteConnection::logWritten, this); // replaces the automatic checkpoint
     }
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"), nullptr);
     exec(QStringLiteral("PRAGMA cache_size=-16000"), nullptr);
@@ -102,15 +106,57 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
     return true;
 }
 
+int SqliteConnection::logWritten(void *self, sqlite3 *db, const char *name, int pages)
+{
+    static_cast<SqliteConnection *>(self)->m_logPages = pages;
+    if (pages >= kLogPagesLimit)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+bool SqliteConnection::takeCheckpointRequest()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_checkpointRequested || m_logPages < kIdleCheckpointPages)
+        return false;
+    m_checkpointRequested = true;
+    return true;
+}
+
+bool SqliteConnection::checkpointLog(Error *error)
+{
+    std::lock_guard lock(m_mutex);
+    m_checkpointRequested = false;
+    if (!m_db)
+        return true;
+    int logPages = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied) != SQLITE_OK) {
+        setError(error, lastError(QStringLiteral("checkpoint")));
+        return false;
+    }
+    if (copied == logPages)
+        m_logPages = 0; // the next commit starts the log again
+    return true;
+}
+
 void SqliteConnection::close()
 {
     std::lock_guard lock(m_mutex);
     for (sqlite3_stmt *s : std::as_const(m_statements))
         sqlite3_finalize(s);
     m_statements.clear();
+    if (m_db && m_writes) {
+        // Without statistics the planner takes an index for any `IN` list
+        // of a to-one, even one naming the accounts of half the rows, where
+        // a scan in row order is several times faster. This analyses, from
+        // a sample, only the tables this connection searched that have no
+        // statistics yet or have grown much since.
+        sqlite3_exec(m_db, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
+    }
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_writes = false;
 }
 
 bool SqliteConnection::exec(const QString &sql, Error *error)

@@ -32,6 +32,8 @@ public:
     // Opens the file and sets the store's pragmas (WAL, synchronous FULL,
     // busy timeout). A file that is not SQLite gives StoreFileNotADatabase.
     bool open(const QString &path, Mode mode, Error *error);
+    // A connection that writes leaves the query planner's statistics up to
+    // date for the tables it searched before it closes.
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString &path() const { return m_path; }
@@ -47,11 +49,31 @@ public:
     Error lastError(const QString &what) const;
     static Error sqliteError(int code, const QString &message, const QString &what, const QString &path);
 
+    // The log is not checkpointed within the commit that grows it past
+    // SQLite's usual threshold (that would make the save that crossed it
+    // copy the whole log into the file and sync it before returning).
+    // Instead, a commit that leaves the log at kIdleCheckpointPages or more
+    // makes takeCheckpointRequest() answer true once, and the owner runs
+    // checkpointLog() when idle. Only a log of kLogPagesLimit pages is still
+    // checkpointed within the commit, so it never grows without bound.
+    // Committed transactions are durable in the log either way.
+    static constexpr int kIdleCheckpointPages = 1000;
+    static constexpr int kLogPagesLimit = 32768;
+    bool takeCheckpointRequest();
+    // Copies what it can of the log into the file without waiting for
+    // readers (a passive checkpoint).
+    bool checkpointLog(Error *error);
+
     static bool bind(sqlite3_stmt *statement, int index, const QVariant &value);
     static QVariant column(sqlite3_stmt *statement, int index);
 
 private:
+    static int logWritten(void *self, sqlite3 *db, const char *name, int pages);
+
     sqlite3 *m_db = nullptr;
+    bool m_writes = false;
+    int m_logPages = 0;
+    bool m_checkpointRequested = false;
     QString m_path;
     QHash<QString, sqlite3_stmt *> m_statements;
     std::recursive_mutex m_mutex;
