@@ -38,6 +38,11 @@ public:
         }
         return true;
     }
+    // Only memos have a validator: saves skip the other attributes.
+    bool validatesValue(const PropertyDescription *attribute) const override
+    {
+        return attribute->name() == QLatin1String("memo");
+    }
 };
 
 // version 2 adds Tag.color, which changes Tag's hash only.

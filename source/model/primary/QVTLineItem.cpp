@@ -579,6 +579,16 @@ bool QVTLineItem::validateValue(const QString &key, QVariant &value, Error *erro
     return QVTModelObject::validateValue(key, value, error);
 }
 
+bool QVTLineItem::validatesValue(const PropertyDescription *attribute) const
+{
+    // The keys validateValue checks above (the exchange rate is accepted
+    // there as it is); its base checks none.
+    static const QStringList keys{QStringLiteral("security"), QStringLiteral("securityPricePerShare"),
+                                  QStringLiteral("securityShares"), QStringLiteral("securityCommission"),
+                                  QStringLiteral("transactionAmount"), QStringLiteral("accountAmount")};
+    return keys.contains(attribute->name());
+}
+
 // ---- setters ------------------------------------------------------------------
 
 void QVTLineItem::setTransactionAmount(const OptionalDecimal &amount)

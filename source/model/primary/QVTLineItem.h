@@ -103,6 +103,7 @@ public:
     // Validation: each may replace the value; refusals are internal errors
     // 1004 to 1012 or model errors of securities.
     bool validateValue(const QString &key, QVariant &value, mirvo::Error *error) override;
+    bool validatesValue(const mirvo::PropertyDescription *attribute) const override;
     bool validateExchangeRate(OptionalDecimal *rate, mirvo::Error *error) const;
     bool validateSecurity(QVTSecurity *security, mirvo::Error *error) const;
     bool validateSecurityPricePerShare(OptionalDecimal *price, mirvo::Error *error) const;

@@ -541,36 +541,47 @@ QVariant ManagedObject::committedValue(const PropertyDescription *p) const
     return {};
 }
 
+bool ManagedObject::rowValueChanged(const PropertyDescription *p) const
+{
+    const auto &s = ObjectValues::slot(m_entity, p);
+    if (m_flags & Inserted)
+        return !ObjectValues::isNil(m_values, s);
+    if (!m_snapshot)
+        return false;
+    if (p->isAttribute())
+        return !ObjectValues::sameAttribute(m_values, m_snapshot, s);
+    const bool nilA = ObjectValues::isNil(m_values, s), nilB = ObjectValues::isNil(m_snapshot, s);
+    return nilA != nilB
+        || (!nilA
+            && m_context->idForRef(ObjectValues::at<ToOneRef>(m_values, s))
+                != m_context->idForRef(ObjectValues::at<ToOneRef>(m_snapshot, s)));
+}
+
 QStringList ManagedObject::changedKeys() const
 {
     QStringList keys;
     if (!m_values)
         return keys;
     for (const PropertyDescription *p : m_entity->properties()) {
-        if (!p->isStoredInRow())
-            continue;
-        const auto &s = ObjectValues::slot(m_entity, p);
-        if (m_flags & Inserted) {
-            if (!ObjectValues::isNil(m_values, s))
-                keys.append(p->name());
-            continue;
-        }
-        if (!m_snapshot)
-            continue;
-        bool same;
-        if (p->isAttribute()) {
-            same = ObjectValues::sameAttribute(m_values, m_snapshot, s);
-        } else {
-            const bool nilA = ObjectValues::isNil(m_values, s), nilB = ObjectValues::isNil(m_snapshot, s);
-            same = nilA == nilB
-                && (nilA
-                    || m_context->idForRef(ObjectValues::at<ToOneRef>(m_values, s))
-                        == m_context->idForRef(ObjectValues::at<ToOneRef>(m_snapshot, s)));
-        }
-        if (!same)
+        if (p->isStoredInRow() && rowValueChanged(p))
             keys.append(p->name());
     }
     return keys;
+}
+
+std::optional<quint64> ManagedObject::changedRowMask() const
+{
+    const QList<const PropertyDescription *> &all = m_entity->properties();
+    if (all.size() > 64)
+        return std::nullopt;
+    quint64 mask = 0;
+    if (!m_values)
+        return mask;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i]->isStoredInRow() && rowValueChanged(all[i]))
+            mask |= quint64(1) << i;
+    }
+    return mask;
 }
 
 ObserverToken ManagedObject::addObserver(const QString &key, ChangeHandler handler)
@@ -583,6 +594,11 @@ ObserverToken ManagedObject::addObserver(const QString &key, ChangeHandler handl
 // ---- validation -------------------------------------------------------------
 
 bool ManagedObject::validateValue(const QString &, QVariant &, Error *)
+{
+    return true;
+}
+
+bool ManagedObject::validatesValue(const PropertyDescription *) const
 {
     return true;
 }
@@ -605,7 +621,13 @@ bool ManagedObject::validateAttributes(Error *error)
                 return missing(p);
             continue;
         }
-        QVariant v = ObjectValues::attribute(m_values, ObjectValues::slot(m_entity, p));
+        const auto &s = ObjectValues::slot(m_entity, p);
+        if (!validatesValue(p)) {
+            if (!p->isOptional() && ObjectValues::isNil(m_values, s))
+                return missing(p);
+            continue;
+        }
+        QVariant v = ObjectValues::attribute(m_values, s);
         if (!p->isOptional() && (v.isNull() || !v.isValid()))
             return missing(p);
         const QVariant before = v;

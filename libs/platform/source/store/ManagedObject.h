@@ -127,6 +127,9 @@ public:
     // changed since (stored attributes and to-ones).
     QVariant committedValue(const PropertyDescription *property) const;
     QStringList changedKeys() const;
+    // The same as bits by index in the entity's properties; none for an
+    // entity of more than 64 properties.
+    std::optional<quint64> changedRowMask() const;
 
     // Called for every change of the key on this object, and of the keys
     // that declare it in keyPathsForValuesAffecting; on the context's thread.
@@ -150,6 +153,11 @@ public:
     // Per-key validation, in setValue with validation and in every save
     // for each stored key. May replace the value. The base accepts.
     virtual bool validateValue(const QString &key, QVariant &value, Error *error);
+    // Whether validateValue checks or replaces the attribute's value. A save
+    // runs validateValue only where this answers true (the base: every
+    // attribute); a subclass that checks a few keys names them here, which
+    // spares its other attributes a variant each at every save.
+    virtual bool validatesValue(const PropertyDescription *attribute) const;
     // Run by save for deleted objects; the base refuses when a relationship
     // with the Deny rule is not empty.
     virtual bool validateForDelete(Error *error);
@@ -179,6 +187,7 @@ private:
     };
 
     bool validateAttributes(Error *error);
+    bool rowValueChanged(const PropertyDescription *property) const; // loaded values only
     bool ensureLoaded() const;
     RelationshipSet *relationshipSet(const PropertyDescription *property, bool load) const;
     void writeValue(const PropertyDescription *property, const QVariant &value);

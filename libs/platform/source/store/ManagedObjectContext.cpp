@@ -1447,24 +1447,17 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
     {
         QString sql;
         std::vector<const PropertyDescription *> properties;
+        // Prepared once per save, while the connection's cache keeps it.
+        sqlite3_stmt *statement = nullptr;
+        quint64 generation = 0;
     };
     QHash<QPair<const EntityDescription *, quint64>, UpdateShape> shapes;
-    auto updateShape = [&](ManagedObject *o, const QStringList &changed) -> const UpdateShape * {
-        const EntityDescription *e = o->entity();
-        const QList<const PropertyDescription *> &all = e->properties();
-        if (all.size() > 64)
-            return nullptr;
-        quint64 mask = 0;
-        for (const QString &key : changed) {
-            const PropertyDescription *p = o->property(key);
-            if (!p || !p->isStoredInRow())
-                return nullptr;
-            mask |= quint64(1) << all.indexOf(p);
-        }
+    auto updateShape = [&](const EntityDescription *e, quint64 mask) -> UpdateShape & {
         const auto shapeKey = qMakePair(e, mask);
         auto it = shapes.find(shapeKey);
         if (it != shapes.end())
-            return &it.value();
+            return it.value();
+        const QList<const PropertyDescription *> &all = e->properties();
         const StoreSchema::Table &t = sc.table(e);
         UpdateShape shape;
         QStringList sets;
@@ -1483,7 +1476,18 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
         }
         sets.append(QStringLiteral("_ver = _ver + 1"));
         shape.sql = QStringLiteral("UPDATE %1 SET %2 WHERE _pk = ? AND _ver = ?").arg(t.name, sets.join(QLatin1String(", ")));
-        return &shapes.insert(shapeKey, std::move(shape)).value();
+        return shapes.insert(shapeKey, std::move(shape)).value();
+    };
+    // The shape's statement, reset and cleared: looked up in the
+    // connection's cache (which hashes the whole text) only on first use.
+    auto shapeStatement = [&](UpdateShape &shape) -> sqlite3_stmt * {
+        if (shape.statement && shape.generation == c->statementGeneration()) {
+            sqlite3_clear_bindings(shape.statement);
+            return shape.statement;
+        }
+        shape.statement = c->prepare(shape.sql, error);
+        shape.generation = c->statementGeneration();
+        return shape.statement;
     };
     // Binds the shape's columns from 1; answers the next parameter index.
     auto bindShape = [&](sqlite3_stmt *st, ManagedObject *o, const UpdateShape &shape) {
@@ -1572,13 +1576,46 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
             if (p->entity() == e.get() && !p->mirroredKeys().isEmpty())
                 mirrors.push_back(p);
 
+    // Per entity, the mirrored keys its rows give to others: the relationship,
+    // the key and the key's bit in the entity's changed-row mask.
+    struct MirrorSource
+    {
+        const PropertyDescription *relationship;
+        QString key;
+        int bit;
+    };
+    std::vector<std::optional<std::vector<MirrorSource>>> mirrorSources(model.entities().size());
+    auto mirrorSourcesOf = [&](const EntityDescription *e) -> const std::vector<MirrorSource> & {
+        auto &sources = mirrorSources[size_t(e->entityIndex())];
+        if (!sources) {
+            sources.emplace();
+            for (const PropertyDescription *m : mirrors) {
+                if (!e->isKindOfEntity(m->destinationEntity()))
+                    continue;
+                for (const QString &k : m->mirroredKeys()) {
+                    const PropertyDescription *a = e->propertyNamed(k);
+                    const qsizetype bit = a ? e->properties().indexOf(a) : -1;
+                    if (bit >= 0 && bit < 64)
+                        sources->push_back({m, k, int(bit)});
+                }
+            }
+        }
+        return *sources;
+    };
+
     for (ManagedObject *o : state.updated) {
-        const QStringList changed = o->changedKeys();
-        if (changed.isEmpty())
-            continue; // only to-many membership changed: no row to write
+        const std::optional<quint64> mask = o->changedRowMask();
+        QStringList changed;
+        if (!mask) {
+            changed = o->changedKeys();
+            if (changed.isEmpty())
+                continue; // only to-many membership changed: no row to write
+        } else if (*mask == 0) {
+            continue;
+        }
         const StoreSchema::Table &t = sc.table(o->entity());
-        const UpdateShape *shape = updateShape(o, changed);
-        sqlite3_stmt *st = c->prepare(shape ? shape->sql : t.updateSql, error);
+        UpdateShape *shape = mask ? &updateShape(o->entity(), *mask) : nullptr;
+        sqlite3_stmt *st = shape ? shapeStatement(*shape) : c->prepare(t.updateSql, error);
         if (!st)
             return fail(*error);
         StatementReset reset(st);
@@ -1599,24 +1636,37 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
             continue;
         }
         state.rowsUpdated.push_back(o);
+        Error copyError;
+        auto writeCopies = [&](const PropertyDescription *m, const QString &k) -> bool {
+            const StoreSchema::Table &mt = sc.table(m->entity());
+            sqlite3_stmt *ms = c->prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                              .arg(mt.name, mt.columns[sc.mirrorColumnOf(m, k)], mt.columns[sc.columnOf(m)]),
+                                          &copyError);
+            if (!ms)
+                return false;
+            StatementReset mreset(ms);
+            const PropertyDescription *a = o->property(k);
+            SqliteConnection::bind(ms, 1, StoreSchema::toColumn(a->attributeType(), o->value(a)));
+            sqlite3_bind_int64(ms, 2, o->objectID().primaryKey());
+            if (sqlite3_step(ms) != SQLITE_DONE) {
+                copyError = c->lastError(QStringLiteral("update copies"));
+                return false;
+            }
+            return true;
+        };
+        if (mask) {
+            for (const MirrorSource &m : mirrorSourcesOf(o->entity())) {
+                if ((*mask & (quint64(1) << m.bit)) && !writeCopies(m.relationship, m.key))
+                    return fail(copyError);
+            }
+            continue;
+        }
         for (const PropertyDescription *m : mirrors) {
             if (!o->entity()->isKindOfEntity(m->destinationEntity()))
                 continue;
             for (const QString &k : m->mirroredKeys()) {
-                if (!changed.contains(k))
-                    continue;
-                const StoreSchema::Table &mt = sc.table(m->entity());
-                sqlite3_stmt *ms = c->prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                                                  .arg(mt.name, mt.columns[sc.mirrorColumnOf(m, k)], mt.columns[sc.columnOf(m)]),
-                                              error);
-                if (!ms)
-                    return fail(*error);
-                StatementReset mreset(ms);
-                const PropertyDescription *a = o->property(k);
-                SqliteConnection::bind(ms, 1, StoreSchema::toColumn(a->attributeType(), o->value(a)));
-                sqlite3_bind_int64(ms, 2, o->objectID().primaryKey());
-                if (sqlite3_step(ms) != SQLITE_DONE)
-                    return fail(c->lastError(QStringLiteral("update copies")));
+                if (changed.contains(k) && !writeCopies(m, k))
+                    return fail(copyError);
             }
         }
     }

@@ -336,7 +336,10 @@ bool ObjectValues::sameAttribute(const std::byte *a, const std::byte *b, const V
         return at<Decimal>(a, s).compare(at<Decimal>(b, s)) == 0;
     }
     case Storage::String: {
+        // A snapshot shares its strings with the values until one is set.
         const QString &x = at<QString>(a, s), &y = at<QString>(b, s);
+        if (x.constData() == y.constData() && x.size() == y.size())
+            return x.isNull() == y.isNull();
         return x == y && x.isNull() == y.isNull();
     }
     case Storage::Bytes: {

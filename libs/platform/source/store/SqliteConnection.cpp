@@ -145,6 +145,7 @@ void SqliteConnection::close()
     for (sqlite3_stmt *s : std::as_const(m_statements))
         sqlite3_finalize(s);
     m_statements.clear();
+    ++m_statementGeneration;
     if (m_db && m_writes) {
         // Without statistics the planner takes an index for any `IN` list
         // of a to-one, even one naming the accounts of half the rows, where
@@ -200,6 +201,7 @@ sqlite3_stmt *SqliteConnection::prepare(const QString &sql, Error *error)
     // cache bounded by dropping those not running now. Callers step a
     // statement right after preparing it, so none is held un-stepped.
     if (m_statements.size() > 512) {
+        ++m_statementGeneration;
         for (auto it = m_statements.begin(); it != m_statements.end();) {
             if (!sqlite3_stmt_busy(*it)) {
                 sqlite3_finalize(*it);

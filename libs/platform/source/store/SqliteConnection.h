@@ -44,6 +44,9 @@ public:
     // A statement from the cache (prepared on first use), reset and with
     // its bindings cleared. Null on failure. The text is the store's own.
     sqlite3_stmt *prepare(const QString &sql, Error *error);
+    // Changes whenever the cache finalizes statements: a caller that keeps
+    // a prepared statement across prepare() calls checks it is still live.
+    quint64 statementGeneration() const { return m_statementGeneration; }
 
     // The error SQLite reports now, in the store's domain.
     Error lastError(const QString &what) const;
@@ -76,6 +79,7 @@ private:
     bool m_checkpointRequested = false;
     QString m_path;
     QHash<QString, sqlite3_stmt *> m_statements;
+    quint64 m_statementGeneration = 0;
     std::recursive_mutex m_mutex;
 };
 
