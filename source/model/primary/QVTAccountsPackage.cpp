@@ -969,25 +969,10 @@ QList<QVTPrimaryAccount *> QVTAccountsPackage::orderedAllSourceAccounts()
     });
 }
 
-// The line items without an account, by transaction date, then creation.
-static QList<QVTLineItem *> orderedUncategoirzedLineItemsForManadedObjectContext(ManagedObjectContext *context)
-{
-    QList<QVTLineItem *> items;
-    if (!context)
-        return items;
-    FetchRequest request(QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("(account = nil)")),
-                         {{QStringLiteral("transaction.date"), true}, {QStringLiteral("creationTime"), true}});
-    Error error;
-    for (ManagedObject *object : context->executeFetchRequest(request, &error))
-        if (auto *item = dynamic_cast<QVTLineItem *>(object))
-            items.append(item);
-    return items;
-}
-
 QList<QVTLineItem *> QVTAccountsPackage::orderedUncategoirzedLineItems()
 {
     return cachedList<QVTLineItem>(CachedList::UncategorizedLineItems,
-                                   [this] { return orderedUncategoirzedLineItemsForManadedObjectContext(m_context.get()); });
+                                   [this] { return QVTLineItem::orderedUncategoirzedLineItemsForManadedObjectContext(m_context.get()); });
 }
 
 QList<QVTSecurity *> QVTAccountsPackage::orderedActiveSecurities()
