@@ -5,7 +5,6 @@
 
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountLineItemOrder.h"
-#include "primary/QVTAccountTraits.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTGroupAccount.h"
@@ -112,7 +111,7 @@ void QVTPrimaryAccount::endEditingLineItems()
 
 void QVTPrimaryAccount::setNeedsBalanceRecalcForDate(const QDateTime &date)
 {
-    if (qvtAccountRoleOf(this) != 1)
+    if (accountRole() != 1)
         return;
     QVTPrimaryAccountBalanceState &state = balanceState();
     if (state.suspendBalanceCalcs > 0) {
