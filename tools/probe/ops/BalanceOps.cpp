@@ -51,15 +51,13 @@ QJsonObject accountJson(const QVTPrimaryAccount &account, QVTCurrency *currency)
 ProbeResult docBalances(const QJsonObject &request)
 {
     mirvo::Error error;
-    const auto path = probeRequiredString(request, "path", &error);
-    const auto password = probeOptionalString(request, "password", &error);
     const auto code = probeOptionalString(request, "currency", &error);
     const auto timeoutMs = probeOptionalInt(request, "timeoutMs", &error);
-    if (!path || !error.isNull())
+    if (!error.isNull())
         return ProbeResult::fail(error);
 
     ProbeDocument document;
-    if (!document.read(*path, password, &error))
+    if (!document.open(request, &error))
         return ProbeResult::fail(error);
     QVTCalculationFeaturePackage *calculations = qvtCalculationPackage(document.package());
     QVTCurrency *currency = code ? document->currencyForCurrencyCode(*code) : document->displayCurrency();

@@ -20,16 +20,6 @@
 
 namespace {
 
-// These requests take "password" as an optional string.
-bool openDocument(ProbeDocument &document, const QJsonObject &request, mirvo::Error *error)
-{
-    const auto path = probeRequiredString(request, "path", error);
-    const auto password = probeOptionalString(request, "password", error);
-    if (!path || !error->isNull())
-        return false;
-    return document.read(*path, password, error);
-}
-
 mirvo::Error notFound(const QString &what)
 {
     return probeMalformed(QStringLiteral("No %1 in the document").arg(what));
@@ -106,7 +96,7 @@ ProbeResult docTotal(const QJsonObject &request)
 {
     mirvo::Error error;
     ProbeDocument document;
-    if (!openDocument(document, request, &error))
+    if (!document.open(request, &error))
         return ProbeResult::fail(error);
     const auto accountName = probeOptionalString(request, "account", &error);
     const auto sumType = probeOptionalInt(request, "sumType", &error);
@@ -139,7 +129,7 @@ ProbeResult docTransport(const QJsonObject &request)
 {
     mirvo::Error error;
     ProbeDocument document;
-    if (!openDocument(document, request, &error))
+    if (!document.open(request, &error))
         return ProbeResult::fail(error);
     const auto transactionID = probeRequiredString(request, "transaction", &error);
     const auto line = probeOptionalInt(request, "line", &error);
@@ -164,7 +154,7 @@ ProbeResult docHydrate(const QJsonObject &request)
 {
     mirvo::Error error;
     ProbeDocument document;
-    if (!openDocument(document, request, &error))
+    if (!document.open(request, &error))
         return ProbeResult::fail(error);
     const auto accountName = probeRequiredString(request, "account", &error);
     const auto base64 = probeRequiredString(request, "data", &error);
