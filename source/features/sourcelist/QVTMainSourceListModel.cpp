@@ -100,9 +100,9 @@ QVTMainSourceListModel::~QVTMainSourceListModel() = default;
 
 int QVTMainSourceListModel::listStyle()
 {
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    defaults.registerDefaults({{QString::fromLatin1(kListStyleKey), 1}});
-    return int(defaults.integerForKey(QString::fromLatin1(kListStyleKey)));
+    // Read for every painted row and size hint: the constructor has
+    // registered the default, so this only reads.
+    return int(UserDefaults::standardUserDefaults().integerForKey(QString::fromLatin1(kListStyleKey)));
 }
 
 void QVTMainSourceListModel::setAccountsPackage(const std::shared_ptr<QVTAccountsPackage> &package)
