@@ -100,9 +100,9 @@ QVTMainSourceListModel::~QVTMainSourceListModel() = default;
 
 int QVTMainSourceListModel::listStyle()
 {
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    defaults.registerDefaults({{QString::fromLatin1(kListStyleKey), 1}});
-    return int(defaults.integerForKey(QString::fromLatin1(kListStyleKey)));
+    // Read for every painted row and size hint: the constructor has
+    // registered the default, so this only reads.
+    return int(UserDefaults::standardUserDefaults().integerForKey(QString::fromLatin1(kListStyleKey)));
 }
 
 void QVTMainSourceListModel::setAccountsPackage(const std::shared_ptr<QVTAccountsPackage> &package)
@@ -260,16 +260,18 @@ void QVTMainSourceListModel::refreshBalances()
 
 void QVTMainSourceListModel::refreshBalances(QVTSourceListItem *item)
 {
-    for (auto &child : item->children) {
+    for (size_t row = 0; row < item->children.size(); ++row) {
+        QVTSourceListItem *child = item->children[row].get();
         if (child->account) {
             const QString text = balanceText(m_package.get(), child->account);
             if (text != child->subtitle) {
                 child->subtitle = text;
-                const QModelIndex index = indexForItem(child.get());
+                // The row is known here; indexForItem would search the siblings for it.
+                const QModelIndex index = createIndex(int(row), 0, child);
                 emit dataChanged(index, index, {SubtitleRole});
             }
         }
-        refreshBalances(child.get());
+        refreshBalances(child);
     }
 }
 

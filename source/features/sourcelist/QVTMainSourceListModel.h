@@ -93,7 +93,8 @@ public:
     QVTSourceListItem *section(QVTSourceListSectionType type) const;
     QModelIndex sectionIndex(QVTSourceListSectionType type) const;
 
-    // The user default that chooses between two-line (1) and one-line rows.
+    // The user default that chooses between two-line (1) and one-line rows;
+    // its default is registered when the first model is made.
     static int listStyle();
     static int heightForStyle(int style) { return style == 1 ? 36 : 20; }
 

@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace mirvo;
 
@@ -203,9 +204,18 @@ TEST_F(SourceListFixture, BalancesComeFromTheCachesAndRefreshOnlyAtACheckpoint)
     checking->setDecimalValue(QStringLiteral("totalBalance"), Decimal::fromString(u"1234.5"));
     view()->viewport()->repaint();
     EXPECT_EQ(subtitleOf(checking), zero);
+    QSignalSpy changed(model(), &QAbstractItemModel::dataChanged);
     NotificationCenter::defaultCenter().postNotificationName(
         QString::fromLatin1(kQVTAccountCalculationsDidCheckpointNotification), package.get());
     EXPECT_EQ(subtitleOf(checking), eur->currencyFormatter().stringFromNumber(Decimal::fromString(u"1234.5")));
+    // The view is told about exactly the row whose text moved.
+    bool toldAboutChecking = false;
+    for (const QList<QVariant> &arguments : changed) {
+        const QModelIndex index = arguments.at(0).value<QModelIndex>();
+        EXPECT_EQ(index, model()->indexForItem(model()->itemForIndex(index)));
+        toldAboutChecking |= index == indexOf(checking);
+    }
+    EXPECT_TRUE(toldAboutChecking);
     EXPECT_TRUE(subtitleOf(checking).contains(QStringLiteral("1,234.50")) || subtitleOf(checking).contains(QStringLiteral("1234.50")))
         << subtitleOf(checking).toStdString();
 
