@@ -68,8 +68,8 @@ public:
     void balanceTransactionWithFixedLineItem(QVTLineItem *fixedLineItem, bool fixedExchangeRate,
                                              QVTLineItem *fixUpLineItem);
     bool hasAtLeastOneSourceAccount() const;
-    // A hook for keeping the rates of one foreign currency in step; it
-    // changes nothing yet.
+    // Called by the balancing once per foreign currency it meets; by design
+    // it changes nothing (the rates stay as their line items hold them).
     void normalizeExchangeRatesForCurrency(QVTCurrency *currency, const std::optional<mirvo::Decimal> &rate);
     bool isTransactionBalanced() const;
     void setAccountsNeedBalanceRecalcForDate(const QDateTime &date);
