@@ -95,6 +95,24 @@ TEST_F(StoreContext, InsertSaveAndFindAgain)
     EXPECT_EQ(idError.code(), StoreObjectInvalidID);
 }
 
+TEST_F(StoreContext, EachTextColumnIsEncodedOnItsOwn)
+{
+    // Half a surrogate pair becomes a replacement character within its own
+    // column; it never pairs up with the start of the next one.
+    const QString broken = QStringLiteral("A") + QChar(0xD800);
+    ManagedObjectContext ctx(coordinator);
+    ManagedObject *account = ctx.insertNewObject(QStringLiteral("PrimaryAccount"));
+    account->setStringValue(kName, broken);
+    account->setStringValue(QStringLiteral("uniqueID"), QString(QChar(0xDC00)) + QStringLiteral("B"));
+    Error error;
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+
+    ManagedObjectContext other(coordinator);
+    ManagedObject *again = other.objectWithID(account->objectID());
+    EXPECT_EQ(again->stringValue(kName), QStringLiteral("A") + QChar(QChar::ReplacementCharacter));
+    EXPECT_EQ(again->stringValue(QStringLiteral("uniqueID")), QString(QChar(QChar::ReplacementCharacter)) + QStringLiteral("B"));
+}
+
 TEST_F(StoreContext, InversesAreKeptOnBothSides)
 {
     ManagedObjectContext ctx(coordinator);

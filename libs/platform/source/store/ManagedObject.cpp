@@ -7,8 +7,6 @@
 
 #include <QDebug>
 
-#include <limits>
-
 namespace mirvo {
 
 namespace {
@@ -255,13 +253,7 @@ void ManagedObject::setIntegerValue(const PropertyDescription *p, std::optional<
 {
     if (!typed(this, p, AttributeType::Integer16, AttributeType::Integer32, AttributeType::Integer64))
         return;
-    const qint64 lo = p->attributeType() == AttributeType::Integer16 ? std::numeric_limits<qint16>::min()
-        : p->attributeType() == AttributeType::Integer32             ? std::numeric_limits<qint32>::min()
-                                                                     : std::numeric_limits<qint64>::min();
-    const qint64 hi = p->attributeType() == AttributeType::Integer16 ? std::numeric_limits<qint16>::max()
-        : p->attributeType() == AttributeType::Integer32             ? std::numeric_limits<qint32>::max()
-                                                                     : std::numeric_limits<qint64>::max();
-    if (value && (*value < lo || *value > hi))
+    if (value && !ObjectValues::fitsInteger(p->attributeType(), *value))
         qWarning("ManagedObject: %s out of range", qPrintable(p->name()));
     else
         writeValue(p, value ? QVariant::fromValue(*value) : QVariant());

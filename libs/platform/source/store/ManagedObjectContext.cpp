@@ -63,7 +63,9 @@ private:
     };
     std::vector<Block> m_blocks;
     qsizetype m_used = 0;
-    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    // Stateless: a broken surrogate at the end of one text must not carry
+    // into the next column.
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
 // Binds an attribute's slot straight from the value block; nil leaves the

@@ -351,6 +351,18 @@ bool ObjectValues::sameAttribute(const std::byte *a, const std::byte *b, const V
     }
 }
 
+bool ObjectValues::fitsInteger(AttributeType type, qint64 value)
+{
+    switch (type) {
+    case AttributeType::Integer16:
+        return value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max();
+    case AttributeType::Integer32:
+        return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+    default:
+        return true;
+    }
+}
+
 std::optional<QVariant> ObjectValues::convert(AttributeType type, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
@@ -368,13 +380,7 @@ std::optional<QVariant> ObjectValues::convert(AttributeType type, const QVariant
         const auto i = d->toInt64();
         if (!i || Decimal(*i) != *d)
             return std::nullopt; // fractions are not silently cut off
-        const qint64 lo = type == AttributeType::Integer16 ? std::numeric_limits<qint16>::min()
-            : type == AttributeType::Integer32             ? std::numeric_limits<qint32>::min()
-                                                           : std::numeric_limits<qint64>::min();
-        const qint64 hi = type == AttributeType::Integer16 ? std::numeric_limits<qint16>::max()
-            : type == AttributeType::Integer32             ? std::numeric_limits<qint32>::max()
-                                                           : std::numeric_limits<qint64>::max();
-        if (*i < lo || *i > hi)
+        if (!fitsInteger(type, *i))
             return std::nullopt;
         return QVariant::fromValue(qint64(*i));
     }

@@ -135,6 +135,8 @@ public:
     // The value in the form the attribute keeps, or nullopt when it does
     // not convert. Null stays null.
     static std::optional<QVariant> convert(AttributeType type, const QVariant &value);
+    // Whether an integer attribute of this type can hold `value`.
+    static bool fitsInteger(AttributeType type, qint64 value);
 };
 
 } // namespace mirvo
