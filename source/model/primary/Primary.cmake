@@ -19,7 +19,7 @@ target_sources(mirvo_model PRIVATE
   ${_primary}/QVTAccount.cpp ${_primary}/QVTCategory.cpp ${_primary}/QVTPrimaryAccount.cpp
   ${_primary}/QVTGroupAccount.cpp ${_primary}/QVTSmartAccount.cpp ${_primary}/QVTSecurity.cpp
   ${_primary}/QVTUniqueBankID.h ${_primary}/QVTUniqueBankID.cpp
-  ${_primary}/QVTAccountTraits.h
+  ${_primary}/QVTAccountTraits.h ${_primary}/QVTDerivedKeys.h
   ${_primary}/QVTAccountLineItemOrder.h ${_primary}/QVTAccountInsertion.h ${_primary}/QVTAccountLineItems.cpp
   ${_primary}/QVTPrimaryAccountBalances.cpp
   ${_primary}/QVTLineItem.cpp ${_primary}/QVTTransaction.cpp

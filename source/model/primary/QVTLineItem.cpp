@@ -5,6 +5,7 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTAccountTraits.h"
 #include "primary/QVTCurrency.h"
+#include "primary/QVTDerivedKeys.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSecurity.h"
 #include "primary/QVTStatement.h"
@@ -725,6 +726,15 @@ void QVTLineItem::markAsModified()
 {
     if (QVTTransaction *owner = transaction())
         owner->markAsModified();
+}
+
+QVariant QVTLineItem::valueForKey(const QString &key) const
+{
+    if (property(key))
+        return QVTModelObject::valueForKey(key);
+    if (const auto getter = QVTDerivedKeys<QVTLineItem>::find(key))
+        return getter(*this);
+    return {};
 }
 
 QVTLineItem *QVTLineItem::lineItemForId(const QString &uniqueID, ManagedObjectContext *context)

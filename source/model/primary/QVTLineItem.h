@@ -122,6 +122,9 @@ public:
     // A change of the line item is a change of its transaction.
     void markAsModified();
 
+    // Stored keys, then the keys libraries added (QVTDerivedKeys).
+    QVariant valueForKey(const QString &key) const override;
+
     static QVTLineItem *lineItemForId(const QString &uniqueID, mirvo::ManagedObjectContext *context);
     // Every uncategorised line item, by transaction date then creation time.
     static QList<QVTLineItem *> orderedUncategoirzedLineItemsForManadedObjectContext(mirvo::ManagedObjectContext *context);

@@ -23,7 +23,73 @@ QVTSecurity *lastOfAtMostOne(const QString &key, const QString &value, ManagedOb
     return found.isEmpty() ? nullptr : dynamic_cast<QVTSecurity *>(found.last());
 }
 
+struct SecurityTypeNames {
+    const char *singular;
+    const char *plural;
+};
+
+constexpr SecurityTypeNames kSecurityTypes[] = {
+    {"Stock", "Stocks"},
+    {"CD", "CDs"},
+    {"Bond", "Bonds"},
+    {"Mutual Fund", "Mutual Funds"},
+    {"Other", "Others"},
+    {"Money Market Fund", "Money Market Funds"},
+    {"Index", "Indices"},
+    {"Precious Metal", "Precious Metals"},
+    {"Commodity", "Commodities"},
+    {"ETF", "ETFs"},
+    {"Stock Option", "Stock Options"},
+};
+
+constexpr const char *kRiskTypes[] = {"Income", "Growth", "Speculation", "Inflation Hedge"};
+
 } // namespace
+
+QString QVTSecurity::displayNameShort() const
+{
+    const QString s = symbol();
+    return s.isEmpty() ? name() : s;
+}
+
+QString QVTSecurity::displayNameLong() const
+{
+    const QString n = name();
+    return n.isEmpty() ? symbol() : n;
+}
+
+QString QVTSecurity::displaySymbolAndName() const
+{
+    const QString shortName = displayNameShort();
+    const QString longName = displayNameLong();
+    if (shortName == longName)
+        return shortName;
+    return qvtLocalizedString(QStringLiteral("%1 - %2")).arg(shortName, longName);
+}
+
+QString QVTSecurity::displayNameForSecurityType(qint32 type, bool plural)
+{
+    const bool known = type >= 1 && type <= qint32(std::size(kSecurityTypes));
+    const SecurityTypeNames &names = kSecurityTypes[known ? type - 1 : 0];
+    return qvtLocalizedString(QString::fromLatin1(plural ? names.plural : names.singular));
+}
+
+QString QVTSecurity::displayNameForSecurityRiskType(qint32 riskType)
+{
+    const bool known = riskType >= 1 && riskType <= qint32(std::size(kRiskTypes));
+    return qvtLocalizedString(QString::fromLatin1(kRiskTypes[known ? riskType - 1 : 0]));
+}
+
+QVariant QVTSecurity::valueForKey(const QString &key) const
+{
+    if (key == QLatin1String("displayNameShort"))
+        return displayNameShort();
+    if (key == QLatin1String("displayNameLong"))
+        return displayNameLong();
+    if (key == QLatin1String("displaySymbolAndName"))
+        return displaySymbolAndName();
+    return QVTModelObject::valueForKey(key);
+}
 
 QVTCurrency *QVTSecurity::currency() const
 {

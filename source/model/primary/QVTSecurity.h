@@ -38,4 +38,21 @@ public:
 public:
     QString name() const { return stringValue(QStringLiteral("name")); }
     QString symbol() const { return stringValue(QStringLiteral("symbol")); }
+
+    // The symbol, or the name when the symbol is empty.
+    QString displayNameShort() const;
+    // The name, or the symbol when the name is empty.
+    QString displayNameLong() const;
+    // "Short - Long", or the one name when both are the same.
+    QString displaySymbolAndName() const;
+    QString securityTypeName() const { return displayNameForSecurityType(securityType(), false); }
+    QString riskTypeName() const { return displayNameForSecurityRiskType(securityRiskType()); }
+
+    // Types 1 to 11; any other number is named like a stock.
+    static QString displayNameForSecurityType(qint32 type, bool plural);
+    // Risks 1 to 4; any other number is named like income.
+    static QString displayNameForSecurityRiskType(qint32 riskType);
+
+    // The display names are keys too, for sort descriptors and predicates.
+    QVariant valueForKey(const QString &key) const override;
 };

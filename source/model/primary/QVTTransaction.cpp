@@ -5,6 +5,7 @@
 #include "primary/QVTAccountTraits.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
+#include "primary/QVTDerivedKeys.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransactionFileAttachment.h"
@@ -133,6 +134,15 @@ bool QVTTransaction::validateDate(QVariant &value, Error *error) const
     if (error)
         *error = qvtMakeErrorNilDateForTransaction(this);
     return false;
+}
+
+QVariant QVTTransaction::valueForKey(const QString &key) const
+{
+    if (property(key))
+        return QVTModelObject::valueForKey(key);
+    if (const auto getter = QVTDerivedKeys<QVTTransaction>::find(key))
+        return getter(*this);
+    return {};
 }
 
 bool QVTTransaction::validateValue(const QString &key, QVariant &value, Error *error)

@@ -78,6 +78,8 @@ public:
     QVTTransactionFileAttachment *transactionFileAttachmentCreate(bool create);
     bool deleteFileAttachment(mirvo::Error *error = nullptr);
 
+    // Stored keys, then the keys libraries added (QVTDerivedKeys).
+    QVariant valueForKey(const QString &key) const override;
     bool validateValue(const QString &key, QVariant &value, mirvo::Error *error) override;
     bool validateDate(QVariant &value, mirvo::Error *error) const;
 

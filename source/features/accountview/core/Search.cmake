@@ -1,0 +1,1 @@
+# The register's search predicate and the menus of its commands.
