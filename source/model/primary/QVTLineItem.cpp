@@ -728,8 +728,41 @@ void QVTLineItem::markAsModified()
         owner->markAsModified();
 }
 
+namespace {
+
+QVariant decimalVariant(const QVTLineItem::OptionalDecimal &value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+// The model's own computed keys, named as its accessors are; their stored
+// columns go by other names ("amount", "runBalance", "shares"...).
+bool addModelKeys()
+{
+    using Keys = QVTDerivedKeys<QVTLineItem>;
+    Keys::add(QStringLiteral("accountAmount"),
+              [](const QVTLineItem &l) { return QVariant::fromValue(l.accountAmount()); });
+    Keys::add(QStringLiteral("transactionAmount"),
+              [](const QVTLineItem &l) { return QVariant::fromValue(l.transactionAmount()); });
+    Keys::add(QStringLiteral("reconciledState"), [](const QVTLineItem &l) { return QVariant(qint64(l.reconciledState())); });
+    Keys::add(QStringLiteral("runningBalance"), [](const QVTLineItem &l) { return decimalVariant(l.runningBalance()); });
+    Keys::add(QStringLiteral("securityShares"), [](const QVTLineItem &l) { return decimalVariant(l.securityShares()); });
+    Keys::add(QStringLiteral("securityPricePerShare"),
+              [](const QVTLineItem &l) { return decimalVariant(l.securityPricePerShare()); });
+    Keys::add(QStringLiteral("securityCommission"),
+              [](const QVTLineItem &l) { return decimalVariant(l.securityCommission()); });
+    return true;
+}
+
+} // namespace
+
 QVariant QVTLineItem::valueForKey(const QString &key) const
 {
+    static const bool modelKeysAdded = addModelKeys();
+    Q_UNUSED(modelKeysAdded);
+    // The accessor, not the column: income shows only under income types.
+    if (key == QLatin1String("securityIncome"))
+        return decimalVariant(securityIncome());
     if (property(key))
         return QVTModelObject::valueForKey(key);
     if (const auto getter = QVTDerivedKeys<QVTLineItem>::find(key))

@@ -43,6 +43,13 @@ QString QVTTransactionType::localizedName() const
     return qvtLocalizedString(n);
 }
 
+QVariant QVTTransactionType::valueForKey(const QString &key) const
+{
+    if (key == QLatin1String("localizedName"))
+        return localizedName();
+    return QVTModelObject::valueForKey(key);
+}
+
 bool QVTTransactionType::securitySharesRequired() const
 {
     return isOneOf(name(), {"Buy", "Sell", "Move Shares", "Buy to Open", "Buy to Close", "Sell to Open",

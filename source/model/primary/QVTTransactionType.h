@@ -26,6 +26,8 @@ public:
 
     // The translated identifier; "Online" and unknown names stay as stored.
     QString localizedName() const;
+    // "localizedName" is a key too, for sort descriptors and predicates.
+    QVariant valueForKey(const QString &key) const override;
 
     bool securityRequired() const { return securityRelated() == 2; }
     bool securitySharesRequired() const;
