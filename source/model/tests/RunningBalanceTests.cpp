@@ -17,7 +17,7 @@ using Balances = QList<std::optional<Decimal>>;
 class RunningBalanceTest : public LedgerTest
 {
 protected:
-    // The Part's example: 10, -3 and 5 on 1, 5 and 9 May.
+    // A small register: 10, -3 and 5 on 1, 5 and 9 May.
     void bookExample()
     {
         checking = account(QStringLiteral("Checking"));

@@ -152,7 +152,7 @@ QStringList operatorSuperclasses(OperatorFamily family)
 }
 
 // What a constant of an expression may be: property-list values and the
-// other value classes the Parts compare against.
+// other value classes that stored searches compare against.
 QStringList constantValueClasses()
 {
     QStringList classes = KeyedUnarchiver::propertyListClasses();

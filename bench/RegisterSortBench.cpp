@@ -1,0 +1,78 @@
+// The register of the household book's busiest account (60,000 line items)
+// arranged by each of its nineteen sort orders: every row's keys read once,
+// then one stable sort.
+#include "BookBenchMain.h"
+#include "BookGenerator.h"
+
+#include "QVTRegisterRowArranger.h"
+#include "QVTRegisterSortOrders.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+
+#include "store/ManagedObjectContext.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+struct Register
+{
+    std::shared_ptr<QVTAccountsPackage> package;
+    QList<QVTLineItem *> lineItems;
+};
+
+// The book of MIRVO_BENCH_BOOK when that names one, else one made for the run.
+Register &busyRegister()
+{
+    static QTemporaryDir dir;
+    static Register r = [] {
+        QString path = qEnvironmentVariable("MIRVO_BENCH_BOOK");
+        QString busyName = QStringLiteral("Household Checking");
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            path = dir.filePath(QStringLiteral("Household"));
+            BookSummary summary;
+            mirvo::Error error;
+            if (!generateBook(path, BookSpec(), &summary, &error))
+                qFatal("book: %s", qPrintable(error.localizedDescription()));
+            busyName = summary.busyAccountName;
+        }
+        Register opened;
+        opened.package = openBook(path);
+        auto *account = dynamic_cast<QVTPrimaryAccount *>(opened.package->primaryAccountForName(busyName));
+        if (!account)
+            qFatal("book: no account %s", qPrintable(busyName));
+        opened.lineItems = account->orderedLineItems();
+        return opened;
+    }();
+    return r;
+}
+
+void BM_ArrangeBySortOrder(benchmark::State &state)
+{
+    const int order = int(state.range(0));
+    const bool ascending = state.range(1) != 0;
+    const QList<QVTLineItem *> &rows = busyRegister().lineItems;
+    const auto descriptors = QVTRegisterSortOrders::sortDescriptors(order, ascending);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QVTRegisterRowArranger::arrangedLineItems(rows, descriptors).size());
+    state.counters["rows"] = double(rows.size());
+    state.SetLabel(descriptors.first().keyPath.toStdString());
+}
+BENCHMARK(BM_ArrangeBySortOrder)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 18, 1), {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runBookBenchmarks(argc, argv, [] { busyRegister(); });
+}
