@@ -583,6 +583,11 @@ QVariantList ownerBatchKeys(const QList<ManagedObject *> &owners, qsizetype firs
 
 } // namespace
 
+bool ManagedObjectContext::prefetchRelationship(const QList<ManagedObject *> &objects, const QString &key, Error *error)
+{
+    return prefetch(objects, key, error);
+}
+
 bool ManagedObjectContext::prefetch(const QList<ManagedObject *> &objects, const QString &key, Error *error)
 {
     // Saved owners whose to-many is not loaded yet: the ones a prefetch fills.

@@ -92,6 +92,11 @@ public:
 
     QList<ManagedObject *> executeFetchRequest(const FetchRequest &request, Error *error);
     qsizetype countForFetchRequest(const FetchRequest &request, Error *error);
+    // Loads the destinations of one relationship (a key of the objects'
+    // entity) of many objects at once, in a few queries instead of one per
+    // object; what is loaded already costs nothing. For callers about to read
+    // that relationship of every object of a long list.
+    bool prefetchRelationship(const QList<ManagedObject *> &objects, const QString &key, Error *error);
 
     bool hasChanges() const;
     ManagedObjectList insertedObjects() const;

@@ -7,6 +7,7 @@
 
 #include "predicate/KeyValueCoding.h"
 #include "predicate/PredicateValues.h"
+#include "store/ManagedObjectContext.h"
 
 #include <algorithm>
 #include <numeric>
@@ -174,6 +175,24 @@ private:
     std::vector<QVariant> m_variants;
 };
 
+// A key path through the transaction, account or security reads that
+// object of every row: loaded in a few queries, not one per row.
+void prefetchRelationships(const QList<QVTLineItem *> &lineItems, const QList<mirvo::SortDescriptor> &sortDescriptors)
+{
+    QStringList relationships;
+    for (const mirvo::SortDescriptor &descriptor : sortDescriptors) {
+        const QString first = descriptor.keyPath.section(QLatin1Char('.'), 0, 0);
+        if (descriptor.keyPath.contains(QLatin1Char('.')) && !relationships.contains(first))
+            relationships.append(first);
+    }
+    mirvo::ManagedObjectContext *context = lineItems.first()->managedObjectContext();
+    if (relationships.isEmpty() || !context)
+        return;
+    const QList<mirvo::ManagedObject *> objects(lineItems.cbegin(), lineItems.cend());
+    for (const QString &relationship : std::as_const(relationships))
+        context->prefetchRelationship(objects, relationship, nullptr);
+}
+
 } // namespace
 
 namespace QVTRegisterRowArranger {
@@ -183,6 +202,7 @@ QList<QVTLineItem *> arrangedLineItems(const QList<QVTLineItem *> &lineItems,
 {
     if (sortDescriptors.isEmpty() || lineItems.size() < 2)
         return lineItems;
+    prefetchRelationships(lineItems, sortDescriptors);
     std::vector<KeyColumn> columns;
     columns.reserve(size_t(sortDescriptors.size()));
     for (const mirvo::SortDescriptor &descriptor : sortDescriptors)
