@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Draws the register's default transaction pictures as 46x46 RGBA PNGs:
+a receipt for ordinary transactions and a rising chart for security trades.
+Standard library only; shapes are antialiased by 4x4 supersampling.
+Run from anywhere: writes images/Default_Transaction.png and
+images/Default_Security_Tran.png beside this script."""
+import math
+import os
+import struct
+import zlib
+
+SIZE = 46
+SAMPLES = 4
+
+
+def hex_colour(text, alpha=255):
+    return (int(text[1:3], 16), int(text[3:5], 16), int(text[5:7], 16), alpha)
+
+
+class Canvas:
+    def __init__(self, size):
+        self.size = size
+        self.pixels = [[(0, 0, 0, 0)] * size for _ in range(size)]
+
+    def fill(self, inside, colour):
+        """Paints colour over every pixel by the share of its samples for which inside(x, y) holds."""
+        r, g, b, a = colour
+        step = 1.0 / SAMPLES
+        for py in range(self.size):
+            row = self.pixels[py]
+            for px in range(self.size):
+                hits = 0
+                for sy in range(SAMPLES):
+                    y = py + (sy + 0.5) * step
+                    for sx in range(SAMPLES):
+                        if inside(px + (sx + 0.5) * step, y):
+                            hits += 1
+                if not hits:
+                    continue
+                src_a = a / 255.0 * hits / (SAMPLES * SAMPLES)
+                dr, dg, db, da = row[px]
+                dst_a = da / 255.0
+                out_a = src_a + dst_a * (1 - src_a)
+                if out_a <= 0:
+                    continue
+                blend = lambda s, d: (s * src_a + d * dst_a * (1 - src_a)) / out_a
+                row[px] = (round(blend(r, dr)), round(blend(g, dg)), round(blend(b, db)), round(out_a * 255))
+
+    def png(self):
+        raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in self.pixels)
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+        header = struct.pack(">IIBBBBB", self.size, self.size, 8, 6, 0, 0, 0)
+        return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def rounded_rect(x0, y0, x1, y1, radius):
+    def inside(x, y):
+        if not (x0 <= x <= x1 and y0 <= y <= y1):
+            return False
+        cx = min(max(x, x0 + radius), x1 - radius)
+        cy = min(max(y, y0 + radius), y1 - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+    return inside
+
+
+def segment(ax, ay, bx, by, width):
+    """A stroke with round ends."""
+    length2 = (bx - ax) ** 2 + (by - ay) ** 2
+
+    def inside(x, y):
+        t = max(0.0, min(1.0, ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / length2))
+        return (x - ax - t * (bx - ax)) ** 2 + (y - ay - t * (by - ay)) ** 2 <= (width / 2) ** 2
+    return inside
+
+
+def polygon(points):
+    def inside(x, y):
+        crossing = False
+        for (x1, y1), (x2, y2) in zip(points, points[1:] + points[:1]):
+            if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+                crossing = not crossing
+        return crossing
+    return inside
+
+
+def either(*shapes):
+    return lambda x, y: any(shape(x, y) for shape in shapes)
+
+
+def without(shape, hole):
+    return lambda x, y: shape(x, y) and not hole(x, y)
+
+
+def shadow_of(shape, dx=0.0, dy=1.0):
+    return lambda x, y: shape(x - dx, y - dy)
+
+
+def receipt():
+    """A till receipt with a torn lower edge, a few lines of text and a total."""
+    canvas = Canvas(SIZE)
+    left, right, top, bottom = 10.0, 36.0, 5.0, 38.0
+    teeth = [(left, bottom)]
+    count = 5
+    for i in range(count):
+        x = left + (right - left) * (i + 0.5) / count
+        teeth.append((x, bottom + 3.0))
+        teeth.append((left + (right - left) * (i + 1) / count, bottom))
+    # Down the right side, back along the torn edge, up the left side.
+    body = polygon([(left, top + 2), (right, top + 2)] + teeth[::-1])
+    paper = either(body, rounded_rect(left, top, right, top + 6, 2.0))
+    canvas.fill(shadow_of(paper, 0.0, 1.2), (0, 0, 0, 46))
+    canvas.fill(paper, hex_colour("#fbfaf5"))
+    outline = without(paper, lambda x, y: paper(x - 0.9, y) and paper(x + 0.9, y) and paper(x, y - 0.9) and paper(x, y + 0.9))
+    canvas.fill(outline, hex_colour("#a5adb5"))
+    for y, end in ((12.0, 31.0), (17.0, 27.0), (22.0, 30.0)):
+        canvas.fill(segment(14.5, y, end, y, 1.8), hex_colour("#c3c9cf"))
+    canvas.fill(segment(14.5, 29.5, 31.5, 29.5, 0.9), hex_colour("#a5adb5"))
+    canvas.fill(segment(22.0, 34.0, 31.5, 34.0, 2.6), hex_colour("#2f7a4f"))
+    return canvas
+
+
+def rising_chart():
+    """Three bars on a tile with a trend line that ends in an arrow."""
+    canvas = Canvas(SIZE)
+    tile = rounded_rect(5.0, 6.0, 41.0, 40.0, 5.0)
+    canvas.fill(shadow_of(tile, 0.0, 1.2), (0, 0, 0, 46))
+    canvas.fill(tile, hex_colour("#f3f7fb"))
+    canvas.fill(without(tile, rounded_rect(6.0, 7.0, 40.0, 39.0, 4.2)), hex_colour("#9eb2c6"))
+    canvas.fill(segment(10.0, 34.5, 36.0, 34.5, 1.0), hex_colour("#9eb2c6"))
+    for x, height in ((12.0, 8.0), (20.0, 13.0), (28.0, 18.0)):
+        canvas.fill(rounded_rect(x, 34.0 - height, x + 6.0, 34.0, 1.2), hex_colour("#7cc08f"))
+    trend = [(10.5, 27.0), (18.0, 22.5), (24.0, 24.5), (33.0, 14.5)]
+    for (ax, ay), (bx, by) in zip(trend, trend[1:]):
+        canvas.fill(segment(ax, ay, bx, by, 2.4), hex_colour("#2a62a8"))
+    # The arrow head along the last stroke.
+    (ax, ay), (bx, by) = trend[-2], trend[-1]
+    angle = math.atan2(by - ay, bx - ax)
+    tip = (bx + 3.0 * math.cos(angle), by + 3.0 * math.sin(angle))
+    wing = 4.2
+    head = [tip,
+            (bx + wing * math.cos(angle + 2.2), by + wing * math.sin(angle + 2.2)),
+            (bx + wing * math.cos(angle - 2.2), by + wing * math.sin(angle - 2.2))]
+    canvas.fill(polygon(head), hex_colour("#2a62a8"))
+    return canvas
+
+
+def main():
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "images")
+    os.makedirs(folder, exist_ok=True)
+    for name, draw in (("Default_Transaction", receipt), ("Default_Security_Tran", rising_chart)):
+        with open(os.path.join(folder, name + ".png"), "wb") as out:
+            out.write(draw().png())
+
+
+if __name__ == "__main__":
+    main()
