@@ -1,5 +1,7 @@
 #include "QVTRegisterRowArranger.h"
 
+#include "QVTLineItemFeatureDisplay.h"
+
 #include "primary/QVTAccount.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTTransaction.h"
@@ -202,6 +204,8 @@ QList<QVTLineItem *> arrangedLineItems(const QList<QVTLineItem *> &lineItems,
 {
     if (sortDescriptors.isEmpty() || lineItems.size() < 2)
         return lineItems;
+    // Keys such as the category display name are answered through them.
+    QVTLineItemFeatureDisplay::registerDisplayKeys();
     prefetchRelationships(lineItems, sortDescriptors);
     std::vector<KeyColumn> columns;
     columns.reserve(size_t(sortDescriptors.size()));

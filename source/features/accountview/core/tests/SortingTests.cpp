@@ -2,6 +2,7 @@
 // arranging of its rows and the scroll overlay's texts.
 #include "LedgerTestSupport.h"
 
+#include "QVTLineItemFeatureDisplay.h"
 #include "QVTRegisterOverlayText.h"
 #include "QVTRegisterRowArranger.h"
 #include "QVTRegisterSortOrders.h"
@@ -312,16 +313,13 @@ protected:
 
 TEST_F(RegisterRowsTest, ArrangedRowsAgreeWithKeyValueCodingForEveryOrder)
 {
+    QVTLineItemFeatureDisplay::registerDisplayKeys();
     const QList<QVTLineItem *> rows = checking->orderedLineItems();
     ASSERT_EQ(rows.size(), 7);
     for (int order = 0; order < QVTRegisterSortOrders::kCount; ++order) {
         for (const bool ascending : {true, false}) {
             for (const auto &sorts : {QVTRegisterSortOrders::sortDescriptors(order, ascending),
                                       QVTRegisterSortOrders::commandSortDescriptors(order, ascending)}) {
-                // Orders whose key only a library above the model answers
-                // (the category display name) are left to that library's tests.
-                if (sorts.first().keyPath == QLatin1String("fullyQualifiedCategoryDisplayName"))
-                    continue;
                 EXPECT_EQ(titles(QVTRegisterRowArranger::arrangedLineItems(rows, sorts)),
                           titles(sortedByKeyPaths(rows, sorts)))
                     << order << (ascending ? " ascending" : " descending");
