@@ -2,6 +2,7 @@
 // plan a header widget paints and the tracking of a click.
 #include "QVTTransactionTableHeaderCell.h"
 #include "QVTTransactionTableHeaderClickTracker.h"
+#include "QVTRegisterSortOrders.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,16 @@ TEST(HeaderCellFieldsTest, OnlyThePictureSegmentsTheFillerAndNoFieldRefuseClicks
     for (int field = -1; field <= 23; ++field) {
         const bool refused = field == 0 || field == 1 || field == 14 || field == 22;
         EXPECT_EQ(Cell::isClickableField(field), !refused) << field;
+    }
+}
+
+TEST(HeaderCellFieldsTest, EverySortOrderShowsOnAClickableTitledSegment)
+{
+    for (int order = 0; order < QVTRegisterSortOrders::kCount; ++order) {
+        const int field = QVTRegisterSortOrders::headerField(order);
+        EXPECT_TRUE(Cell::isClickableField(field)) << "order " << order;
+        // The cleared segment shows a picture instead of a title.
+        EXPECT_NE(Cell::titleForField(field).isEmpty(), Cell::imageNameForField(field).isEmpty()) << "order " << order;
     }
 }
 
