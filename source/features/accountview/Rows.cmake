@@ -1,0 +1,1 @@
+# The register's row and tick cells, its header view and the picture cache.

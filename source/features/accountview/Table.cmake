@@ -1,0 +1,1 @@
+# The register table controller, its view and model, and the scroll overlay.
