@@ -181,10 +181,11 @@ QVTMenuDescription securityMenuForLineItems(const QList<QVTLineItem *> &lineItem
         });
         const QSet<const QVTCurrency *> currencies = currenciesTakingSecurities(lineItems);
 
-        // The type whose heading is the menu's last one. A heading that
-        // heads nothing is taken back together with its type, so that a
-        // later security of that type gets a heading of its own.
-        bool headed = false;
+        // The type whose heading is the menu's last one (none but 0 at
+        // first). A heading that heads nothing is taken back together with
+        // its type, so that a later security of that type gets a heading of
+        // its own.
+        bool headed = true;
         qint32 headedType = 0;
         for (QVTSecurity *security : std::as_const(securities)) {
             const qint32 type = security->securityType();
