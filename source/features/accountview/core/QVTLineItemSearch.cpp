@@ -196,9 +196,9 @@ AmountFormat &keptAmountFormat(const QVTFNumberFormatter &grouped)
 }
 
 // One search over a list of line items. A line item's four sibling texts
-// are read one after the other, so its siblings and its amount format are
-// looked up once per line item. Nothing they come from changes while the
-// search runs.
+// are read one after the other, so its siblings, their account amounts and
+// its amount format are looked up once per line item. Nothing they come
+// from changes while the search runs.
 class SearchPass
 {
 public:

@@ -34,8 +34,9 @@ QString siblingTransactionAmountsString(const QVTLineItem &lineItem);
 void registerSearchKeys();
 
 // The line items the predicate for the text accepts, in the given order;
-// all of them for an empty text. Amount texts are formatted once per value
-// and format while the list is searched.
+// all of them for an empty text. Reads the predicate's terms straight from
+// each line item and keeps the texts of amounts per number format from one
+// search to the next (on the calling thread), so typing on stays quick.
 QList<QVTLineItem *> lineItemsMatchingSearchString(const QList<QVTLineItem *> &lineItems,
                                                    const QString &searchString);
 
