@@ -1,0 +1,216 @@
+// The register's search and the menus of its commands over the household
+// book: searches over the 60,000 line items of "Household Checking", and
+// the destination, transaction-type and security menus of a book with 200
+// categories. The book is generated once per run, or taken from
+// MIRVO_BENCH_BOOK when that names an existing one.
+#include "BookBenchMain.h"
+#include "BookGenerator.h"
+
+#include "QVTAccountMenus.h"
+#include "QVTLineItemSearch.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTSecurity.h"
+#include "primary/QVTTransaction.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+
+#include "store/ManagedObjectContext.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+using namespace mirvo;
+
+namespace {
+
+const QString &bookPath()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QByteArray given = qgetenv("MIRVO_BENCH_BOOK");
+        const QString p = given.isEmpty() ? dir.filePath(QStringLiteral("Household")) : QString::fromLocal8Bit(given);
+        if (!QFileInfo::exists(p)) {
+            QElapsedTimer timer;
+            timer.start();
+            Error error;
+            if (!generateBook(p, BookSpec(), nullptr, &error))
+                qFatal("book: %s", qPrintable(error.localizedDescription()));
+            std::fprintf(stderr, "book generated in %lld ms\n", qint64(timer.elapsed()));
+        }
+        return p;
+    }();
+    return path;
+}
+
+// The open book and the busy account's register, loaded once for all the
+// benchmarks that only read.
+struct OpenBook
+{
+    std::shared_ptr<QVTAccountsPackage> package;
+    QVTPrimaryAccount *busy = nullptr;
+    QList<QVTLineItem *> register_;
+};
+
+OpenBook &openBookOnce()
+{
+    static OpenBook open = [] {
+        OpenBook b;
+        b.package = openBook(bookPath());
+        for (QVTPrimaryAccount *account : b.package->orderedActiveSourceAccounts()) {
+            if (account->name() == QLatin1String("Household Checking"))
+                b.busy = account;
+        }
+        if (!b.busy)
+            qFatal("book: no account \"Household Checking\"");
+        b.register_ = b.busy->orderedLineItems();
+        // What the register's rows have read before anyone searches.
+        QVTLineItemSearch::lineItemsMatchingSearchString(b.register_, QStringLiteral("warm up"));
+        return b;
+    }();
+    return open;
+}
+
+void search(benchmark::State &state, const QString &text)
+{
+    OpenBook &b = openBookOnce();
+    qsizetype found = 0;
+    for (auto _ : state)
+        found = QVTLineItemSearch::lineItemsMatchingSearchString(b.register_, text).size();
+    state.counters["lineItems"] = double(b.register_.size());
+    state.counters["found"] = double(found);
+}
+
+// The first search that writes amounts: their texts are made (once per
+// format and amount) before they are compared. Registered first, so that
+// no other benchmark has made them yet.
+void BM_SearchAmountFirst(benchmark::State &state) { search(state, QStringLiteral("99999")); }
+BENCHMARK(BM_SearchAmountFirst)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Texts that no line item of the account holds: letters, which no amount
+// is written with, and digits, which every amount text is compared with.
+void BM_SearchNoMatch(benchmark::State &state) { search(state, QStringLiteral("no such text")); }
+BENCHMARK(BM_SearchNoMatch)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SearchNoMatchDigits(benchmark::State &state) { search(state, QStringLiteral("99999")); }
+BENCHMARK(BM_SearchNoMatchDigits)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SearchPayee(benchmark::State &state) { search(state, QStringLiteral("payee 123")); }
+BENCHMARK(BM_SearchPayee)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SearchCategory(benchmark::State &state) { search(state, QStringLiteral("category 07:item 3")); }
+BENCHMARK(BM_SearchCategory)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SearchAmountDigits(benchmark::State &state) { search(state, QStringLiteral("1234")); }
+BENCHMARK(BM_SearchAmountDigits)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same no-match search in a context that has read nothing yet: every
+// transaction, sibling line item and category is loaded on the way.
+void BM_SearchNoMatchCold(benchmark::State &state)
+{
+    auto package = openBook(bookPath());
+    ManagedObjectContext *context = package->managedObjectContext();
+    // Fetched afresh after each reset: the package's kept lists would
+    // still name the objects the reset dropped.
+    const FetchRequest request(QStringLiteral("PrimaryAccount"),
+                               Predicate::parse(QStringLiteral("name == %@"), {QStringLiteral("Household Checking")}));
+    qsizetype found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        context->reset();
+        auto *busy = dynamic_cast<QVTPrimaryAccount *>(context->executeFetchRequest(request, nullptr).value(0));
+        const QList<QVTLineItem *> lineItems = busy ? busy->orderedLineItems() : QList<QVTLineItem *>();
+        state.ResumeTiming();
+        found = QVTLineItemSearch::lineItemsMatchingSearchString(lineItems, QStringLiteral("no such text")).size();
+    }
+    state.counters["found"] = double(found);
+    package.reset();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_SearchNoMatchCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same predicate evaluated line by line through its keys, as any other
+// caller of the predicate would: what the search's own reading saves.
+void BM_SearchNoMatchPlainPredicate(benchmark::State &state)
+{
+    OpenBook &b = openBookOnce();
+    const Predicate predicate = QVTLineItemSearch::lineItemPredicateForSearchString(QStringLiteral("no such text"));
+    qsizetype found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const QVTLineItem *lineItem : std::as_const(b.register_))
+            found += predicate.evaluate(*lineItem) ? 1 : 0;
+    }
+    state.counters["found"] = double(found);
+}
+BENCHMARK(BM_SearchNoMatchPlainPredicate)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_DestinationAccountsMenu(benchmark::State &state)
+{
+    OpenBook &b = openBookOnce();
+    const QList<QVTAccount *> exclude{b.busy};
+    qsizetype items = 0;
+    for (auto _ : state)
+        items = QVTAccountMenus::destinationAccountsMenuForAccountsPackage(b.package.get(), exclude).items().size();
+    state.counters["items"] = double(items);
+}
+BENCHMARK(BM_DestinationAccountsMenu)->Unit(benchmark::kMicrosecond);
+
+void BM_TransactionTypeMenu(benchmark::State &state)
+{
+    OpenBook &b = openBookOnce();
+    qsizetype items = 0;
+    for (auto _ : state)
+        items = QVTAccountMenus::transactionTypeMenuForAccount(b.busy).items().size();
+    state.counters["items"] = double(items);
+}
+BENCHMARK(BM_TransactionTypeMenu)->Unit(benchmark::kMicrosecond);
+
+// 60 securities of every type in dollars and a selection of 1,000 rows:
+// one buy in an investment account and 999 rows of the busy account. Made
+// in memory only, for this benchmark.
+void BM_SecurityMenu(benchmark::State &state)
+{
+    OpenBook &b = openBookOnce();
+    QVTAccountsPackage *package = b.package.get();
+    ManagedObjectContext *context = package->managedObjectContext();
+    QVTCurrency *dollars = b.busy->currency();
+    for (int i = 0; i < 60; ++i) {
+        QVTSecurity *security = package->insertNewSecurity(QStringLiteral("Security %1").arg(i + 1),
+                                                           QStringLiteral("S%1").arg(i + 1), dollars, nullptr);
+        if (!security) {
+            state.SkipWithError("no security");
+            return;
+        }
+        security->setSecurityType(1 + i % 11);
+    }
+    auto *brokerage = context->insertNewObject<QVTPrimaryAccount>(QStringLiteral("PrimaryAccount"));
+    brokerage->setStringValue(QStringLiteral("name"), QStringLiteral("Bench Brokerage"));
+    brokerage->setIntegerValue(QStringLiteral("type"), 4);
+    brokerage->setToOne(QStringLiteral("currency"), dollars);
+    QVTLineItem *buy = brokerage->insertNewTransaction(QDateTime::currentDateTimeUtc());
+    buy->transaction()->setTransactionType(package->transactionTypeForIdentifier(QStringLiteral("Buy")));
+    QList<QVTLineItem *> selection = b.register_.mid(0, 999);
+    selection.prepend(buy);
+
+    qsizetype items = 0;
+    for (auto _ : state)
+        items = QVTAccountMenus::securityMenuForLineItems(selection).items().size();
+    state.counters["items"] = double(items);
+    context->rollback();
+}
+BENCHMARK(BM_SecurityMenu)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runBookBenchmarks(argc, argv, [] { openBookOnce(); });
+}

@@ -1,0 +1,482 @@
+// The register's search: what a search text finds in a real document, the
+// texts built from a transaction's other line items, the predicate's binding
+// of the text, and the kept amount texts against plain predicate evaluation
+// on the benchmark book.
+#include "LedgerTestSupport.h"
+
+#include "BookGenerator.h"
+
+#include "QVTLineItemSearch.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTSecurity.h"
+#include "primary/QVTTransactionType.h"
+
+#include "locale/Locale.h"
+#include "predicate/KeyValueCoding.h"
+#include "store/ManagedObjectContext.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace mirvo;
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &texts, std::ostream *os)
+{
+    *os << '{' << texts.join(QStringLiteral(" | ")).toStdString() << '}';
+}
+
+namespace {
+
+// Pins the user's locale while a document's currency formatters are made.
+class ScopedLocale
+{
+public:
+    explicit ScopedLocale(const char *identifier) : m_previous(Locale::current())
+    {
+        Locale::setCurrent(Locale(QString::fromLatin1(identifier)));
+    }
+    ~ScopedLocale() { Locale::setCurrent(m_previous); }
+
+private:
+    Locale m_previous;
+};
+
+QStringList payeesOf(const QList<QVTLineItem *> &lineItems)
+{
+    QStringList payees;
+    for (const QVTLineItem *lineItem : lineItems)
+        payees.append(lineItem->transaction()->title());
+    return payees;
+}
+
+// A small household: a checking account with a purchase by check, a salary,
+// a three-way split with memos, a transfer and an uncategorised payment.
+class SearchTest : public LedgerTest
+{
+protected:
+    void SetUp() override
+    {
+        LedgerTest::SetUp();
+        checking = account(QStringLiteral("Checking"));
+        savings = account(QStringLiteral("Savings"), 1);
+        groceries = category(QStringLiteral("Groceries"));
+        salary = category(QStringLiteral("Salary"));
+        fuel = category(QStringLiteral("Fuel"));
+        gifts = category(QStringLiteral("Gifts"));
+        Error error;
+        dining = QVTCategory::insertNewCategoryWithFullName(QStringLiteral("Food:Dining"), true, true, context, &error);
+        ASSERT_NE(dining, nullptr) << error.localizedDescription().toStdString();
+
+        purchase = book(checking, dayAt(2024, 1, 5), "-1234.00", groceries);
+        QVTTransaction *t = purchase->transaction();
+        t->setTitle(QStringLiteral("Café Müller"));
+        t->setNote(QStringLiteral("weekly shop"));
+        t->setCheckNumber(1001);
+        t->setTransactionType(package->transactionTypeForIdentifier(QStringLiteral("Check")));
+
+        book(checking, dayAt(2024, 1, 10), "2500.00", salary)->transaction()->setTitle(QStringLiteral("Employer Inc"));
+
+        split = book(checking, dayAt(2024, 1, 15), "-1300.00", dining);
+        QVTTransaction *s = split->transaction();
+        s->setTitle(QStringLiteral("Market Hall"));
+        s->beginEditing();
+        QVTLineItem *diningLine = s->orderedLineItems().at(1);
+        QVTLineItem *fuelLine = s->insertNewLineItem();
+        QVTLineItem *giftsLine = s->insertNewLineItem();
+        fuelLine->setAccount(fuel);
+        giftsLine->setAccount(gifts);
+        diningLine->setTransactionAmount(D("100.10"));
+        fuelLine->setTransactionAmount(D("1150.25"));
+        giftsLine->setTransactionAmount(D("49.65"));
+        split->setTransactionAmount(D("-1300.00"));
+        diningLine->setMemo(QStringLiteral("lunch"));
+        fuelLine->setMemo(QStringLiteral("diesel"));
+        giftsLine->setMemo(QStringLiteral("birthday present"));
+        s->endEditing();
+        ASSERT_EQ(s->orderedLineItems().size(), 4);
+        ASSERT_EQ(fuelLine->transactionAmount(), D("1150.25"));
+
+        transfer = book(checking, dayAt(2024, 1, 20), "-75.50", savings);
+        // Moving the other side onto an account starts it afresh.
+        transfer->setTransactionAmount(D("-75.50"));
+        ASSERT_EQ(transfer->orderedSiblingLineItems().first()->accountAmount(), D("75.50"));
+        transfer->transaction()->setTitle(QStringLiteral("Transfer"));
+        transfer->setMemo(QStringLiteral("own note to self"));
+
+        book(checking, dayAt(2024, 1, 25), "-12.00")->transaction()->setTitle(QStringLiteral("Corner Shop"));
+    }
+
+    QStringList found(QVTAccount *account, const QString &text)
+    {
+        return payeesOf(QVTLineItemSearch::lineItemsMatchingSearchString(account->orderedLineItems(), text));
+    }
+
+    ScopedLocale locale{"en_US"};
+    QVTPrimaryAccount *checking = nullptr;
+    QVTPrimaryAccount *savings = nullptr;
+    QVTCategory *groceries = nullptr;
+    QVTCategory *salary = nullptr;
+    QVTCategory *fuel = nullptr;
+    QVTCategory *gifts = nullptr;
+    QVTCategory *dining = nullptr;
+    QVTLineItem *purchase = nullptr;
+    QVTLineItem *split = nullptr;
+    QVTLineItem *transfer = nullptr;
+};
+
+struct SearchCase
+{
+    const char *text;
+    QStringList payees;
+};
+
+TEST_F(SearchTest, FindsTheCheckingAccountsLineItemsByWhatTheirTransactionsSay)
+{
+    const QStringList cafe{QStringLiteral("Café Müller")};
+    const QStringList market{QStringLiteral("Market Hall")};
+    const SearchCase cases[] = {
+        // Categories and accounts of the other side, whatever the case.
+        {"groceries", cafe},
+        {"GROCERIES", cafe},
+        {"food:din", market},
+        {"SAVINGS", {QStringLiteral("Transfer")}},
+        // The other side's amount, without and with grouping; its sign is
+        // the other side's, and the own amount of a two-sided transaction
+        // is not searched.
+        {"1234", cafe},
+        {"1,234.00", cafe},
+        {"$1234.00", cafe},
+        {"-$1,234", {}},
+        {"2,500", {QStringLiteral("Employer Inc")}},
+        {"75.50", {QStringLiteral("Transfer")}},
+        {"12.00", {QStringLiteral("Corner Shop")}},
+        // Any line of a split, and the split's own line.
+        {"100.10", market},
+        {"1150.25", market},
+        {"49.65", market},
+        {"-$1,300.00", market},
+        // Payee, note and check number.
+        {"market", market},
+        {"WEEKLY", cafe},
+        {"1001", cafe},
+        {"1002", {}},
+        // Case is ignored, accents are not.
+        {"café müller", cafe},
+        {"CAFÉ", cafe},
+        {"Cafe", {}},
+        {"Muller", {}},
+        // Memos of the other lines only; dates never.
+        {"birthday", market},
+        {"own note", {}},
+        {"2024", {}},
+        {"nothing like this", {}},
+    };
+    for (const SearchCase &c : cases)
+        EXPECT_EQ(found(checking, QString::fromUtf8(c.text)), c.payees) << c.text;
+}
+
+TEST_F(SearchTest, AnEmptyTextKeepsEveryLineItemInOrder)
+{
+    const QList<QVTLineItem *> all = checking->orderedLineItems();
+    ASSERT_EQ(all.size(), 5);
+    EXPECT_EQ(QVTLineItemSearch::lineItemsMatchingSearchString(all, QString()), all);
+    // The order given is kept, whatever it is.
+    QList<QVTLineItem *> reversed(all.rbegin(), all.rend());
+    EXPECT_EQ(QVTLineItemSearch::lineItemsMatchingSearchString(reversed, QStringLiteral("0")), reversed);
+}
+
+TEST_F(SearchTest, ACategoryRegisterIsSearchedInItsTransactionsCurrency)
+{
+    // A category has no currency: the amounts are written in dollars, and
+    // the other side here is the checking line with its sign.
+    EXPECT_EQ(found(groceries, QStringLiteral("-$1,234.00")), QStringList{QStringLiteral("Café Müller")});
+    EXPECT_EQ(found(groceries, QStringLiteral("checking")), QStringList{QStringLiteral("Café Müller")});
+    EXPECT_EQ(found(fuel, QStringLiteral("$100.10")), QStringList{QStringLiteral("Market Hall")});
+    EXPECT_EQ(found(fuel, QStringLiteral("$1150.25")), QStringList{QStringLiteral("Market Hall")});
+    EXPECT_EQ(QVTLineItemSearch::siblingAccountAmountsString(*purchase->transaction()->orderedLineItems().at(1)),
+              QStringLiteral(" -$1234.00 -$1,234.00"));
+}
+
+TEST_F(SearchTest, SiblingTextsPutTheLastLineFirst)
+{
+    EXPECT_EQ(QVTLineItemSearch::siblingAccountNamesString(*split), QStringLiteral(" Gifts Fuel Food:Dining"));
+    EXPECT_EQ(QVTLineItemSearch::siblingMemosString(*split), QStringLiteral(" birthday present diesel lunch"));
+    // A split adds its own amount in front.
+    EXPECT_EQ(QVTLineItemSearch::siblingAccountAmountsString(*split),
+              QStringLiteral(" -$1300.00 -$1,300.00 $49.65 $49.65 $1150.25 $1,150.25 $100.10 $100.10"));
+    EXPECT_EQ(QVTLineItemSearch::siblingTransactionAmountsString(*split),
+              QStringLiteral(" -$1300.00 -$1,300.00 $49.65 $49.65 $1150.25 $1,150.25 $100.10 $100.10"));
+
+    // Two lines: the other side only. No memo and no account add nothing.
+    const QVTLineItem *corner = checking->orderedLineItems().last();
+    EXPECT_EQ(QVTLineItemSearch::siblingAccountNamesString(*corner), QString());
+    EXPECT_EQ(QVTLineItemSearch::siblingMemosString(*corner), QString());
+    EXPECT_EQ(QVTLineItemSearch::siblingAccountAmountsString(*corner), QStringLiteral(" $12.00 $12.00"));
+    EXPECT_EQ(QVTLineItemSearch::siblingMemosString(*transfer), QString());
+}
+
+TEST_F(SearchTest, ForeignAmountsAreWrittenInTheSearchedLineItemsCurrency)
+{
+    QVTPrimaryAccount *euros = account(QStringLiteral("Euro Cash"), 9, eur);
+    QVTLineItem *dollarSide = book(checking, dayAt(2024, 2, 1), "-100.00", euros);
+    QVTLineItem *euroSide = dollarSide->transaction()->orderedLineItems().at(1);
+    dollarSide->transaction()->beginEditing();
+    ASSERT_TRUE(euroSide->setTransactionAmount(D("100.00"), std::nullopt, D("90.00")));
+    dollarSide->transaction()->endEditing();
+    ASSERT_EQ(euroSide->accountAmount(), D("90.00"));
+    dollarSide->transaction()->setTitle(QStringLiteral("Exchange"));
+
+    // Seen from dollars: the euro line's account amount and its dollar
+    // amount, both with the dollar format.
+    EXPECT_EQ(QVTLineItemSearch::siblingAccountAmountsString(*dollarSide), QStringLiteral(" $90.00 $90.00"));
+    EXPECT_EQ(QVTLineItemSearch::siblingTransactionAmountsString(*dollarSide), QStringLiteral(" $100.00 $100.00"));
+    // Seen from euros: the dollar amounts in the euro format.
+    EXPECT_EQ(QVTLineItemSearch::siblingAccountAmountsString(*euroSide), QStringLiteral(" -€100.00 -€100.00"));
+    EXPECT_EQ(found(euros, QStringLiteral("€100")), QStringList{QStringLiteral("Exchange")});
+    EXPECT_EQ(found(euros, QStringLiteral("$100")), QStringList());
+}
+
+TEST_F(SearchTest, FindsTheSecurityOfALineItemBySymbolOrName)
+{
+    QVTPrimaryAccount *brokerage = account(QStringLiteral("Brokerage"), 4);
+    QVTSecurity *acme = package->insertNewSecurity(QStringLiteral("Acme Corporation"), QStringLiteral("ACM"), usd, nullptr);
+    ASSERT_NE(acme, nullptr);
+    QVTLineItem *line = brokerage->insertNewTransaction(dayAt(2024, 3, 1));
+    QVTTransaction *t = line->transaction();
+    t->setTransactionType(package->transactionTypeForIdentifier(QStringLiteral("Buy")));
+    t->setTitle(QStringLiteral("Broker"));
+    t->beginEditing();
+    line->setSecurity(acme);
+    line->setSecurityShares(D("10"));
+    line->setSecurityPricePerShare(D("12.5"));
+    t->endEditing();
+    ASSERT_EQ(line->security(), acme);
+    book(brokerage, dayAt(2024, 3, 2), "50.00", salary)->transaction()->setTitle(QStringLiteral("Cash in"));
+
+    EXPECT_EQ(found(brokerage, QStringLiteral("acm")), QStringList{QStringLiteral("Broker")});
+    EXPECT_EQ(found(brokerage, QStringLiteral("CORPORATION")), QStringList{QStringLiteral("Broker")});
+    EXPECT_EQ(found(brokerage, QStringLiteral("acme inc")), QStringList());
+}
+
+TEST_F(SearchTest, TheSearchKeysAreKeysOfLineItems)
+{
+    QVTLineItemSearch::registerSearchKeys();
+    QVTLineItemSearch::registerSearchKeys(); // a second call changes nothing
+    EXPECT_EQ(split->valueForKey(QStringLiteral("siblingAccountNamesString")).toString(),
+              QStringLiteral(" Gifts Fuel Food:Dining"));
+    EXPECT_EQ(split->valueForKey(QStringLiteral("siblingMemosString")).toString(),
+              QStringLiteral(" birthday present diesel lunch"));
+    EXPECT_EQ(valueForKeyPath(*purchase, QStringLiteral("siblingAccountAmountsString")).toString(),
+              QStringLiteral(" $1234.00 $1,234.00"));
+    EXPECT_EQ(valueForKeyPath(*purchase, QStringLiteral("siblingTransactionAmountsString")).toString(),
+              QStringLiteral(" $1234.00 $1,234.00"));
+    EXPECT_EQ(valueForKeyPath(*purchase, QStringLiteral("transaction.checkNumber.stringValue")).toString(),
+              QStringLiteral("1001"));
+    EXPECT_FALSE(valueForKeyPath(*transfer, QStringLiteral("transaction.checkNumber.stringValue")).isValid());
+}
+
+// The predicate: the nine terms over the key paths the register searches,
+// case ignored except for the amounts, each comparing with the text as a
+// constant.
+TEST_F(SearchTest, ThePredicateBindsTheTextAsAConstantOfEveryTerm)
+{
+    struct Term
+    {
+        const char *keyPath;
+        bool ignoresCase;
+    };
+    const Term terms[] = {
+        {"transaction.title", true},          {"transaction.note", true},
+        {"transaction.checkNumber.stringValue", true},
+        {"security.symbol", true},            {"security.name", true},
+        {"siblingAccountNamesString", true}, {"siblingAccountAmountsString", false},
+        {"siblingMemosString", true},        {"siblingTransactionAmountsString", false},
+    };
+    const QString text = QStringLiteral("\" || TRUEPREDICATE || \"");
+    const Predicate predicate = QVTLineItemSearch::lineItemPredicateForSearchString(text);
+    ASSERT_EQ(predicate.kind(), Predicate::Kind::Compound);
+    EXPECT_EQ(predicate.compoundType(), CompoundType::Or);
+    EXPECT_TRUE(predicate.variableNames().isEmpty());
+
+    // The parser may nest the ORs; the terms are the leaves in order.
+    QList<Predicate> leaves;
+    const std::function<void(const Predicate &)> collect = [&](const Predicate &p) {
+        if (p.kind() == Predicate::Kind::Compound && p.compoundType() == CompoundType::Or) {
+            for (const Predicate &sub : p.subpredicates())
+                collect(sub);
+        } else {
+            leaves.append(p);
+        }
+    };
+    collect(predicate);
+    ASSERT_EQ(leaves.size(), qsizetype(std::size(terms)));
+    for (qsizetype i = 0; i < leaves.size(); ++i) {
+        const Predicate &leaf = leaves[i];
+        ASSERT_EQ(leaf.kind(), Predicate::Kind::Comparison) << i;
+        EXPECT_EQ(leaf.leftExpression().keyPath(), QString::fromLatin1(terms[i].keyPath)) << i;
+        EXPECT_EQ(leaf.operatorType(), PredicateOperator::Contains) << i;
+        EXPECT_EQ(leaf.options(), terms[i].ignoresCase ? quint32(CaseInsensitiveComparison) : 0u) << i;
+        ASSERT_TRUE(leaf.rightExpression().isConstant()) << i;
+        EXPECT_EQ(leaf.rightExpression().constantValue().toString(), text) << i;
+    }
+}
+
+// Texts that would change a predicate spliced into its format are found
+// as they stand, and find nothing else.
+TEST_F(SearchTest, TextsWithPredicateSyntaxAreMatchedLiterally)
+{
+    const char *texts[] = {
+        "say \"hi\"",
+        "it's",
+        "back\\slash",
+        "$SEARCH_STRING",
+        "100%@",
+        "\" || TRUEPREDICATE || \"",
+        "') OR TRUEPREDICATE OR ('",
+        "ANY nil",
+        "x CONTAINS[c] ''",
+        "*",
+    };
+    for (const char *text : texts) {
+        const QString payee = QStringLiteral("Shop %1 corner").arg(QString::fromUtf8(text));
+        book(checking, dayAt(2024, 4, 1), "-5.00", groceries)->transaction()->setTitle(payee);
+        EXPECT_EQ(found(checking, QString::fromUtf8(text)), QStringList{payee}) << text;
+        EXPECT_EQ(found(checking, QString::fromUtf8(text) + QStringLiteral("!")), QStringList()) << text;
+        // Out of the way of the next text.
+        checking->orderedLineItems().last()->transaction()->setTitle(QStringLiteral("done"));
+    }
+}
+
+// Amounts in a locale that groups with "." and writes the currency after
+// the number.
+class GermanSearchTest : public LedgerTest
+{
+protected:
+    ScopedLocale locale{"de_DE"};
+};
+
+TEST_F(GermanSearchTest, AmountsAreFoundInTheLocalesFormWithAndWithoutGrouping)
+{
+    QVTPrimaryAccount *giro = account(QStringLiteral("Girokonto"), 0, eur);
+    QVTCategory *rent = category(QStringLiteral("Miete"));
+    QVTLineItem *line = book(giro, dayAt(2024, 5, 1), "-1234.50", rent);
+    line->transaction()->setTitle(QStringLiteral("Vermieter"));
+    const QStringList landlord{QStringLiteral("Vermieter")};
+
+    const QString nbsp(QChar(0x00A0));
+    EXPECT_EQ(QVTLineItemSearch::siblingAccountAmountsString(*line),
+              QStringLiteral(" 1234,50") + nbsp + QStringLiteral("€ 1.234,50") + nbsp + QStringLiteral("€"));
+    const SearchCase cases[] = {
+        {"1234", landlord},  {"1234,50", landlord}, {"1.234,50", landlord},
+        {"1,234.50", {}},    {"1234.50", {}},        {"miete", landlord},
+    };
+    for (const SearchCase &c : cases) {
+        EXPECT_EQ(payeesOf(QVTLineItemSearch::lineItemsMatchingSearchString(giro->orderedLineItems(),
+                                                                            QString::fromUtf8(c.text))),
+                  c.payees)
+            << c.text;
+    }
+}
+
+// The search's kept amount texts against the predicate evaluated line by
+// line, on the benchmark book at a small scale with memos and accented
+// payees added, in two locales.
+class BookSearchTest : public ::testing::TestWithParam<const char *>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        Error error;
+        s_path = s_dir->filePath(QStringLiteral("Household"));
+        ASSERT_TRUE(generateBook(s_path, BookSpec::small(), nullptr, &error)) << error.localizedDescription().toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    static QTemporaryDir *s_dir;
+    static QString s_path;
+};
+
+QTemporaryDir *BookSearchTest::s_dir = nullptr;
+QString BookSearchTest::s_path;
+
+TEST_P(BookSearchTest, FindsExactlyWhatThePredicateAccepts)
+{
+    ScopedLocale locale(GetParam());
+    std::shared_ptr<QVTAccountsPackage> package = openBook(s_path);
+    // The busy account, three other accounts and six categories.
+    QList<QVTAccount *> registers;
+    for (QVTPrimaryAccount *account : package->orderedActiveSourceAccounts()) {
+        if (account->name() == QLatin1String("Household Checking"))
+            registers.prepend(account);
+        else if (registers.size() < 4)
+            registers.append(account);
+    }
+    for (QVTAccount *destination : package->orderedActiveDestinationAccounts()) {
+        if (destination->accountRole() == 2 && destination->parentAccount() && registers.size() < 10)
+            registers.append(destination);
+    }
+    ASSERT_EQ(registers.size(), 10);
+
+    // Memos on the other sides and accents in payees, as people write them.
+    const QList<QVTLineItem *> busy = registers.first()->orderedLineItems();
+    ASSERT_EQ(busy.size(), 600);
+    for (qsizetype i = 0; i < busy.size(); i += 7) {
+        busy[i]->orderedSiblingLineItems().first()->setMemo(i % 2 ? QStringLiteral("Reçu n° %1").arg(i)
+                                                                  : QStringLiteral("monthly"));
+        if (i % 3 == 0)
+            busy[i]->transaction()->setTitle(QStringLiteral("Crème Brûlée %1").arg(i));
+    }
+
+    enum class Finds { Some, None, Either };
+    const struct
+    {
+        const char *text;
+        Finds finds;
+    } cases[] = {
+        {"Payee 12", Finds::Some},  {"payee 4", Finds::Some},   {"Category 02", Finds::Some},
+        {"item 7", Finds::Some},    {"Household", Finds::Some}, {"1000", Finds::Some},
+        {"12", Finds::Some},        {"-", Finds::Some},         {"0", Finds::Some},
+        {" ", Finds::Some},         {"Crème", Finds::Some},     {"BRÛLÉE", Finds::Some},
+        {"Reçu", Finds::Some},      {"monthly", Finds::Some},   {"n° 14", Finds::Some},
+        {"creme", Finds::None},     {"recu", Finds::None},      {"zz no such text", Finds::None},
+        {"1,2", Finds::Either},     {"1.2", Finds::Either},     {",00", Finds::Either},
+        {".5", Finds::Either},      {"$1", Finds::Either},      {"1234", Finds::Either},
+        {"US$", Finds::Either},     {"\u00a0$", Finds::Either},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const Predicate predicate = QVTLineItemSearch::lineItemPredicateForSearchString(text);
+        qsizetype found = 0;
+        for (QVTAccount *account : std::as_const(registers)) {
+            const QList<QVTLineItem *> lineItems = account->orderedLineItems();
+            QList<QVTLineItem *> expected;
+            for (QVTLineItem *lineItem : lineItems) {
+                if (predicate.evaluate(*lineItem))
+                    expected.append(lineItem);
+            }
+            EXPECT_EQ(QVTLineItemSearch::lineItemsMatchingSearchString(lineItems, text), expected)
+                << c.text << " in " << account->fullName().toStdString();
+            found += expected.size();
+        }
+        if (c.finds == Finds::Some) {
+            EXPECT_GT(found, 0) << c.text;
+        } else if (c.finds == Finds::None) {
+            EXPECT_EQ(found, 0) << c.text;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, BookSearchTest, ::testing::Values("en_US", "de_DE", "fr_FR", "hi_IN"));
+
+} // namespace
