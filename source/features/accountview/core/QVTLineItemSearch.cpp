@@ -10,6 +10,7 @@
 #include "base/QVTFLogging.h"
 #include "base/QVTFNumberFormatter.h"
 #include "predicate/PredicateValues.h"
+#include "store/ManagedObjectContext.h"
 
 #include <QHash>
 #include <QSet>
@@ -551,11 +552,35 @@ void registerSearchKeys()
     });
 }
 
+namespace {
+
+// The search reads every line item's transaction, its other line items
+// with their accounts, and its security: loaded in a few queries instead of
+// one or more per line item.
+void prefetchSearchedObjects(const QList<QVTLineItem *> &lineItems)
+{
+    mirvo::ManagedObjectContext *context = lineItems.isEmpty() ? nullptr : lineItems.first()->managedObjectContext();
+    if (!context)
+        return;
+    const QList<mirvo::ManagedObject *> objects(lineItems.cbegin(), lineItems.cend());
+    context->prefetchRelationship(objects, QStringLiteral("transaction"), nullptr);
+    context->prefetchRelationship(objects, QStringLiteral("security"), nullptr);
+    QList<mirvo::ManagedObject *> transactions;
+    transactions.reserve(objects.size());
+    for (const QVTLineItem *lineItem : lineItems)
+        if (QVTTransaction *transaction = lineItem->transaction())
+            transactions.append(transaction);
+    context->prefetchRelationship(transactions, QStringLiteral("lineItems"), nullptr);
+}
+
+} // namespace
+
 QList<QVTLineItem *> lineItemsMatchingSearchString(const QList<QVTLineItem *> &lineItems, const QString &searchString)
 {
     if (searchString.isEmpty())
         return lineItems;
     const SearchTerms terms(lineItemPredicateForSearchString(searchString));
+    prefetchSearchedObjects(lineItems);
     SearchPass pass;
     QList<QVTLineItem *> matches;
     for (QVTLineItem *lineItem : lineItems) {
