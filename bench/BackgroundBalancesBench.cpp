@@ -17,36 +17,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 
 using namespace mirvo;
 
 namespace {
-
-const QString &bookPath()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QByteArray given = qgetenv("MIRVO_BENCH_BOOK");
-        const QString p = given.isEmpty() ? dir.filePath(QStringLiteral("Household")) : QString::fromLocal8Bit(given);
-        if (!QFileInfo::exists(p)) {
-            Error error;
-            const BookSpec spec = qEnvironmentVariableIntValue("MIRVO_BENCH_SMALL_BOOK") ? BookSpec::small() : BookSpec();
-            if (!generateBook(p, spec, nullptr, &error))
-                qFatal("book: %s", qPrintable(error.localizedDescription()));
-        }
-        return p;
-    }();
-    return path;
-}
 
 // One pass from its start to its checkpoint. A 1 ms timer on the main
 // thread measures how long the event loop was kept from turning meanwhile.
@@ -105,7 +85,7 @@ PassFigures runPass(QVTAccountsPackage &package)
 
 void BM_FullBackgroundPass(benchmark::State &state)
 {
-    auto package = openBook(bookPath());
+    auto package = openBook(sharedBenchBookPath());
     double longestStall = 0;
     double cpuSeconds = 0;
     int operations = 0;
@@ -151,7 +131,7 @@ BENCHMARK(BM_IdleMainThreadStall)->Unit(benchmark::kMillisecond)->Iterations(3);
 // and one smart account, to see where a pass spends its time.
 void runOneOperation(benchmark::State &state, bool smart)
 {
-    auto package = openBook(bookPath());
+    auto package = openBook(sharedBenchBookPath());
     QVTPrimaryAccount *account = nullptr;
     if (smart) {
         const auto smartAccounts = package->orderedActiveSmartAccounts();
@@ -187,5 +167,5 @@ BENCHMARK(BM_OneSmartAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    return runBookBenchmarks(argc, argv, [] { bookPath(); });
+    return runBookBenchmarks(argc, argv, [] { sharedBenchBookPath(); });
 }

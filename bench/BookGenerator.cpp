@@ -9,7 +9,12 @@
 #include "decimal/Decimal.h"
 #include "store/ManagedObjectContext.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimeZone>
+
+#include <cstdio>
 
 #include <vector>
 
@@ -102,6 +107,26 @@ std::shared_ptr<QVTAccountsPackage> openBook(const QString &path)
     if (!package->readFromURL(path, std::nullopt, &error))
         qFatal("open: %s", qPrintable(error.localizedDescription()));
     return package;
+}
+
+const QString &sharedBenchBookPath()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QByteArray given = qgetenv("MIRVO_BENCH_BOOK");
+        const QString p = given.isEmpty() ? dir.filePath(QStringLiteral("Household")) : QString::fromLocal8Bit(given);
+        if (!QFileInfo::exists(p)) {
+            QElapsedTimer timer;
+            timer.start();
+            Error error;
+            const BookSpec spec = qEnvironmentVariableIntValue("MIRVO_BENCH_SMALL_BOOK") ? BookSpec::small() : BookSpec();
+            if (!generateBook(p, spec, nullptr, &error))
+                qFatal("book: %s", qPrintable(error.localizedDescription()));
+            std::fprintf(stderr, "book generated in %lld ms\n", qint64(timer.elapsed()));
+        }
+        return p;
+    }();
+    return path;
 }
 
 bool generateBook(const QString &path, const BookSpec &spec, BookSummary *summary, Error *error)

@@ -53,5 +53,11 @@ std::shared_ptr<QVTAccountsPackage> makeBookPackage();
 // not open would mean nothing: that ends the program.
 std::shared_ptr<QVTAccountsPackage> openBook(const QString &path);
 
+// The book the benchmarks of one run share: MIRVO_BENCH_BOOK when that
+// names one (made there when it does not exist yet), else one made in a
+// temporary folder on first use; MIRVO_BENCH_SMALL_BOOK=1 makes it at the
+// small size. A book that cannot be made ends the program.
+const QString &sharedBenchBookPath();
+
 // The deterministic unique id of the n-th object the generator makes.
 QString bookUniqueID(std::uint64_t n);

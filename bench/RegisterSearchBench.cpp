@@ -19,36 +19,13 @@
 #include "store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 
 using namespace mirvo;
 
 namespace {
-
-const QString &bookPath()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QByteArray given = qgetenv("MIRVO_BENCH_BOOK");
-        const QString p = given.isEmpty() ? dir.filePath(QStringLiteral("Household")) : QString::fromLocal8Bit(given);
-        if (!QFileInfo::exists(p)) {
-            QElapsedTimer timer;
-            timer.start();
-            Error error;
-            if (!generateBook(p, BookSpec(), nullptr, &error))
-                qFatal("book: %s", qPrintable(error.localizedDescription()));
-            std::fprintf(stderr, "book generated in %lld ms\n", qint64(timer.elapsed()));
-        }
-        return p;
-    }();
-    return path;
-}
 
 // The open book and the busy account's register, loaded once for all the
 // benchmarks that only read.
@@ -63,7 +40,7 @@ OpenBook &openBookOnce()
 {
     static OpenBook open = [] {
         OpenBook b;
-        b.package = openBook(bookPath());
+        b.package = openBook(sharedBenchBookPath());
         for (QVTPrimaryAccount *account : b.package->orderedActiveSourceAccounts()) {
             if (account->name() == QLatin1String("Household Checking"))
                 b.busy = account;
@@ -115,7 +92,7 @@ BENCHMARK(BM_SearchAmountDigits)->Unit(benchmark::kMillisecond)->Iterations(20);
 // transaction, sibling line item and category is loaded on the way.
 void BM_SearchNoMatchCold(benchmark::State &state)
 {
-    auto package = openBook(bookPath());
+    auto package = openBook(sharedBenchBookPath());
     ManagedObjectContext *context = package->managedObjectContext();
     // Fetched afresh after each reset: the package's kept lists would
     // still name the objects the reset dropped.

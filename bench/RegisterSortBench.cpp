@@ -11,14 +11,7 @@
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 
-#include "store/ManagedObjectContext.h"
-
-#include <QFileInfo>
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -28,26 +21,15 @@ struct Register
     QList<QVTLineItem *> lineItems;
 };
 
-// The book of MIRVO_BENCH_BOOK when that names one, else one made for the run.
+// The busiest account of the benchmarks' shared book.
 Register &busyRegister()
 {
-    static QTemporaryDir dir;
     static Register r = [] {
-        QString path = qEnvironmentVariable("MIRVO_BENCH_BOOK");
-        QString busyName = QStringLiteral("Household Checking");
-        if (path.isEmpty() || !QFileInfo::exists(path)) {
-            path = dir.filePath(QStringLiteral("Household"));
-            BookSummary summary;
-            mirvo::Error error;
-            if (!generateBook(path, BookSpec(), &summary, &error))
-                qFatal("book: %s", qPrintable(error.localizedDescription()));
-            busyName = summary.busyAccountName;
-        }
         Register opened;
-        opened.package = openBook(path);
-        auto *account = dynamic_cast<QVTPrimaryAccount *>(opened.package->primaryAccountForName(busyName));
+        opened.package = openBook(sharedBenchBookPath());
+        auto *account = opened.package->primaryAccountForName(QStringLiteral("Household Checking"));
         if (!account)
-            qFatal("book: no account %s", qPrintable(busyName));
+            qFatal("book: no busy account");
         opened.lineItems = account->orderedLineItems();
         return opened;
     }();

@@ -562,6 +562,14 @@ void prefetchSearchedObjects(const QList<QVTLineItem *> &lineItems)
     mirvo::ManagedObjectContext *context = lineItems.isEmpty() ? nullptr : lineItems.first()->managedObjectContext();
     if (!context)
         return;
+    // A register that was searched or drawn in full has them all already;
+    // its line items' transactions say so without a look at every one.
+    const auto loaded = [](const QVTLineItem *lineItem) {
+        const QVTTransaction *transaction = lineItem->transaction();
+        return !transaction || !transaction->isFault();
+    };
+    if (loaded(lineItems.first()) && loaded(lineItems.at(lineItems.size() / 2)) && loaded(lineItems.last()))
+        return;
     const QList<mirvo::ManagedObject *> objects(lineItems.cbegin(), lineItems.cend());
     context->prefetchRelationship(objects, QStringLiteral("transaction"), nullptr);
     context->prefetchRelationship(objects, QStringLiteral("security"), nullptr);
