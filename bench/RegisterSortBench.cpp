@@ -1,9 +1,10 @@
 // The register of the household book's busiest account (60,000 line items)
 // arranged by each of its nineteen sort orders: every row's keys read once,
-// then one stable sort.
+// then one stable sort. MIRVO_BENCH_BOOK names a book to reuse.
 #include "BookBenchMain.h"
 #include "BookGenerator.h"
 
+#include "QVTLineItemPrefetch.h"
 #include "QVTRegisterRowArranger.h"
 #include "QVTRegisterSortOrders.h"
 
@@ -31,6 +32,9 @@ Register &busyRegister()
         if (!account)
             qFatal("book: no busy account");
         opened.lineItems = account->orderedLineItems();
+        // Loaded as a register is once it was drawn or searched: the figures
+        // are the sorts', not the store's first reading of the other sides.
+        QVTLineItemPrefetch::prefetchTransactionsWithLineItems(opened.lineItems);
         return opened;
     }();
     return r;

@@ -1,5 +1,7 @@
 #include "QVTLineItemSearch.h"
 
+#include "QVTLineItemPrefetch.h"
+
 #include "primary/QVTAccount.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTDerivedKeys.h"
@@ -10,7 +12,6 @@
 #include "base/QVTFLogging.h"
 #include "base/QVTFNumberFormatter.h"
 #include "predicate/PredicateValues.h"
-#include "store/ManagedObjectContext.h"
 
 #include <QHash>
 #include <QSet>
@@ -552,43 +553,13 @@ void registerSearchKeys()
     });
 }
 
-namespace {
-
-// The search reads every line item's transaction, its other line items
-// with their accounts, and its security: loaded in a few queries instead of
-// one or more per line item.
-void prefetchSearchedObjects(const QList<QVTLineItem *> &lineItems)
-{
-    mirvo::ManagedObjectContext *context = lineItems.isEmpty() ? nullptr : lineItems.first()->managedObjectContext();
-    if (!context)
-        return;
-    // A register that was searched or drawn in full has them all already;
-    // its line items' transactions say so without a look at every one.
-    const auto loaded = [](const QVTLineItem *lineItem) {
-        const QVTTransaction *transaction = lineItem->transaction();
-        return !transaction || !transaction->isFault();
-    };
-    if (loaded(lineItems.first()) && loaded(lineItems.at(lineItems.size() / 2)) && loaded(lineItems.last()))
-        return;
-    const QList<mirvo::ManagedObject *> objects(lineItems.cbegin(), lineItems.cend());
-    context->prefetchRelationship(objects, QStringLiteral("transaction"), nullptr);
-    context->prefetchRelationship(objects, QStringLiteral("security"), nullptr);
-    QList<mirvo::ManagedObject *> transactions;
-    transactions.reserve(objects.size());
-    for (const QVTLineItem *lineItem : lineItems)
-        if (QVTTransaction *transaction = lineItem->transaction())
-            transactions.append(transaction);
-    context->prefetchRelationship(transactions, QStringLiteral("lineItems"), nullptr);
-}
-
-} // namespace
-
 QList<QVTLineItem *> lineItemsMatchingSearchString(const QList<QVTLineItem *> &lineItems, const QString &searchString)
 {
     if (searchString.isEmpty())
         return lineItems;
     const SearchTerms terms(lineItemPredicateForSearchString(searchString));
-    prefetchSearchedObjects(lineItems);
+    // The search reads every line item's transaction, other sides and security.
+    QVTLineItemPrefetch::prefetchTransactionsWithLineItems(lineItems);
     SearchPass pass;
     QList<QVTLineItem *> matches;
     for (QVTLineItem *lineItem : lineItems) {

@@ -1,6 +1,7 @@
 #include "QVTRegisterRowArranger.h"
 
 #include "QVTLineItemFeatureDisplay.h"
+#include "QVTLineItemPrefetch.h"
 
 #include "primary/QVTAccount.h"
 #include "primary/QVTLineItem.h"
@@ -9,7 +10,6 @@
 
 #include "predicate/KeyValueCoding.h"
 #include "predicate/PredicateValues.h"
-#include "store/ManagedObjectContext.h"
 
 #include <algorithm>
 #include <numeric>
@@ -157,6 +157,8 @@ private:
                 const QVTTransactionType *type = t ? t->transactionType() : nullptr;
                 return type ? type->localizedName() : QString();
             });
+        } else if (key == QLatin1String("fullyQualifiedCategoryDisplayName")) {
+            texts(rows, [](const QVTLineItem &l) { return QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(l); });
         } else if (key == QLatin1String("account.name")) {
             texts(rows, [](const QVTLineItem &l) {
                 const QVTAccount *a = l.account();
@@ -178,21 +180,21 @@ private:
 };
 
 // A key path through the transaction, account or security reads that
-// object of every row: loaded in a few queries, not one per row.
+// object of every row, the category display name every row's other sides.
 void prefetchRelationships(const QList<QVTLineItem *> &lineItems, const QList<mirvo::SortDescriptor> &sortDescriptors)
 {
     QStringList relationships;
     for (const mirvo::SortDescriptor &descriptor : sortDescriptors) {
+        if (descriptor.keyPath == QLatin1String("fullyQualifiedCategoryDisplayName")) {
+            QVTLineItemPrefetch::prefetchTransactionsWithLineItems(lineItems);
+            continue;
+        }
         const QString first = descriptor.keyPath.section(QLatin1Char('.'), 0, 0);
         if (descriptor.keyPath.contains(QLatin1Char('.')) && !relationships.contains(first))
             relationships.append(first);
     }
-    mirvo::ManagedObjectContext *context = lineItems.first()->managedObjectContext();
-    if (relationships.isEmpty() || !context)
-        return;
-    const QList<mirvo::ManagedObject *> objects(lineItems.cbegin(), lineItems.cend());
     for (const QString &relationship : std::as_const(relationships))
-        context->prefetchRelationship(objects, relationship, nullptr);
+        QVTLineItemPrefetch::prefetchRelationship(lineItems, relationship);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 target_sources(mirvo_accountview_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterSortOrders.h ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterSortOrders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTableSorting.h ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTableSorting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTLineItemPrefetch.h ${CMAKE_CURRENT_LIST_DIR}/QVTLineItemPrefetch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterRowArranger.h ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterRowArranger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterOverlayText.h ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterOverlayText.cpp
 )
