@@ -121,11 +121,13 @@ void QVTTransactionTableHeaderView::mouseMoveEvent(QMouseEvent *event)
 
 void QVTTransactionTableHeaderView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_ownsPress || event->button() != Qt::LeftButton) {
-        if (!m_ownsPress)
-            QHeaderView::mouseReleaseEvent(event);
+    if (!m_ownsPress) {
+        QHeaderView::mouseReleaseEvent(event);
         return;
     }
+    // Another button let go while the left one is held changes nothing.
+    if (event->button() != Qt::LeftButton)
+        return;
     m_ownsPress = false;
     const int field = m_tracker.mouseReleased(m_headerCell, event->position(), m_trackingFrame);
     viewport()->update();

@@ -110,14 +110,13 @@ QVTTransactionTableViewCell::QVTTransactionTableViewCell(QObject *parent)
 
 QVTTransactionTableViewCell::QVTTransactionTableViewCell(mirvo::UserDefaults &defaults, QObject *parent)
     : QStyledItemDelegate(parent)
-    , m_defaults(defaults)
     , m_layoutHelper(defaults)
     , m_fonts(rowFonts())
     , m_metrics(metricsOf(m_fonts))
 {
     const QString key = QString::fromLatin1(kClearedTransactionsInBoldKey);
-    m_clearedTransactionsInBold = clearedInBold(m_defaults.objectForKey(key));
-    m_boldObserver = m_defaults.observeKey(key, [this](const QString &, const QVariant &value) {
+    m_clearedTransactionsInBold = clearedInBold(defaults.objectForKey(key));
+    m_boldObserver = defaults.observeKey(key, [this](const QString &, const QVariant &value) {
         m_clearedTransactionsInBold = clearedInBold(value);
     });
 }

@@ -97,7 +97,6 @@ private:
 
     const QFont &font(QVTRegisterRowText::Font font) const { return m_fonts.at(int(font)); }
 
-    mirvo::UserDefaults &m_defaults;
     std::atomic<bool> m_clearedTransactionsInBold{true};
     // Set up for each row as it is painted or hit-tested.
     mutable QVTTransactionEditorLayoutHelper m_layoutHelper;
