@@ -12,6 +12,7 @@ packages=(
   libsecret-1-dev libsecret-tools gnome-keyring dbus apache2-bin apache2-utils
   libavahi-client-dev avahi-daemon iproute2
   libssl-dev
+  libpoppler-qt6-dev
   desktop-file-utils shared-mime-info xvfb xauth
 )
 

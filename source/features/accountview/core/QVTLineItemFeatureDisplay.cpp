@@ -15,6 +15,7 @@
 #include "base/QVTFNSDecimalNumber_Utils.h"
 
 #include <QHash>
+#include <QImageReader>
 
 #include <mutex>
 
@@ -352,6 +353,12 @@ QString imageURL(const QVTLineItem &lineItem)
     return QVTTransactionFeatureDisplay::imageURL(*transaction);
 }
 
+QImage displayImage(const QVTLineItem &lineItem)
+{
+    const QString url = imageURL(lineItem);
+    return url.isEmpty() ? QImage() : QImageReader(url).read();
+}
+
 QColor displayColor(const QVTLineItem &lineItem)
 {
     const QList<QVTLineItem *> others = lineItem.orderedSiblingLineItems();
@@ -453,7 +460,8 @@ constexpr TextField kTextFields[] = {
      setFullyQualifiedCategoryDisplayName},
 };
 
-constexpr const char *kReadOnlyKeys[] = {"canEditFullyQualifiedCategoryDisplayName", "imageURL", "displayColor"};
+constexpr const char *kReadOnlyKeys[] = {"canEditFullyQualifiedCategoryDisplayName", "imageURL", "displayImage",
+                                        "displayColor"};
 
 template <typename Field, std::size_t N>
 const Field *fieldNamed(const Field (&fields)[N], const QString &key)
@@ -626,6 +634,8 @@ QStringList keyPathsForValuesAffecting(const QString &key)
         {QStringLiteral("fullyQualifiedCategoryDisplayName"), {QStringLiteral("orderedSiblingLineItems")}},
         {QStringLiteral("canEditFullyQualifiedCategoryDisplayName"), {QStringLiteral("orderedSiblingLineItems")}},
         {QStringLiteral("imageURL"),
+         {QStringLiteral("transaction.orderedLineItems"), QStringLiteral("transaction.fileAttachment.useAsDisplayImage")}},
+        {QStringLiteral("displayImage"),
          {QStringLiteral("transaction.orderedLineItems"), QStringLiteral("transaction.fileAttachment.useAsDisplayImage")}},
         {QStringLiteral("displayColor"), {}},
     };

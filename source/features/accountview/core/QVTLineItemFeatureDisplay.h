@@ -4,6 +4,7 @@
 #include "decimal/Decimal.h"
 
 #include <QColor>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -97,6 +98,9 @@ bool validateFullyQualifiedCategoryDisplayName(const QVTLineItem &lineItem, QStr
 // of the category on the other side (or its nearest ancestor's), else the
 // transaction's default image. A resource path or a file in the package.
 QString imageURL(const QVTLineItem &lineItem);
+// A new image read from the file at imageURL; null when there is none or
+// it cannot be read as an image. Nothing is cached: each call reads.
+QImage displayImage(const QVTLineItem &lineItem);
 // The colour of the category the row stands for; invalid for none.
 QColor displayColor(const QVTLineItem &lineItem);
 

@@ -6,6 +6,9 @@
 #include "primary/QVTTransactionFileAttachment.h"
 #include "primary/QVTTransactionType.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 using namespace mirvo;
@@ -131,6 +134,39 @@ TEST_F(DisplayPicturesTest, AnAttachmentShownAsThePictureWinsOverEveryOther)
     attachment->setFileID(QString());
     EXPECT_EQ(Display::imageURL(*line), food->imageURL());
     EXPECT_EQ(TransactionDisplay::imageURL(*transaction), kDefaultImage);
+}
+
+TEST_F(DisplayPicturesTest, TheDisplayImageIsReadFromTheImageFileEachTime)
+{
+    QVTLineItem *dining = transactionOf(checking, "-10", {{food, "10"}});
+    const QImage foodImage = Display::displayImage(*dining);
+    ASSERT_FALSE(foodImage.isNull());
+    EXPECT_EQ(foodImage.size(), QSize(8, 8));
+    EXPECT_EQ(QColor(foodImage.pixel(4, 4)), QColor(Qt::red));
+
+    // Nothing is cached: a picture set again under the same name is read anew.
+    const QString path = food->imageURL();
+    pictured(food, Qt::green);
+    ASSERT_EQ(food->imageURL(), path);
+    EXPECT_EQ(QColor(Display::displayImage(*dining).pixel(4, 4)), QColor(Qt::green));
+
+    const QImage defaultImage = Display::displayImage(*transactionOf(checking, "-10", {{plain, "10"}}));
+    EXPECT_EQ(defaultImage.size(), QSize(46, 46)) << "the default picture, from the resources";
+
+    // An attachment shown as the picture that is missing, or not a picture: none.
+    QVTLineItem *receipt = transactionOf(checking, "-10", {{food, "10"}});
+    attach(receipt, QStringLiteral("receipt.png"), true);
+    EXPECT_TRUE(Display::displayImage(*receipt).isNull()) << "no such file";
+    QFile notAPicture(attachmentPath(QStringLiteral("receipt.png")));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(notAPicture).path()));
+    ASSERT_TRUE(notAPicture.open(QIODevice::WriteOnly));
+    notAPicture.write("not a picture");
+    notAPicture.close();
+    EXPECT_TRUE(Display::displayImage(*receipt).isNull()) << "a file that is no picture";
+
+    QVTLineItem *lonely = transactionOf(checking, "-10", {});
+    lonely->transaction()->setTransactionType(nullptr);
+    EXPECT_FALSE(Display::displayImage(*lonely).isNull()) << "the default picture of a transaction without a type";
 }
 
 TEST_F(DisplayPicturesTest, TheRowTakesTheColourOfTheCategoryThatTakesTheMostMoney)

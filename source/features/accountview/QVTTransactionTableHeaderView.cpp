@@ -1,0 +1,137 @@
+#include "QVTTransactionTableHeaderView.h"
+
+#include "QVTRegisterImages.h"
+#include "QVTTransactionTableViewCell.h"
+
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleOptionHeader>
+
+QVTTransactionTableHeaderView::QVTTransactionTableHeaderView(QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent)
+    , m_tracker([this](int field) { return !willClickField || willClickField(field); })
+{
+    m_headerCell.setHeaderRowHeight(standardRowHeight());
+    setFont(QVTTransactionTableViewCell::fontForRowText(QVTRegisterRowText::Plain));
+    setSortIndicatorShown(false);
+    setHighlightSections(false);
+}
+
+QSize QVTTransactionTableHeaderView::sizeHint() const
+{
+    return QSize(QHeaderView::sizeHint().width(), int(2 * standardRowHeight() - 1));
+}
+
+QRectF QVTTransactionTableHeaderView::headerCellFrame() const
+{
+    const int section = headerCellSection();
+    if (section < 0)
+        return QRectF();
+    return QRectF(sectionViewportPosition(section), 0, sectionSize(section), viewport()->height());
+}
+
+void QVTTransactionTableHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    if (logicalIndex != headerCellSection()) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    painter->save();
+    painter->fillRect(rect, Qt::white);
+    for (const QVTTransactionTableHeaderSegment &segment : m_headerCell.drawPlan(QRectF(rect)))
+        paintSegment(painter, segment, logicalIndex);
+    painter->restore();
+}
+
+void QVTTransactionTableHeaderView::paintSegment(QPainter *painter, const QVTTransactionTableHeaderSegment &segment,
+                                                 int logicalIndex) const
+{
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.rect = segment.rect.toRect();
+    option.section = logicalIndex;
+    option.position = QStyleOptionHeader::Middle;
+    option.text = segment.title;
+    // The plain header (no layout yet) shows the column's title in both rows.
+    if (segment.field == 0 && option.text.isEmpty() && model())
+        option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    option.textAlignment = segment.alignment | Qt::AlignVCenter;
+    option.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+    option.state |= segment.pressed ? QStyle::State_Sunken : QStyle::State_Raised;
+    if (segment.highlighted) {
+        option.state |= QStyle::State_On;
+        // As QHeaderView draws its own indicator for each order.
+        option.sortIndicator = segment.ascending ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
+    } else {
+        option.sortIndicator = QStyleOptionHeader::None;
+    }
+    if (!segment.imageName.isEmpty()) {
+        option.icon = QIcon(QPixmap::fromImage(QVTRegisterImages::imageNamed(segment.imageName)));
+        option.iconAlignment = Qt::AlignCenter;
+    }
+    painter->setFont(font());
+    style()->drawControl(QStyle::CE_Header, &option, painter, this);
+}
+
+bool QVTTransactionTableHeaderView::pressHeaderCell(QMouseEvent *event)
+{
+    const int section = headerCellSection();
+    if (event->button() != Qt::LeftButton || section < 0 || logicalIndexAt(event->position().toPoint()) != section)
+        return false;
+    m_trackingFrame = headerCellFrame();
+    // Hit tests use the widths of the last draw; give them this frame's.
+    if (const auto &helper = m_headerCell.layoutHelper())
+        helper->setEditorWidth(m_trackingFrame.width());
+    m_ownsPress = m_tracker.mousePressed(&m_headerCell, event->position(), m_trackingFrame);
+    viewport()->update();
+    return m_ownsPress;
+}
+
+void QVTTransactionTableHeaderView::mousePressEvent(QMouseEvent *event)
+{
+    if (pressHeaderCell(event))
+        event->accept();
+    else
+        QHeaderView::mousePressEvent(event);
+}
+
+void QVTTransactionTableHeaderView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click is another press on a field.
+    if (pressHeaderCell(event))
+        event->accept();
+    else
+        QHeaderView::mouseDoubleClickEvent(event);
+}
+
+void QVTTransactionTableHeaderView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_ownsPress) {
+        QHeaderView::mouseMoveEvent(event);
+        return;
+    }
+    const int before = m_headerCell.highlightField();
+    m_tracker.mouseDragged(m_headerCell, event->position(), m_trackingFrame);
+    if (m_headerCell.highlightField() != before)
+        viewport()->update();
+    event->accept();
+}
+
+void QVTTransactionTableHeaderView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_ownsPress) {
+        QHeaderView::mouseReleaseEvent(event);
+        return;
+    }
+    // Another button let go while the left one is held changes nothing.
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_ownsPress = false;
+    const int field = m_tracker.mouseReleased(m_headerCell, event->position(), m_trackingFrame);
+    viewport()->update();
+    event->accept();
+    if (field != 0)
+        Q_EMIT fieldClicked(field);
+}
