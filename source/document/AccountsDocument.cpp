@@ -559,7 +559,7 @@ void AccountsDocument::createBackup()
 QVTPrimaryAccount *AccountsDocument::selectedAccount() const
 {
     QVTMainAccountsWindowController *main = mainAccountsWindowController();
-    auto *view = main ? dynamic_cast<QVTAccountViewController *>(main->currentViewController()) : nullptr;
+    QVTAccountsViewControllerBase *view = main ? main->currentViewController() : nullptr;
     return view ? view->primaryAccount() : nullptr;
 }
 

@@ -1,17 +1,15 @@
 #include "QVTAccountsViewControllerBase.h"
 
-#include "primary/QVTAccountModelErrors.h"
-#include "primary/QVTPrimaryAccount.h"
+#include "QVTPrintOperation.h"
 
+#include "base/QVTFAssertionHandler.h"
 #include "views/EmptyMessageDrawing.h"
 
-#include <QLabel>
 #include <QPainter>
-#include <QVBoxLayout>
 
 QVTAccountsViewControllerBase::~QVTAccountsViewControllerBase()
 {
-    releaseViews();
+    QVTAccountsViewControllerBase::releaseViews();
 }
 
 QWidget *QVTAccountsViewControllerBase::view()
@@ -30,8 +28,29 @@ QWidget *QVTAccountsViewControllerBase::buttonBarView()
 
 void QVTAccountsViewControllerBase::releaseViews()
 {
-    delete m_view.data();
+    // Deleting a widget takes it out of its parent's layout as well.
     delete m_buttonBar.data();
+    delete m_view.data();
+}
+
+bool QVTAccountsViewControllerBase::selectLineItem(QVTLineItem *)
+{
+    return false;
+}
+
+std::unique_ptr<QVTPrintOperation> QVTAccountsViewControllerBase::printOperationWithSettings(const QVariantMap &,
+                                                                                             mirvo::Error *)
+{
+    QVTFAssert(canPrintContent(), QStringLiteral("This should never be called if canPrintContent returns NO"));
+    return nullptr;
+}
+
+void QVTAccountsViewControllerBase::commitEditingWithCompletion(
+    const std::function<void(QVTAccountsViewControllerBase *, bool)> &didCommit)
+{
+    const bool committed = commitEditing();
+    if (didCommit)
+        didCommit(this, committed);
 }
 
 QWidget *QVTAccountsViewControllerBase::makeButtonBarView()
@@ -39,45 +58,6 @@ QWidget *QVTAccountsViewControllerBase::makeButtonBarView()
     auto *bar = new QWidget;
     bar->setFixedHeight(24);
     return bar;
-}
-
-QString QVTAccountViewController::viewControllerContentId() const
-{
-    return m_account ? m_account->uniqueID() : QString();
-}
-
-QString QVTAccountViewController::windowTitleDisplayName() const
-{
-    return m_account ? m_account->name() : QString();
-}
-
-QByteArray QVTAccountViewController::saveViewState() const
-{
-    return m_searchString.isEmpty() ? QByteArray() : m_searchString.toUtf8();
-}
-
-void QVTAccountViewController::loadViewState(const QByteArray &state)
-{
-    m_searchString = QString::fromUtf8(state);
-}
-
-std::unique_ptr<QVTAccountsViewControllerBase> QVTAccountViewController::viewControllerForChildWindow() const
-{
-    if (!m_account)
-        return nullptr;
-    auto copy = std::make_unique<QVTAccountViewController>(m_account);
-    copy->setAccountsPackage(accountsPackageShared());
-    copy->m_searchString = m_searchString;
-    return copy;
-}
-
-QWidget *QVTAccountViewController::makeView()
-{
-    auto *view = new QVTEmptyMessageView(
-        m_account ? qvtLocalizedString(QStringLiteral("The register of %1 is not available yet")).arg(m_account->name())
-                  : qvtLocalizedString(QStringLiteral("No Account Selected")));
-    view->setObjectName(QStringLiteral("accountView"));
-    return view;
 }
 
 QVTEmptyMessageView::QVTEmptyMessageView(const QString &message, QWidget *parent) : QWidget(parent), m_message(message)

@@ -1,18 +1,29 @@
 #pragma once
 
+#include "core/Error.h"
+
 #include <QByteArray>
+#include <QList>
+#include <QPageLayout>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QVTAccountsPackage;
+class QVTLineItem;
 class QVTPrimaryAccount;
+class QVTPrintOperation;
 
-// The content shown on the right of a document window. The registers,
-// reports, budgets and the other content views derive from it; until they
-// exist the window shows the plain account view below.
+// The content shown on the right of a document window, or on its own in a
+// child window. The registers, reports, budgets and the other content views
+// derive from it. Windows and the document talk to the current content only
+// through these operations; each has a neutral default here, so content
+// that overrides nothing prints nothing, keeps no state and opens no child
+// window.
 class QVTAccountsViewControllerBase
 {
 public:
@@ -22,20 +33,52 @@ public:
     // window they are placed in (or by this controller until then).
     QWidget *view();
     QWidget *buttonBarView();
-    void releaseViews();
+    bool isViewLoaded() const { return !m_view.isNull(); }
+    // Takes both views out of their window and deletes them. Subclasses
+    // tear down their own parts first, then call this; a second call
+    // changes nothing.
+    virtual void releaseViews();
 
     void setAccountsPackage(const std::shared_ptr<QVTAccountsPackage> &package) { m_package = package; }
     QVTAccountsPackage *accountsPackage() const { return m_package.get(); }
     const std::shared_ptr<QVTAccountsPackage> &accountsPackageShared() const { return m_package; }
 
+    // The account the content shows; only account views answer one. The
+    // document's selected account is the current content's.
+    virtual QVTPrimaryAccount *primaryAccount() const { return nullptr; }
+    // The line items selected in the view, and those a command acts on.
+    virtual QList<QVTLineItem *> selectedLineItems() const { return {}; }
+    virtual QList<QVTLineItem *> operationalLineItems() const { return {}; }
+    // Shows the line item selected for editing; false where the content
+    // cannot show it.
+    virtual bool selectLineItem(QVTLineItem *lineItem);
+
     // Identifies the stored view state; empty for content that keeps none.
     virtual QString viewControllerContentId() const { return {}; }
-    virtual QByteArray saveViewState() const { return {}; }
+    // Empty: nothing to keep, and an earlier state is removed.
+    virtual QByteArray saveViewState() { return {}; }
+    // With the stored state, or empty when there is none.
     virtual void loadViewState(const QByteArray &) { }
     virtual QString windowTitleDisplayName() const { return {}; }
 
+    // Printing: the document's print settings come when the view is
+    // installed and whenever they change. The window's Print command does
+    // nothing while canPrintContent answers false.
+    virtual void setPrintInfo(const QPageLayout &) { }
+    virtual bool canPrintContent() const { return false; }
+    // The job to run with the window's settings dictionary; null prints
+    // nothing. Asking content that cannot print is a programming error.
+    virtual std::unique_ptr<QVTPrintOperation> printOperationWithSettings(const QVariantMap &settings,
+                                                                          mirvo::Error *error);
+
+    // The editor protocol. Without editors of its own a commit succeeds.
+    // The asynchronous form reports its outcome through `didCommit`
+    // (false: refused or failed); the context is whatever the caller
+    // captured.
     virtual bool commitEditing() { return true; }
     virtual void discardEditing() { }
+    virtual void commitEditingWithCompletion(const std::function<void(QVTAccountsViewControllerBase *controller,
+                                                                      bool committed)> &didCommit);
 
     // The toolbar's search field goes to content that answers search.
     virtual bool answersSearch() const { return false; }
@@ -55,34 +98,6 @@ private:
     std::shared_ptr<QVTAccountsPackage> m_package;
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_buttonBar;
-};
-
-// An account's content: the register comes with its own subsystem; for now
-// the view names the account, or asks to pick one when there is none.
-class QVTAccountViewController : public QVTAccountsViewControllerBase
-{
-public:
-    explicit QVTAccountViewController(QVTPrimaryAccount *account = nullptr) : m_account(account) { }
-    QVTPrimaryAccount *primaryAccount() const { return m_account; }
-    QString viewControllerContentId() const override;
-    QString windowTitleDisplayName() const override;
-    // The view state kept per account: its search string for now.
-    QByteArray saveViewState() const override;
-    void loadViewState(const QByteArray &state) override;
-
-    bool answersSearch() const override { return m_account != nullptr; }
-    QString searchString() const override { return m_searchString; }
-    void setSearchString(const QString &text) override { m_searchString = text; }
-
-    QString childWindowContentId() const override { return viewControllerContentId(); }
-    std::unique_ptr<QVTAccountsViewControllerBase> viewControllerForChildWindow() const override;
-
-protected:
-    QWidget *makeView() override;
-
-private:
-    QVTPrimaryAccount *m_account;
-    QString m_searchString;
 };
 
 // A content area that shows only a message in the kit's empty-message

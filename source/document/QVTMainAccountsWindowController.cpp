@@ -2,6 +2,7 @@
 
 #include "AccountsDocument.h"
 #include "QVTAccountsViewControllerBase.h"
+#include "QVTPrintOperation.h"
 #include "QVTProgressDisplay.h"
 #include "QVTUserInteraction.h"
 #include "QVTChildAccountWindowController.h"
@@ -12,7 +13,9 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTGroupAccount.h"
+#include "primary/QVTLineItem.h"
 #include "primary/QVTSmartAccount.h"
+#include "primary/QVTTransaction.h"
 #include "splitview/MainDocumentSplitView.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
@@ -94,7 +97,8 @@ void QVTMainAccountsWindowController::setWindowDecorator(WindowDecorator decorat
     windowDecorator() = std::move(decorator);
 }
 
-QVTMainAccountsWindowController::QVTMainAccountsWindowController(QObject *parent) : QVTWindowController(parent)
+QVTMainAccountsWindowController::QVTMainAccountsWindowController(QObject *parent)
+    : QVTWindowController(parent), m_printInfo(qvtDefaultPrintInfo())
 {
     setShouldCloseDocument(true);
 }
@@ -220,7 +224,7 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
     applyAuxiliaryViewVisible(m_auxiliaryViewVisible);
     reloadSourceList();
     if (!m_currentViewController)
-        setCurrentViewController(std::make_unique<QVTAccountViewController>());
+        setCurrentViewController(qvtMakeAccountContentViewController(nullptr));
     updateWindowTitle();
     m_loading = false;
     return window;
@@ -237,7 +241,7 @@ void QVTMainAccountsWindowController::setAccountsPackage(const std::shared_ptr<Q
         m_currentViewController->setAccountsPackage(package);
     reloadSourceList();
     if (!package || !m_currentViewController)
-        setCurrentViewController(std::make_unique<QVTAccountViewController>());
+        setCurrentViewController(qvtMakeAccountContentViewController(nullptr));
     updateWindowTitle();
 }
 
@@ -304,7 +308,7 @@ void QVTMainAccountsWindowController::mainSourceListControllerDidSelectItem(QVTM
 
 void QVTMainAccountsWindowController::mainSourceListControllerDidSelectNothing(QVTMainSourceListController *)
 {
-    auto controller = std::make_unique<QVTAccountViewController>();
+    auto controller = qvtMakeAccountContentViewController(nullptr);
     controller->setAccountsPackage(m_package);
     setCurrentViewController(std::move(controller));
 }
@@ -373,6 +377,7 @@ void QVTMainAccountsWindowController::setCurrentViewController(std::unique_ptr<Q
     m_mainButtonBarView->layout()->addWidget(bar);
     view->show();
     bar->show();
+    m_currentViewController->setPrintInfo(m_printInfo);
     restoreViewControllerState(m_currentViewController.get());
     updateSearchField();
     updateWindowTitle();
@@ -397,9 +402,77 @@ void QVTMainAccountsWindowController::restoreViewControllerState(QVTAccountsView
 {
     const auto stored = settings();
     const QString id = controller->viewControllerContentId();
-    if (!stored || id.isEmpty())
+    if (!stored || id.isEmpty()) {
+        controller->loadViewState(QByteArray());
         return;
-    controller->loadViewState(stored->accountsViewControllerSettings().value(id).toByteArray());
+    }
+    const QVariant state = stored->accountsViewControllerSettings().value(id);
+    // Only data is a stored state; anything else in the settings is not ours.
+    controller->loadViewState(state.metaType().id() == QMetaType::QByteArray ? state.toByteArray() : QByteArray());
+}
+
+void QVTMainAccountsWindowController::setPrintInfo(const QPageLayout &printInfo)
+{
+    // An invalid layout stands for none: the document's own settings stay.
+    m_printInfo = printInfo.isValid() ? printInfo : qvtDefaultPrintInfo();
+    if (m_currentViewController)
+        m_currentViewController->setPrintInfo(m_printInfo);
+}
+
+void QVTMainAccountsWindowController::printDocument()
+{
+    if (!m_currentViewController || !m_currentViewController->canPrintContent())
+        return;
+    mirvo::Error ignored;
+    std::unique_ptr<QVTPrintOperation> operation =
+        m_currentViewController->printOperationWithSettings(qvtPrintSettingsFromPrintInfo(m_printInfo), &ignored);
+    if (operation)
+        QVTUserInteraction::current().runPrintOperation(*operation, window());
+}
+
+bool QVTMainAccountsWindowController::qvtDisplayLineItem(QVTLineItem *lineItem, QVTPrimaryAccount *account,
+                                                         bool childWindow)
+{
+    if (!lineItem || !m_package)
+        return false;
+    // Requests may come from a report's scratch pad: show the document's own objects.
+    lineItem = dynamic_cast<QVTLineItem *>(m_package->objectForForeignObject(lineItem));
+    if (account)
+        account = dynamic_cast<QVTPrimaryAccount *>(m_package->objectForForeignObject(account));
+    if (!lineItem)
+        return false;
+    QVTTransaction *transaction = lineItem->transaction();
+    if (!account) {
+        auto *own = dynamic_cast<QVTPrimaryAccount *>(lineItem->account());
+        if (own && own->accountRole() == 1)
+            account = own;
+        else if (QVTLineItem *main = transaction ? transaction->mainLineItem() : nullptr)
+            account = dynamic_cast<QVTPrimaryAccount *>(main->account());
+    }
+    if (!account)
+        return false;
+    if (lineItem->account() != account && transaction) {
+        for (QVTLineItem *candidate : transaction->orderedLineItems()) {
+            if (candidate->account() == account) {
+                lineItem = candidate;
+                break;
+            }
+        }
+    }
+    if (childWindow) {
+        std::unique_ptr<QVTAccountsViewControllerBase> content = qvtMakeAccountContentViewController(account);
+        content->setAccountsPackage(m_package);
+        auto *child = qobject_cast<QVTChildAccountWindowController *>(showChildAccountWindowForViewController(*content));
+        if (!child)
+            return false;
+        child->accountsViewController()->selectLineItem(lineItem);
+        return true;
+    }
+    selectPrimaryAccount(account);
+    if (!m_currentViewController || m_currentViewController->primaryAccount() != lineItem->account())
+        return false;
+    m_currentViewController->selectLineItem(lineItem);
+    return true;
 }
 
 bool QVTMainAccountsWindowController::commitEditing()
@@ -520,7 +593,6 @@ const QHash<QString, const char *> kPendingActions = {
     {QStringLiteral("makeNewReport:"), "the report engine"},
     {QStringLiteral("makeNewBudget:"), "budgets"},
     {QStringLiteral("export:"), "the export assistant"},
-    {QStringLiteral("printDocument:"), "content views that print"},
     {QStringLiteral("editLoan:"), "loans"},
     {QStringLiteral("importFromWebsite:"), "the bank web-site view"},
     {QStringLiteral("directDownloadTransactionsForSelectedAccount:"), "online banking"},
@@ -540,6 +612,8 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
         return false;
     if (action == QStringLiteral("changePassword:"))
         return loaded;
+    if (action == QStringLiteral("printDocument:"))
+        return loaded && m_currentViewController && m_currentViewController->canPrintContent();
     if (action == QStringLiteral("delete:"))
         // Only while the list itself has the focus: elsewhere Delete belongs to the focused view.
         return loaded && sourceList() && sourceList()->hasFocus() && m_sourceListController->canDeleteChosenItem();
@@ -566,6 +640,8 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
         setAuxiliaryViewVisible(!m_auxiliaryViewVisible);
     else if (action == QStringLiteral("changePassword:"))
         changePassword();
+    else if (action == QStringLiteral("printDocument:"))
+        printDocument();
     else if (action == QStringLiteral("delete:") || action == QStringLiteral("deleteSelectedAccounts:"))
         m_sourceListController->deleteSelectedAccounts();
     else if (action == QStringLiteral("showChildAccountWindow:"))

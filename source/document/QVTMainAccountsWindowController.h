@@ -3,12 +3,14 @@
 #include "QVTMainWindowSettings.h"
 #include "QVTPasswordSheets.h"
 #include "QVTResponder.h"
+#include "QVTResponderFeatureDisplay.h"
 #include "QVTWindowController.h"
 
 #include "QVTMainSourceListController.h"
 #include "NewItemController.h"
 
 #include <QMainWindow>
+#include <QPageLayout>
 #include <QPointer>
 
 #include <functional>
@@ -21,6 +23,7 @@ class QSplitter;
 class QTreeView;
 class QVTAccountsPackage;
 class QVTAccountsViewControllerBase;
+class QVTLineItem;
 class QVTMainAccountsWindowController;
 class QVTPrimaryAccount;
 class QVTProgressDisplay;
@@ -51,7 +54,8 @@ private:
 class QVTMainAccountsWindowController : public QVTWindowController,
                                         public QVTEnterPasswordWindowControllerProtocol,
                                         public QVTMainSourceListControllerDelegate,
-                                        public NewItemControllerDelegate
+                                        public NewItemControllerDelegate,
+                                        public QVTFeatureDisplayResponder
 {
     Q_OBJECT
 
@@ -106,6 +110,15 @@ public:
 
     // Opens the content in a window of its own, or brings its window forward.
     QVTWindowController *showChildAccountWindowForViewController(const QVTAccountsViewControllerBase &controller);
+    // Shows the line item in the account's register (in a child window when
+    // asked); the objects may come from another package of the document.
+    bool qvtDisplayLineItem(QVTLineItem *lineItem, QVTPrimaryAccount *account, bool childWindow) override;
+
+    // The document's print settings, handed to every content view.
+    const QPageLayout &printInfo() const { return m_printInfo; }
+    void setPrintInfo(const QPageLayout &printInfo);
+    // The Print command: runs the current content's print job, if it has one.
+    void printDocument();
 
     // The source list's delegate.
     bool mainSourceListControllerWillChangeSelection(QVTMainSourceListController *) override;
@@ -165,6 +178,7 @@ private:
     QWidget *m_mainView = nullptr;
     QWidget *m_mainButtonBarView = nullptr;
     QLineEdit *m_searchField = nullptr;
+    QPageLayout m_printInfo;
     bool m_auxiliaryViewVisible = true;
     bool m_loading = false;
 };

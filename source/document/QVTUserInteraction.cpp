@@ -1,11 +1,14 @@
 #include "QVTUserInteraction.h"
 
+#include "QVTPrintOperation.h"
 #include "QVTValidationErrors.h"
 #include "primary/QVTAccountModelErrors.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace {
@@ -127,4 +130,16 @@ QString QVTUserInteraction::runOpenPanel(QWidget *parent)
 void QVTUserInteraction::beep()
 {
     QApplication::beep();
+}
+
+void QVTUserInteraction::runPrintOperation(QVTPrintOperation &operation, QWidget *window)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(operation.printInfo());
+    QPrintDialog panel(&printer, window);
+    if (panel.exec() != QDialog::Accepted)
+        return;
+    mirvo::Error error;
+    if (!operation.runOnDevice(printer, &error))
+        presentError(error, window);
 }

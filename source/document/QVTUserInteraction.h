@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QVTPrintOperation;
 class QWidget;
 
 // What the document machinery asks of the person at the screen: alerts,
@@ -40,4 +41,6 @@ public:
     // An informational sheet with only an OK button.
     virtual void showInformation(const QString &message, const QString &informativeText, QWidget *window);
     virtual void beep();
+    // The print panel for the job, then the job on the chosen printer.
+    virtual void runPrintOperation(QVTPrintOperation &operation, QWidget *window);
 };

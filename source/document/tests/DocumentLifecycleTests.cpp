@@ -60,7 +60,7 @@ private:
 };
 
 // The main window's content, answering the commit request as told.
-class RecordingContent : public QVTAccountViewController
+class RecordingContent : public QVTAccountsViewControllerBase
 {
 public:
     RecordingContent(bool commits, QStringList *log) : m_commits(commits), m_log(log) { }
@@ -69,6 +69,9 @@ public:
         m_log->append(QStringLiteral("main"));
         return m_commits;
     }
+
+protected:
+    QWidget *makeView() override { return new QWidget; }
 
 private:
     bool m_commits;

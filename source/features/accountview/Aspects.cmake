@@ -1,4 +1,19 @@
 # The account content view and the base of its aspects.
 target_sources(mirvo_accountview PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTableViewControllerDelegate.h
+  ${CMAKE_CURRENT_LIST_DIR}/QVTLineItemTableData.h ${CMAKE_CURRENT_LIST_DIR}/QVTLineItemTableData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionListPrintOperation.h ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionListPrintOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTAccountAspectViewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTAccountAspectViewController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTEmptyAspectViewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTEmptyAspectViewController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTSegmentedControl.h ${CMAKE_CURRENT_LIST_DIR}/QVTSegmentedControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTAccountViewControllerStateData.h ${CMAKE_CURRENT_LIST_DIR}/QVTAccountViewControllerStateData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTAccountViewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTAccountViewController.cpp
 )
+
+mirvo_add_test(accountview_aspects_tests WIDGETS_MAIN
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/AccountViewTests.cpp
+  LIBRARIES mirvo_accountview mirvo_mainwindow Qt6::Test)
+if(TARGET accountview_aspects_tests)
+  target_compile_definitions(accountview_aspects_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+  target_include_directories(accountview_aspects_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/document/tests)
+endif()

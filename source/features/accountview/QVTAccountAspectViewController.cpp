@@ -1,5 +1,9 @@
 #include "QVTAccountAspectViewController.h"
 
+#include "QVTTransactionListPrintOperation.h"
+
+#include "primary/QVTPrimaryAccount.h"
+
 QVTAccountAspectViewController::~QVTAccountAspectViewController()
 {
     delete m_view.data();
@@ -43,4 +47,13 @@ void QVTAccountAspectViewController::commitEditingWithCompletion(const std::func
     const bool committed = commitEditing();
     if (didCommit)
         didCommit(committed);
+}
+
+std::unique_ptr<QVTPrintOperation> QVTAccountAspectViewController::printOperationWithSettings(const QVariantMap &settings,
+                                                                                             mirvo::Error *)
+{
+    QVTLineItemTableData tableData;
+    tableData.setDataSource(this);
+    return std::make_unique<QVTTransactionListPrintOperation>(qvtPrintInfoFromPrintSettings(settings),
+                                                              m_account ? m_account->name() : QString(), tableData);
 }

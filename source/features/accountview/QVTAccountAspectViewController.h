@@ -1,15 +1,22 @@
 #pragma once
 
+#include "QVTLineItemTableData.h"
+
+#include "core/Error.h"
+
 #include <QList>
+#include <QPageLayout>
 #include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QVTAccountsPackage;
 class QVTLineItem;
 class QVTPrimaryAccount;
+class QVTPrintOperation;
 
 // One way of looking at an account: the register table, the cover flow,
 // the reconciliation or the overview. The account content view holds one at
@@ -19,10 +26,10 @@ class QVTPrimaryAccount;
 // Refilling order used by the account view: represented object (the
 // account's package), primary account, visible line items, each time the
 // register changes.
-class QVTAccountAspectViewController
+class QVTAccountAspectViewController : public QVTLineItemTableDataSource
 {
 public:
-    virtual ~QVTAccountAspectViewController();
+    ~QVTAccountAspectViewController() override;
     QVTAccountAspectViewController(const QVTAccountAspectViewController &) = delete;
     QVTAccountAspectViewController &operator=(const QVTAccountAspectViewController &) = delete;
 
@@ -62,9 +69,16 @@ public:
     virtual void discardEditing() { }
     virtual void commitEditingWithCompletion(const std::function<void(bool committed)> &didCommit);
 
+    // The document's print settings; the base keeps none.
+    virtual void setPrintInfo(const QPageLayout &) { }
     virtual bool canPrintContent() const { return true; }
+    // The visible line items as a transaction list, paged with the settings
+    // dictionary's page (see qvtPrintInfoFromPrintSettings); even an empty
+    // list prints its page. The error is never set.
+    virtual std::unique_ptr<QVTPrintOperation> printOperationWithSettings(const QVariantMap &settings,
+                                                                          mirvo::Error *error);
     // What a printed transaction list of the aspect lists.
-    virtual QList<QVTLineItem *> lineItemsForLineItemTable() const { return m_visibleLineItems; }
+    QList<QVTLineItem *> lineItemsForLineItemTable() const override { return m_visibleLineItems; }
 
 protected:
     QVTAccountAspectViewController() = default;

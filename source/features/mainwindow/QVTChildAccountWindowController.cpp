@@ -3,7 +3,24 @@
 #include "AccountsDocument.h"
 #include "QVTAccountsViewControllerBase.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
+
+namespace {
+
+// The window hands the responder chain on to its controller, so requests
+// from its content reach the document and, through it, the main window.
+class QVTChildAccountWindow : public QWidget, public QVTResponderWindow
+{
+public:
+    explicit QVTChildAccountWindow(QVTChildAccountWindowController *controller) : m_controller(controller) { }
+    QVTResponder *windowResponder() const override { return m_controller.data(); }
+
+private:
+    QPointer<QVTChildAccountWindowController> m_controller;
+};
+
+} // namespace
 
 QVTChildAccountWindowController::QVTChildAccountWindowController(std::unique_ptr<QVTAccountsViewControllerBase> content,
                                                                  QObject *parent)
@@ -41,7 +58,7 @@ void QVTChildAccountWindowController::discardEditing()
 
 QWidget *QVTChildAccountWindowController::loadWindow()
 {
-    auto *window = new QWidget;
+    auto *window = new QVTChildAccountWindow(this);
     window->setObjectName(QStringLiteral("QVTChildAccountWindow"));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     auto *layout = new QVBoxLayout(window);

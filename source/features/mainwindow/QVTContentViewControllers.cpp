@@ -1,5 +1,6 @@
 #include "QVTContentViewControllers.h"
 
+#include "QVTAccountViewController.h"
 #include "QVTMainSourceListModel.h"
 
 #include "primary/QVTAccountModelErrors.h"
@@ -30,7 +31,7 @@ std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeContentViewController(cons
 {
     switch (item.kind) {
     case QVTSourceListItemKind::Account:
-        return std::make_unique<QVTAccountViewController>(item.account);
+        return qvtMakeAccountContentViewController(item.account);
     case QVTSourceListItemKind::Categories:
         return std::make_unique<QVTPendingContentViewController>(item.title, QStringLiteral("Categories"), true);
     case QVTSourceListItemKind::Securities:
@@ -53,4 +54,9 @@ std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeContentViewController(cons
         break;
     }
     return nullptr;
+}
+
+std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeAccountContentViewController(QVTPrimaryAccount *account)
+{
+    return std::make_unique<QVTAccountViewController>(account);
 }

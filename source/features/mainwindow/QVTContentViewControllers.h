@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QVTPrimaryAccount;
 struct QVTSourceListItem;
 
 // The content of a MANAGE entry (categories, securities, the three template
@@ -34,3 +35,8 @@ private:
 // A new content view controller for a source-list row, as the main window
 // shows it when the row is selected.
 std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeContentViewController(const QVTSourceListItem &item);
+
+// The account content view for the account (none: the empty register the
+// window shows when nothing is selected). The document makes account views
+// only through this, so it needs no link to the register's library.
+std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeAccountContentViewController(QVTPrimaryAccount *account);

@@ -1,6 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include "QVTAccountManagerWindowController.h"
+#include "QVTAccountViewController.h"
 #include "QVTChildAccountWindowController.h"
 #include "QVTContentViewControllers.h"
 #include "QVTMainAccountsWindowController.h"
@@ -187,14 +188,26 @@ TEST_F(MainWindowFixture, EachRowShowsItsOwnContentAndAnAccountsViewStateSurvive
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->message().contains(QStringLiteral("Sync Settings")));
 
+    // Checking's state comes back: its aspect, not its search text.
     controller->selectPrimaryAccount(checking);
-    EXPECT_EQ(search->text(), QStringLiteral("rent")) << "Checking's state came back";
+    auto *view = dynamic_cast<QVTAccountViewController *>(controller->currentViewController());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->aspect(), 0u);
+    EXPECT_EQ(search->text(), QString());
+    view->setAspect(QVTAccountViewController::OverviewAspect);
+    controller->selectPrimaryAccount(savings);
+    controller->selectPrimaryAccount(checking);
+    view = dynamic_cast<QVTAccountViewController *>(controller->currentViewController());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->aspect(), 3u) << "Checking's state came back";
 
     // And across sessions: the state lives in the window settings.
     closeAndReopen();
     controller->selectPrimaryAccount(document->accountsPackage()->primaryAccountForName(QStringLiteral("Savings")));
     controller->selectPrimaryAccount(document->accountsPackage()->primaryAccountForName(QStringLiteral("Checking")));
-    EXPECT_EQ(controller->searchField()->text(), QStringLiteral("rent"));
+    view = dynamic_cast<QVTAccountViewController *>(controller->currentViewController());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->aspect(), 3u);
 }
 
 TEST_F(MainWindowFixture, TheSameAccountOpenedTwiceGivesOneChildWindow)
@@ -244,10 +257,12 @@ TEST_F(MainWindowFixture, DeleteIsOnlyEnabledWhileTheSourceListHasTheFocus)
     EXPECT_TRUE(controller->validateAction(QStringLiteral("deleteSelectedAccounts:"), false));
     // Commands whose parts are not there yet stay disabled.
     EXPECT_FALSE(controller->validateAction(QStringLiteral("makeNewReport:"), false));
-    EXPECT_FALSE(controller->validateAction(QStringLiteral("printDocument:"), false));
+    // An account's register prints; content that cannot print leaves Print off.
+    EXPECT_TRUE(controller->validateAction(QStringLiteral("printDocument:"), false));
     // Headings and fixed entries offer no editor.
     controller->mainSourceListController()->selectSyncSettings();
     EXPECT_FALSE(controller->validateAction(QStringLiteral("showAccountEditor:"), false));
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("printDocument:"), false));
 }
 
 TEST_F(MainWindowFixture, TheEditorOfTheChosenRowOpensAttachedOneAtATimeAndClosesWhenTheRowChanges)

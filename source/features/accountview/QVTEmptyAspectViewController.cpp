@@ -1,0 +1,8 @@
+#include "QVTEmptyAspectViewController.h"
+
+QWidget *QVTEmptyAspectViewController::makeView()
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("emptyAspectView"));
+    return view;
+}

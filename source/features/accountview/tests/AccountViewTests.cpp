@@ -1,0 +1,668 @@
+#include "DocumentTestSupport.h"
+
+#include "QVTAccountAspectViewController.h"
+#include "QVTAccountViewController.h"
+#include "QVTAccountViewControllerStateData.h"
+#include "QVTChildAccountWindowController.h"
+#include "QVTContentViewControllers.h"
+#include "QVTLineItemTableData.h"
+#include "QVTMainAccountsWindowController.h"
+#include "QVTMainWindowSettings.h"
+#include "QVTPrintOperation.h"
+#include "QVTResponderFeatureDisplay.h"
+#include "QVTSegmentedControl.h"
+#include "QVTTransactionListPrintOperation.h"
+
+#include "archive/KeyedArchiver.h"
+#include "base/QVTFAssertionHandler.h"
+#include "base/QVTFNumberFormatter.h"
+#include "calculations/QVTCalculationFeaturePackage.h"
+#include "decimal/Decimal.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTGroupAccount.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTTransaction.h"
+#include "runloop/OperationQueue.h"
+#include "store/ManagedObjectContext.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPdfWriter>
+#include <QTimeZone>
+#include <QUrl>
+
+using namespace mirvo;
+
+namespace {
+
+QDateTime dayAt(int year, int month, int day)
+{
+    return QDateTime(QDate(year, month, day), QTime(12, 0), QTimeZone::utc());
+}
+
+// Collects failed assertions on this thread instead of reporting them.
+class AssertionRecorder : public QVTFAssertionHandler
+{
+public:
+    AssertionRecorder() { setCurrentThreadHandler(this); }
+    ~AssertionRecorder() override { setCurrentThreadHandler(nullptr); }
+    void handleFailure(const QString &assertion, const QString &) override { failures.append(assertion); }
+    QStringList failures;
+};
+
+// Runs print jobs into PDF files instead of showing the print panel.
+class PrintingInteraction : public ScriptedInteraction
+{
+public:
+    explicit PrintingInteraction(QString folder) : m_folder(std::move(folder)) { }
+    void runPrintOperation(QVTPrintOperation &operation, QWidget *) override
+    {
+        QPdfWriter writer(QDir(m_folder).filePath(QStringLiteral("print%1.pdf").arg(printed.size())));
+        Error error;
+        EXPECT_TRUE(operation.runOnDevice(writer, &error));
+        printed.append(operation.pageCount());
+    }
+    QList<int> printed;
+
+private:
+    QString m_folder;
+};
+
+// What the recording aspects did, shared by every aspect the view makes.
+struct AspectLog
+{
+    QList<QList<QVTLineItem *>> selectRequests;
+    QList<QPair<QVTLineItem *, bool>> editRequests;
+    QList<QVariantMap> loadedStates;
+    int refills = 0;
+    int made = 0;
+    bool commits = true;
+};
+
+// An aspect that selects what it shows, keeps one key in the shared state
+// and answers commits as told.
+class RecordingAspect : public QVTAccountAspectViewController
+{
+public:
+    RecordingAspect(quint64 number, AspectLog *log) : m_number(number), m_log(log) { ++log->made; }
+
+    quint64 number() const { return m_number; }
+    void setVisibleLineItems(const QList<QVTLineItem *> &lineItems) override
+    {
+        QVTAccountAspectViewController::setVisibleLineItems(lineItems);
+        ++m_log->refills;
+    }
+    bool selectLineItems(const QList<QVTLineItem *> &lineItems) override
+    {
+        m_log->selectRequests.append(lineItems);
+        m_selection.clear();
+        for (QVTLineItem *lineItem : lineItems)
+            if (visibleLineItems().contains(lineItem))
+                m_selection.append(lineItem);
+        return !m_selection.isEmpty();
+    }
+    QList<QVTLineItem *> selectedLineItems() const override { return m_selection; }
+    QList<QVTLineItem *> operationalLineItems() const override { return m_selection; }
+    bool beginEditingLineItem(QVTLineItem *lineItem, bool newTransaction) override
+    {
+        m_log->editRequests.append({lineItem, newTransaction});
+        return true;
+    }
+    bool saveState(QVariantMap &state) const override
+    {
+        state.insert(QStringLiteral("RecordingAspectNumber"), qulonglong(m_number));
+        return true;
+    }
+    void loadState(const QVariantMap &state) override { m_log->loadedStates.append(state); }
+    bool commitEditing() override { return m_log->commits; }
+
+protected:
+    QWidget *makeView() override
+    {
+        auto *view = new QLabel(QStringLiteral("aspect %1").arg(m_number));
+        view->setObjectName(QStringLiteral("recordingAspect%1").arg(m_number));
+        return view;
+    }
+
+private:
+    quint64 m_number;
+    AspectLog *m_log;
+    QList<QVTLineItem *> m_selection;
+};
+
+// Content that overrides nothing but its view, under a content id when given.
+class PlainContent : public QVTAccountsViewControllerBase
+{
+public:
+    explicit PlainContent(QString contentId = QString()) : m_contentId(std::move(contentId)) { }
+    QString viewControllerContentId() const override { return m_contentId; }
+
+protected:
+    QWidget *makeView() override { return new QWidget; }
+
+private:
+    QString m_contentId;
+};
+
+class AccountViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QVTMainWindowSettings::registerArchiveClass();
+        QVTAccountViewController::setAspectViewControllerFactory(
+            [this](quint64 aspect) { return std::make_unique<RecordingAspect>(aspect, &log); });
+        document = openDocument(QStringLiteral("Household.mirvo"));
+        ASSERT_TRUE(document);
+        package = document->accountsPackage();
+        Error error;
+        usd = package->insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"), &error);
+        checking = package->insertNewPrimaryAccount(QStringLiteral("Checking"), 0, usd, &error);
+        ASSERT_TRUE(usd && checking) << error.localizedDescription().toStdString();
+        rent = book(checking, dayAt(2024, 3, 1), "-900", QStringLiteral("Rent"));
+        salary = book(checking, dayAt(2024, 3, 15), "2500", QStringLiteral("Salary"));
+        groceries = book(checking, dayAt(2024, 3, 20), "-84.20", QStringLiteral("Groceries"));
+        ASSERT_TRUE(document->saveDocument(&error)) << error.localizedDescription().toStdString();
+    }
+
+    void TearDown() override
+    {
+        QVTAccountViewController::setAspectViewControllerFactory(nullptr);
+        QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
+        QCoreApplication::processEvents();
+    }
+
+    AccountsDocument *openDocument(const QString &name)
+    {
+        Error error;
+        const QString path = makeDocumentPackage(home.path(name));
+        return CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
+    }
+
+    static QVTLineItem *book(QVTPrimaryAccount *account, const QDateTime &date, const char *amount, const QString &payee)
+    {
+        QVTLineItem *lineItem = account->insertNewTransaction(date);
+        QVTTransaction *transaction = lineItem->transaction();
+        transaction->beginEditing();
+        transaction->setTitle(payee);
+        lineItem->setTransactionAmount(Decimal::fromString(QString::fromLatin1(amount)));
+        transaction->endEditing();
+        return lineItem;
+    }
+
+    std::unique_ptr<QVTAccountViewController> makeView(QVTPrimaryAccount *account, AccountsDocument *in = nullptr)
+    {
+        auto view = std::make_unique<QVTAccountViewController>();
+        view->setAccountsPackage((in ? in : document)->sharedAccountsPackage());
+        view->setRepresentedObject(account);
+        return view;
+    }
+
+    static RecordingAspect *aspectOf(const QVTAccountViewController &view)
+    {
+        return dynamic_cast<RecordingAspect *>(view.currentViewController());
+    }
+
+    TempHome home;
+    PrintingInteraction interaction{home.path(QString())};
+    AspectLog log;
+    AccountsDocument *document = nullptr;
+    QVTAccountsPackage *package = nullptr;
+    QVTCurrency *usd = nullptr;
+    QVTPrimaryAccount *checking = nullptr;
+    QVTLineItem *rent = nullptr;
+    QVTLineItem *salary = nullptr;
+    QVTLineItem *groceries = nullptr;
+};
+
+// --- the content-view base -------------------------------------------------------
+
+TEST_F(AccountViewTest, ContentThatOverridesNothingPrintsNothingKeepsNothingAndOpensNoChildWindow)
+{
+    AssertionRecorder assertions;
+    PlainContent content;
+    EXPECT_FALSE(content.canPrintContent());
+    Error error;
+    EXPECT_EQ(content.printOperationWithSettings({}, &error), nullptr);
+    EXPECT_EQ(assertions.failures, QStringList{QStringLiteral("This should never be called if canPrintContent returns NO")});
+    EXPECT_TRUE(content.saveViewState().isNull());
+    EXPECT_TRUE(content.childWindowContentId().isEmpty());
+    EXPECT_EQ(content.viewControllerForChildWindow(), nullptr);
+    EXPECT_TRUE(content.selectedLineItems().isEmpty());
+    EXPECT_EQ(content.primaryAccount(), nullptr);
+    std::optional<bool> committed;
+    content.commitEditingWithCompletion([&](QVTAccountsViewControllerBase *controller, bool ok) {
+        EXPECT_EQ(controller, &content);
+        committed = ok;
+    });
+    EXPECT_EQ(committed, std::optional<bool>(true));
+
+    // Twice is the same as once: no views, nothing left to take out.
+    QPointer<QWidget> view = content.view();
+    QPointer<QWidget> bar = content.buttonBarView();
+    content.releaseViews();
+    EXPECT_TRUE(view.isNull() && bar.isNull());
+    EXPECT_FALSE(content.isViewLoaded());
+    content.releaseViews();
+    EXPECT_FALSE(content.isViewLoaded());
+
+    // In the window: Print stays off, and the document has no selected account.
+    auto *main = document->mainAccountsWindowController();
+    main->window();
+    main->setCurrentViewController(std::make_unique<PlainContent>());
+    EXPECT_FALSE(main->validateAction(QStringLiteral("printDocument:"), false));
+    main->performAction(QStringLiteral("printDocument:"), nullptr);
+    EXPECT_TRUE(interaction.printed.isEmpty());
+    EXPECT_EQ(document->selectedAccount(), nullptr);
+    EXPECT_EQ(assertions.failures.size(), 1) << "the window never asks content that cannot print";
+}
+
+TEST_F(AccountViewTest, AnEmptySavedStateRemovesTheStateStoredEarlierUnderTheSameContentId)
+{
+    auto *main = document->mainAccountsWindowController();
+    main->window();
+    QVariantMap &stored = qvtMainWindowSettings(package)->accountsViewControllerSettings();
+    stored.insert(QStringLiteral("plain"), QByteArray("an earlier visit"));
+    main->setCurrentViewController(std::make_unique<PlainContent>(QStringLiteral("plain")));
+    main->setCurrentViewController(std::make_unique<PlainContent>());
+    EXPECT_FALSE(stored.contains(QStringLiteral("plain")));
+}
+
+// --- the account view ------------------------------------------------------------
+
+TEST_F(AccountViewTest, WithoutAnAccountTheRegisterIsEmptyAndTheViewHasNoIds)
+{
+    auto view = makeView(nullptr);
+    ASSERT_TRUE(view->currentViewController());
+    EXPECT_TRUE(view->currentViewController()->visibleLineItems().isEmpty());
+    EXPECT_TRUE(view->windowTitleDisplayName().isNull());
+    EXPECT_TRUE(view->viewControllerContentId().isNull());
+    EXPECT_TRUE(view->childWindowContentId().isNull());
+    EXPECT_EQ(view->viewControllerForChildWindow(), nullptr);
+    EXPECT_FALSE(view->answersSearch());
+    EXPECT_TRUE(log.selectRequests.constLast().isEmpty());
+    view->makeNewTransaction();
+    EXPECT_EQ(interaction.beeps, 1);
+}
+
+TEST_F(AccountViewTest, TheAspectShowsTheAccountsLineItemsAndFollowsItsChanges)
+{
+    auto view = makeView(checking);
+    const int made = log.made;
+    RecordingAspect *aspect = aspectOf(*view);
+    ASSERT_TRUE(aspect);
+    EXPECT_EQ(aspect->visibleLineItems(), (QList<QVTLineItem *>{rent, salary, groceries}));
+    EXPECT_EQ(aspect->primaryAccount(), checking);
+    EXPECT_EQ(aspect->representedObject(), package);
+    EXPECT_EQ(view->windowTitleDisplayName(), QStringLiteral("Checking"));
+    EXPECT_EQ(view->viewControllerContentId(), checking->uniqueID());
+
+    QVTLineItem *coffee = book(checking, dayAt(2024, 3, 21), "-3.50", QStringLiteral("Coffee"));
+    package->managedObjectContext()->processPendingChanges();
+    EXPECT_EQ(aspect->visibleLineItems().constLast(), coffee);
+
+    // Inside a bracket of edits the register waits for the bracket's end.
+    checking->beginEditingLineItems();
+    QVTLineItem *tea = book(checking, dayAt(2024, 3, 22), "-2.80", QStringLiteral("Tea"));
+    package->managedObjectContext()->processPendingChanges();
+    EXPECT_FALSE(aspect->visibleLineItems().contains(tea));
+    checking->endEditingLineItems();
+    package->managedObjectContext()->processPendingChanges();
+    EXPECT_EQ(aspect->visibleLineItems().constLast(), tea);
+
+    package->managedObjectContext()->deleteObject(coffee->transaction());
+    package->managedObjectContext()->processPendingChanges();
+    EXPECT_FALSE(aspect->visibleLineItems().contains(coffee));
+    EXPECT_EQ(log.made, made) << "refills keep the aspect";
+}
+
+TEST_F(AccountViewTest, ThreeQuickKeystrokesRefilterOnceHalfASecondAfterTheLast)
+{
+    auto view = makeView(checking);
+    RecordingAspect *aspect = aspectOf(*view);
+    const int before = log.refills;
+    QElapsedTimer sinceLast;
+    for (const char *typed : {"g", "gr", "gro"}) {
+        view->setSearchString(QString::fromLatin1(typed));
+        sinceLast.start();
+        QTest::qWait(120);
+    }
+    EXPECT_EQ(log.refills, before) << "no refilter while typing";
+    QTRY_COMPARE_WITH_TIMEOUT(log.refills, before + 1, 2000);
+    EXPECT_GE(sinceLast.elapsed(), QVTAccountViewController::kSearchDelayMilliseconds - 20);
+    EXPECT_EQ(aspect->visibleLineItems(), QList<QVTLineItem *>{groceries});
+    QTest::qWait(QVTAccountViewController::kSearchDelayMilliseconds + 100);
+    EXPECT_EQ(log.refills, before + 1);
+
+    view->setSearchString(QString());
+    QTRY_COMPARE_WITH_TIMEOUT(aspect->visibleLineItems().size(), 3, 2000);
+}
+
+TEST_F(AccountViewTest, ANewAspectKeepsTheSelectionOrSelectsTheLastLineItem)
+{
+    auto view = makeView(checking);
+    EXPECT_EQ(log.selectRequests.constLast(), QList<QVTLineItem *>{groceries}) << "nothing selected: the last line item";
+    aspectOf(*view)->selectLineItems({rent});
+    const int made = log.made;
+    view->setRepresentedObject(checking);
+    EXPECT_EQ(log.made, made + 1) << "a fresh aspect";
+    EXPECT_EQ(aspectOf(*view)->selectedLineItems(), QList<QVTLineItem *>{rent}) << "register to register";
+
+    // Nothing selected while the search hides the last line item: nothing to select.
+    aspectOf(*view)->selectLineItems({});
+    view->setSearchString(QStringLiteral("rent"));
+    view->updateVisisbleLineItmes();
+    view->setRepresentedObject(checking);
+    EXPECT_EQ(log.selectRequests.constLast(), QList<QVTLineItem *>{groceries});
+    EXPECT_TRUE(aspectOf(*view)->selectedLineItems().isEmpty());
+
+    Error error;
+    QVTPrimaryAccount *empty = package->insertNewPrimaryAccount(QStringLiteral("Empty"), 0, usd, &error);
+    view->setSearchString(QString());
+    view->setRepresentedObject(empty);
+    EXPECT_TRUE(log.selectRequests.constLast().isEmpty());
+}
+
+TEST_F(AccountViewTest, AnAspectChangeNeedsACommitAndTheControlShowsTheAspectShown)
+{
+    auto view = makeView(checking);
+    view->buttonBarView();
+    ASSERT_TRUE(view->aspectButton());
+    view->aspectButton()->segmentButton(3)->click();
+    EXPECT_EQ(view->aspect(), 3u);
+    EXPECT_EQ(aspectOf(*view)->number(), 3u);
+    EXPECT_EQ(log.loadedStates.constLast().value(QStringLiteral("RecordingAspectNumber")), QVariant(qulonglong(0)))
+        << "the outgoing aspect's keys reach the new one";
+
+    log.commits = false;
+    view->aspectButton()->segmentButton(1)->click();
+    EXPECT_EQ(view->aspect(), 3u);
+    EXPECT_EQ(view->aspectButton()->selectedSegment(), 3) << "a refused change puts the control back";
+}
+
+// --- saved state -----------------------------------------------------------------
+
+TEST_F(AccountViewTest, TheSavedStateBringsBackAspectSelectionAndAspectDictionary)
+{
+    auto view = makeView(checking);
+    view->setAspect(3);
+    aspectOf(*view)->selectLineItems({salary});
+    const QByteArray state = view->saveViewState();
+    ASSERT_FALSE(state.isEmpty());
+
+    auto restored = makeView(checking);
+    restored->loadViewState(state);
+    EXPECT_EQ(restored->aspect(), 3u);
+    EXPECT_EQ(aspectOf(*restored)->selectedLineItems(), QList<QVTLineItem *>{salary});
+    EXPECT_EQ(restored->aspectViewState().value(QStringLiteral("RecordingAspectNumber")), QVariant(qulonglong(3)));
+    EXPECT_EQ(log.loadedStates.constLast(), restored->aspectViewState());
+
+    // Its line items deleted since: the aspect keeps its own default selection.
+    package->managedObjectContext()->deleteObject(salary->transaction());
+    package->managedObjectContext()->processPendingChanges();
+    auto afterDelete = makeView(checking);
+    afterDelete->loadViewState(state);
+    EXPECT_EQ(aspectOf(*afterDelete)->selectedLineItems(), QList<QVTLineItem *>{groceries});
+}
+
+TEST_F(AccountViewTest, ARefusedCommitKeepsTheAspectButStillAppliesTheStoredSelectionAndDictionary)
+{
+    auto view = makeView(checking);
+    view->setAspect(1);
+    aspectOf(*view)->selectLineItems({rent});
+    const QByteArray state = view->saveViewState();
+
+    auto restored = makeView(checking);
+    log.commits = false;
+    restored->loadViewState(state);
+    EXPECT_EQ(restored->aspect(), 0u);
+    EXPECT_EQ(aspectOf(*restored)->selectedLineItems(), QList<QVTLineItem *>{rent});
+    EXPECT_EQ(restored->aspectViewState().value(QStringLiteral("RecordingAspectNumber")), QVariant(qulonglong(1)));
+}
+
+TEST_F(AccountViewTest, AStoredStateOfAnyOtherFormRestoresNothing)
+{
+    QVTAccountViewControllerStateData foreign;
+    foreign.aspect = 3;
+    foreign.selectedlineItemIDsPasteboardData = package->pasteboardLineItemIdDataForLineItems({rent});
+    foreign.aspectViewState = QVariantMap{{QStringLiteral("link"), QUrl(QStringLiteral("https://example.org"))}};
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+    } cases[] = {
+        {"the text an earlier build stored", QByteArray("rent")},
+        {"a damaged archive", foreign.archivedData().left(40)},
+        {"a dictionary instead of a state", KeyedArchiver::archivedDataWithRootObject(QVariantMap{{QStringLiteral("aspect"), 3}})},
+        {"a class outside the state's", KeyedArchiver::archivedDataWithRootObject(QUrl(QStringLiteral("file:///etc/passwd")))},
+        {"a state holding a class outside its own", foreign.archivedData()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.data.isEmpty());
+        auto view = makeView(checking);
+        const qsizetype selects = log.selectRequests.size();
+        const qsizetype loads = log.loadedStates.size();
+        const QVariantMap kept = view->aspectViewState();
+        view->loadViewState(c.data);
+        EXPECT_EQ(view->aspect(), 0u);
+        EXPECT_EQ(aspectOf(*view)->selectedLineItems(), QList<QVTLineItem *>{groceries});
+        EXPECT_EQ(log.selectRequests.size(), selects);
+        EXPECT_EQ(log.loadedStates.size(), loads);
+        EXPECT_EQ(view->aspectViewState(), kept);
+    }
+}
+
+// --- new transactions and committed edits ----------------------------------------
+
+TEST_F(AccountViewTest, ANewTransactionTakesTheDateOfTheLastEditCommittedInItsDocument)
+{
+    auto view = makeView(checking);
+    const QDateTime past = dayAt(2019, 7, 4);
+    rent->transaction()->setDate(past);
+    view->transactionTableViewControllerDidEditLineItem(nullptr, rent);
+    EXPECT_FALSE(package->managedObjectContext()->hasChanges()) << "saved at once";
+    EXPECT_EQ(QVTAccountViewController::lastEnteredTransactionDate(package->packageURL()), std::optional<QDateTime>(past));
+
+    view->makeNewTransaction();
+    ASSERT_EQ(log.editRequests.size(), 1);
+    EXPECT_TRUE(log.editRequests.constFirst().second) << "opened as a new transaction";
+    QVTLineItem *made = log.editRequests.constFirst().first;
+    EXPECT_EQ(made->account(), checking);
+    EXPECT_EQ(made->transaction()->date(), past);
+
+    // Another document has no remembered date yet: now.
+    AccountsDocument *other = openDocument(QStringLiteral("Other.mirvo"));
+    ASSERT_TRUE(other);
+    Error error;
+    QVTCurrency *eur = other->accountsPackage()->insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"),
+                                                                  QStringLiteral("€"), &error);
+    QVTPrimaryAccount *giro = other->accountsPackage()->insertNewPrimaryAccount(QStringLiteral("Giro"), 0, eur, &error);
+    ASSERT_TRUE(giro);
+    auto otherView = makeView(giro, other);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    otherView->makeNewTransaction();
+    ASSERT_EQ(log.editRequests.size(), 2);
+    const QDateTime date = log.editRequests.constLast().first->transaction()->date();
+    EXPECT_GE(date, before);
+    EXPECT_LE(date, QDateTime::currentDateTimeUtc().addSecs(1));
+    EXPECT_EQ(interaction.beeps, 0);
+}
+
+TEST_F(AccountViewTest, NewIsRefusedInGroupAccountsAndWhileTheAspectKeepsItsEdit)
+{
+    Error error;
+    QVTGroupAccount *family = package->insertNewGroupAccount(QStringLiteral("Family"), &error);
+    ASSERT_TRUE(family);
+    const qsizetype transactions = checking->orderedLineItems().size();
+    auto groupView = makeView(family);
+    groupView->buttonBarView();
+    groupView->transactionButtons()->segmentButton(0)->click();
+    EXPECT_EQ(interaction.beeps, 1);
+    EXPECT_TRUE(log.editRequests.isEmpty());
+
+    auto view = makeView(checking);
+    log.commits = false;
+    view->makeNewTransaction();
+    EXPECT_EQ(interaction.beeps, 1);
+    EXPECT_TRUE(log.editRequests.isEmpty());
+    EXPECT_EQ(checking->orderedLineItems().size(), transactions);
+}
+
+// --- printing --------------------------------------------------------------------
+
+TEST(PrintSettingsTest, PrintInfoTravelsAsASettingsDictionaryAndBadValuesKeepTheFallback)
+{
+    const QPageLayout landscape(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(20, 30, 40, 50),
+                                QPageLayout::Point);
+    EXPECT_TRUE(qvtPrintInfoFromPrintSettings(qvtPrintSettingsFromPrintInfo(landscape)).isEquivalentTo(landscape));
+
+    const QPageLayout fallback = qvtDefaultPrintInfo();
+    const struct
+    {
+        const char *name;
+        QVariantMap settings;
+    } cases[] = {
+        {"nothing", {}},
+        {"an unknown paper", {{QStringLiteral("paperSize"), 100000}}},
+        {"a custom paper", {{QStringLiteral("paperSize"), int(QPageSize::Custom)}}},
+        {"a text for a number", {{QStringLiteral("orientation"), QStringLiteral("sideways")}}},
+        {"negative margins", {{QStringLiteral("leftMargin"), -5}}},
+        {"margins wider than the page", {{QStringLiteral("leftMargin"), 5000}, {QStringLiteral("rightMargin"), 5000}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(qvtPrintInfoFromPrintSettings(c.settings, fallback).isEquivalentTo(fallback));
+    }
+}
+
+TEST_F(AccountViewTest, AnAspectPrintsItsVisibleLineItemsAsATransactionListEvenWhenEmpty)
+{
+    auto view = makeView(checking);
+    EXPECT_TRUE(view->canPrintContent());
+    Error error;
+    const QPageLayout landscape(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(20, 20, 20, 20),
+                                QPageLayout::Point);
+    auto operation = view->printOperationWithSettings(qvtPrintSettingsFromPrintInfo(landscape), &error);
+    ASSERT_TRUE(operation);
+    EXPECT_TRUE(error.isNull());
+    EXPECT_TRUE(operation->printInfo().isEquivalentTo(landscape));
+    auto *list = dynamic_cast<QVTTransactionListPrintOperation *>(operation.get());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->title(), QStringLiteral("Checking"));
+    ASSERT_EQ(list->rows().size(), 3);
+    EXPECT_EQ(list->rows().at(0).at(QVTLineItemTableData::Payee), QStringLiteral("Rent"));
+    const QVTFNumberFormatter &dollars = usd->currencyFormatter();
+    EXPECT_EQ(list->rows().at(0).at(QVTLineItemTableData::Withdrawal), dollars.stringFromNumber(Decimal(900)));
+    EXPECT_TRUE(list->rows().at(0).at(QVTLineItemTableData::Deposit).isEmpty());
+    EXPECT_EQ(list->rows().at(1).at(QVTLineItemTableData::Deposit), dollars.stringFromNumber(Decimal(2500)));
+    EXPECT_EQ(list->rows().at(2).at(QVTLineItemTableData::Balance),
+              dollars.stringFromNumber(Decimal::fromString(QStringLiteral("1515.80"))));
+    QPdfWriter writer(home.path(QStringLiteral("list.pdf")));
+    ASSERT_TRUE(operation->runOnDevice(writer, &error));
+    EXPECT_EQ(operation->pageCount(), 1);
+
+    // Empty: one page with the headings only. Long: as many pages as it takes.
+    view->setSearchString(QStringLiteral("nothing matches this"));
+    view->updateVisisbleLineItmes();
+    auto empty = view->printOperationWithSettings({}, &error);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(dynamic_cast<QVTTransactionListPrintOperation *>(empty.get())->rows().isEmpty());
+    QPdfWriter emptyWriter(home.path(QStringLiteral("empty.pdf")));
+    ASSERT_TRUE(empty->runOnDevice(emptyWriter, &error));
+    EXPECT_EQ(empty->pageCount(), 1);
+
+    for (int day = 1; day <= 28; ++day)
+        for (int n = 0; n < 5; ++n)
+            book(checking, dayAt(2023, 2, day), "-1", QStringLiteral("Bakery"));
+    view->setSearchString(QString());
+    view->updateVisisbleLineItmes();
+    auto longList = view->printOperationWithSettings({}, &error);
+    QPdfWriter longWriter(home.path(QStringLiteral("long.pdf")));
+    ASSERT_TRUE(longList->runOnDevice(longWriter, &error));
+    EXPECT_GT(longList->pageCount(), 2);
+    QFile pdf(home.path(QStringLiteral("long.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
+              longList->pageCount());
+}
+
+// --- in the main window ----------------------------------------------------------
+
+class AccountViewWindowTest : public AccountViewTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountViewTest::SetUp();
+        main = document->mainAccountsWindowController();
+        window = main->window();
+        window->resize(1000, 640);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        main->reloadSourceList();
+    }
+
+    QVTMainAccountsWindowController *main = nullptr;
+    QWidget *window = nullptr;
+};
+
+TEST_F(AccountViewWindowTest, TheWindowShowsTheAccountViewPrintsItAndKnowsItsAccount)
+{
+    ASSERT_TRUE(dynamic_cast<QVTAccountViewController *>(main->currentViewController()))
+        << "nothing selected: the empty register";
+    main->selectPrimaryAccount(checking);
+    auto *view = dynamic_cast<QVTAccountViewController *>(main->currentViewController());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(document->selectedAccount(), checking);
+    ASSERT_TRUE(view->balanceField());
+    EXPECT_TRUE(view->balanceField()->text().contains(
+        usd->currencyFormatter().stringFromNumber(Decimal::fromString(QStringLiteral("1515.80")))))
+        << view->balanceField()->text().toStdString();
+    EXPECT_TRUE(main->mainView()->findChild<QWidget *>(QStringLiteral("recordingAspect0")));
+
+    ASSERT_TRUE(main->validateAction(QStringLiteral("printDocument:"), false));
+    main->performAction(QStringLiteral("printDocument:"), nullptr);
+    EXPECT_EQ(interaction.printed, QList<int>{1});
+
+    QTest::qWait(30);
+    saveScreenshot(window, QStringLiteral("account-view"));
+}
+
+TEST_F(AccountViewWindowTest, ALineItemIsShownInItsAccountsRegisterHereOrInAChildWindow)
+{
+    Error error;
+    QVTPrimaryAccount *savings = package->insertNewPrimaryAccount(QStringLiteral("Savings"), 0, usd, &error);
+    ASSERT_TRUE(document->saveDocument(&error));
+    main->reloadSourceList();
+    main->selectPrimaryAccount(savings);
+
+    // No account given: the line item's own.
+    EXPECT_TRUE(QVTResponderFeatureDisplay::qvtDisplayLineItem(main->mainView(), salary, nullptr, false));
+    EXPECT_EQ(main->currentViewController()->primaryAccount(), checking);
+    ASSERT_FALSE(log.editRequests.isEmpty());
+    EXPECT_EQ(log.editRequests.constLast(), qMakePair(salary, false));
+
+    const qsizetype requests = log.editRequests.size();
+    EXPECT_TRUE(QVTResponderFeatureDisplay::qvtDisplayLineItem(main->mainView(), rent, checking, true));
+    QVTChildAccountWindowController *child = nullptr;
+    for (QVTWindowController *controller : document->windowControllers())
+        if (auto *c = qobject_cast<QVTChildAccountWindowController *>(controller))
+            child = c;
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->accountsViewController()->primaryAccount(), checking);
+    EXPECT_EQ(log.editRequests.size(), requests + 1);
+    EXPECT_EQ(log.editRequests.constLast(), qMakePair(rent, false));
+
+    // From the child window the request still reaches the main window.
+    EXPECT_TRUE(QVTResponderFeatureDisplay::qvtDisplayLineItem(child->window(), groceries, nullptr, false));
+    EXPECT_EQ(log.editRequests.constLast(), qMakePair(groceries, false));
+    EXPECT_FALSE(QVTResponderFeatureDisplay::qvtDisplayLineItem(nullptr, groceries, nullptr, false))
+        << "no window, nobody to answer";
+}
+
+} // namespace
