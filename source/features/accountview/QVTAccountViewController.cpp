@@ -1,5 +1,7 @@
 #include "QVTAccountViewController.h"
 
+#include "QVTTransactionTableViewController.h"
+
 #include "QVTAccountViewControllerStateData.h"
 #include "QVTEmptyAspectViewController.h"
 #include "QVTSegmentedControl.h"
@@ -180,6 +182,11 @@ std::unique_ptr<QVTAccountAspectViewController> QVTAccountViewController::makeAs
         controller = transactionTableFactory()(this);
     else if (aspectFactory())
         controller = aspectFactory()(isRegister ? quint64(RegisterAspect) : aspect);
+    if (!controller && isRegister) {
+        auto table = std::make_unique<QVTTransactionTableViewController>();
+        table->setDelegate(this);
+        controller = std::move(table);
+    }
     if (!controller)
         controller = std::make_unique<QVTEmptyAspectViewController>();
     return controller;

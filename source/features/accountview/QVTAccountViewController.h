@@ -30,13 +30,14 @@ class QVTAccountViewController : public QVTAccountsViewControllerBase, public QV
 public:
     enum Aspect : quint64 { RegisterAspect = 0, CoverFlowAspect = 1, ReconcileAspect = 2, OverviewAspect = 3 };
 
-    // Makes the register table aspect for its delegate. Until one is
-    // installed the register is the aspect base with an empty view.
+    // Makes the register table aspect for its delegate, in place of the
+    // register table itself (tests put recording aspects in). Null restores it.
     using TransactionTableViewControllerFactory =
         std::function<std::unique_ptr<QVTAccountAspectViewController>(QVTTransactionTableViewControllerDelegate *delegate)>;
     static void setTransactionTableViewControllerFactory(TransactionTableViewControllerFactory factory);
-    // Makes any other aspect; for the aspects whose controllers come later
-    // and for tests. Null restores the empty aspects.
+    // Makes the aspects, the register among them unless the factory above
+    // is set; for the aspects whose controllers come later and for tests.
+    // Null restores the register table and the empty aspects.
     using AspectViewControllerFactory = std::function<std::unique_ptr<QVTAccountAspectViewController>(quint64 aspect)>;
     static void setAspectViewControllerFactory(AspectViewControllerFactory factory);
 

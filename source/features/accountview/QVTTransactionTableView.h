@@ -1,0 +1,56 @@
+#pragma once
+
+#include "QVTClearedGlyphClickTracker.h"
+
+#include <QTableView>
+
+#include <functional>
+
+// The register's table: rows of 48 points, the editor as a child of its
+// viewport, and the mouse and keyboard rules the register needs that a
+// plain table lacks. Its owner (the register table controller) answers the
+// hooks; unset hooks change nothing.
+class QVTTransactionTableView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit QVTTransactionTableView(QWidget *parent = nullptr);
+
+    // A selection change is refused while this answers true; the refusal
+    // calls `selectionRefused` (which starts the editor's commit).
+    std::function<bool()> selectionShouldChange;
+    // The cleared glyph's active rectangle of a row in viewport coordinates
+    // (empty: none), and what a completed click on it does.
+    std::function<QRect(int row)> activeGlyphRect;
+    std::function<void(int row)> glyphClicked;
+    std::function<void(bool highlighted, int row)> glyphHighlightChanged;
+    // Scrolling that the user did with the wheel or by dragging the scroller.
+    std::function<void()> scrolledByUser;
+    // The viewport changed its size (the editor follows its width).
+    std::function<void()> viewportResized;
+
+    // The row of the last right-click while its menu is open, else -1.
+    int clickedRow() const { return m_clickedRow; }
+    void setClickedRow(int row) { m_clickedRow = row; }
+    bool isTrackingGlyph() const { return m_glyphTracker.isTracking(); }
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index, const QEvent *event) const override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+
+    mutable bool m_selectionRefused = false;
+    mutable bool m_keyMoveAnswered = false;
+    int m_clickedRow = -1;
+    QVTClearedGlyphClickTracker m_glyphTracker;
+    int m_glyphRow = -1;
+};

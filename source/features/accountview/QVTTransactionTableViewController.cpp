@@ -1,0 +1,630 @@
+#include "QVTTransactionTableViewController.h"
+
+#include "QVTLineItemFeatureDisplay.h"
+#include "QVTRegisterItemRoles.h"
+#include "QVTRegisterOverlayText.h"
+#include "QVTRegisterRowArranger.h"
+#include "QVTTransactionEditorController.h"
+#include "QVTTransactionEditorFrameView.h"
+#include "QVTTransactionEditorLayoutHelper.h"
+#include "QVTTransactionTableHeaderView.h"
+#include "QVTTransactionTableModel.h"
+#include "QVTTransactionTableOverlayView.h"
+#include "QVTTransactionTableView.h"
+#include "QVTTransactionTableViewCell.h"
+#include "QVTTransactionTableViewCheckboxCell.h"
+#include "QVTTransactionTableViewControllerDelegate.h"
+#include "QVTUserInteraction.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTTransaction.h"
+
+#include "defaults/UserDefaults.h"
+#include "locale/Locale.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kTickColumnWidth = 40;
+constexpr auto kDrawCategoryBackgroundColorsKey = "drawCategoryBackgroundColors";
+
+} // namespace
+
+QVTTransactionTableViewController::QVTTransactionTableViewController() : m_editor(std::make_unique<QVTTransactionEditorController>())
+{
+    m_editor->setDelegate(this);
+    m_sorting.sortDidChange = [this] {
+        rearrange();
+        updateTableHeader();
+        placeEditorForSelectionChange();
+    };
+}
+
+QVTTransactionTableViewController::~QVTTransactionTableViewController()
+{
+    m_defaultsObservers.clear();
+    m_editor->setDelegate(nullptr);
+}
+
+QVTTransactionTableView *QVTTransactionTableViewController::lineItemTableView()
+{
+    view();
+    return m_tableView;
+}
+
+QWidget *QVTTransactionTableViewController::editorView() const
+{
+    return m_editor->view();
+}
+
+QWidget *QVTTransactionTableViewController::makeView()
+{
+    auto *table = new QVTTransactionTableView;
+    m_tableView = table;
+    m_editingRow = kNoRow;
+
+    m_model = new QVTTransactionTableModel(table);
+    m_model->isTicked = [this](const QVTLineItem *lineItem) {
+        return m_selectionLineItems.contains(const_cast<QVTLineItem *>(lineItem));
+    };
+    m_model->toggleTick = [this](int row) { toggleTickOfRow(row); };
+    table->setModel(m_model);
+
+    m_header = new QVTTransactionTableHeaderView(table);
+    table->setHorizontalHeader(m_header);
+    m_header->setStretchLastSection(true);
+    m_header->setSectionResizeMode(QVTTransactionTableModel::SelectionColumn, QHeaderView::Fixed);
+    m_header->resizeSection(QVTTransactionTableModel::SelectionColumn, kTickColumnWidth);
+    m_header->willClickField = [this](int field) { return willClickInTransactionTable(field); };
+    QObject::connect(m_header, &QVTTransactionTableHeaderView::fieldClicked, table,
+                     [this](int field) { didClickInTransactionTable(field); });
+
+    m_rowCell = new QVTTransactionTableViewCell(table);
+    m_rowCell->setShowRunningBalance(m_showRunningBalance);
+    m_rowCell->backgroundColorProvider = [this](const QVTLineItem &lineItem, const QString &section) {
+        return backgroundColorForLineItem(lineItem, section);
+    };
+    table->setItemDelegateForColumn(QVTTransactionTableModel::LineItemColumn, m_rowCell);
+    m_checkboxCell = new QVTTransactionTableViewCheckboxCell(table);
+    table->setItemDelegateForColumn(QVTTransactionTableModel::SelectionColumn, m_checkboxCell);
+    table->setColumnHidden(QVTTransactionTableModel::SelectionColumn, m_style == 0);
+
+    // Rows of the editor's closed height; no spacing between cells.
+    const QVTTransactionEditorLayoutHelper fresh;
+    table->verticalHeader()->setDefaultSectionSize(int(std::lround(fresh.editorHeight())));
+
+    // The editor is a child of the rows, so it scrolls with them; its view
+    // reaches one point up over the separator of the row above.
+    QWidget *editor = m_editor->view();
+    editor->setParent(table->viewport());
+    editor->hide();
+    auto &helper = m_editor->view()->helper();
+    helper.setOffset(QPointF(0, 1));
+    showEditorTickBox(m_style != 0);
+    m_editor->setShowRunningBalance(m_showRunningBalance);
+
+    table->selectionShouldChange = [this] { return selectionShouldChange(); };
+    table->activeGlyphRect = [this](int row) -> QRect {
+        QVTLineItem *lineItem = lineItemForTableRow(row);
+        if (!lineItem || !m_tableView || row == m_editingRow)
+            return {};
+        const QRect cell = m_tableView->visualRect(m_model->index(row, QVTTransactionTableModel::LineItemColumn));
+        return m_rowCell->activeRectForLineItem(*lineItem, QRectF(cell)).toAlignedRect();
+    };
+    table->glyphClicked = [this](int row) { reconsileStateInTableClicked(row); };
+    table->glyphHighlightChanged = [this](bool highlighted, int row) {
+        m_rowCell->setHighlightedLineItem(highlighted ? lineItemForTableRow(row) : nullptr);
+        m_tableView->viewport()->update(m_tableView->visualRect(m_model->index(row, QVTTransactionTableModel::LineItemColumn)));
+    };
+    table->scrolledByUser = [this] { scrollerContentViewChanged(); };
+    table->viewportResized = [this] {
+        if (m_editingRow != kNoRow && m_editor->view()->isVisible())
+            m_editor->view()->resizeFrame(editorFrameForRow(m_editingRow), false);
+    };
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, table,
+                     [this] { tableViewSelectionDidChange(); });
+
+    m_overlay = new QVTTransactionTableOverlayView(table->viewport());
+
+    // The picture column and the tints follow the preferences as they change.
+    mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    for (const char *key : {kQVTRegisterImageColumnHiddenPrefKey, kDrawCategoryBackgroundColorsKey})
+        m_defaultsObservers.push_back(defaults.observeKey(QString::fromLatin1(key), [this](const QString &, const QVariant &) {
+            preferencesChanged();
+        }));
+
+    rearrange();
+    updateTableHeader();
+    placeEditorForSelectionChange();
+    return table;
+}
+
+void QVTTransactionTableViewController::releaseViews()
+{
+    m_defaultsObservers.clear();
+    m_editor->setOriginalItem(nullptr);
+    // The editor's view belongs to the table's viewport: take it back first,
+    // so that the editor outlives its table.
+    if (QWidget *editor = m_editor->view(); editor->parentWidget()) {
+        editor->hide();
+        editor->setParent(nullptr);
+    }
+    m_model = nullptr;
+    m_rowCell = nullptr;
+    m_checkboxCell = nullptr;
+    m_header = nullptr;
+    m_overlay = nullptr;
+    m_editingRow = kNoRow;
+    m_selectedLineItems.clear();
+    QVTAccountAspectViewController::releaseViews();
+}
+
+// ---- rows ------------------------------------------------------------------------------------
+
+const QList<QVTLineItem *> &QVTTransactionTableViewController::arrangedLineItems() const
+{
+    static const QList<QVTLineItem *> none;
+    return m_model ? m_model->arrangedLineItems() : none;
+}
+
+QVTLineItem *QVTTransactionTableViewController::lineItemForTableRow(int row) const
+{
+    return m_model && row >= 0 ? m_model->lineItemAt(row) : nullptr;
+}
+
+int QVTTransactionTableViewController::tableRowForLineItem(const QVTLineItem *lineItem) const
+{
+    return m_model ? m_model->rowOf(lineItem) : kNoRow;
+}
+
+void QVTTransactionTableViewController::setPrimaryAccount(QVTPrimaryAccount *account)
+{
+    QVTAccountAspectViewController::setPrimaryAccount(account);
+    // Smart and group accounts have no running balances.
+    setShowRunningBalance(account && account->canBeUsedByLineItems());
+}
+
+void QVTTransactionTableViewController::setVisibleLineItems(const QList<QVTLineItem *> &lineItems)
+{
+    QVTAccountAspectViewController::setVisibleLineItems(lineItems);
+    rearrange();
+    placeEditorForSelectionChange();
+}
+
+void QVTTransactionTableViewController::rearrange()
+{
+    if (!m_model || !m_tableView)
+        return;
+    // The rows that stay keep their selection, as an array controller does.
+    const QList<QVTLineItem *> selected = m_selectedLineItems;
+    const QList<mirvo::SortDescriptor> &sorts = m_sorting.sortDescriptors();
+    m_placingEditor = true;
+    if (m_editingRow != kNoRow)
+        m_tableView->verticalHeader()->resizeSection(m_editingRow, rowHeight(kNoRow));
+    m_editingRow = kNoRow;
+    m_model->setArrangedLineItems(sorts.isEmpty() ? visibleLineItems()
+                                                  : QVTRegisterRowArranger::arrangedLineItems(visibleLineItems(), sorts));
+    QItemSelection selection;
+    for (QVTLineItem *lineItem : selected) {
+        const int row = m_model->rowOf(lineItem);
+        if (row >= 0)
+            selection.select(m_model->index(row, 0), m_model->index(row, QVTTransactionTableModel::LineItemColumn));
+    }
+    m_tableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_placingEditor = false;
+    tableViewSelectionDidChange();
+}
+
+// ---- selection ---------------------------------------------------------------------------
+
+QList<QVTLineItem *> QVTTransactionTableViewController::operationalLineItems() const
+{
+    const int clicked = m_tableView ? m_tableView->clickedRow() : kNoRow;
+    QVTLineItem *clickedLineItem = lineItemForTableRow(clicked);
+    if (!clickedLineItem)
+        return m_selectedLineItems;
+    return m_selectedLineItems.contains(clickedLineItem) ? m_selectedLineItems : QList<QVTLineItem *>{clickedLineItem};
+}
+
+bool QVTTransactionTableViewController::selectLineItems(const QList<QVTLineItem *> &lineItems)
+{
+    view();
+    QItemSelection selection;
+    int first = kNoRow;
+    for (QVTLineItem *lineItem : lineItems) {
+        const int row = tableRowForLineItem(lineItem);
+        if (row < 0)
+            continue;
+        selection.select(m_model->index(row, 0), m_model->index(row, QVTTransactionTableModel::LineItemColumn));
+        first = first == kNoRow ? row : std::min(first, row);
+    }
+    if (!lineItems.isEmpty() && first == kNoRow)
+        return false;
+    m_tableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (first != kNoRow) {
+        m_tableView->selectionModel()->setCurrentIndex(m_model->index(first, QVTTransactionTableModel::LineItemColumn),
+                                                       QItemSelectionModel::NoUpdate);
+        m_tableView->scrollTo(m_model->index(first, QVTTransactionTableModel::LineItemColumn));
+    }
+    return true;
+}
+
+void QVTTransactionTableViewController::selectRowAlone(int row)
+{
+    const QModelIndex index = m_model->index(row, QVTTransactionTableModel::LineItemColumn);
+    m_tableView->scrollTo(index);
+    m_tableView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool QVTTransactionTableViewController::selectionShouldChange()
+{
+    if (m_editor->hasUnsavedEdits()) {
+        m_editor->commitEditingWithCompletion(nullptr);
+        return false;
+    }
+    m_editor->discardEditing();
+    return true;
+}
+
+void QVTTransactionTableViewController::tableViewSelectionDidChange()
+{
+    if (m_placingEditor || !m_tableView)
+        return;
+    QList<int> rows;
+    for (const QModelIndex &index : m_tableView->selectionModel()->selectedRows(QVTTransactionTableModel::LineItemColumn))
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QList<QVTLineItem *> selected;
+    for (int row : std::as_const(rows))
+        if (QVTLineItem *lineItem = lineItemForTableRow(row))
+            selected.append(lineItem);
+    m_selectedLineItems = selected;
+    placeEditorForSelectionChange();
+    if (m_delegate)
+        m_delegate->transactionTableViewControllerDidSelectLineItems(this, m_selectedLineItems);
+}
+
+void QVTTransactionTableViewController::selectNextLineItem()
+{
+    if (!m_tableView || !selectionShouldChange())
+        return;
+    const QModelIndexList selected = m_tableView->selectionModel()->selectedRows();
+    const int target = selected.isEmpty() ? 0 : selected.first().row() + 1;
+    if (target < 0 || target >= m_model->rowCount())
+        return;
+    selectRowAlone(target);
+}
+
+void QVTTransactionTableViewController::selectPreviousLineItem()
+{
+    if (!m_tableView || !selectionShouldChange())
+        return;
+    const QModelIndexList selected = m_tableView->selectionModel()->selectedRows();
+    const int target = selected.isEmpty() ? 0 : selected.first().row() - 1;
+    if (target < 0 || target >= m_model->rowCount())
+        return;
+    selectRowAlone(target);
+}
+
+bool QVTTransactionTableViewController::beginEditingLineItem(QVTLineItem *lineItem, bool newTransaction)
+{
+    view();
+    const int row = tableRowForLineItem(lineItem);
+    if (row < 0)
+        return false;
+    selectRowAlone(row);
+    m_editor->setEditingNewTransaction(newTransaction);
+    if (newTransaction)
+        m_editor->startEditing();
+    m_editor->view()->setFocus();
+    return true;
+}
+
+// ---- the editor ------------------------------------------------------------------------------
+
+int QVTTransactionTableViewController::rowHeight(int row) const
+{
+    if (row == kNoRow || row != m_editingRow)
+        return int(std::lround(QVTTransactionEditorLayoutHelper::defaultEditorHeight()));
+    const QVTTransactionEditorLayoutHelper &helper = m_editor->view()->helper();
+    // Whole points, ties to even; the editor reaches one point into the row above.
+    return int(std::nearbyint(helper.editorHeight() - helper.offset().y()));
+}
+
+void QVTTransactionTableViewController::resizeEditingRow(int row)
+{
+    if (row >= 0 && row < m_model->rowCount())
+        m_tableView->verticalHeader()->resizeSection(row, rowHeight(row));
+}
+
+QRect QVTTransactionTableViewController::editorFrameForRow(int row) const
+{
+    const int offsetY = int(std::lround(m_editor->view()->helper().offset().y()));
+    const int top = m_tableView->rowViewportPosition(row) - offsetY;
+    return QRect(0, top, m_tableView->viewport()->width(), m_tableView->rowHeight(row) + offsetY);
+}
+
+void QVTTransactionTableViewController::placeEditorForSelectionChange()
+{
+    if (!m_tableView || !m_model)
+        return;
+    QVTTransactionEditorFrameView *editor = m_editor->view();
+    if (m_editingRow != kNoRow) {
+        const int previous = m_editingRow;
+        m_editingRow = kNoRow;
+        resizeEditingRow(previous);
+    }
+    QVTLineItem *lineItem = nullptr;
+    const QModelIndexList selected = m_tableView->selectionModel()->selectedRows();
+    if (selected.size() == 1) {
+        m_editingRow = selected.first().row();
+        lineItem = lineItemForTableRow(m_editingRow);
+        if (!lineItem)
+            m_editingRow = kNoRow;
+    }
+    if (!lineItem) {
+        editor->helper().setShowDetails(false);
+        m_editor->setEditingNewTransaction(false);
+        m_editor->setOriginalItem(nullptr);
+        editor->hide();
+        return;
+    }
+    if (m_editor->originalItem() != lineItem) {
+        m_editor->setEditingNewTransaction(false);
+        m_editor->setOriginalItem(lineItem);
+    }
+    editor->helper().setOffset(QPointF(m_style != 0 ? kTickColumnWidth : 0, 1));
+    if (m_editorSelectionButton)
+        m_editorSelectionButton->setChecked(m_selectionLineItems.contains(lineItem));
+    resizeEditingRow(m_editingRow);
+    editor->resizeFrame(editorFrameForRow(m_editingRow), false);
+    editor->show();
+    editor->raise();
+    updateTableHeader();
+    m_tableView->scrollTo(m_model->index(m_editingRow, QVTTransactionTableModel::LineItemColumn));
+}
+
+void QVTTransactionTableViewController::setShowRunningBalance(bool show)
+{
+    m_showRunningBalance = show;
+    m_editor->setShowRunningBalance(show);
+    if (m_rowCell)
+        m_rowCell->setShowRunningBalance(show);
+    if (m_tableView)
+        m_tableView->viewport()->update();
+}
+
+bool QVTTransactionTableViewController::hasUnsavedEdits() const
+{
+    return m_editor->hasUnsavedEdits();
+}
+
+bool QVTTransactionTableViewController::commitEditing()
+{
+    return m_editor->commitEditing();
+}
+
+void QVTTransactionTableViewController::discardEditing()
+{
+    m_editor->discardEditing();
+}
+
+void QVTTransactionTableViewController::commitEditingWithCompletion(const std::function<void(bool)> &didCommit)
+{
+    m_editor->commitEditingWithCompletion(didCommit);
+}
+
+void QVTTransactionTableViewController::transactionEditorControllerNeedsViewHeightChange(QVTTransactionEditorController *,
+                                                                                         QWidget *, double)
+{
+    placeEditorForSelectionChange();
+}
+
+void QVTTransactionTableViewController::transactionEditorControllerDidEdit(QVTTransactionEditorController *,
+                                                                           bool committed, QVTLineItem *lineItem)
+{
+    if (committed) {
+        if (m_delegate)
+            m_delegate->transactionTableViewControllerDidEditLineItem(this, lineItem);
+        return;
+    }
+    if (!m_editor->editingNewTransaction() || !lineItem)
+        return;
+    // An abandoned new transaction leaves nothing behind.
+    selectPreviousLineItem();
+    QVTTransaction *transaction = lineItem->transaction();
+    QVTAccountsPackage *package = lineItem->accountsPackage();
+    mirvo::Error error;
+    if (transaction && package && !package->deleteTransaction(transaction, &error))
+        QVTUserInteraction::current().presentError(error, m_tableView ? m_tableView->window() : nullptr);
+}
+
+QVTStatement *QVTTransactionTableViewController::reconsileStatementForTransactionEditorController(QVTTransactionEditorController *)
+{
+    return m_reconcileStatement;
+}
+
+void QVTTransactionTableViewController::transactionEditorControllerDidChangeLayout(QVTTransactionEditorController *)
+{
+    updateTableHeader();
+}
+
+void QVTTransactionTableViewController::transactionEditorControllerSelectNextTransaction(QVTTransactionEditorController *)
+{
+    selectNextLineItem();
+}
+
+void QVTTransactionTableViewController::transactionEditorControllerSelectPreviousTransaction(QVTTransactionEditorController *)
+{
+    selectPreviousLineItem();
+}
+
+// ---- ticks -----------------------------------------------------------------------------------
+
+void QVTTransactionTableViewController::showEditorTickBox(bool shown)
+{
+    if (shown && !m_editorSelectionButton) {
+        auto *button = new QCheckBox(m_editor->view());
+        button->setObjectName(QStringLiteral("editorSelectionButton"));
+        button->adjustSize();
+        button->move(7, 12);
+        QObject::connect(button, &QCheckBox::clicked, button, [this](bool checked) { setSelectedLineItemFromSender(checked); });
+        m_editorSelectionButton = button;
+    }
+    if (m_editorSelectionButton)
+        m_editorSelectionButton->setVisible(shown);
+}
+
+void QVTTransactionTableViewController::setTransactionTableViewStyle(int style)
+{
+    if (style == m_style)
+        return;
+    m_style = style;
+    if (m_tableView) {
+        m_tableView->setColumnHidden(QVTTransactionTableModel::SelectionColumn, style == 0);
+        showEditorTickBox(style != 0);
+    }
+    placeEditorForSelectionChange();
+}
+
+void QVTTransactionTableViewController::setSelectionLineItems(const QSet<QVTLineItem *> &lineItems)
+{
+    if (lineItems == m_selectionLineItems)
+        return;
+    const QSet<QVTLineItem *> added = QSet<QVTLineItem *>(lineItems).subtract(m_selectionLineItems);
+    bool selectedNewlyTicked = false;
+    for (QVTLineItem *lineItem : std::as_const(m_selectedLineItems))
+        selectedNewlyTicked = selectedNewlyTicked || added.contains(lineItem);
+    m_selectionLineItems = lineItems;
+    if (m_model)
+        m_model->reloadAll();
+    if (selectedNewlyTicked)
+        placeEditorForSelectionChange();
+}
+
+void QVTTransactionTableViewController::toggleTickOfRow(int row)
+{
+    QVTLineItem *lineItem = lineItemForTableRow(row);
+    if (!lineItem)
+        return;
+    QSet<QVTLineItem *> ticks = m_selectionLineItems;
+    const bool removed = ticks.remove(lineItem);
+    if (!removed)
+        ticks.insert(lineItem);
+    setSelectionLineItems(ticks);
+    if (!m_delegate)
+        return;
+    if (removed)
+        m_delegate->transactionTableViewControllerDidRemoveSelectionLineItems(this, {lineItem});
+    else
+        m_delegate->transactionTableViewControllerDidAddSelectionLineItems(this, {lineItem});
+}
+
+void QVTTransactionTableViewController::setSelectedLineItemFromSender(bool checked)
+{
+    QVTLineItem *lineItem = m_editor->originalItem();
+    if (!lineItem)
+        return;
+    QSet<QVTLineItem *> ticks = m_selectionLineItems;
+    if (checked)
+        ticks.insert(lineItem);
+    else
+        ticks.remove(lineItem);
+    setSelectionLineItems(ticks);
+    if (!m_delegate)
+        return;
+    if (checked)
+        m_delegate->transactionTableViewControllerDidAddSelectionLineItems(this, {lineItem});
+    else
+        m_delegate->transactionTableViewControllerDidRemoveSelectionLineItems(this, {lineItem});
+}
+
+// ---- sorting and the header ------------------------------------------------------------------
+
+bool QVTTransactionTableViewController::saveState(QVariantMap &state) const
+{
+    return m_sorting.saveState(state, QVTAccountAspectViewController::saveState(state));
+}
+
+void QVTTransactionTableViewController::loadState(const QVariantMap &state)
+{
+    QVTAccountAspectViewController::loadState(state);
+    m_sorting.loadState(state);
+}
+
+void QVTTransactionTableViewController::updateTableHeader()
+{
+    if (!m_header)
+        return;
+    auto helper = std::make_shared<QVTTransactionEditorLayoutHelper>(m_editor->view()->helper());
+    helper->setOffset(QPointF(0, 0));
+    QVTTransactionTableHeaderCell &cell = m_header->headerCell();
+    cell.setLayoutHelper(helper);
+    cell.setSortAscending(m_sorting.transactionTableViewSortAscending());
+    cell.setSortField(m_sorting.headerSortField());
+    m_header->viewport()->update();
+}
+
+bool QVTTransactionTableViewController::willClickInTransactionTable(int field) const
+{
+    return QVTTransactionTableSorting::willClickInTransactionTable(field);
+}
+
+void QVTTransactionTableViewController::didClickInTransactionTable(int field)
+{
+    m_sorting.didClickInTransactionTable(field);
+}
+
+void QVTTransactionTableViewController::reconsileStateInTableClicked(int)
+{
+    // Clearing and reconciling by a click on the glyph come with the
+    // register's commands; the click is already kept off the selection.
+}
+
+void QVTTransactionTableViewController::scrollerContentViewChanged()
+{
+    if (!m_tableView || !m_overlay)
+        return;
+    const int first = m_tableView->rowAt(0);
+    QVTLineItem *lineItem = lineItemForTableRow(first);
+    if (!lineItem)
+        return;
+    const int order = m_sorting.transactionTableViewSortOrder();
+    const QVTPrimaryAccount *account = primaryAccount();
+    const QVTCurrency *currency = account ? account->currency() : nullptr;
+    const QVTRegisterOverlayText texts(mirvo::Locale::current(), QTimeZone::systemTimeZone(),
+                                       currency ? &currency->currencyFormatter() : nullptr);
+    m_overlay->setString(texts.textForLineItem(*lineItem, order));
+    m_overlay->showOver(m_tableView->viewport()->rect(), QVTRegisterOverlayText::overlayWidth(order));
+}
+
+void QVTTransactionTableViewController::preferencesChanged()
+{
+    const bool icons = !mirvo::UserDefaults::standardUserDefaults().boolForKey(
+        QString::fromLatin1(kQVTRegisterImageColumnHiddenPrefKey));
+    if (m_rowCell)
+        m_rowCell->layoutHelper().setShowTransactionIcons(icons);
+    m_editor->view()->helper().setShowTransactionIcons(icons);
+    m_editor->view()->relayout();
+    updateTableHeader();
+    if (m_model)
+        m_model->reloadAll();
+}
+
+QColor QVTTransactionTableViewController::backgroundColorForLineItem(const QVTLineItem &lineItem,
+                                                                     const QString &sectionIdentifier) const
+{
+    if (sectionIdentifier != QLatin1String("category")
+        || !mirvo::UserDefaults::standardUserDefaults().boolForKey(QString::fromLatin1(kDrawCategoryBackgroundColorsKey)))
+        return {};
+    return QVTLineItemFeatureDisplay::displayColor(lineItem);
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "QVTAccountAspectViewController.h"
+#include "QVTTransactionEditorControllerDelegate.h"
+#include "QVTTransactionTableSorting.h"
+
+#include "notifications/ObserverToken.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QVTStatement;
+class QVTTransactionEditorController;
+class QVTTransactionTableHeaderView;
+class QVTTransactionTableModel;
+class QVTTransactionTableOverlayView;
+class QVTTransactionTableView;
+class QVTTransactionTableViewCell;
+class QVTTransactionTableViewCheckboxCell;
+class QVTTransactionTableViewControllerDelegate;
+
+// The register: one row per line item, sorted from its two-line header,
+// with the in-place editor over the selected row, so that selecting a row
+// is the first step of every transaction edit. The account view makes one
+// per register; reconciliation, the import review and the due schedules'
+// sheet embed their own.
+//
+// Style 0 is the plain register; style 1 adds a tick-box column and a tick
+// box in the editor (the import review ticks what to import with them).
+class QVTTransactionTableViewController : public QVTAccountAspectViewController,
+                                          public QVTTransactionEditorControllerDelegate
+{
+public:
+    static constexpr int kNoRow = -1;
+
+    QVTTransactionTableViewController();
+    ~QVTTransactionTableViewController() override;
+
+    QVTTransactionTableView *lineItemTableView();
+    QVTTransactionEditorController *transactionEditorController() const { return m_editor.get(); }
+    QWidget *editorView() const;
+    QVTTransactionTableHeaderView *headerView() const { return m_header; }
+    QVTTransactionTableViewCell *lineItemCell() const { return m_rowCell; }
+    QVTTransactionTableOverlayView *overlayView() const { return m_overlay; }
+
+    QVTTransactionTableViewControllerDelegate *delegate() const { return m_delegate; }
+    void setDelegate(QVTTransactionTableViewControllerDelegate *delegate) { m_delegate = delegate; }
+
+    // The arranged rows; null outside them, and -1 for a line item that is no row.
+    QVTLineItem *lineItemForTableRow(int row) const;
+    int tableRowForLineItem(const QVTLineItem *lineItem) const;
+    const QList<QVTLineItem *> &arrangedLineItems() const;
+    // The row the editor covers, kNoRow while it is hidden.
+    int editingRow() const { return m_editingRow; }
+
+    // The aspect.
+    void releaseViews() override;
+    void setPrimaryAccount(QVTPrimaryAccount *account) override;
+    void setVisibleLineItems(const QList<QVTLineItem *> &lineItems) override;
+    bool selectLineItems(const QList<QVTLineItem *> &lineItems) override;
+    QList<QVTLineItem *> selectedLineItems() const override { return m_selectedLineItems; }
+    QList<QVTLineItem *> operationalLineItems() const override;
+    bool beginEditingLineItem(QVTLineItem *lineItem, bool newTransaction) override;
+    bool saveState(QVariantMap &state) const override;
+    void loadState(const QVariantMap &state) override;
+    bool commitEditing() override;
+    void discardEditing() override;
+    void commitEditingWithCompletion(const std::function<void(bool committed)> &didCommit) override;
+    bool hasUnsavedEdits() const;
+
+    bool showRunningBalance() const { return m_showRunningBalance; }
+    void setShowRunningBalance(bool show);
+    bool warnBeforeDeleting() const { return m_warnBeforeDeleting; }
+    void setWarnBeforeDeleting(bool warn) { m_warnBeforeDeleting = warn; }
+    QVTStatement *reconcileStatement() const { return m_reconcileStatement; }
+    void setReconcileStatement(QVTStatement *statement) { m_reconcileStatement = statement; }
+
+    int transactionTableViewStyle() const { return m_style; }
+    void setTransactionTableViewStyle(int style);
+    // The ticked line items (style 1). Setting them tells the delegate nothing.
+    const QSet<QVTLineItem *> &selectionLineItems() const { return m_selectionLineItems; }
+    void setSelectionLineItems(const QSet<QVTLineItem *> &lineItems);
+    // The editor's tick box was clicked.
+    void setSelectedLineItemFromSender(bool checked);
+
+    void placeEditorForSelectionChange();
+    void selectNextLineItem();
+    void selectPreviousLineItem();
+    // Asked before every change of the selection: with unsaved edits the
+    // editor's commit starts and the change is refused.
+    bool selectionShouldChange();
+
+    // Sorting: the state is the core's; the rows follow it.
+    QVTTransactionTableSorting &sorting() { return m_sorting; }
+    const QVTTransactionTableSorting &sorting() const { return m_sorting; }
+    void sortBy(int order, bool ascending) { m_sorting.sortBy(order, ascending); }
+    void updateTableHeader();
+    // The header segment under the click; answered and run by the sorting.
+    bool willClickInTransactionTable(int field) const;
+    void didClickInTransactionTable(int field);
+
+    // The cleared glyph of a row was clicked (reconciling commands come later).
+    virtual void reconsileStateInTableClicked(int row);
+    // The overlay shows the first visible row's sorted value while the user scrolls.
+    void scrollerContentViewChanged();
+    void preferencesChanged();
+
+    // The editor's questions.
+    void transactionEditorControllerNeedsViewHeightChange(QVTTransactionEditorController *editor, QWidget *view,
+                                                           double height) override;
+    void transactionEditorControllerDidEdit(QVTTransactionEditorController *editor, bool committed,
+                                            QVTLineItem *lineItem) override;
+    QVTStatement *reconsileStatementForTransactionEditorController(QVTTransactionEditorController *editor) override;
+    void transactionEditorControllerDidChangeLayout(QVTTransactionEditorController *editor) override;
+    void transactionEditorControllerSelectNextTransaction(QVTTransactionEditorController *editor) override;
+    void transactionEditorControllerSelectPreviousTransaction(QVTTransactionEditorController *editor) override;
+
+    // The row tint: the line item's display colour while
+    // "drawCategoryBackgroundColors" is on.
+    virtual QColor backgroundColorForLineItem(const QVTLineItem &lineItem, const QString &sectionIdentifier) const;
+
+protected:
+    QWidget *makeView() override;
+
+private:
+    void rearrange();
+    void selectRowAlone(int row);
+    void tableViewSelectionDidChange();
+    void toggleTickOfRow(int row);
+    int rowHeight(int row) const;
+    void resizeEditingRow(int row);
+    QRect editorFrameForRow(int row) const;
+    void showEditorTickBox(bool shown);
+
+    QVTTransactionTableSorting m_sorting;
+    std::unique_ptr<QVTTransactionEditorController> m_editor;
+    QPointer<QVTTransactionTableView> m_tableView;
+    QVTTransactionTableModel *m_model = nullptr;
+    QVTTransactionTableViewCell *m_rowCell = nullptr;
+    QVTTransactionTableViewCheckboxCell *m_checkboxCell = nullptr;
+    QVTTransactionTableHeaderView *m_header = nullptr;
+    QVTTransactionTableOverlayView *m_overlay = nullptr;
+    QPointer<QCheckBox> m_editorSelectionButton;
+    QVTTransactionTableViewControllerDelegate *m_delegate = nullptr;
+    QVTStatement *m_reconcileStatement = nullptr;
+    QList<QVTLineItem *> m_selectedLineItems;
+    QSet<QVTLineItem *> m_selectionLineItems;
+    int m_editingRow = kNoRow;
+    int m_style = 0;
+    bool m_showRunningBalance = false;
+    bool m_warnBeforeDeleting = true;
+    bool m_placingEditor = false;
+    std::vector<mirvo::ObserverToken> m_defaultsObservers;
+};
