@@ -1,0 +1,101 @@
+// The register table over the household book's busiest account (60,000
+// line items): the refill and sort that follow a bracket of line-item
+// edits, and selecting a row, which places the editor over it.
+// Goals: refill and sort under 100 ms, a selection under 5 ms.
+#include "BookGenerator.h"
+
+#include "QVTLineItemPrefetch.h"
+#include "QVTTransactionTableViewController.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Register
+{
+    std::shared_ptr<QVTAccountsPackage> package;
+    QVTPrimaryAccount *account = nullptr;
+    QList<QVTLineItem *> lineItems;
+};
+
+Register &busyRegister()
+{
+    static Register r = [] {
+        Register opened;
+        opened.package = openBook(sharedBenchBookPath());
+        opened.account = opened.package->primaryAccountForName(QStringLiteral("Household Checking"));
+        if (!opened.account)
+            qFatal("book: no busy account");
+        opened.lineItems = opened.account->orderedLineItems();
+        // As a register is once drawn or searched.
+        QVTLineItemPrefetch::prefetchTransactionsWithLineItems(opened.lineItems);
+        return opened;
+    }();
+    return r;
+}
+
+// The table as the account view has it: a window of 900 by 600 points.
+struct ShownTable
+{
+    QWidget window;
+    QVTTransactionTableViewController table;
+
+    explicit ShownTable(int sortOrder)
+    {
+        const Register &r = busyRegister();
+        table.setPrimaryAccount(r.account);
+        table.setVisibleLineItems(r.lineItems);
+        table.sortBy(sortOrder, true);
+        window.resize(900, 600);
+        table.view()->setParent(&window);
+        table.view()->setGeometry(window.rect());
+        window.show();
+        QApplication::processEvents();
+    }
+};
+
+void BM_RefillAndSort(benchmark::State &state)
+{
+    ShownTable shown(int(state.range(0)));
+    const QList<QVTLineItem *> &rows = busyRegister().lineItems;
+    shown.table.selectLineItems({rows.at(rows.size() / 2)});
+    for (auto _ : state)
+        shown.table.setVisibleLineItems(rows);
+    state.counters["rows"] = double(rows.size());
+}
+BENCHMARK(BM_RefillAndSort)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SelectRowAndPlaceEditor(benchmark::State &state)
+{
+    ShownTable shown(0);
+    const QList<QVTLineItem *> &rows = busyRegister().lineItems;
+    qsizetype next = 0;
+    for (auto _ : state) {
+        // Rows far apart, so that each selection scrolls.
+        next = (next + 7919) % rows.size();
+        shown.table.selectLineItems({rows.at(next)});
+        benchmark::DoNotOptimize(shown.table.editingRow());
+    }
+}
+BENCHMARK(BM_SelectRowAndPlaceEditor)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    busyRegister();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
