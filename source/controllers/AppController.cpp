@@ -508,6 +508,29 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
 
     QMenu *view = bar->addMenu(qvtLocalizedString(QStringLiteral("&View")));
     add(view, "Show or Hide Summary", "toggleAuxiliaryViewVisible:");
+    // The register's sort orders; the register answers them while it has the focus.
+    QMenu *sortBy = view->addMenu(qvtLocalizedString(QStringLiteral("Sort By")));
+    for (const auto &[title, selector] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"Date", "toggleSortByDate:"},
+             {"Payee", "toggleSortByPayee:"},
+             {"Withdrawal", "toggleSortByAccountDebitAmount:"},
+             {"Deposit", "toggleSortByAccountDepositAmount:"},
+             {"Category", "toggleSortByCategory:"},
+             {"Type", "toggleSortByTransactionType:"},
+             {"Check Number", "toggleSortByTransactionNumber:"},
+             {"Cleared", "toggleSortByCleared:"},
+             {"Memo", "toggleSortByTransactionNote:"},
+             {"Balance", "toggleSortByBalance:"},
+             {"Exchange Rate", "toggleSortByExchangeRate:"},
+             {"Foreign Amount", "toggleSortByTransactionAmount:"},
+             {"Security", "toggleSortBySecurity:"},
+             {"Price per Share", "toggleSortByPricePerShare:"},
+             {"Commission", "toggleSortByCommission:"},
+             {"Shares In", "toggleSortBySharesIn:"},
+             {"Shares Out", "toggleSortBySharesOut:"},
+             {"Income", "toggleSortByIncome:"},
+             {"Account", "toggleSortByAccount:"}})
+        add(sortBy, title, selector);
 
     QMenu *accounts = bar->addMenu(qvtLocalizedString(QStringLiteral("&Accounts")));
     add(accounts, "New Account…", "makeNewAccount:");

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class QAction;
 class QMenu;
 class QWidget;
@@ -29,6 +31,13 @@ public:
         return true;
     }
     virtual void performAction(const QString &action, QObject *sender) = 0;
+    // Whether a menu item of the action shows a check mark; nullopt: the
+    // item has no check mark. Only asked of the target.
+    virtual std::optional<bool> stateForAction(const QString &action) const
+    {
+        Q_UNUSED(action);
+        return std::nullopt;
+    }
 
     // The responder after this one for responders that are not widgets
     // (window controller -> document -> application); widgets follow their

@@ -27,6 +27,12 @@ QVTTransactionTableView::QVTTransactionTableView(QWidget *parent) : QTableView(p
     });
 }
 
+void QVTTransactionTableView::performAction(const QString &action, QObject *)
+{
+    if (actionPerformed)
+        actionPerformed(action);
+}
+
 QItemSelectionModel::SelectionFlags QVTTransactionTableView::selectionCommand(const QModelIndex &index,
                                                                               const QEvent *event) const
 {

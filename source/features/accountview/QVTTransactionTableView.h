@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QVTClearedGlyphClickTracker.h"
+#include "QVTResponder.h"
 
 #include <QTableView>
 
@@ -10,12 +11,25 @@
 // viewport, and the mouse and keyboard rules the register needs that a
 // plain table lacks. Its owner (the register table controller) answers the
 // hooks; unset hooks change nothing.
-class QVTTransactionTableView : public QTableView
+class QVTTransactionTableView : public QTableView, public QVTResponder
 {
     Q_OBJECT
 
 public:
     explicit QVTTransactionTableView(QWidget *parent = nullptr);
+
+    // The commands the register answers while it or its editor has the
+    // focus (the sort toggles): the owner's answers.
+    std::function<bool(const QString &action)> answersAction;
+    std::function<std::optional<bool>(const QString &action)> actionState;
+    std::function<void(const QString &action)> actionPerformed;
+
+    bool respondsToAction(const QString &action) const override { return answersAction && answersAction(action); }
+    std::optional<bool> stateForAction(const QString &action) const override
+    {
+        return actionState ? actionState(action) : std::nullopt;
+    }
+    void performAction(const QString &action, QObject *sender) override;
 
     // A selection change is refused while this answers true; the refusal
     // calls `selectionRefused` (which starts the editor's commit).

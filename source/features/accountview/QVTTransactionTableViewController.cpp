@@ -126,6 +126,13 @@ QWidget *QVTTransactionTableViewController::makeView()
         m_tableView->viewport()->update(m_tableView->visualRect(m_model->index(row, QVTTransactionTableModel::LineItemColumn)));
     };
     table->scrolledByUser = [this] { scrollerContentViewChanged(); };
+    // The sort toggles of the menus, with the check mark of the stored order.
+    table->answersAction = [](const QString &action) { return QVTTransactionTableSorting::isToggleAction(action); };
+    table->actionState = [this](const QString &action) -> std::optional<bool> {
+        const auto state = m_sorting.validateMenuItem(action);
+        return state && state->hasState ? std::optional<bool>(state->on) : std::nullopt;
+    };
+    table->actionPerformed = [this](const QString &action) { m_sorting.performToggleAction(action); };
     table->viewportResized = [this] {
         if (m_editingRow != kNoRow && m_editor->view()->isVisible())
             m_editor->view()->resizeFrame(editorFrameForRow(m_editingRow), false);

@@ -57,6 +57,11 @@ bool QVTTransactionTableSorting::performToggleAction(const QString &action)
     return true;
 }
 
+bool QVTTransactionTableSorting::isToggleAction(const QString &action)
+{
+    return action.startsWith(QLatin1String("toggle")) && QVTRegisterSortOrders::orderForAction(action);
+}
+
 void QVTTransactionTableSorting::setTransactionTableViewSortOrder(int order)
 {
     m_order = order;

@@ -44,6 +44,7 @@ public:
     // A toggle action ("toggleSortByPayee:", the colon optional); false when
     // the name is no toggle action.
     bool performToggleAction(const QString &action);
+    static bool isToggleAction(const QString &action);
 
     // Stores the order; orders 0, 1, 2, 4, 5, 6, 7 and 8 then run their sort
     // command, the others are only stored.

@@ -12,6 +12,7 @@
 #include "QVTTransactionTableViewCell.h"
 #include "QVTTransactionTableViewController.h"
 #include "QVTTransactionTableViewControllerDelegate.h"
+#include "QVTResponder.h"
 
 #include "primary/QVTGroupAccount.h"
 
@@ -297,4 +298,24 @@ TEST_F(TransactionTableTest, TheOverlayShowsOnlyForTheUsersScrolling)
     table.setVisibleLineItems({});
     QCoreApplication::sendEvent(view()->viewport(), &wheel);
     EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(TransactionTableTest, TheMenusSortTheRegisterThatHasTheFocus)
+{
+    QVTTransactionTableView *register_ = view();
+    const QList<QVTResponder *> chain = QVTResponderChain::chainFrom(table.editorView());
+    ASSERT_FALSE(chain.isEmpty());
+    EXPECT_EQ(chain.first(), static_cast<QVTResponder *>(register_)); // the editor's commands go through the table
+    EXPECT_TRUE(register_->respondsToAction(QStringLiteral("toggleSortByPayee:")));
+    EXPECT_FALSE(register_->respondsToAction(QStringLiteral("sortByPayee")));
+    EXPECT_FALSE(register_->respondsToAction(QStringLiteral("delete:")));
+
+    EXPECT_EQ(register_->stateForAction(QStringLiteral("toggleSortByDate:")), std::optional<bool>(true));
+    register_->performAction(QStringLiteral("toggleSortByPayee:"), nullptr);
+    EXPECT_EQ(table.sorting().transactionTableViewSortOrder(), 1);
+    EXPECT_EQ(register_->stateForAction(QStringLiteral("toggleSortByPayee:")), std::optional<bool>(true));
+    EXPECT_EQ(register_->stateForAction(QStringLiteral("toggleSortByDate:")), std::optional<bool>(false));
+    EXPECT_EQ(register_->stateForAction(QStringLiteral("toggleSortByAccount:")), std::nullopt);
+    EXPECT_EQ(table.lineItemForTableRow(0)->transaction()->title(), QStringLiteral("Payee A"));
+    EXPECT_EQ(table.headerView()->headerCell().sortField(), 5);
 }
