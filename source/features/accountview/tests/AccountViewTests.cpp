@@ -206,9 +206,10 @@ protected:
         return dynamic_cast<RecordingAspect *>(view.currentViewController());
     }
 
+    // Outlives the documents, whose windows' aspects write to it until they go.
+    AspectLog log;
     TempHome home;
     PrintingInteraction interaction{home.path(QString())};
-    AspectLog log;
     AccountsDocument *document = nullptr;
     QVTAccountsPackage *package = nullptr;
     QVTCurrency *usd = nullptr;
@@ -361,6 +362,7 @@ TEST_F(AccountViewTest, ANewAspectKeepsTheSelectionOrSelectsTheLastLineItem)
 
     Error error;
     QVTPrimaryAccount *empty = package->insertNewPrimaryAccount(QStringLiteral("Empty"), 0, usd, &error);
+    ASSERT_TRUE(document->saveDocument(&error));
     view->setSearchString(QString());
     view->setRepresentedObject(empty);
     EXPECT_TRUE(log.selectRequests.constLast().isEmpty());
@@ -381,6 +383,24 @@ TEST_F(AccountViewTest, AnAspectChangeNeedsACommitAndTheControlShowsTheAspectSho
     view->aspectButton()->segmentButton(1)->click();
     EXPECT_EQ(view->aspect(), 3u);
     EXPECT_EQ(view->aspectButton()->selectedSegment(), 3) << "a refused change puts the control back";
+
+    // The asynchronous commit reports the aspect's answer for the content view.
+    std::optional<bool> committed;
+    view->commitEditingWithCompletion([&](QVTAccountsViewControllerBase *controller, bool ok) {
+        EXPECT_EQ(controller, view.get());
+        committed = ok;
+    });
+    EXPECT_EQ(committed, std::optional<bool>(false));
+}
+
+TEST_F(AccountViewTest, AnAccountDeletedWhileShownLeavesTheEmptyRegister)
+{
+    auto view = makeView(checking);
+    package->managedObjectContext()->deleteObject(checking);
+    package->managedObjectContext()->processPendingChanges();
+    EXPECT_EQ(view->primaryAccount(), nullptr);
+    EXPECT_TRUE(view->currentViewController()->visibleLineItems().isEmpty());
+    EXPECT_TRUE(view->viewControllerContentId().isEmpty());
 }
 
 // --- saved state -----------------------------------------------------------------
