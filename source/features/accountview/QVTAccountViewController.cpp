@@ -1,5 +1,6 @@
 #include "QVTAccountViewController.h"
 
+#include "QVTLineItemSearch.h"
 #include "QVTTransactionTableViewController.h"
 
 #include "QVTAccountViewControllerStateData.h"
@@ -49,28 +50,6 @@ QHash<QString, QDateTime> &lastEnteredTransactionDates()
 {
     static QHash<QString, QDateTime> dates;
     return dates;
-}
-
-// Stand-in for the register search until QVTLineItemSearch lands: the
-// payee, memo, category and note, case ignored.
-QList<QVTLineItem *> lineItemsMatchingSearchString(const QList<QVTLineItem *> &lineItems, const QString &searchString)
-{
-    if (searchString.isEmpty())
-        return lineItems;
-    QList<QVTLineItem *> matching;
-    for (QVTLineItem *lineItem : lineItems) {
-        const QVTTransaction *transaction = lineItem->transaction();
-        const QString texts[] = {transaction ? transaction->title() : QString(), lineItem->memo(),
-                                 QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(*lineItem),
-                                 transaction ? transaction->note() : QString()};
-        for (const QString &text : texts) {
-            if (text.contains(searchString, Qt::CaseInsensitive)) {
-                matching.append(lineItem);
-                break;
-            }
-        }
-    }
-    return matching;
 }
 
 QList<QVTLineItem *> liveLineItems(QList<QVTLineItem *> lineItems)
@@ -253,7 +232,7 @@ void QVTAccountViewController::updateVisisbleLineItmes()
         return;
     QList<QVTLineItem *> lineItems = m_account ? liveLineItems(m_account->orderedLineItems()) : QList<QVTLineItem *>();
     if (!m_searchString.isEmpty())
-        lineItems = lineItemsMatchingSearchString(lineItems, m_searchString);
+        lineItems = QVTLineItemSearch::lineItemsMatchingSearchString(lineItems, m_searchString);
     m_currentViewController->setRepresentedObject(m_account ? m_account->accountsPackage() : accountsPackage());
     m_currentViewController->setPrimaryAccount(m_account);
     m_currentViewController->setVisibleLineItems(lineItems);

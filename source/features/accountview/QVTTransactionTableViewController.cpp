@@ -51,7 +51,8 @@ QVTTransactionTableViewController::QVTTransactionTableViewController() : m_edito
 
 QVTTransactionTableViewController::~QVTTransactionTableViewController()
 {
-    m_defaultsObservers.clear();
+    // The table goes while the editor and the state its callbacks read still live.
+    releaseViews();
     m_editor->setDelegate(nullptr);
 }
 
@@ -64,6 +65,21 @@ QVTTransactionTableView *QVTTransactionTableViewController::lineItemTableView()
 QWidget *QVTTransactionTableViewController::editorView() const
 {
     return m_editor->view();
+}
+
+QVTTransactionTableHeaderView *QVTTransactionTableViewController::headerView() const
+{
+    return m_header;
+}
+
+QVTTransactionTableViewCell *QVTTransactionTableViewController::lineItemCell() const
+{
+    return m_rowCell;
+}
+
+QVTTransactionTableOverlayView *QVTTransactionTableViewController::overlayView() const
+{
+    return m_overlay;
 }
 
 QWidget *QVTTransactionTableViewController::makeView()
@@ -158,6 +174,30 @@ QWidget *QVTTransactionTableViewController::makeView()
 void QVTTransactionTableViewController::releaseViews()
 {
     m_defaultsObservers.clear();
+    // Nothing the table does while it is destroyed reaches this controller:
+    // its model and selection go before the table itself.
+    if (m_tableView) {
+        QObject::disconnect(m_tableView->selectionModel(), nullptr, m_tableView, nullptr);
+        if (m_header)
+            QObject::disconnect(m_header, nullptr, m_tableView, nullptr);
+        m_tableView->selectionShouldChange = nullptr;
+        m_tableView->activeGlyphRect = nullptr;
+        m_tableView->glyphClicked = nullptr;
+        m_tableView->glyphHighlightChanged = nullptr;
+        m_tableView->scrolledByUser = nullptr;
+        m_tableView->viewportResized = nullptr;
+        m_tableView->answersAction = nullptr;
+        m_tableView->actionState = nullptr;
+        m_tableView->actionPerformed = nullptr;
+    }
+    if (m_model) {
+        m_model->isTicked = nullptr;
+        m_model->toggleTick = nullptr;
+    }
+    if (m_rowCell)
+        m_rowCell->backgroundColorProvider = nullptr;
+    if (m_header)
+        m_header->willClickField = nullptr;
     m_editor->setOriginalItem(nullptr);
     // The editor's view belongs to the table's viewport: take it back first,
     // so that the editor outlives its table.

@@ -43,9 +43,9 @@ public:
     QVTTransactionTableView *lineItemTableView();
     QVTTransactionEditorController *transactionEditorController() const { return m_editor.get(); }
     QWidget *editorView() const;
-    QVTTransactionTableHeaderView *headerView() const { return m_header; }
-    QVTTransactionTableViewCell *lineItemCell() const { return m_rowCell; }
-    QVTTransactionTableOverlayView *overlayView() const { return m_overlay; }
+    QVTTransactionTableHeaderView *headerView() const;
+    QVTTransactionTableViewCell *lineItemCell() const;
+    QVTTransactionTableOverlayView *overlayView() const;
 
     QVTTransactionTableViewControllerDelegate *delegate() const { return m_delegate; }
     void setDelegate(QVTTransactionTableViewControllerDelegate *delegate) { m_delegate = delegate; }
@@ -127,6 +127,8 @@ protected:
     QWidget *makeView() override;
 
 private:
+    // The table and its parts belong to the widget the view is placed in,
+    // which may delete them before this controller: they are held weakly.
     void rearrange();
     void selectRowAlone(int row);
     void tableViewSelectionDidChange();
@@ -139,11 +141,11 @@ private:
     QVTTransactionTableSorting m_sorting;
     std::unique_ptr<QVTTransactionEditorController> m_editor;
     QPointer<QVTTransactionTableView> m_tableView;
-    QVTTransactionTableModel *m_model = nullptr;
-    QVTTransactionTableViewCell *m_rowCell = nullptr;
-    QVTTransactionTableViewCheckboxCell *m_checkboxCell = nullptr;
-    QVTTransactionTableHeaderView *m_header = nullptr;
-    QVTTransactionTableOverlayView *m_overlay = nullptr;
+    QPointer<QVTTransactionTableModel> m_model;
+    QPointer<QVTTransactionTableViewCell> m_rowCell;
+    QPointer<QVTTransactionTableViewCheckboxCell> m_checkboxCell;
+    QPointer<QVTTransactionTableHeaderView> m_header;
+    QPointer<QVTTransactionTableOverlayView> m_overlay;
     QPointer<QCheckBox> m_editorSelectionButton;
     QVTTransactionTableViewControllerDelegate *m_delegate = nullptr;
     QVTStatement *m_reconcileStatement = nullptr;

@@ -170,9 +170,17 @@ protected:
 
     void TearDown() override
     {
-        QVTAccountViewController::setAspectViewControllerFactory(nullptr);
+        QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
+        // The documents go with the test: their windows' aspects write to
+        // this test's log, and their files live in its home.
+        for (AccountsDocument *open : CVLDocumentController::sharedDocumentController().documents())
+            open->close();
+        QCoreApplication::processEvents();
+        // Closing saves, and a save starts background balances again: they
+        // end before the next test, and before the process does.
         QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
         QCoreApplication::processEvents();
+        QVTAccountViewController::setAspectViewControllerFactory(nullptr);
     }
 
     AccountsDocument *openDocument(const QString &name)
