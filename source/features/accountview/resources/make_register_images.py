@@ -7,54 +7,11 @@ antialiased by 4x4 supersampling. Run from anywhere: writes the files into
 register/ beside this script."""
 import math
 import os
-import struct
-import zlib
+import sys
 
-SAMPLES = 4
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-
-def hex_colour(text, alpha=255):
-    return (int(text[1:3], 16), int(text[3:5], 16), int(text[5:7], 16), alpha)
-
-
-class Canvas:
-    def __init__(self, width, height):
-        self.width = width
-        self.height = height
-        self.pixels = [[(0, 0, 0, 0)] * width for _ in range(height)]
-
-    def fill(self, inside, colour):
-        """Paints colour over every pixel by the share of its samples for which inside(x, y) holds."""
-        r, g, b, a = colour
-        step = 1.0 / SAMPLES
-        for py in range(self.height):
-            row = self.pixels[py]
-            for px in range(self.width):
-                hits = 0
-                for sy in range(SAMPLES):
-                    y = py + (sy + 0.5) * step
-                    for sx in range(SAMPLES):
-                        if inside(px + (sx + 0.5) * step, y):
-                            hits += 1
-                if not hits:
-                    continue
-                src_a = a / 255.0 * hits / (SAMPLES * SAMPLES)
-                dr, dg, db, da = row[px]
-                dst_a = da / 255.0
-                out_a = src_a + dst_a * (1 - src_a)
-                if out_a <= 0:
-                    continue
-                blend = lambda s, d: (s * src_a + d * dst_a * (1 - src_a)) / out_a
-                row[px] = (round(blend(r, dr)), round(blend(g, dg)), round(blend(b, db)), round(out_a * 255))
-
-    def png(self):
-        raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in self.pixels)
-
-        def chunk(kind, data):
-            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
-        return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+from pngcanvas import Canvas, hex_colour
 
 
 def disc(cx, cy, radius):

@@ -6,54 +6,13 @@ Run from anywhere: writes images/Default_Transaction.png and
 images/Default_Security_Tran.png beside this script."""
 import math
 import os
-import struct
-import zlib
+import sys
 
 SIZE = 46
-SAMPLES = 4
 
-
-def hex_colour(text, alpha=255):
-    return (int(text[1:3], 16), int(text[3:5], 16), int(text[5:7], 16), alpha)
-
-
-class Canvas:
-    def __init__(self, size):
-        self.size = size
-        self.pixels = [[(0, 0, 0, 0)] * size for _ in range(size)]
-
-    def fill(self, inside, colour):
-        """Paints colour over every pixel by the share of its samples for which inside(x, y) holds."""
-        r, g, b, a = colour
-        step = 1.0 / SAMPLES
-        for py in range(self.size):
-            row = self.pixels[py]
-            for px in range(self.size):
-                hits = 0
-                for sy in range(SAMPLES):
-                    y = py + (sy + 0.5) * step
-                    for sx in range(SAMPLES):
-                        if inside(px + (sx + 0.5) * step, y):
-                            hits += 1
-                if not hits:
-                    continue
-                src_a = a / 255.0 * hits / (SAMPLES * SAMPLES)
-                dr, dg, db, da = row[px]
-                dst_a = da / 255.0
-                out_a = src_a + dst_a * (1 - src_a)
-                if out_a <= 0:
-                    continue
-                blend = lambda s, d: (s * src_a + d * dst_a * (1 - src_a)) / out_a
-                row[px] = (round(blend(r, dr)), round(blend(g, dg)), round(blend(b, db)), round(out_a * 255))
-
-    def png(self):
-        raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in self.pixels)
-
-        def chunk(kind, data):
-            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-        header = struct.pack(">IIBBBBB", self.size, self.size, 8, 6, 0, 0, 0)
-        return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+# The canvas the register's other pictures are drawn with.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources"))
+from pngcanvas import Canvas, hex_colour  # noqa: E402
 
 
 def rounded_rect(x0, y0, x1, y1, radius):
@@ -100,7 +59,7 @@ def shadow_of(shape, dx=0.0, dy=1.0):
 
 def receipt():
     """A till receipt with a torn lower edge, a few lines of text and a total."""
-    canvas = Canvas(SIZE)
+    canvas = Canvas(SIZE, SIZE)
     left, right, top, bottom = 10.0, 36.0, 5.0, 38.0
     teeth = [(left, bottom)]
     count = 5
@@ -124,7 +83,7 @@ def receipt():
 
 def rising_chart():
     """Three bars on a tile with a trend line that ends in an arrow."""
-    canvas = Canvas(SIZE)
+    canvas = Canvas(SIZE, SIZE)
     tile = rounded_rect(5.0, 6.0, 41.0, 40.0, 5.0)
     canvas.fill(shadow_of(tile, 0.0, 1.2), (0, 0, 0, 46))
     canvas.fill(tile, hex_colour("#f3f7fb"))
