@@ -3,6 +3,7 @@
 // heights), one row's plan, and the picture cache: a hit with its file
 // check, and first thumbnails of a picture and of a PDF page.
 // Goals: a viewport under 8 ms, a cache hit under 5 µs.
+#include "BookBenchMain.h"
 #include "BookGenerator.h"
 
 #include "QVTImageCache.h"
@@ -283,12 +284,5 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    busyRegister();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBookBenchmarks<QApplication>(argc, argv, [] { busyRegister(); });
 }

@@ -2,6 +2,7 @@
 // line items): the refill and sort that follow a bracket of line-item
 // edits, and selecting a row, which places the editor over it.
 // Goals: refill and sort under 100 ms, a selection under 5 ms.
+#include "BookBenchMain.h"
 #include "BookGenerator.h"
 
 #include "QVTLineItemPrefetch.h"
@@ -89,13 +90,7 @@ BENCHMARK(BM_SelectRowAndPlaceEditor)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    busyRegister();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return runBookBenchmarks<QApplication>(argc, argv, [] { busyRegister(); });
 }
