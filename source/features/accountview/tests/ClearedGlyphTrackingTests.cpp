@@ -8,20 +8,14 @@
 #include "QVTTransactionTableViewCheckboxCell.h"
 
 #include <QAbstractTableModel>
-#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
 using Tracker = QVTClearedGlyphClickTracker;
-
-void send(QWidget *widget, QEvent::Type type, const QPointF &position, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, position, widget->mapToGlobal(position), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
 
 class GlyphTrackingTest : public RowsTest
 {
@@ -198,9 +192,9 @@ protected:
         return cell->activeRectForLineItem(*model->lineItems.at(row), view->visualRect(index)).center();
     }
 
-    void press(const QPointF &p) { send(view->viewport(), QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
-    void drag(const QPointF &p) { send(view->viewport(), QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-    void release(const QPointF &p) { send(view->viewport(), QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
+    void press(const QPointF &p) { QTest::mousePress(view->viewport(), Qt::LeftButton, {}, p.toPoint()); }
+    void drag(const QPointF &p) { QTest::mouseMove(view->viewport(), p.toPoint()); }
+    void release(const QPointF &p) { QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, p.toPoint()); }
 
     QVTTransactionTableViewCheckboxCell tick;
     std::unique_ptr<RowsModel> model;

@@ -2,11 +2,10 @@
 // table's header.
 #include "QVTTransactionTableHeaderView.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -41,15 +40,10 @@ protected:
         return header->headerCell().frameForField(field, header->headerCellFrame()).center();
     }
 
-    void send(QEvent::Type type, const QPointF &position, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        QWidget *target = header->viewport();
-        QMouseEvent event(type, position, target->mapToGlobal(position), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-    void press(const QPointF &p) { send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
-    void drag(const QPointF &p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-    void release(const QPointF &p) { send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
+    // QTest keeps the left button held between the press and the release.
+    void press(const QPointF &p) { QTest::mousePress(header->viewport(), Qt::LeftButton, {}, p.toPoint()); }
+    void drag(const QPointF &p) { QTest::mouseMove(header->viewport(), p.toPoint()); }
+    void release(const QPointF &p) { QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, p.toPoint()); }
 
     QStandardItemModel model{0, 2};
     QTableView table;
@@ -153,9 +147,9 @@ TEST_F(HeaderViewTest, ADoubleClickIsTwoClicks)
 {
     QSignalSpy clicks(header, &QVTTransactionTableHeaderView::fieldClicked);
     const QPointF date = centreOf(2);
-    press(date);
-    release(date);
-    send(QEvent::MouseButtonDblClick, date, Qt::LeftButton, Qt::LeftButton);
+    // What a double click delivers: a click, then a double-click press and its release.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, date.toPoint());
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, date.toPoint());
     release(date);
     EXPECT_EQ(clicks.size(), 2);
 }
