@@ -128,9 +128,18 @@ TEST_F(TransactionTableTest, TheEditorCoversTheOneSelectedRow)
         EXPECT_EQ(rowHeight(row), 48) << row;
     EXPECT_EQ(table.selectedLineItems().size(), 3);
 
+}
+
+TEST_F(TransactionTableTest, ScreenshotOfPlainForeignAndInvestmentRows)
+{
+    // Rows of every layout style in one register, as a smart account shows them.
+    QList<QVTLineItem *> rows = checking->orderedLineItems().mid(0, 3);
+    rows << split() << foreignPayment() << trade("Buy") << trade("Dividend") << payment("-19.99", rent);
+    table.setVisibleLineItems(rows);
+    ASSERT_TRUE(table.selectLineItems({rows.at(1)}));
+    QCoreApplication::processEvents();
     const QString folder = QString::fromUtf8(MIRVO_SCREENSHOT_DIR);
     QDir().mkpath(folder);
-    click(2);
     EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/register.png")));
 }
 
