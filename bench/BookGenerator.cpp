@@ -4,6 +4,7 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTFeaturePackages.h"
+#include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransactionType.h"
 
 #include "decimal/Decimal.h"
@@ -127,6 +128,20 @@ const QString &sharedBenchBookPath()
         return p;
     }();
     return path;
+}
+
+BenchRegister &sharedBusyRegister()
+{
+    static BenchRegister busy = [] {
+        BenchRegister opened;
+        opened.package = openBook(sharedBenchBookPath());
+        opened.account = opened.package->primaryAccountForName(QStringLiteral("Household Checking"));
+        if (!opened.account)
+            qFatal("book: no account \"Household Checking\"");
+        opened.lineItems = opened.account->orderedLineItems();
+        return opened;
+    }();
+    return busy;
 }
 
 bool generateBook(const QString &path, const BookSpec &spec, BookSummary *summary, Error *error)

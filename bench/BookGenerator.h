@@ -7,12 +7,15 @@
 
 #include "core/Error.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 
 class QVTAccountsPackage;
+class QVTLineItem;
+class QVTPrimaryAccount;
 
 struct BookSpec
 {
@@ -58,6 +61,16 @@ std::shared_ptr<QVTAccountsPackage> openBook(const QString &path);
 // temporary folder on first use; MIRVO_BENCH_SMALL_BOOK=1 makes it at the
 // small size. A book that cannot be made ends the program.
 const QString &sharedBenchBookPath();
+
+// The shared book, opened once per program, with the register of its
+// busiest account ("Household Checking") as the store first reads it.
+struct BenchRegister
+{
+    std::shared_ptr<QVTAccountsPackage> package;
+    QVTPrimaryAccount *account = nullptr;
+    QList<QVTLineItem *> lineItems;
+};
+BenchRegister &sharedBusyRegister();
 
 // The deterministic unique id of the n-th object the generator makes.
 QString bookUniqueID(std::uint64_t n);

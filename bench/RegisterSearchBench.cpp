@@ -27,41 +27,24 @@ using namespace mirvo;
 
 namespace {
 
-// The open book and the busy account's register, loaded once for all the
-// benchmarks that only read.
-struct OpenBook
+// The busy account's register, read as it is before anyone searches.
+BenchRegister &warmRegister()
 {
-    std::shared_ptr<QVTAccountsPackage> package;
-    QVTPrimaryAccount *busy = nullptr;
-    QList<QVTLineItem *> register_;
-};
-
-OpenBook &openBookOnce()
-{
-    static OpenBook open = [] {
-        OpenBook b;
-        b.package = openBook(sharedBenchBookPath());
-        for (QVTPrimaryAccount *account : b.package->orderedActiveSourceAccounts()) {
-            if (account->name() == QLatin1String("Household Checking"))
-                b.busy = account;
-        }
-        if (!b.busy)
-            qFatal("book: no account \"Household Checking\"");
-        b.register_ = b.busy->orderedLineItems();
-        // What the register's rows have read before anyone searches.
-        QVTLineItemSearch::lineItemsMatchingSearchString(b.register_, QStringLiteral("warm up"));
+    static BenchRegister &busy = [] () -> BenchRegister & {
+        BenchRegister &b = sharedBusyRegister();
+        QVTLineItemSearch::lineItemsMatchingSearchString(b.lineItems, QStringLiteral("warm up"));
         return b;
     }();
-    return open;
+    return busy;
 }
 
 void search(benchmark::State &state, const QString &text)
 {
-    OpenBook &b = openBookOnce();
+    BenchRegister &b = warmRegister();
     qsizetype found = 0;
     for (auto _ : state)
-        found = QVTLineItemSearch::lineItemsMatchingSearchString(b.register_, text).size();
-    state.counters["lineItems"] = double(b.register_.size());
+        found = QVTLineItemSearch::lineItemsMatchingSearchString(b.lineItems, text).size();
+    state.counters["lineItems"] = double(b.lineItems.size());
     state.counters["found"] = double(found);
 }
 
@@ -117,12 +100,12 @@ BENCHMARK(BM_SearchNoMatchCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 // caller of the predicate would: what the search's own reading saves.
 void BM_SearchNoMatchPlainPredicate(benchmark::State &state)
 {
-    OpenBook &b = openBookOnce();
+    BenchRegister &b = warmRegister();
     const Predicate predicate = QVTLineItemSearch::lineItemPredicateForSearchString(QStringLiteral("no such text"));
     qsizetype found = 0;
     for (auto _ : state) {
         found = 0;
-        for (const QVTLineItem *lineItem : std::as_const(b.register_))
+        for (const QVTLineItem *lineItem : std::as_const(b.lineItems))
             found += predicate.evaluate(*lineItem) ? 1 : 0;
     }
     state.counters["found"] = double(found);
@@ -131,8 +114,8 @@ BENCHMARK(BM_SearchNoMatchPlainPredicate)->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_DestinationAccountsMenu(benchmark::State &state)
 {
-    OpenBook &b = openBookOnce();
-    const QList<QVTAccount *> exclude{b.busy};
+    BenchRegister &b = warmRegister();
+    const QList<QVTAccount *> exclude{b.account};
     qsizetype items = 0;
     for (auto _ : state)
         items = QVTAccountMenus::destinationAccountsMenuForAccountsPackage(b.package.get(), exclude).items().size();
@@ -142,10 +125,10 @@ BENCHMARK(BM_DestinationAccountsMenu)->Unit(benchmark::kMicrosecond);
 
 void BM_TransactionTypeMenu(benchmark::State &state)
 {
-    OpenBook &b = openBookOnce();
+    BenchRegister &b = warmRegister();
     qsizetype items = 0;
     for (auto _ : state)
-        items = QVTAccountMenus::transactionTypeMenuForAccount(b.busy).items().size();
+        items = QVTAccountMenus::transactionTypeMenuForAccount(b.account).items().size();
     state.counters["items"] = double(items);
 }
 BENCHMARK(BM_TransactionTypeMenu)->Unit(benchmark::kMicrosecond);
@@ -155,10 +138,10 @@ BENCHMARK(BM_TransactionTypeMenu)->Unit(benchmark::kMicrosecond);
 // in memory only, for this benchmark.
 void BM_SecurityMenu(benchmark::State &state)
 {
-    OpenBook &b = openBookOnce();
+    BenchRegister &b = warmRegister();
     QVTAccountsPackage *package = b.package.get();
     ManagedObjectContext *context = package->managedObjectContext();
-    QVTCurrency *dollars = b.busy->currency();
+    QVTCurrency *dollars = b.account->currency();
     for (int i = 0; i < 60; ++i) {
         QVTSecurity *security = package->insertNewSecurity(QStringLiteral("Security %1").arg(i + 1),
                                                            QStringLiteral("S%1").arg(i + 1), dollars, nullptr);
@@ -174,7 +157,7 @@ void BM_SecurityMenu(benchmark::State &state)
     brokerage->setToOne(QStringLiteral("currency"), dollars);
     QVTLineItem *buy = brokerage->insertNewTransaction(QDateTime::currentDateTimeUtc());
     buy->transaction()->setTransactionType(package->transactionTypeForIdentifier(QStringLiteral("Buy")));
-    QList<QVTLineItem *> selection = b.register_.mid(0, 999);
+    QList<QVTLineItem *> selection = b.lineItems.mid(0, 999);
     selection.prepend(buy);
 
     qsizetype items = 0;
@@ -189,5 +172,5 @@ BENCHMARK(BM_SecurityMenu)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    return runBookBenchmarks(argc, argv, [] { openBookOnce(); });
+    return runBookBenchmarks(argc, argv, [] { warmRegister(); });
 }

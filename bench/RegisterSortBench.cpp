@@ -16,35 +16,11 @@
 
 namespace {
 
-struct Register
-{
-    std::shared_ptr<QVTAccountsPackage> package;
-    QList<QVTLineItem *> lineItems;
-};
-
-// The busiest account of the benchmarks' shared book.
-Register &busyRegister()
-{
-    static Register r = [] {
-        Register opened;
-        opened.package = openBook(sharedBenchBookPath());
-        auto *account = opened.package->primaryAccountForName(QStringLiteral("Household Checking"));
-        if (!account)
-            qFatal("book: no busy account");
-        opened.lineItems = account->orderedLineItems();
-        // Loaded as a register is once it was drawn or searched: the figures
-        // are the sorts', not the store's first reading of the other sides.
-        QVTLineItemPrefetch::prefetchTransactionsWithLineItems(opened.lineItems);
-        return opened;
-    }();
-    return r;
-}
-
 void BM_ArrangeBySortOrder(benchmark::State &state)
 {
     const int order = int(state.range(0));
     const bool ascending = state.range(1) != 0;
-    const QList<QVTLineItem *> &rows = busyRegister().lineItems;
+    const QList<QVTLineItem *> &rows = sharedBusyRegister().lineItems;
     const auto descriptors = QVTRegisterSortOrders::sortDescriptors(order, ascending);
     for (auto _ : state)
         benchmark::DoNotOptimize(QVTRegisterRowArranger::arrangedLineItems(rows, descriptors).size());
@@ -60,5 +36,8 @@ BENCHMARK(BM_ArrangeBySortOrder)
 
 int main(int argc, char **argv)
 {
-    return runBookBenchmarks(argc, argv, [] { busyRegister(); });
+    // Loaded as a register is once it was drawn or searched: the figures are
+    // the sorts', not the store's first reading of the other sides.
+    return runBookBenchmarks(argc, argv,
+                             [] { QVTLineItemPrefetch::prefetchTransactionsWithLineItems(sharedBusyRegister().lineItems); });
 }

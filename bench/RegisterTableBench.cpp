@@ -18,29 +18,6 @@
 
 namespace {
 
-struct Register
-{
-    std::shared_ptr<QVTAccountsPackage> package;
-    QVTPrimaryAccount *account = nullptr;
-    QList<QVTLineItem *> lineItems;
-};
-
-Register &busyRegister()
-{
-    static Register r = [] {
-        Register opened;
-        opened.package = openBook(sharedBenchBookPath());
-        opened.account = opened.package->primaryAccountForName(QStringLiteral("Household Checking"));
-        if (!opened.account)
-            qFatal("book: no busy account");
-        opened.lineItems = opened.account->orderedLineItems();
-        // As a register is once drawn or searched.
-        QVTLineItemPrefetch::prefetchTransactionsWithLineItems(opened.lineItems);
-        return opened;
-    }();
-    return r;
-}
-
 // The table as the account view has it: a window of 900 by 600 points.
 struct ShownTable
 {
@@ -49,7 +26,7 @@ struct ShownTable
 
     explicit ShownTable(int sortOrder)
     {
-        const Register &r = busyRegister();
+        const BenchRegister &r = sharedBusyRegister();
         table.setPrimaryAccount(r.account);
         table.setVisibleLineItems(r.lineItems);
         table.sortBy(sortOrder, true);
@@ -64,7 +41,7 @@ struct ShownTable
 void BM_RefillAndSort(benchmark::State &state)
 {
     ShownTable shown(int(state.range(0)));
-    const QList<QVTLineItem *> &rows = busyRegister().lineItems;
+    const QList<QVTLineItem *> &rows = sharedBusyRegister().lineItems;
     shown.table.selectLineItems({rows.at(rows.size() / 2)});
     for (auto _ : state)
         shown.table.setVisibleLineItems(rows);
@@ -75,7 +52,7 @@ BENCHMARK(BM_RefillAndSort)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecon
 void BM_SelectRowAndPlaceEditor(benchmark::State &state)
 {
     ShownTable shown(0);
-    const QList<QVTLineItem *> &rows = busyRegister().lineItems;
+    const QList<QVTLineItem *> &rows = sharedBusyRegister().lineItems;
     qsizetype next = 0;
     for (auto _ : state) {
         // Rows far apart, so that each selection scrolls.
@@ -92,5 +69,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    return runBookBenchmarks<QApplication>(argc, argv, [] { busyRegister(); });
+    // As a register is once drawn or searched.
+    return runBookBenchmarks<QApplication>(
+        argc, argv, [] { QVTLineItemPrefetch::prefetchTransactionsWithLineItems(sharedBusyRegister().lineItems); });
 }

@@ -42,10 +42,10 @@ constexpr auto kDrawCategoryBackgroundColorsKey = "drawCategoryBackgroundColors"
 QVTTransactionTableViewController::QVTTransactionTableViewController() : m_editor(std::make_unique<QVTTransactionEditorController>())
 {
     m_editor->setDelegate(this);
+    // Arranging places the editor again over the row that stays selected.
     m_sorting.sortDidChange = [this] {
         rearrange();
         updateTableHeader();
-        placeEditorForSelectionChange();
     };
 }
 
@@ -167,7 +167,6 @@ QWidget *QVTTransactionTableViewController::makeView()
 
     rearrange();
     updateTableHeader();
-    placeEditorForSelectionChange();
     return table;
 }
 
@@ -236,6 +235,7 @@ int QVTTransactionTableViewController::tableRowForLineItem(const QVTLineItem *li
 void QVTTransactionTableViewController::setPrimaryAccount(QVTPrimaryAccount *account)
 {
     QVTAccountAspectViewController::setPrimaryAccount(account);
+    m_overlayText.reset();
     // Smart and group accounts have no running balances.
     setShowRunningBalance(account && account->canBeUsedByLineItems());
 }
@@ -244,7 +244,6 @@ void QVTTransactionTableViewController::setVisibleLineItems(const QList<QVTLineI
 {
     QVTAccountAspectViewController::setVisibleLineItems(lineItems);
     rearrange();
-    placeEditorForSelectionChange();
 }
 
 void QVTTransactionTableViewController::rearrange()
@@ -646,11 +645,14 @@ void QVTTransactionTableViewController::scrollerContentViewChanged()
     if (!lineItem)
         return;
     const int order = m_sorting.transactionTableViewSortOrder();
-    const QVTPrimaryAccount *account = primaryAccount();
-    const QVTCurrency *currency = account ? account->currency() : nullptr;
-    const QVTRegisterOverlayText texts(mirvo::Locale::current(), QTimeZone::systemTimeZone(),
-                                       currency ? &currency->currencyFormatter() : nullptr);
-    m_overlay->setString(texts.textForLineItem(*lineItem, order));
+    // Made once per account: scroll events come many a second.
+    if (!m_overlayText) {
+        const QVTPrimaryAccount *account = primaryAccount();
+        const QVTCurrency *currency = account ? account->currency() : nullptr;
+        m_overlayText = std::make_unique<QVTRegisterOverlayText>(mirvo::Locale::current(), QTimeZone::systemTimeZone(),
+                                                                 currency ? &currency->currencyFormatter() : nullptr);
+    }
+    m_overlay->setString(m_overlayText->textForLineItem(*lineItem, order));
     m_overlay->showOver(m_tableView->viewport()->rect(), QVTRegisterOverlayText::overlayWidth(order));
 }
 

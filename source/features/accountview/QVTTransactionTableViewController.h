@@ -13,6 +13,7 @@
 #include <vector>
 
 class QCheckBox;
+class QVTRegisterOverlayText;
 class QVTStatement;
 class QVTTransactionEditorController;
 class QVTTransactionTableHeaderView;
@@ -157,4 +158,5 @@ private:
     bool m_warnBeforeDeleting = true;
     bool m_placingEditor = false;
     std::vector<mirvo::ObserverToken> m_defaultsObservers;
+    std::unique_ptr<QVTRegisterOverlayText> m_overlayText;
 };

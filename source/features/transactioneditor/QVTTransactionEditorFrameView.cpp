@@ -20,16 +20,20 @@ struct FieldPlace
     const char *frameName;
     QRectF (QVTTransactionEditorLayoutHelper::*frame)() const;
     Qt::Alignment alignment;
+    // The helper's predicate for fields that some layout styles hide.
+    bool (QVTTransactionEditorLayoutHelper::*shown)() const = nullptr;
 };
 
 // The fields the stand-in shows, on the frames the row draws them in.
 const FieldPlace kFields[] = {
     {"dateFrame", &QVTTransactionEditorLayoutHelper::dateFrame, Qt::AlignCenter},
     {"transactionTypeFrame", &QVTTransactionEditorLayoutHelper::transactionTypeFrame, Qt::AlignLeft | Qt::AlignVCenter},
-    {"payeeFrame", &QVTTransactionEditorLayoutHelper::payeeFrame, Qt::AlignLeft | Qt::AlignVCenter},
+    {"payeeFrame", &QVTTransactionEditorLayoutHelper::payeeFrame, Qt::AlignLeft | Qt::AlignVCenter,
+     &QVTTransactionEditorLayoutHelper::showPayee},
     {"debitFrame", &QVTTransactionEditorLayoutHelper::debitFrame, Qt::AlignRight | Qt::AlignVCenter},
     {"creditFrame", &QVTTransactionEditorLayoutHelper::creditFrame, Qt::AlignRight | Qt::AlignVCenter},
-    {"transactionNumberFrame", &QVTTransactionEditorLayoutHelper::transactionNumberFrame, Qt::AlignLeft | Qt::AlignVCenter},
+    {"transactionNumberFrame", &QVTTransactionEditorLayoutHelper::transactionNumberFrame, Qt::AlignLeft | Qt::AlignVCenter,
+     &QVTTransactionEditorLayoutHelper::showTransactionNumber},
     {"categoryFrame", &QVTTransactionEditorLayoutHelper::categoryFrame, Qt::AlignLeft | Qt::AlignVCenter},
     {"memoFrame", &QVTTransactionEditorLayoutHelper::memoFrame, Qt::AlignLeft | Qt::AlignVCenter},
 };
@@ -48,20 +52,19 @@ QVTTransactionEditorFrameView::QVTTransactionEditorFrameView(QWidget *parent) : 
 {
     setObjectName(QStringLiteral("transactionEditorView"));
     setAutoFillBackground(false);
-    for (const FieldPlace &place : kFields)
-        field(QString::fromLatin1(place.frameName), place.alignment);
+    for (const FieldPlace &place : kFields) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(place.frameName));
+        label->setAlignment(place.alignment);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_fields.insert(label->objectName(), label);
+    }
 }
 
-QLabel *QVTTransactionEditorFrameView::field(const QString &frameName, Qt::Alignment alignment)
+void QVTTransactionEditorFrameView::setFieldText(const QString &frameName, const QString &text)
 {
-    QLabel *&label = m_fields[frameName];
-    if (!label) {
-        label = new QLabel(this);
-        label->setObjectName(frameName);
-        label->setAlignment(alignment);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    }
-    return label;
+    if (QLabel *label = m_fields.value(frameName))
+        label->setText(text);
 }
 
 QString QVTTransactionEditorFrameView::fieldText(const QString &frameName) const
@@ -83,14 +86,14 @@ void QVTTransactionEditorFrameView::showLineItem(const QVTLineItem *lineItem)
     dates.setTimeStyle(mirvo::DateFormatter::Style::None);
     const QVTTransactionType *type = transaction->transactionType();
     const std::optional<qint64> number = transaction->checkNumber();
-    field(QStringLiteral("dateFrame"), {})->setText(transaction->date().isValid() ? dates.format(transaction->date()) : QString());
-    field(QStringLiteral("transactionTypeFrame"), {})->setText(type ? type->localizedName() : QString());
-    field(QStringLiteral("payeeFrame"), {})->setText(transaction->title());
-    field(QStringLiteral("debitFrame"), {})->setText(amountText(*lineItem, QVTLineItemFeatureDisplay::accountDebitAmount(*lineItem)));
-    field(QStringLiteral("creditFrame"), {})->setText(amountText(*lineItem, QVTLineItemFeatureDisplay::accountCreditAmount(*lineItem)));
-    field(QStringLiteral("transactionNumberFrame"), {})->setText(number ? QString::number(*number) : QString());
-    field(QStringLiteral("categoryFrame"), {})->setText(QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(*lineItem));
-    field(QStringLiteral("memoFrame"), {})->setText(transaction->note());
+    setFieldText(QStringLiteral("dateFrame"), transaction->date().isValid() ? dates.format(transaction->date()) : QString());
+    setFieldText(QStringLiteral("transactionTypeFrame"), type ? type->localizedName() : QString());
+    setFieldText(QStringLiteral("payeeFrame"), transaction->title());
+    setFieldText(QStringLiteral("debitFrame"), amountText(*lineItem, QVTLineItemFeatureDisplay::accountDebitAmount(*lineItem)));
+    setFieldText(QStringLiteral("creditFrame"), amountText(*lineItem, QVTLineItemFeatureDisplay::accountCreditAmount(*lineItem)));
+    setFieldText(QStringLiteral("transactionNumberFrame"), number ? QString::number(*number) : QString());
+    setFieldText(QStringLiteral("categoryFrame"), QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(*lineItem));
+    setFieldText(QStringLiteral("memoFrame"), transaction->note());
 }
 
 void QVTTransactionEditorFrameView::resizeFrame(const QRect &frame, bool)
@@ -104,9 +107,7 @@ void QVTTransactionEditorFrameView::relayout()
     m_helper.setEditorWidth(width());
     for (const FieldPlace &place : kFields) {
         QLabel *label = m_fields.value(QString::fromLatin1(place.frameName));
-        const bool shown = !(place.frame == &QVTTransactionEditorLayoutHelper::payeeFrame && !m_helper.showPayee())
-                        && !(place.frame == &QVTTransactionEditorLayoutHelper::transactionNumberFrame
-                             && !m_helper.showTransactionNumber());
+        const bool shown = !place.shown || (m_helper.*place.shown)();
         label->setGeometry((m_helper.*place.frame)().toAlignedRect());
         label->setVisible(shown);
     }

@@ -32,7 +32,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QLabel *field(const QString &frameName, Qt::Alignment alignment);
+    void setFieldText(const QString &frameName, const QString &text);
 
     QVTTransactionEditorLayoutHelper m_helper;
     QHash<QString, QLabel *> m_fields;

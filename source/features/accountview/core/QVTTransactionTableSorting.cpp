@@ -40,9 +40,9 @@ void QVTTransactionTableSorting::runSortCommand(int order)
 
 bool QVTTransactionTableSorting::performToggleAction(const QString &action)
 {
-    const QVTRegisterSortOrder *order = QVTRegisterSortOrders::orderForAction(action);
-    if (!order || !action.startsWith(QLatin1String("toggle")))
+    if (!isToggleAction(action))
         return false;
+    const QVTRegisterSortOrder *order = QVTRegisterSortOrders::orderForAction(action);
     const auto first = firstSortDescriptor();
     // The date command's key is the first of the register order's keys.
     const QString key = QString::fromLatin1(order->commandKeyPath ? order->commandKeyPath : "transaction.date");
@@ -117,9 +117,9 @@ void QVTTransactionTableSorting::didClickInTransactionTable(int field)
 std::optional<QVTTransactionTableSorting::MenuItemState>
 QVTTransactionTableSorting::validateMenuItem(const QString &action) const
 {
-    const QVTRegisterSortOrder *order = QVTRegisterSortOrders::orderForAction(action);
-    if (!order || !action.startsWith(QLatin1String("toggle")))
+    if (!isToggleAction(action))
         return std::nullopt;
+    const QVTRegisterSortOrder *order = QVTRegisterSortOrders::orderForAction(action);
     MenuItemState state;
     if (order->number != kAccountOrder) {
         state.hasState = true;

@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from pngcanvas import Canvas, hex_colour
+from pngcanvas import Canvas, hex_colour, rounded_rect, without
 
 
 def disc(cx, cy, radius):
@@ -21,20 +21,6 @@ def disc(cx, cy, radius):
 def ring(cx, cy, radius, width):
     inner = radius - width
     return lambda x, y: inner ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
-
-
-def rounded_rect(x0, y0, x1, y1, radius):
-    def inside(x, y):
-        if not (x0 <= x <= x1 and y0 <= y <= y1):
-            return False
-        cx = min(max(x, x0 + radius), x1 - radius)
-        cy = min(max(y, y0 + radius), y1 - radius)
-        return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
-    return inside
-
-
-def without(shape, hole):
-    return lambda x, y: shape(x, y) and not hole(x, y)
 
 
 def polyline(points, width):

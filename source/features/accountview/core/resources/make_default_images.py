@@ -12,17 +12,7 @@ SIZE = 46
 
 # The canvas the register's other pictures are drawn with.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources"))
-from pngcanvas import Canvas, hex_colour  # noqa: E402
-
-
-def rounded_rect(x0, y0, x1, y1, radius):
-    def inside(x, y):
-        if not (x0 <= x <= x1 and y0 <= y <= y1):
-            return False
-        cx = min(max(x, x0 + radius), x1 - radius)
-        cy = min(max(y, y0 + radius), y1 - radius)
-        return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
-    return inside
+from pngcanvas import Canvas, hex_colour, rounded_rect, without  # noqa: E402
 
 
 def segment(ax, ay, bx, by, width):
@@ -47,10 +37,6 @@ def polygon(points):
 
 def either(*shapes):
     return lambda x, y: any(shape(x, y) for shape in shapes)
-
-
-def without(shape, hole):
-    return lambda x, y: shape(x, y) and not hole(x, y)
 
 
 def shadow_of(shape, dx=0.0, dy=1.0):
