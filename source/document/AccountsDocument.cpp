@@ -239,9 +239,8 @@ bool AccountsDocument::saveDocument(Error *error)
     if (!isLoaded()) // waiting for its password: there is nothing to write
         return true;
     {
-        // The same lock the packages take to add a store or make a child
-        // package on this coordinator: no such change runs during a save.
-        std::lock_guard storeGuard(*managedObjectContext()->persistentStoreCoordinator());
+        // No store change and no new child package during a save.
+        const auto held = m_package->lockStore();
         if (!writeToURL(m_fileURL, false, error))
             return false;
     }

@@ -17,6 +17,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 using namespace mirvo;
 
 namespace {
@@ -143,6 +148,41 @@ TEST(DocumentAutosaveTest, EditsOfOnePassSaveOnceAndNotDuringTheClosingSync)
     EXPECT_EQ(document->saveCount(), before + 1);
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_TRUE(interaction.errors.empty());
+}
+
+TEST(DocumentAutosaveTest, SavesRunWhileAnotherThreadMakesBackgroundPackages)
+{
+    TempHome home;
+    ScriptedInteraction interaction;
+    AccountsDocument *document = openDocument(makeDocumentPackage(home.path(QStringLiteral("Home.mirvo"))));
+    ASSERT_TRUE(document);
+    QVTAccountsPackage *package = document->accountsPackage();
+
+    // A deadlock cannot fail an assertion: the watchdog ends the run instead.
+    std::atomic<bool> finished = false;
+    std::thread watchdog([&] {
+        for (int waited = 0; waited < 600 && !finished; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!finished) {
+            std::fputs("saving and making background packages deadlocked\n", stderr);
+            std::abort();
+        }
+    });
+    std::thread calculations([&] {
+        for (int i = 0; i < 400; ++i)
+            EXPECT_TRUE(package->makeBackgroundAccountsPackage());
+    });
+    int saves = 0;
+    for (int i = 0; i < 400; ++i) {
+        Error error;
+        insertCurrency(document, QStringLiteral("X%1").arg(i, 2, 36, QLatin1Char('0')).toUpper());
+        saves += document->saveDocument(&error) ? 1 : 0;
+    }
+    calculations.join();
+    finished = true;
+    watchdog.join();
+    EXPECT_EQ(saves, 400);
+    EXPECT_FALSE(document->isDocumentEdited());
 }
 
 TEST(DocumentCloseTest, ANoAtAnyStepKeepsTheDocumentOpenAndTheMainWindowIsAskedLast)

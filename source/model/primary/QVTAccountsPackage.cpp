@@ -650,6 +650,14 @@ void QVTAccountsPackage::objectDidEndEditing(const void *editor)
 
 // --- children ----------------------------------------------------------------
 
+QVTAccountsPackage::StoreLock QVTAccountsPackage::lockStore()
+{
+    StoreLock held{std::unique_lock(m_lock), {}};
+    if (m_context)
+        held.store = std::unique_lock(*m_context->persistentStoreCoordinator());
+    return held;
+}
+
 std::shared_ptr<QVTAccountsPackage> QVTAccountsPackage::makeScratchPadAccountsPackage()
 {
     return makeChild(ScratchPad);

@@ -5,6 +5,7 @@
 #include "notifications/NotificationCenter.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectModel.h"
+#include "store/PersistentStoreCoordinator.h"
 
 #include <QHash>
 #include <QList>
@@ -171,6 +172,18 @@ public:
 
     void objectDidBeginEditing(const void *editor);
     void objectDidEndEditing(const void *editor);
+
+    // This package's lock, then its store coordinator's, held together for a
+    // job that no store change or new child package may interleave with (a
+    // document's save). Always in this order, the order the package's own
+    // methods take them in: the other order deadlocks with a child package
+    // being made on a background thread.
+    struct StoreLock
+    {
+        std::unique_lock<std::recursive_mutex> package;
+        std::unique_lock<mirvo::PersistentStoreCoordinator> store;
+    };
+    [[nodiscard]] StoreLock lockStore();
 
     // Children (scratch pads for the main thread, background packages for
     // the thread that makes them).
