@@ -1,0 +1,1 @@
+# Transaction templates: memorized payees and what schedules post.
