@@ -13,6 +13,8 @@
 #include "runloop/OperationQueue.h"
 #include "runloop/ThreadCalls.h"
 
+#include <QCoreApplication>
+
 using namespace mirvo;
 
 namespace {
@@ -55,10 +57,17 @@ OperationQueue &QVTCalculationFeaturePackage::operationQueue()
         auto *made = new OperationQueue;
         made->setName(QStringLiteral("Account special balances"));
         made->setMaxConcurrentOperationCount(kMaxConcurrentCalculations);
+        // Never destroyed, but drained when the application object goes:
+        // a calculation still running after it would read the model's
+        // shared objects while the process tears them down. Waiting on the
+        // main thread is safe, it answers the operations' calls meanwhile.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] {
+                operationQueue().cancelAllOperations();
+                operationQueue().waitUntilAllOperationsAreFinished();
+            });
         return made;
     }();
-    // Never destroyed: operations may still be running when the process
-    // ends, and they finish on their own threads.
     return *queue;
 }
 
