@@ -375,3 +375,23 @@ TEST(OperationQueue, WaitingForOneOperation)
 }
 
 } // namespace
+
+// A waiter may rely on holding the last reference once the queue is empty:
+// an operation released later, on a worker thread, would outlive whatever
+// the waiter tears down next (at exit, the process's shared objects).
+TEST(OperationQueue, AfterTheWaitTheQueueHoldsNoReferenceToAFinishedOperation)
+{
+    OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(4);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::weak_ptr<Operation>> finished;
+        for (int i = 0; i < 4; ++i) {
+            auto operation = std::make_shared<BlockOperation>([] {});
+            finished.push_back(operation);
+            ASSERT_TRUE(queue.addOperation(operation));
+        }
+        queue.waitUntilAllOperationsAreFinished();
+        for (const auto &operation : finished)
+            ASSERT_TRUE(operation.expired()) << "round " << round;
+    }
+}

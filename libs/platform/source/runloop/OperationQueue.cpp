@@ -64,22 +64,32 @@ void OperationQueueCore::schedule()
         }
     }
     // The queue's owner waits for every operation before the core goes, so
-    // the tasks may refer to it directly.
+    // the tasks may refer to it directly. A task holds its operation by a
+    // plain pointer: the queue's list keeps it alive until it is done, and
+    // the pool may keep a finished task (and any reference it captured)
+    // after the waiters were told, on a thread of its own.
     for (const auto &operation : toStart) {
-        m_pool.start([this, operation]() mutable {
-            operation->run();
-            operationDone(std::move(operation));
+        Operation *running = operation.get();
+        m_pool.start([this, running] {
+            running->run();
+            operationDone(running);
         });
     }
 }
 
-void OperationQueueCore::operationDone(std::shared_ptr<Operation> operation)
+void OperationQueueCore::operationDone(Operation *operation)
 {
+    std::shared_ptr<Operation> last;
     {
         std::lock_guard lock(m_mutex);
-        std::erase(m_operations, operation);
+        const auto it = std::find_if(m_operations.begin(), m_operations.end(),
+                                     [operation](const std::shared_ptr<Operation> &o) { return o.get() == operation; });
+        if (it != m_operations.end()) {
+            last = std::move(*it);
+            m_operations.erase(it);
+        }
         // Whoever waits for the queue may expect to hold the last reference.
-        operation.reset();
+        last.reset();
         --m_dispatched;
         m_changed.notify_all();
     }

@@ -39,7 +39,7 @@ public:
     QString name() const;
 
 private:
-    void operationDone(std::shared_ptr<Operation> operation);
+    void operationDone(Operation *operation);
     int effectiveLimit() const;
 
     mutable std::mutex m_mutex;
