@@ -57,6 +57,15 @@ bool acceptsOnlyOpposite(const mirvo::Decimal &value, bool credit, bool debit)
     return false;
 }
 
+// The given account when it is the line item's own, in whichever package.
+QVTPrimaryAccount *numberingAccountFor(const QVTLineItem &lineItem, QVTPrimaryAccount *given)
+{
+    auto *own = dynamic_cast<QVTPrimaryAccount *>(lineItem.account());
+    if (given && own && given != own && given->uniqueID() == own->uniqueID() && !own->uniqueID().isEmpty())
+        return given;
+    return own;
+}
+
 } // namespace
 
 namespace QVTEditorTransactionTypeChoice {
@@ -102,9 +111,11 @@ QVTEditorPopUpContents transactionTypePopUpContents(const QVTLineItem &lineItem)
     return contents;
 }
 
-bool applyTransactionType(QVTLineItem &editorItem, QVTTransactionType *chosenType, bool editedTransactionNumber,
-                          QVTEditorTransactionTypeChange *change, mirvo::Error *error)
+bool applyTransactionType(QVTLineItem &editorItem, QVTTransactionType *chosenType,
+                          const QVTEditorTypeChoiceOptions &options, QVTEditorTransactionTypeChange *change,
+                          mirvo::Error *error)
 {
+    const bool editedTransactionNumber = options.editedTransactionNumber;
     QVTTransaction *transaction = editorItem.transaction();
     if (!transaction) {
         mirvo::setError(error, qvtMakeEditorFieldError(QVTEditorFieldErrorNoTransaction));
@@ -139,7 +150,7 @@ bool applyTransactionType(QVTLineItem &editorItem, QVTTransactionType *chosenTyp
     transaction->setTransactionType(newType);
 
     if (newType->transactionNumberRequired()) {
-        auto *account = dynamic_cast<QVTPrimaryAccount *>(editorItem.account());
+        QVTPrimaryAccount *account = numberingAccountFor(editorItem, options.numberingAccount);
         if (!transaction->checkNumber() && account) {
             transaction->setCheckNumber(account->nextTransactionNumber());
             result.numberField = QVTEditorNumberFieldChange::Filled;

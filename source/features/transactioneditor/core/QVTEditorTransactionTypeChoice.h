@@ -6,7 +6,19 @@
 #include "core/Error.h"
 
 class QVTLineItem;
+class QVTPrimaryAccount;
 class QVTTransactionType;
+
+struct QVTEditorTypeChoiceOptions
+{
+    // The user typed the check number, which keeps it.
+    bool editedTransactionNumber = false;
+    // The document's account of the line item the copy was made from. Its
+    // register is loaded and holds unsaved numbers too, so it numbers a new
+    // check faster and better than the copy's; null, or another account:
+    // the copy's account numbers it.
+    QVTPrimaryAccount *numberingAccount = nullptr;
+};
 
 // What choosing a type did to the check number, for the number field's
 // colour: filled in (autofill colour, the number counts as edited),
@@ -40,10 +52,10 @@ QVTEditorPopUpContents transactionTypePopUpContents(const QVTLineItem &lineItem)
 // type of any package of the document; its counterpart is used): fills or
 // clears the check number, moves the amount and the shares to the other
 // column when only the other one is open, then clears what the new type
-// does not allow. `editedTransactionNumber` says whether the user typed the
-// number, which keeps it. A type the pop-up would not offer is refused with
-// an error and changes nothing.
-bool applyTransactionType(QVTLineItem &editorItem, QVTTransactionType *chosenType, bool editedTransactionNumber,
-                          QVTEditorTransactionTypeChange *change, mirvo::Error *error);
+// does not allow. A type the pop-up would not offer is refused with an
+// error and changes nothing.
+bool applyTransactionType(QVTLineItem &editorItem, QVTTransactionType *chosenType,
+                          const QVTEditorTypeChoiceOptions &options, QVTEditorTransactionTypeChange *change,
+                          mirvo::Error *error);
 
 } // namespace QVTEditorTransactionTypeChoice

@@ -3,7 +3,9 @@
 
 #include "QVTEditorDistributionChoice.h"
 #include "QVTEditorEnabling.h"
+#include "QVTEditorLayoutFlags.h"
 #include "QVTTransactionEditorDefaults.h"
+#include "QVTTransactionEditorLayoutHelper.h"
 
 #include "defaults/UserDefaults.h"
 
@@ -115,16 +117,23 @@ TEST_F(EnablingTest, RevertTitleAndMultiCurrencyDetails)
     EXPECT_TRUE(QVTEditorEnabling::forLineItem(*abroad, {}).showMultiCurrencyDetails);
 }
 
-TEST_F(EnablingTest, ThePreferenceIsReadFromTheDefaults)
+TEST_F(EnablingTest, ThePreferencesAreReadFromTheDefaults)
 {
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
-    const QString key = QString::fromLatin1(kQVTTransactionEditorEnableAllFieldsPrefKey);
+    const QString enableAll = QString::fromLatin1(kQVTTransactionEditorEnableAllFieldsPrefKey);
+    const QString imagesHidden = QString::fromLatin1(kQVTRegisterImageColumnHiddenPrefKey);
+
+    // Neither is registered: absent means NO.
     EXPECT_FALSE(QVTEditorEnabling::enableAllFields(defaults));
-    defaults.setObject(true, key);
-    EXPECT_TRUE(QVTEditorEnabling::enableAllFields(defaults));
-    defaults.setObject(false, key);
-    EXPECT_FALSE(QVTEditorEnabling::enableAllFields(defaults));
+    EXPECT_TRUE(QVTEditorLayoutPreferences::showTransactionIcons(defaults));
+    for (bool value : {true, false}) {
+        SCOPED_TRACE(value);
+        defaults.setObject(value, enableAll);
+        defaults.setObject(value, imagesHidden);
+        EXPECT_EQ(QVTEditorEnabling::enableAllFields(defaults), value);
+        EXPECT_EQ(QVTEditorLayoutPreferences::showTransactionIcons(defaults), !value);
+    }
 }
 
 } // namespace

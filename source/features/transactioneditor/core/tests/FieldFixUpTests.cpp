@@ -71,7 +71,7 @@ TEST_F(FixUpTest, ChoosingADividendWithoutTransferDropsTheSplitLines)
     QVTLineItem *copiedPaid = copy->orderedSiblingLineItems().first();
 
     QVTEditorTransactionTypeChange change;
-    ASSERT_TRUE(QVTEditorTransactionTypeChoice::applyTransactionType(*copy, type("Dividend"), false, &change, nullptr));
+    ASSERT_TRUE(QVTEditorTransactionTypeChoice::applyTransactionType(*copy, type("Dividend"), {}, &change, nullptr));
     EXPECT_FALSE(change.fixUp.deletedSplitLines) << "still a transfer";
     EXPECT_TRUE(copy->orderedSiblingLineItems().contains(copiedPaid));
 
@@ -123,7 +123,7 @@ TEST_F(FixUpTest, AnAmountNeitherDirectionTakesIsClearedWhereTheUserSetsIt)
 
     // A dividend before its security is entered: no amount direction open.
     QVTEditorTransactionTypeChange change;
-    ASSERT_TRUE(QVTEditorTransactionTypeChoice::applyTransactionType(*copy, type("Dividend"), false, &change, nullptr));
+    ASSERT_TRUE(QVTEditorTransactionTypeChoice::applyTransactionType(*copy, type("Dividend"), {}, &change, nullptr));
     EXPECT_TRUE(change.fixUp.clearedAccountAmount);
     EXPECT_EQ(copy->accountAmount(), D("0"));
     EXPECT_EQ(original->accountAmount(), D("100"));

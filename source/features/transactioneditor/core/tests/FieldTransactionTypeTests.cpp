@@ -42,7 +42,7 @@ TEST_F(TypeChoiceTest, TheAmountMovesToTheColumnTheNewTypeOpens)
 
         QVTEditorTransactionTypeChange change;
         Error error;
-        ASSERT_TRUE(Choice::applyTransactionType(*copy, type(c.to), false, &change, &error))
+        ASSERT_TRUE(Choice::applyTransactionType(*copy, type(c.to), {}, &change, &error))
             << error.localizedDescription().toStdString();
         EXPECT_EQ(copy->transaction()->transactionType()->identifier(), QString::fromLatin1(c.to));
         EXPECT_EQ(copy->transaction()->transactionType()->managedObjectContext(), copy->managedObjectContext())
@@ -74,7 +74,7 @@ TEST_F(TypeChoiceTest, SharesMoveLikeTheAmount)
         QVTLineItem *copy = editingCopy(trade(brokerage, c.from, c.shares));
         ASSERT_NE(copy, nullptr);
         QVTEditorTransactionTypeChange change;
-        ASSERT_TRUE(Choice::applyTransactionType(*copy, type(c.to), false, &change, nullptr));
+        ASSERT_TRUE(Choice::applyTransactionType(*copy, type(c.to), {}, &change, nullptr));
         EXPECT_EQ(copy->securityShares(), D(c.expected));
         EXPECT_EQ(change.negatedShares, D(c.expected) != D(c.shares));
     }
@@ -112,10 +112,45 @@ TEST_F(TypeChoiceTest, ACheckNumberIsFilledOnlyWhenMissingAndClearedOnlyWhenNotT
         QVTLineItem *copy = editingCopy(original);
         ASSERT_NE(copy, nullptr);
         QVTEditorTransactionTypeChange change;
-        ASSERT_TRUE(Choice::applyTransactionType(*copy, type(c.to), c.typed, &change, nullptr));
+        ASSERT_TRUE(
+            Choice::applyTransactionType(*copy, type(c.to), {.editedTransactionNumber = c.typed}, &change, nullptr));
         EXPECT_EQ(copy->transaction()->checkNumber(), c.expected);
         EXPECT_EQ(change.numberField, c.field);
         EXPECT_EQ(change.editedTransactionNumber, c.editedAfter);
+    }
+}
+
+TEST_F(TypeChoiceTest, TheDocumentsAccountNumbersTheCheckWithItsUnsavedNumbers)
+{
+    QVTPrimaryAccount *checking = account(QStringLiteral("Checking"));
+    QVTPrimaryAccount *savings = account(QStringLiteral("Savings"), 1);
+    booked(checking, "Check", "-10")->transaction()->setCheckNumber(300);
+    QVTLineItem *original = booked(checking, "Withdrawal", "-20");
+    QVTLineItem *copy = editingCopy(original);
+    ASSERT_NE(copy, nullptr);
+    // Entered in another register after editing began, not saved yet.
+    booked(checking, "Check", "-5")->transaction()->setCheckNumber(410);
+    const qint64 fromTheDocument = checking->nextTransactionNumber();
+    const qint64 fromTheCopy = dynamic_cast<QVTPrimaryAccount *>(copy->account())->nextTransactionNumber();
+    ASSERT_NE(fromTheDocument, fromTheCopy);
+
+    const struct
+    {
+        const char *name;
+        QVTPrimaryAccount *numberingAccount;
+        qint64 expected;
+    } cases[] = {
+        {"the document's account", checking, fromTheDocument},
+        {"no account given", nullptr, fromTheCopy},
+        {"another account is not asked", savings, fromTheCopy},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Choice::applyTransactionType(*copy, type("Withdrawal"), {}, nullptr, nullptr));
+        ASSERT_EQ(copy->transaction()->checkNumber(), std::nullopt);
+        ASSERT_TRUE(Choice::applyTransactionType(*copy, type("Check"), {.numberingAccount = c.numberingAccount},
+                                                 nullptr, nullptr));
+        EXPECT_EQ(copy->transaction()->checkNumber(), c.expected);
     }
 }
 
@@ -174,7 +209,7 @@ TEST_F(TypeChoiceTest, ATypeOfAnotherAccountIsShownAloneAndCannotBeChanged)
         QVTLineItem *copy = editingCopy(line);
         ASSERT_NE(copy, nullptr);
         Error error;
-        EXPECT_FALSE(Choice::applyTransactionType(*copy, type("Sell"), false, nullptr, &error));
+        EXPECT_FALSE(Choice::applyTransactionType(*copy, type("Sell"), {}, nullptr, &error));
         EXPECT_EQ(error, fieldError(QVTEditorFieldErrorTypeNotChangeable));
         EXPECT_EQ(copy->transaction()->transactionType()->identifier(), QStringLiteral("Buy"));
     }
@@ -201,7 +236,7 @@ TEST_F(TypeChoiceTest, ATypeThePopUpWouldNotOfferIsRefused)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Error error;
-        EXPECT_FALSE(Choice::applyTransactionType(*copy, c.chosen, false, nullptr, &error));
+        EXPECT_FALSE(Choice::applyTransactionType(*copy, c.chosen, {}, nullptr, &error));
         EXPECT_EQ(error, fieldError(c.code));
         EXPECT_EQ(copy->transaction()->transactionType()->identifier(), QStringLiteral("Deposit"));
         EXPECT_EQ(copy->accountAmount(), D("100"));
