@@ -11,6 +11,8 @@
 #include <QColor>
 #include <QHash>
 
+#include <algorithm>
+
 using mirvo::Decimal;
 using mirvo::Error;
 namespace Columns = QVTTransactionEditorDetailsColumns;
@@ -72,6 +74,15 @@ void QVTTransactionEditorDetailsModel::setShowMultiCurrnecyDetails(bool show)
 void QVTTransactionEditorDetailsModel::followSplitLines()
 {
     const QList<QVTLineItem *> &wanted = m_splitLines.splitLines();
+    // Another line item (the copy when editing begins): all rows are new.
+    const bool anyKept = std::any_of(m_rows.begin(), m_rows.end(),
+                                     [&wanted](QVTLineItem *lineItem) { return wanted.contains(lineItem); });
+    if (!anyKept && !m_rows.isEmpty()) {
+        beginResetModel();
+        m_rows = wanted;
+        endResetModel();
+        return;
+    }
     for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
         if (wanted.contains(m_rows.at(row)))
             continue;

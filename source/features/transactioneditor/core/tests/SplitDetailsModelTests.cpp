@@ -18,6 +18,12 @@ namespace {
 class SplitDetailsModelTest : public SplitLinesTest
 {
 protected:
+    void TearDown() override
+    {
+        model.reset();
+        SplitLinesTest::TearDown();
+    }
+
     // Food and a euro account in a dollar transaction: 20 dollars at 0.5 are 10 euros.
     QVTLineItem *bookForeignSplit()
     {
@@ -57,6 +63,7 @@ protected:
                          [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                              log.append(QStringLiteral("changed %1-%2").arg(topLeft.row()).arg(bottomRight.row()));
                          });
+        QObject::connect(model.get(), &QAbstractItemModel::modelReset, [this] { log.append(QStringLiteral("reset")); });
     }
 
     QStringList identifiers() const
@@ -232,6 +239,23 @@ TEST_F(SplitDetailsModelTest, RowsFollowTheSplitLines)
     model->splitItemAtRowIndex(0)->setMemo(QStringLiteral("lunch"));
     EXPECT_EQ(log, QStringList({QStringLiteral("changed 0-0")}));
     EXPECT_EQ(model->data(cell(0, Columns::kMemoColumn)).toString(), QStringLiteral("lunch"));
+}
+
+TEST_F(SplitDetailsModelTest, BeginningToEditSwapsEveryRowAtOnce)
+{
+    QVTLineItem *original = edit(bookSplits({{"Food", "", "20"}, {"Fuel", "", "30"}}), false);
+    makeModel();
+    pad = package->makeScratchPadAccountsPackage();
+    auto *copy = dynamic_cast<QVTLineItem *>(pad->objectForForeignObject(original));
+    ASSERT_TRUE(copy);
+    mirvo::Error error;
+    ASSERT_TRUE(QVTAccountsPackage::copyTransactionForLineItem(original, copy, true, &error));
+
+    splitLines->setLineItem(copy, true);
+    EXPECT_EQ(log, QStringList({QStringLiteral("reset")}));
+    ASSERT_EQ(model->rowCount(), 2);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(model->splitItemAtRowIndex(row)->transaction(), copy->transaction());
 }
 
 } // namespace
