@@ -95,12 +95,14 @@ void QVTTransactionEditorSplitLines::observeTransaction()
     });
 }
 
-void QVTTransactionEditorSplitLines::observeSplitLines()
+void QVTTransactionEditorSplitLines::observeSplitLines(const QList<QVTLineItem *> &splitLines)
 {
-    m_valueTokens.clear();
-    if (!m_lineItem)
+    // Most rebuilds find the same lines: keep their observers.
+    if (splitLines == m_observedSplitLines)
         return;
-    for (QVTLineItem *splitLine : m_lineItem->orderedSiblingLineItems()) {
+    m_valueTokens.clear();
+    m_observedSplitLines = splitLines;
+    for (QVTLineItem *splitLine : splitLines) {
         for (const QString &key : observedSplitLineKeys())
             m_valueTokens.push_back(splitLine->addObserver(key, [this](mirvo::ManagedObject *object, const QString &) {
                 Q_EMIT splitLineValuesChanged(static_cast<QVTLineItem *>(object));
@@ -120,9 +122,9 @@ void QVTTransactionEditorSplitLines::rebuild()
         Q_EMIT suppressedLineItemChanged();
     }
     QList<QVTLineItem *> lines = m_lineItem ? m_lineItem->orderedSiblingLineItems() : QList<QVTLineItem *>();
+    observeSplitLines(lines);
     if (m_suppressedLineItem)
         lines.removeAll(m_suppressedLineItem);
-    observeSplitLines();
     if (lines == m_splitLines)
         return;
     m_splitLines = std::move(lines);

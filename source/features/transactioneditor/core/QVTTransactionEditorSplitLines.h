@@ -108,7 +108,7 @@ private:
     class RebuildGuard;
 
     void observeTransaction();
-    void observeSplitLines();
+    void observeSplitLines(const QList<QVTLineItem *> &splitLines);
     void rebuild();
     void updateShowSuppressedLineItemDetails();
     bool isSuppressible(const QVTLineItem *lineItem) const;
@@ -123,5 +123,6 @@ private:
     int m_rebuildHeld = 0;
     bool m_rebuildPending = false;
     mirvo::ObserverToken m_lineItemsToken;
+    QList<QVTLineItem *> m_observedSplitLines;
     std::vector<mirvo::ObserverToken> m_valueTokens;
 };

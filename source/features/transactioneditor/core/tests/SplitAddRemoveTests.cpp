@@ -38,6 +38,11 @@ struct TypeCase {
     bool allowed;
 };
 
+void PrintTo(const TypeCase &c, std::ostream *os)
+{
+    *os << c.type << " " << c.distribution;
+}
+
 class SplitTypeTest : public SplitLinesTest, public ::testing::WithParamInterface<TypeCase>
 {
 };
@@ -96,6 +101,11 @@ struct RemoveCase {
     QList<SplitLine> shownAfter;
     qsizetype rowToSelect;
 };
+
+void PrintTo(const RemoveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SplitRemoveTest : public SplitLinesTest, public ::testing::WithParamInterface<RemoveCase>
 {
@@ -163,6 +173,11 @@ struct RemoveRefusalCase {
     QList<SplitLine> lines;
     QList<qsizetype> selectedRows;
 };
+
+void PrintTo(const RemoveRefusalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SplitRemoveRefusalTest : public SplitLinesTest, public ::testing::WithParamInterface<RemoveRefusalCase>
 {

@@ -26,6 +26,11 @@ struct EditCase {
     bool showSuppressedAfter;
 };
 
+void PrintTo(const EditCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SplitEditTest : public SplitLinesTest, public ::testing::WithParamInterface<EditCase>
 {
 };
@@ -123,6 +128,11 @@ struct RefusalCase {
     int code;
 };
 
+void PrintTo(const RefusalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SplitRefusalTest : public SplitLinesTest, public ::testing::WithParamInterface<RefusalCase>
 {
 };
@@ -166,6 +176,11 @@ struct SettingCase {
     QList<SplitLine> shownAfter;
     std::optional<SplitLine> suppressedAfter;
 };
+
+void PrintTo(const SettingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SplitSettingTest : public SplitLinesTest, public ::testing::WithParamInterface<SettingCase>
 {
