@@ -41,11 +41,17 @@ if(TARGET accountview_rows_tests)
   target_compile_definitions(accountview_rows_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 endif()
 
-# The table's rows with pictures made on the workers.
+# The table's rows with pictures made on the workers, and the register's
+# screenshot over a small household book (its generator built in here, so
+# that the test does not need the benchmarks).
 mirvo_add_test(accountview_register_pictures_tests WIDGETS_MAIN
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/RowsTestSupport.h
           ${CMAKE_CURRENT_LIST_DIR}/tests/RegisterThumbnailTests.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/RegisterScreenshotTests.cpp
+          ${PROJECT_SOURCE_DIR}/bench/BookGenerator.h ${PROJECT_SOURCE_DIR}/bench/BookGenerator.cpp
   LIBRARIES mirvo_accountview Qt6::Test)
 if(TARGET accountview_register_pictures_tests)
-  target_include_directories(accountview_register_pictures_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
+  target_include_directories(accountview_register_pictures_tests PRIVATE
+    ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/bench)
+  target_compile_definitions(accountview_register_pictures_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 endif()
