@@ -167,7 +167,9 @@ std::optional<QImage> QVTImageCache::readyImageForURL(const QString &urlOrPath)
     // Compiled in and small: read now, as the row's default picture
     // should not wait for a worker.
     if (isResourcePath(path)) {
-        const QImage image = thumbnailForPath(path);
+        QImage image = thumbnailForPath(path);
+        if (image.isNull())
+            image = iconForPath(path);
         if (!image.isNull())
             m_images.insert(urlOrPath, Entry{stamp, image});
         return image;
