@@ -1,20 +1,18 @@
 #include "QVTImageCache.h"
 
+#include "QVTThumbnailMaker.h"
+
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QThread>
 #include <QUrl>
 
-#include "base/QVTFLogging.h"
-
-#include <poppler-qt6.h>
-
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -42,74 +40,9 @@ qreal devicePixelRatio()
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
-// The pixel size a picture of `size` is drawn at within `bounds`: scaled
-// down to fit, never up.
-QSize fittedSize(const QSizeF &size, const QSizeF &bounds)
+bool isMainThread()
 {
-    if (size.isEmpty())
-        return QSize();
-    if (size.width() <= bounds.width() && size.height() <= bounds.height())
-        return size.toSize();
-    return size.scaled(bounds, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
-}
-
-QImage pictureThumbnail(QIODevice *device, const QSizeF &bounds)
-{
-    QImageReader reader(device);
-    reader.setAutoTransform(true);
-    if (!reader.canRead())
-        return QImage();
-    const QSize original = reader.size();
-    if (original.isValid()) {
-        const QSize fitted = fittedSize(original, bounds);
-        if (fitted != original)
-            reader.setScaledSize(fitted);
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        return image;
-    // Formats that cannot scale while reading are scaled here.
-    const QSize fitted = fittedSize(image.size(), bounds);
-    if (fitted != image.size())
-        image = image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
-}
-
-// Poppler reports damaged files on the standard error; they are only files
-// without a thumbnail here.
-void routePopplerMessagesToTheLog()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Poppler::setDebugErrorFunction(
-            [](const QString &message, const QVariant &) { qCDebug(qvtfLogCategory) << "PDF thumbnail:" << message; },
-            QVariant());
-    });
-}
-
-QImage pdfThumbnail(QIODevice *device, const QSizeF &bounds)
-{
-    routePopplerMessagesToTheLog();
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(device);
-    if (!document || document->isLocked() || document->numPages() < 1)
-        return QImage();
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    const std::unique_ptr<Poppler::Page> page = document->page(0);
-    if (!page)
-        return QImage();
-    const QSizeF points = page->pageSizeF();
-    if (points.isEmpty())
-        return QImage();
-    // Points are 1/72 inch: the resolution at which the page fits the bounds.
-    const double scale = std::min(bounds.width() / points.width(), bounds.height() / points.height());
-    const double dpi = 72.0 * scale;
-    return page->renderToImage(dpi, dpi);
-}
-
-bool looksLikePdf(QIODevice *device)
-{
-    return device->peek(5) == QByteArrayLiteral("%PDF-");
+    return qGuiApp && QThread::currentThread() == qGuiApp->thread();
 }
 
 } // namespace
@@ -120,21 +53,41 @@ QVTImageCache &QVTImageCache::cacheForImageSize(const QSizeF &size)
     static std::map<std::pair<double, double>, std::unique_ptr<QVTImageCache>> registry;
     std::lock_guard lock(registryMutex);
     std::unique_ptr<QVTImageCache> &cache = registry[{size.width(), size.height()}];
-    if (!cache)
+    if (!cache) {
         cache = std::make_unique<QVTImageCache>(size);
+        // Rows are painted on the main thread, whoever asked first.
+        if (qGuiApp)
+            cache->moveToThread(qGuiApp->thread());
+    }
     return *cache;
 }
 
-QVTImageCache::QVTImageCache(const QSizeF &imageSize)
-    : m_imageSize(imageSize)
+QVTImageCache::QVTImageCache(const QSizeF &imageSize, QObject *parent)
+    : QObject(parent)
+    , m_imageSize(imageSize)
 {
     m_images.reserve(100);
+    // Decoding is all processor work; leave cores for painting and for
+    // the document's own background work.
+    m_workers.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+    m_workers.setObjectName(QStringLiteral("QVTImageCache"));
+}
+
+QVTImageCache::~QVTImageCache()
+{
+    m_workers.waitForDone();
 }
 
 qsizetype QVTImageCache::count() const
 {
     std::lock_guard lock(m_mutex);
     return m_images.size();
+}
+
+qsizetype QVTImageCache::pendingCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_pending.size();
 }
 
 bool QVTImageCache::stampForPath(const QString &path, FileStamp *stamp)
@@ -149,7 +102,34 @@ bool QVTImageCache::stampForPath(const QString &path, FileStamp *stamp)
         return false;
     stamp->modifiedNanoseconds = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     stamp->size = qint64(info.st_size);
+    stamp->directory = S_ISDIR(info.st_mode);
     return true;
+}
+
+std::optional<QImage> QVTImageCache::answerWithoutReading(const QString &urlOrPath, const QString &path,
+                                                          FileStamp *stamp)
+{
+    const auto found = m_images.constFind(urlOrPath);
+    // A resource found once stays as it is; no need to look again.
+    if (found != m_images.constEnd() && isResourcePath(path))
+        return found->image;
+
+    if (path.isEmpty() || !stampForPath(path, stamp)) {
+        // Nothing of a missing file is kept: it may still arrive.
+        m_images.remove(urlOrPath);
+        return iconForPath(path);
+    }
+    if (found != m_images.constEnd() && found->stamp == *stamp)
+        return found->image;
+    if (stamp->directory) {
+        const QImage icon = iconForPath(path);
+        if (icon.isNull())
+            m_images.remove(urlOrPath);
+        else
+            m_images.insert(urlOrPath, Entry{*stamp, icon});
+        return icon;
+    }
+    return std::nullopt;
 }
 
 QImage QVTImageCache::imageForURL(const QString &urlOrPath)
@@ -159,19 +139,9 @@ QImage QVTImageCache::imageForURL(const QString &urlOrPath)
     const QString path = pathForURL(urlOrPath);
 
     std::lock_guard lock(m_mutex);
-    const auto found = m_images.constFind(urlOrPath);
-    // A resource found once stays as it is; no need to look again.
-    if (found != m_images.constEnd() && isResourcePath(path))
-        return found->image;
-
     FileStamp stamp;
-    if (path.isEmpty() || !stampForPath(path, &stamp)) {
-        // Nothing of a missing file is kept: it may still arrive.
-        m_images.remove(urlOrPath);
-        return iconForPath(path);
-    }
-    if (found != m_images.constEnd() && found->stamp == stamp)
-        return found->image;
+    if (std::optional<QImage> answer = answerWithoutReading(urlOrPath, path, &stamp))
+        return *answer;
 
     QImage image = thumbnailForPath(path);
     if (image.isNull())
@@ -183,14 +153,75 @@ QImage QVTImageCache::imageForURL(const QString &urlOrPath)
     return image;
 }
 
+std::optional<QImage> QVTImageCache::readyImageForURL(const QString &urlOrPath)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (urlOrPath.isEmpty())
+        return QImage();
+    const QString path = pathForURL(urlOrPath);
+
+    std::lock_guard lock(m_mutex);
+    FileStamp stamp;
+    if (std::optional<QImage> answer = answerWithoutReading(urlOrPath, path, &stamp))
+        return answer;
+    // Compiled in and small: read now, as the row's default picture
+    // should not wait for a worker.
+    if (isResourcePath(path)) {
+        QImage image = thumbnailForPath(path);
+        if (image.isNull())
+            image = iconForPath(path);
+        if (!image.isNull())
+            m_images.insert(urlOrPath, Entry{stamp, image});
+        return image;
+    }
+    // A thumbnail of an older state of the file is not shown meanwhile.
+    m_images.remove(urlOrPath);
+    if (!m_pending.contains(urlOrPath))
+        startThumbnail(urlOrPath, path, stamp);
+    return std::nullopt;
+}
+
+void QVTImageCache::startThumbnail(const QString &urlOrPath, const QString &path, const FileStamp &stamp)
+{
+    m_pending.insert(urlOrPath);
+    // Read here: the application's ratio is the GUI's.
+    const qreal ratio = devicePixelRatio();
+    const QSizeF bounds = pixelBounds(ratio);
+    m_workers.start([this, urlOrPath, path, stamp, ratio, bounds] {
+        QImage image = QVTThumbnailMaker::thumbnailForFile(path, bounds);
+        if (!image.isNull())
+            image.setDevicePixelRatio(ratio);
+        // What was read is the file of `stamp` only when it is still the
+        // same file now; anything else is dropped when it arrives.
+        FileStamp after;
+        const bool unchanged = stampForPath(path, &after) && after == stamp;
+        QMetaObject::invokeMethod(
+            this,
+            [this, urlOrPath, path, stamp = unchanged ? std::optional(stamp) : std::nullopt,
+             image = std::move(image)]() mutable { finishThumbnail(urlOrPath, path, stamp, std::move(image)); },
+            Qt::QueuedConnection);
+    });
+}
+
+void QVTImageCache::finishThumbnail(const QString &urlOrPath, const QString &path,
+                                    const std::optional<FileStamp> &stamp, QImage image)
+{
+    // A file the workers could not read shows its icon, which is made here.
+    if (stamp && image.isNull())
+        image = iconForPath(path);
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending.remove(urlOrPath);
+        if (stamp && !image.isNull())
+            m_images.insert(urlOrPath, Entry{*stamp, std::move(image)});
+    }
+    Q_EMIT imageArrived(urlOrPath);
+}
+
 QImage QVTImageCache::thumbnailForPath(const QString &path) const
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        return QImage();
     const qreal ratio = devicePixelRatio();
-    const QSizeF bounds = m_imageSize * ratio;
-    QImage image = looksLikePdf(&file) ? pdfThumbnail(&file, bounds) : pictureThumbnail(&file, bounds);
+    QImage image = QVTThumbnailMaker::thumbnailForFile(path, pixelBounds(ratio));
     if (!image.isNull())
         image.setDevicePixelRatio(ratio);
     return image;
@@ -199,7 +230,7 @@ QImage QVTImageCache::thumbnailForPath(const QString &path) const
 QImage QVTImageCache::iconForPath(const QString &path) const
 {
     // The icon provider works with the style and the theme: main thread only.
-    if (!qGuiApp || QThread::currentThread() != qGuiApp->thread())
+    if (!isMainThread())
         return QImage();
     const QFileIconProvider provider;
     const QIcon icon = provider.icon(QFileInfo(path));

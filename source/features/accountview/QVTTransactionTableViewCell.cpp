@@ -7,6 +7,7 @@
 
 #include "defaults/UserDefaults.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QGuiApplication>
@@ -119,6 +120,8 @@ QVTTransactionTableViewCell::QVTTransactionTableViewCell(mirvo::UserDefaults &de
     m_boldObserver = defaults.observeKey(key, [this](const QString &, const QVariant &value) {
         m_clearedTransactionsInBold = clearedInBold(value);
     });
+    connect(&QVTImageCache::cacheForImageSize(pictureSize()), &QVTImageCache::imageArrived, this,
+            [this](const QString &url) { m_pictureRepainter.pictureArrived(url); });
 }
 
 QVTTransactionTableViewCell::~QVTTransactionTableViewCell() = default;
@@ -151,7 +154,13 @@ void QVTTransactionTableViewCell::paint(QPainter *painter, const QStyleOptionVie
     const QVTLineItem *lineItem = index.data(LineItemRole).value<QVTLineItem *>();
     if (!lineItem)
         return;
-    paintRow(painter, option.rect, *lineItem, option.state.testFlag(QStyle::State_Selected), option.palette);
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const QVTRegisterRowPlan plan = rowPlan(option.rect, *lineItem, selected);
+    // The view paints the row again once its picture is there.
+    if (!paintPlan(painter, plan, option.palette, selected, PictureWait::No)) {
+        auto *view = qobject_cast<QAbstractItemView *>(const_cast<QWidget *>(option.widget));
+        m_pictureRepainter.addWaitingRow(plan.pictureURL, index, view);
+    }
 }
 
 QVTRegisterRowPlan QVTTransactionTableViewCell::rowPlan(const QRectF &cellRect, const QVTLineItem &lineItem,
@@ -177,11 +186,11 @@ void QVTTransactionTableViewCell::paintRow(QPainter *painter, const QRectF &cell
 void QVTTransactionTableViewCell::paintRow(QPainter *painter, const QRectF &cellRect, const QVTLineItem &lineItem,
                                            bool selected, const QPalette &palette) const
 {
-    paintPlan(painter, rowPlan(cellRect, lineItem, selected), palette, selected);
+    paintPlan(painter, rowPlan(cellRect, lineItem, selected), palette, selected, PictureWait::Yes);
 }
 
-void QVTTransactionTableViewCell::paintPlan(QPainter *painter, const QVTRegisterRowPlan &plan,
-                                            const QPalette &palette, bool selected) const
+bool QVTTransactionTableViewCell::paintPlan(QPainter *painter, const QVTRegisterRowPlan &plan,
+                                            const QPalette &palette, bool selected, PictureWait wait) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -215,14 +224,22 @@ void QVTTransactionTableViewCell::paintPlan(QPainter *painter, const QVTRegister
         painter->drawLine(stroke.from, stroke.to);
     }
 
-    if (!plan.pictureURL.isEmpty())
-        paintPicture(painter, QVTImageCache::cacheForImageSize(pictureSize()).imageForURL(plan.pictureURL),
-                     plan.pictureRect);
+    // A picture not made yet leaves its place empty.
+    bool pictureReady = true;
+    if (!plan.pictureURL.isEmpty()) {
+        QVTImageCache &cache = QVTImageCache::cacheForImageSize(pictureSize());
+        const std::optional<QImage> picture =
+            wait == PictureWait::Yes ? cache.imageForURL(plan.pictureURL) : cache.readyImageForURL(plan.pictureURL);
+        pictureReady = picture.has_value();
+        if (picture)
+            paintPicture(painter, *picture, plan.pictureRect);
+    }
     if (plan.showsPaperclip) {
         const QImage paperclip = QVTRegisterImages::imageNamed(QStringLiteral("paperclip"));
         painter->drawImage(plan.paperclipPoint, paperclip);
     }
     painter->restore();
+    return pictureReady;
 }
 
 void QVTTransactionTableViewCell::paintSelectionBackground(QPainter *painter, const QStyleOptionViewItem &option)

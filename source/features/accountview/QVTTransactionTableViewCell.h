@@ -2,6 +2,7 @@
 
 #include "QVTRegisterItemRoles.h"
 #include "QVTRegisterRowPlan.h"
+#include "QVTRowPictureRepainter.h"
 #include "QVTTransactionEditorLayoutHelper.h"
 
 #include "notifications/ObserverToken.h"
@@ -62,13 +63,16 @@ public:
     void setHighlightedLineItem(const QVTLineItem *lineItem) { m_highlightedLineItem = lineItem; }
 
     // The row's line item from the model's LineItemRole, selected as the
-    // option says.
+    // option says. A picture still being made is left out, and the row is
+    // painted again when it is there.
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     // The cell's width by the register's row pitch; nothing per row.
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // Paints the row into the cell rectangle, in the application's palette
-    // or in the one given. The selection background is the view's.
+    // or in the one given. The selection background is the view's. For
+    // pictures that are painted once (an image, a page): a thumbnail not
+    // held yet is made on the spot.
     void paintRow(QPainter *painter, const QRectF &cellRect, const QVTLineItem &lineItem, bool selected) const;
     void paintRow(QPainter *painter, const QRectF &cellRect, const QVTLineItem &lineItem, bool selected,
                   const QPalette &palette) const;
@@ -92,7 +96,10 @@ public:
     static QSizeF pictureSize() { return QSizeF(39, 39); }
 
 private:
-    void paintPlan(QPainter *painter, const QVTRegisterRowPlan &plan, const QPalette &palette, bool selected) const;
+    enum class PictureWait { No, Yes };
+    // False when the picture was left out as it is not ready.
+    bool paintPlan(QPainter *painter, const QVTRegisterRowPlan &plan, const QPalette &palette, bool selected,
+                   PictureWait wait) const;
     const QFontMetricsF &metrics(QVTRegisterRowText::Font font) const;
 
     const QFont &font(QVTRegisterRowText::Font font) const { return m_fonts.at(int(font)); }
@@ -104,6 +111,7 @@ private:
     // One of each per QVTRegisterRowText::Font.
     const QList<QFont> m_fonts;
     const QList<QFontMetricsF> m_metrics;
+    mutable QVTRowPictureRepainter m_pictureRepainter;
     // Last, so that it stops the observer before anything it writes goes.
     mirvo::ObserverToken m_boldObserver;
 };

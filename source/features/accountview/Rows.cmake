@@ -6,6 +6,8 @@ target_sources(mirvo_accountview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterRowPlan.h ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterRowPlan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterImages.h ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterImages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTImageCache.h ${CMAKE_CURRENT_LIST_DIR}/QVTImageCache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTThumbnailMaker.h ${CMAKE_CURRENT_LIST_DIR}/QVTThumbnailMaker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTRowPictureRepainter.h ${CMAKE_CURRENT_LIST_DIR}/QVTRowPictureRepainter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTClearedGlyphClickTracker.h ${CMAKE_CURRENT_LIST_DIR}/QVTClearedGlyphClickTracker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTableViewCell.h ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTableViewCell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTableViewCheckboxCell.h ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTableViewCheckboxCell.cpp
@@ -37,4 +39,19 @@ mirvo_add_test(accountview_rows_tests WIDGETS_MAIN
 if(TARGET accountview_rows_tests)
   target_include_directories(accountview_rows_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
   target_compile_definitions(accountview_rows_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+endif()
+
+# The table's rows with pictures made on the workers, and the register's
+# screenshot over a small household book (its generator built in here, so
+# that the test does not need the benchmarks).
+mirvo_add_test(accountview_register_pictures_tests WIDGETS_MAIN
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/RowsTestSupport.h
+          ${CMAKE_CURRENT_LIST_DIR}/tests/RegisterThumbnailTests.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/RegisterScreenshotTests.cpp
+          ${PROJECT_SOURCE_DIR}/bench/BookGenerator.h ${PROJECT_SOURCE_DIR}/bench/BookGenerator.cpp
+  LIBRARIES mirvo_accountview Qt6::Test)
+if(TARGET accountview_register_pictures_tests)
+  target_include_directories(accountview_register_pictures_tests PRIVATE
+    ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/bench)
+  target_compile_definitions(accountview_register_pictures_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 endif()

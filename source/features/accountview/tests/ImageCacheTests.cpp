@@ -1,15 +1,20 @@
 // The register's picture cache on real files in a temporary folder:
-// pictures, PDF pages, icons, and files that change or are missing.
+// pictures, PDF pages, icons, and files that change or are missing, made
+// on the spot or on the cache's workers.
 #include "QVTImageCache.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -35,6 +40,20 @@ protected:
         QFile file(p);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
+        return p;
+    }
+
+    // A PDF whose first page is all of one colour.
+    QString pdf(const QString &name, QColor firstPage) const
+    {
+        const QString p = path(name);
+        QPdfWriter writer(p);
+        writer.setPageSize(QPageSize(QPageSize::A5));
+        QPainter painter(&writer);
+        painter.fillRect(QRect(QPoint(0, 0), writer.pageLayout().paintRectPixels(writer.resolution()).size()),
+                         firstPage);
+        writer.newPage();
+        painter.fillRect(QRect(0, 0, 500, 500), Qt::red);
         return p;
     }
 
@@ -75,17 +94,7 @@ TEST_F(ImageCacheTest, APictureIsScaledDownToFitAndKept)
 
 TEST_F(ImageCacheTest, APdfShowsItsFirstPage)
 {
-    const QString pdf = path(QStringLiteral("receipt.pdf"));
-    {
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::A5));
-        QPainter painter(&writer);
-        painter.fillRect(QRect(QPoint(0, 0), writer.pageLayout().paintRectPixels(writer.resolution()).size()),
-                         QColor(0, 160, 0));
-        writer.newPage();
-        painter.fillRect(QRect(0, 0, 500, 500), Qt::red);
-    }
-    const QImage page = cache.imageForURL(pdf);
+    const QImage page = cache.imageForURL(pdf(QStringLiteral("receipt.pdf"), QColor(0, 160, 0)));
     ASSERT_FALSE(page.isNull());
     EXPECT_LE(page.width(), 39);
     EXPECT_EQ(page.height(), 39) << "an upright page fills the height";
@@ -165,6 +174,115 @@ TEST_F(ImageCacheTest, ResourcesAreReadLikeFiles)
     EXPECT_EQ(defaultPicture.size(), QSize(39, 39)) << "46 points scaled down";
     cache.imageForURL(QStringLiteral(":/accountview/register/no_such.png"));
     EXPECT_EQ(cache.count(), 3);
+}
+
+// Asks until the cache's workers have it, as a row is painted again; the
+// wait of QTRY_VERIFY, with a failure GoogleTest sees.
+std::optional<QImage> waitForImage(QVTImageCache &cache, const QString &url)
+{
+    std::optional<QImage> answer;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (answer = cache.readyImageForURL(url)).has_value(); }, 10000));
+    return answer;
+}
+
+TEST_F(ImageCacheTest, AMissIsNotReadyUntilItsOneJobHandsTheThumbnailBack)
+{
+    const QString p = picture(QStringLiteral("wide.png"), QSize(1600, 800), Qt::red);
+    QSignalSpy arrivals(&cache, &QVTImageCache::imageArrived);
+    EXPECT_FALSE(cache.readyImageForURL(p).has_value());
+    EXPECT_FALSE(cache.readyImageForURL(p).has_value()) << "still being made";
+    EXPECT_EQ(cache.pendingCount(), 1);
+    EXPECT_EQ(cache.count(), 0);
+
+    ASSERT_TRUE(arrivals.wait(10000));
+    EXPECT_EQ(arrivals.takeFirst().value(0).toString(), p);
+    const std::optional<QImage> ready = cache.readyImageForURL(p);
+    ASSERT_TRUE(ready.has_value());
+    EXPECT_EQ(ready->size(), QSize(39, 20));
+    EXPECT_EQ(centre(*ready), QColor(Qt::red));
+    EXPECT_EQ(cache.count(), 1);
+    EXPECT_EQ(cache.pendingCount(), 0);
+    // A second job for the two requests would arrive about as late again.
+    QTest::qWait(300);
+    EXPECT_TRUE(arrivals.isEmpty());
+    EXPECT_EQ(cache.readyImageForURL(p)->cacheKey(), ready->cacheKey()) << "a hit";
+}
+
+// What a row shows without waiting is what it would have waited for.
+TEST_F(ImageCacheTest, EveryKindOfFileGivesWithoutWaitingWhatItGivesOnTheSpot)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QString()> make;
+        bool readyAtOnce;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"picture", [this] { return picture(QStringLiteral("Food.png"), QSize(90, 60), Qt::blue); }, false, true},
+        {"PDF", [this] { return pdf(QStringLiteral("scan.pdf"), QColor(0, 160, 0)); }, false, true},
+        {"broken picture: its icon",
+         [this] { return textFile(QStringLiteral("broken.png"), "\x89PNG\r\n\x1a\n not really"); }, false, true},
+        {"broken PDF: its icon", [this] { return textFile(QStringLiteral("bad.pdf"), "%PDF-1.4 cut"); }, false, true},
+        {"text: its icon", [this] { return textFile(QStringLiteral("notes.txt"), "words"); }, false, true},
+        {"file URL", [this] {
+             return QUrl::fromLocalFile(picture(QStringLiteral("Rent.png"), QSize(20, 30), Qt::yellow)).toString();
+         }, false, true},
+        {"folder", [this] {
+             QDir().mkpath(path(QStringLiteral("Receipts")));
+             return path(QStringLiteral("Receipts"));
+         }, true, true},
+        {"missing file", [this] { return path(QStringLiteral("later.png")); }, true, false},
+        {"resource", [] { return QStringLiteral(":/accountview/images/Default_Transaction.png"); }, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QVTImageCache waiting(QSizeF(39, 39));
+        QVTImageCache onTheSpot(QSizeF(39, 39));
+        const QString url = c.make();
+        const QImage expected = onTheSpot.imageForURL(url);
+        if (c.kept) {
+            ASSERT_FALSE(expected.isNull());
+        }
+
+        const std::optional<QImage> first = waiting.readyImageForURL(url);
+        EXPECT_EQ(first.has_value(), c.readyAtOnce);
+        const std::optional<QImage> answer = c.readyAtOnce ? first : waitForImage(waiting, url);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(*answer, expected);
+        EXPECT_EQ(waiting.count(), c.kept ? 1 : 0);
+    }
+}
+
+TEST_F(ImageCacheTest, ARewrittenFileIsNeverShownWithTheThumbnailOfItsOldContent)
+{
+    // Large enough that the rewrite below mostly lands while it is read.
+    const QString p = picture(QStringLiteral("Photo.png"), QSize(1600, 1200), Qt::red);
+    const std::optional<QImage> old = waitForImage(cache, p);
+    ASSERT_TRUE(old.has_value());
+    EXPECT_EQ(centre(*old), QColor(Qt::red));
+
+    picture(QStringLiteral("Photo.png"), QSize(1500, 1000), Qt::green);
+    EXPECT_FALSE(cache.readyImageForURL(p).has_value()) << "the old thumbnail is not the new file's";
+    // Rewritten again while that is made: whatever it read is dropped.
+    picture(QStringLiteral("Photo.png"), QSize(1400, 1000), Qt::blue);
+    const std::optional<QImage> now = waitForImage(cache, p);
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(centre(*now), QColor(Qt::blue));
+    EXPECT_EQ(now->size(), QSize(39, 28));
+    EXPECT_EQ(cache.count(), 1);
+}
+
+TEST_F(ImageCacheTest, TheCacheMayGoWhileItsWorkersRead)
+{
+    const QString p = picture(QStringLiteral("Photo.png"), QSize(1600, 1200), Qt::red);
+    auto doomed = std::make_unique<QVTImageCache>(QSizeF(39, 39));
+    QSignalSpy arrivals(doomed.get(), &QVTImageCache::imageArrived);
+    EXPECT_FALSE(doomed->readyImageForURL(p).has_value());
+    doomed.reset();
+    // What the worker hands back has nowhere to go and is dropped.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(arrivals.isEmpty());
 }
 
 } // namespace

@@ -17,7 +17,6 @@
 #include "primary/QVTGroupAccount.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
@@ -128,19 +127,6 @@ TEST_F(TransactionTableTest, TheEditorCoversTheOneSelectedRow)
         EXPECT_EQ(rowHeight(row), 48) << row;
     EXPECT_EQ(table.selectedLineItems().size(), 3);
 
-}
-
-TEST_F(TransactionTableTest, ScreenshotOfPlainForeignAndInvestmentRows)
-{
-    // Rows of every layout style in one register, as a smart account shows them.
-    QList<QVTLineItem *> rows = checking->orderedLineItems().mid(0, 3);
-    rows << split() << foreignPayment() << trade("Buy") << trade("Dividend") << payment("-19.99", rent);
-    table.setVisibleLineItems(rows);
-    ASSERT_TRUE(table.selectLineItems({rows.at(1)}));
-    QCoreApplication::processEvents();
-    const QString folder = QString::fromUtf8(MIRVO_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/register.png")));
 }
 
 TEST_F(TransactionTableTest, NextAndPreviousStopAtTheEnds)
