@@ -340,14 +340,14 @@ TEST_F(AccountViewTest, ThreeQuickKeystrokesRefilterOnceHalfASecondAfterTheLast)
         QTest::qWait(120);
     }
     EXPECT_EQ(log.refills, before) << "no refilter while typing";
-    QTRY_COMPARE_WITH_TIMEOUT(log.refills, before + 1, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.refills == before + 1; }, 2000));
     EXPECT_GE(sinceLast.elapsed(), QVTAccountViewController::kSearchDelayMilliseconds - 20);
     EXPECT_EQ(aspect->visibleLineItems(), QList<QVTLineItem *>{groceries});
     QTest::qWait(QVTAccountViewController::kSearchDelayMilliseconds + 100);
     EXPECT_EQ(log.refills, before + 1);
 
     view->setSearchString(QString());
-    QTRY_COMPARE_WITH_TIMEOUT(aspect->visibleLineItems().size(), 3, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return aspect->visibleLineItems().size() == 3; }, 2000));
 }
 
 TEST_F(AccountViewTest, ANewAspectKeepsTheSelectionOrSelectsTheLastLineItem)

@@ -287,7 +287,7 @@ TEST_F(TransactionTableTest, TheOverlayShowsOnlyForTheUsersScrolling)
     EXPECT_EQ(overlay->string(), first->transaction()->title());
     EXPECT_DOUBLE_EQ(overlay->opacity(), QVTTransactionTableOverlayView::kShownOpacity);
     // It fades after the wait and leaves nothing behind.
-    QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !overlay->isVisible(); }, 2000));
 
     // An empty register shows nothing.
     table.setVisibleLineItems({});
