@@ -341,7 +341,8 @@ TEST_F(AccountViewTest, ThreeQuickKeystrokesRefilterOnceHalfASecondAfterTheLast)
     }
     EXPECT_EQ(log.refills, before) << "no refilter while typing";
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.refills == before + 1; }, 2000));
-    EXPECT_GE(sinceLast.elapsed(), QVTAccountViewController::kSearchDelayMilliseconds - 20);
+    // Qt's coarse timers may fire up to 5% early.
+    EXPECT_GE(sinceLast.elapsed(), QVTAccountViewController::kSearchDelayMilliseconds * 95 / 100 - 5);
     EXPECT_EQ(aspect->visibleLineItems(), QList<QVTLineItem *>{groceries});
     QTest::qWait(QVTAccountViewController::kSearchDelayMilliseconds + 100);
     EXPECT_EQ(log.refills, before + 1);
