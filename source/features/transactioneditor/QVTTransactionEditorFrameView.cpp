@@ -142,6 +142,7 @@ void QVTTransactionEditorFrameView::makeControls()
     m_clearedButton = new QToolButton(this);
     m_clearedButton->setObjectName(QStringLiteral("clearedButton"));
     m_clearedButton->setAutoRaise(true);
+    m_clearedButton->setFocusPolicy(Qt::NoFocus);
     connect(m_clearedButton, &QToolButton::clicked, this, &QVTTransactionEditorFrameView::clearedClicked);
 
     m_transactionTypePopUp = popUp("transactionTypePopUp");
@@ -151,6 +152,7 @@ void QVTTransactionEditorFrameView::makeControls()
     m_detailsButton->setCheckable(true);
     m_detailsButton->setAutoRaise(true);
     m_detailsButton->setArrowType(Qt::RightArrow);
+    m_detailsButton->setFocusPolicy(Qt::NoFocus);
     connect(m_detailsButton, &QToolButton::clicked, this, [this](bool checked) {
         Q_EMIT detailsToggled(checked);
         // The state follows the helper, whatever the controller did.
@@ -186,13 +188,14 @@ void QVTTransactionEditorFrameView::makeControls()
     m_saveButton->setDefault(true);
     connect(m_saveButton, &QPushButton::clicked, this, &QVTTransactionEditorFrameView::saveClicked);
 
-    // The tab order of the row, left to right, then the second line.
-    const QList<QWidget *> tabOrder = {m_dateField, m_transactionNumberField, m_securitySymbolField, m_payeeField,
-                                       m_transactionTypePopUp, m_securitySharesInField, m_securitySharesOutField,
-                                       m_transactionAmountField, m_exchangeRateField, m_securityPriceField,
-                                       m_debitField, m_creditField, m_categoryField, m_securityCommissionField,
-                                       m_securityIncomeField, m_distributionPopUp, m_currencyPopUp, m_memoField,
-                                       m_detailsTable, m_revertButton, m_saveButton};
+    // Tabbing reads the first line left to right, then the second; hidden
+    // and disabled controls drop out on their own.
+    const QList<QWidget *> tabOrder = {m_dateField, m_transactionTypePopUp, m_payeeField, m_securitySymbolField,
+                                       m_securityPriceField, m_securityCommissionField, m_securityIncomeField,
+                                       m_debitField, m_creditField, m_transactionNumberField, m_categoryField,
+                                       m_memoField, m_securitySharesOutField, m_exchangeRateField,
+                                       m_securitySharesInField, m_transactionAmountField, m_distributionPopUp,
+                                       m_currencyPopUp, m_detailsTable, m_revertButton, m_saveButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
@@ -211,6 +214,7 @@ void QVTTransactionEditorFrameView::makeControls()
     rateFormatter.setNumberStyle(mirvo::NumberFormatter::Style::Decimal);
     rateFormatter.setMaximumFractionDigits(12);
     m_exchangeRateField->setFormatter(rateFormatter);
+    m_exchangeRateField->setMinimumValue(mirvo::Decimal());
 
     m_byFrameName = {
         {QStringLiteral("imageFrame"), m_imageView},

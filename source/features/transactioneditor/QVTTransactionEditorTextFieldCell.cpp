@@ -55,6 +55,8 @@ bool QVTTransactionEditorTextFieldCell::decimalValue(std::optional<mirvo::Decima
         for (qsizetype i = range.location + range.length; ok && i < shown.size(); ++i)
             ok = shown.at(i).isSpace();
     }
+    if (ok && read && m_minimumValue && *read < *m_minimumValue)
+        ok = false;
     if (!ok) {
         if (ownError.isNull())
             ownError = mirvo::Error(QString::fromLatin1(mirvo::kCocoaErrorDomain), mirvo::kFormattingError,

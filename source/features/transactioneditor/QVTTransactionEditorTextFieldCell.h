@@ -27,6 +27,9 @@ public:
 
     const std::optional<QVTFNumberFormatter> &formatter() const { return m_formatter; }
     void setFormatter(const std::optional<QVTFNumberFormatter> &formatter);
+    // A number below the minimum is refused as the formatter's text would be.
+    const std::optional<mirvo::Decimal> &minimumValue() const { return m_minimumValue; }
+    void setMinimumValue(const std::optional<mirvo::Decimal> &minimum) { m_minimumValue = minimum; }
     // Writes the number through the formatter (its plain text without one);
     // no number empties the field.
     void setDecimalValue(const std::optional<mirvo::Decimal> &value);
@@ -50,4 +53,5 @@ private:
 
     bool m_drawsBackground = true;
     std::optional<QVTFNumberFormatter> m_formatter;
+    std::optional<mirvo::Decimal> m_minimumValue;
 };

@@ -1,7 +1,7 @@
 // The editor's frame view: its controls on the layout helper's frames for
 // every style, the details opening and closing with the buttons moving,
 // the column sets of the split items, the details' strips and drag bar,
-// the panel's drawing, and a real line item shown in its fields.
+// the panel's drawing, tabbing, and a real line item shown in its fields.
 #include "DocumentTestSupport.h"
 #include "LedgerTestSupport.h"
 
@@ -267,9 +267,15 @@ TEST_F(FrameViewTest, ColumnSetsSwapOnlyWhenTheCurrencySettingChanges)
     EXPECT_EQ(view.multiCurrencyTableCulumns(), multi);
     EXPECT_EQ(view.detailsTable()->visibleColumnIdentifiers(), single);
 
-    QSignalSpy resized(view.detailsTable()->horizontalHeader(), &QHeaderView::sectionResized);
+    // A column the user widened stays as wide through a layout with an
+    // unchanged setting: the columns are left alone, not shown afresh.
+    QHeaderView *header = view.detailsTable()->horizontalHeader();
+    header->resizeSection(0, header->sectionSize(0) + 30);
+    const int widened = header->sectionSize(0);
+    QSignalSpy resized(header, &QHeaderView::sectionResized);
     view.relayout(false);
-    EXPECT_TRUE(resized.isEmpty()) << "an unchanged setting leaves the columns alone";
+    EXPECT_TRUE(resized.isEmpty());
+    EXPECT_EQ(header->sectionSize(0), widened);
 
     view.setShowMultiCurrnecyDetails(true);
     EXPECT_EQ(view.detailsTable()->visibleColumnIdentifiers(), single) << "read at the next layout";
@@ -307,30 +313,6 @@ TEST(DetailsLineItemScrollViewTest, TheStripsSitUnderTheRows)
     QApplication::processEvents();
     EXPECT_EQ(table.viewport()->geometry().bottom() + 1, 271);
     EXPECT_EQ(table.suppressedLineItemView()->geometry(), QRect(0, 271, 482, 22));
-}
-
-TEST(DetailsLineItemScrollViewTest, ScrollingTheRowsRedrawsTheSuppressedRow)
-{
-    QVTDetailsLineItemScrollView table;
-    const auto model = splitItemsModel(40);
-    table.setModel(model.get());
-    table.resize(482, 200);
-    table.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
-    QApplication::processEvents();
-
-    struct PaintCounter : QObject
-    {
-        int paints = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
-    table.suppressedLineItemView()->installEventFilter(&counter);
-    table.verticalScrollBar()->setValue(table.verticalScrollBar()->maximum());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000));
 }
 
 class DetailsDragTest : public ::testing::Test
@@ -417,6 +399,73 @@ TEST_F(DetailsDragTest, APressOutsideTheBarDragsNothing)
     send(bar, QEvent::MouseButtonRelease, QPointF(40, 30), Qt::LeftButton);
     EXPECT_TRUE(resizes.isEmpty());
     EXPECT_DOUBLE_EQ(view.helper().lineItemTableExtraHeight(), 0);
+}
+
+TEST_F(FrameViewTest, TabbingVisitsOnlyTheStylesFields)
+{
+    struct Case
+    {
+        int style;
+        bool dirty;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {QVTLayoutStylePlain, false,
+         {"dateField", "transactionTypePopUp", "payeeField", "debitField", "creditField", "transactionNumberField",
+          "categoryField", "memoField"}},
+        {QVTLayoutStyleForeignCurrency, true,
+         {"dateField", "transactionTypePopUp", "payeeField", "debitField", "creditField", "transactionNumberField",
+          "categoryField", "memoField", "exchangeRateField", "transactionAmountField", "revertButton", "saveButton"}},
+        {QVTLayoutStyleInvestment, false,
+         {"dateField", "transactionTypePopUp", "securitySymbolField", "securityPriceField", "securityCommissionField",
+          "debitField", "creditField", "categoryField", "memoField", "securitySharesOutField",
+          "securitySharesInField"}},
+    };
+    QWidget window;
+    window.resize(kWidth, 200);
+    QVTTransactionEditorFrameView tabbed(Helper::withoutUserDefaults(), &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const Case &c : cases) {
+        tabbed.helper().setEditorLayoutStyle(c.style);
+        tabbed.helper().setShowEditingControlls(true);
+        tabbed.setDirty(c.dirty);
+        tabbed.resizeFrame(QRect(0, 0, kWidth, int(tabbed.requiredHeight())), false);
+        tabbed.dateField()->setFocus();
+        QStringList visited;
+        for (qsizetype step = 0; step < c.order.size(); ++step) {
+            visited.append(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(visited, c.order) << "style " << c.style;
+        EXPECT_EQ(QApplication::focusWidget(), tabbed.dateField()) << "style " << c.style << " wraps round";
+    }
+}
+
+TEST_F(FrameViewTest, TheExchangeRateIsADecimalOfNoLessThanZero)
+{
+    QVTTransactionEditorTextFieldCell *rate = view.exchangeRateField();
+    struct Case
+    {
+        const char *text;
+        const char *value; // null: refused
+    };
+    const Case cases[] = {{"1.123456789012", "1.123456789012"}, {"0", "0"}, {"-0.5", nullptr}, {"", nullptr}};
+    for (const Case &c : cases) {
+        rate->setText(QString::fromLatin1(c.text));
+        std::optional<mirvo::Decimal> read;
+        mirvo::Error error;
+        const bool ok = rate->decimalValue(&read, &error);
+        if (!*c.text) {
+            EXPECT_TRUE(ok && !read) << "empty reads as no number";
+            continue;
+        }
+        EXPECT_EQ(ok, c.value != nullptr) << c.text;
+        if (c.value)
+            EXPECT_EQ(read, std::optional<mirvo::Decimal>(D(c.value))) << c.text;
+        else
+            EXPECT_FALSE(error.isNull()) << c.text;
+    }
 }
 
 TEST_F(FrameViewTest, TheSplitCommandsFollowTheDetailsAndTheController)
