@@ -82,6 +82,12 @@ TEST_F(FrameViewTest, ControlsSitOnTheHelpersFramesAndShowByStyle)
         {"price", W(securityPriceField), &Helper::securityPriceFrame, investment},
         {"commission", W(securityCommissionField), &Helper::securityCommissionFrame,
          [](const Helper &h, int) { return h.showSecurityCommission(); }},
+        {"income", W(securityIncomeField), &Helper::securityIncomeFrame,
+         [](const Helper &h, int) { return h.showSecurityIncome(); }},
+        {"distribution", W(distributionPopUp), &Helper::distributionFrame,
+         [](const Helper &h, int) { return h.showDistributionControlls(); }},
+        {"currency", W(currencyPopUp), &Helper::currecnyFrame,
+         [](const Helper &h, int) { return h.showCurrencyControlls(); }},
         {"debit", W(debitField), &Helper::debitFrame, always},
         {"credit", W(creditField), &Helper::creditFrame, always},
         {"amount", W(transactionAmountField), &Helper::transactionAmountFrame, foreign},
@@ -103,13 +109,18 @@ TEST_F(FrameViewTest, ControlsSitOnTheHelpersFramesAndShowByStyle)
 #undef W
     view.show();
     for (int style : {QVTLayoutStylePlain, QVTLayoutStyleForeignCurrency, QVTLayoutStyleInvestment}) {
-        for (bool details : {false, true}) {
+        for (int variant = 0; variant < 4; ++variant) {
+            const bool details = variant & 1;
+            const bool extras = variant & 2;
             view.helper().setEditorLayoutStyle(style);
+            view.helper().setShowSecurityIncome(extras);
+            view.helper().setShowDistributionControlls(extras);
+            view.helper().setShowCurrencyControlls(extras);
             open(true, details);
             for (const Control &control : controls) {
                 QWidget *widget = control.widget(view);
                 const std::string where = std::string(control.name) + " style " + std::to_string(style)
-                                          + (details ? " details" : "");
+                                          + (details ? " details" : "") + (extras ? " extras" : "");
                 EXPECT_EQ(widget->geometry(), pixels((view.helper().*control.frame)())) << where;
                 EXPECT_EQ(widget->isVisible(), control.shown(view.helper(), style)) << where;
             }
