@@ -1,0 +1,93 @@
+#include "QVTTransactionEditorTextFieldCell.h"
+
+#include "core/Error.h"
+
+#include <QPainter>
+
+QVTTransactionEditorTextFieldCell::QVTTransactionEditorTextFieldCell(QWidget *parent) : QLineEdit(parent)
+{
+}
+
+void QVTTransactionEditorTextFieldCell::setDrawsBackground(bool draws)
+{
+    if (draws == m_drawsBackground)
+        return;
+    m_drawsBackground = draws;
+    applyBackground();
+    update();
+}
+
+void QVTTransactionEditorTextFieldCell::applyBackground()
+{
+    QPalette colours = palette();
+    colours.setBrush(QPalette::Base, m_drawsBackground ? QPalette().base() : QBrush(Qt::transparent));
+    setPalette(colours);
+}
+
+void QVTTransactionEditorTextFieldCell::setFormatter(const std::optional<QVTFNumberFormatter> &formatter)
+{
+    m_formatter = formatter;
+}
+
+void QVTTransactionEditorTextFieldCell::setDecimalValue(const std::optional<mirvo::Decimal> &value)
+{
+    if (!value)
+        setText(QString());
+    else
+        setText(m_formatter ? m_formatter->stringFromNumber(*value) : value->toString());
+}
+
+bool QVTTransactionEditorTextFieldCell::decimalValue(std::optional<mirvo::Decimal> *value, mirvo::Error *error) const
+{
+    const QString shown = text();
+    if (shown.trimmed().isEmpty()) {
+        *value = std::nullopt;
+        return true;
+    }
+    const QVTFNumberFormatter plain;
+    const QVTFNumberFormatter &formatter = m_formatter ? *m_formatter : plain;
+    // The whole text must be the number: "12 apples" is not 12.
+    mirvo::TextRange range{0, shown.size()};
+    std::optional<mirvo::Decimal> read;
+    mirvo::Error ownError;
+    bool ok = formatter.getObjectValue(&read, shown, &range, &ownError);
+    if (ok) {
+        for (qsizetype i = range.location + range.length; ok && i < shown.size(); ++i)
+            ok = shown.at(i).isSpace();
+    }
+    if (ok && read && m_minimumValue && *read < *m_minimumValue)
+        ok = false;
+    if (!ok) {
+        if (ownError.isNull())
+            ownError = mirvo::Error(QString::fromLatin1(mirvo::kCocoaErrorDomain), mirvo::kFormattingError,
+                                    QStringLiteral("The value \u201C%1\u201D is invalid.").arg(shown));
+        mirvo::setError(error, ownError);
+        return false;
+    }
+    *value = read;
+    return true;
+}
+
+void QVTTransactionEditorTextFieldCell::paintDisabledText(QLineEdit &field)
+{
+    // Nothing at all, not even a border, for an empty disabled field.
+    if (field.text().isEmpty())
+        return;
+    QPainter painter(&field);
+    const QRect textRect = field.rect().adjusted(kDisabledTextInsetX, kDisabledTextInsetY, -kDisabledTextInsetX,
+                                                 -kDisabledTextInsetY);
+    painter.setFont(field.font());
+    painter.setPen(field.palette().color(QPalette::Disabled, QPalette::Text));
+    const QString shown = field.echoMode() == QLineEdit::Normal ? field.text() : field.displayText();
+    painter.drawText(textRect, int(field.alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(shown, Qt::ElideRight, textRect.width()));
+}
+
+void QVTTransactionEditorTextFieldCell::paintEvent(QPaintEvent *event)
+{
+    if (isEnabled()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    paintDisabledText(*this);
+}
