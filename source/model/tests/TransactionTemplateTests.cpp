@@ -190,6 +190,29 @@ TEST_F(TransactionTemplateTest, TemplatesAreOrderedByTitleAndLookedUpByPayeeIgno
     }
 }
 
+TEST_F(TransactionTemplateTest, TheLookUpsSeeEveryChangeAtOnce)
+{
+    QVTTransactionTemplate *amazon = memorize(QStringLiteral("Amazon"));
+    QVTTransactionTemplate *bakery = memorize(QStringLiteral("Bakery"));
+    EXPECT_EQ(titlesOf(templates().orderedTransactionTemplates()), (QStringList{QStringLiteral("Amazon"), QStringLiteral("Bakery")}));
+    amazon->setTitle(QStringLiteral("Zoo"));
+    EXPECT_EQ(titlesOf(templates().orderedTransactionTemplates()), (QStringList{QStringLiteral("Bakery"), QStringLiteral("Zoo")}));
+    context->deleteObject(bakery);
+    memorize(QStringLiteral("Cinema"));
+    EXPECT_EQ(titlesOf(templates().transactionTemplatesForPayee(QString(), false)),
+              (QStringList{QStringLiteral("Cinema"), QStringLiteral("Zoo")}));
+
+    // A scratch pad sees the saved templates; its own changes stay its own.
+    ASSERT_TRUE(package->save(nullptr));
+    auto pad = package->makeScratchPadAccountsPackage();
+    auto *padTemplates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*pad);
+    ASSERT_NE(padTemplates, nullptr);
+    padTemplates->insertNewTemplateForMatch(nullptr)->setTitle(QStringLiteral("Pad only"));
+    EXPECT_EQ(titlesOf(padTemplates->orderedTransactionTemplates()),
+              (QStringList{QStringLiteral("Cinema"), QStringLiteral("Pad only"), QStringLiteral("Zoo")}));
+    EXPECT_EQ(titlesOf(templates().orderedTransactionTemplates()), (QStringList{QStringLiteral("Cinema"), QStringLiteral("Zoo")}));
+}
+
 class ScheduleHydrationTest : public TransactionTemplateTest
 {
 protected:

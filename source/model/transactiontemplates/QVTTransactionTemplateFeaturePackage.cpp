@@ -15,6 +15,7 @@
 #include "base/QVTFLogging.h"
 #include "base/StringUtils.h"
 #include "locale/TextFolding.h"
+#include "notifications/NotificationCenter.h"
 #include "store/ManagedObjectContext.h"
 
 using namespace mirvo;
@@ -44,7 +45,21 @@ ManagedObjectContext *QVTTransactionTemplateFeaturePackage::context() const
 
 QList<QVTTransactionTemplate *> QVTTransactionTemplateFeaturePackage::orderedTransactionTemplates() const
 {
-    return QVTTransactionTemplate::orderedTransactionTemplatesInContext(context());
+    ManagedObjectContext *objects = context();
+    if (!objects)
+        return {};
+    if (objects != m_observedContext) {
+        m_orderedTemplates.reset();
+        m_observedContext = objects;
+        m_contextChanges = NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(ManagedObjectContextObjectsDidChangeNotification), objects,
+            [this](const Notification &) { m_orderedTemplates.reset(); });
+    }
+    // Changes not yet announced are announced now, so they drop the list first.
+    objects->processPendingChanges();
+    if (!m_orderedTemplates)
+        m_orderedTemplates = QVTTransactionTemplate::orderedTransactionTemplatesInContext(objects);
+    return *m_orderedTemplates;
 }
 
 QList<QVTTransactionTemplate *> QVTTransactionTemplateFeaturePackage::transactionTemplatesForPayee(const QString &payee,
@@ -148,6 +163,14 @@ QVTTransactionTemplateFeaturePackage::hydratedScheduledMatchTemplatesFromDehyrat
         schedules.append(schedule);
     }
     return schedules;
+}
+
+// A package that read its store again may have a new context at the old address.
+void QVTTransactionTemplateFeaturePackage::accountsPackageDidLoad(const Notification &)
+{
+    m_orderedTemplates.reset();
+    m_observedContext = nullptr;
+    m_contextChanges = ObserverToken();
 }
 
 void QVTTransactionTemplateFeaturePackage::willDeletePrimaryAccount(QVTPrimaryAccount *account)

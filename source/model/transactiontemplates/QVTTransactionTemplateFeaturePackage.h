@@ -3,10 +3,13 @@
 #include "primary/QVTFeaturePackage.h"
 #include "primary/QVTFeaturePackages.h"
 
+#include "notifications/ObserverToken.h"
+
 #include <QByteArray>
 #include <QList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace mirvo {
@@ -29,7 +32,8 @@ class QVTTransactionTemplateFeaturePackage : public QVTFeaturePackageOf<QVTTrans
 public:
     QVTTransactionTemplateFeaturePackage();
 
-    // Every template, by title.
+    // Every template, by title. Kept between calls until the context changes:
+    // the payee field asks on every keystroke.
     QList<QVTTransactionTemplate *> orderedTransactionTemplates() const;
     // Titles equal to the payee ignoring case (whole string), or beginning
     // with it ignoring case; in title order. Case is all that is ignored.
@@ -51,6 +55,7 @@ public:
     QList<QVTScheduleMatchTemplate *>
     hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(const QByteArray &data, mirvo::Error *error);
 
+    void accountsPackageDidLoad(const mirvo::Notification &notification) override;
     void willDeletePrimaryAccount(QVTPrimaryAccount *account) override;
     bool transactionTemplateWillInstantiateInAccount(mirvo::ManagedObject *transactionTemplate,
                                                      mirvo::ManagedObject *account) override;
@@ -63,6 +68,10 @@ private:
     QVTTransactionTemplate *hydratedTransactionTemplateFromDehydratedTransaction(const QVTDehydratedTransaction &transaction,
                                                                                QVTMatchTemplate *match);
     std::vector<std::shared_ptr<QVTFeaturePackage>> otherFeatures() const;
+
+    mutable std::optional<QList<QVTTransactionTemplate *>> m_orderedTemplates;
+    mutable const mirvo::ManagedObjectContext *m_observedContext = nullptr;
+    mutable mirvo::ObserverToken m_contextChanges;
 };
 
 // The category of the accounts package that hands out its template feature.
