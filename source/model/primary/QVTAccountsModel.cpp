@@ -14,6 +14,8 @@
 #include "primary/QVTTransactionType.h"
 #include "primary/SyncedEntityTracker.h"
 
+#include "transactiontemplates/QVTTransactionTemplatesModel.h"
+
 #include "base/QVTFLogging.h"
 
 using namespace mirvo;
@@ -187,7 +189,7 @@ void declareFeatureRecords(ObjectModel &m)
     loan.addAttribute(QStringLiteral("nextPaymentDate"), T::Date);
 
     // Records found by the account's unique id.
-    for (const char *name : {"AccountImportAttributes", "OFXSettings", "PrintCheck", "ScheduleMatchTemplate"})
+    for (const char *name : {"AccountImportAttributes", "OFXSettings", "PrintCheck"})
         m.addEntity(QString::fromLatin1(name)).addAttribute(QStringLiteral("accountID"), T::String).setIndexed(true);
 
     EntityDescription &budgetItem = m.addEntity(QStringLiteral("BudgetItem"));
@@ -212,6 +214,7 @@ std::shared_ptr<const ObjectModel> makeModel()
     declareAccounts(*m);
     declareTransactions(*m);
     declareFeatureRecords(*m);
+    qvtDeclareTransactionTemplateEntities(*m);
     registerClass<QVTAccount>(*m, "Account");
     registerClass<QVTCategory>(*m, "Category");
     registerClass<QVTPrimaryAccount>(*m, "PrimaryAccount");
@@ -225,6 +228,7 @@ std::shared_ptr<const ObjectModel> makeModel()
     registerClass<QVTTransactionFileAttachment>(*m, "TransactionFileAttachment");
     registerClass<QVTSecurity>(*m, "Security");
     registerClass<SyncedEntityTracker>(*m, "SyncedEntityTracker");
+    qvtRegisterTransactionTemplateClasses(*m);
     m->setVersionIdentifier(QString::fromLatin1(kQVTAccountsModelVersion));
     Error error;
     if (!m->finalize(&error)) {

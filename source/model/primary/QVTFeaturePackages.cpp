@@ -1,6 +1,7 @@
 #include "primary/QVTFeaturePackages.h"
 
 #include "calculations/QVTCalculationFeaturePackage.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
@@ -177,51 +178,6 @@ void QVTLoanFeaturePackage::willDeletePrimaryAccount(QVTPrimaryAccount *account)
 {
     if (account)
         deleteRecordsWithKey(accountsPackage(), "LoanDetails", "accountID", account->uniqueID());
-}
-
-QVTTransactionTemplateFeaturePackage::QVTTransactionTemplateFeaturePackage()
-    : QVTFeaturePackageOf(QString::fromLatin1(QVTTransactionTemplateFeatureIdentifer))
-{
-}
-
-void QVTTransactionTemplateFeaturePackage::willDeletePrimaryAccount(QVTPrimaryAccount *account)
-{
-    if (account)
-        deleteRecordsWithKey(accountsPackage(), "ScheduleMatchTemplate", "accountID", account->uniqueID());
-}
-
-std::vector<std::shared_ptr<QVTFeaturePackage>> QVTTransactionTemplateFeaturePackage::otherFeatures() const
-{
-    std::vector<std::shared_ptr<QVTFeaturePackage>> others;
-    if (accountsPackage())
-        for (const auto &feature : accountsPackage()->allFeaturePackages())
-            if (feature.get() != this)
-                others.push_back(feature);
-    return others;
-}
-
-bool QVTTransactionTemplateFeaturePackage::transactionTemplateWillInstantiateInAccount(ManagedObject *transactionTemplate,
-                                                                                       ManagedObject *account)
-{
-    bool result = true;
-    for (const auto &feature : otherFeatures())
-        result = feature->transactionTemplateWillInstantiateInAccount(transactionTemplate, account) && result;
-    return result;
-}
-
-void QVTTransactionTemplateFeaturePackage::transactionTemplateDidInstantiate(ManagedObject *transactionTemplate,
-                                                                             ManagedObject *transaction)
-{
-    for (const auto &feature : otherFeatures())
-        feature->transactionTemplateDidInstantiate(transactionTemplate, transaction);
-}
-
-bool QVTTransactionTemplateFeaturePackage::canEditTransactionTemplate(ManagedObject *transactionTemplate, Error *error)
-{
-    for (const auto &feature : otherFeatures())
-        if (!feature->canEditTransactionTemplate(transactionTemplate, error))
-            return false;
-    return true;
 }
 
 std::vector<std::shared_ptr<QVTFeaturePackage>> qvtMakeDocumentFeaturePackages()

@@ -141,22 +141,5 @@ public:
     void willDeletePrimaryAccount(QVTPrimaryAccount *account) override;
 };
 
-// Drops an account's scheduled transactions with it, and asks the other
-// features whether a template may be posted or edited.
-class QVTTransactionTemplateFeaturePackage : public QVTFeaturePackageOf<QVTTransactionTemplateFeaturePackage>
-{
-public:
-    QVTTransactionTemplateFeaturePackage();
-    void willDeletePrimaryAccount(QVTPrimaryAccount *account) override;
-    bool transactionTemplateWillInstantiateInAccount(mirvo::ManagedObject *transactionTemplate,
-                                                     mirvo::ManagedObject *account) override;
-    void transactionTemplateDidInstantiate(mirvo::ManagedObject *transactionTemplate,
-                                           mirvo::ManagedObject *transaction) override;
-    bool canEditTransactionTemplate(mirvo::ManagedObject *transactionTemplate, mirvo::Error *error) override;
-
-private:
-    std::vector<std::shared_ptr<QVTFeaturePackage>> otherFeatures() const;
-};
-
 // The eleven features of a document's main package, in registration order.
 std::vector<std::shared_ptr<QVTFeaturePackage>> qvtMakeDocumentFeaturePackages();

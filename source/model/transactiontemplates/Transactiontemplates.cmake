@@ -1,1 +1,17 @@
 # Transaction templates: memorized payees and what schedules post.
+set(_templates ${CMAKE_CURRENT_LIST_DIR})
+target_sources(mirvo_model PRIVATE
+  ${_templates}/QVTTransactionTemplatesModel.h ${_templates}/QVTTransactionTemplatesModel.cpp
+  ${_templates}/QVTTransactionTemplate.h ${_templates}/QVTTransactionTemplate.cpp
+  ${_templates}/QVTLineItemTemplate.h ${_templates}/QVTLineItemTemplate.cpp
+  ${_templates}/QVTMatchTemplate.h ${_templates}/QVTMatchTemplate.cpp
+  ${_templates}/QVTScheduleMatchTemplate.h ${_templates}/QVTScheduleMatchTemplate.cpp
+  ${_templates}/QVTImportMatchTemplate.h ${_templates}/QVTPayeeMatchTemplate.h
+  ${_templates}/QVTScheduleMatchHydrationError.h ${_templates}/QVTScheduleMatchHydrationError.cpp
+  ${_templates}/QVTTransactionTemplateFeaturePackage.h ${_templates}/QVTTransactionTemplateFeaturePackage.cpp
+)
+
+mirvo_add_test(model_transaction_template_tests QT_MAIN
+  SOURCES ${_templates}/../tests/TransactionTemplateTests.cpp
+          ${_templates}/../tests/LedgerTestSupport.h ${_templates}/../tests/PackageTestSupport.h
+  LIBRARIES mirvo_model)

@@ -1,0 +1,327 @@
+// Transaction templates: what a saved document keeps of them, the payee
+// look-up, and the schedules made from transactions in transport form.
+#include "LedgerTestSupport.h"
+
+#include "transactiontemplates/QVTLineItemTemplate.h"
+#include "transactiontemplates/QVTScheduleMatchHydrationError.h"
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
+
+#include "primary/QVTDehydratedTransaction.h"
+#include "primary/QVTTransactionType.h"
+
+using namespace mirvo;
+
+namespace {
+
+QStringList titlesOf(const QList<QVTTransactionTemplate *> &templates)
+{
+    QStringList titles;
+    for (const QVTTransactionTemplate *t : templates)
+        titles.append(t->title().isNull() ? QStringLiteral("<none>") : t->title());
+    return titles;
+}
+
+class TransactionTemplateTest : public LedgerTest
+{
+protected:
+    QVTTransactionTemplateFeaturePackage &templates()
+    {
+        return *QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package);
+    }
+
+    QVTTransactionTemplate *memorize(const QString &title)
+    {
+        QVTTransactionTemplate *t = templates().insertNewTemplateForMatch(nullptr);
+        if (!title.isNull())
+            t->setTitle(title);
+        return t;
+    }
+};
+
+TEST_F(TransactionTemplateTest, ANewTemplateIsAWithdrawalWithOneEmptyLine)
+{
+    QVTTransactionTemplate *t = memorize(QString());
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->uniqueID().isEmpty());
+    EXPECT_EQ(t->transactionTypeID(), QStringLiteral("Withdrawal"));
+    ASSERT_NE(t->transactionType(), nullptr);
+    EXPECT_EQ(t->transactionType()->identifier(), QStringLiteral("Withdrawal"));
+    ASSERT_EQ(t->orderedLineItems().size(), 1);
+    EXPECT_EQ(t->orderedLineItems().first()->account(), nullptr);
+    EXPECT_FALSE(t->orderedLineItems().first()->transactionAmount().has_value());
+    EXPECT_TRUE(t->orderedScheduleMatchTemplates().isEmpty());
+}
+
+TEST_F(TransactionTemplateTest, LinesInsertedInOneGoKeepTheirOrder)
+{
+    QVTTransactionTemplate *t = memorize(QStringLiteral("Rent"));
+    QList<QVTLineItemTemplate *> inserted = t->orderedLineItems();
+    for (int i = 0; i < 20; ++i)
+        inserted.append(t->insertNewLineItem());
+    EXPECT_EQ(t->orderedLineItems(), inserted);
+
+    ASSERT_TRUE(t->deleteLineItemTemplate(inserted[3]));
+    inserted.removeAt(3);
+    EXPECT_EQ(t->orderedLineItems(), inserted);
+}
+
+TEST_F(TransactionTemplateTest, ASavedDocumentKeepsTemplatesLinesAndSchedules)
+{
+    QVTPrimaryAccount *checking = account(QStringLiteral("Checking"));
+    QVTCategory *food = category(QStringLiteral("Food"));
+    QVTTransactionTemplate *t = memorize(QStringLiteral("Grocer"));
+    t->setNote(QStringLiteral("weekly"));
+    t->setAmount(D("-42.10"));
+    t->setTransactionType(package->transactionTypeForIdentifier(QStringLiteral("Check")));
+    QVTLineItemTemplate *first = t->orderedLineItems().first();
+    first->setAccount(food);
+    first->setTransactionAmount(D("30.10"));
+    first->setMemo(QStringLiteral("fruit"));
+    first->setVariableAmount(true);
+    QVTLineItemTemplate *second = t->insertNewLineItem();
+    second->setAccount(checking);
+    second->setTransactionAmount(D("12"));
+
+    QVTScheduleMatchTemplate *schedule = templates().insertNewScheduleMatchTemplate(checking);
+    schedule->setTransactionTemplate(t);
+    schedule->setNextDate(dayAt(2025, 3, 1));
+    schedule->setRepeatInterval(QVTFCalendarIntervalQuarter);
+    schedule->setRepeatMultiplier(2);
+    schedule->setUnlimitedRepeat(false);
+    schedule->setNumberOfPosts(5);
+    schedule->setHasReminderNotification(true);
+    schedule->setExternalCalendarEventID(QStringLiteral("event-1"));
+    schedule->setExternalCalendarNextDate(dayAt(2025, 3, 2));
+    const QString templateID = t->uniqueID(), scheduleID = schedule->uniqueID();
+    Error error;
+    ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+    package.reset();
+
+    auto reopened = makeDocumentPackage();
+    ASSERT_TRUE(reopened->readFromURL(documentPath(), std::nullopt, &error)) << error.localizedDescription().toStdString();
+    auto *features = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*reopened);
+    const QList<QVTTransactionTemplate *> all = features->orderedTransactionTemplates();
+    ASSERT_EQ(all.size(), 1);
+    QVTTransactionTemplate *read = all.first();
+    EXPECT_EQ(read->uniqueID(), templateID);
+    EXPECT_EQ(read->title(), QStringLiteral("Grocer"));
+    EXPECT_EQ(read->note(), QStringLiteral("weekly"));
+    EXPECT_EQ(read->amount(), D("-42.10"));
+    ASSERT_NE(read->transactionType(), nullptr);
+    EXPECT_EQ(read->transactionType()->identifier(), QStringLiteral("Check"));
+    const QList<QVTLineItemTemplate *> lines = read->orderedLineItems();
+    ASSERT_EQ(lines.size(), 2);
+    ASSERT_NE(lines[0]->account(), nullptr);
+    EXPECT_EQ(lines[0]->account()->fullName(), QStringLiteral("Food"));
+    EXPECT_EQ(lines[0]->transactionAmount(), D("30.10"));
+    EXPECT_EQ(lines[0]->memo(), QStringLiteral("fruit"));
+    EXPECT_TRUE(lines[0]->variableAmount());
+    ASSERT_NE(lines[1]->account(), nullptr);
+    EXPECT_EQ(lines[1]->account()->fullName(), QStringLiteral("Checking"));
+    EXPECT_FALSE(lines[1]->variableAmount());
+    EXPECT_EQ(lines[1]->transactionTemplate(), read);
+
+    const QList<QVTScheduleMatchTemplate *> schedules = read->orderedScheduleMatchTemplates();
+    ASSERT_EQ(schedules.size(), 1);
+    const QVTScheduleMatchTemplate *s = schedules.first();
+    EXPECT_EQ(s->uniqueID(), scheduleID);
+    ASSERT_NE(s->account(), nullptr);
+    EXPECT_EQ(s->account()->name(), QStringLiteral("Checking"));
+    EXPECT_EQ(s->nextDate(), dayAt(2025, 3, 1));
+    EXPECT_EQ(s->repeatInterval(), QVTFCalendarIntervalQuarter);
+    EXPECT_EQ(s->repeatMultiplier(), 2u);
+    EXPECT_FALSE(s->unlimitedRepeat());
+    EXPECT_EQ(s->numberOfPosts(), 5u);
+    EXPECT_TRUE(s->hasReminderNotification());
+    EXPECT_EQ(s->externalCalendarEventID(), QStringLiteral("event-1"));
+    EXPECT_EQ(s->externalCalendarNextDate(), dayAt(2025, 3, 2));
+    EXPECT_EQ(s->transactionTemplate(), read);
+}
+
+TEST_F(TransactionTemplateTest, DeletingAnAccountDeletesItsSchedulesOnly)
+{
+    QVTPrimaryAccount *checking = account(QStringLiteral("Checking"));
+    QVTPrimaryAccount *savings = account(QStringLiteral("Savings"));
+    QVTTransactionTemplate *t = memorize(QStringLiteral("Rent"));
+    QVTScheduleMatchTemplate *inChecking = templates().insertNewScheduleMatchTemplate(checking);
+    QVTScheduleMatchTemplate *inSavings = templates().insertNewScheduleMatchTemplate(savings);
+    inChecking->setTransactionTemplate(t);
+    inSavings->setTransactionTemplate(t);
+
+    ASSERT_TRUE(package->deletePrimaryAccount(checking));
+    EXPECT_TRUE(inChecking->isDeleted());
+    EXPECT_FALSE(inSavings->isDeleted());
+    EXPECT_EQ(t->orderedScheduleMatchTemplates(), QList<QVTScheduleMatchTemplate *>{inSavings});
+    EXPECT_EQ(templates().orderedTransactionTemplates().size(), 1);
+}
+
+TEST_F(TransactionTemplateTest, TemplatesAreOrderedByTitleAndLookedUpByPayeeIgnoringCase)
+{
+    for (const char *title : {"Amazon", "acme", "Acme Store", "Émile", "ACME"})
+        memorize(QString::fromUtf8(title));
+    memorize(QString()); // no title
+    EXPECT_EQ(titlesOf(templates().orderedTransactionTemplates()),
+              (QStringList{QStringLiteral("<none>"), QStringLiteral("ACME"), QStringLiteral("Acme Store"),
+                           QStringLiteral("Amazon"), QStringLiteral("acme"), QString::fromUtf8("Émile")}));
+
+    struct Case {
+        const char *payee;
+        bool whole;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"AC", false, {"ACME", "Acme Store", "acme"}},
+        {"ACME", true, {"ACME", "acme"}},
+        {"acme store", true, {"Acme Store"}},
+        {"acme st", true, {}},
+        {"", false, {"<none>", "ACME", "Acme Store", "Amazon", "acme", QString::fromUtf8("Émile")}},
+        {"", true, {}},
+        // Only case is ignored: no diacritic folding.
+        {"emile", true, {}},
+        {"ÉMILE", true, {QString::fromUtf8("Émile")}},
+        {"Acme Store and more", false, {}},
+    };
+    for (const Case &c : cases) {
+        const QString payee = QString::fromUtf8(c.payee);
+        EXPECT_EQ(titlesOf(templates().transactionTemplatesForPayee(payee, c.whole)), c.expected)
+            << c.payee << (c.whole ? " whole" : " prefix");
+    }
+}
+
+TEST_F(TransactionTemplateTest, TheLookUpsSeeEveryChangeAtOnce)
+{
+    QVTTransactionTemplate *amazon = memorize(QStringLiteral("Amazon"));
+    QVTTransactionTemplate *bakery = memorize(QStringLiteral("Bakery"));
+    EXPECT_EQ(titlesOf(templates().orderedTransactionTemplates()), (QStringList{QStringLiteral("Amazon"), QStringLiteral("Bakery")}));
+    amazon->setTitle(QStringLiteral("Zoo"));
+    EXPECT_EQ(titlesOf(templates().orderedTransactionTemplates()), (QStringList{QStringLiteral("Bakery"), QStringLiteral("Zoo")}));
+    context->deleteObject(bakery);
+    memorize(QStringLiteral("Cinema"));
+    EXPECT_EQ(titlesOf(templates().transactionTemplatesForPayee(QString(), false)),
+              (QStringList{QStringLiteral("Cinema"), QStringLiteral("Zoo")}));
+
+    // A scratch pad sees the saved templates; its own changes stay its own.
+    ASSERT_TRUE(package->save(nullptr));
+    auto pad = package->makeScratchPadAccountsPackage();
+    auto *padTemplates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*pad);
+    ASSERT_NE(padTemplates, nullptr);
+    padTemplates->insertNewTemplateForMatch(nullptr)->setTitle(QStringLiteral("Pad only"));
+    EXPECT_EQ(titlesOf(padTemplates->orderedTransactionTemplates()),
+              (QStringList{QStringLiteral("Cinema"), QStringLiteral("Pad only"), QStringLiteral("Zoo")}));
+    EXPECT_EQ(titlesOf(templates().orderedTransactionTemplates()), (QStringList{QStringLiteral("Cinema"), QStringLiteral("Zoo")}));
+}
+
+class ScheduleHydrationTest : public TransactionTemplateTest
+{
+protected:
+    void SetUp() override
+    {
+        TransactionTemplateTest::SetUp();
+        checking = account(QStringLiteral("Checking"));
+        food = category(QStringLiteral("Food"));
+    }
+
+    // The transport forms of booked transactions, as a drag carries them.
+    QList<QVTDehydratedTransaction> transported(const QList<QVTLineItem *> &lines)
+    {
+        return package->dehyratedTransactionsFromLineItems(lines);
+    }
+
+    QVTPrimaryAccount *checking = nullptr;
+    QVTCategory *food = nullptr;
+};
+
+TEST_F(ScheduleHydrationTest, EachTransactionBecomesAScheduleAMonthLater)
+{
+    QVTLineItem *rent = book(checking, QDateTime(QDate(2025, 1, 31), QTime(9, 30), QTimeZone::utc()), "-800", food);
+    rent->transaction()->setTitle(QStringLiteral("Rent"));
+    rent->transaction()->setNote(QStringLiteral("flat"));
+    rent->transaction()->setTransactionType(package->transactionTypeForIdentifier(QStringLiteral("Check")));
+    QVTLineItem *pay = book(checking, dayAt(2024, 1, 31), "1200");
+    pay->transaction()->setTitle(QStringLiteral("Salary"));
+
+    Error error;
+    const QByteArray data = QVTDehydratedTransaction::pasteboardData(transported({rent, pay}), &error);
+    ASSERT_FALSE(error) << error.localizedDescription().toStdString();
+    const QList<QVTScheduleMatchTemplate *> schedules =
+        templates().hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(data, &error);
+    ASSERT_FALSE(error) << error.localizedDescription().toStdString();
+    ASSERT_EQ(schedules.size(), 2);
+
+    // The month is added keeping the day inside it and the time of day.
+    const QTime rentTime = QDateTime(QDate(2025, 1, 31), QTime(9, 30), QTimeZone::utc())
+                               .toTimeZone(package->packageCalendar().timeZone()).time();
+    EXPECT_EQ(schedules[0]->nextDate().toTimeZone(package->packageCalendar().timeZone()).date(), QDate(2025, 2, 28));
+    EXPECT_EQ(schedules[0]->nextDate().toTimeZone(package->packageCalendar().timeZone()).time(), rentTime);
+    EXPECT_EQ(schedules[1]->nextDate().toTimeZone(package->packageCalendar().timeZone()).date(), QDate(2024, 2, 29));
+    EXPECT_EQ(schedules[0]->account(), checking);
+
+    QVTTransactionTemplate *t = schedules[0]->transactionTemplate();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->title(), QStringLiteral("Rent"));
+    EXPECT_EQ(t->note(), QStringLiteral("flat"));
+    EXPECT_EQ(t->amount(), D("-800"));
+    EXPECT_EQ(t->transactionTypeID(), QStringLiteral("Check"));
+    ASSERT_EQ(t->orderedLineItems().size(), 1);
+    EXPECT_EQ(t->orderedLineItems().first()->account(), food);
+    EXPECT_EQ(t->orderedLineItems().first()->transactionAmount(), D("800"));
+    EXPECT_EQ(t->orderedScheduleMatchTemplates(), QList<QVTScheduleMatchTemplate *>{schedules[0]});
+
+    // An uncategorised other side leaves the line without an account.
+    QVTTransactionTemplate *salary = schedules[1]->transactionTemplate();
+    ASSERT_EQ(salary->orderedLineItems().size(), 1);
+    EXPECT_EQ(salary->orderedLineItems().first()->account(), nullptr);
+    EXPECT_EQ(salary->orderedLineItems().first()->transactionAmount(), D("-1200"));
+}
+
+TEST_F(ScheduleHydrationTest, AMissingAccountStopsTheWalkWithItsError)
+{
+    const QList<QVTDehydratedTransaction> forms =
+        transported({book(checking, dayAt(2025, 1, 5), "-1"), book(checking, dayAt(2025, 1, 6), "-2"),
+                     book(checking, dayAt(2025, 1, 7), "-3")});
+    QList<QVTDehydratedTransaction> elsewhere = forms;
+    elsewhere[1].setAccountID(QStringLiteral("no-such-id"));
+    elsewhere[1].setAccountFullName(QStringLiteral("Brokerage"));
+
+    Error error;
+    const QList<QVTScheduleMatchTemplate *> schedules =
+        templates().hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(
+            QVTDehydratedTransaction::pasteboardData(elsewhere), &error);
+    ASSERT_EQ(schedules.size(), 1);
+    EXPECT_EQ(schedules.first()->transactionTemplate()->amount(), D("-1"));
+    EXPECT_EQ(error.domain(), QString::fromLatin1(kQVTScheduleMatchHydrationErrorDomain));
+    EXPECT_EQ(error.code(), 137);
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("Account Not Found."));
+    EXPECT_EQ(error.localizedRecoverySuggestion(),
+              QStringLiteral("Try inserting the transactions into an account named Brokerage."));
+    // The schedule made before the missing account stays in the package.
+    EXPECT_EQ(templates().orderedTransactionTemplates().size(), 1);
+
+    // Found by name when the id is unknown; no error place asked for.
+    elsewhere[1].setAccountFullName(QStringLiteral("Checking"));
+    EXPECT_EQ(templates()
+                  .hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(
+                      QVTDehydratedTransaction::pasteboardData(elsewhere), nullptr)
+                  .size(),
+              3);
+}
+
+TEST_F(ScheduleHydrationTest, DamagedDataMakesNothing)
+{
+    Error error;
+    EXPECT_TRUE(templates()
+                    .hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(QByteArray("not an archive"), &error)
+                    .isEmpty());
+    EXPECT_TRUE(error);
+    EXPECT_TRUE(templates().orderedTransactionTemplates().isEmpty());
+    error = Error();
+    EXPECT_TRUE(templates()
+                    .hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(
+                        QVTDehydratedTransaction::pasteboardData({}), &error)
+                    .isEmpty());
+    EXPECT_FALSE(error);
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTPrimaryAccount.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The stored column is 32 bits wide.
+qint64 clampedToStored(quint64 value)
+{
+    return qint64(std::min<quint64>(value, quint64(std::numeric_limits<qint32>::max())));
+}
+
+quint64 storedUnsigned(const std::optional<qint64> &value)
+{
+    return value && *value > 0 ? quint64(*value) : 0;
+}
+
+} // namespace
+
+QVTPrimaryAccount *QVTScheduleMatchTemplate::account() const
+{
+    QVTAccountsPackage *package = accountsPackage();
+    const QString id = accountID();
+    return package && !id.isEmpty() ? package->primaryAccountForId(id) : nullptr;
+}
+
+void QVTScheduleMatchTemplate::setAccount(const QVTPrimaryAccount *account)
+{
+    setAccountID(account ? account->uniqueID() : QString());
+}
+
+QVTFCalendarIntervalType QVTScheduleMatchTemplate::repeatInterval() const
+{
+    return QVTFCalendarIntervalType(integerValue(QStringLiteral("repeatInterval")).value_or(QVTFCalendarIntervalMonth));
+}
+
+void QVTScheduleMatchTemplate::setRepeatInterval(QVTFCalendarIntervalType interval)
+{
+    setIntegerValue(QStringLiteral("repeatInterval"), qint64(interval));
+}
+
+quint64 QVTScheduleMatchTemplate::repeatMultiplier() const
+{
+    return storedUnsigned(integerValue(QStringLiteral("repeatMultiplier")));
+}
+
+void QVTScheduleMatchTemplate::setRepeatMultiplier(quint64 multiplier)
+{
+    setIntegerValue(QStringLiteral("repeatMultiplier"), clampedToStored(multiplier));
+}
+
+quint64 QVTScheduleMatchTemplate::numberOfPosts() const
+{
+    return storedUnsigned(integerValue(QStringLiteral("numberOfPosts")));
+}
+
+void QVTScheduleMatchTemplate::setNumberOfPosts(quint64 posts)
+{
+    setIntegerValue(QStringLiteral("numberOfPosts"), clampedToStored(posts));
+}

@@ -1,0 +1,229 @@
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
+
+#include "transactiontemplates/QVTLineItemTemplate.h"
+#include "transactiontemplates/QVTScheduleMatchHydrationError.h"
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+
+#include "primary/QVTAccount.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTDehydratedTransaction.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTTransactionType.h"
+
+#include "base/QVTFCalendarInterval.h"
+#include "base/QVTFLogging.h"
+#include "base/StringUtils.h"
+#include "locale/TextFolding.h"
+#include "notifications/NotificationCenter.h"
+#include "store/ManagedObjectContext.h"
+
+using namespace mirvo;
+
+namespace {
+
+bool titleMatchesPayee(const QString &title, const QString &payee, bool wholeStringMatch)
+{
+    if (wholeStringMatch)
+        return !title.isNull() && stringsEqual(title, payee, FoldOption::CaseInsensitive);
+    // The first payee-length units of the title, so nothing but case is folded away.
+    return title.size() >= payee.size()
+        && stringsEqual(QStringView(title).left(payee.size()), payee, FoldOption::CaseInsensitive);
+}
+
+} // namespace
+
+QVTTransactionTemplateFeaturePackage::QVTTransactionTemplateFeaturePackage()
+    : QVTFeaturePackageOf(QString::fromLatin1(QVTTransactionTemplateFeatureIdentifer))
+{
+}
+
+ManagedObjectContext *QVTTransactionTemplateFeaturePackage::context() const
+{
+    return accountsPackage() ? accountsPackage()->managedObjectContext() : nullptr;
+}
+
+QList<QVTTransactionTemplate *> QVTTransactionTemplateFeaturePackage::orderedTransactionTemplates() const
+{
+    ManagedObjectContext *objects = context();
+    if (!objects)
+        return {};
+    if (objects != m_observedContext) {
+        m_orderedTemplates.reset();
+        m_observedContext = objects;
+        m_contextChanges = NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(ManagedObjectContextObjectsDidChangeNotification), objects,
+            [this](const Notification &) { m_orderedTemplates.reset(); });
+    }
+    // Changes not yet announced are announced now, so they drop the list first.
+    objects->processPendingChanges();
+    if (!m_orderedTemplates)
+        m_orderedTemplates = QVTTransactionTemplate::orderedTransactionTemplatesInContext(objects);
+    return *m_orderedTemplates;
+}
+
+QList<QVTTransactionTemplate *> QVTTransactionTemplateFeaturePackage::transactionTemplatesForPayee(const QString &payee,
+                                                                                                 bool wholeStringMatch) const
+{
+    QList<QVTTransactionTemplate *> matches;
+    for (QVTTransactionTemplate *transactionTemplate : orderedTransactionTemplates())
+        if (titleMatchesPayee(transactionTemplate->title(), payee, wholeStringMatch))
+            matches.append(transactionTemplate);
+    return matches;
+}
+
+QVTTransactionTemplate *QVTTransactionTemplateFeaturePackage::insertNewTemplateForMatch(QVTMatchTemplate *match)
+{
+    return QVTTransactionTemplate::insertNewTemplateForMatch(match, context());
+}
+
+QVTScheduleMatchTemplate *QVTTransactionTemplateFeaturePackage::insertNewScheduleMatchTemplate(const QVTPrimaryAccount *account)
+{
+    ManagedObjectContext *objects = context();
+    auto *schedule = objects ? objects->insertNewObject<QVTScheduleMatchTemplate>(QStringLiteral("ScheduleMatchTemplate"))
+                             : nullptr;
+    if (!schedule)
+        return nullptr;
+    schedule->setUniqueID(qvtfGenerateUniqueId());
+    schedule->setAccount(account);
+    return schedule;
+}
+
+bool QVTTransactionTemplateFeaturePackage::deleteMatchTemplate(QVTMatchTemplate *match, Error *)
+{
+    if (!match)
+        return true;
+    match->setTransactionTemplate(nullptr);
+    if (ManagedObjectContext *objects = match->managedObjectContext())
+        objects->deleteObject(match);
+    return true;
+}
+
+QVTTransactionTemplate *
+QVTTransactionTemplateFeaturePackage::hydratedTransactionTemplateFromDehydratedTransaction(const QVTDehydratedTransaction &transaction,
+                                                                                          QVTMatchTemplate *match)
+{
+    QVTTransactionTemplate *transactionTemplate = insertNewTemplateForMatch(match);
+    if (!transactionTemplate)
+        return nullptr;
+    if (QVTTransactionType *type = accountsPackage()->transactionTypeForIdentifier(transaction.transactionTypeID()))
+        transactionTemplate->setTransactionType(type);
+    else
+        qCWarning(qvtfLogCategory).noquote()
+            << QStringLiteral("couldn't find transaction type %1 for the transaction template").arg(transaction.transactionTypeID());
+    transactionTemplate->setAmount(transaction.amount());
+    transactionTemplate->setTitle(transaction.title());
+    transactionTemplate->setNote(transaction.note());
+
+    const QList<QVTLineItemTemplate *> existing = transactionTemplate->orderedLineItems();
+    const QList<QVTDehydratedLineItem> &lines = transaction.orderedDehydratedLineItems();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QVTLineItemTemplate *line = i == 0 && !existing.isEmpty() ? existing.first() : transactionTemplate->insertNewLineItem();
+        if (!line)
+            continue;
+        line->setTransactionAmount(lines[i].transactionAmount());
+        line->setMemo(lines[i].memo());
+        const std::optional<QVTDehydratedAccount> &reference = lines[i].dehydratedAccount();
+        line->setAccount(reference ? accountsPackage()->hydratedAccountFromDehydratedAccount(&*reference, true) : nullptr);
+    }
+    return transactionTemplate;
+}
+
+QList<QVTScheduleMatchTemplate *>
+QVTTransactionTemplateFeaturePackage::hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(const QByteArray &data,
+                                                                                                          Error *error)
+{
+    QList<QVTScheduleMatchTemplate *> schedules;
+    QVTAccountsPackage *package = accountsPackage();
+    if (!package || !context())
+        return schedules;
+    Error readError;
+    const std::optional<QList<QVTDehydratedTransaction>> transactions =
+        QVTDehydratedTransaction::transactionsFromPasteboardData(data, &readError);
+    if (!transactions) {
+        if (error)
+            *error = readError;
+        return schedules;
+    }
+    for (const QVTDehydratedTransaction &transaction : *transactions) {
+        QVTPrimaryAccount *account = transaction.accountID().isEmpty() ? nullptr
+                                                                       : package->primaryAccountForId(transaction.accountID());
+        if (!account && !transaction.accountFullName().isEmpty())
+            account = package->primaryAccountForName(transaction.accountFullName());
+        if (!account) {
+            if (error)
+                *error = qvtMakeErrorInvalidScheduleMatchFromTransactionHydrationForAccountName(transaction.accountFullName());
+            break;
+        }
+        QVTScheduleMatchTemplate *schedule = insertNewScheduleMatchTemplate(account);
+        if (!schedule)
+            break;
+        hydratedTransactionTemplateFromDehydratedTransaction(transaction, schedule);
+        schedule->setNextDate(dateByAddingInterval(package->packageCalendar(), QVTFCalendarIntervalMonth, 1, transaction.date()));
+        schedules.append(schedule);
+    }
+    return schedules;
+}
+
+// A package that read its store again may have a new context at the old address.
+void QVTTransactionTemplateFeaturePackage::accountsPackageDidLoad(const Notification &)
+{
+    m_orderedTemplates.reset();
+    m_observedContext = nullptr;
+    m_contextChanges = ObserverToken();
+}
+
+void QVTTransactionTemplateFeaturePackage::willDeletePrimaryAccount(QVTPrimaryAccount *account)
+{
+    ManagedObjectContext *objects = context();
+    if (!account || !objects || account->uniqueID().isEmpty())
+        return;
+    Error error;
+    const FetchRequest request(QStringLiteral("ScheduleMatchTemplate"),
+                               Predicate::parse(QStringLiteral("accountID == %@"), {account->uniqueID()}));
+    const QList<ManagedObject *> schedules = objects->executeFetchRequest(request, &error);
+    if (error)
+        qCWarning(qvtfLogCategory) << "schedule fetch error" << error.localizedDescription();
+    for (ManagedObject *schedule : schedules)
+        deleteMatchTemplate(dynamic_cast<QVTMatchTemplate *>(schedule));
+}
+
+std::vector<std::shared_ptr<QVTFeaturePackage>> QVTTransactionTemplateFeaturePackage::otherFeatures() const
+{
+    std::vector<std::shared_ptr<QVTFeaturePackage>> others;
+    if (accountsPackage())
+        for (const auto &feature : accountsPackage()->allFeaturePackages())
+            if (feature.get() != this)
+                others.push_back(feature);
+    return others;
+}
+
+bool QVTTransactionTemplateFeaturePackage::transactionTemplateWillInstantiateInAccount(ManagedObject *transactionTemplate,
+                                                                                       ManagedObject *account)
+{
+    for (const auto &feature : otherFeatures())
+        if (!feature->transactionTemplateWillInstantiateInAccount(transactionTemplate, account))
+            return false;
+    return true;
+}
+
+void QVTTransactionTemplateFeaturePackage::transactionTemplateDidInstantiate(ManagedObject *transactionTemplate,
+                                                                             ManagedObject *transaction)
+{
+    for (const auto &feature : otherFeatures())
+        feature->transactionTemplateDidInstantiate(transactionTemplate, transaction);
+}
+
+bool QVTTransactionTemplateFeaturePackage::canEditTransactionTemplate(ManagedObject *transactionTemplate, Error *error)
+{
+    for (const auto &feature : otherFeatures())
+        if (!feature->canEditTransactionTemplate(transactionTemplate, error))
+            return false;
+    return true;
+}
+
+QVTTransactionTemplateFeaturePackage *
+QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(const QVTAccountsPackage &package)
+{
+    return dynamic_cast<QVTTransactionTemplateFeaturePackage *>(package.transactionTemplateFeaturePackage());
+}

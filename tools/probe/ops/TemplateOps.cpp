@@ -1,0 +1,345 @@
+// Transaction templates of a document.
+//   {"op":"doc.addTemplate","path":"…","title":"Rent","note":"…","type":"Check","amount":"-900",
+//    "lines":[{"account":"Housing:Rent","amount":"900","memo":"…","variableAmount":false}],
+//    "schedules":[{"account":"Checking","nextDate":"2025-03-01","interval":2,"multiplier":1,
+//                  "unlimited":true,"posts":0,"reminder":false,"eventID":"…"}]}
+// answers {"uniqueID":"…","schedules":["…"]}. Every key is optional. Without
+// "lines" the template keeps its one empty line; an empty array leaves it
+// none. Accounts are named by full name or unique id, the type by its
+// identifier. Import rules ("rules") and calendar events ("calendar": true)
+// are refused as not supported yet. Everything is checked before the first
+// change; a refused request saves nothing.
+//   {"op":"doc.templates","path":"…"} lists the templates by title in the
+// same keys, with each schedule's "uniqueID".
+#include "DocumentOpSupport.h"
+#include "ProbeRegistry.h"
+
+#include "transactiontemplates/QVTLineItemTemplate.h"
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
+
+#include "primary/QVTAccount.h"
+#include "primary/QVTAccountTraits.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTTransactionType.h"
+
+#include "store/ManagedObjectContext.h"
+
+#include <QJsonArray>
+#include <QTimeZone>
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+using mirvo::Decimal;
+using mirvo::Error;
+using OptionalDecimal = std::optional<Decimal>;
+
+Error probeRefused(const QString &why)
+{
+    return Error(QString::fromLatin1(kProbeErrorDomain), ProbeMalformedRequest, why);
+}
+
+QVTAccount *accountNamed(mirvo::ManagedObjectContext *context, const QString &name)
+{
+    const mirvo::FetchRequest request(QStringLiteral("Account"),
+                                      mirvo::Predicate::parse(QStringLiteral("fullName == %@ OR uniqueID == %@"), {name, name}));
+    const QList<mirvo::ManagedObject *> found = context->executeFetchRequest(request, nullptr);
+    return found.size() == 1 ? dynamic_cast<QVTAccount *>(found.first()) : nullptr;
+}
+
+bool readDecimal(const QJsonObject &object, const char *key, OptionalDecimal *value, Error *error)
+{
+    const QJsonValue json = object.value(QLatin1String(key));
+    if (json.isUndefined() || json.isNull())
+        return true;
+    const Decimal d = json.isString() ? Decimal::fromString(json.toString()) : Decimal::notANumber();
+    if (d.isNaN()) {
+        *error = probeMalformed(QStringLiteral("\"%1\" must be a decimal number in a string").arg(QLatin1String(key)));
+        return false;
+    }
+    *value = d;
+    return true;
+}
+
+bool readBool(const QJsonObject &object, const char *key, std::optional<bool> *value, Error *error)
+{
+    const QJsonValue json = object.value(QLatin1String(key));
+    if (json.isUndefined() || json.isNull())
+        return true;
+    if (!json.isBool()) {
+        *error = probeMalformed(QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
+        return false;
+    }
+    *value = json.toBool();
+    return true;
+}
+
+bool readCount(const QJsonObject &object, const char *key, std::optional<int> *value, Error *error)
+{
+    *value = probeOptionalInt(object, key, error);
+    if (*error)
+        return false;
+    if (*value && **value < 0) {
+        *error = probeMalformed(QStringLiteral("\"%1\" must not be negative").arg(QLatin1String(key)));
+        return false;
+    }
+    return true;
+}
+
+// An array of objects under the key, or none.
+bool readObjects(const QJsonObject &request, const char *key, std::optional<std::vector<QJsonObject>> *objects, Error *error)
+{
+    const QJsonValue json = request.value(QLatin1String(key));
+    if (json.isUndefined() || json.isNull())
+        return true;
+    if (!json.isArray()) {
+        *error = probeMalformed(QStringLiteral("\"%1\" must be an array").arg(QLatin1String(key)));
+        return false;
+    }
+    std::vector<QJsonObject> read;
+    for (const QJsonValue &value : json.toArray()) {
+        if (!value.isObject()) {
+            *error = probeMalformed(QStringLiteral("each of \"%1\" must be an object").arg(QLatin1String(key)));
+            return false;
+        }
+        read.push_back(value.toObject());
+    }
+    *objects = std::move(read);
+    return true;
+}
+
+// "2025-03-01" is noon UTC of that day moved to the start of the day in
+// the document's calendar; a date and time is taken as written.
+QDateTime readDate(const QString &value, QVTAccountsPackage *package)
+{
+    const QDateTime dateTime = QDateTime::fromString(value, Qt::ISODateWithMs);
+    if (dateTime.isValid() && value.contains(QLatin1Char('T')))
+        return dateTime;
+    const QDate date = QDate::fromString(value, Qt::ISODate);
+    if (!date.isValid())
+        return {};
+    return package->packageCalendar().startOfDay(QDateTime(date, QTime(12, 0), QTimeZone::utc()));
+}
+
+struct TemplateLine {
+    QVTAccount *account = nullptr;
+    OptionalDecimal amount;
+    std::optional<QString> memo;
+    std::optional<bool> variableAmount;
+};
+
+struct Schedule {
+    QVTPrimaryAccount *account = nullptr;
+    QDateTime nextDate;
+    std::optional<int> interval, multiplier, posts;
+    std::optional<bool> unlimited, reminder;
+    std::optional<QString> eventID;
+};
+
+bool readLine(const QJsonObject &object, mirvo::ManagedObjectContext *context, TemplateLine *line, Error *error)
+{
+    const auto name = probeOptionalString(object, "account", error);
+    line->memo = probeOptionalString(object, "memo", error);
+    if (*error || !readDecimal(object, "amount", &line->amount, error)
+        || !readBool(object, "variableAmount", &line->variableAmount, error))
+        return false;
+    if (name) {
+        line->account = accountNamed(context, *name);
+        if (!line->account || !line->account->canBeUsedByLineItems()) {
+            *error = probeRefused(QStringLiteral("no account or category \"%1\" for a line").arg(*name));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readSchedule(const QJsonObject &object, QVTAccountsPackage *package, Schedule *schedule, Error *error)
+{
+    const auto name = probeRequiredString(object, "account", error);
+    const auto nextDate = probeOptionalString(object, "nextDate", error);
+    schedule->eventID = probeOptionalString(object, "eventID", error);
+    std::optional<bool> calendar;
+    if (*error || !readCount(object, "interval", &schedule->interval, error)
+        || !readCount(object, "multiplier", &schedule->multiplier, error) || !readCount(object, "posts", &schedule->posts, error)
+        || !readBool(object, "unlimited", &schedule->unlimited, error)
+        || !readBool(object, "reminder", &schedule->reminder, error) || !readBool(object, "calendar", &calendar, error))
+        return false;
+    if (calendar.value_or(false)) {
+        *error = probeRefused(QStringLiteral("calendar events of schedules are not supported yet"));
+        return false;
+    }
+    auto *account = dynamic_cast<QVTPrimaryAccount *>(accountNamed(package->managedObjectContext(), *name));
+    if (!account || qvtAccountRoleOf(account) != 1) {
+        *error = probeRefused(QStringLiteral("no source account \"%1\" for a schedule").arg(*name));
+        return false;
+    }
+    schedule->account = account;
+    if (nextDate) {
+        schedule->nextDate = readDate(*nextDate, package);
+        if (!schedule->nextDate.isValid()) {
+            *error = probeMalformed(QStringLiteral("\"nextDate\" must be an ISO 8601 date"));
+            return false;
+        }
+    }
+    return true;
+}
+
+ProbeResult docAddTemplate(const QJsonObject &request)
+{
+    Error error;
+    const auto title = probeOptionalString(request, "title", &error);
+    const auto note = probeOptionalString(request, "note", &error);
+    const auto typeName = probeOptionalString(request, "type", &error);
+    OptionalDecimal amount;
+    std::optional<std::vector<QJsonObject>> lineObjects, scheduleObjects;
+    if (error || !readDecimal(request, "amount", &amount, &error) || !readObjects(request, "lines", &lineObjects, &error)
+        || !readObjects(request, "schedules", &scheduleObjects, &error))
+        return ProbeResult::fail(error);
+    const QJsonValue rules = request.value(QLatin1String("rules"));
+    if (!rules.isUndefined() && !rules.isNull() && !(rules.isArray() && rules.toArray().isEmpty()))
+        return ProbeResult::fail(probeRefused(QStringLiteral("import rules of templates are not supported yet")));
+
+    ProbeDocument document;
+    if (!document.open(request, &error))
+        return ProbeResult::fail(error);
+    auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*document.package());
+    if (!templates)
+        return ProbeResult::fail(probeRefused(QStringLiteral("the document has no transaction templates")));
+    QVTTransactionType *type = nullptr;
+    if (typeName) {
+        type = document->transactionTypeForIdentifier(*typeName);
+        if (!type)
+            return ProbeResult::fail(probeRefused(QStringLiteral("no transaction type \"%1\"").arg(*typeName)));
+    }
+    std::vector<TemplateLine> lines;
+    for (const QJsonObject &object : lineObjects.value_or(std::vector<QJsonObject>{})) {
+        TemplateLine line;
+        if (!readLine(object, document.context(), &line, &error))
+            return ProbeResult::fail(error);
+        lines.push_back(line);
+    }
+    std::vector<Schedule> schedules;
+    for (const QJsonObject &object : scheduleObjects.value_or(std::vector<QJsonObject>{})) {
+        Schedule schedule;
+        if (!readSchedule(object, document.package(), &schedule, &error))
+            return ProbeResult::fail(error);
+        schedules.push_back(schedule);
+    }
+
+    QVTTransactionTemplate *transactionTemplate = templates->insertNewTemplateForMatch(nullptr);
+    if (!transactionTemplate)
+        return ProbeResult::fail(probeRefused(QStringLiteral("the template could not be made")));
+    if (title)
+        transactionTemplate->setTitle(*title);
+    if (note)
+        transactionTemplate->setNote(*note);
+    if (type)
+        transactionTemplate->setTransactionType(type);
+    transactionTemplate->setAmount(amount);
+    if (lineObjects) {
+        QList<QVTLineItemTemplate *> existing = transactionTemplate->orderedLineItems();
+        if (lines.empty())
+            for (QVTLineItemTemplate *line : existing)
+                transactionTemplate->deleteLineItemTemplate(line);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            QVTLineItemTemplate *line =
+                i < size_t(existing.size()) ? existing[qsizetype(i)] : transactionTemplate->insertNewLineItem();
+            line->setAccount(lines[i].account);
+            line->setTransactionAmount(lines[i].amount);
+            if (lines[i].memo)
+                line->setMemo(*lines[i].memo);
+            if (lines[i].variableAmount)
+                line->setVariableAmount(*lines[i].variableAmount);
+        }
+    }
+    QJsonArray scheduleIDs;
+    for (const Schedule &s : schedules) {
+        QVTScheduleMatchTemplate *schedule = templates->insertNewScheduleMatchTemplate(s.account);
+        schedule->setTransactionTemplate(transactionTemplate);
+        if (s.nextDate.isValid())
+            schedule->setNextDate(s.nextDate);
+        if (s.interval)
+            schedule->setRepeatInterval(QVTFCalendarIntervalType(*s.interval));
+        if (s.multiplier)
+            schedule->setRepeatMultiplier(quint64(*s.multiplier));
+        if (s.posts)
+            schedule->setNumberOfPosts(quint64(*s.posts));
+        if (s.unlimited)
+            schedule->setUnlimitedRepeat(*s.unlimited);
+        if (s.reminder)
+            schedule->setHasReminderNotification(*s.reminder);
+        if (s.eventID)
+            schedule->setExternalCalendarEventID(*s.eventID);
+        scheduleIDs.append(schedule->uniqueID());
+    }
+    return document.answerAfterSaving(
+        QJsonObject{{QStringLiteral("uniqueID"), transactionTemplate->uniqueID()}, {QStringLiteral("schedules"), scheduleIDs}});
+}
+
+QJsonValue text(const OptionalDecimal &value)
+{
+    return value ? QJsonValue(value->toString()) : QJsonValue();
+}
+
+QJsonValue text(const QString &value)
+{
+    return value.isNull() ? QJsonValue() : QJsonValue(value);
+}
+
+QJsonObject describeTemplate(const QVTTransactionTemplate &transactionTemplate)
+{
+    QJsonArray lines;
+    for (const QVTLineItemTemplate *line : transactionTemplate.orderedLineItems()) {
+        const QVTAccount *account = line->account();
+        lines.append(QJsonObject{{QStringLiteral("account"), account ? QJsonValue(account->fullName()) : QJsonValue()},
+                                 {QStringLiteral("amount"), text(line->transactionAmount())},
+                                 {QStringLiteral("memo"), text(line->memo())},
+                                 {QStringLiteral("variableAmount"), line->variableAmount()}});
+    }
+    QJsonArray schedules;
+    for (const QVTScheduleMatchTemplate *schedule : transactionTemplate.orderedScheduleMatchTemplates()) {
+        const QVTPrimaryAccount *account = schedule->account();
+        const QDateTime next = schedule->nextDate();
+        schedules.append(QJsonObject{
+            {QStringLiteral("uniqueID"), schedule->uniqueID()},
+            {QStringLiteral("account"), account ? QJsonValue(account->fullName()) : QJsonValue()},
+            {QStringLiteral("nextDate"), next.isValid() ? QJsonValue(next.toUTC().toString(Qt::ISODateWithMs)) : QJsonValue()},
+            {QStringLiteral("interval"), int(schedule->repeatInterval())},
+            {QStringLiteral("multiplier"), qint64(schedule->repeatMultiplier())},
+            {QStringLiteral("unlimited"), schedule->unlimitedRepeat()},
+            {QStringLiteral("posts"), qint64(schedule->numberOfPosts())},
+            {QStringLiteral("reminder"), schedule->hasReminderNotification()},
+            {QStringLiteral("eventID"), text(schedule->externalCalendarEventID())}});
+    }
+    return QJsonObject{{QStringLiteral("uniqueID"), transactionTemplate.uniqueID()},
+                       {QStringLiteral("title"), text(transactionTemplate.title())},
+                       {QStringLiteral("note"), text(transactionTemplate.note())},
+                       {QStringLiteral("type"), text(transactionTemplate.transactionTypeID())},
+                       {QStringLiteral("amount"), text(transactionTemplate.amount())},
+                       {QStringLiteral("lines"), lines},
+                       {QStringLiteral("schedules"), schedules}};
+}
+
+ProbeResult docTemplates(const QJsonObject &request)
+{
+    Error error;
+    ProbeDocument document;
+    if (!document.open(request, &error))
+        return ProbeResult::fail(error);
+    auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*document.package());
+    QJsonArray all;
+    if (templates)
+        for (const QVTTransactionTemplate *transactionTemplate : templates->orderedTransactionTemplates())
+            all.append(describeTemplate(*transactionTemplate));
+    return ProbeResult::ok(all);
+}
+
+MIRVO_PROBE_OP("doc.addTemplate", docAddTemplate);
+MIRVO_PROBE_OP("doc.templates", docTemplates);
+
+} // namespace
