@@ -325,7 +325,9 @@ void QVTTransactionEditorController::redo()
 
 bool QVTTransactionEditorController::commitChanges()
 {
-    if (!hasUnsavedEdits())
+    // Without a copy there is nothing to copy back (an attachment editor's
+    // changes are its own to save).
+    if (!editing())
         return true;
     m_session.updatePayee = m_hooks.updatePayee;
     m_session.didDropSplitLines = m_hooks.updateControlsEnabling;
