@@ -207,6 +207,33 @@ TEST_F(ControllerTest, EditAfterTheClearedWarningLandsTheKeystrokeInTheField)
     EXPECT_EQ(window.focusWidget(), field);
 }
 
+// Pop-ups and split-line commands ask through the action gate: held back
+// while the warning is up, run again only after "Edit".
+TEST_F(ControllerTest, AHeldBackActionRunsAgainOnlyAfterEdit)
+{
+    for (const bool edit : {true, false}) {
+        SCOPED_TRACE(edit ? "Edit" : "Cancel");
+        select(cleared);
+        int repeats = 0;
+        EXPECT_FALSE(editor()->requestEditing([&] {
+            EXPECT_TRUE(editor()->editing());
+            ++repeats;
+        }));
+        // A second action while the warning is up is refused, not queued.
+        EXPECT_FALSE(editor()->requestEditing([&] { repeats += 100; }));
+        answer(sheet(&window, QStringLiteral("beginEditingWarning")), edit ? QStringLiteral("Edit") : QStringLiteral("Cancel"));
+        EXPECT_EQ(repeats, edit ? 1 : 0);
+        EXPECT_EQ(editor()->editing(), edit);
+        // Editing, or nothing due: the action goes on at once.
+        editor()->setWarnBeforeEditingCleared(false);
+        EXPECT_TRUE(editor()->requestEditing([&] { repeats += 100; }));
+        EXPECT_TRUE(editor()->editing());
+        EXPECT_EQ(repeats, edit ? 1 : 0);
+        editor()->setWarnBeforeEditingCleared(true);
+        editor()->discardEditing();
+    }
+}
+
 TEST_F(ControllerTest, TheTickedBoxSwitchesOffOnlyTheKindShownAndOnlyOnEdit)
 {
     for (const Kind &kind : kKinds) {
