@@ -69,6 +69,31 @@ TEST(UndoManager, GroupsNestLimitAndName)
     EXPECT_FALSE(undo.canRedo());
 }
 
+TEST(UndoManager, RevertingAnOpenGroupLeavesTheOuterOneAndNoRedo)
+{
+    UndoManager undo;
+    undo.setGroupsByEvent(false);
+    int value = 0;
+    std::function<void(int)> set = [&](int v) {
+        const int old = value;
+        value = v;
+        undo.registerUndo(&value, [&, old] { set(old); });
+    };
+    undo.beginUndoGrouping();
+    set(1);
+    undo.beginUndoGrouping();
+    set(2);
+    set(3);
+    undo.revertOpenGroup();
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(undo.groupingLevel(), 1);
+    undo.endUndoGrouping();
+    EXPECT_FALSE(undo.canRedo());
+    undo.undo();
+    EXPECT_EQ(value, 0); // the outer group kept only its own step
+    EXPECT_FALSE(undo.canUndo());
+}
+
 using StoreUndo = StoreFixture;
 
 TEST_F(StoreUndo, OneEventIsOneStepAndRelationshipsComeBack)

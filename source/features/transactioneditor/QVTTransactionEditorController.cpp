@@ -1,11 +1,90 @@
 #include "QVTTransactionEditorController.h"
 
+#include "QVTTransactionEditorControllerDelegate.h"
 #include "QVTTransactionEditorFrameView.h"
 
-QVTTransactionEditorController::QVTTransactionEditorController() = default;
+#include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTLineItem.h"
+
+#include "defaults/UserDefaults.h"
+#include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <cmath>
+
+namespace {
+
+bool isTypingKey(const QKeyEvent &key)
+{
+    if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut))
+        return true;
+    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete)
+        return true;
+    if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key.text();
+    return !text.isEmpty() && text.front().isPrint();
+}
+
+// The text field's own undo comes first: typing not yet in the copy is
+// taken back there.
+bool fieldHasOwnUndo(const QWidget *widget, bool redo)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return redo ? line->isRedoAvailable() : line->isUndoAvailable();
+    if (const auto *text = qobject_cast<const QTextEdit *>(widget))
+        return redo ? text->document()->isRedoAvailable() : text->document()->isUndoAvailable();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return redo ? plain->document()->isRedoAvailable() : plain->document()->isUndoAvailable();
+    return false;
+}
+
+QMessageBox *makeSheet(QWidget *window, const QString &message, const QString &informative)
+{
+    auto *box = new QMessageBox(window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setText(message);
+    box->setInformativeText(informative);
+    return box;
+}
+
+} // namespace
+
+QVTTransactionEditorController::QVTTransactionEditorController() : QVTTransactionEditorController(&QVTAccountsPackage::copyTransactionForLineItem)
+{
+}
+
+QVTTransactionEditorController::QVTTransactionEditorController(QVTTransactionEditorSession::TransactionCopier copyBack)
+    : m_session(std::move(copyBack))
+{
+    // Fields come and go with the view's content: one filter sees them all.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(this);
+}
 
 QVTTransactionEditorController::~QVTTransactionEditorController()
 {
+    m_delegate = nullptr;
+    delete m_warningBox.data();
+    delete m_saveBox.data();
     delete m_view.data();
 }
 
@@ -16,19 +95,371 @@ QVTTransactionEditorFrameView *QVTTransactionEditorController::view()
     return m_view;
 }
 
+mirvo::UserDefaults &QVTTransactionEditorController::userDefaults() const
+{
+    return m_defaults ? *m_defaults : mirvo::UserDefaults::standardUserDefaults();
+}
+
+bool QVTTransactionEditorController::attachmentEditorIsOpen() const
+{
+    return m_hooks.fileAttachmentEditorIsOpen && m_hooks.fileAttachmentEditorIsOpen();
+}
+
+// ---- the line item and editing ---------------------------------------------------------------
+
 void QVTTransactionEditorController::setOriginalItem(QVTLineItem *lineItem)
 {
-    if (lineItem == m_originalItem)
+    if (lineItem == originalItem())
         return;
-    m_originalItem = lineItem;
-    view()->showLineItem(lineItem);
+    setEditing(false);
+    m_session.setOriginalItem(lineItem);
+    showLineItem();
+    if (m_hooks.clearAutofillColors)
+        m_hooks.clearAutofillColors();
+}
+
+void QVTTransactionEditorController::showLineItem()
+{
+    view()->showLineItem(editorItem());
+    if (m_hooks.reloadDetailsContent)
+        m_hooks.reloadDetailsContent();
+}
+
+void QVTTransactionEditorController::setEditing(bool flag)
+{
+    if (editing() == flag)
+        return;
+    QVTTransactionEditorLayoutHelper &helper = view()->helper();
+    if (flag && originalItem()) {
+        helper.setShowEditingControlls(true);
+        if (m_session.beginEditing()) {
+            showLineItem();
+            if (!attachmentEditorIsOpen() && m_delegate)
+                m_delegate->objectDidBeginEditing(this);
+        } else {
+            helper.setShowEditingControlls(false);
+        }
+    } else {
+        helper.setShowEditingControlls(false);
+        m_session.endEditing();
+        showLineItem();
+        if (!attachmentEditorIsOpen() && m_delegate)
+            m_delegate->objectDidEndEditing(this);
+    }
+    view()->relayout();
+    adjustEditorHeight();
+}
+
+bool QVTTransactionEditorController::hasUnsavedEdits() const
+{
+    if (editing())
+        return true;
+    return attachmentEditorIsOpen() && m_hooks.fileAttachmentEditorEdited && m_hooks.fileAttachmentEditorEdited();
+}
+
+// ---- the begin-editing gate ------------------------------------------------------------------
+
+QVTTransactionEditorAlertState QVTTransactionEditorController::transactionEditorAlertState() const
+{
+    const QVTLineItem *lineItem = editorItem();
+    return lineItem ? QVTTransactionEditorWarning::alertState(*lineItem) : QVTTransactionEditorAlertState::Ordinary;
+}
+
+std::optional<QVTTransactionEditorAlertState> QVTTransactionEditorController::warningDue() const
+{
+    return m_warning.warningDue(editorItem(), m_editingNewTransaction, userDefaults());
+}
+
+bool QVTTransactionEditorController::requestEditing(std::function<void()> repeat)
+{
+    if (editing())
+        return true;
+    if (!originalItem() || m_warningBox)
+        return false;
+    if (const std::optional<QVTTransactionEditorAlertState> due = warningDue()) {
+        askToBeginEditing(*due, std::move(repeat));
+        return false;
+    }
+    setEditing(true);
+    return editing();
+}
+
+void QVTTransactionEditorController::askToBeginEditing(QVTTransactionEditorAlertState state, std::function<void()> repeat)
+{
+    QMessageBox *box = makeSheet(sheetWindow(), QVTTransactionEditorWarning::messageText(state),
+                                 QVTTransactionEditorWarning::informativeText(state));
+    box->setObjectName(QStringLiteral("beginEditingWarning"));
+    QPushButton *edit = box->addButton(qvtLocalizedString(QStringLiteral("Edit")), QMessageBox::AcceptRole);
+    box->addButton(qvtLocalizedString(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    box->setDefaultButton(edit);
+    box->setCheckBox(new QCheckBox(qvtLocalizedString(QStringLiteral("Do not show this message again")), box));
+    QObject::connect(box, &QMessageBox::finished, this, [this, box, edit, state, repeat = std::move(repeat)] {
+        if (box->clickedButton() != edit)
+            return;
+        if (box->checkBox()->isChecked())
+            userDefaults().setBool(false, QVTTransactionEditorDefaults::warningKey(state));
+        setEditing(true);
+        if (editing() && repeat)
+            repeat();
+    });
+    m_warningBox = box;
+    box->open();
+}
+
+bool QVTTransactionEditorController::isEditingField(QWidget *widget) const
+{
+    if (m_hooks.isEditingField)
+        return m_hooks.isEditingField(widget);
+    if (widget == m_view || qobject_cast<QAbstractButton *>(widget))
+        return false;
+    if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
+        || qobject_cast<QTextEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget)
+        || qobject_cast<QAbstractItemView *>(widget))
+        return true;
+    // The viewport of a split-line table or a text view.
+    QWidget *parent = widget->parentWidget();
+    return parent && parent != m_view && isEditingField(parent);
+}
+
+bool QVTTransactionEditorController::isEditingEvent(QWidget *widget, QEvent *event) const
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return isEditingField(widget) && isTypingKey(*static_cast<QKeyEvent *>(event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return isEditingField(widget);
+    case QEvent::InputMethod: {
+        const auto *input = static_cast<QInputMethodEvent *>(event);
+        return isEditingField(widget) && !(input->commitString().isEmpty() && input->preeditString().isEmpty());
+    }
+    default:
+        return false;
+    }
+}
+
+bool QVTTransactionEditorController::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+        && type != QEvent::InputMethod)
+        return false;
+    if (!m_view || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget != m_view && !m_view->isAncestorOf(widget))
+        return false;
+    if (editing())
+        return handleUndoKey(widget, event);
+    if (!originalItem() || !isEditingEvent(widget, event))
+        return false;
+    if (m_warningBox)
+        return true;
+    const std::optional<QVTTransactionEditorAlertState> due = warningDue();
+    if (!due) {
+        setEditing(true);
+        return false;
+    }
+    // Held back until the warning is answered, then sent again.
+    std::shared_ptr<QEvent> copy(event->clone());
+    const QPointer<QWidget> target(widget);
+    askToBeginEditing(*due, [this, target, copy] { replayEvent(target, copy); });
+    return true;
+}
+
+void QVTTransactionEditorController::replayEvent(const QPointer<QWidget> &target, const std::shared_ptr<QEvent> &event)
+{
+    if (!target)
+        return;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        const auto *mouse = static_cast<const QMouseEvent *>(event.get());
+        // After the warning has gone, which hands the focus back as it found it.
+        if (target->focusPolicy() & Qt::ClickFocus) {
+            QMetaObject::invokeMethod(
+                target, [target] { if (target) target->setFocus(Qt::MouseFocusReason); }, Qt::QueuedConnection);
+        }
+        QCoreApplication::postEvent(target, mouse->clone());
+        // The button went up while the warning was up.
+        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, mouse->position(),
+                                                            mouse->scenePosition(), mouse->globalPosition(),
+                                                            mouse->button(), Qt::NoButton, mouse->modifiers(),
+                                                            mouse->pointingDevice()));
+        return;
+    }
+    QCoreApplication::postEvent(target, event->clone());
+}
+
+bool QVTTransactionEditorController::handleUndoKey(QWidget *widget, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool isUndo = key->matches(QKeySequence::Undo);
+    const bool isRedo = key->matches(QKeySequence::Redo);
+    if ((!isUndo && !isRedo) || fieldHasOwnUndo(widget, isRedo))
+        return false;
+    if (isUndo)
+        undo();
+    else
+        redo();
+    return true;
+}
+
+void QVTTransactionEditorController::undo()
+{
+    if (mirvo::UndoManager *manager = undoManager(); manager && manager->canUndo()) {
+        manager->undo();
+        showLineItem();
+    }
+}
+
+void QVTTransactionEditorController::redo()
+{
+    if (mirvo::UndoManager *manager = undoManager(); manager && manager->canRedo()) {
+        manager->redo();
+        showLineItem();
+    }
+}
+
+// ---- commit and discard ----------------------------------------------------------------------
+
+bool QVTTransactionEditorController::commitChanges()
+{
+    // Without a copy there is nothing to copy back (an attachment editor's
+    // changes are its own to save).
+    if (!editing())
+        return true;
+    m_session.updatePayee = m_hooks.updatePayee;
+    m_session.didDropSplitLines = m_hooks.updateControlsEnabling;
+    QVTLineItem *lineItem = originalItem();
+    mirvo::Error error;
+    const bool committed = m_session.commitChanges(&error);
+    if (m_hooks.clearAutofillColors)
+        m_hooks.clearAutofillColors();
+    if (!committed) {
+        showLineItem();
+        presentCommitError(error);
+        return false;
+    }
+    if (m_delegate)
+        m_delegate->transactionEditorControllerDidEdit(this, true, lineItem);
+    if (mirvo::ManagedObjectContext *context = lineItem ? lineItem->managedObjectContext() : nullptr) {
+        if (mirvo::UndoManager *undo = context->undoManager())
+            undo->setActionName(qvtLocalizedString(QStringLiteral("Transaction Change")));
+    }
+    setEditing(false);
+    setEditingNewTransaction(false);
+    return true;
+}
+
+void QVTTransactionEditorController::presentCommitError(const mirvo::Error &error)
+{
+    QMessageBox *box = makeSheet(sheetWindow(), error.localizedDescription(), error.localizedRecoverySuggestion());
+    box->setObjectName(QStringLiteral("commitError"));
+    box->setIcon(QMessageBox::Critical);
+    box->addButton(QMessageBox::Ok);
+    box->open();
+}
+
+bool QVTTransactionEditorController::endFieldEditing()
+{
+    if (m_hooks.endFieldEditing)
+        return m_hooks.endFieldEditing();
+    QWidget *focus = QApplication::focusWidget();
+    if (!m_view || !focus || focus == m_view || !m_view->isAncestorOf(focus))
+        return true;
+    if (const auto *line = qobject_cast<QLineEdit *>(focus); line && !line->hasAcceptableInput())
+        return false;
+    m_view->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void QVTTransactionEditorController::saveChanges()
+{
+    if (endFieldEditing())
+        commitChanges();
+}
+
+void QVTTransactionEditorController::discardEditing()
+{
+    if (attachmentEditorIsOpen() && m_hooks.cancelFileAttachmentEditor)
+        m_hooks.cancelFileAttachmentEditor();
+    if (m_hooks.discardFieldEditing)
+        m_hooks.discardFieldEditing();
+    setEditing(false);
+}
+
+void QVTTransactionEditorController::discardChanges()
+{
+    QVTLineItem *lineItem = originalItem();
+    discardEditing();
+    if (m_hooks.clearAutofillColors)
+        m_hooks.clearAutofillColors();
+    if (m_delegate)
+        m_delegate->transactionEditorControllerDidEdit(this, false, lineItem);
+    if (m_view)
+        m_view->setFocus(Qt::OtherFocusReason);
+    setEditingNewTransaction(false);
+}
+
+bool QVTTransactionEditorController::closeFileAttachmentEditor()
+{
+    if (!attachmentEditorIsOpen())
+        return true;
+    return !m_hooks.closeFileAttachmentEditor || m_hooks.closeFileAttachmentEditor();
+}
+
+bool QVTTransactionEditorController::commitEditing()
+{
+    if (!closeFileAttachmentEditor() || !endFieldEditing())
+        return false;
+    if (!hasUnsavedEdits())
+        return true;
+    commitEditingWithCompletion(nullptr);
+    return false;
 }
 
 void QVTTransactionEditorController::commitEditingWithCompletion(const std::function<void(bool)> &didCommit)
 {
-    const bool committed = commitEditing();
-    if (didCommit)
-        didCommit(committed);
+    const auto report = [didCommit](bool committed) {
+        if (didCommit)
+            didCommit(committed);
+    };
+    if (m_saveBox || !closeFileAttachmentEditor()) {
+        report(false);
+        return;
+    }
+    const bool fieldsEnded = endFieldEditing();
+    if (!fieldsEnded || !editing()) {
+        report(fieldsEnded);
+        return;
+    }
+    QMessageBox *box = makeSheet(sheetWindow(), qvtLocalizedString(QStringLiteral("Save Transaction Changes?")),
+                                 qvtLocalizedString(QStringLiteral("Would you like to save the changes to this transaction?")));
+    box->setObjectName(QStringLiteral("saveChangesAlert"));
+    QPushButton *save = box->addButton(qvtLocalizedString(QStringLiteral("Save")), QMessageBox::AcceptRole);
+    QPushButton *discard = box->addButton(qvtLocalizedString(QStringLiteral("Discard")), QMessageBox::DestructiveRole);
+    box->addButton(qvtLocalizedString(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    box->setDefaultButton(save);
+    QObject::connect(box, &QMessageBox::finished, this, [this, box, save, discard, report] {
+        bool result = false;
+        if (box->clickedButton() == save) {
+            result = commitChanges();
+        } else if (box->clickedButton() == discard) {
+            discardEditing();
+            result = true;
+        }
+        report(result);
+    });
+    m_saveBox = box;
+    box->open();
+}
+
+// ---- layout and views ------------------------------------------------------------------------
+
+QWidget *QVTTransactionEditorController::sheetWindow()
+{
+    return m_view ? m_view->window() : nullptr;
 }
 
 bool QVTTransactionEditorController::showRunningBalance() const
@@ -43,4 +474,22 @@ void QVTTransactionEditorController::setShowRunningBalance(bool show)
         return;
     frameView->helper().setShowRunningBalance(show);
     frameView->relayout();
+}
+
+void QVTTransactionEditorController::adjustEditorHeight()
+{
+    QVTTransactionEditorFrameView *frameView = view();
+    const double height = frameView->helper().editorHeight();
+    if (m_delegate) {
+        m_delegate->transactionEditorControllerNeedsViewHeightChange(this, frameView, height);
+        return;
+    }
+    frameView->resizeFrame(QRect(frameView->pos(), QSize(frameView->width(), int(std::lround(height)))), true);
+}
+
+void QVTTransactionEditorController::releaseViews()
+{
+    discardEditing();
+    m_session.setOriginalItem(nullptr);
+    delete m_view.data();
 }

@@ -1,23 +1,69 @@
 #pragma once
 
+#include "QVTTransactionEditorSession.h"
+#include "QVTTransactionEditorWarning.h"
+
+#include <QObject>
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
+class QEvent;
+class QMessageBox;
 class QVTLineItem;
 class QVTTransactionEditorControllerDelegate;
 class QVTTransactionEditorFrameView;
 class QWidget;
 
-// The in-place transaction editor of the register, as the register table
-// drives it. Stand-in until the editor proper comes: it shows the row's
-// fields read-only and never edits, so it has no unsaved edits and every
-// commit succeeds.
-class QVTTransactionEditorController
+namespace mirvo {
+class UndoManager;
+class UserDefaults;
+} // namespace mirvo
+
+// The in-place transaction editor of the register. It shows the register
+// line item of the document's package until the first change; then, past
+// the warning the line item's kind may call for, it edits a copy in a
+// scratch pad (its session), which a commit copies back and a discard
+// throws away. Its host is told through the delegate.
+//
+// The first key, click or input-method event in an editing field while not
+// editing is held back: with a warning due it waits for the warning and is
+// sent again to the same widget after "Edit"; without one, editing begins
+// and the event goes on.
+class QVTTransactionEditorController : public QObject
 {
 public:
+    // What the editor's neighbours do; each may be left empty.
+    struct Hooks
+    {
+        // The payee memory, after every attempted copy back.
+        std::function<void(const QString &payee, QVTLineItem *mainLineItem)> updatePayee;
+        std::function<void()> clearAutofillColors;
+        std::function<void()> updateControlsEnabling;
+        // The split lines' details content, after the line item shown changed.
+        std::function<void()> reloadDetailsContent;
+        // The attachment editor: none open when these are empty.
+        std::function<bool()> fileAttachmentEditorIsOpen;
+        std::function<bool()> fileAttachmentEditorEdited;
+        // Commits the attachment editor's changes and closes it; false when it refuses.
+        std::function<bool()> closeFileAttachmentEditor;
+        std::function<void()> cancelFileAttachmentEditor;
+        // The focused field ends its editing; false when it refuses (its
+        // text is invalid) and keeps the focus. Empty: a line edit with an
+        // unacceptable text refuses, any other field hands the focus to the view.
+        std::function<bool()> endFieldEditing;
+        std::function<void()> discardFieldEditing;
+        // Whether events into `widget` change the transaction. Empty: text
+        // fields, pop-ups, spin boxes and item views do, buttons do not.
+        std::function<bool(QWidget *widget)> isEditingField;
+    };
+
     QVTTransactionEditorController();
-    ~QVTTransactionEditorController();
+    // Commits with `copyBack` instead of the package's transaction copy.
+    explicit QVTTransactionEditorController(QVTTransactionEditorSession::TransactionCopier copyBack);
+    ~QVTTransactionEditorController() override;
     QVTTransactionEditorController(const QVTTransactionEditorController &) = delete;
     QVTTransactionEditorController &operator=(const QVTTransactionEditorController &) = delete;
 
@@ -26,38 +72,89 @@ public:
 
     QVTTransactionEditorControllerDelegate *delegate() const { return m_delegate; }
     void setDelegate(QVTTransactionEditorControllerDelegate *delegate) { m_delegate = delegate; }
+    Hooks &hooks() { return m_hooks; }
+    // The standard defaults unless set; not owned.
+    void setUserDefaults(mirvo::UserDefaults *defaults) { m_defaults = defaults; }
 
-    QVTLineItem *originalItem() const { return m_originalItem; }
+    QVTLineItem *originalItem() const { return m_session.originalItem(); }
+    // Ends an edit without committing; nothing happens for the item shown.
     void setOriginalItem(QVTLineItem *lineItem);
     // The copy while editing, else the original.
-    QVTLineItem *editorItem() const { return m_originalItem; }
+    QVTLineItem *editorItem() const { return m_session.editorItem(); }
+    QVTAccountsPackage *editingPackage() const { return m_session.editingPackage(); }
 
     bool editingNewTransaction() const { return m_editingNewTransaction; }
     void setEditingNewTransaction(bool flag) { m_editingNewTransaction = flag; }
-    bool editing() const { return false; }
-    void startEditing() { }
-    bool hasUnsavedEdits() const { return false; }
 
-    bool commitEditing() { return true; }
-    void discardEditing() { }
+    bool editing() const { return m_session.isEditing(); }
+    void setEditing(bool flag);
+    // Begins editing without a warning (a new transaction).
+    void startEditing() { setEditing(true); }
+    bool hasUnsavedEdits() const;
+
+    // The gate of actions other than typing and clicking (pop-ups, split
+    // line commands): true when the action may go on now. Otherwise a
+    // warning is up, and `repeat` runs after "Edit" once editing began.
+    bool requestEditing(std::function<void()> repeat);
+    std::optional<QVTTransactionEditorAlertState> warningDue() const;
+    QVTTransactionEditorAlertState transactionEditorAlertState() const;
+
+    // Copies the edit back; false (editing on, the error in a sheet) when it fails.
+    bool commitChanges();
+    // The save button: the focused field ends its editing first.
+    void saveChanges();
+    // The revert button.
+    void discardChanges();
+    void discardEditing();
+    // The host's commit: true when nothing is left to save; with unsaved
+    // edits the save-changes question is asked and the answer is false.
+    bool commitEditing();
+    // Asks whether to save the changes (when there are) and reports once
+    // with true when they were saved or discarded.
     void commitEditingWithCompletion(const std::function<void(bool committed)> &didCommit);
+    bool closeFileAttachmentEditor();
 
-    bool warnBeforeEditingAll() const { return m_warnAll; }
-    void setWarnBeforeEditingAll(bool warn) { m_warnAll = warn; }
-    bool warnBeforeEditingCleared() const { return m_warnCleared; }
-    void setWarnBeforeEditingCleared(bool warn) { m_warnCleared = warn; }
-    bool warnBeforeEditingReconciled() const { return m_warnReconciled; }
-    void setWarnBeforeEditingReconciled(bool warn) { m_warnReconciled = warn; }
+    // Undo and redo of changes to the copy, while editing.
+    mirvo::UndoManager *undoManager() const { return m_session.undoManager(); }
+    void undo();
+    void redo();
+
+    bool warnBeforeEditingAll() const { return m_warning.warnBeforeEditingAll; }
+    void setWarnBeforeEditingAll(bool warn) { m_warning.warnBeforeEditingAll = warn; }
+    bool warnBeforeEditingCleared() const { return m_warning.warnBeforeEditingCleared; }
+    void setWarnBeforeEditingCleared(bool warn) { m_warning.warnBeforeEditingCleared = warn; }
+    bool warnBeforeEditingReconciled() const { return m_warning.warnBeforeEditingReconciled; }
+    void setWarnBeforeEditingReconciled(bool warn) { m_warning.warnBeforeEditingReconciled = warn; }
 
     bool showRunningBalance() const;
     void setShowRunningBalance(bool show);
+    void adjustEditorHeight();
+    // The host's views go: the edit is discarded and the line item let go.
+    void releaseViews();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    mirvo::UserDefaults &userDefaults() const;
+    bool attachmentEditorIsOpen() const;
+    bool isEditingField(QWidget *widget) const;
+    bool isEditingEvent(QWidget *widget, QEvent *event) const;
+    bool handleUndoKey(QWidget *widget, QEvent *event);
+    bool endFieldEditing();
+    void showLineItem();
+    void askToBeginEditing(QVTTransactionEditorAlertState state, std::function<void()> repeat);
+    void replayEvent(const QPointer<QWidget> &target, const std::shared_ptr<QEvent> &event);
+    void presentCommitError(const mirvo::Error &error);
+    QWidget *sheetWindow();
+
+    QVTTransactionEditorSession m_session;
+    QVTTransactionEditorWarning m_warning;
+    Hooks m_hooks;
     QVTTransactionEditorControllerDelegate *m_delegate = nullptr;
+    mirvo::UserDefaults *m_defaults = nullptr;
     QPointer<QVTTransactionEditorFrameView> m_view;
-    QVTLineItem *m_originalItem = nullptr;
+    QPointer<QMessageBox> m_warningBox;
+    QPointer<QMessageBox> m_saveBox;
     bool m_editingNewTransaction = false;
-    bool m_warnAll = true;
-    bool m_warnCleared = true;
-    bool m_warnReconciled = true;
 };

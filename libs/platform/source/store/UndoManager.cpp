@@ -105,6 +105,22 @@ void UndoManager::endUndoGrouping()
     }
 }
 
+void UndoManager::revertOpenGroup()
+{
+    if (m_open.empty())
+        return;
+    std::unique_ptr<Group> group = std::move(m_open.back());
+    m_open.pop_back();
+    // Undoing, so that the objects see an undo; recording nothing, so that
+    // no redo of the half step is left behind.
+    const State state = m_state;
+    m_state = State::Undoing;
+    ++m_disabled;
+    run(*group);
+    --m_disabled;
+    m_state = state;
+}
+
 void UndoManager::setActionName(const QString &name)
 {
     if (!m_open.empty())

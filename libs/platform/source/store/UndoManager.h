@@ -35,6 +35,10 @@ public:
 
     void beginUndoGrouping();
     void endUndoGrouping();
+    // Closes the innermost open group and takes back what it recorded,
+    // leaving nothing of it on either stack: a step that failed half way is
+    // undone as if it had never been made.
+    void revertOpenGroup();
     int groupingLevel() const { return int(m_open.size()); }
     void setGroupsByEvent(bool groupsByEvent) { m_groupsByEvent = groupsByEvent; }
     bool groupsByEvent() const { return m_groupsByEvent; }

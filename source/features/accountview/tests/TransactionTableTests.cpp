@@ -160,8 +160,10 @@ TEST_F(TransactionTableTest, ADiscardedNewTransactionIsDeletedAndTheRowAboveSele
     ASSERT_EQ(row, 12);
     ASSERT_TRUE(table.beginEditingLineItem(fresh, true));
     EXPECT_TRUE(table.transactionEditorController()->editingNewTransaction());
+    EXPECT_TRUE(table.transactionEditorController()->editing());
     QVTTransaction *transaction = fresh->transaction();
-    table.transactionEditorControllerDidEdit(table.transactionEditorController(), false, fresh);
+    // The revert button: the edit ends, then the table hears of it.
+    table.transactionEditorController()->discardChanges();
     EXPECT_TRUE(transaction->isDeleted());
     EXPECT_EQ(selectedRow(), 11);
 
