@@ -18,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -127,6 +129,37 @@ TEST_F(TransactionTableTest, TheEditorCoversTheOneSelectedRow)
         EXPECT_EQ(rowHeight(row), 48) << row;
     EXPECT_EQ(table.selectedLineItems().size(), 3);
 
+}
+
+TEST_F(TransactionTableTest, AClickOnAnotherRowWithUnsavedEditsKeepsTheSelectionAndAsksToSave)
+{
+    click(3);
+    QVTTransactionEditorController *editor = table.transactionEditorController();
+    editor->startEditing();
+    ASSERT_TRUE(editor->hasUnsavedEdits());
+
+    click(6);
+    EXPECT_EQ(selectedRow(), 3) << "the selection waits for the commit";
+    EXPECT_EQ(editor->originalItem(), table.lineItemForTableRow(3));
+    QMessageBox *question = nullptr;
+    for (QMessageBox *box : window.findChildren<QMessageBox *>(QStringLiteral("saveChangesAlert")))
+        if (box->isVisible())
+            question = box;
+    ASSERT_TRUE(question) << "the click starts the commit, which asks";
+
+    // Cancel keeps editing the same row; a second click asks again.
+    for (QAbstractButton *button : question->buttons())
+        if (button->text() == QStringLiteral("Cancel"))
+            button->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor->editing());
+    EXPECT_EQ(selectedRow(), 3);
+
+    // With nothing left to save the click moves the selection.
+    editor->discardEditing();
+    click(6);
+    EXPECT_EQ(selectedRow(), 6);
+    EXPECT_EQ(editor->originalItem(), table.lineItemForTableRow(6));
 }
 
 TEST_F(TransactionTableTest, NextAndPreviousStopAtTheEnds)
