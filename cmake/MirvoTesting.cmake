@@ -7,23 +7,39 @@
 # One GoogleTest executable per component, so a component's tests build and
 # run without linking every other component's test sources. Tests are
 # discovered when ctest runs, not at build time, to keep builds quick.
+#
+# The two mains are compiled once, into object libraries the tests link. (A
+# precompiled header shared the same way does not work: GCC refuses it in
+# any target whose macros differ, and Qt's test library alone defines one
+# per directory.)
+function(mirvo_make_test_main target source)
+  add_library(${target} OBJECT ${source})
+  target_link_libraries(${target} PUBLIC ${ARGN} GTest::gtest)
+  target_compile_definitions(${target} PUBLIC MIRVO_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
+endfunction()
+
 function(mirvo_add_test name)
   if(NOT MIRVO_BUILD_TESTS)
     return()
   endif()
+  if(NOT TARGET mirvo_test_main_qt)
+    mirvo_make_test_main(mirvo_test_main_qt ${PROJECT_SOURCE_DIR}/libs/platform/tests/QtTestMain.cpp Qt6::Core)
+    mirvo_make_test_main(mirvo_test_main_widgets ${PROJECT_SOURCE_DIR}/libs/uikit/tests/WidgetsTestMain.cpp
+      Qt6::Widgets)
+  endif()
   cmake_parse_arguments(ARG "QT_MAIN;WIDGETS_MAIN" "" "SOURCES;LIBRARIES" ${ARGN})
   if(ARG_WIDGETS_MAIN)
-    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/libs/uikit/tests/WidgetsTestMain.cpp)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} Qt6::Widgets GTest::gtest)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} mirvo_test_main_widgets)
   elseif(ARG_QT_MAIN)
-    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/libs/platform/tests/QtTestMain.cpp)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} Qt6::Core GTest::gtest)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} mirvo_test_main_qt)
   else()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+      MIRVO_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
   endif()
-  target_compile_definitions(${name} PRIVATE
-    MIRVO_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
