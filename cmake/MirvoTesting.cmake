@@ -8,6 +8,13 @@
 # run without linking every other component's test sources. Tests are
 # discovered when ctest runs, not at build time, to keep builds quick.
 #
+# A test executable's sources compile in unity batches: they share the heavy
+# GoogleTest and Qt headers, which each batch parses once. Sources whose
+# file-local helpers share names with a neighbour's stay on their own.
+set(MIRVO_TEST_SOURCES_OUTSIDE_UNITY
+  StoreUndoTests.cpp StoreRelationshipOrderTests.cpp PredicateSqlTranslatorTests.cpp KeyedArchiveTests.cpp
+  HeaderCellTests.cpp TransportFormArchiveTests.cpp RowPaintingTests.cpp)
+#
 # The two mains are compiled once, into object libraries the tests link. (A
 # precompiled header shared the same way does not work: GCC refuses it in
 # any target whose macros differ, and Qt's test library alone defines one
@@ -40,6 +47,13 @@ function(mirvo_add_test name)
     target_compile_definitions(${name} PRIVATE
       MIRVO_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
   endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(file ${source} NAME)
+    if(file IN_LIST MIRVO_TEST_SOURCES_OUTSIDE_UNITY)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
