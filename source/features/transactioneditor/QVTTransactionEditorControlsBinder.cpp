@@ -29,6 +29,7 @@
 #include "store/ManagedObjectContext.h"
 
 #include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -388,10 +389,13 @@ void QVTTransactionEditorControlsBinder::showReconciledAlert(const QString &mess
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     box->setIcon(QMessageBox::Information);
-    // A statement's title is shown as it is, never read as markup.
+    // A statement's title is shown as it is, never read as markup; the
+    // box's own format setting does not reach its informative label.
     box->setTextFormat(Qt::PlainText);
     box->setText(message);
     box->setInformativeText(informative);
+    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
     box->addButton(button, QMessageBox::AcceptRole);
     m_reconciledAlert = box;
     box->open();

@@ -19,6 +19,7 @@
 #include "calendar/Calendar.h"
 #include "primary/QVTStatement.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -362,6 +363,9 @@ TEST_F(ControlsBinderTest, AReconciledLineItemExplainsItselfAndStaysReconciled)
         EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
         EXPECT_EQ(alert->text(), QStringLiteral("This transaction is currently reconciled."));
         EXPECT_EQ(alert->informativeText(), c.informative);
+        auto *informative = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_TRUE(informative);
+        EXPECT_EQ(informative->textFormat(), Qt::PlainText) << "shown as plain text";
         EXPECT_EQ(reconciled->reconciledState(), 2);
         EXPECT_EQ(reconciled->statement(), statement);
         EXPECT_FALSE(editor()->editing());
