@@ -24,7 +24,6 @@ class QVTTransactionType;
 
 namespace mirvo {
 class Error;
-class ManagedObjectContext;
 class UserDefaults;
 } // namespace mirvo
 
