@@ -1,6 +1,7 @@
 #include "QVTTransactionEditorController.h"
 
 #include "QVTTransactionEditorControllerDelegate.h"
+#include "QVTTransactionEditorControlsBinder.h"
 #include "QVTTransactionEditorFrameView.h"
 
 #include "primary/QVTAccountModelErrors.h"
@@ -75,6 +76,11 @@ QVTTransactionEditorController::QVTTransactionEditorController() : QVTTransactio
 QVTTransactionEditorController::QVTTransactionEditorController(QVTTransactionEditorSession::TransactionCopier copyBack)
     : m_session(std::move(copyBack))
 {
+    // QVTTransactionEditorControlsBinder
+    m_controlsBinder = std::make_unique<QVTTransactionEditorControlsBinder>(
+        *this, [this]() -> mirvo::UserDefaults & { return userDefaults(); });
+    m_hooks.updateControlsEnabling = [this] { m_controlsBinder->updateEnabledControlls(); };
+
     // Fields come and go with the view's content: one filter sees them all.
     if (QCoreApplication *application = QCoreApplication::instance())
         application->installEventFilter(this);
@@ -121,6 +127,8 @@ void QVTTransactionEditorController::setOriginalItem(QVTLineItem *lineItem)
 void QVTTransactionEditorController::showLineItem()
 {
     view()->showLineItem(editorItem());
+    // QVTTransactionEditorControlsBinder
+    m_controlsBinder->reloadControls();
     if (m_hooks.reloadDetailsContent)
         m_hooks.reloadDetailsContent();
 }

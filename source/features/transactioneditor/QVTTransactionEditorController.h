@@ -13,6 +13,7 @@
 class QEvent;
 class QMessageBox;
 class QVTLineItem;
+class QVTTransactionEditorControlsBinder;
 class QVTTransactionEditorControllerDelegate;
 class QVTTransactionEditorFrameView;
 class QWidget;
@@ -132,6 +133,9 @@ public:
     // The host's views go: the edit is discarded and the line item let go.
     void releaseViews();
 
+    // QVTTransactionEditorControlsBinder: the pop-ups, cleared button, enabling and layout flags.
+    QVTTransactionEditorControlsBinder *controlsBinder() const { return m_controlsBinder.get(); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -157,4 +161,6 @@ private:
     QPointer<QMessageBox> m_warningBox;
     QPointer<QMessageBox> m_saveBox;
     bool m_editingNewTransaction = false;
+    // QVTTransactionEditorControlsBinder
+    std::unique_ptr<QVTTransactionEditorControlsBinder> m_controlsBinder;
 };
