@@ -14,6 +14,7 @@ class QEvent;
 class QMessageBox;
 class QVTLineItem;
 class QVTTransactionEditorControllerDelegate;
+class QVTTransactionEditorDetailsBinder;
 class QVTTransactionEditorFrameView;
 class QWidget;
 
@@ -44,6 +45,9 @@ public:
         std::function<void()> updateControlsEnabling;
         // The split lines' details content, after the line item shown changed.
         std::function<void()> reloadDetailsContent;
+        // Editing is about to end: whatever holds the copy lets go before
+        // its scratch pad goes.
+        std::function<void()> willEndEditing;
         // The attachment editor: none open when these are empty.
         std::function<bool()> fileAttachmentEditorIsOpen;
         std::function<bool()> fileAttachmentEditorEdited;
@@ -132,6 +136,11 @@ public:
     // The host's views go: the edit is discarded and the line item let go.
     void releaseViews();
 
+    // -- QVTTransactionEditorDetailsBinder: the split lines in the details table.
+    QVTTransactionEditorDetailsBinder &detailsBinder() { return *m_detailsBinder; }
+    // The document's line item of the last split line selected in the details.
+    QVTLineItem *selectedDetailLineItem() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -157,4 +166,6 @@ private:
     QPointer<QMessageBox> m_warningBox;
     QPointer<QMessageBox> m_saveBox;
     bool m_editingNewTransaction = false;
+    // -- QVTTransactionEditorDetailsBinder (last: it goes before the session).
+    std::unique_ptr<QVTTransactionEditorDetailsBinder> m_detailsBinder;
 };
