@@ -289,6 +289,46 @@ TEST_F(DetailsBinderTest, AnAmountEditedInACellIsBalancedIntoTheDocument)
     }
 }
 
+// A cell written while only showing waits for the gate and lands in the copy.
+TEST_F(DetailsBinderTest, ACellWrittenWhileNotEditingLandsInTheCopyOnceEditingBegins)
+{
+    struct Case
+    {
+        const char *name;
+        bool warns;
+        const char *button;
+        bool written;
+    };
+    const Case cases[] = {
+        {"warning, Edit", true, "Edit", true},
+        {"warning, Cancel", true, "Cancel", false},
+        {"no warning", false, nullptr, true},
+    };
+    const QString credit = QString::fromLatin1(Columns::kAccountCreditAmountColumn);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        editor()->setWarnBeforeEditingAll(c.warns);
+        select(threeWay);
+        binder().splitLines().setUseMainLineItemForBalance(true);
+        openDetails();
+        const QVTTransactionEditorDetailsBinder::Answer answer = binder().setCellValue(0, credit, QStringLiteral("75"));
+        EXPECT_EQ(answer == QVTTransactionEditorDetailsBinder::Answer::Done, !c.warns);
+        if (c.warns)
+            ::answer(warningSheet(&window), QString::fromLatin1(c.button));
+        EXPECT_EQ(editor()->editing(), c.written);
+        EXPECT_EQ(binder().editedDetails(), c.written);
+        const QList<QVTLineItem *> shown = editor()->editorItem()->transaction()->orderedLineItems();
+        ASSERT_EQ(shown.size(), 3);
+        EXPECT_EQ(shown.at(1)->transactionAmount(), D(c.written ? "75" : "60"));
+        EXPECT_EQ(shown.at(0)->transactionAmount(), D(c.written ? "-115" : "-100"));
+        EXPECT_EQ(threeWay->transaction()->orderedLineItems().at(1)->transactionAmount(), D("60"))
+            << "the document waits for the commit";
+        editor()->discardEditing();
+        // Another line item: the edited flag starts again.
+        select(single);
+    }
+}
+
 TEST_F(DetailsBinderTest, AddingASplitLineWhileNotEditingWaitsForEdit)
 {
     select(threeWay);
