@@ -2,6 +2,7 @@
 
 #include "QVTTransactionEditorControllerDelegate.h"
 #include "QVTTransactionEditorControlsBinder.h"
+#include "QVTTransactionEditorDetailsBinder.h"
 #include "QVTTransactionEditorFrameView.h"
 
 #include "primary/QVTAccountModelErrors.h"
@@ -84,6 +85,13 @@ QVTTransactionEditorController::QVTTransactionEditorController(QVTTransactionEdi
     // Fields come and go with the view's content: one filter sees them all.
     if (QCoreApplication *application = QCoreApplication::instance())
         application->installEventFilter(this);
+
+    // -- QVTTransactionEditorDetailsBinder
+    m_detailsBinder = std::make_unique<QVTTransactionEditorDetailsBinder>(
+        *this, [this]() -> mirvo::UserDefaults & { return userDefaults(); });
+    m_hooks.reloadDetailsContent = [this] { m_detailsBinder->reloadDetailsContent(); };
+    m_hooks.willEndEditing = [this] { m_detailsBinder->willEndEditing(); };
+    // -- end QVTTransactionEditorDetailsBinder
 }
 
 QVTTransactionEditorController::~QVTTransactionEditorController()
@@ -149,6 +157,8 @@ void QVTTransactionEditorController::setEditing(bool flag)
         }
     } else {
         helper.setShowEditingControlls(false);
+        if (m_hooks.willEndEditing)
+            m_hooks.willEndEditing();
         m_session.endEditing();
         showLineItem();
         if (!attachmentEditorIsOpen() && m_delegate)
@@ -494,6 +504,13 @@ void QVTTransactionEditorController::adjustEditorHeight()
     }
     frameView->resizeFrame(QRect(frameView->pos(), QSize(frameView->width(), int(std::lround(height)))), true);
 }
+
+// -- QVTTransactionEditorDetailsBinder
+QVTLineItem *QVTTransactionEditorController::selectedDetailLineItem() const
+{
+    return m_detailsBinder->selectedDetailLineItem();
+}
+// -- end QVTTransactionEditorDetailsBinder
 
 void QVTTransactionEditorController::releaseViews()
 {

@@ -15,6 +15,7 @@ class QMessageBox;
 class QVTLineItem;
 class QVTTransactionEditorControlsBinder;
 class QVTTransactionEditorControllerDelegate;
+class QVTTransactionEditorDetailsBinder;
 class QVTTransactionEditorFrameView;
 class QWidget;
 
@@ -45,6 +46,9 @@ public:
         std::function<void()> updateControlsEnabling;
         // The split lines' details content, after the line item shown changed.
         std::function<void()> reloadDetailsContent;
+        // Editing is about to end: whatever holds the copy lets go before
+        // its scratch pad goes.
+        std::function<void()> willEndEditing;
         // The attachment editor: none open when these are empty.
         std::function<bool()> fileAttachmentEditorIsOpen;
         std::function<bool()> fileAttachmentEditorEdited;
@@ -135,6 +139,10 @@ public:
 
     // QVTTransactionEditorControlsBinder: the pop-ups, cleared button, enabling and layout flags.
     QVTTransactionEditorControlsBinder *controlsBinder() const { return m_controlsBinder.get(); }
+    // -- QVTTransactionEditorDetailsBinder: the split lines in the details table.
+    QVTTransactionEditorDetailsBinder &detailsBinder() { return *m_detailsBinder; }
+    // The document's line item of the last split line selected in the details.
+    QVTLineItem *selectedDetailLineItem() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -163,4 +171,6 @@ private:
     bool m_editingNewTransaction = false;
     // QVTTransactionEditorControlsBinder
     std::unique_ptr<QVTTransactionEditorControlsBinder> m_controlsBinder;
+    // -- QVTTransactionEditorDetailsBinder (last: it goes before the session).
+    std::unique_ptr<QVTTransactionEditorDetailsBinder> m_detailsBinder;
 };

@@ -20,10 +20,11 @@ class QVTTransactionEditorDetailsModel : public QAbstractTableModel
 
 public:
     enum Role {
+        // In headerData: the column's identifier, under the role the
+        // split-items table reads it by.
+        ColumnIdentifierRole = Qt::UserRole,
         // The cell's value itself: a Decimal, a text, or null for nil.
         ValueRole = Qt::UserRole + 1,
-        // In headerData: the column's identifier.
-        ColumnIdentifierRole,
     };
 
     explicit QVTTransactionEditorDetailsModel(QVTTransactionEditorSplitLines &splitLines, QObject *parent = nullptr);

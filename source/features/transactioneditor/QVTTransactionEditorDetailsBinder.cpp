@@ -1,0 +1,534 @@
+#include "QVTTransactionEditorDetailsBinder.h"
+
+#include "QVTDetailsLineItemScrollView.h"
+#include "QVTLineItemFeatureDisplay.h"
+#include "QVTTransactionEditorAutoCompleteTextFieldCell.h"
+#include "QVTTransactionEditorController.h"
+#include "QVTTransactionEditorControllerDelegate.h"
+#include "QVTTransactionEditorDetailsModel.h"
+#include "QVTTransactionEditorFrameView.h"
+#include "QVTTransactionEditorTextFieldCell.h"
+
+#include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTLineItem.h"
+
+#include "base/QVTFNumberFormatter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+using Answer = QVTTransactionEditorSplitLines::Answer;
+
+// Writes a cell's text through the binder, so that an edit made while not
+// editing passes the gate first, and keeps the open cell editor, so that a
+// command can end its edit before it changes the lines.
+class QVTTransactionEditorDetailsBinder::CellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CellDelegate(QVTTransactionEditorDetailsBinder &binder) : m_binder(binder)
+    {
+        connect(this, &QAbstractItemDelegate::closeEditor, this, [this](QWidget *editor) {
+            if (editor == m_openEditor)
+                m_openEditor = nullptr;
+        });
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        m_openEditor = editor;
+        return editor;
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        const auto *field = qobject_cast<const QLineEdit *>(editor);
+        if (!field)
+            return;
+        const QString column = m_binder.detailsModel().columnIdentifier(index.column());
+        m_lastAnswer = m_binder.setCellValue(index.row(), column, field->text());
+        if (m_lastAnswer == Answer::Refused)
+            QApplication::beep();
+    }
+
+    bool isEditingCell() const { return !m_openEditor.isNull(); }
+
+    // Writes the open cell's text and closes it; false, the cell left
+    // open, when the text was refused.
+    bool commitOpenEditor()
+    {
+        QWidget *editor = m_openEditor;
+        if (!editor)
+            return true;
+        m_lastAnswer = Answer::Done;
+        Q_EMIT commitData(editor);
+        if (m_lastAnswer == Answer::Refused)
+            return false;
+        m_openEditor = nullptr;
+        Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return true;
+    }
+
+private:
+    QVTTransactionEditorDetailsBinder &m_binder;
+    mutable QPointer<QWidget> m_openEditor;
+    mutable Answer m_lastAnswer = Answer::Done;
+};
+
+QVTTransactionEditorDetailsBinder::QVTTransactionEditorDetailsBinder(QVTTransactionEditorController &controller,
+                                                                     std::function<mirvo::UserDefaults &()> defaults)
+    : m_controller(controller), m_defaults(std::move(defaults))
+{
+}
+
+QVTTransactionEditorDetailsBinder::~QVTTransactionEditorDetailsBinder()
+{
+    // The table must not keep a delegate or model that go with us.
+    if (m_view) {
+        m_view->detailsTable()->setItemDelegate(nullptr);
+        m_view->setDetailsModel(nullptr);
+        m_view->setSplitItemQueries({}, {});
+    }
+}
+
+// ---- the split lines and the view ----------------------------------------------------------
+
+void QVTTransactionEditorDetailsBinder::ensureSplitLines()
+{
+    mirvo::UserDefaults &defaults = m_defaults();
+    if (m_splitLines && m_splitLinesDefaults == &defaults)
+        return;
+    // Made again for other defaults: the balancing choice starts from them.
+    QVTLineItem *lineItem = m_splitLines ? m_splitLines->lineItem() : nullptr;
+    const bool editing = m_splitLines && m_splitLines->isEditing();
+    auto splitLines = std::make_unique<QVTTransactionEditorSplitLines>(defaults);
+    auto model = std::make_unique<QVTTransactionEditorDetailsModel>(*splitLines);
+    connect(splitLines.get(), &QVTTransactionEditorSplitLines::suppressedLineItemChanged, this,
+            &QVTTransactionEditorDetailsBinder::updateSuppressedLineItemFields);
+    connect(splitLines.get(), &QVTTransactionEditorSplitLines::splitLineValuesChanged, this, [this](QVTLineItem *line) {
+        if (line != m_splitLines->suppressedLineItem())
+            return;
+        m_splitLines->setShowSuppressedLineItemDetails(!line->accountAmount().isZero());
+        updateSuppressedLineItemFields();
+    });
+    splitLines->setLineItem(lineItem, editing);
+    if (m_view)
+        m_view->setDetailsModel(model.get());
+    m_splitLinesDefaults = &defaults;
+    m_detailsModel = std::move(model);
+    m_splitLines = std::move(splitLines);
+}
+
+QVTTransactionEditorSplitLines &QVTTransactionEditorDetailsBinder::splitLines()
+{
+    ensureSplitLines();
+    return *m_splitLines;
+}
+
+QVTTransactionEditorDetailsModel &QVTTransactionEditorDetailsBinder::detailsModel()
+{
+    ensureSplitLines();
+    return *m_detailsModel;
+}
+
+QVTTransactionEditorFrameView *QVTTransactionEditorDetailsBinder::attachedView()
+{
+    QVTTransactionEditorFrameView *view = m_controller.view();
+    if (view != m_view)
+        attachView(view);
+    return view;
+}
+
+void QVTTransactionEditorDetailsBinder::attachView(QVTTransactionEditorFrameView *view)
+{
+    ensureSplitLines();
+    m_view = view;
+    m_contextMenu.reset();
+    if (!m_cellDelegate)
+        m_cellDelegate = std::make_unique<CellDelegate>(*this);
+    view->setDetailsModel(m_detailsModel.get());
+    view->detailsTable()->setItemDelegate(m_cellDelegate.get());
+    view->setSplitItemQueries([this] { return canAddSplitItem(); }, [this] { return canRemoveSplitItem(); });
+    // The line that absorbs the difference is not typed into.
+    view->suppressedLineItemDebitTextField()->setReadOnly(true);
+    view->suppressedLineItemCreditTextField()->setReadOnly(true);
+
+    connect(view, &QVTTransactionEditorFrameView::detailsToggled, this, [this](bool open) {
+        if (m_view && open != m_view->helper().showDetails())
+            toggelDetailsDisplay();
+    });
+    connect(view, &QVTTransactionEditorFrameView::addSplitItemRequested, this,
+            &QVTTransactionEditorDetailsBinder::addSplitItem);
+    connect(view, &QVTTransactionEditorFrameView::removeSplitItemRequested, this,
+            &QVTTransactionEditorDetailsBinder::removeSplitItem);
+    connect(view, &QVTTransactionEditorFrameView::resizeDetailsDisplayRequested, this,
+            &QVTTransactionEditorDetailsBinder::resizeDetailsDisplay);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, &QVTTransactionEditorDetailsBinder::showContextMenu);
+    // The host's views went (releaseViews): let go of the line item too.
+    // The dying view and its table still listen to the model: they must
+    // not hear the rows go.
+    connect(view, &QObject::destroyed, this, [this] {
+        m_detailsModel->disconnect();
+        m_contextMenu.reset();
+        followLineItem(nullptr, false);
+    });
+}
+
+void QVTTransactionEditorDetailsBinder::reloadDetailsContent()
+{
+    attachedView();
+    const bool newLineItem = m_controller.originalItem() != m_followedOriginal;
+    followLineItem(m_controller.editorItem(), m_controller.editing());
+    if (newLineItem) {
+        m_editedDetails = false;
+        reloadContextualMenu();
+    }
+    updateMultiCurrencyColumns();
+    updateSuppressedLineItemFields();
+}
+
+void QVTTransactionEditorDetailsBinder::willEndEditing()
+{
+    followLineItem(m_controller.originalItem(), false);
+}
+
+void QVTTransactionEditorDetailsBinder::followLineItem(QVTLineItem *lineItem, bool editing)
+{
+    ensureSplitLines();
+    QVTLineItem *original = lineItem ? m_controller.originalItem() : nullptr;
+    // The copy and its original list the same lines in the same order:
+    // the rows selected stay selected across the switch.
+    const bool sameTransaction = original && original == m_followedOriginal;
+    QList<int> rows;
+    QModelIndex current;
+    if (sameTransaction && m_view) {
+        rows = selectedRows();
+        current = m_view->detailsTable()->currentIndex();
+    }
+    m_followedOriginal = original;
+    if (lineItem == m_splitLines->lineItem()) {
+        m_splitLines->setLineItem(lineItem, editing);
+        m_splitLines->reload();
+        return;
+    }
+    m_splitLines->setLineItem(lineItem, editing);
+    if (sameTransaction && m_view)
+        restoreSelection(rows, current.isValid() ? current.row() : -1, current.isValid() ? current.column() : 0);
+}
+
+void QVTTransactionEditorDetailsBinder::restoreSelection(const QList<int> &rows, int currentRow, int currentColumn)
+{
+    QItemSelectionModel *selection = m_view->detailsTable()->selectionModel();
+    const int count = m_detailsModel->rowCount();
+    const int lastColumn = m_detailsModel->columnCount() - 1;
+    if (!selection || lastColumn < 0)
+        return;
+    if (currentRow >= 0 && currentRow < count)
+        selection->setCurrentIndex(m_detailsModel->index(currentRow, std::min(currentColumn, lastColumn)),
+                                   QItemSelectionModel::NoUpdate);
+    QItemSelection wanted;
+    for (int row : rows) {
+        if (row < count)
+            wanted.select(m_detailsModel->index(row, 0), m_detailsModel->index(row, lastColumn));
+    }
+    selection->select(wanted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void QVTTransactionEditorDetailsBinder::updateMultiCurrencyColumns()
+{
+    if (!m_view)
+        return;
+    const bool multi = m_splitLines->anySplitLineCanVaryExchangeRate();
+    // The view's flag first: the model's column change shows the set the flag names.
+    m_view->setShowMultiCurrnecyDetails(multi);
+    m_detailsModel->setShowMultiCurrnecyDetails(multi);
+}
+
+void QVTTransactionEditorDetailsBinder::updateSuppressedLineItemFields()
+{
+    if (!m_view || !m_splitLines)
+        return;
+    QVTTransactionEditorTextFieldCell *debit = m_view->suppressedLineItemDebitTextField();
+    QVTTransactionEditorTextFieldCell *credit = m_view->suppressedLineItemCreditTextField();
+    const QVTLineItem *original = m_controller.originalItem();
+    if (const QVTCurrency *currency = original ? original->accountCurrency() : nullptr) {
+        debit->setFormatter(currency->currencyFormatter());
+        credit->setFormatter(currency->currencyFormatter());
+    }
+    const QVTLineItem *suppressed = m_splitLines->suppressedLineItem();
+    debit->setDecimalValue(suppressed ? QVTLineItemFeatureDisplay::accountDebitAmount(*suppressed) : std::nullopt);
+    credit->setDecimalValue(suppressed ? QVTLineItemFeatureDisplay::accountCreditAmount(*suppressed) : std::nullopt);
+    m_view->setShowSuppressedLineItemDetails(m_splitLines->showSuppressedLineItemDetails());
+}
+
+void QVTTransactionEditorDetailsBinder::updateControlsEnabling()
+{
+    if (const std::function<void()> &update = m_controller.hooks().updateControlsEnabling)
+        update();
+    if (m_view)
+        m_view->validateSplitActions();
+}
+
+void QVTTransactionEditorDetailsBinder::markEditedDetails()
+{
+    const bool wasEdited = m_editedDetails;
+    m_editedDetails = true;
+    if (!wasEdited && didEditDetails)
+        didEditDetails();
+}
+
+// ---- cells ---------------------------------------------------------------------------------
+
+Answer QVTTransactionEditorDetailsBinder::setCellValue(int row, const QString &column, const QVariant &value,
+                                                       mirvo::Error *error)
+{
+    ensureSplitLines();
+    // A column the table does not show now takes its value as it is.
+    const int columnIndex = m_detailsModel->columnForIdentifier(column);
+    Answer answer = columnIndex >= 0 ? m_detailsModel->setValue(m_detailsModel->index(row, columnIndex), value, error)
+                                     : m_splitLines->setValue(row, column, value, error);
+    if (answer == Answer::NeedsEditing) {
+        // The value waits for the gate: written after "Edit", or now when
+        // no warning is due.
+        const bool now = m_controller.requestEditing([this, row, column, value] { setCellValue(row, column, value); });
+        if (!now)
+            return Answer::NeedsEditing;
+        if (!m_splitLines->isEditing())
+            return Answer::Refused;
+        return setCellValue(row, column, value, error);
+    }
+    if (answer == Answer::Done) {
+        markEditedDetails();
+        // The balancing line took its amount after the lines reported it.
+        updateSuppressedLineItemFields();
+        // A line moved to another account may bring the rate columns; not
+        // now, while the table is still writing the cell.
+        QMetaObject::invokeMethod(this, [this] { updateMultiCurrencyColumns(); }, Qt::QueuedConnection);
+    }
+    return answer;
+}
+
+bool QVTTransactionEditorDetailsBinder::endDetailsEditing()
+{
+    return !m_cellDelegate || m_cellDelegate->commitOpenEditor();
+}
+
+// ---- adding and deleting split lines -----------------------------------------------------
+
+bool QVTTransactionEditorDetailsBinder::canAddSplitItem() const
+{
+    return m_splitLines && m_splitLines->canAddSplitItem();
+}
+
+bool QVTTransactionEditorDetailsBinder::canRemoveSplitItem() const
+{
+    if (!m_splitLines)
+        return false;
+    const QList<int> rows = selectedRows();
+    return m_splitLines->canRemoveSplitItem(QList<qsizetype>(rows.begin(), rows.end()));
+}
+
+void QVTTransactionEditorDetailsBinder::addSplitItem()
+{
+    // Refused before any warning: the warning would promise a change that cannot come.
+    if (!canAddSplitItem())
+        return;
+    if (!m_splitLines->isEditing()) {
+        if (!m_controller.requestEditing([this] { addSplitItem(); }) || !m_splitLines->isEditing())
+            return;
+    }
+    if (!endDetailsEditing())
+        return;
+    qsizetype newRow = -1;
+    if (m_splitLines->addSplitItem(&newRow) != Answer::Done)
+        return;
+    updateControlsEnabling();
+    markEditedDetails();
+    if (newRow < 0 || !m_view)
+        return;
+    selectRow(int(newRow));
+    QTableView *table = m_view->detailsTable();
+    table->setFocus(Qt::OtherFocusReason);
+    table->edit(m_detailsModel->index(int(newRow), 0));
+}
+
+void QVTTransactionEditorDetailsBinder::removeSplitItem()
+{
+    if (!canRemoveSplitItem())
+        return;
+    if (!m_splitLines->isEditing()) {
+        if (!m_controller.requestEditing([this] { removeSplitItem(); }) || !m_splitLines->isEditing())
+            return;
+    }
+    if (!endDetailsEditing())
+        return;
+    const QList<int> rows = selectedRows();
+    const QModelIndex current = m_view->detailsTable()->currentIndex();
+    // The row the table calls selected: the current one when it is among
+    // them, else the last.
+    const int selectedRow = current.isValid() && rows.contains(current.row()) ? current.row()
+                                                                              : (rows.isEmpty() ? -1 : rows.last());
+    qsizetype rowToSelect = -1;
+    if (m_splitLines->removeSplitItems(QList<qsizetype>(rows.begin(), rows.end()), selectedRow, &rowToSelect)
+        != Answer::Done)
+        return;
+    updateControlsEnabling();
+    markEditedDetails();
+    updateSuppressedLineItemFields();
+    if (rowToSelect >= 0)
+        selectRow(int(rowToSelect));
+    m_view->detailsTable()->setFocus(Qt::OtherFocusReason);
+    updateMultiCurrencyColumns();
+}
+
+// ---- showing the details -------------------------------------------------------------------
+
+void QVTTransactionEditorDetailsBinder::toggelDetailsDisplay()
+{
+    QVTTransactionEditorFrameView *view = attachedView();
+    QTableView *table = view->detailsTable();
+    QWidget *focus = QApplication::focusWidget();
+    const bool tookFocus = m_cellDelegate->isEditingCell()
+        || (focus && (focus == table || table->isAncestorOf(focus) || focus == view->categoryField()));
+    if (tookFocus) {
+        if (!endDetailsEditing())
+            return;
+        if (const std::function<bool()> &endFieldEditing = m_controller.hooks().endFieldEditing;
+            endFieldEditing && !endFieldEditing())
+            return;
+        view->setFocus(Qt::OtherFocusReason);
+    }
+    QVTTransactionEditorLayoutHelper &helper = view->helper();
+    helper.setShowDetails(!helper.showDetails());
+    m_splitLines->reload();
+    m_controller.adjustEditorHeight();
+    updateControlsEnabling();
+    if (tookFocus) {
+        if (helper.showDetails())
+            table->setFocus(Qt::OtherFocusReason);
+        else
+            view->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void QVTTransactionEditorDetailsBinder::resizeDetailsDisplay()
+{
+    m_controller.adjustEditorHeight();
+}
+
+void QVTTransactionEditorDetailsBinder::selectNextDetailsRow()
+{
+    moveInDetails(1);
+}
+
+void QVTTransactionEditorDetailsBinder::selectPreviousDetailsRow()
+{
+    moveInDetails(-1);
+}
+
+void QVTTransactionEditorDetailsBinder::moveInDetails(int step)
+{
+    QVTTransactionEditorFrameView *view = attachedView();
+    if (!view->helper().showDetails())
+        toggelDetailsDisplay();
+    const QList<int> rows = selectedRows();
+    const int count = m_detailsModel->rowCount();
+    // Without a selection the first step lands on the first (last) line.
+    const int target = rows.isEmpty() ? (step > 0 ? 0 : count - 1) : (step > 0 ? rows.last() : rows.first()) + step;
+    if (target < 0 || target >= count)
+        return;
+    view->detailsTable()->setFocus(Qt::OtherFocusReason);
+    selectRow(target);
+}
+
+void QVTTransactionEditorDetailsBinder::selectRow(int row)
+{
+    if (!m_view || row < 0 || row >= m_detailsModel->rowCount())
+        return;
+    QTableView *table = m_view->detailsTable();
+    const QModelIndex index = m_detailsModel->index(row, 0);
+    table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->scrollTo(index);
+}
+
+QList<int> QVTTransactionEditorDetailsBinder::selectedRows() const
+{
+    QList<int> rows;
+    const QItemSelectionModel *selection = m_view ? m_view->detailsTable()->selectionModel() : nullptr;
+    if (!selection)
+        return rows;
+    for (const QModelIndex &index : selection->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QVTLineItem *QVTTransactionEditorDetailsBinder::selectedDetailLineItem() const
+{
+    const QList<int> rows = selectedRows();
+    QVTLineItem *original = m_controller.originalItem();
+    QVTLineItem *splitLine = rows.isEmpty() || !m_detailsModel ? nullptr : m_detailsModel->splitItemAtRowIndex(rows.last());
+    if (!splitLine || !original)
+        return nullptr;
+    if (splitLine->managedObjectContext() == original->managedObjectContext())
+        return splitLine;
+    QVTAccountsPackage *package = QVTAccountsPackage::accountPackageForManagedObjectContext(original->managedObjectContext());
+    // A line added in the copy has no counterpart yet.
+    return package ? dynamic_cast<QVTLineItem *>(package->objectForForeignObject(splitLine)) : nullptr;
+}
+
+// ---- the context menu ----------------------------------------------------------------------
+
+void QVTTransactionEditorDetailsBinder::reloadContextualMenu()
+{
+    if (!m_view)
+        return;
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("transactionEditorContextMenu"));
+    const auto command = [this, &menu](const char *title, void (QVTTransactionEditorDetailsBinder::*slot)()) {
+        auto *action = new QAction(qvtLocalizedString(QString::fromLatin1(title)), menu.get());
+        connect(action, &QAction::triggered, this, slot);
+        menu->addAction(action);
+        return action;
+    };
+    m_showSplitsAction = command("Show Transaction Splits", &QVTTransactionEditorDetailsBinder::makeSplitTransaction);
+    m_addSplitItemAction = command("Add Split Item", &QVTTransactionEditorDetailsBinder::addSplitItem);
+    m_removeSplitItemAction = command("Delete Split Item", &QVTTransactionEditorDetailsBinder::removeSplitItem);
+    menu->addSeparator();
+    // The host's items follow, shared with its own menu.
+    if (QVTTransactionEditorControllerDelegate *delegate = m_controller.delegate()) {
+        if (const QMenu *hostMenu = delegate->contextualMenuForTransactionEditorController(&m_controller))
+            menu->addActions(hostMenu->actions());
+    }
+    connect(menu.get(), &QMenu::aboutToShow, this, &QVTTransactionEditorDetailsBinder::validateContextualMenu);
+    m_contextMenu = std::move(menu);
+    validateContextualMenu();
+}
+
+void QVTTransactionEditorDetailsBinder::validateContextualMenu()
+{
+    if (!m_view || !m_contextMenu)
+        return;
+    // The view decides the titles and enabling of the split commands.
+    m_view->validateSplitActions();
+    for (const auto &[item, command] : {std::pair{m_showSplitsAction, m_view->makeSplitTransactionAction()},
+                                        std::pair{m_addSplitItemAction, m_view->addSplitItemAction()},
+                                        std::pair{m_removeSplitItemAction, m_view->removeSplitItemAction()}})
+        item->setEnabled(command->isEnabled());
+    m_showSplitsAction->setText(m_view->makeSplitTransactionAction()->text());
+}
+
+void QVTTransactionEditorDetailsBinder::showContextMenu(const QPoint &position)
+{
+    if (m_view && m_contextMenu)
+        m_contextMenu->popup(m_view->mapToGlobal(position));
+}

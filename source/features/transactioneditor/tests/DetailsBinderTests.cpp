@@ -1,0 +1,507 @@
+// The editor's split lines in the register of a real document: the details
+// opened and closed with the editor's height, amounts edited and balanced
+// into the document, split lines added and deleted through the warning,
+// the suppressed line, moving in the details and the context menu.
+#include "RowsTestSupport.h"
+
+#include "QVTAccountViewController.h"
+#include "QVTDetailsLineItemScrollView.h"
+#include "QVTTransactionEditorController.h"
+#include "QVTTransactionEditorControllerDelegate.h"
+#include "QVTTransactionEditorDetailsBinder.h"
+#include "QVTTransactionEditorDetailsColumns.h"
+#include "QVTTransactionEditorDetailsModel.h"
+#include "QVTTransactionEditorFrameView.h"
+#include "QVTTransactionEditorTextFieldCell.h"
+#include "QVTTransactionTableViewController.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+namespace Columns = QVTTransactionEditorDetailsColumns;
+
+const QString kWarnAll = QString::fromLatin1(kTransactionEditorWarnEditingAllKey);
+const QString kUseMainLineItem = QString::fromLatin1(kTransactionEditorUseMainLineItemForBalanceKey);
+
+QMessageBox *warningSheet(QWidget *window)
+{
+    for (QMessageBox *box : window->findChildren<QMessageBox *>(QStringLiteral("beginEditingWarning")))
+        if (box->isVisible())
+            return box;
+    return nullptr;
+}
+
+void answer(QMessageBox *box, const QString &button)
+{
+    ASSERT_TRUE(box);
+    for (QAbstractButton *b : box->buttons()) {
+        if (b->text() == button) {
+            b->click();
+            QCoreApplication::processEvents();
+            return;
+        }
+    }
+    FAIL() << "no button " << button.toStdString();
+}
+
+QStringList actionTexts(const QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu.actions())
+        texts.append(action->isSeparator() ? QStringLiteral("---") : action->text());
+    return texts;
+}
+
+// Account name and transaction amount of each line item, by name.
+using StoredLines = QList<QPair<QString, mirvo::Decimal>>;
+
+class DetailsBinderTest : public RowsTest
+{
+protected:
+    void SetUp() override
+    {
+        RowsTest::SetUp();
+        defaults->registerDefaults({{kWarnAll, true}});
+        threeWay = split();
+        single = payment("-20", food, QStringLiteral("Grocer"));
+        mirvo::Error error;
+        ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+
+        accountView.setAccountsPackage(package);
+        table.setDelegate(&accountView);
+        table.setPrimaryAccount(checking);
+        table.setVisibleLineItems(checking->orderedLineItems());
+        editor()->setUserDefaults(defaults.get());
+        window.resize(820, 420);
+        table.view()->setParent(&window);
+        table.view()->setGeometry(window.rect());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QVTTransactionEditorController *editor() { return table.transactionEditorController(); }
+    QVTTransactionEditorFrameView *view() { return editor()->view(); }
+    QVTTransactionEditorDetailsBinder &binder() { return editor()->detailsBinder(); }
+    QVTTransactionEditorDetailsModel &model() { return binder().detailsModel(); }
+    QVTDetailsLineItemScrollView *detailsTable() { return view()->detailsTable(); }
+
+    void select(QVTLineItem *lineItem)
+    {
+        ASSERT_TRUE(table.beginEditingLineItem(lineItem, false));
+        ASSERT_EQ(editor()->originalItem(), lineItem);
+        QCoreApplication::processEvents();
+    }
+
+    void openDetails()
+    {
+        if (!view()->helper().showDetails())
+            view()->detailsButton()->click();
+        ASSERT_TRUE(view()->helper().showDetails());
+        QCoreApplication::processEvents();
+    }
+
+    void selectDetailsRow(int row)
+    {
+        detailsTable()->selectRow(row);
+        ASSERT_EQ(binder().selectedRows(), QList<int>{row});
+    }
+
+    QAction *menuItem(const char *text)
+    {
+        if (QMenu *menu = binder().contextMenu()) {
+            Q_EMIT menu->aboutToShow();
+            for (QAction *action : menu->actions())
+                if (action->text() == QString::fromLatin1(text))
+                    return action;
+        }
+        ADD_FAILURE() << "no menu item " << text;
+        return nullptr;
+    }
+
+    QString categoryText(int row)
+    {
+        return model().index(row, model().columnForIdentifier(QString::fromLatin1(Columns::kCategoryColumn))).data().toString();
+    }
+
+    // The transaction of the line item as the document file holds it.
+    StoredLines stored(QVTLineItem *lineItem)
+    {
+        std::shared_ptr<QVTAccountsPackage> reader = package->makeScratchPadAccountsPackage();
+        auto *read = dynamic_cast<QVTLineItem *>(reader->objectForForeignObject(lineItem));
+        StoredLines lines;
+        if (!read)
+            return lines;
+        for (QVTLineItem *line : read->transaction()->orderedLineItems())
+            lines.append({line->account() ? line->account()->name() : QStringLiteral("-"), line->transactionAmount()});
+        std::sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        return lines;
+    }
+
+    // Types into the open cell editor and ends it with Return.
+    void typeIntoCell(const QString &text)
+    {
+        QLineEdit *cell = openCellEditor();
+        ASSERT_TRUE(cell) << "no cell editor";
+        cell->selectAll();
+        QTest::keyClicks(cell, text);
+        QTest::keyClick(cell, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    QLineEdit *openCellEditor()
+    {
+        for (QLineEdit *cell : detailsTable()->viewport()->findChildren<QLineEdit *>())
+            if (cell->isVisible())
+                return cell;
+        return nullptr;
+    }
+
+    QRect cellRect(int row, const char *column)
+    {
+        return detailsTable()->visualRect(model().index(row, model().columnForIdentifier(QString::fromLatin1(column))));
+    }
+
+public:
+    QVTLineItem *threeWay = nullptr;
+    QVTLineItem *single = nullptr;
+    QVTAccountViewController accountView;
+    QVTTransactionTableViewController table;
+    QWidget window;
+};
+
+TEST_F(DetailsBinderTest, TheDetailsOpenAndCloseWithTheEditorsHeight)
+{
+    QVTPrimaryAccount *euros = account(QStringLiteral("Euro Savings"), 1, eur);
+    QVTLineItem *abroad = split();
+    abroad->transaction()->orderedLineItems().at(2)->setAccount(euros);
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error));
+    table.setVisibleLineItems(checking->orderedLineItems());
+
+    struct Case
+    {
+        const char *name;
+        QVTLineItem *lineItem;
+        QStringList columns;
+        QStringList categories;
+    };
+    const Case cases[] = {
+        {"one currency", threeWay, Columns::singleCurrencyColumns(), {QStringLiteral("Food"), QStringLiteral("Rent")}},
+        {"a line in euros", abroad, Columns::multiCurrencyColumns(),
+         {QStringLiteral("Food"), QStringLiteral("•Euro Savings")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.lineItem);
+        const int closedHeight = view()->height();
+        openDetails();
+        // The register placed the editor again at its new height.
+        EXPECT_EQ(view()->height(), int(std::lround(view()->helper().editorHeight())));
+        EXPECT_GT(view()->height(), closedHeight);
+        EXPECT_TRUE(view()->detailsTableFrame()->isVisible());
+        EXPECT_EQ(detailsTable()->visibleColumnIdentifiers(), c.columns);
+        ASSERT_EQ(model().rowCount(), c.categories.size());
+        for (int row = 0; row < c.categories.size(); ++row)
+            EXPECT_EQ(categoryText(row), c.categories.at(row)) << row;
+
+        view()->makeSplitTransactionAction()->trigger();
+        EXPECT_FALSE(view()->helper().showDetails());
+        EXPECT_EQ(view()->height(), closedHeight);
+        EXPECT_FALSE(view()->detailsTableFrame()->isVisible());
+        EXPECT_FALSE(editor()->editing()) << "looking is no edit";
+    }
+}
+
+TEST_F(DetailsBinderTest, AnAmountEditedInACellIsBalancedIntoTheDocument)
+{
+    struct Case
+    {
+        const char *name;
+        bool useMainLineItem;
+        StoredLines expected;
+        // The suppressed line's withdrawal, or null while its fields are hidden.
+        const char *suppressedDebit;
+    };
+    const Case cases[] = {
+        {"the register line absorbs",
+         true,
+         {{QStringLiteral("Checking"), D("-115")},
+          {QStringLiteral("Food"), D("75")},
+          {QStringLiteral("Rent"), D("40")}},
+         nullptr},
+        {"a new split line absorbs",
+         false,
+         {{QStringLiteral("-"), D("-15")},
+          {QStringLiteral("Checking"), D("-100")},
+          {QStringLiteral("Food"), D("75")},
+          {QStringLiteral("Rent"), D("40")}},
+         "15"},
+    };
+    editor()->setWarnBeforeEditingAll(false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QVTLineItem *line = split();
+        mirvo::Error error;
+        ASSERT_TRUE(package->save(&error));
+        table.setVisibleLineItems(checking->orderedLineItems());
+        select(line);
+        binder().splitLines().setUseMainLineItemForBalance(c.useMainLineItem);
+        openDetails();
+
+        // The food line's amount sits in whichever of the two columns its sign picks.
+        const char *column = model().index(0, model().columnForIdentifier(QString::fromLatin1(Columns::kAccountDebitAmountColumn)))
+                                     .data()
+                                     .toString()
+                                     .isEmpty()
+            ? Columns::kAccountCreditAmountColumn
+            : Columns::kAccountDebitAmountColumn;
+        const QPoint cell = cellRect(0, column).center();
+        // The first press begins editing; the double click opens the cell.
+        QTest::mouseClick(detailsTable()->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        QTest::mouseDClick(detailsTable()->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(editor()->editing());
+        EXPECT_FALSE(binder().editedDetails());
+        typeIntoCell(QStringLiteral("75"));
+        EXPECT_TRUE(binder().editedDetails());
+
+        // The balancing line is listed in the editor's own row, not the table's.
+        EXPECT_EQ(model().rowCount(), 2);
+        QVTTransactionEditorTextFieldCell *suppressed = view()->suppressedLineItemDebitTextField();
+        EXPECT_EQ(!suppressed->isHidden(), c.suppressedDebit != nullptr);
+        if (c.suppressedDebit) {
+            EXPECT_EQ(suppressed->text(), money(c.suppressedDebit));
+        }
+        EXPECT_EQ(stored(line).size(), 3) << "the document waits for the commit";
+
+        editor()->saveChanges();
+        EXPECT_FALSE(editor()->editing());
+        EXPECT_EQ(stored(line), c.expected);
+    }
+}
+
+// A cell written while only showing waits for the gate and lands in the copy.
+TEST_F(DetailsBinderTest, ACellWrittenWhileNotEditingLandsInTheCopyOnceEditingBegins)
+{
+    struct Case
+    {
+        const char *name;
+        bool warns;
+        const char *button;
+        bool written;
+    };
+    const Case cases[] = {
+        {"warning, Edit", true, "Edit", true},
+        {"warning, Cancel", true, "Cancel", false},
+        {"no warning", false, nullptr, true},
+    };
+    const QString credit = QString::fromLatin1(Columns::kAccountCreditAmountColumn);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        editor()->setWarnBeforeEditingAll(c.warns);
+        select(threeWay);
+        binder().splitLines().setUseMainLineItemForBalance(true);
+        openDetails();
+        const QVTTransactionEditorDetailsBinder::Answer answer = binder().setCellValue(0, credit, QStringLiteral("75"));
+        EXPECT_EQ(answer == QVTTransactionEditorDetailsBinder::Answer::Done, !c.warns);
+        if (c.warns)
+            ::answer(warningSheet(&window), QString::fromLatin1(c.button));
+        EXPECT_EQ(editor()->editing(), c.written);
+        EXPECT_EQ(binder().editedDetails(), c.written);
+        const QList<QVTLineItem *> shown = editor()->editorItem()->transaction()->orderedLineItems();
+        ASSERT_EQ(shown.size(), 3);
+        EXPECT_EQ(shown.at(1)->transactionAmount(), D(c.written ? "75" : "60"));
+        EXPECT_EQ(shown.at(0)->transactionAmount(), D(c.written ? "-115" : "-100"));
+        EXPECT_EQ(threeWay->transaction()->orderedLineItems().at(1)->transactionAmount(), D("60"))
+            << "the document waits for the commit";
+        editor()->discardEditing();
+        // Another line item: the edited flag starts again.
+        select(single);
+    }
+}
+
+TEST_F(DetailsBinderTest, AddingASplitLineWhileNotEditingWaitsForEdit)
+{
+    select(threeWay);
+    openDetails();
+    QAction *add = menuItem("Add Split Item");
+    ASSERT_TRUE(add);
+    ASSERT_TRUE(add->isEnabled());
+
+    add->trigger();
+    ASSERT_TRUE(warningSheet(&window));
+    answer(warningSheet(&window), QStringLiteral("Cancel"));
+    EXPECT_FALSE(editor()->editing());
+    EXPECT_EQ(model().rowCount(), 2);
+    EXPECT_FALSE(binder().editedDetails());
+
+    add->trigger();
+    answer(warningSheet(&window), QStringLiteral("Edit"));
+    ASSERT_TRUE(editor()->editing());
+    EXPECT_EQ(editor()->editorItem()->orderedSiblingLineItems().size(), 3);
+    ASSERT_EQ(model().rowCount(), 3);
+    EXPECT_EQ(binder().selectedRows(), QList<int>{2});
+    // The new line's first cell is open for typing.
+    EXPECT_TRUE(openCellEditor());
+    EXPECT_EQ(detailsTable()->currentIndex(), model().index(2, 0));
+    EXPECT_TRUE(binder().editedDetails());
+    EXPECT_EQ(threeWay->orderedSiblingLineItems().size(), 2) << "the document's transaction is untouched";
+}
+
+TEST_F(DetailsBinderTest, DeletingNeedsTwoSplitLinesAndASelection)
+{
+    struct Case
+    {
+        const char *name;
+        QVTLineItem *DetailsBinderTest::*lineItem;
+        int selectedRow;
+        bool deletes;
+    };
+    const Case cases[] = {
+        {"one split line", &DetailsBinderTest::single, 0, false},
+        {"nothing selected", &DetailsBinderTest::threeWay, -1, false},
+        {"the rent line of three", &DetailsBinderTest::threeWay, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QVTLineItem *line = this->*c.lineItem;
+        const StoredLines before = stored(line);
+        select(line);
+        binder().splitLines().setUseMainLineItemForBalance(true);
+        openDetails();
+        if (c.selectedRow >= 0)
+            selectDetailsRow(c.selectedRow);
+        QAction *remove = menuItem("Delete Split Item");
+        ASSERT_TRUE(remove);
+        EXPECT_EQ(remove->isEnabled(), c.deletes);
+        // Asked anyway (a key, a button): refused before any warning.
+        binder().removeSplitItem();
+        if (!c.deletes) {
+            EXPECT_FALSE(warningSheet(&window));
+            EXPECT_FALSE(editor()->editing());
+            EXPECT_EQ(stored(line), before);
+            continue;
+        }
+        // The row chosen before the warning is the one deleted after it.
+        answer(warningSheet(&window), QStringLiteral("Edit"));
+        ASSERT_TRUE(editor()->editing());
+        ASSERT_EQ(model().rowCount(), 1);
+        EXPECT_EQ(categoryText(0), QStringLiteral("Food"));
+        EXPECT_EQ(binder().selectedRows(), QList<int>{0}) << "the row past the end moves to the last";
+        editor()->saveChanges();
+        EXPECT_EQ(stored(line), (StoredLines{{QStringLiteral("Checking"), D("-60")},
+                                             {QStringLiteral("Food"), D("60")}}));
+    }
+}
+
+TEST_F(DetailsBinderTest, MovingInTheDetailsOpensThemAndNamesTheDocumentsLine)
+{
+    select(threeWay);
+    ASSERT_FALSE(view()->helper().showDetails());
+    const QList<QVTLineItem *> lines = threeWay->orderedSiblingLineItems();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(editor()->selectedDetailLineItem(), nullptr);
+
+    binder().selectNextDetailsRow();
+    EXPECT_TRUE(view()->helper().showDetails());
+    EXPECT_EQ(binder().selectedRows(), QList<int>{0});
+    EXPECT_EQ(editor()->selectedDetailLineItem(), lines.at(0));
+
+    binder().selectNextDetailsRow();
+    binder().selectNextDetailsRow();
+    EXPECT_EQ(binder().selectedRows(), QList<int>{1}) << "stops at the last line";
+
+    // While editing the table lists the copy's lines; the answer stays the document's.
+    editor()->setWarnBeforeEditingAll(false);
+    editor()->startEditing();
+    ASSERT_TRUE(editor()->editing());
+    EXPECT_EQ(binder().selectedRows(), QList<int>{1}) << "the selection survives the switch to the copy";
+    EXPECT_NE(model().splitItemAtRowIndex(1), lines.at(1));
+    EXPECT_EQ(editor()->selectedDetailLineItem(), lines.at(1));
+    binder().selectPreviousDetailsRow();
+    EXPECT_EQ(editor()->selectedDetailLineItem(), lines.at(0));
+    editor()->discardEditing();
+    EXPECT_EQ(binder().selectedRows(), QList<int>{0});
+    EXPECT_EQ(model().splitItemAtRowIndex(0), lines.at(0));
+}
+
+TEST_F(DetailsBinderTest, TheContextMenuLeadsWithTheSplitCommands)
+{
+    select(threeWay);
+    QMenu *menu = binder().contextMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(view()->contextMenuPolicy(), Qt::CustomContextMenu);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_EQ(actionTexts(*menu), (QStringList{QStringLiteral("Show Transaction Splits"), QStringLiteral("Add Split Item"),
+                                               QStringLiteral("Delete Split Item"), QStringLiteral("---")}));
+    EXPECT_TRUE(menu->actions().at(0)->isEnabled());
+    EXPECT_FALSE(menu->actions().at(1)->isEnabled()) << "details closed";
+
+    // A right click on the panel opens it.
+    const QPoint at(view()->width() - 20, 10);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, view()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view(), &click);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+
+    menu->actions().at(0)->trigger();
+    EXPECT_TRUE(view()->helper().showDetails());
+    Q_EMIT menu->aboutToShow();
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Hide Transaction Splits"));
+    EXPECT_TRUE(menu->actions().at(1)->isEnabled());
+    EXPECT_FALSE(menu->actions().at(2)->isEnabled()) << "nothing selected";
+}
+
+// The host's own menu follows the split commands, item for item.
+TEST_F(DetailsBinderTest, TheHostsMenuFollowsTheSeparator)
+{
+    struct HostWithMenu : QVTTransactionEditorControllerDelegate
+    {
+        void transactionEditorControllerNeedsViewHeightChange(QVTTransactionEditorController *, QWidget *, double) override { }
+        void transactionEditorControllerDidEdit(QVTTransactionEditorController *, bool, QVTLineItem *) override { }
+        QMenu *contextualMenuForTransactionEditorController(QVTTransactionEditorController *) override { return &menu; }
+        QMenu menu;
+    } host;
+    QAction *deleteTransaction = host.menu.addAction(QStringLiteral("Delete Transaction"));
+    QAction *duplicate = host.menu.addAction(QStringLiteral("Duplicate Transaction"));
+
+    QVTTransactionEditorController standalone;
+    standalone.setUserDefaults(defaults.get());
+    standalone.setDelegate(&host);
+    standalone.setOriginalItem(threeWay);
+    QMenu *menu = standalone.detailsBinder().contextMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 6);
+    EXPECT_TRUE(menu->actions().at(3)->isSeparator());
+    EXPECT_EQ(menu->actions().at(4), deleteTransaction);
+    EXPECT_EQ(menu->actions().at(5), duplicate);
+    EXPECT_EQ(host.menu.actions().size(), 2) << "the host's menu keeps its items";
+}
+
+TEST_F(DetailsBinderTest, Screenshot)
+{
+    window.resize(900, 360);
+    table.view()->setGeometry(window.rect());
+    editor()->setWarnBeforeEditingAll(false);
+    select(threeWay);
+    editor()->startEditing();
+    openDetails();
+    selectDetailsRow(1);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view()->isVisible());
+    ASSERT_EQ(model().rowCount(), 2);
+    const QString folder = QStringLiteral(MIRVO_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(window.grab().save(QDir(folder).filePath(QStringLiteral("editor.png"))));
+}
+
+} // namespace
