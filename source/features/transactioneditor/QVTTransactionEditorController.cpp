@@ -1,6 +1,7 @@
 #include "QVTTransactionEditorController.h"
 
 #include "QVTTransactionEditorControllerDelegate.h"
+#include "QVTTransactionEditorFieldsBinder.h"
 #include "QVTTransactionEditorFrameView.h"
 
 #include "primary/QVTAccountModelErrors.h"
@@ -78,6 +79,12 @@ QVTTransactionEditorController::QVTTransactionEditorController(QVTTransactionEdi
     // Fields come and go with the view's content: one filter sees them all.
     if (QCoreApplication *application = QCoreApplication::instance())
         application->installEventFilter(this);
+
+    // Fields binder: its hooks.
+    m_hooks.updatePayee = &QVTTransactionEditorFieldsBinder::updatePayee;
+    m_hooks.clearAutofillColors = [this] { if (m_fieldsBinder) m_fieldsBinder->clearAutofillColors(); };
+    m_hooks.endFieldEditing = [this] { return !m_fieldsBinder || m_fieldsBinder->endFieldEditing(); };
+    m_hooks.discardFieldEditing = [this] { if (m_fieldsBinder) m_fieldsBinder->discardFieldEditing(); };
 }
 
 QVTTransactionEditorController::~QVTTransactionEditorController()
@@ -90,8 +97,11 @@ QVTTransactionEditorController::~QVTTransactionEditorController()
 
 QVTTransactionEditorFrameView *QVTTransactionEditorController::view()
 {
-    if (!m_view)
+    if (!m_view) {
         m_view = new QVTTransactionEditorFrameView;
+        // Fields binder: one for each view.
+        m_fieldsBinder = new QVTTransactionEditorFieldsBinder(*this, *m_view);
+    }
     return m_view;
 }
 
@@ -120,7 +130,12 @@ void QVTTransactionEditorController::setOriginalItem(QVTLineItem *lineItem)
 
 void QVTTransactionEditorController::showLineItem()
 {
-    view()->showLineItem(editorItem());
+    // Fields binder: fills the fields, keeping what is being typed, and
+    // counts its edited flags from here.
+    if (m_fieldsBinder)
+        m_fieldsBinder->lineItemShown();
+    else
+        view()->showLineItem(editorItem());
     if (m_hooks.reloadDetailsContent)
         m_hooks.reloadDetailsContent();
 }

@@ -14,6 +14,7 @@ class QEvent;
 class QMessageBox;
 class QVTLineItem;
 class QVTTransactionEditorControllerDelegate;
+class QVTTransactionEditorFieldsBinder;
 class QVTTransactionEditorFrameView;
 class QWidget;
 
@@ -157,4 +158,6 @@ private:
     QPointer<QMessageBox> m_warningBox;
     QPointer<QMessageBox> m_saveBox;
     bool m_editingNewTransaction = false;
+    // Fields binder: made with the view, its parent.
+    QPointer<QVTTransactionEditorFieldsBinder> m_fieldsBinder;
 };
