@@ -617,8 +617,13 @@ bool QVTTransactionEditorFieldsBinder::eventFilter(QObject *watched, QEvent *eve
     const QVTEditorCommandEffect effect
         = QVTEditorKeyboardCommands::effect(m_controller.editing(), controlFor(field), commandFor(*key));
     switch (effect) {
-    case QVTEditorCommandEffect::NotHandled:
-        return false;
+    case QVTEditorCommandEffect::NotHandled: {
+        // A line edit passes the arrows it ignores on to the view, which
+        // would move through the register; the date's arrows are its own.
+        const QVTEditorCommand command = commandFor(*key);
+        return field == view().dateField()
+            && (command == QVTEditorCommand::MoveDown || command == QVTEditorCommand::MoveUp);
+    }
     case QVTEditorCommandEffect::ShowCompletions:
         if (completing) {
             completing->selectAll();

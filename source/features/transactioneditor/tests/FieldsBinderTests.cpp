@@ -341,16 +341,38 @@ TEST_F(FieldsBinderTest, AnUnknownSecurityOpensTheNewSecuritySheetWithTheTypedSy
     EXPECT_FALSE(package->securityWithSymbol(QStringLiteral("NEWCO")));
 }
 
-TEST_F(FieldsBinderTest, UpAndDownInAPlainFieldWhileOnlyShowingMoveThroughTheRegister)
+struct ArrowCase
 {
-    select(ordinary);
-    frame()->memoField()->setFocus();
-    press(frame()->memoField(), Qt::Key_Down);
-    QVTLineItem *next = editor()->originalItem();
-    EXPECT_NE(next, ordinary);
-    EXPECT_FALSE(editor()->editing());
-    press(frame()->memoField(), Qt::Key_Up);
-    EXPECT_EQ(editor()->originalItem(), ordinary);
+    const char *name;
+    QLineEdit *(*field)(QVTTransactionEditorFrameView &);
+    bool movesThroughTheRegister;
+    bool opensTheList;
+};
+
+const ArrowCase kArrowCases[] = {
+    {"memo", [](QVTTransactionEditorFrameView &f) -> QLineEdit * { return f.memoField(); }, true, false},
+    // The date's arrows step the date.
+    {"date", [](QVTTransactionEditorFrameView &f) -> QLineEdit * { return f.dateField(); }, false, false},
+    {"payee", [](QVTTransactionEditorFrameView &f) -> QLineEdit * { return f.payeeField(); }, false, true},
+};
+
+TEST_F(FieldsBinderTest, TheDownArrowWhileOnlyShowingMovesThroughTheRegisterOrOpensTheList)
+{
+    for (const ArrowCase &arrow : kArrowCases) {
+        SCOPED_TRACE(arrow.name);
+        select(ordinary);
+        QLineEdit *field = arrow.field(*frame());
+        field->setFocus();
+        press(field, Qt::Key_Down);
+        EXPECT_FALSE(editor()->editing());
+        EXPECT_EQ(editor()->originalItem() != ordinary, arrow.movesThroughTheRegister);
+        auto *completing = qobject_cast<QVTAutoCompleteTextView *>(field);
+        EXPECT_EQ(completing && completing->isCompleting(), arrow.opensTheList);
+        if (arrow.movesThroughTheRegister) {
+            press(arrow.field(*frame()), Qt::Key_Up);
+            EXPECT_EQ(editor()->originalItem(), ordinary);
+        }
+    }
 }
 
 } // namespace
