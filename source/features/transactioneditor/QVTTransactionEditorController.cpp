@@ -3,6 +3,7 @@
 #include "QVTTransactionEditorControllerDelegate.h"
 #include "QVTTransactionEditorControlsBinder.h"
 #include "QVTTransactionEditorDetailsBinder.h"
+#include "QVTTransactionEditorFieldsBinder.h"
 #include "QVTTransactionEditorFrameView.h"
 
 #include "primary/QVTAccountModelErrors.h"
@@ -92,6 +93,12 @@ QVTTransactionEditorController::QVTTransactionEditorController(QVTTransactionEdi
     m_hooks.reloadDetailsContent = [this] { m_detailsBinder->reloadDetailsContent(); };
     m_hooks.willEndEditing = [this] { m_detailsBinder->willEndEditing(); };
     // -- end QVTTransactionEditorDetailsBinder
+    // Fields binder: its hooks.
+    m_hooks.updatePayee = &QVTTransactionEditorFieldsBinder::updatePayee;
+    m_hooks.clearAutofillColors = [this] { if (m_fieldsBinder) m_fieldsBinder->clearAutofillColors(); };
+    m_hooks.endFieldEditing = [this] { return !m_fieldsBinder || m_fieldsBinder->endFieldEditing(); };
+    m_hooks.discardFieldEditing = [this] { if (m_fieldsBinder) m_fieldsBinder->discardFieldEditing(); };
+    connectView();
 }
 
 QVTTransactionEditorController::~QVTTransactionEditorController()
@@ -104,9 +111,37 @@ QVTTransactionEditorController::~QVTTransactionEditorController()
 
 QVTTransactionEditorFrameView *QVTTransactionEditorController::view()
 {
-    if (!m_view)
+    if (!m_view) {
         m_view = new QVTTransactionEditorFrameView;
+        // Fields binder: one for each view.
+        m_fieldsBinder = new QVTTransactionEditorFieldsBinder(*this, *m_view);
+        connectView();
+    }
     return m_view;
+}
+
+void QVTTransactionEditorController::connectView()
+{
+    if (!m_view || !m_fieldsBinder || !m_controlsBinder || !m_detailsBinder)
+        return;
+    // The binders of one view share what the user touched: autofill leaves
+    // a type chosen in the pop-up or split lines typed in the details alone.
+    QVTEditorEditedFlags &edited = m_fieldsBinder->editedFlags();
+    m_controlsBinder->setEditedFlags(&edited);
+    m_detailsBinder->didEditDetails = [this] {
+        if (m_fieldsBinder)
+            m_fieldsBinder->editedFlags().editedDetails = true;
+    };
+    // A pop-up's choice changes amounts and numbers: the fields show them,
+    // keeping what is being typed.
+    m_controlsBinder->showFieldValues = [this] {
+        if (m_fieldsBinder)
+            m_fieldsBinder->refreshFields();
+    };
+    connect(m_view, &QVTTransactionEditorFrameView::saveClicked, this, &QVTTransactionEditorController::saveChanges,
+            Qt::UniqueConnection);
+    connect(m_view, &QVTTransactionEditorFrameView::revertClicked, this,
+            &QVTTransactionEditorController::discardChanges, Qt::UniqueConnection);
 }
 
 mirvo::UserDefaults &QVTTransactionEditorController::userDefaults() const
@@ -134,7 +169,12 @@ void QVTTransactionEditorController::setOriginalItem(QVTLineItem *lineItem)
 
 void QVTTransactionEditorController::showLineItem()
 {
-    view()->showLineItem(editorItem());
+    // Fields binder: fills the fields, keeping what is being typed, and
+    // counts its edited flags from here.
+    if (m_fieldsBinder)
+        m_fieldsBinder->lineItemShown();
+    else
+        view()->showLineItem(editorItem());
     // QVTTransactionEditorControlsBinder
     m_controlsBinder->reloadControls();
     if (m_hooks.reloadDetailsContent)
@@ -146,6 +186,8 @@ void QVTTransactionEditorController::setEditing(bool flag)
     if (editing() == flag)
         return;
     QVTTransactionEditorLayoutHelper &helper = view()->helper();
+    // Save and revert are enabled while there is a copy to save or revert.
+    view()->setDirty(flag && originalItem());
     if (flag && originalItem()) {
         helper.setShowEditingControlls(true);
         if (m_session.beginEditing()) {
@@ -154,6 +196,7 @@ void QVTTransactionEditorController::setEditing(bool flag)
                 m_delegate->objectDidBeginEditing(this);
         } else {
             helper.setShowEditingControlls(false);
+            view()->setDirty(false);
         }
     } else {
         helper.setShowEditingControlls(false);

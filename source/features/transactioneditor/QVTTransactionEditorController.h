@@ -16,6 +16,7 @@ class QVTLineItem;
 class QVTTransactionEditorControlsBinder;
 class QVTTransactionEditorControllerDelegate;
 class QVTTransactionEditorDetailsBinder;
+class QVTTransactionEditorFieldsBinder;
 class QVTTransactionEditorFrameView;
 class QWidget;
 
@@ -149,6 +150,7 @@ protected:
 
 private:
     mirvo::UserDefaults &userDefaults() const;
+    void connectView();
     bool attachmentEditorIsOpen() const;
     bool isEditingField(QWidget *widget) const;
     bool isEditingEvent(QWidget *widget, QEvent *event) const;
@@ -173,4 +175,6 @@ private:
     std::unique_ptr<QVTTransactionEditorControlsBinder> m_controlsBinder;
     // -- QVTTransactionEditorDetailsBinder (last: it goes before the session).
     std::unique_ptr<QVTTransactionEditorDetailsBinder> m_detailsBinder;
+    // Fields binder: made with the view, its parent.
+    QPointer<QVTTransactionEditorFieldsBinder> m_fieldsBinder;
 };

@@ -1,0 +1,378 @@
+// The editor's text fields in the register of a real document, driven by
+// real keystrokes: completion lists, payee autofill from a memorized payee
+// with its tints and its taking back, typed values committed into the
+// store, refusals, and the new-category and new-security sheets.
+#include "RowsTestSupport.h"
+
+#include "QVTAccountViewController.h"
+#include "QVTNewSecurityWindowController.h"
+#include "QVTPayeeMemory.h"
+#include "QVTTransactionEditorAutoCompleteTextFieldCell.h"
+#include "QVTTransactionEditorController.h"
+#include "QVTTransactionEditorFieldsBinder.h"
+#include "QVTTransactionEditorFrameView.h"
+#include "QVTTransactionEditorTextFieldCell.h"
+#include "QVTTransactionTableViewController.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
+
+#include "NewCategoryController.h"
+#include "primary/QVTCategory.h"
+#include "primary/QVTTransaction.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QColor baseColour(const QWidget *widget)
+{
+    return widget->palette().color(QPalette::Base);
+}
+
+class FieldsBinderTest : public RowsTest
+{
+protected:
+    void SetUp() override
+    {
+        RowsTest::SetUp();
+        mirvo::Error error;
+        dining = package->insertNewCategory(QStringLiteral("Dining"), food, &error);
+        ASSERT_TRUE(dining) << error.localizedDescription().toStdString();
+        ordinary = payment("-20", food, QStringLiteral("Grocer"));
+        // Two memorized payees, as earlier commits left them.
+        QVTPayeeMemory::updatePayee(QStringLiteral("Groceries"), *payment("-42.50", food, QStringLiteral("Groceries")));
+        QVTPayeeMemory::updatePayee(QStringLiteral("GROWERS MARKET"), *payment("-10", rent, QStringLiteral("GROWERS MARKET")));
+        ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+
+        accountView.setAccountsPackage(package);
+        table.setDelegate(&accountView);
+        table.setPrimaryAccount(checking);
+        table.setVisibleLineItems(checking->orderedLineItems());
+        editor()->setUserDefaults(defaults.get());
+        editor()->setWarnBeforeEditingAll(false);
+        window.resize(900, 420);
+        table.view()->setParent(&window);
+        table.view()->setGeometry(window.rect());
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    QVTTransactionEditorController *editor() { return table.transactionEditorController(); }
+    QVTTransactionEditorFrameView *frame() { return editor()->view(); }
+
+    // A transaction created for entry, being edited.
+    QVTLineItem *enterNewTransaction()
+    {
+        QVTLineItem *fresh = checking->insertNewTransaction(dayAt(2024, 4, 2));
+        table.setVisibleLineItems(checking->orderedLineItems());
+        EXPECT_TRUE(table.beginEditingLineItem(fresh, true));
+        EXPECT_TRUE(editor()->editing());
+        return fresh;
+    }
+
+    void select(QVTLineItem *lineItem)
+    {
+        // A sheet just gone may leave the window inactive for a while.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(table.beginEditingLineItem(lineItem, false));
+        QCoreApplication::processEvents();
+    }
+
+    void typeInto(QLineEdit *field, const QString &text)
+    {
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(field, text);
+        QCoreApplication::processEvents();
+    }
+
+    void press(QWidget *widget, Qt::Key key)
+    {
+        QTest::keyClick(widget, key);
+        QCoreApplication::processEvents();
+    }
+
+    // The stored line item, read afresh from the document.
+    QVTLineItem *stored(QVTLineItem *lineItem)
+    {
+        m_reader = package->makeScratchPadAccountsPackage();
+        return dynamic_cast<QVTLineItem *>(m_reader->objectForForeignObject(lineItem));
+    }
+
+    template<typename Sheet>
+    Sheet *openSheet()
+    {
+        for (Sheet *sheet : window.findChildren<Sheet *>())
+            if (sheet->isVisible())
+                return sheet;
+        return nullptr;
+    }
+
+    void click(QWidget *sheet, const char *buttonName)
+    {
+        auto *button = sheet->findChild<QPushButton *>(QString::fromLatin1(buttonName));
+        ASSERT_TRUE(button);
+        button->click();
+        QCoreApplication::processEvents();
+    }
+
+    QVTCategory *dining = nullptr;
+    QVTLineItem *ordinary = nullptr;
+    QVTAccountViewController accountView;
+    QVTTransactionTableViewController table;
+    QWidget window;
+
+private:
+    std::shared_ptr<QVTAccountsPackage> m_reader;
+};
+
+TEST_F(FieldsBinderTest, TheFieldsShowTheLineItemAndFollowTheStore)
+{
+    select(ordinary);
+    EXPECT_EQ(frame()->payeeField()->text(), QStringLiteral("Grocer"));
+    EXPECT_EQ(frame()->categoryField()->text(), QStringLiteral("Food"));
+    EXPECT_TRUE(frame()->debitField()->text().contains(QStringLiteral("20.00")));
+    EXPECT_EQ(frame()->memoField()->text(), QStringLiteral("weekly"));
+
+    ordinary->transaction()->setTitle(QStringLiteral("Corner Shop"));
+    ordinary->transaction()->setNote(QStringLiteral("monthly"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame()->payeeField()->text(), QStringLiteral("Corner Shop"));
+    EXPECT_EQ(frame()->memoField()->text(), QStringLiteral("monthly"));
+}
+
+TEST_F(FieldsBinderTest, ThePayeeFieldListsTheMemorizedPayeesThatBeginWithTheTypedLetters)
+{
+    enterNewTransaction();
+    auto *payee = frame()->payeeField();
+    typeInto(payee, QStringLiteral("gro"));
+    ASSERT_TRUE(payee->isCompleting());
+    // What is typed stays as typed; the rest is offered, selected.
+    QStringList shown = {payee->text()};
+    EXPECT_EQ(payee->selectedText(), payee->text().mid(3));
+    press(payee, Qt::Key_Down);
+    shown.append(payee->text());
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("groWERS MARKET"), QStringLiteral("groceries")}));
+}
+
+TEST_F(FieldsBinderTest, TabAfterAParentNameWithItsColonListsItsSubcategories)
+{
+    select(ordinary);
+    auto *category = frame()->categoryField();
+    category->selectAll();
+    typeInto(category, QStringLiteral("Food:"));
+    ASSERT_TRUE(editor()->editing());
+    press(category, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), category);
+    ASSERT_TRUE(category->isCompleting());
+    press(category, Qt::Key_Down);
+    EXPECT_EQ(category->text(), QStringLiteral("Food:Dining"));
+}
+
+TEST_F(FieldsBinderTest, AMemorizedPayeeTypedInFullFillsANewTransactionAndOneMoreLetterTakesItBack)
+{
+    enterNewTransaction();
+    QVTTransactionEditorFieldsBinder *binder = frame()->findChild<QVTTransactionEditorFieldsBinder *>();
+    ASSERT_TRUE(binder);
+    const QString debitBefore = frame()->debitField()->text();
+    const QString categoryBefore = frame()->categoryField()->text();
+    const QColor plain = baseColour(frame()->debitField());
+
+    typeInto(frame()->payeeField(), QStringLiteral("Groceries"));
+    EXPECT_EQ(editor()->editorItem()->accountAmount(), D("-42.50"));
+    EXPECT_TRUE(frame()->debitField()->text().contains(QStringLiteral("42.50")));
+    EXPECT_EQ(frame()->categoryField()->text(), QStringLiteral("Food"));
+    for (QWidget *field : {static_cast<QWidget *>(frame()->payeeField()), static_cast<QWidget *>(frame()->debitField()),
+                           static_cast<QWidget *>(frame()->creditField()), static_cast<QWidget *>(frame()->categoryField())})
+        EXPECT_EQ(baseColour(field), QVTTransactionEditorFieldsBinder::autofillBackgroundColor()) << field->objectName().toStdString();
+
+    typeInto(frame()->payeeField(), QStringLiteral("x"));
+    EXPECT_EQ(frame()->debitField()->text(), debitBefore);
+    EXPECT_EQ(frame()->categoryField()->text(), categoryBefore);
+    EXPECT_EQ(binder->tintedFields(), QVTAutofillFields());
+    EXPECT_EQ(baseColour(frame()->debitField()), plain);
+    EXPECT_EQ(baseColour(frame()->categoryField()), plain);
+}
+
+TEST_F(FieldsBinderTest, AMemorizedPayeeNeverFillsAnExistingTransaction)
+{
+    select(ordinary);
+    auto *payee = frame()->payeeField();
+    payee->selectAll();
+    typeInto(payee, QStringLiteral("GROWERS MARKET"));
+    ASSERT_TRUE(editor()->editing());
+    EXPECT_EQ(editor()->editorItem()->accountAmount(), D("-20"));
+    EXPECT_EQ(frame()->categoryField()->text(), QStringLiteral("Food"));
+    EXPECT_NE(baseColour(frame()->categoryField()), QVTTransactionEditorFieldsBinder::autofillBackgroundColor());
+}
+
+TEST_F(FieldsBinderTest, ATypedAmountStaysWhileTheCategoryFillsAndAllIsCommittedWithTheNewPayeeMemorized)
+{
+    QVTLineItem *fresh = enterNewTransaction();
+    // Leaving the field for the payee writes the amount.
+    typeInto(frame()->debitField(), QStringLiteral("15"));
+    typeInto(frame()->payeeField(), QStringLiteral("Groceries"));
+    EXPECT_EQ(editor()->editorItem()->accountAmount(), D("-15"));
+    EXPECT_EQ(frame()->categoryField()->text(), QStringLiteral("Food"));
+    EXPECT_EQ(baseColour(frame()->categoryField()), QVTTransactionEditorFieldsBinder::autofillBackgroundColor());
+    EXPECT_NE(baseColour(frame()->debitField()), QVTTransactionEditorFieldsBinder::autofillBackgroundColor());
+
+    // One letter more makes a payee nobody has memorized yet.
+    typeInto(frame()->payeeField(), QStringLiteral(" Mart"));
+    typeInto(frame()->categoryField(), QStringLiteral("Rent"));
+    editor()->saveChanges();
+    ASSERT_FALSE(editor()->editing());
+
+    QVTLineItem *line = stored(fresh);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->transaction()->title(), QStringLiteral("Groceries Mart"));
+    EXPECT_EQ(line->accountAmount(), D("-15"));
+    EXPECT_EQ(QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(*line), QStringLiteral("Rent"));
+    EXPECT_EQ(QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package)->transactionTemplatesForPayee(QStringLiteral("groceries mart"), true).size(), 1);
+}
+
+struct Refusal
+{
+    const char *name;
+    QVTTransactionEditorTextFieldCell *(QVTTransactionEditorFrameView::*field)() const;
+    QString text;
+};
+
+class RefusalTest : public FieldsBinderTest, public testing::WithParamInterface<Refusal>
+{
+};
+
+TEST_P(RefusalTest, TextTheFieldCannotReadIsRefusedWithAnAlertAndNothingIsWritten)
+{
+    select(ordinary);
+    QLineEdit *field = (frame()->*GetParam().field)();
+    field->selectAll();
+    typeInto(field, GetParam().text);
+    ASSERT_TRUE(editor()->editing());
+    ASSERT_EQ(field->text(), GetParam().text);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_FALSE(editor()->commitEditing());
+        auto *alert = openSheet<QMessageBox>();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->objectName(), QStringLiteral("fieldError"));
+        alert->button(QMessageBox::Ok)->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(editor()->editing());
+        EXPECT_EQ(field->text(), GetParam().text);
+    }
+    editor()->discardChanges();
+    EXPECT_EQ(stored(ordinary)->transaction()->checkNumber(), std::nullopt);
+    EXPECT_EQ(stored(ordinary)->accountAmount(), D("-20"));
+    EXPECT_EQ(stored(ordinary)->transaction()->date(), ordinary->transaction()->date());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, RefusalTest,
+                         testing::Values(Refusal{"date", &QVTTransactionEditorFrameView::dateField, QStringLiteral("the 40th")},
+                                         Refusal{"number", &QVTTransactionEditorFrameView::transactionNumberField, QStringLiteral("12a")},
+                                         Refusal{"debit", &QVTTransactionEditorFrameView::debitField, QStringLiteral("lots")}),
+                         [](const testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
+
+TEST_F(FieldsBinderTest, AnUnknownCategoryOpensTheNewCategorySheetWhoseCategoryTheCommitBringsIn)
+{
+    struct Answer
+    {
+        const char *button;
+        bool made;
+    };
+    for (const Answer answer : {Answer{"cancelButton", false}, Answer{"okButton", true}}) {
+        SCOPED_TRACE(answer.button);
+        select(ordinary);
+        auto *category = frame()->categoryField();
+        category->selectAll();
+        typeInto(category, QStringLiteral("Travel"));
+        press(category, Qt::Key_Return);
+        auto *sheet = openSheet<NewCategoryController>();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->name(), QStringLiteral("Travel"));
+        EXPECT_FALSE(editor()->commitEditing());
+        click(sheet, answer.button);
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(category->text(), QStringLiteral("Travel"));
+        if (!answer.made) {
+            // Still refused until the text changes.
+            EXPECT_FALSE(editor()->commitEditing());
+            EXPECT_TRUE(openSheet<NewCategoryController>());
+            click(openSheet<NewCategoryController>(), "cancelButton");
+            editor()->discardChanges();
+            continue;
+        }
+        EXPECT_EQ(QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(*editor()->editorItem()), QStringLiteral("Travel"));
+        EXPECT_FALSE(package->accountForFullyQualifiedDisplayName(QStringLiteral("Travel")));
+        ASSERT_TRUE(editor()->commitChanges());
+        EXPECT_EQ(QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(*stored(ordinary)), QStringLiteral("Travel"));
+    }
+}
+
+TEST_F(FieldsBinderTest, AnUnknownSecurityOpensTheNewSecuritySheetWithTheTypedSymbol)
+{
+    QVTLineItem *trade = book(brokerage, dayAt(2024, 3, 9), "-100");
+    trade->transaction()->setTitle(QStringLiteral("Buy"));
+    table.setPrimaryAccount(brokerage);
+    table.setVisibleLineItems(brokerage->orderedLineItems());
+    select(trade);
+    auto *symbol = frame()->securitySymbolField();
+    typeInto(symbol, QStringLiteral("NEWCO"));
+    ASSERT_TRUE(editor()->editing());
+    EXPECT_FALSE(editor()->commitEditing());
+    auto *sheet = openSheet<QVTNewSecurityWindowController>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->objectName(), QStringLiteral("newSecuritySheet"));
+    EXPECT_EQ(sheet->symbol(), QStringLiteral("NEWCO"));
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    sheet->nameField()->setText(QStringLiteral("New Company"));
+    click(sheet, "okButton");
+    ASSERT_TRUE(editor()->editingPackage());
+    QVTSecurity *made = editor()->editingPackage()->securityWithSymbol(QStringLiteral("NEWCO"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name(), QStringLiteral("New Company"));
+    EXPECT_EQ(editor()->editorItem()->security(), made);
+    EXPECT_FALSE(symbol->text().isEmpty());
+    EXPECT_FALSE(package->securityWithSymbol(QStringLiteral("NEWCO")));
+}
+
+struct ArrowCase
+{
+    const char *name;
+    QLineEdit *(*field)(QVTTransactionEditorFrameView &);
+    bool movesThroughTheRegister;
+    bool opensTheList;
+};
+
+const ArrowCase kArrowCases[] = {
+    {"memo", [](QVTTransactionEditorFrameView &f) -> QLineEdit * { return f.memoField(); }, true, false},
+    // The date's arrows step the date.
+    {"date", [](QVTTransactionEditorFrameView &f) -> QLineEdit * { return f.dateField(); }, false, false},
+    {"payee", [](QVTTransactionEditorFrameView &f) -> QLineEdit * { return f.payeeField(); }, false, true},
+};
+
+TEST_F(FieldsBinderTest, TheDownArrowWhileOnlyShowingMovesThroughTheRegisterOrOpensTheList)
+{
+    for (const ArrowCase &arrow : kArrowCases) {
+        SCOPED_TRACE(arrow.name);
+        select(ordinary);
+        QLineEdit *field = arrow.field(*frame());
+        field->setFocus();
+        press(field, Qt::Key_Down);
+        EXPECT_FALSE(editor()->editing());
+        EXPECT_EQ(editor()->originalItem() != ordinary, arrow.movesThroughTheRegister);
+        auto *completing = qobject_cast<QVTAutoCompleteTextView *>(field);
+        EXPECT_EQ(completing && completing->isCompleting(), arrow.opensTheList);
+        if (arrow.movesThroughTheRegister) {
+            press(arrow.field(*frame()), Qt::Key_Up);
+            EXPECT_EQ(editor()->originalItem(), ordinary);
+        }
+    }
+}
+
+} // namespace
