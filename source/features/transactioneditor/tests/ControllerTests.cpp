@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include "QVTTransactionEditorAutoCompleteTextFieldCell.h"
 #include <QTest>
 
 namespace {
@@ -462,4 +464,38 @@ TEST_F(ControllerTest, AFailedCommitStaysEditingWithTheErrorSheetAndTellsTheHost
     EXPECT_EQ(delegate.edits, (QList<QPair<bool, QVTLineItem *>>{{false, ordinary}}));
     EXPECT_EQ(delegate.ends, 1);
     failing.view()->setParent(nullptr);
+}
+
+// The editor's own buttons: enabled while a copy is edited; save commits the
+// typed payee into the document, revert throws it away.
+TEST_F(ControllerTest, TheSaveAndRevertButtonsCommitAndDiscardTheCopy)
+{
+    editor()->setWarnBeforeEditingAll(false);
+    QVTTransactionEditorFrameView *view = editor()->view();
+    struct Case
+    {
+        const char *button;
+        const char *typed;
+        const char *storedPayee;
+    };
+    // The second case starts from what the first stored.
+    for (const Case &c : {Case{"save", "Deli", "Deli"}, Case{"revert", "Bistro", "Deli"}}) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(table.beginEditingLineItem(ordinary, false));
+        EXPECT_FALSE(view->saveButton()->isEnabled());
+        view->payeeField()->setFocus();
+        view->payeeField()->selectAll();
+        QTest::keyClicks(view->payeeField(), QString::fromLatin1(c.typed));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(editor()->editing());
+        view->relayout();
+        EXPECT_TRUE(view->saveButton()->isEnabled());
+        EXPECT_TRUE(view->revertButton()->isEnabled());
+
+        QPushButton *button = QByteArray(c.button) == "save" ? view->saveButton() : view->revertButton();
+        button->click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(editor()->editing());
+        EXPECT_EQ(storedPayee(ordinary), QString::fromLatin1(c.storedPayee));
+    }
 }
