@@ -46,7 +46,12 @@ bool OperationQueueCore::add(const std::shared_ptr<Operation> &operation)
 
 void OperationQueueCore::schedule()
 {
-    std::vector<std::shared_ptr<Operation>> toStart;
+    // Plain pointers, here and in the tasks: the queue's list keeps each
+    // operation alive until its task is done, which cannot be before it is
+    // started, and no other reference may outlive the wait for the queue
+    // (the pool keeps finished tasks, and this may run on a worker thread
+    // while the operations it starts finish on others).
+    std::vector<Operation *> toStart;
     {
         std::lock_guard lock(m_mutex);
         if (m_suspended)
@@ -60,16 +65,12 @@ void OperationQueueCore::schedule()
             if (!operation->claimDispatch())
                 continue;
             ++m_dispatched;
-            toStart.push_back(operation);
+            toStart.push_back(operation.get());
         }
     }
     // The queue's owner waits for every operation before the core goes, so
-    // the tasks may refer to it directly. A task holds its operation by a
-    // plain pointer: the queue's list keeps it alive until it is done, and
-    // the pool may keep a finished task (and any reference it captured)
-    // after the waiters were told, on a thread of its own.
-    for (const auto &operation : toStart) {
-        Operation *running = operation.get();
+    // the tasks may refer to it directly.
+    for (Operation *running : toStart) {
         m_pool.start([this, running] {
             running->run();
             operationDone(running);
