@@ -2,7 +2,7 @@
 // click held back by the warning its kind asks for and replayed after
 // "Edit", commits saved by the account view, the save-changes question and
 // a failed commit.
-#include "RowsTestSupport.h"
+#include "EditorTestSupport.h"
 
 #include "QVTAccountViewController.h"
 #include "QVTTransactionEditorController.h"
@@ -28,38 +28,12 @@ const QString kWarnAll = QString::fromLatin1(kTransactionEditorWarnEditingAllKey
 const QString kWarnCleared = QString::fromLatin1(kTransactionEditorWarnEditingClearedKey);
 const QString kWarnReconciled = QString::fromLatin1(kTransactionEditorWarnEditingReconciledKey);
 
-// The sheet up on the editor's window, or null.
-QMessageBox *sheet(QWidget *window, const QString &name)
-{
-    if (auto *modal = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); modal && modal->objectName() == name)
-        return modal;
-    for (QMessageBox *box : window->findChildren<QMessageBox *>(name))
-        if (box->isVisible())
-            return box;
-    return nullptr;
-}
-
-void answer(QMessageBox *box, const QString &button, bool tickCheckBox = false)
-{
-    ASSERT_TRUE(box);
-    if (tickCheckBox)
-        box->checkBox()->setChecked(true);
-    for (QAbstractButton *b : box->buttons()) {
-        if (b->text() == button) {
-            b->click();
-            QCoreApplication::processEvents();
-            return;
-        }
-    }
-    FAIL() << "no button " << button.toStdString();
-}
-
-class ControllerTest : public RowsTest
+class ControllerTest : public EditorRegisterTest
 {
 protected:
     void SetUp() override
     {
-        RowsTest::SetUp();
+        EditorRegisterTest::SetUp();
         defaults->registerDefaults({{kWarnAll, true}, {kWarnCleared, true}, {kWarnReconciled, true}});
         ordinary = payment("-20", food, QStringLiteral("Grocer"));
         cleared = payment("-30", food, QStringLiteral("Baker"));
@@ -69,23 +43,14 @@ protected:
         mirvo::Error error;
         ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
 
-        accountView.setAccountsPackage(package);
-        table.setDelegate(&accountView);
-        table.setPrimaryAccount(checking);
-        table.setVisibleLineItems(checking->orderedLineItems());
-        editor()->setUserDefaults(defaults.get());
-        window.resize(820, 420);
-        table.view()->setParent(&window);
-        table.view()->setGeometry(window.rect());
-        // The stand-in view shows its fields read-only: a text field of the
-        // test's own stands in for the payee field.
+        showRegister();
+        // A text field of the test's own: the gate holds back events into
+        // any editing field of the editor's view.
         field = new QLineEdit(table.editorView());
         field->setGeometry(10, 4, 200, 20);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        field->show();
     }
 
-    QVTTransactionEditorController *editor() { return table.transactionEditorController(); }
 
     void select(QVTLineItem *lineItem)
     {
@@ -115,9 +80,6 @@ public:
     QVTLineItem *ordinary = nullptr;
     QVTLineItem *cleared = nullptr;
     QVTLineItem *reconciled = nullptr;
-    QVTAccountViewController accountView;
-    QVTTransactionTableViewController table;
-    QWidget window;
     QLineEdit *field = nullptr;
 };
 
@@ -156,13 +118,13 @@ TEST_F(ControllerTest, TheFirstKeystrokeWarnsOnlyWhenTheEditorAndTheUserBothAskF
                 select(this->*kind.lineItem);
                 type(QStringLiteral("x"));
 
-                QMessageBox *warning = sheet(&window, QStringLiteral("beginEditingWarning"));
+                QMessageBox *warning = editorSheet(&window, QStringLiteral("beginEditingWarning"));
                 if (editorWarns && userWarns) {
                     ASSERT_TRUE(warning);
                     EXPECT_EQ(warning->text(), kind.message);
                     EXPECT_FALSE(editor()->editing());
                     EXPECT_EQ(field->text(), QString()) << "the keystroke waits for the answer";
-                    answer(warning, QStringLiteral("Cancel"));
+                    answerSheet(warning, QStringLiteral("Cancel"));
                     EXPECT_FALSE(editor()->editing());
                     EXPECT_EQ(field->text(), QString());
                 } else {
@@ -182,27 +144,27 @@ TEST_F(ControllerTest, EditAfterTheClearedWarningLandsTheKeystrokeInTheField)
 {
     select(cleared);
     type(QStringLiteral("B"));
-    QMessageBox *warning = sheet(&window, QStringLiteral("beginEditingWarning"));
+    QMessageBox *warning = editorSheet(&window, QStringLiteral("beginEditingWarning"));
     ASSERT_TRUE(warning);
     EXPECT_EQ(warning->text(), QStringLiteral("Edit Cleared Transaction"));
     EXPECT_EQ(warning->windowModality(), Qt::WindowModal);
-    answer(warning, QStringLiteral("Edit"));
+    answerSheet(warning, QStringLiteral("Edit"));
     EXPECT_TRUE(editor()->editing());
     EXPECT_EQ(field->text(), QStringLiteral("B"));
     // Editing now: the next keys go straight in.
     type(QStringLiteral("read"));
     EXPECT_EQ(field->text(), QStringLiteral("Bread"));
-    EXPECT_FALSE(sheet(&window, QStringLiteral("beginEditingWarning")));
+    EXPECT_FALSE(editorSheet(&window, QStringLiteral("beginEditingWarning")));
     // A click is held back and replayed the same way.
     editor()->discardEditing();
     select(reconciled);
     field->setText(QStringLiteral("Butcher"));
     ASSERT_EQ(field->cursorPosition(), 7);
     QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(2, 10));
-    warning = sheet(&window, QStringLiteral("beginEditingWarning"));
+    warning = editorSheet(&window, QStringLiteral("beginEditingWarning"));
     ASSERT_TRUE(warning);
     EXPECT_EQ(field->cursorPosition(), 7) << "the click waits for the answer";
-    answer(warning, QStringLiteral("Edit"));
+    answerSheet(warning, QStringLiteral("Edit"));
     EXPECT_TRUE(editor()->editing());
     EXPECT_EQ(field->cursorPosition(), 0);
     // The window's focus, whether or not the window is active after the sheet.
@@ -223,7 +185,7 @@ TEST_F(ControllerTest, AHeldBackActionRunsAgainOnlyAfterEdit)
         }));
         // A second action while the warning is up is refused, not queued.
         EXPECT_FALSE(editor()->requestEditing([&] { repeats += 100; }));
-        answer(sheet(&window, QStringLiteral("beginEditingWarning")), edit ? QStringLiteral("Edit") : QStringLiteral("Cancel"));
+        answerSheet(editorSheet(&window, QStringLiteral("beginEditingWarning")), edit ? QStringLiteral("Edit") : QStringLiteral("Cancel"));
         EXPECT_EQ(repeats, edit ? 1 : 0);
         EXPECT_EQ(editor()->editing(), edit);
         // Editing, or nothing due: the action goes on at once.
@@ -245,7 +207,7 @@ TEST_F(ControllerTest, TheTickedBoxSwitchesOffOnlyTheKindShownAndOnlyOnEdit)
                 defaults->setBool(true, each.key);
             select(this->*kind.lineItem);
             type(QStringLiteral("x"));
-            answer(sheet(&window, QStringLiteral("beginEditingWarning")), edit ? QStringLiteral("Edit") : QStringLiteral("Cancel"),
+            answerSheet(editorSheet(&window, QStringLiteral("beginEditingWarning")), edit ? QStringLiteral("Edit") : QStringLiteral("Cancel"),
                    true);
             for (const Kind &each : kKinds)
                 EXPECT_EQ(defaults->boolForKey(each.key), !(edit && each.key == kind.key)) << each.name;
@@ -263,7 +225,7 @@ TEST_F(ControllerTest, ATransactionCreatedForEntryNeverWarnsAndIsSavedIntoTheDoc
     EXPECT_TRUE(editor()->editing());
     field->setFocus();
     type(QStringLiteral("Landlord"));
-    EXPECT_FALSE(sheet(&window, QStringLiteral("beginEditingWarning")));
+    EXPECT_FALSE(editorSheet(&window, QStringLiteral("beginEditingWarning")));
     EXPECT_EQ(field->text(), QStringLiteral("Landlord"));
 
     editor()->editorItem()->transaction()->setTitle(field->text());
@@ -318,11 +280,11 @@ TEST_F(ControllerTest, TheSaveQuestionSavesDiscardsOrKeepsEditing)
         // The host asks before the selection changes: the question, and no change yet.
         QList<bool> reports;
         editor()->commitEditingWithCompletion([&](bool committed) { reports.append(committed); });
-        QMessageBox *question = sheet(&window, QStringLiteral("saveChangesAlert"));
+        QMessageBox *question = editorSheet(&window, QStringLiteral("saveChangesAlert"));
         ASSERT_TRUE(question);
         EXPECT_EQ(question->text(), QStringLiteral("Save Transaction Changes?"));
         EXPECT_TRUE(reports.isEmpty());
-        answer(question, QString::fromLatin1(c.button));
+        answerSheet(question, QString::fromLatin1(c.button));
         EXPECT_EQ(reports, QList<bool>{c.reported});
         EXPECT_EQ(editor()->editing(), c.editingAfter);
         if (c.editingAfter) {
@@ -340,7 +302,7 @@ TEST_F(ControllerTest, TheSaveQuestionSavesDiscardsOrKeepsEditing)
     select(ordinary);
     QList<bool> reports;
     editor()->commitEditingWithCompletion([&](bool committed) { reports.append(committed); });
-    EXPECT_FALSE(sheet(&window, QStringLiteral("saveChangesAlert")));
+    EXPECT_FALSE(editorSheet(&window, QStringLiteral("saveChangesAlert")));
     EXPECT_EQ(reports, QList<bool>{true});
 }
 
@@ -447,7 +409,7 @@ TEST_F(ControllerTest, AFailedCommitStaysEditingWithTheErrorSheetAndTellsTheHost
     failing.editorItem()->transaction()->setTitle(QStringLiteral("Deli"));
 
     EXPECT_FALSE(failing.commitChanges());
-    QMessageBox *error = sheet(&window, QStringLiteral("commitError"));
+    QMessageBox *error = editorSheet(&window, QStringLiteral("commitError"));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->text(), QStringLiteral("The split line cannot be deleted."));
     EXPECT_TRUE(failing.editing());
@@ -455,7 +417,7 @@ TEST_F(ControllerTest, AFailedCommitStaysEditingWithTheErrorSheetAndTellsTheHost
     EXPECT_TRUE(delegate.edits.isEmpty());
     EXPECT_EQ(ordinary->transaction()->title(), QStringLiteral("Grocer"));
     EXPECT_NE(context->undoManager()->undoActionName(), QStringLiteral("Transaction Change"));
-    answer(error, QStringLiteral("OK"));
+    answerSheet(error, QStringLiteral("OK"));
 
     // The revert button: the host hears NO and the edit is gone.
     failing.discardChanges();

@@ -2,7 +2,7 @@
 // register of a real document: choices reach the copy and the store, the
 // cleared toggle writes the document at once, and the controls follow the
 // model and the preferences.
-#include "RowsTestSupport.h"
+#include "EditorTestSupport.h"
 
 #include "QVTAccountViewController.h"
 #include "QVTTransactionEditorController.h"
@@ -31,29 +31,6 @@ const QString kWarnAll = QString::fromLatin1(kTransactionEditorWarnEditingAllKey
 const QString kWarnCleared = QString::fromLatin1(kTransactionEditorWarnEditingClearedKey);
 const QString kWarnReconciled = QString::fromLatin1(kTransactionEditorWarnEditingReconciledKey);
 
-QMessageBox *sheet(QWidget *window, const QString &name)
-{
-    if (auto *modal = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); modal && modal->objectName() == name)
-        return modal;
-    for (QMessageBox *box : window->findChildren<QMessageBox *>(name))
-        if (box->isVisible())
-            return box;
-    return nullptr;
-}
-
-void answer(QMessageBox *box, const QString &button)
-{
-    ASSERT_TRUE(box);
-    for (QAbstractButton *b : box->buttons()) {
-        if (b->text() == button) {
-            b->click();
-            QCoreApplication::processEvents();
-            return;
-        }
-    }
-    FAIL() << "no button " << button.toStdString();
-}
-
 QStringList titles(const QComboBox *popUp)
 {
     QStringList result;
@@ -62,12 +39,12 @@ QStringList titles(const QComboBox *popUp)
     return result;
 }
 
-class ControlsBinderTest : public RowsTest
+class ControlsBinderTest : public EditorRegisterTest
 {
 protected:
     void SetUp() override
     {
-        RowsTest::SetUp();
+        EditorRegisterTest::SetUp();
         defaults->registerDefaults({{kWarnAll, true}, {kWarnCleared, true}, {kWarnReconciled, true}});
         deposit = typed(payment("100", food, QStringLiteral("Employer")), "Deposit");
         cleared = typed(payment("-30", food, QStringLiteral("Baker")), "Withdrawal");
@@ -78,16 +55,7 @@ protected:
         reconciled->setCleared(true);
         save();
 
-        accountView.setAccountsPackage(package);
-        table.setDelegate(&accountView);
-        table.setPrimaryAccount(checking);
-        table.setVisibleLineItems(checking->orderedLineItems());
-        editor()->setUserDefaults(defaults.get());
-        window.resize(900, 420);
-        table.view()->setParent(&window);
-        table.view()->setGeometry(window.rect());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        showRegister(900);
     }
 
     QVTLineItem *typed(QVTLineItem *lineItem, const char *identifier)
@@ -107,7 +75,6 @@ protected:
         ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
     }
 
-    QVTTransactionEditorController *editor() { return table.transactionEditorController(); }
     QVTTransactionEditorFrameView *view() { return editor()->view(); }
 
     void select(QVTLineItem *lineItem)
@@ -149,9 +116,6 @@ public:
     QVTLineItem *cleared = nullptr;
     QVTLineItem *reconciled = nullptr;
     QVTStatement *statement = nullptr;
-    QVTAccountViewController accountView;
-    QVTTransactionTableViewController table;
-    QWidget window;
 };
 
 } // namespace
@@ -182,16 +146,16 @@ TEST_F(ControlsBinderTest, ADepositChangedToAWithdrawalTypeIsSavedNegated)
         if (c.warn) {
             // A choice that reached the pop-up without a click (the wheel).
             Q_EMIT popUp->activated(indexOf(popUp, withdrawal));
-            QMessageBox *warning = sheet(&window, QStringLiteral("beginEditingWarning"));
+            QMessageBox *warning = editorSheet(&window, QStringLiteral("beginEditingWarning"));
             ASSERT_TRUE(warning);
             EXPECT_EQ(popUp->currentText(), type("Deposit")->localizedName()) << "the choice waits for the answer";
             EXPECT_FALSE(editor()->editing());
-            answer(warning, QStringLiteral("Edit"));
+            answerSheet(warning, QStringLiteral("Edit"));
         } else {
             popUp->setFocus();
             QTest::keyClicks(popUp, QStringLiteral("Withd"));
             QCoreApplication::processEvents();
-            EXPECT_FALSE(sheet(&window, QStringLiteral("beginEditingWarning")));
+            EXPECT_FALSE(editorSheet(&window, QStringLiteral("beginEditingWarning")));
         }
         ASSERT_TRUE(editor()->editing());
         QVTLineItem *copy = editor()->editorItem();
@@ -215,7 +179,7 @@ TEST_F(ControlsBinderTest, ACancelledWarningLeavesTheTypeAlone)
     select(deposit);
     QVTTransactionEditorPopUpButton *popUp = view()->transactionTypePopUp();
     Q_EMIT popUp->activated(indexOf(popUp, type("Withdrawal")->localizedName()));
-    answer(sheet(&window, QStringLiteral("beginEditingWarning")), QStringLiteral("Cancel"));
+    answerSheet(editorSheet(&window, QStringLiteral("beginEditingWarning")), QStringLiteral("Cancel"));
     EXPECT_FALSE(editor()->editing());
     EXPECT_EQ(popUp->currentText(), type("Deposit")->localizedName());
     EXPECT_EQ(deposit->transaction()->transactionType(), type("Deposit"));
@@ -320,7 +284,7 @@ TEST_F(ControlsBinderTest, TheClearedButtonWritesTheDocumentAtOnceWithoutAWarnin
 
         button->click();
         QCoreApplication::processEvents();
-        EXPECT_FALSE(sheet(&window, QStringLiteral("beginEditingWarning")));
+        EXPECT_FALSE(editorSheet(&window, QStringLiteral("beginEditingWarning")));
         EXPECT_EQ(editor()->editing(), c.editing);
         EXPECT_EQ(line->reconciledState(), c.after) << "the document's line item";
         EXPECT_EQ(editor()->editorItem()->reconciledState(), c.after);
@@ -358,7 +322,7 @@ TEST_F(ControlsBinderTest, AReconciledLineItemExplainsItselfAndStaysReconciled)
         table.setReconcileStatement(c.hostStatement ? this->*c.hostStatement : nullptr);
         select(reconciled);
         view()->clearedButton()->click();
-        QMessageBox *alert = sheet(&window, QStringLiteral("reconciledAlert"));
+        QMessageBox *alert = editorSheet(&window, QStringLiteral("reconciledAlert"));
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
         EXPECT_EQ(alert->text(), QStringLiteral("This transaction is currently reconciled."));
@@ -369,7 +333,7 @@ TEST_F(ControlsBinderTest, AReconciledLineItemExplainsItselfAndStaysReconciled)
         EXPECT_EQ(reconciled->reconciledState(), 2);
         EXPECT_EQ(reconciled->statement(), statement);
         EXPECT_FALSE(editor()->editing());
-        answer(alert, QStringLiteral("OK"));
+        answerSheet(alert, QStringLiteral("OK"));
         EXPECT_EQ(view()->clearedButton()->property("imageName").toString(), QStringLiteral("line_item_reconciled.png"));
     }
     table.setReconcileStatement(nullptr);

@@ -2,7 +2,7 @@
 // opened and closed with the editor's height, amounts edited and balanced
 // into the document, split lines added and deleted through the warning,
 // the suppressed line, moving in the details and the context menu.
-#include "RowsTestSupport.h"
+#include "EditorTestSupport.h"
 
 #include "QVTAccountViewController.h"
 #include "QVTDetailsLineItemScrollView.h"
@@ -32,27 +32,6 @@ namespace Columns = QVTTransactionEditorDetailsColumns;
 const QString kWarnAll = QString::fromLatin1(kTransactionEditorWarnEditingAllKey);
 const QString kUseMainLineItem = QString::fromLatin1(kTransactionEditorUseMainLineItemForBalanceKey);
 
-QMessageBox *warningSheet(QWidget *window)
-{
-    for (QMessageBox *box : window->findChildren<QMessageBox *>(QStringLiteral("beginEditingWarning")))
-        if (box->isVisible())
-            return box;
-    return nullptr;
-}
-
-void answer(QMessageBox *box, const QString &button)
-{
-    ASSERT_TRUE(box);
-    for (QAbstractButton *b : box->buttons()) {
-        if (b->text() == button) {
-            b->click();
-            QCoreApplication::processEvents();
-            return;
-        }
-    }
-    FAIL() << "no button " << button.toStdString();
-}
-
 QStringList actionTexts(const QMenu &menu)
 {
     QStringList texts;
@@ -64,31 +43,21 @@ QStringList actionTexts(const QMenu &menu)
 // Account name and transaction amount of each line item, by name.
 using StoredLines = QList<QPair<QString, mirvo::Decimal>>;
 
-class DetailsBinderTest : public RowsTest
+class DetailsBinderTest : public EditorRegisterTest
 {
 protected:
     void SetUp() override
     {
-        RowsTest::SetUp();
+        EditorRegisterTest::SetUp();
         defaults->registerDefaults({{kWarnAll, true}});
         threeWay = split();
         single = payment("-20", food, QStringLiteral("Grocer"));
         mirvo::Error error;
         ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
 
-        accountView.setAccountsPackage(package);
-        table.setDelegate(&accountView);
-        table.setPrimaryAccount(checking);
-        table.setVisibleLineItems(checking->orderedLineItems());
-        editor()->setUserDefaults(defaults.get());
-        window.resize(820, 420);
-        table.view()->setParent(&window);
-        table.view()->setGeometry(window.rect());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        showRegister();
     }
 
-    QVTTransactionEditorController *editor() { return table.transactionEditorController(); }
     QVTTransactionEditorFrameView *view() { return editor()->view(); }
     QVTTransactionEditorDetailsBinder &binder() { return editor()->detailsBinder(); }
     QVTTransactionEditorDetailsModel &model() { return binder().detailsModel(); }
@@ -173,9 +142,6 @@ protected:
 public:
     QVTLineItem *threeWay = nullptr;
     QVTLineItem *single = nullptr;
-    QVTAccountViewController accountView;
-    QVTTransactionTableViewController table;
-    QWidget window;
 };
 
 TEST_F(DetailsBinderTest, TheDetailsOpenAndCloseWithTheEditorsHeight)
@@ -314,7 +280,7 @@ TEST_F(DetailsBinderTest, ACellWrittenWhileNotEditingLandsInTheCopyOnceEditingBe
         const QVTTransactionEditorDetailsBinder::Answer answer = binder().setCellValue(0, credit, QStringLiteral("75"));
         EXPECT_EQ(answer == QVTTransactionEditorDetailsBinder::Answer::Done, !c.warns);
         if (c.warns)
-            ::answer(warningSheet(&window), QString::fromLatin1(c.button));
+            ::answerSheet(editorSheet(&window, QStringLiteral("beginEditingWarning")), QString::fromLatin1(c.button));
         EXPECT_EQ(editor()->editing(), c.written);
         EXPECT_EQ(binder().editedDetails(), c.written);
         const QList<QVTLineItem *> shown = editor()->editorItem()->transaction()->orderedLineItems();
@@ -338,14 +304,14 @@ TEST_F(DetailsBinderTest, AddingASplitLineWhileNotEditingWaitsForEdit)
     ASSERT_TRUE(add->isEnabled());
 
     add->trigger();
-    ASSERT_TRUE(warningSheet(&window));
-    answer(warningSheet(&window), QStringLiteral("Cancel"));
+    ASSERT_TRUE(editorSheet(&window, QStringLiteral("beginEditingWarning")));
+    answerSheet(editorSheet(&window, QStringLiteral("beginEditingWarning")), QStringLiteral("Cancel"));
     EXPECT_FALSE(editor()->editing());
     EXPECT_EQ(model().rowCount(), 2);
     EXPECT_FALSE(binder().editedDetails());
 
     add->trigger();
-    answer(warningSheet(&window), QStringLiteral("Edit"));
+    answerSheet(editorSheet(&window, QStringLiteral("beginEditingWarning")), QStringLiteral("Edit"));
     ASSERT_TRUE(editor()->editing());
     EXPECT_EQ(editor()->editorItem()->orderedSiblingLineItems().size(), 3);
     ASSERT_EQ(model().rowCount(), 3);
@@ -386,13 +352,13 @@ TEST_F(DetailsBinderTest, DeletingNeedsTwoSplitLinesAndASelection)
         // Asked anyway (a key, a button): refused before any warning.
         binder().removeSplitItem();
         if (!c.deletes) {
-            EXPECT_FALSE(warningSheet(&window));
+            EXPECT_FALSE(editorSheet(&window, QStringLiteral("beginEditingWarning")));
             EXPECT_FALSE(editor()->editing());
             EXPECT_EQ(stored(line), before);
             continue;
         }
         // The row chosen before the warning is the one deleted after it.
-        answer(warningSheet(&window), QStringLiteral("Edit"));
+        answerSheet(editorSheet(&window, QStringLiteral("beginEditingWarning")), QStringLiteral("Edit"));
         ASSERT_TRUE(editor()->editing());
         ASSERT_EQ(model().rowCount(), 1);
         EXPECT_EQ(categoryText(0), QStringLiteral("Food"));

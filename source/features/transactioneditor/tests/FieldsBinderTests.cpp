@@ -2,7 +2,7 @@
 // real keystrokes: completion lists, payee autofill from a memorized payee
 // with its tints and its taking back, typed values committed into the
 // store, refusals, and the new-category and new-security sheets.
-#include "RowsTestSupport.h"
+#include "EditorTestSupport.h"
 
 #include "QVTAccountViewController.h"
 #include "QVTNewSecurityWindowController.h"
@@ -32,12 +32,12 @@ QColor baseColour(const QWidget *widget)
     return widget->palette().color(QPalette::Base);
 }
 
-class FieldsBinderTest : public RowsTest
+class FieldsBinderTest : public EditorRegisterTest
 {
 protected:
     void SetUp() override
     {
-        RowsTest::SetUp();
+        EditorRegisterTest::SetUp();
         mirvo::Error error;
         dining = package->insertNewCategory(QStringLiteral("Dining"), food, &error);
         ASSERT_TRUE(dining) << error.localizedDescription().toStdString();
@@ -47,21 +47,12 @@ protected:
         QVTPayeeMemory::updatePayee(QStringLiteral("GROWERS MARKET"), *payment("-10", rent, QStringLiteral("GROWERS MARKET")));
         ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
 
-        accountView.setAccountsPackage(package);
-        table.setDelegate(&accountView);
-        table.setPrimaryAccount(checking);
-        table.setVisibleLineItems(checking->orderedLineItems());
-        editor()->setUserDefaults(defaults.get());
+        showRegister(900);
         editor()->setWarnBeforeEditingAll(false);
-        window.resize(900, 420);
-        table.view()->setParent(&window);
-        table.view()->setGeometry(window.rect());
-        window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    QVTTransactionEditorController *editor() { return table.transactionEditorController(); }
     QVTTransactionEditorFrameView *frame() { return editor()->view(); }
 
     // A transaction created for entry, being edited.
@@ -122,9 +113,6 @@ protected:
 
     QVTCategory *dining = nullptr;
     QVTLineItem *ordinary = nullptr;
-    QVTAccountViewController accountView;
-    QVTTransactionTableViewController table;
-    QWidget window;
 
 private:
     std::shared_ptr<QVTAccountsPackage> m_reader;
