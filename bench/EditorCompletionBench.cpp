@@ -98,6 +98,28 @@ void BM_PayeeCompletion(benchmark::State &state)
 }
 BENCHMARK(BM_PayeeCompletion)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
+// The first list after the document changed: the templates are read from the
+// store again, once per change rather than per keystroke.
+void BM_PayeeCompletionAfterAChange(benchmark::State &state)
+{
+    QVTAccountsPackage &package = *sharedPayeeDocument().package;
+    QVTTransactionTemplateFeaturePackage *templates =
+        QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(package);
+    QVTTransactionTemplate *changed = templates->orderedTransactionTemplates().constFirst();
+    qsizetype names = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        changed->setNote(QString::number(++round));
+        package.managedObjectContext()->processPendingChanges();
+        state.ResumeTiming();
+        names = QVTEditorCompletion::payeeCompletionNamesForWord(package, QStringLiteral("gro")).size();
+        benchmark::DoNotOptimize(names);
+    }
+    state.counters["names"] = double(names);
+}
+BENCHMARK(BM_PayeeCompletionAfterAChange)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char **argv)
