@@ -6,6 +6,7 @@
 
 #include "QVTEditorCompletion.h"
 
+#include "transactiontemplates/QVTLineItemTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
@@ -119,6 +120,31 @@ void BM_PayeeCompletionAfterAChange(benchmark::State &state)
     state.counters["names"] = double(names);
 }
 BENCHMARK(BM_PayeeCompletionAfterAChange)->Unit(benchmark::kMicrosecond);
+
+// The first list after a change that touches no template itself (here a
+// memorized split's amount; a balance or an edit elsewhere alike): the list
+// read before still serves.
+void BM_PayeeCompletionAfterAnotherChange(benchmark::State &state)
+{
+    QVTAccountsPackage &package = *sharedPayeeDocument().package;
+    QVTTransactionTemplate *memorized =
+        QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(package)->orderedTransactionTemplates().constFirst();
+    QVTLineItemTemplate *line = memorized->orderedLineItems().isEmpty() ? memorized->insertNewLineItem()
+                                                                        : memorized->orderedLineItems().constFirst();
+    package.managedObjectContext()->processPendingChanges();
+    qsizetype names = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        line->setTransactionAmount(mirvo::Decimal(++round));
+        package.managedObjectContext()->processPendingChanges();
+        state.ResumeTiming();
+        names = QVTEditorCompletion::payeeCompletionNamesForWord(package, QStringLiteral("gro")).size();
+        benchmark::DoNotOptimize(names);
+    }
+    state.counters["names"] = double(names);
+}
+BENCHMARK(BM_PayeeCompletionAfterAnotherChange)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -211,6 +211,14 @@ TEST_F(TransactionTemplateTest, TheLookUpsSeeEveryChangeAtOnce)
     EXPECT_EQ(titlesOf(padTemplates->orderedTransactionTemplates()),
               (QStringList{QStringLiteral("Cinema"), QStringLiteral("Pad only"), QStringLiteral("Zoo")}));
     EXPECT_EQ(titlesOf(templates().orderedTransactionTemplates()), (QStringList{QStringLiteral("Cinema"), QStringLiteral("Zoo")}));
+
+    // A change that touches no template keeps the list read before; the next
+    // change of a template is still seen.
+    account(QStringLiteral("Savings"));
+    context->processPendingChanges();
+    EXPECT_EQ(titlesOf(templates().orderedTransactionTemplates()), (QStringList{QStringLiteral("Cinema"), QStringLiteral("Zoo")}));
+    amazon->setTitle(QStringLiteral("Art"));
+    EXPECT_EQ(titlesOf(templates().orderedTransactionTemplates()), (QStringList{QStringLiteral("Art"), QStringLiteral("Cinema")}));
 }
 
 class ScheduleHydrationTest : public TransactionTemplateTest

@@ -31,6 +31,25 @@ bool titleMatchesPayee(const QString &title, const QString &payee, bool wholeStr
         && stringsEqual(QStringView(title).left(payee.size()), payee, FoldOption::CaseInsensitive);
 }
 
+// Whether a change of the context can change the title-ordered list: only
+// templates coming, going or changing can. A change that names no objects
+// is taken to touch everything.
+bool touchesTemplates(const Notification &change)
+{
+    bool named = false;
+    for (const char *key : {kInsertedObjectsKey, kUpdatedObjectsKey, kDeletedObjectsKey, kRefreshedObjectsKey,
+                            kInvalidatedObjectsKey}) {
+        const auto found = change.userInfo.constFind(QString::fromLatin1(key));
+        if (found == change.userInfo.constEnd())
+            continue;
+        named = true;
+        for (const ManagedObject *object : found->value<ManagedObjectList>())
+            if (dynamic_cast<const QVTTransactionTemplate *>(object))
+                return true;
+    }
+    return !named;
+}
+
 } // namespace
 
 QVTTransactionTemplateFeaturePackage::QVTTransactionTemplateFeaturePackage()
@@ -53,7 +72,12 @@ QList<QVTTransactionTemplate *> QVTTransactionTemplateFeaturePackage::orderedTra
         m_observedContext = objects;
         m_contextChanges = NotificationCenter::defaultCenter().addObserver(
             QString::fromLatin1(ManagedObjectContextObjectsDidChangeNotification), objects,
-            [this](const Notification &) { m_orderedTemplates.reset(); });
+            [this](const Notification &change) {
+                // Balances and edits elsewhere change the context all the
+                // time; the list is read again only when templates change.
+                if (touchesTemplates(change))
+                    m_orderedTemplates.reset();
+            });
     }
     // Changes not yet announced are announced now, so they drop the list first.
     objects->processPendingChanges();
