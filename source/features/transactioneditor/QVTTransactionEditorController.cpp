@@ -1,5 +1,7 @@
 #include "QVTTransactionEditorController.h"
 
+#include "QVTEditorSheet.h"
+
 #include "QVTTransactionEditorControllerDelegate.h"
 #include "QVTTransactionEditorControlsBinder.h"
 #include "QVTTransactionEditorDetailsBinder.h"
@@ -58,16 +60,6 @@ bool fieldHasOwnUndo(const QWidget *widget, bool redo)
     return false;
 }
 
-QMessageBox *makeSheet(QWidget *window, const QString &message, const QString &informative)
-{
-    auto *box = new QMessageBox(window);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setText(message);
-    box->setInformativeText(informative);
-    return box;
-}
 
 } // namespace
 
@@ -247,7 +239,7 @@ bool QVTTransactionEditorController::requestEditing(std::function<void()> repeat
 
 void QVTTransactionEditorController::askToBeginEditing(QVTTransactionEditorAlertState state, std::function<void()> repeat)
 {
-    QMessageBox *box = makeSheet(sheetWindow(), QVTTransactionEditorWarning::messageText(state),
+    QMessageBox *box = qvtMakeEditorSheet(sheetWindow(), QMessageBox::Warning, QVTTransactionEditorWarning::messageText(state),
                                  QVTTransactionEditorWarning::informativeText(state));
     box->setObjectName(QStringLiteral("beginEditingWarning"));
     QPushButton *edit = box->addButton(qvtLocalizedString(QStringLiteral("Edit")), QMessageBox::AcceptRole);
@@ -415,7 +407,7 @@ bool QVTTransactionEditorController::commitChanges()
 
 void QVTTransactionEditorController::presentCommitError(const mirvo::Error &error)
 {
-    QMessageBox *box = makeSheet(sheetWindow(), error.localizedDescription(), error.localizedRecoverySuggestion());
+    QMessageBox *box = qvtMakeEditorSheet(sheetWindow(), QMessageBox::Warning, error.localizedDescription(), error.localizedRecoverySuggestion());
     box->setObjectName(QStringLiteral("commitError"));
     box->setIcon(QMessageBox::Critical);
     box->addButton(QMessageBox::Ok);
@@ -495,7 +487,7 @@ void QVTTransactionEditorController::commitEditingWithCompletion(const std::func
         report(fieldsEnded);
         return;
     }
-    QMessageBox *box = makeSheet(sheetWindow(), qvtLocalizedString(QStringLiteral("Save Transaction Changes?")),
+    QMessageBox *box = qvtMakeEditorSheet(sheetWindow(), QMessageBox::Warning, qvtLocalizedString(QStringLiteral("Save Transaction Changes?")),
                                  qvtLocalizedString(QStringLiteral("Would you like to save the changes to this transaction?")));
     box->setObjectName(QStringLiteral("saveChangesAlert"));
     QPushButton *save = box->addButton(qvtLocalizedString(QStringLiteral("Save")), QMessageBox::AcceptRole);

@@ -1,5 +1,7 @@
 #include "QVTTransactionEditorControlsBinder.h"
 
+#include "QVTEditorSheet.h"
+
 #include "QVTDetailsLineItemScrollView.h"
 #include "QVTTransactionEditorController.h"
 #include "QVTTransactionEditorControllerDelegate.h"
@@ -383,19 +385,8 @@ void QVTTransactionEditorControlsBinder::showReconciledAlert(const QString &mess
 {
     if (m_reconciledAlert)
         return;
-    QWidget *window = view()->window();
-    auto *box = new QMessageBox(window);
+    QMessageBox *box = qvtMakeEditorSheet(view()->window(), QMessageBox::Information, message, informative);
     box->setObjectName(QStringLiteral("reconciledAlert"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    box->setIcon(QMessageBox::Information);
-    // A statement's title is shown as it is, never read as markup; the
-    // box's own format setting does not reach its informative label.
-    box->setTextFormat(Qt::PlainText);
-    box->setText(message);
-    box->setInformativeText(informative);
-    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-        label->setTextFormat(Qt::PlainText);
     box->addButton(button, QMessageBox::AcceptRole);
     m_reconciledAlert = box;
     box->open();

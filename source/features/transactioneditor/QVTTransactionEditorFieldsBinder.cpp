@@ -1,5 +1,7 @@
 #include "QVTTransactionEditorFieldsBinder.h"
 
+#include "QVTEditorSheet.h"
+
 #include "QVTDetailsLineItemScrollView.h"
 #include "QVTEditorCompletion.h"
 #include "QVTEditorFieldErrors.h"
@@ -445,14 +447,9 @@ bool QVTTransactionEditorFieldsBinder::sheetIsOpen() const
 
 void QVTTransactionEditorFieldsBinder::refuse(QLineEdit *field, const mirvo::Error &error)
 {
-    QWidget *window = view().window();
-    auto *box = new QMessageBox(window);
+    QMessageBox *box = qvtMakeEditorSheet(view().window(), QMessageBox::Warning, error.localizedDescription(),
+                                          error.localizedRecoverySuggestion());
     box->setObjectName(QStringLiteral("fieldError"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setText(error.localizedDescription());
-    box->setInformativeText(error.localizedRecoverySuggestion());
     box->addButton(QMessageBox::Ok);
     const QPointer<QLineEdit> kept(field);
     // After the alert has gone, which hands the focus back as it found it.
