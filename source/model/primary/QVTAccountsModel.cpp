@@ -15,6 +15,8 @@
 #include "primary/SyncedEntityTracker.h"
 
 #include "transactiontemplates/QVTTransactionTemplatesModel.h"
+// Budgets: their entities and classes.
+#include "budgets/QVTBudgetsModel.h"
 
 #include "base/QVTFLogging.h"
 
@@ -191,15 +193,6 @@ void declareFeatureRecords(ObjectModel &m)
     // Records found by the account's unique id.
     for (const char *name : {"AccountImportAttributes", "OFXSettings", "PrintCheck"})
         m.addEntity(QString::fromLatin1(name)).addAttribute(QStringLiteral("accountID"), T::String).setIndexed(true);
-
-    EntityDescription &budgetItem = m.addEntity(QStringLiteral("BudgetItem"));
-    addIdentity(budgetItem, false);
-    budgetItem.addAttribute(QStringLiteral("accountID"), T::String).setIndexed(true);
-    budgetItem.addAttribute(QStringLiteral("itemPeriod"), T::Integer32);
-    budgetItem.addAttribute(QStringLiteral("itemFrequency"), T::Integer32);
-    budgetItem.addAttribute(QStringLiteral("openingBalance"), T::Decimal);
-    budgetItem.addAttribute(QStringLiteral("expense"), T::Boolean);
-    budgetItem.addAttribute(QStringLiteral("paymentAmount"), T::Decimal);
 }
 
 template <typename C>
@@ -215,6 +208,7 @@ std::shared_ptr<const ObjectModel> makeModel()
     declareTransactions(*m);
     declareFeatureRecords(*m);
     qvtDeclareTransactionTemplateEntities(*m);
+    qvtDeclareBudgetEntities(*m); // budgets
     registerClass<QVTAccount>(*m, "Account");
     registerClass<QVTCategory>(*m, "Category");
     registerClass<QVTPrimaryAccount>(*m, "PrimaryAccount");
@@ -229,6 +223,7 @@ std::shared_ptr<const ObjectModel> makeModel()
     registerClass<QVTSecurity>(*m, "Security");
     registerClass<SyncedEntityTracker>(*m, "SyncedEntityTracker");
     qvtRegisterTransactionTemplateClasses(*m);
+    qvtRegisterBudgetClasses(*m); // budgets
     m->setVersionIdentifier(QString::fromLatin1(kQVTAccountsModelVersion));
     Error error;
     if (!m->finalize(&error)) {

@@ -1,5 +1,6 @@
 #include "primary/QVTFeaturePackages.h"
 
+#include "budgets/QVTBudgetFeaturePackage.h"
 #include "calculations/QVTCalculationFeaturePackage.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
@@ -102,33 +103,6 @@ void QVTCheckPrintingFeaturePackage::willDeletePrimaryAccount(QVTPrimaryAccount 
 {
     if (account)
         deleteRecordsWithKey(accountsPackage(), "PrintCheck", "accountID", account->uniqueID());
-}
-
-QVTBudgetFeaturePackage::QVTBudgetFeaturePackage()
-    : QVTFeaturePackageOf(QString::fromLatin1(QVTBudgetFeatureIdentifer))
-{
-}
-
-void QVTBudgetFeaturePackage::willDeleteCategory(QVTCategory *category)
-{
-    if (category)
-        deleteBudgetItemsMatchingAccount(category->uniqueID());
-}
-
-void QVTBudgetFeaturePackage::willDeletePrimaryAccount(QVTPrimaryAccount *account)
-{
-    if (account)
-        deleteBudgetItemsMatchingAccount(account->uniqueID());
-}
-
-void QVTBudgetFeaturePackage::deleteBudgetItemsMatchingAccount(const QString &accountID)
-{
-    deleteRecordsWithKey(accountsPackage(), "BudgetItem", "accountID", accountID);
-}
-
-void QVTBudgetFeaturePackage::accountsPackageDidLoad(const Notification &)
-{
-    invaidateCachedData();
 }
 
 QVTWebsiteInfoFeaturePackage::QVTWebsiteInfoFeaturePackage()

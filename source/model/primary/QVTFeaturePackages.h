@@ -65,22 +65,6 @@ public:
     void willDeletePrimaryAccount(QVTPrimaryAccount *account) override;
 };
 
-class QVTBudgetFeaturePackage : public QVTFeaturePackageOf<QVTBudgetFeaturePackage>
-{
-public:
-    QVTBudgetFeaturePackage();
-    void willDeleteCategory(QVTCategory *category) override;
-    void willDeletePrimaryAccount(QVTPrimaryAccount *account) override;
-    void accountsPackageDidLoad(const mirvo::Notification &notification) override;
-    // Deletes every budget item that refers to the account or category.
-    void deleteBudgetItemsMatchingAccount(const QString &accountID);
-    void invaidateCachedData() { ++m_cacheGeneration; }
-    int cacheGeneration() const { return m_cacheGeneration; }
-
-private:
-    int m_cacheGeneration = 0;
-};
-
 class QVTWebsiteInfoFeaturePackage : public QVTFeaturePackageOf<QVTWebsiteInfoFeaturePackage>
 {
 public:

@@ -1,6 +1,8 @@
 // The accounts package against real documents in temporary folders.
 #include "PackageTestSupport.h"
 
+#include "budgets/QVTBudgetFeaturePackage.h"
+
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPasswordDigest.h"
@@ -109,18 +111,19 @@ TEST_F(AccountsPackageTest, NewDocumentIsWrittenAndReadBack)
 
     auto package = makeDocumentPackage();
     NotificationRecorder recorder(package.get());
+    // Every feature hears the load before it is posted (budgets: their list is dropped).
+    QVTBudgetFeaturePackage *budgets = QVTAccountsPackageBudget::budgetFeaturePackage(*package);
+    ASSERT_NE(budgets, nullptr);
+    const ObserverToken budgetList =
+        budgets->addOrderedBudgetsObserver([&recorder] { recorder.names.append(QStringLiteral("orderedBudgets")); });
     Error error;
     ASSERT_TRUE(package->readFromURL(path, std::nullopt, &error)) << error.localizedDescription().toStdString();
-    EXPECT_EQ(recorder.names, (QStringList{QStringLiteral("QVTAccountsPackageDidChange"),
+    EXPECT_EQ(recorder.names, (QStringList{QStringLiteral("QVTAccountsPackageDidChange"), QStringLiteral("orderedBudgets"),
                                            QStringLiteral("QVTAccountsPackageDidLoad")}));
     EXPECT_EQ(package->packageURL(), QDir::cleanPath(path));
     QVTCurrency *chf = QVTCurrency::currencyForCurrencyCode(QStringLiteral("chf"), package->managedObjectContext());
     ASSERT_NE(chf, nullptr);
     EXPECT_EQ(chf->name(), QStringLiteral("Swiss Franc"));
-    // Every feature heard the load before it was posted.
-    auto *budgets = dynamic_cast<QVTBudgetFeaturePackage *>(package->budgetFeaturePackage());
-    ASSERT_NE(budgets, nullptr);
-    EXPECT_EQ(budgets->cacheGeneration(), 1);
 }
 
 TEST_F(AccountsPackageTest, PasswordGatesTheOpen)

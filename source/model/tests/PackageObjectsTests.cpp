@@ -2,6 +2,10 @@
 // feature packages' delete hooks, against a real document.
 #include "PackageTestSupport.h"
 
+#include "budgets/QVTBudget.h"
+#include "budgets/QVTBudgetFeaturePackage.h"
+#include "budgets/QVTBudgetSnapshot.h"
+
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
@@ -72,6 +76,14 @@ protected:
         ManagedObject *r = context()->insertNewObject(QString::fromLatin1(entity));
         r->setStringValue(QStringLiteral("accountID"), accountID);
         return r;
+    }
+    // An envelope on the account, in a budget of its own.
+    void envelope(QVTAccount *account)
+    {
+        QVTBudget *budget = QVTAccountsPackageBudget::budgetFeaturePackage(*m_package)->insertNewBudgetWithName(
+            QStringLiteral("Household"), m_usd, QVTFCalendarIntervalMonth, QDateTime(), nullptr);
+        ASSERT_NE(budget, nullptr);
+        ASSERT_NE(budget->currentSnapShot()->budgetItemForAccount(account, true), nullptr);
     }
     qsizetype count(const char *entity, const QString &format = QString(), const QVariantList &args = {})
     {
@@ -228,10 +240,10 @@ TEST_F(PackageObjectsTest, DeletingAnAccountLeavesItsLineItemsUncategorised)
     QVTCategory *food = category(QStringLiteral("Food"));
     ManagedObject *purchase = transaction({{checking, "-12.34"}, {food, "12.34"}});
     ManagedObject *transfer = transaction({{checking, "-100"}, {savings, "100"}});
-    for (const char *entity : {"AccountImportAttributes", "OFXSettings", "PrintCheck", "LoanDetails", "ScheduleMatchTemplate",
-                               "BudgetItem"})
+    for (const char *entity : {"AccountImportAttributes", "OFXSettings", "PrintCheck", "LoanDetails", "ScheduleMatchTemplate"})
         record(entity, checking->uniqueID());
-    record("BudgetItem", savings->uniqueID());
+    envelope(checking);
+    envelope(savings);
     ASSERT_TRUE(m_package->save(nullptr));
 
     EXPECT_TRUE(m_package->deletePrimaryAccount(checking, nullptr));
@@ -271,7 +283,7 @@ TEST_F(PackageObjectsTest, DeletingACategoryWithOrWithoutItsChildren)
     category(QStringLiteral("Food:Groceries"));
     category(QStringLiteral("Groceries"));
     ManagedObject *t = transaction({{checking, "-20"}, {food, "20"}});
-    record("BudgetItem", food->uniqueID());
+    envelope(food);
 
     EXPECT_TRUE(m_package->deleteCategory(food, false, nullptr));
     EXPECT_EQ(m_recorder->heard, QStringList{QStringLiteral("category Food")});

@@ -1,0 +1,20 @@
+# Envelope budgets: the stored budgets, snapshots, envelopes and cash moves,
+# and the budget feature of a package.
+set(_budgets ${CMAKE_CURRENT_LIST_DIR})
+target_sources(mirvo_model PRIVATE
+  ${_budgets}/QVTBudgetsModel.h ${_budgets}/QVTBudgetsModel.cpp
+  ${_budgets}/QVTBudget.h ${_budgets}/QVTBudget.cpp
+  ${_budgets}/QVTBudgetSnapshot.h ${_budgets}/QVTBudgetSnapshot.cpp
+  ${_budgets}/QVTBudgetItem.h ${_budgets}/QVTBudgetItem.cpp
+  ${_budgets}/QVTBudgetItemDisplay.h ${_budgets}/QVTBudgetItemDisplay.cpp
+  ${_budgets}/QVTBudgetAccount.h ${_budgets}/QVTBudgetAccount.cpp
+  ${_budgets}/QVTBudgetCashFlow.h ${_budgets}/QVTBudgetCashFlow.cpp
+  ${_budgets}/QVTBudgetCashFlowTransaction.h ${_budgets}/QVTBudgetCashFlowTransaction.cpp
+  ${_budgets}/QVTBudgetModelErrors.h ${_budgets}/QVTBudgetModelErrors.cpp
+  ${_budgets}/QVTBudgetFeaturePackage.h ${_budgets}/QVTBudgetFeaturePackage.cpp
+)
+
+mirvo_add_test(model_budget_tests QT_MAIN
+  SOURCES ${_budgets}/../tests/BudgetTests.cpp
+          ${_budgets}/../tests/LedgerTestSupport.h ${_budgets}/../tests/PackageTestSupport.h
+  LIBRARIES mirvo_model)

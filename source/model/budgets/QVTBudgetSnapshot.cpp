@@ -1,0 +1,206 @@
+#include "budgets/QVTBudgetSnapshot.h"
+
+#include "budgets/QVTBudget.h"
+#include "budgets/QVTBudgetAccount.h"
+#include "budgets/QVTBudgetItem.h"
+
+#include "primary/QVTAccount.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCategory.h"
+#include "primary/QVTPrimaryAccount.h"
+
+#include "base/QVTFAssertionHandler.h"
+#include "base/StringUtils.h"
+#include "calendar/Calendar.h"
+#include "store/ManagedObjectContext.h"
+
+#include <algorithm>
+
+using namespace mirvo;
+
+namespace {
+
+template <typename T>
+QList<T *> typed(const std::vector<ManagedObject *> &objects)
+{
+    QList<T *> result;
+    result.reserve(qsizetype(objects.size()));
+    for (ManagedObject *object : objects)
+        if (auto *typedObject = dynamic_cast<T *>(object))
+            result.append(typedObject);
+    return result;
+}
+
+template <typename T>
+QVariantList references(const QList<T *> &objects)
+{
+    QVariantList list;
+    for (const T *object : objects)
+        list.append(ObjectReference::toVariant(object));
+    return list;
+}
+
+} // namespace
+
+QVTBudget *QVTBudgetSnapshot::budget() const
+{
+    return dynamic_cast<QVTBudget *>(toOne(QStringLiteral("budget")));
+}
+
+void QVTBudgetSnapshot::setBudget(QVTBudget *budget)
+{
+    setToOne(QStringLiteral("budget"), budget);
+}
+
+QDateTime QVTBudgetSnapshot::snapshotStartDate() const
+{
+    const QDateTime stored = startDate();
+    if (stored.isValid())
+        return stored;
+    QVTAccountsPackage *package = accountsPackage();
+    const Calendar calendar = package ? package->packageCalendar() : Calendar::current();
+    return dateByRoundingDownDate(calendar, QDateTime::currentDateTime(), QVTFCalendarIntervalYear);
+}
+
+QVTFCalendarIntervalType QVTBudgetSnapshot::budgetPeriod() const
+{
+    return QVTFCalendarIntervalType(integerValue(QStringLiteral("budgetPeriod")).value_or(QVTFCalendarIntervalMonth));
+}
+
+void QVTBudgetSnapshot::setBudgetPeriod(QVTFCalendarIntervalType period)
+{
+    setIntegerValue(QStringLiteral("budgetPeriod"), qint64(period));
+}
+
+QList<QVTBudgetItem *> QVTBudgetSnapshot::budgetItems() const
+{
+    return typed<QVTBudgetItem>(toMany(QStringLiteral("budgetItems")));
+}
+
+QList<QVTBudgetItem *> QVTBudgetSnapshot::orderedBudgetItems() const
+{
+    // Resolve each account once, not at every comparison.
+    QList<std::pair<QString, QVTBudgetItem *>> keyed;
+    for (QVTBudgetItem *item : budgetItems()) {
+        const QVTAccount *account = item->account();
+        keyed.append({account ? account->fullName() : QString(), item});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return QString::compare(a.first, b.first) < 0; });
+    QList<QVTBudgetItem *> items;
+    items.reserve(keyed.size());
+    for (const auto &entry : keyed)
+        items.append(entry.second);
+    return items;
+}
+
+QList<QVTBudgetAccount *> QVTBudgetSnapshot::budgetAccounts() const
+{
+    return typed<QVTBudgetAccount>(toMany(QStringLiteral("budgetAccounts")));
+}
+
+QList<QVTPrimaryAccount *> QVTBudgetSnapshot::sourceAccounts() const
+{
+    const QList<QVTBudgetAccount *> rows = budgetAccounts();
+    if (rows.isEmpty()) {
+        QVTAccountsPackage *package = accountsPackage();
+        return package ? package->orderedActiveSourceAccounts() : QList<QVTPrimaryAccount *>();
+    }
+    QList<QVTPrimaryAccount *> accounts;
+    for (const QVTBudgetAccount *row : rows)
+        if (QVTPrimaryAccount *account = row->account())
+            accounts.append(account);
+    return accounts;
+}
+
+void QVTBudgetSnapshot::setSourceAccounts(const QList<QVTPrimaryAccount *> &accounts)
+{
+    ManagedObjectContext *context = managedObjectContext();
+    if (!context)
+        return;
+    for (QVTBudgetAccount *row : budgetAccounts())
+        context->deleteObject(row);
+    for (QVTPrimaryAccount *account : accounts) {
+        if (!account)
+            continue;
+        if (account->managedObjectContext() != context) {
+            QVTFCAssert(false, QStringLiteral("The managed object contexts must be the same here."));
+            continue;
+        }
+        auto *row = context->insertNewObject<QVTBudgetAccount>(QStringLiteral("BudgetAccount"));
+        if (!row)
+            continue;
+        row->setAccount(account);
+        row->setBudgetSnapshot(this);
+    }
+}
+
+QVTBudgetItem *QVTBudgetSnapshot::insertNewBudgetItem()
+{
+    ManagedObjectContext *context = managedObjectContext();
+    auto *item = context ? context->insertNewObject<QVTBudgetItem>(QStringLiteral("BudgetItem")) : nullptr;
+    if (!item)
+        return nullptr;
+    item->setBudgetSnapshot(this);
+    item->setUniqueID(qvtfGenerateUniqueId());
+    item->setOpeningBalance(Decimal(0));
+    if (budgetPeriod() == QVTFCalendarIntervalTwoWeeks) {
+        item->setItemPeriod(QVTFCalendarIntervalWeek);
+        item->setItemFrequency(2);
+    } else {
+        item->setItemPeriod(budgetPeriod());
+        item->setItemFrequency(1);
+    }
+    item->setPaymentIntervalDue(0);
+    return item;
+}
+
+QVTBudgetItem *QVTBudgetSnapshot::budgetItemForAccount(const QVTAccount *account, bool create)
+{
+    for (QVTBudgetItem *item : budgetItems())
+        if (item->account() == account)
+            return item;
+    if (!create)
+        return nullptr;
+    QVTBudgetItem *item = insertNewBudgetItem();
+    if (item)
+        item->setAccount(account);
+    return item;
+}
+
+QVTBudgetItem *QVTBudgetSnapshot::budgetItemForUncategorizedExpesne(bool expense, bool create)
+{
+    for (QVTBudgetItem *item : budgetItems())
+        if (!item->account() && item->isExpense() == expense)
+            return item;
+    if (!create)
+        return nullptr;
+    QVTBudgetItem *item = insertNewBudgetItem();
+    if (item)
+        item->setExpense(expense);
+    return item;
+}
+
+bool QVTBudgetSnapshot::accountIsBudgeted(const QVTAccount *account, bool includeParents) const
+{
+    if (!account)
+        return false;
+    for (const QVTBudgetItem *item : budgetItems())
+        if (item->account() == account)
+            return true;
+    const auto *category = dynamic_cast<const QVTCategory *>(account);
+    if (includeParents && category && category->parentCategory())
+        return accountIsBudgeted(category->parentCategory(), true);
+    return false;
+}
+
+QVariant QVTBudgetSnapshot::valueForKey(const QString &key) const
+{
+    if (key == QLatin1String("orderedBudgetItems"))
+        return references(orderedBudgetItems());
+    if (key == QLatin1String("snapshotStartDate"))
+        return snapshotStartDate();
+    if (key == QLatin1String("sourceAccounts"))
+        return references(sourceAccounts());
+    return QVTModelObject::valueForKey(key);
+}
