@@ -447,3 +447,39 @@ TEST_F(RegisterDragAndDropTest, DraggingTheEditedTransactionPutsItsTwoFormsOnThe
     EXPECT_EQ(image.height(), checkingRegister.view()->rowHeight(table.tableRowForLineItem(b)));
     EXPECT_TRUE(table.dragImageForLineItem(editor, book(savings, dayAt(2024, 3, 5), "1")).isNull());
 }
+
+TEST_F(RegisterDragAndDropTest, VerticalMotionSelectsRowsAndSidewaysMotionDragsThem)
+{
+    ShownRegister checkingRegister(checking);
+    checkingRegister.clearSelection();
+    QVTTransactionTableView *view = checkingRegister.view();
+    QWidget *viewport = view->viewport();
+    // A drag begins when the table asks for the rows' drag data.
+    auto *model = static_cast<QVTTransactionTableModel *>(view->model());
+    int dragsBegun = 0;
+    const auto writeRows = model->writeRows;
+    model->writeRows = [&](const QList<int> &rows, QMimeData &data) {
+        ++dragsBegun;
+        return writeRows(rows, data);
+    };
+    const auto sweep = [&](const QPoint &start, const QPoint &step) {
+        const auto send = [&](QEvent::Type type, const QPoint &point) {
+            QMouseEvent event(type, QPointF(point), viewport->mapToGlobal(QPointF(point)),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &event);
+        };
+        send(QEvent::MouseButtonPress, start);
+        for (int i = 1; i <= 4; ++i)
+            send(QEvent::MouseMove, start + i * step);
+        send(QEvent::MouseButtonRelease, start + 4 * step);
+    };
+
+    // From row 1 down to row 3: the three rows are selected, nothing is dragged.
+    sweep(pointAbove(checkingRegister, 1) + QPoint(0, 14), QPoint(0, 24));
+    EXPECT_EQ(titles(checkingRegister.table().selectedLineItems()), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(dragsBegun, 0);
+    // Sideways from a selected row: the selection is dragged.
+    sweep(pointAbove(checkingRegister, 2) + QPoint(0, 14), QPoint(24, 0));
+    EXPECT_EQ(dragsBegun, 1);
+}
