@@ -4,6 +4,14 @@
 
 #include "primary/QVTLineItem.h"
 
+// -- register drag and drop
+#include "QVTRegisterDragAndDrop.h"
+
+#include <QMimeData>
+
+#include <memory>
+// -- end register drag and drop
+
 QVTTransactionTableModel::QVTTransactionTableModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 void QVTTransactionTableModel::setArrangedLineItems(const QList<QVTLineItem *> &lineItems)
@@ -84,6 +92,8 @@ Qt::ItemFlags QVTTransactionTableModel::flags(const QModelIndex &index) const
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.column() == SelectionColumn)
         flags |= Qt::ItemIsUserCheckable;
+    // -- register drag and drop: rows drag, the table takes drops.
+    flags |= index.isValid() ? Qt::ItemIsDragEnabled : Qt::ItemIsDropEnabled;
     return flags;
 }
 
@@ -94,3 +104,50 @@ QVariant QVTTransactionTableModel::headerData(int section, Qt::Orientation orien
     Q_UNUSED(section);
     return QString();
 }
+
+// -- register drag and drop
+
+namespace {
+
+// A drop on an item counts as above it; on nothing, as on the whole table.
+int dropRow(int row, const QModelIndex &parent)
+{
+    return parent.isValid() ? parent.row() : row;
+}
+
+} // namespace
+
+QStringList QVTTransactionTableModel::mimeTypes() const
+{
+    return QVTRegisterDragAndDrop::mimeTypes();
+}
+
+QMimeData *QVTTransactionTableModel::mimeData(const QModelIndexList &indexes) const
+{
+    if (!writeRows)
+        return nullptr;
+    QList<int> rows;
+    for (const QModelIndex &index : indexes)
+        if (index.isValid() && !rows.contains(index.row()))
+            rows.append(index.row());
+    auto data = std::make_unique<QMimeData>();
+    return writeRows(rows, *data) ? data.release() : nullptr;
+}
+
+bool QVTTransactionTableModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                               const QModelIndex &parent) const
+{
+    if (!data || !dropOperation)
+        return false;
+    const Qt::DropAction operation = dropOperation(*data, dropRow(row, parent));
+    return operation != Qt::IgnoreAction && (action == operation || action == Qt::IgnoreAction);
+}
+
+bool QVTTransactionTableModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                            const QModelIndex &parent)
+{
+    if (!acceptDrop || !canDropMimeData(data, action, row, column, parent))
+        return false;
+    return acceptDrop(*data, dropRow(row, parent));
+}
+// -- end register drag and drop

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QMimeData;
 class QVTLineItem;
 
 // The register's rows: the arranged line items, one per row, in two
@@ -38,6 +39,21 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // -- register drag and drop. A drop at row -1 goes on the whole table,
+    // at another row above it. Unset hooks: no drag, no drop.
+    std::function<bool(const QList<int> &rows, QMimeData &data)> writeRows;
+    std::function<Qt::DropAction(const QMimeData &data, int row)> dropOperation;
+    std::function<bool(const QMimeData &data, int row)> acceptDrop;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+    // -- end register drag and drop
 
 private:
     QList<QVTLineItem *> m_lineItems;

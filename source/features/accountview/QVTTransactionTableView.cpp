@@ -1,9 +1,17 @@
 #include "QVTTransactionTableView.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+
+#include <algorithm>
+#include <cstdlib>
 
 QVTTransactionTableView::QVTTransactionTableView(QWidget *parent) : QTableView(parent)
 {
@@ -80,12 +88,20 @@ void QVTTransactionTableView::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() == Qt::RightButton)
         m_clickedRow = row;
+    // -- register drag and drop
+    m_pressPosition = point.toPoint();
     QTableView::mousePressEvent(event);
 }
 
 void QVTTransactionTableView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_glyphTracker.isTracking()) {
+        // -- register drag and drop: vertical motion selects rows; only
+        // motion to the side drags them.
+        const QPoint motion = event->position().toPoint() - m_pressPosition;
+        if ((event->buttons() & Qt::LeftButton) && state() != DragSelectingState
+            && motion.manhattanLength() >= QApplication::startDragDistance() && std::abs(motion.y()) > std::abs(motion.x()))
+            setState(DragSelectingState);
         QTableView::mouseMoveEvent(event);
         return;
     }
@@ -144,3 +160,104 @@ void QVTTransactionTableView::resizeEvent(QResizeEvent *event)
     if (viewportResized)
         viewportResized();
 }
+
+// -- register drag and drop
+
+int QVTTransactionTableView::proposedDropRow(const QPoint &point) const
+{
+    const int row = rowAt(point.y());
+    if (row < 0)
+        return model() ? model()->rowCount() : 0;
+    return point.y() > rowViewportPosition(row) + rowHeight(row) / 2 ? row + 1 : row;
+}
+
+bool QVTTransactionTableView::answerDrag(QDragMoveEvent *event)
+{
+    QVTRegisterDragAndDrop::DropTarget target;
+    if (dropTargetForDrag && event->mimeData())
+        target = dropTargetForDrag(*event->mimeData(), proposedDropRow(event->position().toPoint()));
+    if (!(event->possibleActions() & target.operation))
+        target = {};
+    showDropTarget(target);
+    if (target.operation == Qt::IgnoreAction) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(target.operation);
+    event->accept();
+    return true;
+}
+
+void QVTTransactionTableView::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Entered over a row of another day the drag may still find its day:
+    // the enter is taken whenever the data is the register's kind.
+    if (answerDrag(event))
+        return;
+    const QMimeData *data = event->mimeData();
+    const QStringList types = QVTRegisterDragAndDrop::mimeTypes();
+    if (data && dropTargetForDrag
+        && std::any_of(types.cbegin(), types.cend(), [data](const QString &type) { return data->hasFormat(type); }))
+        event->accept();
+}
+
+void QVTTransactionTableView::dragMoveEvent(QDragMoveEvent *event)
+{
+    answerDrag(event);
+}
+
+void QVTTransactionTableView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    showDropTarget({});
+    event->accept();
+}
+
+void QVTTransactionTableView::dropEvent(QDropEvent *event)
+{
+    QVTRegisterDragAndDrop::DropTarget target;
+    if (dropTargetForDrag && event->mimeData())
+        target = dropTargetForDrag(*event->mimeData(), proposedDropRow(event->position().toPoint()));
+    showDropTarget({});
+    if (target.operation == Qt::IgnoreAction || !(event->possibleActions() & target.operation) || !model()) {
+        event->ignore();
+        return;
+    }
+    const int row = target.position == QVTRegisterDragAndDrop::DropPosition::On ? -1 : target.row;
+    if (!model()->dropMimeData(event->mimeData(), target.operation, row, -1, QModelIndex())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(target.operation);
+    event->accept();
+}
+
+void QVTTransactionTableView::showDropTarget(const QVTRegisterDragAndDrop::DropTarget &target)
+{
+    const bool changed = target.operation != m_dropTarget.operation || target.row != m_dropTarget.row
+                         || target.position != m_dropTarget.position;
+    m_dropTarget = target;
+    if (changed)
+        viewport()->update();
+}
+
+void QVTTransactionTableView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (m_dropTarget.operation == Qt::IgnoreAction)
+        return;
+    // The whole table framed for files; a line above the row for rows.
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    if (m_dropTarget.position == QVTRegisterDragAndDrop::DropPosition::On) {
+        painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
+        return;
+    }
+    const int rows = model() ? model()->rowCount() : 0;
+    int y = 0;
+    if (m_dropTarget.row < rows)
+        y = rowViewportPosition(m_dropTarget.row);
+    else if (rows > 0)
+        y = rowViewportPosition(rows - 1) + rowHeight(rows - 1);
+    painter.drawLine(0, y, viewport()->width(), y);
+}
+// -- end register drag and drop

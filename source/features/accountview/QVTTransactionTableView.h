@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QVTClearedGlyphClickTracker.h"
+#include "QVTRegisterDragAndDrop.h"
 #include "QVTResponder.h"
 
 #include <QTableView>
@@ -49,6 +50,15 @@ public:
     void setClickedRow(int row) { m_clickedRow = row; }
     bool isTrackingGlyph() const { return m_glyphTracker.isTracking(); }
 
+    // -- register drag and drop. Where a drag would drop, asked with the row
+    // it is above (the row count below the last row): the operation, and the
+    // row it goes to (-1: the whole table). Unset: nowhere. The drop itself
+    // goes to the model at that row.
+    std::function<QVTRegisterDragAndDrop::DropTarget(const QMimeData &data, int proposedRow)> dropTargetForDrag;
+    // The row a drag at a point in the viewport is above.
+    int proposedDropRow(const QPoint &point) const;
+    // -- end register drag and drop
+
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index, const QEvent *event) const override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -59,6 +69,13 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // -- register drag and drop
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    // -- end register drag and drop
 
 private:
 
@@ -67,4 +84,10 @@ private:
     int m_clickedRow = -1;
     QVTClearedGlyphClickTracker m_glyphTracker;
     int m_glyphRow = -1;
+    // -- register drag and drop
+    bool answerDrag(QDragMoveEvent *event);
+    void showDropTarget(const QVTRegisterDragAndDrop::DropTarget &target);
+    QVTRegisterDragAndDrop::DropTarget m_dropTarget;
+    QPoint m_pressPosition;
+    // -- end register drag and drop
 };

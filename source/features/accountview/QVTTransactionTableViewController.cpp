@@ -157,6 +157,7 @@ QWidget *QVTTransactionTableViewController::makeView()
                      [this] { tableViewSelectionDidChange(); });
 
     m_overlay = new QVTTransactionTableOverlayView(table->viewport());
+    connectDragAndDrop(); // -- register drag and drop
 
     // The picture column and the tints follow the preferences as they change.
     mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
@@ -189,6 +190,7 @@ void QVTTransactionTableViewController::releaseViews()
         m_tableView->actionState = nullptr;
         m_tableView->actionPerformed = nullptr;
     }
+    disconnectDragAndDrop(); // -- register drag and drop
     if (m_model) {
         m_model->isTicked = nullptr;
         m_model->toggleTick = nullptr;
@@ -677,3 +679,50 @@ QColor QVTTransactionTableViewController::backgroundColorForLineItem(const QVTLi
         return {};
     return QVTLineItemFeatureDisplay::displayColor(lineItem);
 }
+
+// -- register drag and drop --------------------------------------------------------------------
+
+void QVTTransactionTableViewController::connectDragAndDrop()
+{
+    using Position = QVTRegisterDragAndDrop::DropPosition;
+    m_model->writeRows = [this](const QList<int> &rows, QMimeData &data) {
+        return m_dragAndDrop->writeRowsWithIndexes(rows, data);
+    };
+    m_model->dropOperation = [this](const QMimeData &data, int row) {
+        return m_dragAndDrop->validateDrop(data, row, row < 0 ? Position::On : Position::Above).operation;
+    };
+    m_model->acceptDrop = [this](const QMimeData &data, int row) {
+        return m_dragAndDrop->acceptDrop(data, row, row < 0 ? Position::On : Position::Above);
+    };
+    m_tableView->dropTargetForDrag = [this](const QMimeData &data, int proposedRow) {
+        return m_dragAndDrop->validateDrop(data, proposedRow, Position::Above);
+    };
+    m_tableView->setDragEnabled(true);
+    m_tableView->setAcceptDrops(true);
+    m_tableView->viewport()->setAcceptDrops(true);
+    m_tableView->setDragDropMode(QAbstractItemView::DragDrop);
+    m_tableView->setDropIndicatorShown(false);
+}
+
+void QVTTransactionTableViewController::disconnectDragAndDrop()
+{
+    if (m_tableView)
+        m_tableView->dropTargetForDrag = nullptr;
+    if (m_model) {
+        m_model->writeRows = nullptr;
+        m_model->dropOperation = nullptr;
+        m_model->acceptDrop = nullptr;
+    }
+}
+
+QPixmap QVTTransactionTableViewController::dragImageForLineItem(QVTTransactionEditorController *, QVTLineItem *lineItem)
+{
+    return m_dragAndDrop->dragImageForLineItem(lineItem);
+}
+
+std::unique_ptr<QMimeData> QVTTransactionTableViewController::pasteboardForDraggedLineItem(QVTTransactionEditorController *,
+                                                                                          QVTLineItem *lineItem)
+{
+    return m_dragAndDrop->pasteboardForDraggedLineItem(lineItem);
+}
+// -- end register drag and drop

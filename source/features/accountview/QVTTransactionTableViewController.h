@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QVTAccountAspectViewController.h"
+#include "QVTRegisterDragAndDrop.h"
 #include "QVTTransactionEditorControllerDelegate.h"
 #include "QVTTransactionTableSorting.h"
 
@@ -120,6 +121,14 @@ public:
     void transactionEditorControllerSelectNextTransaction(QVTTransactionEditorController *editor) override;
     void transactionEditorControllerSelectPreviousTransaction(QVTTransactionEditorController *editor) override;
 
+    // -- register drag and drop: rows and the edited transaction drag out;
+    // rows of this register, of other registers and receipt files drop in.
+    QVTRegisterDragAndDrop &dragAndDrop() { return *m_dragAndDrop; }
+    QPixmap dragImageForLineItem(QVTTransactionEditorController *editor, QVTLineItem *lineItem) override;
+    std::unique_ptr<QMimeData> pasteboardForDraggedLineItem(QVTTransactionEditorController *editor,
+                                                            QVTLineItem *lineItem) override;
+    // -- end register drag and drop
+
     // The row tint: the line item's display colour while
     // "drawCategoryBackgroundColors" is on.
     virtual QColor backgroundColorForLineItem(const QVTLineItem &lineItem, const QString &sectionIdentifier) const;
@@ -159,4 +168,9 @@ private:
     bool m_placingEditor = false;
     std::vector<mirvo::ObserverToken> m_defaultsObservers;
     std::unique_ptr<QVTRegisterOverlayText> m_overlayText;
+    // -- register drag and drop
+    void connectDragAndDrop();
+    void disconnectDragAndDrop();
+    std::unique_ptr<QVTRegisterDragAndDrop> m_dragAndDrop = std::make_unique<QVTRegisterDragAndDrop>(*this);
+    // -- end register drag and drop
 };

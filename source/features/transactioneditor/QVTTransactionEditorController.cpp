@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDrag>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -134,7 +135,32 @@ void QVTTransactionEditorController::connectView()
             Qt::UniqueConnection);
     connect(m_view, &QVTTransactionEditorFrameView::revertClicked, this,
             &QVTTransactionEditorController::discardChanges, Qt::UniqueConnection);
+    // -- register drag and drop
+    connect(m_view, &QVTTransactionEditorFrameView::mouseDragged, this, &QVTTransactionEditorController::dragLineItem,
+            Qt::UniqueConnection);
 }
+
+// -- register drag and drop: the host fills the drag; the register's own
+// format in the data tells its drop target that the drag is its own.
+void QVTTransactionEditorController::dragLineItem(QMouseEvent *event)
+{
+    QVTLineItem *lineItem = originalItem();
+    if (!m_delegate || !lineItem || !m_view)
+        return;
+    const QPixmap image = m_delegate->dragImageForLineItem(this, lineItem);
+    std::unique_ptr<QMimeData> data = m_delegate->pasteboardForDraggedLineItem(this, lineItem);
+    if (!data)
+        return;
+    // Deleted by Qt once the drag ends.
+    auto *drag = new QDrag(m_view);
+    drag->setMimeData(data.release());
+    if (!image.isNull()) {
+        drag->setPixmap(image);
+        drag->setHotSpot(event->position().toPoint() + QPoint(1, 1));
+    }
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+// -- end register drag and drop
 
 mirvo::UserDefaults &QVTTransactionEditorController::userDefaults() const
 {

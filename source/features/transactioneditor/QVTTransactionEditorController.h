@@ -12,6 +12,7 @@
 
 class QEvent;
 class QMessageBox;
+class QMouseEvent;
 class QVTLineItem;
 class QVTTransactionEditorControlsBinder;
 class QVTTransactionEditorControllerDelegate;
@@ -151,6 +152,8 @@ protected:
 private:
     mirvo::UserDefaults &userDefaults() const;
     void connectView();
+    // -- register drag and drop: the view's drag starts a drag of the line item.
+    void dragLineItem(QMouseEvent *event);
     bool attachmentEditorIsOpen() const;
     bool isEditingField(QWidget *widget) const;
     bool isEditingEvent(QWidget *widget, QEvent *event) const;

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QMimeData>
+#include <QPixmap>
+
+#include <memory>
+
 class QMenu;
 class QVTLineItem;
 class QVTStatement;
@@ -28,4 +33,13 @@ public:
     virtual void objectDidBeginEditing(QVTTransactionEditorController *) { }
     virtual void objectDidEndEditing(QVTTransactionEditorController *) { }
     virtual QMenu *contextualMenuForTransactionEditorController(QVTTransactionEditorController *) { return nullptr; }
+
+    // -- register drag and drop: the user drags the edited transaction out
+    // of the editor. Its picture (null: none) and its drag data (null: no drag).
+    virtual QPixmap dragImageForLineItem(QVTTransactionEditorController *, QVTLineItem *) { return {}; }
+    virtual std::unique_ptr<QMimeData> pasteboardForDraggedLineItem(QVTTransactionEditorController *, QVTLineItem *)
+    {
+        return nullptr;
+    }
+    // -- end register drag and drop
 };
