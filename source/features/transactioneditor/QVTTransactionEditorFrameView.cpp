@@ -17,6 +17,7 @@
 #include "locale/DateFormatter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -599,13 +600,20 @@ void QVTTransactionEditorFrameView::keyPressEvent(QKeyEvent *event)
 void QVTTransactionEditorFrameView::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
+    m_dragPressPosition = event->button() == Qt::LeftButton ? std::optional<QPoint>(event->position().toPoint())
+                                                           : std::nullopt;
     event->accept();
 }
 
 void QVTTransactionEditorFrameView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->buttons() & Qt::LeftButton)
-        Q_EMIT mouseDragged(event);
+    // A drag replaces the clipboard: a click that wobbles a pixel must not.
+    if (!(event->buttons() & Qt::LeftButton) || !m_dragPressPosition)
+        return;
+    if ((event->position().toPoint() - *m_dragPressPosition).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_dragPressPosition.reset();
+    Q_EMIT mouseDragged(event);
 }
 
 void QVTTransactionEditorFrameView::focusInEvent(QFocusEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "QVTTransactionEditorCompletionSource.h"
 #include "QVTTransactionEditorLayoutHelper.h"
 #include "QVTTransactionEditorPopUpButton.h"
@@ -156,6 +158,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    std::optional<QPoint> m_dragPressPosition;
+
     void makeControls();
     void connectField(QLineEdit *field);
     void connectPopUp(QVTTransactionEditorPopUpButton *popUp);

@@ -419,12 +419,18 @@ TEST_F(RegisterDragAndDropTest, DraggingTheEditedTransactionPutsItsTwoFormsOnThe
     QGuiApplication::clipboard()->setText(QStringLiteral("what was copied before"));
 
     QWidget *editorView = editor->view();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(300, 30), editorView->mapToGlobal(QPointF(300, 30)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(editorView, &press);
-    QMouseEvent move(QEvent::MouseMove, QPointF(340, 32), editorView->mapToGlobal(QPointF(340, 32)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(editorView, &move);
+    const auto pressAndMoveTo = [editorView](QPointF to) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(300, 30), editorView->mapToGlobal(QPointF(300, 30)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editorView, &press);
+        QMouseEvent move(QEvent::MouseMove, to, editorView->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(editorView, &move);
+    };
+    // A click that wobbles by less than the drag distance is no drag.
+    pressAndMoveTo(QPointF(301, 31));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("what was copied before"));
+    pressAndMoveTo(QPointF(340, 32));
 
     const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(clipboard);
