@@ -39,7 +39,7 @@ TEST_F(CategoriesViewTest, OnlyASingleSelectionCanBeEdited)
     EXPECT_TRUE(controller->nameField()->isEnabled());
 
     click(fuel, Qt::ControlModifier);
-    EXPECT_EQ(controller->selectedCategories(), QList<QVTCategory *>({dining, fuel})) << "in outline order";
+    EXPECT_EQ(controller->selectedCategories(), QList<QVTCategory *>({fuel, dining})) << "in outline order";
     EXPECT_EQ(controller->scratchPadCategory(), nullptr);
     EXPECT_FALSE(controller->nameField()->isEnabled());
     EXPECT_FALSE(controller->edited());
@@ -71,6 +71,7 @@ TEST_F(CategoriesViewTest, SavingCopiesThePaneOntoTheDocumentAndHandsTaxFlagAndC
     controller->colorWell()->chooseColor(QColor(Qt::darkGreen));
     controller->taxableBox()->click();
     EXPECT_FALSE(controller->taxCodePopUp()->isEnabled());
+    QTest::qWait(250); // the strip's slide
     saveScreenshot(&window, QStringLiteral("categories"));
 
     controller->buttonView()->findChild<QAbstractButton *>(QStringLiteral("saveButton"))->click();

@@ -60,6 +60,7 @@ TEST_F(CategoryCommandsViewTest, ADropOnEmptySpaceGoesTopLevelAndOfTwoTheClashin
     EXPECT_EQ(dining->fullName(), QStringLiteral("Salary:Dining"));
     EXPECT_EQ(fuel->fullName(), QStringLiteral("Salary:Fuel"));
     EXPECT_TRUE(presented.errors.isEmpty());
+    settle();
     EXPECT_FALSE(drop({fuel}, nullptr)) << "a top-level Fuel exists";
     ASSERT_EQ(presented.errors.size(), 1);
     EXPECT_EQ(presented.errors.first().code(), 2);
