@@ -2,7 +2,6 @@
 target_sources(mirvo_categories PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTCategoriesView.h ${CMAKE_CURRENT_LIST_DIR}/QVTCategoriesView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTCategoriesViewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTCategoriesViewController.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/QVTCategoryOutlineModel.h ${CMAKE_CURRENT_LIST_DIR}/QVTCategoryOutlineModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTCategoryOutlineView.h ${CMAKE_CURRENT_LIST_DIR}/QVTCategoryOutlineView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTCategoryColorWell.h ${CMAKE_CURRENT_LIST_DIR}/QVTCategoryColorWell.cpp
 )
