@@ -72,9 +72,9 @@ QItemSelectionModel::SelectionFlags QVTCategoryOutlineView::selectionCommand(con
                                                                              const QEvent *event) const
 {
     const QItemSelectionModel::SelectionFlags flags = QTreeView::selectionCommand(index, event);
-    // Only the user's own changes are asked about; the view's programmatic
-    // ones come without an event.
-    if (!event || !m_selectionShouldChange || !changesSelection(index, flags))
+    // Clicks, arrow keys and type-to-select all come this way; the
+    // controller's own selecting goes to the selection model directly.
+    if (!m_selectionShouldChange || !changesSelection(index, flags))
         return flags;
     return m_selectionShouldChange() ? flags : QItemSelectionModel::NoUpdate;
 }

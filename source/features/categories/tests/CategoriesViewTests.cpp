@@ -114,6 +114,10 @@ TEST_F(CategoriesViewTest, ClickingAnotherCategoryWithEditsKeepsTheSelectionAndA
     answer(ask, QStringLiteral("Cancel"));
     EXPECT_TRUE(controller->edited());
     EXPECT_EQ(controller->nameField()->text(), QStringLiteral("Eating Out"));
+    QCoreApplication::processEvents();
+    outline()->keyboardSearch(QStringLiteral("Salary"));
+    EXPECT_EQ(controller->selectedCategories(), QList<QVTCategory *>({dining})) << "type-to-select asks too";
+    answer(sheet(QStringLiteral("saveChangesSheet")), QStringLiteral("Cancel"));
 
     click(fuel);
     EXPECT_EQ(controller->selectedCategories(), QList<QVTCategory *>({dining}));
