@@ -317,12 +317,7 @@ QWidget *QVTCategoriesViewController::makeView()
     });
     connect(noColorButton, &QPushButton::clicked, this, [this] { m_colorWell->chooseColor(QColor()); });
     connect(chooseImageButton, &QPushButton::clicked, this, &QVTCategoriesViewController::chooseImageFile);
-    connect(clearImageButton, &QPushButton::clicked, this, [this] {
-        if (!m_scratchPadCategory)
-            return;
-        setSelectedCategoryImage(QImage());
-        valueChanged();
-    });
+    connect(clearImageButton, &QPushButton::clicked, this, [this] { chooseImage(QImage()); });
     connect(taxCodesButton, &QPushButton::clicked, this, &QVTCategoriesViewController::showTaxCodes);
 
     m_canChangeSelection = true;
@@ -585,6 +580,14 @@ void QVTCategoriesViewController::chooseImageFile()
         QVTUserInteraction::current().beep();
         return;
     }
+    chooseImage(image);
+}
+
+void QVTCategoriesViewController::chooseImage(const QImage &image)
+{
+    // Only the one selected category can be edited.
+    if (!m_scratchPadCategory)
+        return;
     setSelectedCategoryImage(image);
     valueChanged();
 }

@@ -78,6 +78,9 @@ public:
     QVTCategory *scratchPadCategory() const { return m_scratchPadCategory; }
     QImage selectedCategoryImage() const { return m_selectedCategoryImage; }
     void setSelectedCategoryImage(const QImage &image);
+    // What the image well does with a chosen image (null: cleared): shows
+    // it and marks the pane edited. The file is written by the next save.
+    void chooseImage(const QImage &image);
 
     bool edited() const { return m_edited; }
     void setEdited(bool edited);

@@ -176,6 +176,41 @@ TEST_F(CategoriesViewTest, ARefusedSaveIsPresentedAndLeavesNothingBehindToFailTh
     EXPECT_TRUE(reopen()->categoryForFullName(QStringLiteral("Auto:Petrol")));
 }
 
+TEST_F(CategoriesViewTest, AChosenImageIsWrittenOnlyOnceTheValuesWereSaved)
+{
+    showView();
+    QImage picture(8, 6, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QString group = package->packageURLForFileName(QString(), QString::fromLatin1(kQVTCategoryImagesGroup), true);
+    auto imageFiles = [&] { return QDir(group).entryList(QDir::Files); };
+
+    click(fuel);
+    cat("Auto:Parking");
+    saveDocument();
+    settle();
+    typeName(QStringLiteral("Parking"));
+    controller->chooseImage(picture);
+    EXPECT_TRUE(controller->edited());
+    controller->save();
+    EXPECT_EQ(presented.errors.size(), 1);
+    EXPECT_TRUE(imageFiles().isEmpty()) << "a refused save writes no image";
+    EXPECT_TRUE(controller->selectedCategoryImage().isNull());
+
+    controller->chooseImage(picture);
+    controller->save();
+    EXPECT_EQ(presented.errors.size(), 1);
+    EXPECT_EQ(imageFiles().size(), 1);
+    EXPECT_EQ(reopen()->categoryForFullName(QStringLiteral("Auto:Fuel"))->image().size(), QSize(8, 6));
+
+    controller->chooseImage(QImage());
+    controller->save();
+    EXPECT_TRUE(reopen()->categoryForFullName(QStringLiteral("Auto:Fuel"))->image().isNull());
+
+    controller->selectCategories({fuel, salary});
+    controller->chooseImage(picture);
+    EXPECT_FALSE(controller->edited()) << "no image for several categories";
+}
+
 TEST_F(CategoriesViewTest, ChangesMadeElsewhereShowWithoutAnyActionHere)
 {
     showView();
