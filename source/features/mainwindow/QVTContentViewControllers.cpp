@@ -1,6 +1,7 @@
 #include "QVTContentViewControllers.h"
 
 #include "QVTAccountViewController.h"
+#include "QVTCategoriesViewController.h" // categories content view
 #include "QVTMainSourceListModel.h"
 
 #include "primary/QVTAccountModelErrors.h"
@@ -32,8 +33,8 @@ std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeContentViewController(cons
     switch (item.kind) {
     case QVTSourceListItemKind::Account:
         return qvtMakeAccountContentViewController(item.account);
-    case QVTSourceListItemKind::Categories:
-        return std::make_unique<QVTPendingContentViewController>(item.title, QStringLiteral("Categories"), true);
+    case QVTSourceListItemKind::Categories: // categories content view
+        return std::make_unique<QVTCategoriesViewController>();
     case QVTSourceListItemKind::Securities:
         return std::make_unique<QVTPendingContentViewController>(item.title, QStringLiteral("Securities"), true);
     case QVTSourceListItemKind::TransactionTemplates:
