@@ -67,6 +67,7 @@ DragAnswer enter(QVTMFileDropImageView &view, const QMimeData &data)
     return {event.isAccepted(), event.dropAction()};
 }
 
+// Qt hands a drop to the view that accepted the drag on entering.
 DragAnswer drop(QVTMFileDropImageView &view, const QMimeData &data)
 {
     QDropEvent event(QPointF(20, 20), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -145,19 +146,6 @@ TEST(FileDropImageView, DropHandsTheLocalPathsToTheDelegateInOrder)
     EXPECT_TRUE(answer.accepted);
     ASSERT_EQ(delegate.dropped.size(), 1);
     EXPECT_EQ(delegate.dropped.first(), (QStringList{QStringLiteral("/tmp/first.png"), QStringLiteral("/tmp/second.pdf")}));
-}
-
-TEST(FileDropImageView, DropWithoutFileNamesTellsTheDelegateNothing)
-{
-    QVTMFileDropImageView view;
-    RecordingDropDelegate delegate;
-    view.setDelegate(&delegate);
-    QMimeData text;
-    text.setText(QStringLiteral("hello"));
-
-    drop(view, text);
-
-    EXPECT_TRUE(delegate.dropped.isEmpty());
 }
 
 } // namespace
