@@ -16,6 +16,7 @@ class QCheckBox;
 class QVTRegisterOverlayText;
 class QVTStatement;
 class QVTTransactionEditorController;
+class QVTTransactionEditorAttachmentEditing; // -- attachments
 class QVTTransactionTableHeaderView;
 class QVTTransactionTableModel;
 class QVTTransactionTableOverlayView;
@@ -159,4 +160,6 @@ private:
     bool m_placingEditor = false;
     std::vector<mirvo::ObserverToken> m_defaultsObservers;
     std::unique_ptr<QVTRegisterOverlayText> m_overlayText;
+    // -- attachments: the editor's picture opens the attachment editor.
+    std::unique_ptr<QVTTransactionEditorAttachmentEditing> m_attachmentEditing;
 };
