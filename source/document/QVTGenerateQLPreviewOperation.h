@@ -36,7 +36,7 @@ public:
     // null image when it cannot. Runs on worker threads.
     using ThumbnailMaker = std::function<QImage(const QString &path, const QSizeF &bounds)>;
 
-    static constexpr QSize kPreviewSize{256, 256};
+    static constexpr QSize kPreviewSize { 256, 256 };
 
     // Thumbnails of the pictures QImageReader reads.
     QVTGenerateQLPreviewOperation();

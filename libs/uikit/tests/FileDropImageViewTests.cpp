@@ -61,10 +61,10 @@ struct DragAnswer
 
 DragAnswer enter(QVTMFileDropImageView &view, const QMimeData &data)
 {
-    QDragEnterEvent event(QPoint(20, 20), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton,
-                          Qt::NoModifier);
+    QDragEnterEvent event(
+        QPoint(20, 20), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &event);
-    return {event.isAccepted(), event.dropAction()};
+    return { event.isAccepted(), event.dropAction() };
 }
 
 // Qt hands a drop to the view that accepted the drag on entering.
@@ -72,7 +72,7 @@ DragAnswer drop(QVTMFileDropImageView &view, const QMimeData &data)
 {
     QDropEvent event(QPointF(20, 20), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &event);
-    return {event.isAccepted(), event.dropAction()};
+    return { event.isAccepted(), event.dropAction() };
 }
 
 TEST(FileDropImageView, FileDragIsAcceptedAsACopyOnceTheDelegateAgrees)
@@ -80,7 +80,7 @@ TEST(FileDropImageView, FileDragIsAcceptedAsACopyOnceTheDelegateAgrees)
     QVTMFileDropImageView view;
     RecordingDropDelegate delegate;
     view.setDelegate(&delegate);
-    const QStringList paths{QStringLiteral("/tmp/receipt.pdf"), QStringLiteral("/tmp/scan 2.png")};
+    const QStringList paths { QStringLiteral("/tmp/receipt.pdf"), QStringLiteral("/tmp/scan 2.png") };
 
     const DragAnswer answer = enter(view, *fileData(paths));
 
@@ -97,7 +97,7 @@ TEST(FileDropImageView, DelegateVetoRefusesTheDrag)
     delegate.accept = false;
     view.setDelegate(&delegate);
 
-    EXPECT_FALSE(enter(view, *fileData({QStringLiteral("/tmp/a.txt")})).accepted);
+    EXPECT_FALSE(enter(view, *fileData({ QStringLiteral("/tmp/a.txt") })).accepted);
     EXPECT_EQ(delegate.asked.size(), 1);
 }
 
@@ -114,9 +114,9 @@ TEST(FileDropImageView, DragWithoutFileNamesIsRefusedWithoutAskingTheDelegate)
     image.fill(Qt::red);
     picture.setImageData(image);
     QMimeData webLink;
-    webLink.setUrls({QUrl(QStringLiteral("https://example.com/a.pdf"))});
+    webLink.setUrls({ QUrl(QStringLiteral("https://example.com/a.pdf")) });
 
-    for (const QMimeData *data : {&text, &picture, &webLink})
+    for (const QMimeData *data : { &text, &picture, &webLink })
         EXPECT_FALSE(enter(view, *data).accepted) << data->formats().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(delegate.asked.isEmpty());
 }
@@ -126,10 +126,10 @@ TEST(FileDropImageView, DelegateThatDoesNotAskAcceptsEveryFileDrag)
     QVTMFileDropImageView view;
     DropOnlyDelegate delegate;
     view.setDelegate(&delegate);
-    EXPECT_TRUE(enter(view, *fileData({QStringLiteral("/tmp/anything.bin")})).accepted);
+    EXPECT_TRUE(enter(view, *fileData({ QStringLiteral("/tmp/anything.bin") })).accepted);
 
     QVTMFileDropImageView withoutDelegate;
-    EXPECT_TRUE(enter(withoutDelegate, *fileData({QStringLiteral("/tmp/anything.bin")})).accepted);
+    EXPECT_TRUE(enter(withoutDelegate, *fileData({ QStringLiteral("/tmp/anything.bin") })).accepted);
 }
 
 TEST(FileDropImageView, DropHandsTheLocalPathsToTheDelegateInOrder)
@@ -137,7 +137,7 @@ TEST(FileDropImageView, DropHandsTheLocalPathsToTheDelegateInOrder)
     QVTMFileDropImageView view;
     RecordingDropDelegate delegate;
     view.setDelegate(&delegate);
-    auto data = fileData({QStringLiteral("/tmp/first.png"), QStringLiteral("/tmp/second.pdf")});
+    auto data = fileData({ QStringLiteral("/tmp/first.png"), QStringLiteral("/tmp/second.pdf") });
     data->setUrls(data->urls() << QUrl(QStringLiteral("https://example.com/x.png")));
 
     ASSERT_TRUE(enter(view, *data).accepted);
@@ -145,7 +145,8 @@ TEST(FileDropImageView, DropHandsTheLocalPathsToTheDelegateInOrder)
 
     EXPECT_TRUE(answer.accepted);
     ASSERT_EQ(delegate.dropped.size(), 1);
-    EXPECT_EQ(delegate.dropped.first(), (QStringList{QStringLiteral("/tmp/first.png"), QStringLiteral("/tmp/second.pdf")}));
+    EXPECT_EQ(delegate.dropped.first(),
+        (QStringList { QStringLiteral("/tmp/first.png"), QStringLiteral("/tmp/second.pdf") }));
 }
 
 } // namespace

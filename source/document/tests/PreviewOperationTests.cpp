@@ -61,8 +61,8 @@ protected:
         return path;
     }
 
-    std::shared_ptr<QVTGenerateQLPreviewOperation> operationFor(const QString &path,
-                                                                QVTGenerateQLPreviewOperation::ThumbnailMaker maker = {})
+    std::shared_ptr<QVTGenerateQLPreviewOperation> operationFor(
+        const QString &path, QVTGenerateQLPreviewOperation::ThumbnailMaker maker = {})
     {
         auto operation = std::make_shared<QVTGenerateQLPreviewOperation>(std::move(maker));
         operation->setFileURL(QUrl::fromLocalFile(path));
@@ -124,8 +124,8 @@ TEST_F(PreviewOperationTest, ThumbnailMakerGivenIsUsed)
 {
     QImage made(12, 7, QImage::Format_ARGB32);
     made.fill(Qt::green);
-    auto operation = operationFor(writeText(QStringLiteral("scan.pdf")),
-                                  [made](const QString &, const QSizeF &) { return made; });
+    auto operation =
+        operationFor(writeText(QStringLiteral("scan.pdf")), [made](const QString &, const QSizeF &) { return made; });
     queue.addOperation(operation);
     runToTheEnd(operation);
 
@@ -149,14 +149,14 @@ TEST_F(PreviewOperationTest, CancelledWhileTheThumbnailIsMadeDeliversNothing)
     std::condition_variable changed;
     bool started = false;
     bool released = false;
-    auto operation = operationFor(writePicture(QStringLiteral("b.png"), QSize(20, 20)),
-                                  [&](const QString &path, const QSizeF &bounds) {
-                                      std::unique_lock lock(mutex);
-                                      started = true;
-                                      changed.notify_all();
-                                      changed.wait(lock, [&] { return released; });
-                                      return QVTGenerateQLPreviewOperation::pictureThumbnail(path, bounds);
-                                  });
+    auto operation = operationFor(
+        writePicture(QStringLiteral("b.png"), QSize(20, 20)), [&](const QString &path, const QSizeF &bounds) {
+            std::unique_lock lock(mutex);
+            started = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+            return QVTGenerateQLPreviewOperation::pictureThumbnail(path, bounds);
+        });
     queue.addOperation(operation);
     {
         std::unique_lock lock(mutex);

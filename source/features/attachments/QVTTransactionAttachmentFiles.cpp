@@ -92,8 +92,9 @@ QString sanitizedComponent(const QString &text, int maxUtf8Bytes)
     }
     // Cut whole characters (a surrogate pair is one) until the bytes fit.
     while (out.toUtf8().size() > maxUtf8Bytes) {
-        const qsizetype cut = out.size() >= 2 && out.at(out.size() - 1).isLowSurrogate()
-                && out.at(out.size() - 2).isHighSurrogate() ? 2 : 1;
+        const qsizetype cut =
+            out.size() >= 2 && out.at(out.size() - 1).isLowSurrogate() && out.at(out.size() - 2).isHighSurrogate() ? 2
+                                                                                                                   : 1;
         out.chop(cut);
     }
     return out;
@@ -101,8 +102,8 @@ QString sanitizedComponent(const QString &text, int maxUtf8Bytes)
 
 QString storedFileName(const QString &displayName, const QString &sourcePath, const QString &uniqueId)
 {
-    QString name = sanitizedComponent(deletingPathExtension(displayName), kMaxBaseNameBytes) + QLatin1Char(' ')
-        + sanitizedComponent(uniqueId, 40);
+    QString name = sanitizedComponent(deletingPathExtension(displayName), kMaxBaseNameBytes) + QLatin1Char(' ') +
+        sanitizedComponent(uniqueId, 40);
     const QString extension = sanitizedComponent(pathExtension(sourcePath), kMaxExtensionBytes);
     if (!extension.isEmpty())
         name += QLatin1Char('.') + extension;
@@ -123,15 +124,15 @@ QString pathForFileID(QVTAccountsPackage &package, const QString &fileID)
     return package.packageURLForFileName(fileID, groupName(), false);
 }
 
-bool copyFileIntoGroup(QVTAccountsPackage &package, const QString &sourcePath, const QString &storedName,
-                       mirvo::Error *error)
+bool copyFileIntoGroup(
+    QVTAccountsPackage &package, const QString &sourcePath, const QString &storedName, mirvo::Error *error)
 {
     const QFileInfo source(sourcePath);
     if (!source.exists()) {
-        mirvo::setError(error, fileError(kFileReadNoSuchFileError,
-                                         qvtLocalizedString(QStringLiteral("The file “%1” can no longer be found."))
-                                             .arg(source.fileName()),
-                                         sourcePath));
+        mirvo::setError(error,
+            fileError(kFileReadNoSuchFileError,
+                qvtLocalizedString(QStringLiteral("The file “%1” can no longer be found.")).arg(source.fileName()),
+                sourcePath));
         return false;
     }
     const QString destination =
@@ -151,10 +152,10 @@ bool copyFileIntoGroup(QVTAccountsPackage &package, const QString &sourcePath, c
             QFile::remove(destination);
     }
     qCWarning(qvtfLogCategory).noquote() << "couldn't copy file at path" << sourcePath << "(" + reason + ")";
-    mirvo::setError(error, fileError(kFileWriteUnknownError,
-                                     qvtLocalizedString(QStringLiteral("The file “%1” could not be attached."))
-                                         .arg(source.fileName()),
-                                     sourcePath));
+    mirvo::setError(error,
+        fileError(kFileWriteUnknownError,
+            qvtLocalizedString(QStringLiteral("The file “%1” could not be attached.")).arg(source.fileName()),
+            sourcePath));
     if (error)
         error->setUserInfoValue(QString::fromLatin1(mirvo::kLocalizedFailureReasonErrorKey), reason);
     return false;

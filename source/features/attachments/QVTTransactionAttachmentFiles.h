@@ -42,7 +42,7 @@ QString pathForFileID(QVTAccountsPackage &package, const QString &fileID);
 // Copies the source file into the folder (made when missing) under
 // `storedName`. On failure nothing is left under that name and the error
 // says why.
-bool copyFileIntoGroup(QVTAccountsPackage &package, const QString &sourcePath, const QString &storedName,
-                       mirvo::Error *error);
+bool copyFileIntoGroup(
+    QVTAccountsPackage &package, const QString &sourcePath, const QString &storedName, mirvo::Error *error);
 
 } // namespace QVTTransactionAttachmentFiles

@@ -20,13 +20,16 @@ class QVTTransactionEditorAttachmentEditing : public QObject, public QVTTransact
 public:
     // Watches the editor's picture; `thumbnailMaker` makes the previews
     // (empty: pictures only).
-    explicit QVTTransactionEditorAttachmentEditing(QVTTransactionEditorController &editor,
-                                                   QVTGenerateQLPreviewOperation::ThumbnailMaker thumbnailMaker = {});
+    explicit QVTTransactionEditorAttachmentEditing(
+        QVTTransactionEditorController &editor, QVTGenerateQLPreviewOperation::ThumbnailMaker thumbnailMaker = {});
     // Closes an open attachment editor without saving.
     ~QVTTransactionEditorAttachmentEditing() override;
 
     // The attachment editor, while one is open.
-    QVTTransactionFileAttachmentEditorWindowController *fileAttachmentEditorController() const { return m_fileAttachmentEditor; }
+    QVTTransactionFileAttachmentEditorWindowController *fileAttachmentEditorController() const
+    {
+        return m_fileAttachmentEditor;
+    }
 
     // Runs on each attachment editor before it is shown (the host or a test
     // sets its panels).
@@ -35,9 +38,9 @@ public:
     // The picture was double-clicked at `point`, in its window's coordinates.
     void imageViewDidDoubleClickAtPoint(const QPointF &point);
 
-    void transactionFileAttachmentEditorControllerDidCommitChanges(QVTTransactionFileAttachmentEditorWindowController *editor,
-                                                                   bool committed,
-                                                                   QVTTransactionFileAttachment *fileAttachment) override;
+    void transactionFileAttachmentEditorControllerDidCommitChanges(
+        QVTTransactionFileAttachmentEditorWindowController *editor, bool committed,
+        QVTTransactionFileAttachment *fileAttachment) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

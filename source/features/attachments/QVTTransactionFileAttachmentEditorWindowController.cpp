@@ -50,7 +50,7 @@ QImage takePicture(QWidget *parent)
 {
     const QImage clipboardImage = QApplication::clipboard()->image();
     QMessageBox box(QMessageBox::Question, qvtEditorText("Transaction Image"),
-                    qvtEditorText("Where should the picture come from?"), QMessageBox::NoButton, parent);
+        qvtEditorText("Where should the picture come from?"), QMessageBox::NoButton, parent);
     QPushButton *paste = box.addButton(qvtEditorText("Paste Picture"), QMessageBox::AcceptRole);
     paste->setEnabled(!clipboardImage.isNull());
     QPushButton *file = box.addButton(qvtEditorText("Choose Picture File…"), QMessageBox::ActionRole);
@@ -64,8 +64,7 @@ QImage takePicture(QWidget *parent)
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
-    const QString path = QFileDialog::getOpenFileName(
-        parent, qvtEditorText("Transaction Image"), QString(),
+    const QString path = QFileDialog::getOpenFileName(parent, qvtEditorText("Transaction Image"), QString(),
         qvtEditorText("Pictures") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
     return path.isEmpty() ? QImage() : QImage(path);
 }
@@ -87,7 +86,8 @@ QVTTransactionFileAttachmentEditorWindowController::~QVTTransactionFileAttachmen
         m_operationQueue->cancelAllOperations();
 }
 
-QVTTransactionFileAttachmentEditorDelegate *QVTTransactionFileAttachmentEditorWindowController::attachmentDelegate() const
+QVTTransactionFileAttachmentEditorDelegate *
+QVTTransactionFileAttachmentEditorWindowController::attachmentDelegate() const
 {
     return dynamic_cast<QVTTransactionFileAttachmentEditorDelegate *>(delegate());
 }
@@ -95,8 +95,8 @@ QVTTransactionFileAttachmentEditorDelegate *QVTTransactionFileAttachmentEditorWi
 void QVTTransactionFileAttachmentEditorWindowController::reportCommit(bool committed)
 {
     if (QVTTransactionFileAttachmentEditorDelegate *receiver = attachmentDelegate())
-        receiver->transactionFileAttachmentEditorControllerDidCommitChanges(this, committed,
-                                                                            committed ? m_fileAttachment : nullptr);
+        receiver->transactionFileAttachmentEditorControllerDidCommitChanges(
+            this, committed, committed ? m_fileAttachment : nullptr);
 }
 
 // --- opening ------------------------------------------------------------------
@@ -134,8 +134,8 @@ void QVTTransactionFileAttachmentEditorWindowController::setupScratchPadForFileA
     updateIconForFileAtPath(QString());
 }
 
-void QVTTransactionFileAttachmentEditorWindowController::showAccountEditorForWindow(QWidget *parentWindow,
-                                                                                    const QPointF &point)
+void QVTTransactionFileAttachmentEditorWindowController::showAccountEditorForWindow(
+    QWidget *parentWindow, const QPointF &point)
 {
     m_parentWindow = parentWindow;
     setupScratchPadForFileAttachment(m_fileAttachment);
@@ -164,8 +164,8 @@ void QVTTransactionFileAttachmentEditorWindowController::chooseFile()
     setBufferName(QFileInfo(path).fileName());
 }
 
-void QVTTransactionFileAttachmentEditorWindowController::fileDropImageViewDidAcceptDraggedFiles(QVTMFileDropImageView *,
-                                                                                                const QStringList &paths)
+void QVTTransactionFileAttachmentEditorWindowController::fileDropImageViewDidAcceptDraggedFiles(
+    QVTMFileDropImageView *, const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
@@ -224,13 +224,13 @@ void QVTTransactionFileAttachmentEditorWindowController::openWithFinder()
 QString QVTTransactionFileAttachmentEditorWindowController::temporaryFolderPath()
 {
     if (!m_temporaryFolder)
-        m_temporaryFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/mirvo-attachment-XXXXXX"));
+        m_temporaryFolder =
+            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/mirvo-attachment-XXXXXX"));
     return m_temporaryFolder->isValid() ? m_temporaryFolder->path() : QString();
 }
 
-QString QVTTransactionFileAttachmentEditorWindowController::writeTemporaryPicture(const QImage &picture,
-                                                                                  const QString &fileName,
-                                                                                  mirvo::Error *error)
+QString QVTTransactionFileAttachmentEditorWindowController::writeTemporaryPicture(
+    const QImage &picture, const QString &fileName, mirvo::Error *error)
 {
     const QString folder = temporaryFolderPath();
     const QString path = folder.isEmpty() ? QString() : QDir(folder).filePath(fileName);
@@ -240,8 +240,9 @@ QString QVTTransactionFileAttachmentEditorWindowController::writeTemporaryPictur
         if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
             return path;
     }
-    mirvo::setError(error, mirvo::Error(QStringLiteral("NSCocoaErrorDomain"), 512,
-                                        qvtLocalizedString(QStringLiteral("The picture could not be kept for the attachment."))));
+    mirvo::setError(error,
+        mirvo::Error(QStringLiteral("NSCocoaErrorDomain"), 512,
+            qvtLocalizedString(QStringLiteral("The picture could not be kept for the attachment."))));
     return QString();
 }
 
@@ -300,7 +301,8 @@ void QVTTransactionFileAttachmentEditorWindowController::showBuffer()
     if (m_nameField)
         m_nameField->setText(m_scratchPadFileAttachment ? m_scratchPadFileAttachment->name() : QString());
     if (m_displayImageCheckBox)
-        m_displayImageCheckBox->setChecked(m_scratchPadFileAttachment && m_scratchPadFileAttachment->useAsDisplayImage());
+        m_displayImageCheckBox->setChecked(
+            m_scratchPadFileAttachment && m_scratchPadFileAttachment->useAsDisplayImage());
     if (m_imageView)
         m_imageView->setImage(m_fileIcon);
     updateControls();
@@ -318,8 +320,8 @@ void QVTTransactionFileAttachmentEditorWindowController::updateControls()
     if (m_deleteButton)
         m_deleteButton->setEnabled(m_hasAttachmentToEdit);
     if (m_openButton)
-        m_openButton->setEnabled(m_fileAttachment && accountsPackage() && !m_deleteOnSave
-                                 && !Files::pathForFileID(*accountsPackage(), m_fileAttachment->fileID()).isEmpty());
+        m_openButton->setEnabled(m_fileAttachment && accountsPackage() && !m_deleteOnSave &&
+            !Files::pathForFileID(*accountsPackage(), m_fileAttachment->fileID()).isEmpty());
 }
 
 QWidget *QVTTransactionFileAttachmentEditorWindowController::loadContentView()
@@ -335,7 +337,8 @@ QWidget *QVTTransactionFileAttachmentEditorWindowController::loadContentView()
     m_imageView->setToolTip(qvtEditorText("Drop a file here to attach it"));
     layout->addWidget(m_imageView, 1);
 
-    const auto button = [this](const char *title, const char *name, void (QVTTransactionFileAttachmentEditorWindowController::*action)()) {
+    const auto button = [this](const char *title, const char *name,
+                            void (QVTTransactionFileAttachmentEditorWindowController::*action)()) {
         auto *b = new QPushButton(qvtEditorText(title));
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
@@ -343,14 +346,18 @@ QWidget *QVTTransactionFileAttachmentEditorWindowController::loadContentView()
         return b;
     };
     auto *fileButtons = new QHBoxLayout;
-    fileButtons->addWidget(button("Choose…", "chooseFileButton", &QVTTransactionFileAttachmentEditorWindowController::chooseFile));
-    fileButtons->addWidget(button("Picture…", "pictureTakerButton", &QVTTransactionFileAttachmentEditorWindowController::pictureTaker));
+    fileButtons->addWidget(
+        button("Choose…", "chooseFileButton", &QVTTransactionFileAttachmentEditorWindowController::chooseFile));
+    fileButtons->addWidget(
+        button("Picture…", "pictureTakerButton", &QVTTransactionFileAttachmentEditorWindowController::pictureTaker));
     m_flipButton = button("Flip", "flipImageButton", &QVTTransactionFileAttachmentEditorWindowController::flipImage);
     fileButtons->addWidget(m_flipButton);
     fileButtons->addStretch();
-    m_openButton = button("Open", "openWithFinderButton", &QVTTransactionFileAttachmentEditorWindowController::openWithFinder);
+    m_openButton =
+        button("Open", "openWithFinderButton", &QVTTransactionFileAttachmentEditorWindowController::openWithFinder);
     fileButtons->addWidget(m_openButton);
-    m_deleteButton = button("Delete", "deleteAttachmentButton", &QVTTransactionFileAttachmentEditorWindowController::deleteAttachment);
+    m_deleteButton = button(
+        "Delete", "deleteAttachmentButton", &QVTTransactionFileAttachmentEditorWindowController::deleteAttachment);
     fileButtons->addWidget(m_deleteButton);
     layout->addLayout(fileButtons);
 
@@ -395,8 +402,9 @@ QWidget *QVTTransactionFileAttachmentEditorWindowController::errorWindow()
 bool QVTTransactionFileAttachmentEditorWindowController::applyChanges(mirvo::Error *error)
 {
     if (!accountsPackage()) {
-        mirvo::setError(error, mirvo::Error(QString::fromLatin1(QVTAccountModelErrorsDomain), 0,
-                                            qvtLocalizedString(QStringLiteral("The attachment could not be made."))));
+        mirvo::setError(error,
+            mirvo::Error(QString::fromLatin1(QVTAccountModelErrorsDomain), 0,
+                qvtLocalizedString(QStringLiteral("The attachment could not be made."))));
         return false;
     }
     QVTAccountsPackage &package = *accountsPackage();
@@ -420,8 +428,9 @@ bool QVTTransactionFileAttachmentEditorWindowController::applyChanges(mirvo::Err
             attachment = m_transaction ? m_transaction->transactionFileAttachmentCreate(true) : nullptr;
             if (!attachment) {
                 package.deleteFileNameFromGroup(storedName, Files::groupName(), nullptr);
-                mirvo::setError(error, mirvo::Error(QString::fromLatin1(QVTAccountModelErrorsDomain), 0,
-                                                    qvtLocalizedString(QStringLiteral("The attachment could not be made."))));
+                mirvo::setError(error,
+                    mirvo::Error(QString::fromLatin1(QVTAccountModelErrorsDomain), 0,
+                        qvtLocalizedString(QStringLiteral("The attachment could not be made."))));
                 return false;
             }
             m_fileAttachment = attachment;

@@ -61,8 +61,8 @@ public:
     // The picture taken, or a null image when cancelled.
     using PicturePanel = std::function<QImage(QWidget *parent)>;
 
-    explicit QVTTransactionFileAttachmentEditorWindowController(std::shared_ptr<QVTAccountsPackage> accountsPackage,
-                                                                QObject *parent = nullptr);
+    explicit QVTTransactionFileAttachmentEditorWindowController(
+        std::shared_ptr<QVTAccountsPackage> accountsPackage, QObject *parent = nullptr);
     // Cancels the thumbnails being made.
     ~QVTTransactionFileAttachmentEditorWindowController() override;
 

@@ -7,7 +7,8 @@
 #include <QPalette>
 #include <QUrl>
 
-QVTMFileDropImageView::QVTMFileDropImageView(QWidget *parent) : QWidget(parent)
+QVTMFileDropImageView::QVTMFileDropImageView(QWidget *parent)
+    : QWidget(parent)
 {
     setAcceptDrops(true);
 }
@@ -91,7 +92,7 @@ void QVTMFileDropImageView::paintEvent(QPaintEvent *)
     // A sunken well, lit while an accepted drag is over it.
     const QRectF well = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     painter.setPen(QPen(m_dragAccepted ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid),
-                        m_dragAccepted ? 3.0 : 1.0));
+        m_dragAccepted ? 3.0 : 1.0));
     painter.setBrush(palette().color(QPalette::Base));
     painter.drawRoundedRect(well, 6, 6);
     if (m_image.isNull())

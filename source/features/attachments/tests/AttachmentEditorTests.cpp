@@ -70,7 +70,7 @@ TEST_F(AttachmentEditorTest, FileFromThePanelIsStoredUnderItsNameASpaceAUniqueId
     EXPECT_EQ(attachment->name(), QStringLiteral("receipt.png"));
     EXPECT_TRUE(isStoredNameFor(attachment->fileID(), QStringLiteral("receipt"), QStringLiteral("png")))
         << attachment->fileID().toStdString();
-    EXPECT_EQ(storedFiles(), QStringList{attachment->fileID()});
+    EXPECT_EQ(storedFiles(), QStringList { attachment->fileID() });
     EXPECT_EQ(contentsOf(storedPath(attachment->fileID())), contentsOf(chosenPath));
 
     // Saved with the document at once.
@@ -86,7 +86,7 @@ TEST_F(AttachmentEditorTest, DroppedFileIsNamedWithoutItsExtension)
     const QString first = sourceFile(QStringLiteral("ignored.txt"), "first");
     const QString scan = sourceFile(QStringLiteral("scan.2024.pdf"), "%PDF-1.4 not really");
     openEditor();
-    dropFilesOnEditor(*editor, {first, scan});
+    dropFilesOnEditor(*editor, { first, scan });
 
     // The last file dropped is the one taken.
     EXPECT_EQ(editor->sourceFilePath(), scan);
@@ -157,7 +157,7 @@ TEST_F(AttachmentEditorTest, ReplacingStoresTheNewFileAndRemovesThePrevious)
     EXPECT_NE(attachment->fileID(), previous);
     EXPECT_TRUE(isStoredNameFor(attachment->fileID(), QStringLiteral("new"), QStringLiteral("pdf")));
     EXPECT_EQ(attachment->name(), QStringLiteral("new.pdf"));
-    EXPECT_EQ(storedFiles(), QStringList{attachment->fileID()});
+    EXPECT_EQ(storedFiles(), QStringList { attachment->fileID() });
     EXPECT_EQ(attachmentsOnDisk().size(), 1);
 }
 
@@ -174,7 +174,7 @@ TEST_F(AttachmentEditorTest, RenamingKeepsTheStoredFile)
 
     EXPECT_EQ(transaction->fileAttachment()->name(), QStringLiteral("Drill receipt"));
     EXPECT_EQ(transaction->fileAttachment()->fileID(), fileID);
-    EXPECT_EQ(storedFiles(), QStringList{fileID});
+    EXPECT_EQ(storedFiles(), QStringList { fileID });
     const QList<StoredAttachment> onDisk = attachmentsOnDisk();
     ASSERT_EQ(onDisk.size(), 1);
     EXPECT_EQ(onDisk[0].name, QStringLiteral("Drill receipt"));
@@ -214,7 +214,7 @@ TEST_F(AttachmentEditorTest, DeleteThenChooseKeepsTheAttachmentWithTheNewFile)
     ASSERT_EQ(transaction->fileAttachment(), stored);
     EXPECT_EQ(stored->name(), QStringLiteral("invoice.pdf"));
     EXPECT_TRUE(isStoredNameFor(stored->fileID(), QStringLiteral("invoice"), QStringLiteral("pdf")));
-    EXPECT_EQ(storedFiles(), QStringList{stored->fileID()});
+    EXPECT_EQ(storedFiles(), QStringList { stored->fileID() });
     EXPECT_FALSE(QFileInfo::exists(storedPath(previous)));
 }
 
@@ -282,7 +282,8 @@ TEST_F(AttachmentEditorTest, PictureTakenIsStoredUnderTheCurrentName)
 
     QVTTransactionFileAttachment *attachment = transaction->fileAttachment();
     ASSERT_TRUE(attachment);
-    EXPECT_TRUE(isStoredNameFor(attachment->fileID(), QString(), QStringLiteral("png"))) << attachment->fileID().toStdString();
+    EXPECT_TRUE(isStoredNameFor(attachment->fileID(), QString(), QStringLiteral("png")))
+        << attachment->fileID().toStdString();
     EXPECT_EQ(QImage(storedPath(attachment->fileID())).size(), QSize(16, 8));
 }
 
@@ -330,7 +331,7 @@ TEST_F(AttachmentEditorTest, FailedCopyLeavesAStoredAttachmentAsItWas)
     EXPECT_TRUE(editor->isWindowVisible());
     EXPECT_EQ(stored->fileID(), fileID);
     EXPECT_EQ(stored->name(), QStringLiteral("receipt.png"));
-    EXPECT_EQ(storedFiles(), QStringList{fileID});
+    EXPECT_EQ(storedFiles(), QStringList { fileID });
 }
 
 TEST_F(AttachmentEditorTest, FailedDocumentSaveIsPresentedAndKeepsThePreviousFile)
@@ -365,11 +366,13 @@ TEST_F(AttachmentEditorTest, TypedNameThatLooksLikeAPathStaysInTheAttachmentFold
     QVTTransactionFileAttachment *attachment = transaction->fileAttachment();
     ASSERT_TRUE(attachment);
     EXPECT_EQ(attachment->name(), QStringLiteral("../../escape"));
-    EXPECT_TRUE(QVTTransactionAttachmentFiles::isDirectFileName(attachment->fileID())) << attachment->fileID().toStdString();
+    EXPECT_TRUE(QVTTransactionAttachmentFiles::isDirectFileName(attachment->fileID()))
+        << attachment->fileID().toStdString();
     EXPECT_FALSE(attachment->fileID().startsWith(QLatin1Char('.')));
-    EXPECT_EQ(storedFiles(), QStringList{attachment->fileID()});
-    for (const QString &folder : {documentPath(), documentPath() + QStringLiteral("/.."), sourcesPath()})
-        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*escape*")}, QDir::Files), QStringList()) << folder.toStdString();
+    EXPECT_EQ(storedFiles(), QStringList { attachment->fileID() });
+    for (const QString &folder : { documentPath(), documentPath() + QStringLiteral("/.."), sourcesPath() })
+        EXPECT_EQ(QDir(folder).entryList({ QStringLiteral("*escape*") }, QDir::Files), QStringList())
+            << folder.toStdString();
 }
 
 class ForeignFileIDTest : public AttachmentEditorTest, public ::testing::WithParamInterface<const char *>
@@ -390,7 +393,7 @@ TEST_P(ForeignFileIDTest, IsNeverOpenedShownOrRemoved)
     // name the package reduces it to.
     const QString beside = QDir(documentPath()).filePath(QStringLiteral("x"));
     const QString reduced = storedPath(QString(fileID).replace(QLatin1Char('/'), QLatin1Char('_')));
-    for (const QString &path : {beside, reduced}) {
+    for (const QString &path : { beside, reduced }) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("someone else's");

@@ -18,28 +18,28 @@ class StoredFileNameTest : public ::testing::TestWithParam<StoredNameCase>
 TEST_P(StoredFileNameTest, IsOneHarmlessComponent)
 {
     const StoredNameCase &c = GetParam();
-    const QString stored = Files::storedFileName(QString::fromUtf8(c.displayName), QString::fromUtf8(c.sourcePath),
-                                                 QStringLiteral("UUID"));
+    const QString stored = Files::storedFileName(
+        QString::fromUtf8(c.displayName), QString::fromUtf8(c.sourcePath), QStringLiteral("UUID"));
     EXPECT_EQ(stored.toStdString(), std::string(c.expected));
     EXPECT_TRUE(Files::isDirectFileName(stored));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, StoredFileNameTest,
-    ::testing::Values(StoredNameCase{"receipt.png", "/in/receipt.png", "receipt UUID.png"},
-                      StoredNameCase{"receipt", "/in/receipt.png", "receipt UUID.png"},
-                      // Only the last extension goes; the source's is used.
-                      StoredNameCase{"archive.tar.gz", "/in/scan.PDF", "archive.tar UUID.PDF"},
-                      StoredNameCase{"", "/in/picture.png", " UUID.png"},
-                      StoredNameCase{"notes", "/in/README", "notes UUID"},
-                      // A hidden file name keeps its dot as text, not as an extension.
-                      StoredNameCase{".profile", "/in/.bashrc", "_profile UUID"},
-                      StoredNameCase{"../x", "/in/a.txt", "___x UUID.txt"},
-                      StoredNameCase{"a/b", "/in/a.txt", "a_b UUID.txt"},
-                      StoredNameCase{"a\\b", "/in/a.txt", "a_b UUID.txt"},
-                      StoredNameCase{"tab\there\nline", "/in/a.txt", "tab_here_line UUID.txt"},
-                      StoredNameCase{"rtl\u202Efdp.exe", "/in/a.txt", "rtl_fdp UUID.txt"},
-                      StoredNameCase{"x", "/in/odd.e\x07" "xt", "x UUID.e_xt"}));
+INSTANTIATE_TEST_SUITE_P(Names, StoredFileNameTest,
+    ::testing::Values(StoredNameCase { "receipt.png", "/in/receipt.png", "receipt UUID.png" },
+        StoredNameCase { "receipt", "/in/receipt.png", "receipt UUID.png" },
+        // Only the last extension goes; the source's is used.
+        StoredNameCase { "archive.tar.gz", "/in/scan.PDF", "archive.tar UUID.PDF" },
+        StoredNameCase { "", "/in/picture.png", " UUID.png" }, StoredNameCase { "notes", "/in/README", "notes UUID" },
+        // A hidden file name keeps its dot as text, not as an extension.
+        StoredNameCase { ".profile", "/in/.bashrc", "_profile UUID" },
+        StoredNameCase { "../x", "/in/a.txt", "___x UUID.txt" }, StoredNameCase { "a/b", "/in/a.txt", "a_b UUID.txt" },
+        StoredNameCase { "a\\b", "/in/a.txt", "a_b UUID.txt" },
+        StoredNameCase { "tab\there\nline", "/in/a.txt", "tab_here_line UUID.txt" },
+        StoredNameCase { "rtl\u202Efdp.exe", "/in/a.txt", "rtl_fdp UUID.txt" },
+        StoredNameCase { "x",
+            "/in/odd.e\x07"
+            "xt",
+            "x UUID.e_xt" }));
 
 TEST(StoredFileName, LongNamesFitAFileNameWithoutCuttingACharacter)
 {
@@ -68,9 +68,9 @@ TEST(PathExtension, FollowsTheLastComponent)
 
 TEST(DirectFileName, AcceptsPlainNamesOnly)
 {
-    for (const char *id : {"receipt 0F8F.png", " UUID.png", "..a", "a..b"})
+    for (const char *id : { "receipt 0F8F.png", " UUID.png", "..a", "a..b" })
         EXPECT_TRUE(Files::isDirectFileName(QString::fromLatin1(id))) << id;
-    for (const char *id : {"", ".", "..", "../x", "a/b", "/abs", "a\\b"})
+    for (const char *id : { "", ".", "..", "../x", "a/b", "/abs", "a\\b" })
         EXPECT_FALSE(Files::isDirectFileName(QString::fromLatin1(id))) << id;
     EXPECT_FALSE(Files::isDirectFileName(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
 }

@@ -54,10 +54,9 @@ class AttachmentEditorOutcome : public QVTTransactionFileAttachmentEditorDelegat
 {
 public:
     void transactionFileAttachmentEditorControllerDidCommitChanges(QVTTransactionFileAttachmentEditorWindowController *,
-                                                                   bool committed,
-                                                                   QVTTransactionFileAttachment *attachment) override
+        bool committed, QVTTransactionFileAttachment *attachment) override
     {
-        reports.append({committed, attachment});
+        reports.append({ committed, attachment });
     }
     struct Report
     {
@@ -146,7 +145,10 @@ protected:
         outcome.reports.clear();
     }
 
-    QString attachmentFolder() { return package->packageURLForFileName(QString(), QVTTransactionAttachmentFiles::groupName(), false); }
+    QString attachmentFolder()
+    {
+        return package->packageURLForFileName(QString(), QVTTransactionAttachmentFiles::groupName(), false);
+    }
     QStringList storedFiles() { return QDir(attachmentFolder()).entryList(QDir::Files | QDir::Hidden); }
     QString storedPath(const QString &fileID) { return QDir(attachmentFolder()).filePath(fileID); }
 
@@ -163,13 +165,14 @@ protected:
         QList<StoredAttachment> stored;
         auto reader = makeDocumentPackage();
         mirvo::Error error;
-        EXPECT_TRUE(reader->readFromURL(documentPath(), std::nullopt, &error)) << error.localizedDescription().toStdString();
+        EXPECT_TRUE(reader->readFromURL(documentPath(), std::nullopt, &error))
+            << error.localizedDescription().toStdString();
         const auto objects = reader->managedObjectContext()->executeFetchRequest(
             mirvo::FetchRequest(QStringLiteral("TransactionFileAttachment")), nullptr);
         for (mirvo::ManagedObject *object : objects) {
             auto *attachment = dynamic_cast<QVTTransactionFileAttachment *>(object);
-            stored.append({attachment->name(), attachment->fileID(), attachment->useAsDisplayImage(),
-                           attachment->transaction() ? attachment->transaction()->title() : QString()});
+            stored.append({ attachment->name(), attachment->fileID(), attachment->useAsDisplayImage(),
+                attachment->transaction() ? attachment->transaction()->title() : QString() });
         }
         return stored;
     }
@@ -177,8 +180,8 @@ protected:
     static bool isStoredNameFor(const QString &fileID, const QString &base, const QString &extension)
     {
         static const QString uuid = QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
-        const QString pattern = QRegularExpression::escape(base) + QStringLiteral(" ") + uuid
-            + (extension.isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(extension));
+        const QString pattern = QRegularExpression::escape(base) + QStringLiteral(" ") + uuid +
+            (extension.isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(extension));
         return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(fileID).hasMatch();
     }
 

@@ -25,7 +25,7 @@ protected:
         line = payment("-12.00", food, QStringLiteral("Locksmith"));
         ASSERT_TRUE(package->save(nullptr));
         showRegister();
-        ASSERT_TRUE(table.selectLineItems({line}));
+        ASSERT_TRUE(table.selectLineItems({ line }));
         ASSERT_EQ(editor()->originalItem(), line);
     }
 
@@ -42,8 +42,8 @@ protected:
         QList<QVTMPopupWindow *> windows;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *popup = qobject_cast<QVTMPopupWindow *>(widget);
-            if (popup && popup->isVisible() && popup->contentView()
-                && popup->contentView()->objectName() == QLatin1String("QVTTransactionFileAttachmentEditorWindow"))
+            if (popup && popup->isVisible() && popup->contentView() &&
+                popup->contentView()->objectName() == QLatin1String("QVTTransactionFileAttachmentEditorWindow"))
                 windows.append(popup);
         }
         return windows;
@@ -108,7 +108,7 @@ TEST_F(RegisterAttachmentTest, EditedAttachmentIsSavedWhenTheEditorCommitsAndThe
     auto *dropView = windows[0]->findChild<QVTMFileDropImageView *>();
     ASSERT_TRUE(dropView);
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(receipt)});
+    data.setUrls({ QUrl::fromLocalFile(receipt) });
     // As a real drag: the view takes the drop it accepted on entering.
     QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(dropView, &enter);
