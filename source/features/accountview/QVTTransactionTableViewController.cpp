@@ -15,6 +15,9 @@
 #include "QVTTransactionTableViewCheckboxCell.h"
 #include "QVTTransactionTableViewControllerDelegate.h"
 #include "QVTUserInteraction.h"
+// -- attachments
+#include "QVTThumbnailMaker.h"
+#include "QVTTransactionEditorAttachmentEditing.h"
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
@@ -123,6 +126,9 @@ QWidget *QVTTransactionTableViewController::makeView()
     QWidget *editor = m_editor->view();
     editor->setParent(table->viewport());
     editor->hide();
+    // -- attachments: the editor's picture opens the attachment editor.
+    m_attachmentEditing.reset();
+    m_attachmentEditing = std::make_unique<QVTTransactionEditorAttachmentEditing>(*m_editor, &QVTThumbnailMaker::thumbnailForFile);
     auto &helper = m_editor->view()->helper();
     helper.setOffset(QPointF(0, 1));
     showEditorTickBox(m_style != 0);

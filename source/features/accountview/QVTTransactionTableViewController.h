@@ -17,6 +17,7 @@ class QCheckBox;
 class QVTRegisterOverlayText;
 class QVTStatement;
 class QVTTransactionEditorController;
+class QVTTransactionEditorAttachmentEditing; // -- attachments
 class QVTTransactionTableHeaderView;
 class QVTTransactionTableModel;
 class QVTTransactionTableOverlayView;
@@ -173,4 +174,6 @@ private:
     void disconnectDragAndDrop();
     std::unique_ptr<QVTRegisterDragAndDrop> m_dragAndDrop = std::make_unique<QVTRegisterDragAndDrop>(*this);
     // -- end register drag and drop
+    // -- attachments: the editor's picture opens the attachment editor.
+    std::unique_ptr<QVTTransactionEditorAttachmentEditing> m_attachmentEditing;
 };
