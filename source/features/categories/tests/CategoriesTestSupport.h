@@ -5,6 +5,11 @@
 
 #include "LedgerTestSupport.h"
 
+#include "budgets/QVTBudget.h"
+#include "budgets/QVTBudgetFeaturePackage.h"
+#include "budgets/QVTBudgetItem.h"
+#include "budgets/QVTBudgetSnapshot.h"
+
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 
@@ -20,11 +25,20 @@ protected:
         return made;
     }
 
-    // A budget item tracking the account or category.
+    // An envelope of a budget "Household" (made on first use) tracking the
+    // account or category.
     void budget(const QVTAccount *account)
     {
-        mirvo::ManagedObject *item = context->insertNewObject(QStringLiteral("BudgetItem"));
-        item->setStringValue(QStringLiteral("accountID"), account->uniqueID());
+        QVTBudgetFeaturePackage *budgets = QVTAccountsPackageBudget::budgetFeaturePackage(*package);
+        ASSERT_TRUE(budgets);
+        if (budgets->orderedBudgets().isEmpty()) {
+            mirvo::Error error;
+            ASSERT_TRUE(budgets->insertNewBudgetWithName(QStringLiteral("Household"), nullptr, QVTFCalendarIntervalMonth,
+                                                         QDateTime(QDate(2024, 1, 1), QTime(0, 0)), &error))
+                << error.localizedDescription().toStdString();
+        }
+        QVTBudgetItem *item = budgets->orderedBudgets().first()->currentSnapShot()->insertNewBudgetItem();
+        item->setAccount(account);
     }
 
     qsizetype budgetItemCount(QVTAccountsPackage &in)
