@@ -26,7 +26,8 @@ public:
 
     // Draws the page's contents with the painter in points, the origin at
     // the top left of the printable area.
-    static void paintContents(QPainter &painter, const QSizeF &printableSize, const std::optional<QVTProtfolioReport> &report);
+    static void paintContents(QPainter &painter, const QSizeF &printableSize,
+                              const std::optional<QVTProtfolioReport> &report);
 
     QSize sizeHint() const override;
 

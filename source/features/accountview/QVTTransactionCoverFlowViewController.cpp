@@ -44,7 +44,8 @@ QString cardSubtitle(const QVTLineItem &lineItem)
     const QDateTime date = transaction ? transaction->date() : QDateTime();
     const QString dateText = date.isValid() ? cardDateFormatter().format(date) : QString();
     const QVTCurrency *currency = lineItem.accountCurrency();
-    const QString amountText = currency ? currency->currencyFormatter().stringFromNumber(lineItem.accountAmount()) : QString();
+    const QString amountText =
+        currency ? currency->currencyFormatter().stringFromNumber(lineItem.accountAmount()) : QString();
     QString category = QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(lineItem);
     if (category.isEmpty())
         category = qvtLocalizedString(QStringLiteral("no category"));
@@ -208,14 +209,15 @@ void QVTTransactionCoverFlowViewController::deleteLineItem()
         doDelete();
         return;
     }
-    QWidget *window = isViewLoaded() ? view()->window() : nullptr;
+    QWidget *aspectView = isViewLoaded() ? view() : nullptr;
     // The sheet may outlive this aspect (the account view replaces it):
     // the deletion runs only while the aspect's view is still there.
-    QVTTransactionDeletionWarning::askBeforeDeleting(window, userDefaults(),
-                                                     [this, alive = QPointer<QWidget>(isViewLoaded() ? view() : nullptr)] {
-                                                         if (alive)
-                                                             doDelete();
-                                                     });
+    const auto deleteWhileShown = [this, alive = QPointer<QWidget>(aspectView)] {
+        if (alive)
+            doDelete();
+    };
+    QVTTransactionDeletionWarning::askBeforeDeleting(aspectView ? aspectView->window() : nullptr, userDefaults(),
+                                                     deleteWhileShown);
 }
 
 void QVTTransactionCoverFlowViewController::doDelete()

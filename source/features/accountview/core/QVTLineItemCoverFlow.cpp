@@ -49,7 +49,9 @@ QString displayImagePath(const QVTLineItem &lineItem)
 void registerCoverFlowKeys()
 {
     static std::once_flag once;
-    std::call_once(once, [] { QVTDerivedKeys<QVTLineItem>::add(QStringLiteral("displayImagePath"), displayImagePathKey); });
+    std::call_once(once, [] {
+        QVTDerivedKeys<QVTLineItem>::add(QStringLiteral("displayImagePath"), displayImagePathKey);
+    });
 }
 
 } // namespace QVTLineItemCoverFlow

@@ -199,7 +199,8 @@ void QVTCoverFlowController::paintCard(QPainter &painter, const Placement &place
     const QRectF titleBand(frame.left() + 6, frame.bottom() - 28, frame.width() - 12, 22);
     const QRectF pictureArea = frame.adjusted(10, 10, -10, -34);
     const QString url = card.imageURL;
-    const std::optional<QImage> image = url.isEmpty() ? std::optional<QImage>(QImage()) : cardImages().readyImageForURL(url);
+    const std::optional<QImage> image =
+        url.isEmpty() ? std::optional<QImage>(QImage()) : cardImages().readyImageForURL(url);
     if (image && !image->isNull()) {
         const QSizeF fitted = QSizeF(image->size()).scaled(pictureArea.size(), Qt::KeepAspectRatio);
         const QRectF target(pictureArea.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);

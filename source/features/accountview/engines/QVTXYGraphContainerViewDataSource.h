@@ -21,7 +21,8 @@ public:
     virtual qsizetype numberOfDataSetsForXYGraphContainerView(QVTXYGraphContainerView &graph) = 0;
     virtual QVariant dataSetObjectAtIndex(QVTXYGraphContainerView &graph, qsizetype index) = 0;
     virtual qsizetype numberOfDataPointsForDataSetObject(QVTXYGraphContainerView &graph, const QVariant &dataSet) = 0;
-    virtual QVariant dataPointObjectAtIndex(QVTXYGraphContainerView &graph, qsizetype index, const QVariant &dataSet) = 0;
+    virtual QVariant dataPointObjectAtIndex(QVTXYGraphContainerView &graph, qsizetype index,
+                                            const QVariant &dataSet) = 0;
     virtual QVariant objectValueForKeyOfDataSetObject(QVTXYGraphContainerView &graph, const QString &key,
                                                       const QVariant &dataSet) = 0;
     virtual QVariant objectValueForKeyOfDataPointObject(QVTXYGraphContainerView &graph, const QString &key,

@@ -261,6 +261,17 @@ TEST_F(CoverFlowTest, DisplayImagePathIsTheCategoryThatTakesTheMostMoney)
     transaction->endEditing();
     EXPECT_EQ(QVTLineItemCoverFlow::displayImagePath(*deposit), rentFile);
 
+    // Only money taken counts, however large a line that gives is.
+    QVTLineItem *refund = book(checking, dayAt(2024, 4, 2), "-10", food);
+    QVTTransaction *mixed = refund->transaction();
+    mixed->beginEditing();
+    QVTLineItem *taken = mixed->insertNewLineItem();
+    taken->setAccount(rent);
+    taken->setTransactionAmount(D("-90"));
+    mixed->orderedLineItems().at(1)->setTransactionAmount(D("100"));
+    mixed->endEditing();
+    EXPECT_EQ(QVTLineItemCoverFlow::displayImagePath(*refund), rentFile);
+
     // The checking side of a two-way payment is the other side's only line item.
     EXPECT_EQ(QVTLineItemCoverFlow::displayImagePath(*payment("-5", rent)), rentFile);
     // Splits that only take money in, transfers, and categories without a picture have none.
@@ -469,4 +480,16 @@ TEST_F(CoverFlowInAccountViewTest, TheDeleteCommandReachesTheCoverFlowThroughThe
     EXPECT_TRUE(groceries->isDeleted() || groceries->isInvalid());
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownCoverFlow()->coverFlowController()->numberOfItems() == 2; }));
     EXPECT_EQ(shownCoverFlow()->selectedLineItems(), QList<QVTLineItem *>{salary}) << "the new last card";
+}
+
+TEST_F(CoverFlowInAccountViewTest, ASheetLeftOpenWhenTheAspectGoesDeletesNothing)
+{
+    shownCoverFlow()->setUserDefaults(defaults.get());
+    shownCoverFlow()->deleteLineItem();
+    QMessageBox *box = deleteWarning(&window);
+    ASSERT_TRUE(box);
+    accountView.setAspect(QVTAccountViewController::OverviewAspect);
+    answer(box, QStringLiteral("Delete"), false);
+    EXPECT_FALSE(groceries->isDeleted());
+    EXPECT_EQ(checking->orderedLineItems().size(), 3);
 }
