@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPolygonF>
 #include <QTransform>
 #include <QWheelEvent>
 
@@ -40,6 +39,8 @@ QVTCoverFlowController::QVTCoverFlowController(QWidget *parent) : QWidget(parent
     setObjectName(QStringLiteral("coverFlowController"));
     setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(160);
+    // Every pixel is painted: nothing behind needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // A picture read on the cache's workers shows when it arrives.
     connect(&cardImages(), &QVTImageCache::imageArrived, this, [this] { update(); });
 }
@@ -173,21 +174,17 @@ void QVTCoverFlowController::paintCard(QPainter &painter, const Placement &place
     const QRectF frame = placement.frame;
     painter.save();
     if (placement.side != 0) {
-        // The side cards turn away from the middle: their inner edge recedes.
-        QPolygonF upright(frame);
-        upright.removeLast();
-        const qreal inset = frame.height() * 0.09;
-        QPolygonF turned = upright;
-        if (placement.side < 0) {
-            turned[1] += QPointF(0, inset);
-            turned[2] -= QPointF(0, inset);
-        } else {
-            turned[0] += QPointF(0, inset);
-            turned[3] -= QPointF(0, inset);
-        }
+        // The side cards turn away from the middle: narrower, and sheared so
+        // that their inner edge drops back. Affine, so that their pictures
+        // draw on the fast path.
+        const QPointF centre = frame.center();
         QTransform transform;
-        if (QTransform::quadToQuad(upright, turned, transform))
-            painter.setTransform(transform, true);
+        transform.translate(centre.x(), centre.y());
+        transform.shear(0, placement.side * 0.12);
+        transform.scale(0.86, 1);
+        transform.translate(-centre.x(), -centre.y());
+        painter.setTransform(transform, true);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
     QPainterPath outline;
     outline.addRoundedRect(frame, 6, 6);

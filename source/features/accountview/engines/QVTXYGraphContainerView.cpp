@@ -6,9 +6,10 @@
 
 #include <QDateTime>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,6 +23,53 @@ QString extremeText(const QVariant &value)
     if (value.metaType() == QMetaType::fromType<mirvo::Decimal>())
         return value.value<mirvo::Decimal>().toString();
     return value.toString();
+}
+
+// The line through the points as drawn. Thousands of points over a few
+// hundred pixels are thinned to the first, lowest, highest and last point of
+// each pixel column, which keeps the line's shape and paints in a frame.
+template <typename Place>
+QPolygonF drawnLine(const QList<QVTXYGraphContainerView::DataPoint> &points, const Place &place)
+{
+    QPolygonF line;
+    bool open = false;
+    int column = 0;
+    QPointF first, low, high, last;
+    bool lowBeforeHigh = true;
+    const auto flush = [&] {
+        line << first;
+        if (lowBeforeHigh)
+            line << low << high;
+        else
+            line << high << low;
+        line << last;
+    };
+    for (const QVTXYGraphContainerView::DataPoint &point : points) {
+        const QPointF at = place(point.plotted);
+        const int atColumn = int(std::floor(at.x()));
+        if (open && atColumn == column) {
+            // Screen y grows downwards: the lowest value has the largest y.
+            if (at.y() > low.y()) {
+                low = at;
+                lowBeforeHigh = false;
+            }
+            if (at.y() < high.y()) {
+                high = at;
+                lowBeforeHigh = true;
+            }
+            last = at;
+            continue;
+        }
+        if (open)
+            flush();
+        open = true;
+        column = atColumn;
+        first = low = high = last = at;
+        lowBeforeHigh = true;
+    }
+    if (open)
+        flush();
+    return line;
 }
 
 } // namespace
@@ -139,17 +187,15 @@ void QVTXYGraphContainerView::paintEvent(QPaintEvent *)
     for (const DataSet &set : m_dataSets) {
         if (set.points.isEmpty())
             continue;
-        QPainterPath line;
-        line.moveTo(place(set.points.first().plotted));
-        for (const DataPoint &point : set.points)
-            line.lineTo(place(point.plotted));
-        QPainterPath area = line;
-        area.lineTo(place(set.points.last().plotted).x(), plot.bottom());
-        area.lineTo(place(set.points.first().plotted).x(), plot.bottom());
-        area.closeSubpath();
-        painter.fillPath(area, set.fillColor);
+        const QPolygonF line = drawnLine(set.points, place);
+        QPolygonF area = line;
+        area << QPointF(line.constLast().x(), plot.bottom()) << QPointF(line.constFirst().x(), plot.bottom());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(set.fillColor);
+        painter.drawPolygon(area);
+        painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(set.lineColor, 1.6));
-        painter.drawPath(line);
+        painter.drawPolyline(line);
         if (!set.label.isEmpty()) {
             painter.setPen(set.lineColor.darker(130));
             painter.drawText(plot.adjusted(6, 4, -6, -4), Qt::AlignTop | Qt::AlignRight, set.label);
