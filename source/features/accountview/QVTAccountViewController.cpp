@@ -5,6 +5,9 @@
 
 #include "QVTAccountViewControllerStateData.h"
 #include "QVTEmptyAspectViewController.h"
+// Cover flow and overview aspects.
+#include "QVTAccountOverview.h"
+#include "QVTTransactionCoverFlowViewController.h"
 #include "QVTSegmentedControl.h"
 #include "QVTPrintOperation.h"
 #include "QVTUserInteraction.h"
@@ -166,6 +169,12 @@ std::unique_ptr<QVTAccountAspectViewController> QVTAccountViewController::makeAs
         table->setDelegate(this);
         controller = std::move(table);
     }
+    // Cover flow and overview aspects.
+    if (!controller && aspect == CoverFlowAspect)
+        controller = std::make_unique<QVTTransactionCoverFlowViewController>();
+    if (!controller && aspect == OverviewAspect)
+        controller = std::make_unique<QVTAccountOverview>();
+    // End of cover flow and overview aspects.
     if (!controller)
         controller = std::make_unique<QVTEmptyAspectViewController>();
     return controller;

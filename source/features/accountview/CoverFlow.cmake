@@ -1,0 +1,24 @@
+# The cover flow of an account's transactions with its running-balance
+# graph, the card strip and line graph it is drawn with (engines/), and
+# the delete warning it shares with the register.
+target_sources(mirvo_accountview_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/core/QVTLineItemCoverFlow.h ${CMAKE_CURRENT_LIST_DIR}/core/QVTLineItemCoverFlow.cpp
+)
+
+target_include_directories(mirvo_accountview PUBLIC ${CMAKE_CURRENT_LIST_DIR}/engines)
+target_sources(mirvo_accountview PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/engines/QVTCoverFlowControllerDelegate.h
+  ${CMAKE_CURRENT_LIST_DIR}/engines/QVTCoverFlowController.h ${CMAKE_CURRENT_LIST_DIR}/engines/QVTCoverFlowController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engines/QVTXYGraphContainerViewDataSource.h
+  ${CMAKE_CURRENT_LIST_DIR}/engines/QVTXYGraphContainerView.h ${CMAKE_CURRENT_LIST_DIR}/engines/QVTXYGraphContainerView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionDeletionWarning.h ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionDeletionWarning.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionCoverFlowViewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionCoverFlowViewController.cpp
+)
+
+mirvo_add_test(accountview_coverflow_tests WIDGETS_MAIN
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/CoverFlowTests.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/RowsTestSupport.h
+  LIBRARIES mirvo_accountview Qt6::Test)
+if(TARGET accountview_coverflow_tests)
+  target_include_directories(accountview_coverflow_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
+  target_compile_definitions(accountview_coverflow_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+endif()

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "decimal/Decimal.h"
+
+#include <QString>
+
+class QVTPrimaryAccount;
+
+// The figures of an account's overview page. Stands in for the investment
+// reports' overview data source until that comes: the account's name and
+// balance only, read when it is made (the page makes a new one each time
+// the register changes, so it never shows old figures for long).
+class QVTProtfolioReport
+{
+public:
+    explicit QVTProtfolioReport(const QVTPrimaryAccount &account);
+
+    const QString &accountName() const { return m_accountName; }
+    const mirvo::Decimal &balance() const { return m_balance; }
+    // In the account's currency, else the document's display currency;
+    // the bare number without either.
+    const QString &formattedBalance() const { return m_formattedBalance; }
+
+private:
+    QString m_accountName;
+    mirvo::Decimal m_balance{0};
+    QString m_formattedBalance;
+};
