@@ -2,6 +2,7 @@
 
 #include "QVTLineItemSearch.h"
 #include "QVTTransactionTableViewController.h"
+#include "QVTTransactionReconcileViewController.h" // reconciliation
 
 #include "QVTAccountViewControllerStateData.h"
 #include "QVTEmptyAspectViewController.h"
@@ -166,6 +167,10 @@ std::unique_ptr<QVTAccountAspectViewController> QVTAccountViewController::makeAs
         table->setDelegate(this);
         controller = std::move(table);
     }
+    // Reconciliation: aspect 2 is the reconcile view.
+    if (!controller && aspect == ReconcileAspect)
+        controller = std::make_unique<QVTTransactionReconcileViewController>();
+    // End of reconciliation.
     if (!controller)
         controller = std::make_unique<QVTEmptyAspectViewController>();
     return controller;
