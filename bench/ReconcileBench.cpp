@@ -59,6 +59,8 @@ struct ShownReconcile
         window.show();
         QApplication::processEvents();
         reconcile.setSelectedStatement(lastMonthStatement());
+        if (reconcile.selectedStatement() != lastMonthStatement())
+            qFatal("the statement is not chosen: the figures would time nothing");
     }
 };
 
@@ -114,6 +116,8 @@ void BM_TickWithAccountViewRefill(benchmark::State &state)
     auto *reconcile = dynamic_cast<QVTTransactionReconcileViewController *>(accountView.currentViewController());
     reconcile->setSelectedStatement(lastMonthStatement());
     reconcile->setLocked(false);
+    if (reconcile->selectedStatement() != lastMonthStatement())
+        qFatal("the statement is not chosen: the figures would time nothing");
     int row = 0;
     for (auto _ : state) {
         row = (row + 7919) % 50000;
@@ -131,6 +135,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // As a register is once drawn or searched.
-    return runBookBenchmarks<QApplication>(
-        argc, argv, [] { QVTLineItemPrefetch::prefetchTransactionsWithLineItems(sharedBusyRegister().lineItems); });
+    return runBookBenchmarks<QApplication>(argc, argv, [] {
+        QVTLineItemPrefetch::prefetchTransactionsWithLineItems(sharedBusyRegister().lineItems);
+        lastMonthStatement();
+    });
 }

@@ -10,16 +10,23 @@ QVTStatementListModel::QVTStatementListModel(QObject *parent) : QAbstractListMod
 {
 }
 
+namespace {
+
+// Newest first; statements without a start date last, as the oldest.
+bool startsLater(const QVTStatement *a, const QVTStatement *b)
+{
+    const QDateTime da = a->startDate(), db = b->startDate();
+    if (!da.isValid() || !db.isValid())
+        return da.isValid() && !db.isValid();
+    return da > db;
+}
+
+} // namespace
+
 void QVTStatementListModel::setStatements(const QList<QVTStatement *> &statements, const mirvo::Calendar &calendar)
 {
     QList<QVTStatement *> arranged = statements;
-    // Newest first; statements without a start date last, as the oldest.
-    std::stable_sort(arranged.begin(), arranged.end(), [](const QVTStatement *a, const QVTStatement *b) {
-        const QDateTime da = a->startDate(), db = b->startDate();
-        if (!da.isValid() || !db.isValid())
-            return da.isValid() && !db.isValid();
-        return da > db;
-    });
+    std::stable_sort(arranged.begin(), arranged.end(), startsLater);
     beginResetModel();
     m_statements = arranged;
     m_calendar = calendar;
@@ -40,6 +47,11 @@ void QVTStatementListModel::reloadAll()
 {
     if (!m_statements.isEmpty())
         emit dataChanged(index(0), index(int(m_statements.size()) - 1));
+}
+
+bool QVTStatementListModel::isArrangedByStartDate() const
+{
+    return std::is_sorted(m_statements.cbegin(), m_statements.cend(), startsLater);
 }
 
 int QVTStatementListModel::rowCount(const QModelIndex &parent) const

@@ -26,6 +26,8 @@ public:
     int rowOf(const QVTStatement *statement) const;
     // Every row drawn again (a balance or a line item changed).
     void reloadAll();
+    // Whether the rows are still newest first (a start date may have changed).
+    bool isArrangedByStartDate() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -187,7 +187,10 @@ void QVTTransactionReconcileViewController::setPrimaryAccount(QVTPrimaryAccount 
 {
     const bool changed = account != primaryAccount();
     QVTAccountAspectViewController::setPrimaryAccount(account);
-    m_table->setPrimaryAccount(account);
+    // The account view sets the account again at every refill: the table
+    // redraws all its rows for a new one.
+    if (m_table->primaryAccount() != account)
+        m_table->setPrimaryAccount(account);
     if (changed)
         m_selectedStatement = nullptr;
     // On every call: statements may have come or gone through other views.
@@ -198,11 +201,16 @@ void QVTTransactionReconcileViewController::setPrimaryAccount(QVTPrimaryAccount 
 
 void QVTTransactionReconcileViewController::reloadStatements()
 {
-    m_statements = liveStatements(primaryAccount());
+    const QList<QVTStatement *> statements = liveStatements(primaryAccount());
+    const bool same = m_statementsModel && statements == m_statements
+        && m_statementsModel->arrangedStatements().size() == statements.size();
+    m_statements = statements;
     const bool lostSelection = m_selectedStatement && !m_statements.contains(m_selectedStatement);
     if (lostSelection)
         m_selectedStatement = nullptr;
-    if (m_statementsModel) {
+    // The same statements keep their rows (and the list its scroll position);
+    // a start date that moved brings them back in another order.
+    if (m_statementsModel && !(same && m_statementsModel->isArrangedByStartDate())) {
         m_reloadingStatements = true;
         QVTAccountsPackage *package = primaryAccount() ? primaryAccount()->accountsPackage() : nullptr;
         m_statementsModel->setStatements(m_statements, package ? package->packageCalendar() : mirvo::Calendar::current());
@@ -222,6 +230,9 @@ void QVTTransactionReconcileViewController::reloadStatements()
 
 void QVTTransactionReconcileViewController::setSelectedStatement(QVTStatement *statement)
 {
+    // A statement made since the list was filled takes its place first.
+    if (statement && !m_statements.contains(statement))
+        reloadStatements();
     const int row = m_statementsModel ? m_statementsModel->rowOf(statement) : -1;
     if (row >= 0) {
         m_collectionView->selectionModel()->select(m_statementsModel->index(row), QItemSelectionModel::ClearAndSelect);
@@ -402,8 +413,8 @@ void QVTTransactionReconcileViewController::setVisibleLineItems(const QList<QVTL
     if (removed > 0) {
         m_table->setVisibleLineItems(m_offeredLineItems);
         resetTicks();
+        refreshFigures();
     }
-    refreshFigures();
 }
 
 QString QVTTransactionReconcileViewController::totalReconciledDescription() const
