@@ -507,6 +507,17 @@ TEST_F(ReconcileViewTest, TheAccountViewShowsReconciliationAsItsThirdAspect)
     accountView.releaseViews();
 }
 
+TEST_F(ReconcileViewTest, AStatementMadeElsewhereCanBeChosen)
+{
+    show(checking);
+    QVTStatement *april = package->insertNewStatementForAccount(checking, midnight(2024, 4, 1), midnight(2024, 4, 30));
+    reconcile.setSelectedStatement(april);
+    EXPECT_EQ(reconcile.selectedStatement(), april);
+    auto *model = static_cast<QVTStatementListModel *>(reconcile.collectionView()->model());
+    EXPECT_EQ(model->arrangedStatements(), (QList<QVTStatement *>{april, march, january}));
+    EXPECT_EQ(reconcile.collectionView()->selectionModel()->selectedIndexes().value(0).row(), 0);
+}
+
 TEST_F(ReconcileViewTest, Screenshot)
 {
     show(checking);
