@@ -2,6 +2,7 @@
 
 #include "QVTLineItemSearch.h"
 #include "QVTTransactionTableViewController.h"
+#include "QVTTransactionReconcileViewController.h" // reconciliation
 
 #include "QVTAccountViewControllerStateData.h"
 #include "QVTEmptyAspectViewController.h"
@@ -175,6 +176,10 @@ std::unique_ptr<QVTAccountAspectViewController> QVTAccountViewController::makeAs
     if (!controller && aspect == OverviewAspect)
         controller = std::make_unique<QVTAccountOverview>();
     // End of cover flow and overview aspects.
+    // Reconciliation: aspect 2 is the reconcile view.
+    if (!controller && aspect == ReconcileAspect)
+        controller = std::make_unique<QVTTransactionReconcileViewController>();
+    // End of reconciliation.
     if (!controller)
         controller = std::make_unique<QVTEmptyAspectViewController>();
     return controller;

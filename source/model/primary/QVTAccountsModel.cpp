@@ -127,6 +127,8 @@ void declareTransactions(ObjectModel &m)
     currency.addAttribute(QStringLiteral("symbol"), T::String);
 
     EntityDescription &statement = m.addEntity(QStringLiteral("Statement"));
+    // Reconciliation: a statement is found by its unique id, like every stored object.
+    addIdentity(statement, false);
     statement.addAttribute(QStringLiteral("startDate"), T::Date);
     statement.addAttribute(QStringLiteral("endDate"), T::Date);
     statement.addAttribute(QStringLiteral("beginningBalance"), T::Decimal);

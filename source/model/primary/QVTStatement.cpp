@@ -148,6 +148,8 @@ QVTStatement *QVTStatement::insertNewStatementForAccount(QVTPrimaryAccount *acco
     auto *statement = context->insertNewObject<QVTStatement>(QStringLiteral("Statement"));
     if (!statement)
         return nullptr;
+    // Reconciliation: the new statement gets its unique id and creation time.
+    statement->markAsCreated();
     statement->setToOne(QStringLiteral("account"), account);
     statement->setStartDate(startDate);
     statement->setEndDate(endDate);
