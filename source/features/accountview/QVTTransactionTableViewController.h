@@ -1,6 +1,9 @@
 #pragma once
 
 #include "QVTAccountAspectViewController.h"
+// Register commands
+#include "QVTRegisterCommands.h"
+#include "QVTRegisterContextMenu.h"
 #include "QVTTransactionEditorControllerDelegate.h"
 #include "QVTTransactionTableSorting.h"
 
@@ -104,7 +107,13 @@ public:
     bool willClickInTransactionTable(int field) const;
     void didClickInTransactionTable(int field);
 
-    // The cleared glyph of a row was clicked (reconciling commands come later).
+    // Register commands: deletion, the jump to a transfer and the cleared
+    // glyph's click are theirs; the context menu sends the account commands.
+    QVTRegisterCommands &registerCommands() { return m_registerCommands; }
+    QVTRegisterContextMenu *contextMenu() const { return m_contextMenu; }
+    void deleteLineItem() { m_registerCommands.deleteLineItem(); }
+    void goToCategoryOfSelectedTransaction() { m_registerCommands.goToCategoryOfSelectedTransaction(); }
+    // The cleared glyph of a row was clicked.
     virtual void reconsileStateInTableClicked(int row);
     // The overlay shows the first visible row's sorted value while the user scrolls.
     void scrollerContentViewChanged();
@@ -159,4 +168,7 @@ private:
     bool m_placingEditor = false;
     std::vector<mirvo::ObserverToken> m_defaultsObservers;
     std::unique_ptr<QVTRegisterOverlayText> m_overlayText;
+    // Register commands
+    QVTRegisterCommands m_registerCommands{*this};
+    QPointer<QVTRegisterContextMenu> m_contextMenu;
 };
