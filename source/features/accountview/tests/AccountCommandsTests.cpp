@@ -52,13 +52,18 @@ TEST_F(AccountCommandsTest, TypeChangeTurnsTheSignOnlyWhenTheDirectionChanges)
     };
     QList<QVTLineItem *> lines;
     for (const Case &c : cases) {
-        QVTLineItem *line = payment(c.amount, savings);
-        line->transaction()->setTransactionType(type(c.from));
+        QVTLineItem *line = payment("0", savings);
+        QVTTransaction *transaction = line->transaction();
+        transaction->setTransactionType(type(c.from));
+        transaction->beginEditing();
+        line->setAccountAmount(D(c.amount));
+        transaction->endEditingWithFixupLineItem(line->orderedSiblingLineItems().constFirst());
         lines.append(line);
     }
     showAccount(checking);
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(std::string(cases[i].from) + " " + cases[i].amount + " -> " + cases[i].to);
+        ASSERT_EQ(lines[i]->accountAmount(), D(cases[i].amount));
         chooseFrom(QStringLiteral("defaultChangeTransactionTypeAction:"), type(cases[i].to), rowOf(lines[i]));
         EXPECT_EQ(lines[i]->transaction()->transactionType(), type(cases[i].to));
         EXPECT_EQ(lines[i]->accountAmount(), D(cases[i].expected));
@@ -170,14 +175,20 @@ TEST_F(AccountCommandsTest, MarkAsClearedAndUncleared)
 {
     QVTLineItem *first = payment("-10");
     QVTLineItem *second = payment("-20");
+    QVTLineItem *third = payment("-30");
     showAccount(checking);
     select({first, second});
     choose(QStringLiteral("markAsCleared:"));
     EXPECT_EQ(first->reconciledState(), 1);
     EXPECT_EQ(second->reconciledState(), 1);
+    EXPECT_EQ(third->reconciledState(), 0);
+    // A right-click inside the selection takes the selection, outside it the row.
     choose(QStringLiteral("markAsUncleared:"), rowOf(first));
     EXPECT_EQ(first->reconciledState(), 0);
-    EXPECT_EQ(second->reconciledState(), 1);
+    EXPECT_EQ(second->reconciledState(), 0);
+    choose(QStringLiteral("markAsCleared:"), rowOf(third));
+    EXPECT_EQ(third->reconciledState(), 1);
+    EXPECT_EQ(first->reconciledState(), 0);
 }
 
 // ---- copy, cut and paste -------------------------------------------------------------------------
