@@ -84,6 +84,34 @@ void BM_PasteTransactionsAndSave(benchmark::State &state)
 }
 BENCHMARK(BM_PasteTransactionsAndSave)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The floor under the command: reading the clipboard's data, inserting the
+// transactions and saving, without the account view.
+void BM_HydrateTransactionsAndSave(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto package = openBook(copyOfBook());
+        QVTPrimaryAccount *account = busyAccount(package->managedObjectContext());
+        const QList<QVTLineItem *> lineItems = account->orderedLineItems();
+        QVTLineItemPrefetch::prefetchTransactionsWithLineItems(lineItems);
+        const QByteArray data = QVTDehydratedTransaction::pasteboardData(
+            package->dehyratedTransactionsFromLineItems(lineItems.mid(lineItems.size() - count)));
+        state.ResumeTiming();
+
+        const auto forms = QVTDehydratedTransaction::transactionsFromPasteboardData(data, nullptr);
+        if (!forms || account->hydrateTransactionsFromDehyratedTransactions(*forms, nullptr).size() != count
+            || !package->save(nullptr))
+            state.SkipWithError("not pasted");
+
+        state.PauseTiming();
+        package.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HydrateTransactionsAndSave)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -399,15 +399,20 @@ void QVTAccountCommands::paste()
         QVTUserInteraction::current().presentError(error, window());
         return;
     }
-    // The new rows first, then their selection.
-    m_accountView.updateVisisbleLineItmes();
+    // The inserts are announced (the view refills itself from the notice)
+    // and form their undo step, which then takes the name.
+    mirvo::ManagedObjectContext *context = account->managedObjectContext();
+    if (context)
+        context->processPendingChanges();
+    if (context && context->undoManager())
+        context->undoManager()->setActionName(qvtLocalizedString(QStringLiteral("Paste")));
+    // The new rows, unless the notice brought them already (a second refill
+    // of a long register costs as much as the paste), then their selection.
+    QVTTransactionTableViewController *table = registerTable();
+    if (!lineItems.isEmpty() && (!table || table->tableRowForLineItem(lineItems.constFirst()) < 0))
+        m_accountView.updateVisisbleLineItmes();
     if (QVTAccountAspectViewController *aspect = m_accountView.currentViewController())
         aspect->selectLineItems(lineItems);
-    // The inserts form their undo step first, which then takes the name.
-    if (mirvo::ManagedObjectContext *context = account->managedObjectContext(); context && context->undoManager()) {
-        context->processPendingChanges();
-        context->undoManager()->setActionName(qvtLocalizedString(QStringLiteral("Paste")));
-    }
     saveAndPresentFailure();
 }
 

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 
 namespace {
 
@@ -166,7 +167,8 @@ void QVTRegisterCommands::doDelete()
                                        : m_table.tableRowForLineItem(selected.constFirst());
         // The rows go at once; the store follows below.
         QList<QVTLineItem *> remaining = m_table.visibleLineItems();
-        remaining.removeIf([&lineItems](QVTLineItem *lineItem) { return lineItems.contains(lineItem); });
+        const QSet<QVTLineItem *> deleted(lineItems.cbegin(), lineItems.cend());
+        remaining.removeIf([&deleted](QVTLineItem *lineItem) { return deleted.contains(lineItem); });
         if (QVTTransactionTableView *table = m_table.lineItemTableView())
             table->setClickedRow(QVTTransactionTableViewController::kNoRow);
         m_table.setVisibleLineItems(remaining);
