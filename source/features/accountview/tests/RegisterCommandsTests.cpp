@@ -50,6 +50,17 @@ TEST_F(RegisterCommandsTest, WithoutTheWarningDeletionIsImmediateAndSaved)
     EXPECT_FALSE(stored(copy, savingsSide));
 }
 
+TEST_F(RegisterCommandsTest, TheButtonBarsDeleteSegmentDeletesTheSelection)
+{
+    QVTLineItem *keep = payment("-1", food);
+    QVTLineItem *line = payment("-2", food);
+    showAccount(checking);
+    select({line});
+    accountView->transactionButtonGroupPushed(1);
+    EXPECT_TRUE(line->isDeleted());
+    EXPECT_FALSE(keep->isDeleted());
+}
+
 TEST_F(RegisterCommandsTest, TheTablesOwnSwitchAlsoSkipsTheWarning)
 {
     warnBeforeDeleting(true);
