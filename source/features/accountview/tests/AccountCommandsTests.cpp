@@ -356,3 +356,25 @@ TEST_F(AccountCommandsTest, SchedulesFromTheSelectionLeaveTradesOut)
         titles.append(made->title());
     EXPECT_TRUE(titles.contains(QStringLiteral("Monthly deposit")));
 }
+
+TEST_F(AccountCommandsTest, ApplicationMenuItemsFollowTheFocusedRegister)
+{
+    QVTLineItem *first = payment("-1", food);
+    QVTLineItem *second = payment("-2", food);
+    showAccount(checking);
+    select({first, second});
+    QApplication::setActiveWindow(&window);
+    table()->lineItemTableView()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == table()->lineItemTableView(); }));
+
+    QVTActionRouter router;
+    QMenu edit;
+    QAction *deleteItem = router.addAction(&edit, QStringLiteral("Delete"), QStringLiteral("deleteTransaction:"));
+    QAction *categories = router.addAction(&edit, QStringLiteral("Change Category"),
+                                           QStringLiteral("defaultChangeCategoryAction:"));
+    router.validateMenu(&edit);
+    EXPECT_TRUE(deleteItem->isEnabled());
+    EXPECT_EQ(deleteItem->text(), QStringLiteral("Delete 2 Transactions"));
+    ASSERT_TRUE(categories->menu());
+    EXPECT_FALSE(categories->menu()->actions().isEmpty());
+}
