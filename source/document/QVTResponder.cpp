@@ -129,6 +129,9 @@ void QVTActionRouter::validate(QAction *action)
     const QString selector = selectorOf(action);
     QVTResponder *target = QVTResponderChain::targetForAction(selector);
     action->setEnabled(target && target->validateAction(selector, action->property(kToolbarProperty).toBool()));
+    // Account and register commands: titles and submenus follow the target.
+    if (target)
+        target->updateItemForAction(selector, action);
     const std::optional<bool> state = target ? target->stateForAction(selector) : std::nullopt;
     action->setCheckable(state.has_value());
     action->setChecked(state.value_or(false));

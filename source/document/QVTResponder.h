@@ -38,6 +38,13 @@ public:
         Q_UNUSED(action);
         return std::nullopt;
     }
+    // Account and register commands: the target may retitle the item it
+    // validated or give it a fresh submenu. Only asked of the target.
+    virtual void updateItemForAction(const QString &action, QAction *item)
+    {
+        Q_UNUSED(action);
+        Q_UNUSED(item);
+    }
 
     // The responder after this one for responders that are not widgets
     // (window controller -> document -> application); widgets follow their

@@ -305,10 +305,11 @@ void QVTAccountViewController::transactionTableViewControllerDidEditLineItem(QVT
 
 void QVTAccountViewController::transactionButtonGroupPushed(int segment)
 {
-    // Segment 1, delete, belongs to the account commands that come with
-    // the register's menus.
     if (segment == 0 && commitEditing())
         makeNewTransaction();
+    // Account commands
+    else if (segment == 1)
+        m_commands.deleteLineItem(nullptr);
 }
 
 void QVTAccountViewController::aspectButtonGroupPushed(int segment)
@@ -346,6 +347,9 @@ void QVTAccountViewController::commitEditingWithCompletion(
 
 void QVTAccountViewController::releaseViews()
 {
+    // Account commands: a view that outlives this controller answers nothing.
+    if (m_responderView)
+        m_responderView->setTarget(nullptr);
     m_searchTimer.stop();
     m_accountObservation.reset();
     m_account = nullptr;
@@ -460,7 +464,9 @@ std::unique_ptr<QVTAccountsViewControllerBase> QVTAccountViewController::viewCon
 
 QWidget *QVTAccountViewController::makeView()
 {
-    auto *view = new QWidget;
+    // Account commands: the view stands for this controller in the responder chain.
+    auto *view = new QVTResponderView(&m_commands);
+    m_responderView = view;
     view->setObjectName(QStringLiteral("accountView"));
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "QVTAccountAspectViewController.h"
+// Account commands
+#include "QVTAccountCommands.h"
+#include "QVTResponderView.h"
 #include "QVTAccountsViewControllerBase.h"
 #include "QVTSegmentedControl.h"
 #include "QVTTransactionTableViewControllerDelegate.h"
@@ -108,6 +111,13 @@ public:
     QString childWindowContentId() const override { return viewControllerContentId(); }
     std::unique_ptr<QVTAccountsViewControllerBase> viewControllerForChildWindow() const override;
 
+    // Account commands: the menu commands on the selected transactions,
+    // answered through the view's place in the responder chain.
+    QVTAccountCommands &commands() { return m_commands; }
+    bool respondsToAction(const QString &action) const { return m_commands.respondsToAction(action); }
+    bool validateAction(const QString &action, bool toolbar) { return m_commands.validateAction(action, toolbar); }
+    void performAction(const QString &action, QObject *sender) { m_commands.performAction(action, sender); }
+
     // The view's parts, for tests.
     QVTSegmentedControl *aspectButton() const { return m_aspectButton; }
     QVTSegmentedControl *transactionButtons() const { return m_transactionButtons; }
@@ -137,4 +147,7 @@ private:
     QPointer<QVTSegmentedControl> m_aspectButton;
     QPointer<QVTSegmentedControl> m_transactionButtons;
     QPointer<QLabel> m_balanceField;
+    // Account commands
+    QVTAccountCommands m_commands{*this};
+    QPointer<QVTResponderView> m_responderView;
 };

@@ -35,10 +35,16 @@ QString suppressionText()
     return qvtLocalizedString(QStringLiteral("Do not show this message again"));
 }
 
+bool isOn(const mirvo::UserDefaults &defaults)
+{
+    const QString key = QString::fromLatin1(kQVTTransactionTableViewWarnBeforeDeletingLineItemKey);
+    return !defaults.objectForKey(key).isValid() || defaults.boolForKey(key);
+}
+
 QMessageBox *askBeforeDeleting(QWidget *window, mirvo::UserDefaults &defaults, std::function<void()> deleteTransactions)
 {
     const QString key = QString::fromLatin1(kQVTTransactionTableViewWarnBeforeDeletingLineItemKey);
-    if (!defaults.boolForKey(key)) {
+    if (!isOn(defaults)) {
         if (deleteTransactions)
             deleteTransactions();
         return nullptr;

@@ -26,8 +26,12 @@ QString deleteButtonTitle();
 QString cancelButtonTitle();
 QString suppressionText();
 
+// Whether the user wants the question; a default never written counts as
+// YES, the value the preferences register.
+bool isOn(const mirvo::UserDefaults &defaults);
+
 // With the user default off, runs `deleteTransactions` at once and answers
-// null. Otherwise asks in a sheet on `window` (application-modal without
+// null. The sheet is named "deleteTransactionWarning". Otherwise asks in a sheet on `window` (application-modal without
 // one) and answers the sheet: Delete runs `deleteTransactions` and then,
 // with the check box ticked, turns the default off; Cancel changes nothing,
 // whatever the box.

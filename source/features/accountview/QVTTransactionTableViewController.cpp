@@ -3,6 +3,8 @@
 #include "QVTLineItemFeatureDisplay.h"
 #include "QVTRegisterItemRoles.h"
 #include "QVTRegisterOverlayText.h"
+// Register commands
+#include "QVTRegisterContextMenu.h"
 #include "QVTRegisterRowArranger.h"
 #include "QVTTransactionEditorController.h"
 #include "QVTTransactionEditorFrameView.h"
@@ -164,6 +166,8 @@ QWidget *QVTTransactionTableViewController::makeView()
 
     m_overlay = new QVTTransactionTableOverlayView(table->viewport());
     connectDragAndDrop(); // -- register drag and drop
+    // Register commands: the context menu, for the rows and the editor over them.
+    m_contextMenu = new QVTRegisterContextMenu(table);
 
     // The picture column and the tints follow the preferences as they change.
     mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
@@ -217,6 +221,7 @@ void QVTTransactionTableViewController::releaseViews()
     m_checkboxCell = nullptr;
     m_header = nullptr;
     m_overlay = nullptr;
+    m_contextMenu = nullptr; // register commands
     m_editingRow = kNoRow;
     m_selectedLineItems.clear();
     QVTAccountAspectViewController::releaseViews();
@@ -638,10 +643,10 @@ void QVTTransactionTableViewController::didClickInTransactionTable(int field)
     m_sorting.didClickInTransactionTable(field);
 }
 
-void QVTTransactionTableViewController::reconsileStateInTableClicked(int)
+void QVTTransactionTableViewController::reconsileStateInTableClicked(int row)
 {
-    // Clearing and reconciling by a click on the glyph come with the
-    // register's commands; the click is already kept off the selection.
+    // Register commands
+    m_registerCommands.reconsileStateInTableClicked(row);
 }
 
 void QVTTransactionTableViewController::scrollerContentViewChanged()

@@ -2,6 +2,9 @@
 
 #include "QVTAccountAspectViewController.h"
 #include "QVTRegisterDragAndDrop.h"
+// Register commands
+#include "QVTRegisterCommands.h"
+#include "QVTRegisterContextMenu.h"
 #include "QVTTransactionEditorControllerDelegate.h"
 #include "QVTTransactionTableSorting.h"
 
@@ -106,7 +109,13 @@ public:
     bool willClickInTransactionTable(int field) const;
     void didClickInTransactionTable(int field);
 
-    // The cleared glyph of a row was clicked (reconciling commands come later).
+    // Register commands: deletion, the jump to a transfer and the cleared
+    // glyph's click are theirs; the context menu sends the account commands.
+    QVTRegisterCommands &registerCommands() { return m_registerCommands; }
+    QVTRegisterContextMenu *contextMenu() const { return m_contextMenu; }
+    void deleteLineItem() { m_registerCommands.deleteLineItem(); }
+    void goToCategoryOfSelectedTransaction() { m_registerCommands.goToCategoryOfSelectedTransaction(); }
+    // The cleared glyph of a row was clicked.
     virtual void reconsileStateInTableClicked(int row);
     // The overlay shows the first visible row's sorted value while the user scrolls.
     void scrollerContentViewChanged();
@@ -176,4 +185,7 @@ private:
     // -- end register drag and drop
     // -- attachments: the editor's picture opens the attachment editor.
     std::unique_ptr<QVTTransactionEditorAttachmentEditing> m_attachmentEditing;
+    // Register commands
+    QVTRegisterCommands m_registerCommands{*this};
+    QPointer<QVTRegisterContextMenu> m_contextMenu;
 };

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "QVTMenuDescription.h"
+#include "QVTResponder.h"
+
+#include "core/Error.h"
+
+#include <QList>
+
+class QMimeData;
+class QVTAccount;
+class QVTAccountsPackage;
+class QVTLineItem;
+class QVTSecurity;
+class QVTAccountViewController;
+class QVTTransactionTableViewController;
+class QVTTransactionType;
+
+// The menu commands of the account view on the selected transactions of
+// the account shown: reassigning category, type or security, marking them
+// cleared, copy, cut and paste through the general clipboard, making
+// schedules from them, and passing deletion and the jump to a transfer on
+// to the aspect. They act on the aspect's operational line items, which
+// only the register supplies, so elsewhere they are disabled.
+class QVTAccountCommands : public QVTResponder
+{
+public:
+    explicit QVTAccountCommands(QVTAccountViewController &accountView);
+
+    bool respondsToAction(const QString &action) const override;
+    bool validateAction(const QString &action, bool toolbar) override;
+    // Titles of the delete and transfer items, fresh submenus of the three
+    // reassign items.
+    void updateItemForAction(const QString &action, QAction *item) override;
+    void performAction(const QString &action, QObject *sender) override;
+
+    // The type named by its localized name goes to every operational line
+    // item; an amount turns its sign only when the old type took its
+    // direction and the new one takes only the other. Line items whose type
+    // may not change here are left alone, with a beep at the end.
+    void changeTransactionType(const QString &localizedName);
+    // The other side of each one-sided transaction goes to `destination`;
+    // splits and security trades are left alone, with a beep at the end.
+    // Saves the document.
+    void changeCategory(QVTAccount *destination);
+    // Trades take the security; other line items, and those the security
+    // does not fit, are left alone with a beep at the end.
+    void changeSecurity(QVTSecurity *security);
+    void markAsCleared(bool cleared);
+    void copy();
+    // Copy, then the aspect's deletion, which may still ask first.
+    void cut(QObject *sender);
+    // The clipboard's transactions into the account, selected afterwards.
+    // Damaged data presents the model's error and inserts nothing. Saves.
+    void paste();
+    void makeScheduledTransactionsFromSelection();
+    void deleteLineItem(QObject *sender);
+    void goToCategoryOfSelectedTransaction(QObject *sender);
+
+    // The reassign menus of the view.
+    QVTMenuDescription categoryMenu() const;
+    QVTMenuDescription transactionTypeMenu() const;
+    QVTMenuDescription securityMenu() const;
+
+    // The clipboard's data of the transport type; empty without.
+    static QByteArray clipboardTransactionData();
+    // The clipboard contents that copy writes: exactly one format.
+    static QMimeData *mimeDataForTransactionData(const QByteArray &data);
+
+private:
+    QList<QVTLineItem *> operationalLineItems() const;
+    QVTAccountsPackage *accountsPackage() const;
+    QVTTransactionTableViewController *registerTable() const;
+    // The aspect, when it carries the action itself.
+    QVTResponder *aspectResponder(const QString &action) const;
+    QWidget *window() const;
+    void reloadAspectTable();
+    void saveAndPresentFailure();
+    QString deleteTransactionTitle() const;
+    QVTAccount *transferAccount() const;
+
+    QVTAccountViewController &m_accountView;
+};
