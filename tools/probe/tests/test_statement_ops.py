@@ -57,9 +57,9 @@ def main():
         before, morning, uncleared, last_day, after = ids
 
         first = propose(doc, "2024-03-15T10:00:00Z")
-        check("no statement: the current month, closed after its last day", first.get("result") == {
+        check("no statement: the current month, closed at the balance before its last day", first.get("result") == {
             "startDate": "2024-03-01T00:00:00.000Z", "endDate": "2024-03-31T00:00:00.000Z",
-            "startBalance": None, "endBalance": "40"})
+            "startBalance": None, "endBalance": "70"})
         tokyo = propose(doc, "2024-03-31T23:30:00Z", "Asia/Tokyo")
         check("Tokyo is in April already", tokyo.get("result", {}).get("startDate") == "2024-03-31T15:00:00.000Z"
               and tokyo["result"]["endDate"] == "2024-04-29T15:00:00.000Z")
@@ -68,9 +68,9 @@ def main():
               and new_york["result"]["endDate"] == "2024-03-31T04:00:00.000Z")
 
         # Each option on a document of its own, the period starting at noon
-        # of its first day: the whole first day still counts.
+        # of its first day: cleared ones count from its midnight, all from noon.
         for populate, expected, difference in [(None, [morning, last_day], "-20"), (1, [morning, last_day], "-20"),
-                                               (0, [], "-60"), (2, [morning, uncleared, last_day], "0"),
+                                               (0, [], "-60"), (2, [uncleared, last_day], "-10"),
                                                (9, [morning, last_day], "-20")]:
             doc_n, ids_n = book()
             index = {old: new for old, new in zip(ids, ids_n)}
@@ -78,7 +78,7 @@ def main():
             check(f"populate {populate}: line items", made.get("ok")
                   and made["result"]["lineItems"] == [index[i] for i in expected])
             check(f"populate {populate}: difference", made.get("result", {}).get("difference") == difference)
-            check(f"populate {populate}: balanced", made.get("result", {}).get("balanced") == (populate == 2))
+            check(f"populate {populate}: balanced", made.get("result", {}).get("balanced") is False)
             check(f"populate {populate}: an id", len(made.get("result", {}).get("uniqueID", "")) > 0)
 
         # A month-end statement (saved): the whole next month follows, opening at its ending balance.
@@ -87,7 +87,7 @@ def main():
               and month_end["result"]["difference"] == "250" and month_end["result"]["balanced"] is False)
         check("after month end", propose(doc, "2030-01-01T00:00:00Z").get("result") == {
             "startDate": "2024-02-01T00:00:00.000Z", "endDate": "2024-02-29T00:00:00.000Z",
-            "startBalance": "250", "endBalance": "100"})
+            "startBalance": "250", "endBalance": "0"})
         mid = create(doc, "2024-02-01", "2024-02-15", "250", "7.5")
         check("mid-month statement", mid.get("ok"))
         check("after the 15th: the 16th to the 15th", propose(doc, "2030-01-01T00:00:00Z").get("result") == {

@@ -63,9 +63,9 @@ void QVTNewStatementAttributes::updatePossibleStatementAttributes(const QDateTim
     period.day = -1;
     m_endDate = m_calendar.dateByAddingComponents(period, m_startDate);
     m_startBalance = last ? last->endingBalance() : std::nullopt;
-    // The balance at the end of the period's last day: a line item booked on
-    // the end date belongs to the statement as much as to this balance.
-    m_endBalance = m_account->balanceByDate(periodEnd(m_calendar, m_endDate));
+    // The balance before the end date itself, as stored statements have always
+    // been proposed; the user types the bank's figure over it.
+    m_endBalance = m_account->balanceByDate(m_endDate);
 }
 
 QVTStatement *QVTNewStatementAttributes::createStatement(qint64 populateOption, mirvo::Error *error) const
@@ -105,9 +105,9 @@ QList<QVTLineItem *> QVTNewStatementAttributes::lineItemsToPopulate(QVTPrimaryAc
 {
     if (populateOption == PopulateNothing)
         return {};
-    // Both options cover whole days: a start date that carries a time of
-    // day must not leave out the morning of its first day.
-    const QDateTime from = periodStart(calendar, startDate);
+    // Cleared line items are taken from the first day's midnight, all of
+    // them from the start date as it stands.
+    const QDateTime from = populateOption == PopulateAll ? startDate : periodStart(calendar, startDate);
     const QDateTime to = periodEnd(calendar, endDate);
     if (!from.isValid() || !to.isValid())
         return {};

@@ -121,13 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "12", "2024-03-16T04:00:00Z", "2024-04-15T04:00:00Z", "12"}),
     [](const ::testing::TestParamInfo<ProposalCase> &info) { return std::string(info.param.name); });
 
-TEST_F(ReconcileCoreTest, ClosingBalanceIncludesTheLastDayOfThePeriod)
+TEST_F(ReconcileCoreTest, ClosingBalanceIsTheBalanceBeforeTheEndDate)
 {
     book(checking, dayAt(2024, 2, 29), "100");
     book(checking, dayAt(2024, 3, 1, 0), "10");
-    book(checking, dayAt(2024, 3, 31, 23), "1");
-    book(checking, dayAt(2024, 4, 1, 0), "1000");
+    book(checking, dayAt(2024, 3, 30, 23), "1");
+    book(checking, dayAt(2024, 3, 31, 8), "1000");
     const QVTNewStatementAttributes attributes(checking, mirvo::Calendar(QTimeZone::utc()), utc("2024-03-15T00:00:00Z"));
+    EXPECT_EQ(attributes.endDate(), dayAt(2024, 3, 31, 0));
     EXPECT_EQ(attributes.endBalance(), std::optional<mirvo::Decimal>(D("111")));
 
     // An account without line items closes at zero.
@@ -197,13 +198,16 @@ TEST_F(StatementPopulationTest, OptionsChooseTheLineItemsOfThePeriod)
     }
 }
 
-TEST_F(StatementPopulationTest, AStartDateWithATimeStillTakesTheWholeFirstDay)
+TEST_F(StatementPopulationTest, ClearedOnesCountFromTheFirstMidnightAllFromTheStartAsStored)
 {
-    for (qint64 option : {qint64(QVTNewStatementAttributes::PopulateCleared), qint64(QVTNewStatementAttributes::PopulateAll)}) {
+    const std::pair<qint64, bool> cases[] = {{QVTNewStatementAttributes::PopulateCleared, true},
+                                             {QVTNewStatementAttributes::PopulateAll, false}};
+    for (const auto &[option, takesTheMorning] : cases) {
         SCOPED_TRACE(option);
         QVTStatement *made = create(option, dayAt(2024, 3, 1, 12));
         ASSERT_TRUE(made);
-        EXPECT_TRUE(made->lineItems().contains(firstMorning));
+        EXPECT_EQ(made->lineItems().contains(firstMorning), takesTheMorning);
+        EXPECT_TRUE(made->lineItems().contains(onEndDate));
         EXPECT_EQ(made->startDate(), dayAt(2024, 3, 1, 12)); // stored as entered
         ASSERT_TRUE(package->deleteStatement(made));
     }
