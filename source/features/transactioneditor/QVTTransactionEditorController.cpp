@@ -268,6 +268,9 @@ bool QVTTransactionEditorController::isEditingField(QWidget *widget) const
         return m_hooks.isEditingField(widget);
     if (widget == m_view || qobject_cast<QAbstractButton *>(widget))
         return false;
+    // The balance and the suppressed line's amounts are only shown.
+    if (const auto *line = qobject_cast<QLineEdit *>(widget); line && line->isReadOnly())
+        return false;
     if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
         || qobject_cast<QTextEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget)
         || qobject_cast<QAbstractItemView *>(widget))
