@@ -99,8 +99,8 @@ void BM_PayeeCompletion(benchmark::State &state)
 }
 BENCHMARK(BM_PayeeCompletion)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-// The first list after the document changed: the templates are read from the
-// store again, once per change rather than per keystroke.
+// The first list after a template changed: the kept list follows the
+// change in place instead of reading the templates from the store again.
 void BM_PayeeCompletionAfterAChange(benchmark::State &state)
 {
     QVTAccountsPackage &package = *sharedPayeeDocument().package;

@@ -89,7 +89,10 @@ QVTTransactionEditorController::QVTTransactionEditorController(QVTTransactionEdi
     // Fields binder: its hooks.
     m_hooks.updatePayee = &QVTTransactionEditorFieldsBinder::updatePayee;
     m_hooks.clearAutofillColors = [this] { if (m_fieldsBinder) m_fieldsBinder->clearAutofillColors(); };
-    m_hooks.endFieldEditing = [this] { return !m_fieldsBinder || m_fieldsBinder->endFieldEditing(); };
+    // An open split-line cell ends first: its category may wait for a sheet.
+    m_hooks.endFieldEditing = [this] {
+        return m_detailsBinder->endCellEditing() && (!m_fieldsBinder || m_fieldsBinder->endFieldEditing());
+    };
     m_hooks.discardFieldEditing = [this] { if (m_fieldsBinder) m_fieldsBinder->discardFieldEditing(); };
     connectView();
 }
@@ -291,6 +294,9 @@ bool QVTTransactionEditorController::isEditingField(QWidget *widget) const
         return m_hooks.isEditingField(widget);
     if (widget == m_view || qobject_cast<QAbstractButton *>(widget))
         return false;
+    // The balance and the suppressed line's amounts are only shown.
+    if (const auto *line = qobject_cast<QLineEdit *>(widget); line && line->isReadOnly())
+        return false;
     if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
         || qobject_cast<QTextEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget)
         || qobject_cast<QAbstractItemView *>(widget))
@@ -330,11 +336,35 @@ bool QVTTransactionEditorController::eventFilter(QObject *watched, QEvent *event
         return false;
     if (editing())
         return handleUndoKey(widget, event);
-    if (!originalItem() || !isEditingEvent(widget, event))
+    if (!originalItem())
+        return false;
+    // -- QVTTransactionEditorDetailsBinder: in the details table only what
+    // opens a cell changes the transaction, not moving about in it.
+    int row = -1;
+    int column = -1;
+    const auto tableEvent = m_detailsBinder->tableEvent(widget, event, &row, &column);
+    using TableEvent = QVTTransactionEditorDetailsBinder::TableEvent;
+    if (tableEvent == TableEvent::Browses || (tableEvent == TableEvent::Elsewhere && !isEditingEvent(widget, event)))
         return false;
     if (m_warningBox)
         return true;
     const std::optional<QVTTransactionEditorAlertState> due = warningDue();
+    if (tableEvent == TableEvent::ClickOpensCell) {
+        // Editing puts the copy's lines in the table: the click itself
+        // would land on rows that went, so the cell is opened instead.
+        if (!due) {
+            setEditing(true);
+            m_detailsBinder->openCell(row, column);
+            return true;
+        }
+        // After the warning has gone, which hands the focus back as it found it.
+        askToBeginEditing(*due, [this, row, column] {
+            QMetaObject::invokeMethod(this, [this, row, column] { m_detailsBinder->openCell(row, column); },
+                                      Qt::QueuedConnection);
+        });
+        return true;
+    }
+    // -- end QVTTransactionEditorDetailsBinder
     if (!due) {
         setEditing(true);
         return false;

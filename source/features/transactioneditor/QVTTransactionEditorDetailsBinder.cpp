@@ -1,24 +1,31 @@
 #include "QVTTransactionEditorDetailsBinder.h"
 
 #include "QVTDetailsLineItemScrollView.h"
+#include "QVTEditorCompletion.h"
+#include "QVTEditorNameEntry.h"
 #include "QVTLineItemFeatureDisplay.h"
 #include "QVTTransactionEditorAutoCompleteTextFieldCell.h"
 #include "QVTTransactionEditorController.h"
 #include "QVTTransactionEditorControllerDelegate.h"
+#include "QVTTransactionEditorDetailsColumns.h"
 #include "QVTTransactionEditorDetailsModel.h"
 #include "QVTTransactionEditorFrameView.h"
 #include "QVTTransactionEditorTextFieldCell.h"
 
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTLineItem.h"
 
 #include "base/QVTFNumberFormatter.h"
+#include "store/ManagedObjectContext.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyledItemDelegate>
@@ -29,7 +36,9 @@ using Answer = QVTTransactionEditorSplitLines::Answer;
 
 // Writes a cell's text through the binder, so that an edit made while not
 // editing passes the gate first, and keeps the open cell editor, so that a
-// command can end its edit before it changes the lines.
+// command can end its edit before it changes the lines. A category cell
+// completes as the category field does and ends only on a name the
+// category rule accepts.
 class QVTTransactionEditorDetailsBinder::CellDelegate : public QStyledItemDelegate
 {
 public:
@@ -43,16 +52,39 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget *editor = nullptr;
+        if (isCategoryColumn(index)) {
+            auto *cell = new QVTTransactionEditorAutoCompleteTextFieldCell(parent);
+            cell->setFrame(false);
+            cell->setDelegate(&m_binder.m_categoryCompletion);
+            // A parent's name with its colon leaves the caret after the colon.
+            connect(cell, &QVTAutoCompleteTextView::completedWord, cell, [cell](const QString &word) {
+                if (!word.isEmpty() && cell->text().endsWith(QLatin1Char(':')))
+                    cell->end(false);
+            });
+            editor = cell;
+        } else {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+        }
+        // Typing in a split line is what autofill must leave alone, from
+        // the first change on, before any value is written.
+        if (auto *field = qobject_cast<QLineEdit *>(editor)) {
+            QVTTransactionEditorDetailsBinder *binder = &m_binder;
+            connect(field, &QLineEdit::textEdited, field, [binder] { binder->markEditedDetails(); });
+        }
         m_openEditor = editor;
         return editor;
     }
 
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
-        const auto *field = qobject_cast<const QLineEdit *>(editor);
+        auto *field = qobject_cast<QLineEdit *>(editor);
         if (!field)
             return;
+        if (isCategoryColumn(index) && !m_binder.categoryCellTextEnds(field)) {
+            m_lastAnswer = Answer::Refused;
+            return;
+        }
         const QString column = m_binder.detailsModel().columnIdentifier(index.column());
         m_lastAnswer = m_binder.setCellValue(index.row(), column, field->text());
         if (m_lastAnswer == Answer::Refused)
@@ -77,7 +109,63 @@ public:
         return true;
     }
 
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *cell = qobject_cast<QVTAutoCompleteTextView *>(object);
+        if (!cell || static_cast<QWidget *>(cell) != m_openEditor.data())
+            return QStyledItemDelegate::eventFilter(object, event);
+        // The cell stays open, as typed, while the new-category sheet runs.
+        if (m_binder.categorySheetIsOpen()
+            && (event->type() == QEvent::FocusOut || event->type() == QEvent::KeyPress))
+            return true;
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool completing = cell->isCompleting();
+            switch (key->key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                if (completing) {
+                    cell->endCompletion(key->key() == Qt::Key_Tab ? QVTTabTextMovement : QVTBacktabTextMovement);
+                    // Tab after a parent's name with its colon lists its children.
+                    if (key->key() == Qt::Key_Tab && cell->text().endsWith(QLatin1Char(':'))) {
+                        cell->complete();
+                        return true;
+                    }
+                }
+                if (!m_binder.categoryCellTextEnds(cell))
+                    return true;
+                break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (completing)
+                    cell->endCompletion(QVTReturnTextMovement);
+                if (!m_binder.categoryCellTextEnds(cell))
+                    return true;
+                break;
+            case Qt::Key_Escape:
+                // Back to what was typed; a second Escape leaves the cell.
+                if (completing) {
+                    cell->endCompletion(QVTCancelTextMovement);
+                    return true;
+                }
+                break;
+            default:
+                break;
+            }
+        } else if (event->type() == QEvent::FocusOut && !m_binder.categoryCellTextEnds(cell)) {
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
+    bool isCategoryColumn(const QModelIndex &index) const
+    {
+        return m_binder.detailsModel().columnIdentifier(index.column())
+            == QLatin1String(QVTTransactionEditorDetailsColumns::kCategoryColumn);
+    }
+
     QVTTransactionEditorDetailsBinder &m_binder;
     mutable QPointer<QWidget> m_openEditor;
     mutable Answer m_lastAnswer = Answer::Done;
@@ -87,10 +175,18 @@ QVTTransactionEditorDetailsBinder::QVTTransactionEditorDetailsBinder(QVTTransact
                                                                      std::function<mirvo::UserDefaults &()> defaults)
     : m_controller(controller), m_defaults(std::move(defaults))
 {
+    // Categories of the package being edited, where a category the sheet
+    // made lives until the commit.
+    m_categoryCompletion.setProvider([this](const QString &word) {
+        QVTLineItem *lineItem = m_controller.editorItem();
+        QVTAccountsPackage *package = lineItem ? lineItem->accountsPackage() : nullptr;
+        return package ? QVTEditorCompletion::categoryCompletionNamesForWord(*package, word) : QStringList();
+    });
 }
 
 QVTTransactionEditorDetailsBinder::~QVTTransactionEditorDetailsBinder()
 {
+    delete m_categorySheet.data();
     // The table must not keep a delegate or model that go with us.
     if (m_view) {
         m_view->detailsTable()->setItemDelegate(nullptr);
@@ -198,6 +294,9 @@ void QVTTransactionEditorDetailsBinder::reloadDetailsContent()
 
 void QVTTransactionEditorDetailsBinder::willEndEditing()
 {
+    // The sheet works on the scratch pad, which goes with the edit.
+    if (categorySheetIsOpen())
+        m_categorySheet->endSheet(QVTSheetController::kCancelTag);
     followLineItem(m_controller.originalItem(), false);
 }
 
@@ -317,9 +416,116 @@ Answer QVTTransactionEditorDetailsBinder::setCellValue(int row, const QString &c
     return answer;
 }
 
-bool QVTTransactionEditorDetailsBinder::endDetailsEditing()
+bool QVTTransactionEditorDetailsBinder::endCellEditing()
 {
+    if (categorySheetIsOpen())
+        return false;
     return !m_cellDelegate || m_cellDelegate->commitOpenEditor();
+}
+
+bool QVTTransactionEditorDetailsBinder::categorySheetIsOpen() const
+{
+    return m_categorySheet && m_categorySheet->isSheetOpen();
+}
+
+bool QVTTransactionEditorDetailsBinder::categoryCellTextEnds(QLineEdit *cell)
+{
+    if (categorySheetIsOpen())
+        return false;
+    QVTAccountsPackage *package = m_controller.editingPackage();
+    const QString name = cell->text().trimmed();
+    if (!package || !m_view || QVTEditorNameEntry::categoryTextIsAccepted(*package, name))
+        return true;
+    QWidget *window = m_view->window();
+    if (!m_categorySheet)
+        m_categorySheet = new NewCategoryController(window);
+    // The scratch pad outlives the sheet: ending the edit closes it first.
+    m_categorySheet->setAccountsPackage(std::shared_ptr<QVTAccountsPackage>(std::shared_ptr<void>(), package));
+    m_categorySheetCell = cell;
+    m_categorySheet->runAsSheetOnWindow(window, this);
+    m_categorySheet->setName(name);
+    return false;
+}
+
+void QVTTransactionEditorDetailsBinder::newCategorySheetDidEnd(NewCategoryController *, QVTCategory *category)
+{
+    const QPointer<QLineEdit> cell = std::exchange(m_categorySheetCell, nullptr);
+    if (m_categorySheet)
+        m_categorySheet->setAccountsPackage(nullptr);
+    if (!cell)
+        return;
+    cell->setFocus(Qt::OtherFocusReason);
+    if (!category)
+        return;
+    // The package's lists of accounts follow its processed changes.
+    if (mirvo::ManagedObjectContext *context = category->managedObjectContext())
+        context->processPendingChanges();
+    cell->setText(QVTEditorNameEntry::categoryFieldText(*category));
+    if (m_cellDelegate)
+        m_cellDelegate->commitOpenEditor();
+}
+
+// ---- opening cells while not editing ------------------------------------------------------
+
+QVTTransactionEditorDetailsBinder::TableEvent QVTTransactionEditorDetailsBinder::tableEvent(QWidget *widget, QEvent *event,
+                                                                                         int *row, int *column) const
+{
+    QTableView *table = m_view ? m_view->detailsTable() : nullptr;
+    if (!table || (widget != table && widget != table->viewport()))
+        return TableEvent::Elsewhere;
+    const QAbstractItemView::EditTriggers triggers = table->editTriggers();
+    const auto editable = [table](const QModelIndex &index) {
+        return index.isValid() && (table->model()->flags(index) & Qt::ItemIsEditable);
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (widget != table->viewport() || mouse->button() != Qt::LeftButton)
+            return TableEvent::Browses;
+        const QModelIndex index = table->indexAt(mouse->position().toPoint());
+        if (!editable(index))
+            return TableEvent::Browses;
+        const bool opens = event->type() == QEvent::MouseButtonDblClick
+            ? triggers.testFlag(QAbstractItemView::DoubleClicked)
+            : triggers.testFlag(QAbstractItemView::SelectedClicked) && index == table->currentIndex()
+                && table->selectionModel()->isSelected(index);
+        if (!opens)
+            return TableEvent::Browses;
+        *row = index.row();
+        *column = index.column();
+        return TableEvent::ClickOpensCell;
+    }
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!editable(table->currentIndex()))
+            return TableEvent::Browses;
+        if (key->key() == Qt::Key_F2 && triggers.testFlag(QAbstractItemView::EditKeyPressed))
+            return TableEvent::KeyOpensCell;
+        // What the table hands to a new cell editor: a character, or the
+        // erasing keys.
+        const QString text = key->text();
+        const bool typing = !text.isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            && (text.front().isPrint() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete);
+        return typing && triggers.testFlag(QAbstractItemView::AnyKeyPressed) ? TableEvent::KeyOpensCell
+                                                                             : TableEvent::Browses;
+    }
+    default:
+        return TableEvent::Browses;
+    }
+}
+
+void QVTTransactionEditorDetailsBinder::openCell(int row, int column)
+{
+    if (!m_view || !m_splitLines || !m_splitLines->isEditing())
+        return;
+    const QModelIndex index = m_detailsModel->index(row, column);
+    if (!index.isValid())
+        return;
+    QTableView *table = m_view->detailsTable();
+    table->setFocus(Qt::MouseFocusReason);
+    table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->edit(index);
 }
 
 // ---- adding and deleting split lines -----------------------------------------------------
@@ -346,7 +552,7 @@ void QVTTransactionEditorDetailsBinder::addSplitItem()
         if (!m_controller.requestEditing([this] { addSplitItem(); }) || !m_splitLines->isEditing())
             return;
     }
-    if (!endDetailsEditing())
+    if (!endCellEditing())
         return;
     qsizetype newRow = -1;
     if (m_splitLines->addSplitItem(&newRow) != Answer::Done)
@@ -369,7 +575,7 @@ void QVTTransactionEditorDetailsBinder::removeSplitItem()
         if (!m_controller.requestEditing([this] { removeSplitItem(); }) || !m_splitLines->isEditing())
             return;
     }
-    if (!endDetailsEditing())
+    if (!endCellEditing())
         return;
     const QList<int> rows = selectedRows();
     const QModelIndex current = m_view->detailsTable()->currentIndex();
@@ -400,7 +606,7 @@ void QVTTransactionEditorDetailsBinder::toggelDetailsDisplay()
     const bool tookFocus = m_cellDelegate->isEditingCell()
         || (focus && (focus == table || table->isAncestorOf(focus) || focus == view->categoryField()));
     if (tookFocus) {
-        if (!endDetailsEditing())
+        if (!endCellEditing())
             return;
         if (const std::function<bool()> &endFieldEditing = m_controller.hooks().endFieldEditing;
             endFieldEditing && !endFieldEditing())

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "QVTTransactionEditorCompletionSource.h"
 #include "QVTTransactionEditorSplitLines.h"
 
+#include "NewCategoryController.h"
 #include "core/Error.h"
 
 #include <QList>
@@ -11,8 +13,11 @@
 #include <functional>
 #include <memory>
 
+class QEvent;
+class QLineEdit;
 class QMenu;
 class QAction;
+class QWidget;
 class QVTLineItem;
 class QVTTransactionEditorController;
 class QVTTransactionEditorDetailsModel;
@@ -28,8 +33,9 @@ class UserDefaults;
 // added and deleted split lines, each through the editor's begin-editing
 // gate while not editing; showing and hiding the details; the suppressed
 // line's amount fields; and the view's context menu with the split
-// commands at its top.
-class QVTTransactionEditorDetailsBinder : public QObject
+// commands at its top. A category cell completes and names categories as
+// the editor's category field does.
+class QVTTransactionEditorDetailsBinder : public QObject, private NewCategoryControllerDelegate
 {
     Q_OBJECT
 
@@ -56,6 +62,22 @@ public:
     // at once or after "Edit" (NeedsEditing then).
     Answer setCellValue(int row, const QString &column, const QVariant &value, mirvo::Error *error = nullptr);
 
+    // How an event into the details table meets its cells while not
+    // editing: moving about and selecting rows change nothing; a key that
+    // opens the current cell or a click that opens the cell under it
+    // (the table's edit triggers) is the first change.
+    enum class TableEvent { Elsewhere, Browses, KeyOpensCell, ClickOpensCell };
+    // `row` and `column` name the cell a click opens.
+    TableEvent tableEvent(QWidget *widget, QEvent *event, int *row, int *column) const;
+    // Opens the cell for typing once editing began.
+    void openCell(int row, int column);
+
+    // Writes the open cell and closes it; false, the cell kept open, when
+    // its text is refused or its category waits for the new-category sheet.
+    bool endCellEditing();
+    // The new-category sheet of a category cell, or null.
+    NewCategoryController *newCategorySheet() const { return m_categorySheet; }
+
     // The split commands; each runs the gate while not editing.
     void addSplitItem();
     void removeSplitItem();
@@ -76,7 +98,8 @@ public:
     QVTLineItem *selectedDetailLineItem() const;
 
     // The user typed in, added or deleted split lines since the line item
-    // was set; payee autofill leaves the split lines alone then.
+    // was set (typing counts from its first change in a cell); payee
+    // autofill leaves the split lines alone then.
     bool editedDetails() const { return m_editedDetails; }
     // Told when editedDetails becomes true.
     std::function<void()> didEditDetails;
@@ -96,7 +119,11 @@ private:
     void updateSuppressedLineItemFields();
     void updateControlsEnabling();
     void markEditedDetails();
-    bool endDetailsEditing();
+    // The category-name rule: an empty or known name ends the cell's
+    // editing; another opens the new-category sheet on the scratch pad.
+    bool categoryCellTextEnds(QLineEdit *cell);
+    bool categorySheetIsOpen() const;
+    void newCategorySheetDidEnd(NewCategoryController *sheet, QVTCategory *category) override;
     void selectRow(int row);
     void moveInDetails(int step);
     void reloadContextualMenu();
@@ -115,6 +142,10 @@ private:
     QVTLineItem *m_followedOriginal = nullptr;
     bool m_editedDetails = false;
     std::unique_ptr<QMenu> m_contextMenu;
+    // Completes the category cells from the package being edited.
+    QVTTransactionEditorCompletionSource m_categoryCompletion;
+    QPointer<NewCategoryController> m_categorySheet;
+    QPointer<QLineEdit> m_categorySheetCell;
     QAction *m_showSplitsAction = nullptr;
     QAction *m_addSplitItemAction = nullptr;
     QAction *m_removeSplitItemAction = nullptr;

@@ -47,6 +47,34 @@ mirvo::Error unreadableTextError(const QString &text)
                         qvtLocalizedString(QStringLiteral("“%1” is not a valid value.")).arg(text));
 }
 
+mirvo::DateFormatter shortDates()
+{
+    mirvo::DateFormatter dates;
+    dates.setDateStyle(mirvo::DateFormatter::Style::Short);
+    dates.setTimeStyle(mirvo::DateFormatter::Style::None);
+    return dates;
+}
+
+// Up and "+" step the date a day on, Down and "-" a day back; 0 for other
+// keys. A sign the date pattern writes (a "-" between its parts) is typed.
+int dateStepFor(const QKeyEvent &key, const QString &datePattern)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    if (key.key() == Qt::Key_Up && !(key.modifiers() & Qt::ShiftModifier))
+        return 1;
+    if (key.key() == Qt::Key_Down && !(key.modifiers() & Qt::ShiftModifier))
+        return -1;
+    const QString text = key.text();
+    if (text.isEmpty() || datePattern.contains(text))
+        return 0;
+    if (text == QLatin1String("+"))
+        return 1;
+    if (text == QLatin1String("-"))
+        return -1;
+    return 0;
+}
+
 QVTEditorCommand commandFor(const QKeyEvent &key)
 {
     if (key.matches(QKeySequence::MoveToEndOfDocument))
@@ -108,6 +136,12 @@ QVTTransactionEditorFieldsBinder::QVTTransactionEditorFieldsBinder(QVTTransactio
     });
     connect(frame.categoryField(), &QVTAutoCompleteTextView::completedWord, this,
             [this](const QString &word) { categoryCompleted(word); });
+    for (QVTAutoCompleteTextView *completing : {frame.payeeField(), frame.categoryField(), frame.securitySymbolField()}) {
+        connect(completing, &QVTAutoCompleteTextView::completedWord, this,
+                [this, completing](const QString &, int movement, bool isFinal) {
+                    completionPicked(completing, movement, isFinal);
+                });
+    }
 
     for (QLineEdit *field : fields())
         field->installEventFilter(this);
@@ -299,10 +333,7 @@ bool QVTTransactionEditorFieldsBinder::writeField(QLineEdit *field, QVTLineItem 
         return true;
     }
     if (field == frame.dateField()) {
-        mirvo::DateFormatter dates;
-        dates.setDateStyle(mirvo::DateFormatter::Style::Short);
-        dates.setTimeStyle(mirvo::DateFormatter::Style::None);
-        const QDateTime date = dates.dateFromString(text.trimmed());
+        const QDateTime date = shortDates().dateFromString(text.trimmed());
         if (!date.isValid()) {
             *error = unreadableTextError(text);
             return false;
@@ -581,6 +612,75 @@ void QVTTransactionEditorFieldsBinder::setFieldTint(QWidget *field, bool tinted)
 
 // ---- completion and keys ----------------------------------------------------------------------
 
+void QVTTransactionEditorFieldsBinder::completionPicked(QVTAutoCompleteTextView *field, int movement, bool isFinal)
+{
+    // While editing the pick is typing like any other; a list opened while
+    // only showing changes the transaction only past the gate.
+    const bool takes = movement == QVTReturnTextMovement || movement == QVTTabTextMovement
+        || movement == QVTBacktabTextMovement;
+    if (m_controller.editing() || !isFinal || !takes)
+        return;
+    const QString picked = field->text();
+    // The field shows the line item again until editing began.
+    refreshFields();
+    if (field->text() == picked)
+        return;
+    const QPointer<QVTTransactionEditorFieldsBinder> self(this);
+    const QPointer<QVTAutoCompleteTextView> kept(field);
+    const auto apply = [self, kept, picked] {
+        if (self && kept)
+            self->applyPickedCompletion(kept, picked);
+    };
+    if (m_controller.requestEditing(apply) && m_controller.editing())
+        apply();
+}
+
+void QVTTransactionEditorFieldsBinder::applyPickedCompletion(QVTAutoCompleteTextView *field, const QString &picked)
+{
+    if (!m_controller.editing())
+        return;
+    field->setText(picked);
+    m_typedFields.insert(field);
+    if (m_edited.beginTyping(controlFor(field)))
+        setFieldTint(field, false);
+    // A parent's name with its colon goes on to the list of its children.
+    if (field == view().categoryField() && picked.endsWith(QLatin1Char(':'))) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->complete();
+        return;
+    }
+    commitField(field);
+}
+
+void QVTTransactionEditorFieldsBinder::stepDate(int days)
+{
+    if (!m_controller.editing()) {
+        // The step is a change: it waits for the gate, and "Edit" takes it.
+        const QPointer<QVTTransactionEditorFieldsBinder> self(this);
+        if (!m_controller.requestEditing([self, days] { if (self) self->stepDate(days); }) || !m_controller.editing())
+            return;
+    }
+    QLineEdit *field = view().dateField();
+    QVTLineItem *lineItem = m_controller.editorItem();
+    const QVTTransaction *transaction = lineItem ? lineItem->transaction() : nullptr;
+    if (!transaction)
+        return;
+    const mirvo::DateFormatter dates = shortDates();
+    // From the date typed so far, else the transaction's.
+    QDateTime date = dates.dateFromString(field->text().trimmed());
+    if (!date.isValid())
+        date = transaction->date();
+    if (!date.isValid()) {
+        QApplication::beep();
+        return;
+    }
+    // Written as a typed date is, through the field's validation.
+    field->setText(dates.format(date.addDays(days)));
+    m_typedFields.insert(field);
+    if (commitField(field))
+        field->selectAll();
+}
+
 void QVTTransactionEditorFieldsBinder::categoryCompleted(const QString &word)
 {
     QLineEdit *field = view().categoryField();
@@ -611,16 +711,18 @@ bool QVTTransactionEditorFieldsBinder::eventFilter(QObject *watched, QEvent *eve
     if (completing && completing->isCompleting())
         return false;
 
+    if (field == view().dateField()) {
+        if (const int days = dateStepFor(*key, shortDates().dateFormat())) {
+            stepDate(days);
+            return true;
+        }
+    }
+
     const QVTEditorCommandEffect effect
         = QVTEditorKeyboardCommands::effect(m_controller.editing(), controlFor(field), commandFor(*key));
     switch (effect) {
-    case QVTEditorCommandEffect::NotHandled: {
-        // A line edit passes the arrows it ignores on to the view, which
-        // would move through the register; the date's arrows are its own.
-        const QVTEditorCommand command = commandFor(*key);
-        return field == view().dateField()
-            && (command == QVTEditorCommand::MoveDown || command == QVTEditorCommand::MoveUp);
-    }
+    case QVTEditorCommandEffect::NotHandled:
+        return false;
     case QVTEditorCommandEffect::ShowCompletions:
         if (completing) {
             completing->selectAll();

@@ -14,6 +14,7 @@
 #include <QSet>
 
 class QLineEdit;
+class QVTAutoCompleteTextView;
 class QVTLineItem;
 class QVTTransactionEditorController;
 class QVTTransactionEditorFrameView;
@@ -89,6 +90,10 @@ private:
     void setFieldTint(QWidget *field, bool tinted);
     QWidget *widgetFor(QVTAutofillField field) const;
     void categoryCompleted(const QString &word);
+    void completionPicked(QVTAutoCompleteTextView *field, int movement, bool isFinal);
+    void applyPickedCompletion(QVTAutoCompleteTextView *field, const QString &picked);
+    // Moves the date by days, through the gate while not editing.
+    void stepDate(int days);
 
     QVTTransactionEditorController &m_controller;
     QVTEditorEditedFlags m_edited;

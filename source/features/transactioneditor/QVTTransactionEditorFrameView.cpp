@@ -187,6 +187,10 @@ void QVTTransactionEditorFrameView::makeControls()
     m_saveButton = new QPushButton(qvtLocalizedString(QStringLiteral("Save")), this);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setDefault(true);
+    // Not in the fields' tab chain, and a click leaves the focus in the
+    // field, which the save then ends.
+    m_revertButton->setFocusPolicy(Qt::NoFocus);
+    m_saveButton->setFocusPolicy(Qt::NoFocus);
     connect(m_saveButton, &QPushButton::clicked, this, &QVTTransactionEditorFrameView::saveClicked);
 
     // Tabbing reads the first line left to right, then the second; hidden
@@ -196,7 +200,7 @@ void QVTTransactionEditorFrameView::makeControls()
                                        m_debitField, m_creditField, m_transactionNumberField, m_categoryField,
                                        m_memoField, m_securitySharesOutField, m_exchangeRateField,
                                        m_securitySharesInField, m_transactionAmountField, m_distributionPopUp,
-                                       m_currencyPopUp, m_detailsTable, m_revertButton, m_saveButton};
+                                       m_currencyPopUp, m_detailsTable};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
@@ -580,6 +584,23 @@ void QVTTransactionEditorFrameView::paintEvent(QPaintEvent *)
         ring.rect = rect().adjusted(2, 2, -2, -2);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &ring, &painter, this);
     }
+}
+
+bool QVTTransactionEditorFrameView::focusNextPrevChild(bool next)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *start = focus && isAncestorOf(focus) ? focus : this;
+    // Hidden and disabled controls drop out, so each layout tabs through
+    // the fields it shows.
+    for (QWidget *candidate = next ? start->nextInFocusChain() : start->previousInFocusChain(); candidate != start;
+         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain()) {
+        if (isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) && candidate->isVisible()
+            && candidate->isEnabled()) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void QVTTransactionEditorFrameView::keyPressEvent(QKeyEvent *event)

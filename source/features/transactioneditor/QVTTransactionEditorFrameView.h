@@ -156,6 +156,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // Tab goes round the editor's own fields: the register around it would
+    // take it as a move to the next row.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     std::optional<QPoint> m_dragPressPosition;

@@ -11,6 +11,8 @@
 #include "primary/QVTDehydratedTransaction.h"
 #include "primary/QVTTransactionType.h"
 
+#include <functional>
+
 using namespace mirvo;
 
 namespace {
@@ -219,6 +221,56 @@ TEST_F(TransactionTemplateTest, TheLookUpsSeeEveryChangeAtOnce)
     EXPECT_EQ(titlesOf(templates().orderedTransactionTemplates()), (QStringList{QStringLiteral("Cinema"), QStringLiteral("Zoo")}));
     amazon->setTitle(QStringLiteral("Art"));
     EXPECT_EQ(titlesOf(templates().orderedTransactionTemplates()), (QStringList{QStringLiteral("Art"), QStringLiteral("Cinema")}));
+}
+
+// The kept list follows each change in place; it must stay what a fresh
+// read of the store answers.
+TEST_F(TransactionTemplateTest, TheKeptListStaysEqualToAFreshFetchThroughChangesAndUndo)
+{
+    const auto fresh = [this] { return QVTTransactionTemplate::orderedTransactionTemplatesInContext(context); };
+    QList<QVTTransactionTemplate *> made;
+    for (const char *title : {"Market", "Bakery", "Zoo", "Cinema", "Garage"})
+        made.append(memorize(QString::fromLatin1(title)));
+    ASSERT_TRUE(package->save(nullptr));
+    ASSERT_EQ(templates().orderedTransactionTemplates(), fresh());
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"an insert in the middle", [&] { memorize(QStringLiteral("Dentist")); }},
+        {"an insert without a title, first", [&] { memorize(QString()); }},
+        {"a title moving to the end", [&] { made.at(1)->setTitle(QStringLiteral("Zz Bakery")); }},
+        {"a title moving to the front", [&] { made.at(2)->setTitle(QStringLiteral("Aquarium")); }},
+        {"a title taken away", [&] { made.at(3)->setTitle(QString()); }},
+        {"a change that keeps the place", [&] { made.at(4)->setNote(QStringLiteral("tyres")); }},
+        {"a delete", [&] { context->deleteObject(made.at(0)); }},
+        {"a delete and an insert at once",
+         [&] {
+             context->deleteObject(made.at(4));
+             memorize(QStringLiteral("Florist"));
+         }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(titlesOf(templates().orderedTransactionTemplates()), titlesOf(fresh()));
+        EXPECT_EQ(templates().orderedTransactionTemplates(), fresh());
+    }
+
+    // Undo brings back deleted templates and old titles through the store.
+    context->processPendingChanges();
+    context->undoManager()->removeAllActions();
+    made.at(2)->setTitle(QStringLiteral("Bee Keeper"));
+    memorize(QStringLiteral("Hardware"));
+    context->deleteObject(made.at(1));
+    EXPECT_EQ(templates().orderedTransactionTemplates(), fresh());
+    context->undoManager()->undo();
+    EXPECT_EQ(titlesOf(templates().orderedTransactionTemplates()), titlesOf(fresh()));
+    EXPECT_EQ(templates().orderedTransactionTemplates(), fresh());
+    EXPECT_TRUE(titlesOf(templates().orderedTransactionTemplates()).contains(QStringLiteral("Zz Bakery")));
 }
 
 class ScheduleHydrationTest : public TransactionTemplateTest

@@ -16,7 +16,11 @@
 #include "base/StringUtils.h"
 #include "locale/TextFolding.h"
 #include "notifications/NotificationCenter.h"
+#include "predicate/KeyValueCoding.h"
+#include "predicate/PredicateValues.h"
 #include "store/ManagedObjectContext.h"
+
+#include <algorithm>
 
 using namespace mirvo;
 
@@ -31,26 +35,65 @@ bool titleMatchesPayee(const QString &title, const QString &payee, bool wholeStr
         && stringsEqual(QStringView(title).left(payee.size()), payee, FoldOption::CaseInsensitive);
 }
 
-// Whether a change of the context can change the title-ordered list: only
-// templates coming, going or changing can. A change that names no objects
-// is taken to touch everything.
-bool touchesTemplates(const Notification &change)
+// The fetch's order of titles: no title first, then texts as the store
+// compares them.
+int compareTitles(const QVariant &a, const QVariant &b)
 {
-    bool named = false;
-    for (const char *key : {kInsertedObjectsKey, kUpdatedObjectsKey, kDeletedObjectsKey, kRefreshedObjectsKey,
-                            kInvalidatedObjectsKey}) {
-        const auto found = change.userInfo.constFind(QString::fromLatin1(key));
-        if (found == change.userInfo.constEnd())
-            continue;
-        named = true;
-        for (const ManagedObject *object : found->value<ManagedObjectList>())
-            if (dynamic_cast<const QVTTransactionTemplate *>(object))
-                return true;
-    }
-    return !named;
+    const bool nilA = predicates::valueKind(a) == predicates::ValueKind::Nil;
+    const bool nilB = predicates::valueKind(b) == predicates::ValueKind::Nil;
+    if (nilA || nilB)
+        return nilA == nilB ? 0 : (nilA ? -1 : 1);
+    return predicates::compareValues(a, b).value_or(0);
+}
+
+QVariant titleValue(const QVTTransactionTemplate *transactionTemplate)
+{
+    return valueForKeyPath(*transactionTemplate, QStringLiteral("title"));
 }
 
 } // namespace
+
+// What a change of the context did to the templates: those that came, went
+// or changed (and may have moved). A change that names no objects, or
+// that the store refreshed or invalidated, is taken to touch everything.
+struct QVTTransactionTemplateFeaturePackage::TemplateChanges
+{
+    bool everything = false;
+    std::vector<QVTTransactionTemplate *> touched;
+
+    static TemplateChanges of(const Notification &change)
+    {
+        TemplateChanges changes;
+        bool named = false;
+        for (const char *key : {kInsertedObjectsKey, kUpdatedObjectsKey, kDeletedObjectsKey}) {
+            const auto found = change.userInfo.constFind(QString::fromLatin1(key));
+            if (found == change.userInfo.constEnd())
+                continue;
+            named = true;
+            for (ManagedObject *object : found->value<ManagedObjectList>())
+                if (auto *transactionTemplate = dynamic_cast<QVTTransactionTemplate *>(object))
+                    changes.touched.push_back(transactionTemplate);
+        }
+        for (const char *key : {kRefreshedObjectsKey, kInvalidatedObjectsKey}) {
+            const auto found = change.userInfo.constFind(QString::fromLatin1(key));
+            if (found == change.userInfo.constEnd())
+                continue;
+            named = true;
+            for (const ManagedObject *object : found->value<ManagedObjectList>())
+                if (dynamic_cast<const QVTTransactionTemplate *>(object))
+                    changes.everything = true;
+        }
+        changes.everything = changes.everything || !named;
+        std::sort(changes.touched.begin(), changes.touched.end());
+        changes.touched.erase(std::unique(changes.touched.begin(), changes.touched.end()), changes.touched.end());
+        return changes;
+    }
+
+    bool contains(const QVTTransactionTemplate *transactionTemplate) const
+    {
+        return std::binary_search(touched.begin(), touched.end(), transactionTemplate);
+    }
+};
 
 QVTTransactionTemplateFeaturePackage::QVTTransactionTemplateFeaturePackage()
     : QVTFeaturePackageOf(QString::fromLatin1(QVTTransactionTemplateFeatureIdentifer))
@@ -72,18 +115,44 @@ QList<QVTTransactionTemplate *> QVTTransactionTemplateFeaturePackage::orderedTra
         m_observedContext = objects;
         m_contextChanges = NotificationCenter::defaultCenter().addObserver(
             QString::fromLatin1(ManagedObjectContextObjectsDidChangeNotification), objects,
-            [this](const Notification &change) {
-                // Balances and edits elsewhere change the context all the
-                // time; the list is read again only when templates change.
-                if (touchesTemplates(change))
-                    m_orderedTemplates.reset();
-            });
+            [this](const Notification &change) { followChanges(change); });
     }
     // Changes not yet announced are announced now, so they drop the list first.
     objects->processPendingChanges();
     if (!m_orderedTemplates)
         m_orderedTemplates = QVTTransactionTemplate::orderedTransactionTemplatesInContext(objects);
     return *m_orderedTemplates;
+}
+
+void QVTTransactionTemplateFeaturePackage::followChanges(const Notification &change) const
+{
+    // Balances and edits elsewhere change the context all the time; they
+    // leave the list as it is.
+    if (!m_orderedTemplates)
+        return;
+    const TemplateChanges changes = TemplateChanges::of(change);
+    if (changes.everything) {
+        m_orderedTemplates.reset();
+        return;
+    }
+    if (changes.touched.empty())
+        return;
+    // Templates that went or changed leave their places; those still in
+    // the context go back where their titles sort now, after equal titles,
+    // as the fetch places changed objects.
+    QList<QVTTransactionTemplate *> &list = *m_orderedTemplates;
+    list.removeIf([&changes](const QVTTransactionTemplate *each) { return changes.contains(each); });
+    for (QVTTransactionTemplate *transactionTemplate : changes.touched) {
+        if (transactionTemplate->isDeleted() || transactionTemplate->isInvalid()
+            || transactionTemplate->managedObjectContext() != m_observedContext)
+            continue;
+        const QVariant title = titleValue(transactionTemplate);
+        const auto place = std::upper_bound(list.begin(), list.end(), title,
+                                            [](const QVariant &key, const QVTTransactionTemplate *each) {
+                                                return compareTitles(key, titleValue(each)) < 0;
+                                            });
+        list.insert(place, transactionTemplate);
+    }
 }
 
 QList<QVTTransactionTemplate *> QVTTransactionTemplateFeaturePackage::transactionTemplatesForPayee(const QString &payee,

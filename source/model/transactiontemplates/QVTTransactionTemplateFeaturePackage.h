@@ -32,8 +32,9 @@ class QVTTransactionTemplateFeaturePackage : public QVTFeaturePackageOf<QVTTrans
 public:
     QVTTransactionTemplateFeaturePackage();
 
-    // Every template, by title. Kept between calls until the context changes:
-    // the payee field asks on every keystroke.
+    // Every template, by title. Read once, then kept in step with the
+    // templates the context reports as inserted, deleted or changed: the
+    // payee field asks on every keystroke.
     QList<QVTTransactionTemplate *> orderedTransactionTemplates() const;
     // Titles equal to the payee ignoring case (whole string), or beginning
     // with it ignoring case; in title order. Case is all that is ignored.
@@ -64,7 +65,10 @@ public:
     bool canEditTransactionTemplate(mirvo::ManagedObject *transactionTemplate, mirvo::Error *error) override;
 
 private:
+    struct TemplateChanges;
+
     mirvo::ManagedObjectContext *context() const;
+    void followChanges(const mirvo::Notification &change) const;
     QVTTransactionTemplate *hydratedTransactionTemplateFromDehydratedTransaction(const QVTDehydratedTransaction &transaction,
                                                                                QVTMatchTemplate *match);
     std::vector<std::shared_ptr<QVTFeaturePackage>> otherFeatures() const;

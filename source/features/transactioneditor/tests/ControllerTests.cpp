@@ -171,6 +171,20 @@ TEST_F(ControllerTest, EditAfterTheClearedWarningLandsTheKeystrokeInTheField)
     EXPECT_EQ(window.focusWidget(), field);
 }
 
+// A field that only shows (the balance, the suppressed line's amounts) is
+// no place to begin editing: clicking or typing there asks nothing.
+TEST_F(ControllerTest, AReadOnlyFieldNeverAsksToBeginEditing)
+{
+    select(cleared);
+    field->setText(QStringLiteral("120.00"));
+    field->setReadOnly(true);
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(2, 10));
+    type(QStringLiteral("1"));
+    EXPECT_FALSE(editorSheet(&window, QStringLiteral("beginEditingWarning")));
+    EXPECT_FALSE(editor()->editing());
+    EXPECT_EQ(field->text(), QStringLiteral("120.00"));
+}
+
 // Pop-ups and split-line commands ask through the action gate: held back
 // while the warning is up, run again only after "Edit".
 TEST_F(ControllerTest, AHeldBackActionRunsAgainOnlyAfterEdit)

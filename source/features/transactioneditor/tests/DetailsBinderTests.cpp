@@ -11,9 +11,14 @@
 #include "QVTTransactionEditorDetailsBinder.h"
 #include "QVTTransactionEditorDetailsColumns.h"
 #include "QVTTransactionEditorDetailsModel.h"
+#include "QVTTransactionEditorFieldsBinder.h"
 #include "QVTTransactionEditorFrameView.h"
 #include "QVTTransactionEditorTextFieldCell.h"
 #include "QVTTransactionTableViewController.h"
+
+#include "NewCategoryController.h"
+#include "completion/QVTAutoCompleteTextView.h"
+#include "primary/QVTCategory.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -366,6 +371,190 @@ TEST_F(DetailsBinderTest, DeletingNeedsTwoSplitLinesAndASelection)
         editor()->saveChanges();
         EXPECT_EQ(stored(line), (StoredLines{{QStringLiteral("Checking"), D("-60")},
                                              {QStringLiteral("Food"), D("60")}}));
+    }
+}
+
+// Moving about in the details is no change; opening a cell is, and waits
+// for the warning of a cleared transaction. After "Edit" the cell opens
+// (a double click) or takes the key (typing).
+TEST_F(DetailsBinderTest, OnlyOpeningACellAsksToBeginEditing)
+{
+    defaults->registerDefaults({{QString::fromLatin1(kTransactionEditorWarnEditingClearedKey), true}});
+    threeWay->setCleared(true);
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error));
+    select(threeWay);
+    openDetails();
+    const QString category = QString::fromLatin1(Columns::kCategoryColumn);
+    const QPoint cell = cellRect(1, Columns::kCategoryColumn).center();
+
+    QTest::mouseClick(detailsTable()->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editorSheet(&window, QStringLiteral("beginEditingWarning"))) << "a click only selects";
+    EXPECT_FALSE(editor()->editing());
+    EXPECT_EQ(binder().selectedRows(), QList<int>{1});
+    QTest::keyClick(detailsTable(), Qt::Key_Up);
+    EXPECT_FALSE(editorSheet(&window, QStringLiteral("beginEditingWarning"))) << "an arrow only moves";
+    EXPECT_EQ(binder().selectedRows(), QList<int>{0});
+
+    struct Case
+    {
+        const char *name;
+        bool doubleClick;
+        const char *button;
+    };
+    for (const Case c : {Case{"double click, Cancel", true, "Cancel"}, Case{"double click, Edit", true, "Edit"},
+                         Case{"key, Edit", false, "Edit"}}) {
+        SCOPED_TRACE(c.name);
+        if (c.doubleClick) {
+            QTest::mouseDClick(detailsTable()->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        } else {
+            selectDetailsRow(1);
+            detailsTable()->setFocus();
+            QTest::keyClick(detailsTable(), Qt::Key_T);
+        }
+        QCoreApplication::processEvents();
+        QMessageBox *warning = editorSheet(&window, QStringLiteral("beginEditingWarning"));
+        ASSERT_TRUE(warning);
+        EXPECT_EQ(warning->text(), QStringLiteral("Edit Cleared Transaction"));
+        EXPECT_FALSE(openCellEditor()) << "held back";
+        answerSheet(warning, QString::fromLatin1(c.button));
+        if (QString::fromLatin1(c.button) == QStringLiteral("Cancel")) {
+            EXPECT_FALSE(editor()->editing());
+            EXPECT_FALSE(openCellEditor());
+            continue;
+        }
+        ASSERT_TRUE(editor()->editing());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return openCellEditor() != nullptr; }));
+        EXPECT_EQ(detailsTable()->currentIndex(), model().index(1, model().columnForIdentifier(category)));
+        EXPECT_EQ(openCellEditor()->text(), c.doubleClick ? QStringLiteral("Rent") : QStringLiteral("t"));
+        QTest::keyClick(openCellEditor(), Qt::Key_Escape);
+        editor()->discardEditing();
+        select(threeWay);
+    }
+}
+
+// Typing in a cell marks the split lines as the user's before anything is
+// written, so that autofill leaves them alone.
+TEST_F(DetailsBinderTest, TheFirstChangeInACellMarksTheDetailsEdited)
+{
+    editor()->setWarnBeforeEditingAll(false);
+    select(threeWay);
+    openDetails();
+    QTest::mouseDClick(detailsTable()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       cellRect(0, Columns::kMemoColumn).center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor()->editing());
+    QLineEdit *cell = openCellEditor();
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(binder().editedDetails()) << "opening is no change";
+    QTest::keyClicks(cell, QStringLiteral("x"));
+    EXPECT_TRUE(binder().editedDetails());
+    auto *fields = view()->findChild<QVTTransactionEditorFieldsBinder *>();
+    ASSERT_TRUE(fields);
+    EXPECT_TRUE(fields->editedFlags().editedDetails) << "what autofill reads";
+    EXPECT_EQ(stored(threeWay).size(), 3);
+}
+
+class CategoryCellTest : public DetailsBinderTest
+{
+protected:
+    void SetUp() override
+    {
+        DetailsBinderTest::SetUp();
+        mirvo::Error error;
+        ASSERT_TRUE(package->insertNewCategory(QStringLiteral("Dining"), food, &error));
+        ASSERT_TRUE(package->insertNewCategory(QStringLiteral("Fuel"), food, &error));
+        ASSERT_TRUE(package->save(&error));
+        editor()->setWarnBeforeEditingAll(false);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        select(threeWay);
+        openDetails();
+    }
+
+    QVTAutoCompleteTextView *openCategoryCell(int row)
+    {
+        QTest::mouseDClick(detailsTable()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           cellRect(row, Columns::kCategoryColumn).center());
+        QCoreApplication::processEvents();
+        auto *cell = qobject_cast<QVTAutoCompleteTextView *>(openCellEditor());
+        EXPECT_TRUE(cell) << "the category cell completes";
+        if (cell)
+            cell->selectAll();
+        return cell;
+    }
+
+    NewCategoryController *openSheet()
+    {
+        for (NewCategoryController *sheet : window.findChildren<NewCategoryController *>())
+            if (sheet->isVisible())
+                return sheet;
+        return nullptr;
+    }
+
+    void click(QWidget *sheet, const char *buttonName)
+    {
+        auto *button = sheet->findChild<QPushButton *>(QString::fromLatin1(buttonName));
+        ASSERT_TRUE(button);
+        button->click();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(CategoryCellTest, AParentNameWithItsColonListsItsSubcategoriesAgainAfterTab)
+{
+    QVTAutoCompleteTextView *cell = openCategoryCell(0);
+    ASSERT_TRUE(cell);
+    QTest::keyClicks(cell, QStringLiteral("Food:"));
+    ASSERT_TRUE(cell->isCompleting());
+    QTest::keyClick(cell, Qt::Key_Tab);
+    EXPECT_EQ(openCellEditor(), cell) << "the cell stays open";
+    ASSERT_TRUE(cell->isCompleting());
+    EXPECT_EQ(cell->text(), QStringLiteral("Food:"));
+    QTest::keyClick(cell, Qt::Key_Down);
+    EXPECT_EQ(cell->text(), QStringLiteral("Food:Dining"));
+    QTest::keyClick(cell, Qt::Key_Down);
+    EXPECT_EQ(cell->text(), QStringLiteral("Food:Fuel"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(openCellEditor());
+    EXPECT_EQ(categoryText(0), QStringLiteral("Food:Fuel"));
+}
+
+TEST_F(CategoryCellTest, AnUnknownNameOpensTheNewCategorySheetOnTheScratchPad)
+{
+    for (const char *button : {"cancelButton", "okButton"}) {
+        SCOPED_TRACE(button);
+        QVTAutoCompleteTextView *cell = openCategoryCell(1);
+        ASSERT_TRUE(cell);
+        QTest::keyClicks(cell, QStringLiteral("Travel"));
+        QTest::keyClick(cell, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        NewCategoryController *sheet = openSheet();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->name(), QStringLiteral("Travel"));
+        EXPECT_EQ(openCellEditor(), cell) << "the cell waits for the sheet";
+        EXPECT_FALSE(binder().endCellEditing());
+        EXPECT_EQ(categoryText(1), QStringLiteral("Rent"));
+        click(sheet, button);
+        EXPECT_FALSE(sheet->isVisible());
+        if (QString::fromLatin1(button) == QStringLiteral("cancelButton")) {
+            EXPECT_EQ(openCellEditor(), cell);
+            EXPECT_EQ(cell->text(), QStringLiteral("Travel"));
+            EXPECT_EQ(categoryText(1), QStringLiteral("Rent"));
+            editor()->discardChanges();
+            EXPECT_FALSE(openSheet()) << "the sheet went with the edit";
+            select(threeWay);
+            continue;
+        }
+        EXPECT_FALSE(openCellEditor());
+        EXPECT_EQ(categoryText(1), QStringLiteral("Travel"));
+        EXPECT_FALSE(package->accountForFullyQualifiedDisplayName(QStringLiteral("Travel"))) << "made in the scratch pad";
+        editor()->saveChanges();
+        ASSERT_FALSE(editor()->editing());
+        const StoredLines lines = stored(threeWay);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto &line) { return line.first == QStringLiteral("Travel"); }));
     }
 }
 

@@ -339,8 +339,6 @@ struct ArrowCase
 
 const ArrowCase kArrowCases[] = {
     {"memo", [](QVTTransactionEditorFrameView &f) -> QLineEdit * { return f.memoField(); }, true, false},
-    // The date's arrows step the date.
-    {"date", [](QVTTransactionEditorFrameView &f) -> QLineEdit * { return f.dateField(); }, false, false},
     {"payee", [](QVTTransactionEditorFrameView &f) -> QLineEdit * { return f.payeeField(); }, false, true},
 };
 
@@ -361,6 +359,113 @@ TEST_F(FieldsBinderTest, TheDownArrowWhileOnlyShowingMovesThroughTheRegisterOrOp
             EXPECT_EQ(editor()->originalItem(), ordinary);
         }
     }
+}
+
+// The date field's step keys, while editing and, past the warning, while
+// only showing: the stepped date is written as a typed one is.
+TEST_F(FieldsBinderTest, TheDateSteppedByADayLandsInTheCopy)
+{
+    struct Step
+    {
+        const char *name;
+        Qt::Key key;
+        int days;
+    };
+    const Step steps[] = {{"up", Qt::Key_Up, 1}, {"down", Qt::Key_Down, -1}, {"plus", Qt::Key_Plus, 1},
+                          {"minus", Qt::Key_Minus, -1}};
+    const QDateTime shown = ordinary->transaction()->date();
+    for (const bool whileEditing : {true, false}) {
+        for (const Step &step : steps) {
+            SCOPED_TRACE(std::string(step.name) + (whileEditing ? " editing" : " showing"));
+            editor()->setWarnBeforeEditingAll(!whileEditing);
+            defaults->registerDefaults({{QString::fromLatin1(kTransactionEditorWarnEditingAllKey), true}});
+            select(ordinary);
+            if (whileEditing)
+                editor()->startEditing();
+            QLineEdit *date = frame()->dateField();
+            date->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(date, step.key);
+            QCoreApplication::processEvents();
+            if (!whileEditing) {
+                EXPECT_FALSE(editor()->editing()) << "held back";
+                answerSheet(editorSheet(&window, QStringLiteral("beginEditingWarning")), QStringLiteral("Edit"));
+            }
+            ASSERT_TRUE(editor()->editing());
+            EXPECT_EQ(editor()->editorItem()->transaction()->date().date(), shown.date().addDays(step.days));
+            // A second step goes on from the first.
+            QTest::keyClick(date, step.key);
+            EXPECT_EQ(editor()->editorItem()->transaction()->date().date(), shown.date().addDays(2 * step.days));
+            EXPECT_EQ(ordinary->transaction()->date(), shown) << "the document waits for the commit";
+            editor()->discardChanges();
+        }
+    }
+}
+
+// A name picked from a list opened while only showing is a change: it
+// waits for the warning and lands after "Edit"; "Cancel" keeps the payee.
+TEST_F(FieldsBinderTest, APickFromTheListWhileOnlyShowingWaitsForTheWarning)
+{
+    editor()->setWarnBeforeEditingAll(true);
+    defaults->registerDefaults({{QString::fromLatin1(kTransactionEditorWarnEditingAllKey), true}});
+    for (const char *button : {"Cancel", "Edit"}) {
+        SCOPED_TRACE(button);
+        select(ordinary);
+        auto *payee = frame()->payeeField();
+        payee->setFocus(Qt::OtherFocusReason);
+        press(payee, Qt::Key_Down);
+        ASSERT_TRUE(payee->isCompleting());
+        EXPECT_EQ(payee->text(), QStringLiteral("Groceries"));
+        press(payee, Qt::Key_Return);
+        EXPECT_FALSE(editor()->editing());
+        QMessageBox *warning = editorSheet(&window, QStringLiteral("beginEditingWarning"));
+        ASSERT_TRUE(warning) << "the pick asks first";
+        EXPECT_EQ(payee->text(), QStringLiteral("Grocer")) << "the field shows the transaction meanwhile";
+        answerSheet(warning, QString::fromLatin1(button));
+        if (QString::fromLatin1(button) == QStringLiteral("Cancel")) {
+            EXPECT_FALSE(editor()->editing());
+            EXPECT_EQ(payee->text(), QStringLiteral("Grocer"));
+            continue;
+        }
+        ASSERT_TRUE(editor()->editing());
+        EXPECT_EQ(payee->text(), QStringLiteral("Groceries"));
+        EXPECT_EQ(editor()->editorItem()->transaction()->title(), QStringLiteral("Groceries"));
+        ASSERT_TRUE(editor()->commitChanges());
+        EXPECT_EQ(stored(ordinary)->transaction()->title(), QStringLiteral("Groceries"));
+    }
+}
+
+// Tab walks round the fields a plain payment shows, in their order; the
+// register around the editor does not take it, and the save and revert
+// buttons are not in the loop.
+TEST_F(FieldsBinderTest, TabGoesRoundTheFieldsInTheirOrder)
+{
+    select(ordinary);
+    editor()->startEditing();
+    ASSERT_TRUE(editor()->editing());
+    frame()->dateField()->setFocus(Qt::TabFocusReason);
+    const QStringList loop{QStringLiteral("dateField"),   QStringLiteral("transactionTypePopUp"),
+                           QStringLiteral("payeeField"),  QStringLiteral("debitField"),
+                           QStringLiteral("transactionNumberField"), QStringLiteral("categoryField"),
+                           QStringLiteral("memoField"),   QStringLiteral("currencyPopUp"),
+                           QStringLiteral("dateField")};
+    QStringList visited;
+    for (qsizetype step = 0; step < loop.size(); ++step) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        visited.append(focus->objectName());
+        QTest::keyClick(focus, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(visited, loop);
+    EXPECT_FALSE(editorSheet(&window, QStringLiteral("saveChangesAlert"))) << "the register kept its row";
+    EXPECT_TRUE(editor()->editing());
+    EXPECT_TRUE(window.isActiveWindow());
+
+    frame()->dateField()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(frame()->dateField(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), frame()->currencyPopUp());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), frame()->memoField());
 }
 
 } // namespace

@@ -426,7 +426,7 @@ TEST_F(FrameViewTest, TabbingVisitsOnlyTheStylesFields)
           "categoryField", "memoField"}},
         {QVTLayoutStyleForeignCurrency, true,
          {"dateField", "transactionTypePopUp", "payeeField", "debitField", "creditField", "transactionNumberField",
-          "categoryField", "memoField", "exchangeRateField", "transactionAmountField", "revertButton", "saveButton"}},
+          "categoryField", "memoField", "exchangeRateField", "transactionAmountField"}},
         {QVTLayoutStyleInvestment, false,
          {"dateField", "transactionTypePopUp", "securitySymbolField", "securityPriceField", "securityCommissionField",
           "debitField", "creditField", "categoryField", "memoField", "securitySharesOutField",
