@@ -502,6 +502,14 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(file, "Quit", "terminate:", QKeySequence::Quit);
 
     QMenu *edit = bar->addMenu(qvtLocalizedString(QStringLiteral("&Edit")));
+    add(edit, "Undo", "undo:", QKeySequence::Undo);
+    add(edit, "Redo", "redo:", QKeySequence::Redo);
+    edit->addSeparator();
+    // A text field with the focus takes these keys first (it accepts their
+    // shortcut override), so the register's commands never steal its text.
+    add(edit, "Cut", "cut:", QKeySequence::Cut);
+    add(edit, "Copy", "copy:", QKeySequence::Copy);
+    add(edit, "Paste", "paste:", QKeySequence::Paste);
     add(edit, "Delete", "delete:");
     edit->addSeparator();
     add(edit, "Preferences…", "openPreferences:", QKeySequence::Preferences);
@@ -547,8 +555,20 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(accounts, "Set Up Check Printing…", "showCheckPrintingSetupWindow:");
 
     QMenu *transactions = bar->addMenu(qvtLocalizedString(QStringLiteral("&Transactions")));
+    add(transactions, "New Transaction", "makeNewTransaction:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    add(transactions, "Delete Transaction", "deleteTransaction:");
+    transactions->addSeparator();
+    // Their submenus are made fresh by the account view each time the menu opens.
+    add(transactions, "Change Category", "defaultChangeCategoryAction:");
+    add(transactions, "Change Transaction Type", "defaultChangeTransactionTypeAction:");
+    add(transactions, "Change Security", "defaultChangeSecurityAction:");
+    add(transactions, "Mark as Cleared", "markAsCleared:");
+    add(transactions, "Mark as Uncleared", "markAsUncleared:");
+    add(transactions, "Go to Transfer", "goToCategoryOfSelectedTransaction:");
+    transactions->addSeparator();
     add(transactions, "New Statement…", "makeNewStatement:");
     add(transactions, "Memorize Transactions", "memorizeSelectedTransactions:");
+    add(transactions, "Make Scheduled Transactions", "makeScheduledTransactionsFromSelection:");
 
     QMenu *online = bar->addMenu(qvtLocalizedString(QStringLiteral("&Online")));
     add(online, "Set Up Online Banking…", "setupOnlineBanking:");

@@ -23,6 +23,7 @@
 #include "store/PersistentStoreCoordinator.h"
 #include "store/UndoManager.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -676,7 +677,7 @@ bool AccountsDocument::respondsToAction(const QString &action) const
         || action == QStringLiteral("updateCurrencyExchangeRates:") || action == QStringLiteral("showAccountManagerWindow:")
         || action == QStringLiteral("adjustBalance:") || action == QStringLiteral("showTaxItemsWindow:")
         || action == QStringLiteral("backupDocument:") || kLoggingActions.contains(action)
-        || kDisabledActions.contains(action);
+        || kDisabledActions.contains(action) || action == QStringLiteral("undo:") || action == QStringLiteral("redo:");
 }
 
 bool AccountsDocument::validateAction(const QString &action, bool)
@@ -688,7 +689,29 @@ bool AccountsDocument::validateAction(const QString &action, bool)
         return isLoaded();
     if (action == QStringLiteral("adjustBalance:"))
         return isLoaded() && selectedAccount();
+    if (action == QStringLiteral("undo:") || action == QStringLiteral("redo:")) {
+        const mirvo::UndoManager *undo = documentUndoManager();
+        return undo && (action == QStringLiteral("undo:") ? undo->canUndo() : undo->canRedo());
+    }
     return true;
+}
+
+mirvo::UndoManager *AccountsDocument::documentUndoManager() const
+{
+    if (!isLoaded() || !m_package || !m_package->managedObjectContext())
+        return nullptr;
+    return m_package->managedObjectContext()->undoManager();
+}
+
+void AccountsDocument::updateItemForAction(const QString &action, QAction *item)
+{
+    const bool isUndo = action == QStringLiteral("undo:");
+    if (!item || (!isUndo && action != QStringLiteral("redo:")))
+        return;
+    const mirvo::UndoManager *undo = documentUndoManager();
+    const QString name = !undo ? QString() : isUndo ? undo->undoActionName() : undo->redoActionName();
+    const QString verb = qvtLocalizedString(isUndo ? QStringLiteral("Undo") : QStringLiteral("Redo"));
+    item->setText(name.isEmpty() ? verb : verb + QLatin1Char(' ') + name);
 }
 
 void AccountsDocument::performAction(const QString &action, QObject *)
@@ -710,6 +733,10 @@ void AccountsDocument::performAction(const QString &action, QObject *)
         updateCurrencyExchangeRates();
     } else if (action == QStringLiteral("backupDocument:")) {
         createBackup();
+    } else if (action == QStringLiteral("undo:") || action == QStringLiteral("redo:")) {
+        // Changes are left to the autosave, as the commands that made them do.
+        if (mirvo::UndoManager *undo = documentUndoManager())
+            action == QStringLiteral("undo:") ? undo->undo() : undo->redo();
     } else if (action == QStringLiteral("checkRefreshBalances:")) {
         qCInfo(qvtfLogCategory) << "check refresh account balances shouldn't be called";
     } else if (action == QStringLiteral("repairDatabase:")) {

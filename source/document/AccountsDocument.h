@@ -24,6 +24,10 @@ class TaxItemsController;
 class QVTMainAccountsWindowController;
 class QVTWindowController;
 
+namespace mirvo {
+class UndoManager;
+}
+
 inline constexpr auto QVTAppErrorDomain = "QVTAppErrorDomain";
 enum QVTAppErrorCode {
     QVTAppErrorOpeningLastDocument = 100,
@@ -140,6 +144,8 @@ public:
     // Responder chain: the document's own commands.
     bool respondsToAction(const QString &action) const override;
     bool validateAction(const QString &action, bool toolbar) override;
+    // Undo and Redo name the step they take back or make again.
+    void updateItemForAction(const QString &action, QAction *item) override;
     void performAction(const QString &action, QObject *sender) override;
     QVTResponder *nextResponder() const override;
 
@@ -154,6 +160,9 @@ signals:
     void documentWillClose(AccountsDocument *document);
 
 private:
+    // The main context's, while the store is open.
+    mirvo::UndoManager *documentUndoManager() const;
+
     struct CloseRequest
     {
         CloseAnswer answer;

@@ -15,6 +15,8 @@
 #include "store/StoreError.h"
 #include "store/UndoManager.h"
 
+#include <QAction>
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -147,6 +149,44 @@ TEST(DocumentAutosaveTest, EditsOfOnePassSaveOnceAndNotDuringTheClosingSync)
     QTest::qWait(50);
     EXPECT_EQ(document->saveCount(), before + 1);
     EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_TRUE(interaction.errors.empty());
+}
+
+TEST(DocumentUndoTest, UndoAndRedoTakeTheNamedStepBackAndTheAutosaveKeepsIt)
+{
+    TempHome home;
+    ScriptedInteraction interaction;
+    AccountsDocument *document = openDocument(makeDocumentPackage(home.path(QStringLiteral("Undo.mirvo"))));
+    ASSERT_TRUE(document);
+    QTest::qWait(20);
+    const auto saved = [&](const QString &code) {
+        auto reader = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
+        Error error;
+        EXPECT_TRUE(reader->readFromURL(document->fileURL(), std::nullopt, &error));
+        return QVTCurrency::currencyForCurrencyCode(code, reader->managedObjectContext(), nullptr) != nullptr;
+    };
+    QAction item;
+    EXPECT_FALSE(document->validateAction(QStringLiteral("undo:"), false)); // nothing done yet
+
+    insertCurrency(document, QStringLiteral("EUR"));
+    document->managedObjectContext()->undoManager()->setActionName(QStringLiteral("Paste"));
+    QTest::qWait(0); // the pass ends, and with it the step
+    ASSERT_TRUE(document->validateAction(QStringLiteral("undo:"), false));
+    EXPECT_FALSE(document->validateAction(QStringLiteral("redo:"), false));
+    document->updateItemForAction(QStringLiteral("undo:"), &item);
+    EXPECT_EQ(item.text(), QStringLiteral("Undo Paste"));
+    ASSERT_TRUE(waitFor([&] { return saved(QStringLiteral("EUR")); }));
+
+    document->performAction(QStringLiteral("undo:"), &item);
+    EXPECT_FALSE(QVTCurrency::currencyForCurrencyCode(QStringLiteral("EUR"), document->managedObjectContext(), nullptr));
+    ASSERT_TRUE(document->validateAction(QStringLiteral("redo:"), false));
+    document->updateItemForAction(QStringLiteral("redo:"), &item);
+    EXPECT_EQ(item.text(), QStringLiteral("Redo Paste"));
+    EXPECT_TRUE(waitFor([&] { return !saved(QStringLiteral("EUR")); }));
+
+    document->performAction(QStringLiteral("redo:"), &item);
+    EXPECT_TRUE(QVTCurrency::currencyForCurrencyCode(QStringLiteral("EUR"), document->managedObjectContext(), nullptr));
+    EXPECT_TRUE(waitFor([&] { return saved(QStringLiteral("EUR")); }));
     EXPECT_TRUE(interaction.errors.empty());
 }
 
