@@ -726,6 +726,20 @@ void QVTTransactionTableViewController::disconnectDragAndDrop()
     }
 }
 
+// Register commands
+QMenu *QVTTransactionTableViewController::contextualMenuForTransactionEditorController(QVTTransactionEditorController *)
+{
+    return m_contextMenu ? m_contextMenu->menu() : nullptr;
+}
+
+void QVTTransactionTableViewController::transactionEditorControllerWillShowContextualMenu(QVTTransactionEditorController *)
+{
+    // The editor lies over the selection: no clicked row, the commands act on it.
+    if (m_contextMenu)
+        m_contextMenu->prepareForRow(kNoRow);
+}
+// End of register commands
+
 QPixmap QVTTransactionTableViewController::dragImageForLineItem(QVTTransactionEditorController *, QVTLineItem *lineItem)
 {
     return m_dragAndDrop->dragImageForLineItem(lineItem);

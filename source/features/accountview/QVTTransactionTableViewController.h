@@ -134,6 +134,9 @@ public:
     // -- register drag and drop: rows and the edited transaction drag out;
     // rows of this register, of other registers and receipt files drop in.
     QVTRegisterDragAndDrop &dragAndDrop() { return *m_dragAndDrop; }
+    // Register commands: the editor's context menu carries the register's items.
+    QMenu *contextualMenuForTransactionEditorController(QVTTransactionEditorController *editor) override;
+    void transactionEditorControllerWillShowContextualMenu(QVTTransactionEditorController *editor) override;
     QPixmap dragImageForLineItem(QVTTransactionEditorController *editor, QVTLineItem *lineItem) override;
     std::unique_ptr<QMimeData> pasteboardForDraggedLineItem(QVTTransactionEditorController *editor,
                                                             QVTLineItem *lineItem) override;

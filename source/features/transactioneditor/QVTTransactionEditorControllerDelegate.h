@@ -33,6 +33,9 @@ public:
     virtual void objectDidBeginEditing(QVTTransactionEditorController *) { }
     virtual void objectDidEndEditing(QVTTransactionEditorController *) { }
     virtual QMenu *contextualMenuForTransactionEditorController(QVTTransactionEditorController *) { return nullptr; }
+    // The editor's context menu is about to show with the items of the menu
+    // above: the host enables and titles them for its selection.
+    virtual void transactionEditorControllerWillShowContextualMenu(QVTTransactionEditorController *) { }
 
     // -- register drag and drop: the user drags the edited transaction out
     // of the editor. Its picture (null: none) and its drag data (null: no drag).

@@ -724,6 +724,8 @@ void QVTTransactionEditorDetailsBinder::validateContextualMenu()
 {
     if (!m_view || !m_contextMenu)
         return;
+    if (QVTTransactionEditorControllerDelegate *delegate = m_controller.delegate())
+        delegate->transactionEditorControllerWillShowContextualMenu(&m_controller);
     // The view decides the titles and enabling of the split commands.
     m_view->validateSplitActions();
     for (const auto &[item, command] : {std::pair{m_showSplitsAction, m_view->makeSplitTransactionAction()},

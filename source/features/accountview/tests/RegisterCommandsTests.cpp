@@ -5,8 +5,14 @@
 
 #include "calendar/Calendar.h"
 #include "predicate/Predicate.h"
+#include "primary/QVTDehydratedTransaction.h"
 #include "primary/QVTSmartAccount.h"
 #include "primary/QVTStatement.h"
+
+#include <QMenu>
+#include <QMimeData>
+
+#include <algorithm>
 
 using namespace mirvo;
 
@@ -311,4 +317,32 @@ TEST_F(RegisterCommandsTest, ReconciledLineItemsStayAndSayWhy)
                   .arg(statement->displayTitle(Calendar::current())));
     answerSheet(alert, QStringLiteral("OK"));
     EXPECT_EQ(line->reconciledState(), 2);
+}
+
+// The editor covers the selected row: its context menu carries the
+// register's commands after the split commands, validated for the selection.
+TEST_F(RegisterCommandsTest, TheEditorsContextMenuCarriesTheRegistersCommands)
+{
+    payment("-1", food);
+    QVTLineItem *edited = payment("-2", food);
+    showAccount(checking);
+    select({edited});
+    QMenu *menu = table()->transactionEditorController()->detailsBinder().contextMenu();
+    ASSERT_TRUE(menu);
+    Q_EMIT menu->aboutToShow();
+    const QList<QAction *> actions = menu->actions();
+    const auto copy = std::find_if(actions.cbegin(), actions.cend(), [](const QAction *action) {
+        return action->property("qvtSelector").toString() == QStringLiteral("copy:");
+    });
+    ASSERT_NE(copy, actions.cend());
+    ASSERT_TRUE((*copy)->isEnabled());
+    (*copy)->trigger();
+    QCoreApplication::processEvents();
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data && data->hasFormat(QString::fromLatin1(kQVTDehydratedTransactionPboardType)));
+    mirvo::Error error;
+    const auto forms = QVTDehydratedTransaction::transactionsFromPasteboardData(
+        data->data(QString::fromLatin1(kQVTDehydratedTransactionPboardType)), &error);
+    ASSERT_TRUE(forms && forms->size() == 1) << error.localizedDescription().toStdString();
+    EXPECT_EQ(forms->first().amount(), std::optional<mirvo::Decimal>(mirvo::Decimal(-2)));
 }

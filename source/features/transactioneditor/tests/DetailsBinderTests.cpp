@@ -596,8 +596,11 @@ TEST_F(DetailsBinderTest, TheContextMenuLeadsWithTheSplitCommands)
     ASSERT_TRUE(menu);
     EXPECT_EQ(view()->contextMenuPolicy(), Qt::CustomContextMenu);
     Q_EMIT menu->aboutToShow();
-    EXPECT_EQ(actionTexts(*menu), (QStringList{QStringLiteral("Show Transaction Splits"), QStringLiteral("Add Split Item"),
-                                               QStringLiteral("Delete Split Item"), QStringLiteral("---")}));
+    EXPECT_EQ(actionTexts(*menu).mid(0, 4), (QStringList{QStringLiteral("Show Transaction Splits"), QStringLiteral("Add Split Item"),
+                                                         QStringLiteral("Delete Split Item"), QStringLiteral("---")}));
+    // The register's own commands follow (the editor covers the row, so a
+    // right click on it lands here).
+    EXPECT_TRUE(actionTexts(*menu).mid(4).contains(QStringLiteral("Copy")));
     EXPECT_TRUE(menu->actions().at(0)->isEnabled());
     EXPECT_FALSE(menu->actions().at(1)->isEnabled()) << "details closed";
 
