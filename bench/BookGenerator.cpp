@@ -8,10 +8,13 @@
 #include "primary/QVTTransactionType.h"
 
 #include "decimal/Decimal.h"
+#include "predicate/Predicate.h"
+#include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -339,4 +342,21 @@ bool generateBook(const QString &path, const BookSpec &spec, BookSummary *summar
         summary->busyAccountName = busyName;
     }
     return true;
+}
+
+QString copyOfSharedBenchBook()
+{
+    static QTemporaryDir folder;
+    static int copies = 0;
+    const QString target = folder.filePath(QStringLiteral("Copy%1").arg(++copies));
+    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), sharedBenchBookPath(), target});
+    return target;
+}
+
+QVTPrimaryAccount *benchBusyAccount(mirvo::ManagedObjectContext *context)
+{
+    const mirvo::FetchRequest request(
+        QStringLiteral("PrimaryAccount"),
+        mirvo::Predicate::parse(QStringLiteral("name == %@"), {QStringLiteral("Household Checking")}));
+    return dynamic_cast<QVTPrimaryAccount *>(context->executeFetchRequest(request, nullptr).value(0));
 }

@@ -17,6 +17,10 @@ class QVTAccountsPackage;
 class QVTLineItem;
 class QVTPrimaryAccount;
 
+namespace mirvo {
+class ManagedObjectContext;
+}
+
 struct BookSpec
 {
     int transactions = 100000;
@@ -71,6 +75,12 @@ struct BenchRegister
     QList<QVTLineItem *> lineItems;
 };
 BenchRegister &sharedBusyRegister();
+
+// A copy of the shared book in a temporary folder of the program, for
+// benchmarks that save: they never change the shared book.
+QString copyOfSharedBenchBook();
+// The book's busiest account, "Household Checking", in the context.
+QVTPrimaryAccount *benchBusyAccount(mirvo::ManagedObjectContext *context);
 
 // The deterministic unique id of the n-th object the generator makes.
 QString bookUniqueID(std::uint64_t n);

@@ -17,36 +17,12 @@
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 using namespace mirvo;
 
 namespace {
-
-QTemporaryDir &scratchDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// The benchmarks save: they work on a copy, never on the shared book.
-QString copyOfBook()
-{
-    static int copies = 0;
-    const QString target = scratchDir().filePath(QStringLiteral("Copy%1").arg(++copies));
-    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), sharedBenchBookPath(), target});
-    return target;
-}
-
-QVTPrimaryAccount *busyAccount(ManagedObjectContext *context)
-{
-    const FetchRequest request(QStringLiteral("PrimaryAccount"),
-                               Predicate::parse(QStringLiteral("name == %@"), {QStringLiteral("Household Checking")}));
-    return dynamic_cast<QVTPrimaryAccount *>(context->executeFetchRequest(request, nullptr).value(0));
-}
 
 QList<QVTCategory *> someCategories(ManagedObjectContext *context, int count)
 {
@@ -84,8 +60,8 @@ QVTLineItem *tenLineTransaction(QVTAccountsPackage &package, QVTPrimaryAccount *
 
 void BM_BeginEditingTenLineTransaction(benchmark::State &state)
 {
-    auto package = openBook(copyOfBook());
-    QVTPrimaryAccount *account = busyAccount(package->managedObjectContext());
+    auto package = openBook(copyOfSharedBenchBook());
+    QVTPrimaryAccount *account = benchBusyAccount(package->managedObjectContext());
     QVTLineItem *line = tenLineTransaction(*package, account);
     QVTTransactionEditorSession session;
     session.setOriginalItem(line);
@@ -107,8 +83,8 @@ BENCHMARK(BM_BeginEditingTenLineTransaction)->Unit(benchmark::kMillisecond)->Ite
 
 void BM_CommitAndSaveNewestTransaction(benchmark::State &state)
 {
-    auto package = openBook(copyOfBook());
-    QVTPrimaryAccount *account = busyAccount(package->managedObjectContext());
+    auto package = openBook(copyOfSharedBenchBook());
+    QVTPrimaryAccount *account = benchBusyAccount(package->managedObjectContext());
     QVTLineItem *line = account->orderedLineItems().last();
     QVTTransactionEditorSession session;
     session.setOriginalItem(line);

@@ -19,35 +19,12 @@
 #include "store/ManagedObjectContext.h"
 
 #include <QApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 using namespace mirvo;
 
 namespace {
-
-QTemporaryDir &scratchDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString copyOfBook()
-{
-    static int copies = 0;
-    const QString target = scratchDir().filePath(QStringLiteral("Copy%1").arg(++copies));
-    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), sharedBenchBookPath(), target});
-    return target;
-}
-
-QVTPrimaryAccount *busyAccount(ManagedObjectContext *context)
-{
-    const FetchRequest request(QStringLiteral("PrimaryAccount"),
-                               Predicate::parse(QStringLiteral("name == %@"), {QStringLiteral("Household Checking")}));
-    return dynamic_cast<QVTPrimaryAccount *>(context->executeFetchRequest(request, nullptr).value(0));
-}
 
 // Every n-th row across the register (every later running balance changes),
 // or the newest rows.
@@ -68,8 +45,8 @@ void BM_DeleteSelectedTransactionsAndSave(benchmark::State &state)
     qsizetype rowsLeft = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto package = openBook(copyOfBook());
-        QVTPrimaryAccount *account = busyAccount(package->managedObjectContext());
+        auto package = openBook(copyOfSharedBenchBook());
+        QVTPrimaryAccount *account = benchBusyAccount(package->managedObjectContext());
         const QList<QVTLineItem *> lineItems = account->orderedLineItems();
         QVTLineItemPrefetch::prefetchTransactionsWithLineItems(lineItems);
         auto table = std::make_unique<QVTTransactionTableViewController>();
@@ -103,8 +80,8 @@ void BM_DeleteTransactionsInTheModelAndSave(benchmark::State &state)
     const int count = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        auto package = openBook(copyOfBook());
-        QVTPrimaryAccount *account = busyAccount(package->managedObjectContext());
+        auto package = openBook(copyOfSharedBenchBook());
+        QVTPrimaryAccount *account = benchBusyAccount(package->managedObjectContext());
         const QList<QVTLineItem *> lineItems = account->orderedLineItems();
         QVTLineItemPrefetch::prefetchTransactionsWithLineItems(lineItems);
         QList<QVTTransaction *> transactions;

@@ -21,8 +21,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -30,35 +28,14 @@ using namespace mirvo;
 
 namespace {
 
-QTemporaryDir &scratchDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString copyOfBook()
-{
-    static int copies = 0;
-    const QString target = scratchDir().filePath(QStringLiteral("Copy%1").arg(++copies));
-    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), sharedBenchBookPath(), target});
-    return target;
-}
-
-QVTPrimaryAccount *busyAccount(ManagedObjectContext *context)
-{
-    const FetchRequest request(QStringLiteral("PrimaryAccount"),
-                               Predicate::parse(QStringLiteral("name == %@"), {QStringLiteral("Household Checking")}));
-    return dynamic_cast<QVTPrimaryAccount *>(context->executeFetchRequest(request, nullptr).value(0));
-}
-
 void BM_PasteTransactionsAndSave(benchmark::State &state)
 {
     const int count = int(state.range(0));
     qsizetype pasted = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto package = openBook(copyOfBook());
-        QVTPrimaryAccount *account = busyAccount(package->managedObjectContext());
+        auto package = openBook(copyOfSharedBenchBook());
+        QVTPrimaryAccount *account = benchBusyAccount(package->managedObjectContext());
         const QList<QVTLineItem *> lineItems = account->orderedLineItems();
         QVTLineItemPrefetch::prefetchTransactionsWithLineItems(lineItems);
         const QByteArray data = QVTDehydratedTransaction::pasteboardData(
@@ -91,8 +68,8 @@ void BM_HydrateTransactionsAndSave(benchmark::State &state)
     const int count = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        auto package = openBook(copyOfBook());
-        QVTPrimaryAccount *account = busyAccount(package->managedObjectContext());
+        auto package = openBook(copyOfSharedBenchBook());
+        QVTPrimaryAccount *account = benchBusyAccount(package->managedObjectContext());
         const QList<QVTLineItem *> lineItems = account->orderedLineItems();
         QVTLineItemPrefetch::prefetchTransactionsWithLineItems(lineItems);
         const QByteArray data = QVTDehydratedTransaction::pasteboardData(
