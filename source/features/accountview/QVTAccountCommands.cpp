@@ -118,11 +118,14 @@ QVTTransactionTableViewController *QVTAccountCommands::registerTable() const
 QVTResponder *QVTAccountCommands::aspectResponder(const QString &action) const
 {
     QVTResponder *responder = nullptr;
-    if (QVTTransactionTableViewController *table = registerTable())
+    if (QVTTransactionTableViewController *table = registerTable()) {
         responder = &table->registerCommands();
-    else
-        // Other aspects (the cover flow) carry their commands themselves.
-        responder = dynamic_cast<QVTResponder *>(m_accountView.currentViewController());
+    } else if (QVTAccountAspectViewController *aspect = m_accountView.currentViewController()) {
+        // Other aspects carry their commands themselves, or on their view (the cover flow).
+        responder = dynamic_cast<QVTResponder *>(aspect);
+        if (!responder && aspect->isViewLoaded())
+            responder = dynamic_cast<QVTResponder *>(aspect->view());
+    }
     return responder && responder->respondsToAction(action) ? responder : nullptr;
 }
 

@@ -482,6 +482,15 @@ TEST_F(CoverFlowInAccountViewTest, TheDeleteCommandReachesTheCoverFlowThroughThe
     EXPECT_EQ(shownCoverFlow()->selectedLineItems(), QList<QVTLineItem *>{salary}) << "the new last card";
 }
 
+TEST_F(CoverFlowInAccountViewTest, TheButtonBarsDeleteSegmentDeletesTheSelectedCard)
+{
+    defaults->setBool(false, QString::fromLatin1(kQVTTransactionTableViewWarnBeforeDeletingLineItemKey));
+    shownCoverFlow()->setUserDefaults(defaults.get());
+    ASSERT_EQ(shownCoverFlow()->selectedLineItems(), QList<QVTLineItem *>{groceries});
+    accountView.transactionButtonGroupPushed(1);
+    EXPECT_TRUE(groceries->isDeleted() || groceries->isInvalid());
+}
+
 TEST_F(CoverFlowInAccountViewTest, ASheetLeftOpenWhenTheAspectGoesDeletesNothing)
 {
     shownCoverFlow()->setUserDefaults(defaults.get());
