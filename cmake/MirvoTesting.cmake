@@ -48,6 +48,11 @@ function(mirvo_add_test name)
       MIRVO_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
   endif()
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # A fixture in an unnamed namespace is sound in its own file; only GCC's
+  # view of a unity batch (the file included into another) makes it warn.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   foreach(source IN LISTS ARG_SOURCES)
     get_filename_component(file ${source} NAME)
     if(file IN_LIST MIRVO_TEST_SOURCES_OUTSIDE_UNITY)
