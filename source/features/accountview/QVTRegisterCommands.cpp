@@ -1,7 +1,7 @@
 #include "QVTRegisterCommands.h"
 
 #include "QVTEditorClearedState.h"
-#include "QVTEditorSheet.h"
+#include "QVTSheetMessageBox.h"
 #include "QVTResponderFeatureDisplay.h"
 #include "QVTTransactionEditorController.h"
 #include "QVTTransactionTableView.h"
@@ -264,7 +264,7 @@ void QVTRegisterCommands::reconsileStateInTableClicked(int row)
             return;
         const QVTEditorReconciledAlert alert =
             QVTEditorClearedState::reconciledAlert(*lineItem, m_table.reconcileStatement(), mirvo::Calendar::current());
-        QMessageBox *box = qvtMakeEditorSheet(window(), QMessageBox::Information, alert.messageText, alert.informativeText);
+        QMessageBox *box = qvtMakeSheetMessageBox(window(), QMessageBox::Information, alert.messageText, alert.informativeText);
         box->setObjectName(QStringLiteral("reconciledAlert"));
         box->addButton(alert.buttonTitle, QMessageBox::AcceptRole);
         m_reconciledAlert = box;

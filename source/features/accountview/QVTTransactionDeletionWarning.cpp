@@ -1,4 +1,5 @@
 #include "QVTTransactionDeletionWarning.h"
+#include "QVTSheetMessageBox.h"
 
 #include "defaults/UserDefaults.h"
 #include "primary/QVTAccountModelErrors.h"
@@ -49,14 +50,8 @@ QMessageBox *askBeforeDeleting(QWidget *window, mirvo::UserDefaults &defaults, s
             deleteTransactions();
         return nullptr;
     }
-    auto *box = new QMessageBox(window);
+    QMessageBox *box = qvtMakeSheetMessageBox(window, QMessageBox::Warning, messageText(), informativeText());
     box->setObjectName(QStringLiteral("deleteTransactionWarning"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(messageText());
-    box->setInformativeText(informativeText());
     QPushButton *deleteButton = box->addButton(deleteButtonTitle(), QMessageBox::AcceptRole);
     box->addButton(cancelButtonTitle(), QMessageBox::RejectRole);
     box->setDefaultButton(deleteButton);

@@ -1,6 +1,6 @@
 #include "QVTTransactionReconcileViewController.h"
 
-#include "QVTEditorSheet.h"
+#include "QVTSheetMessageBox.h"
 #include "QVTNewStatementWindowController.h"
 #include "QVTReconcileLineItems.h"
 #include "QVTReconcileTransactionTableViewController.h"
@@ -320,7 +320,7 @@ void QVTTransactionReconcileViewController::deleteStatement()
     }
     delete m_deleteAlert.data();
     QMessageBox *alert =
-        qvtMakeEditorSheet(window(), QMessageBox::Warning,
+        qvtMakeSheetMessageBox(window(), QMessageBox::Warning,
                            qvtLocalizedString(QStringLiteral("Are you sure you want to delete the selected statement?")),
                            qvtLocalizedString(QStringLiteral("This action won't delete any transactions.")));
     alert->setObjectName(QStringLiteral("deleteStatementAlert"));
@@ -447,6 +447,17 @@ void QVTTransactionReconcileViewController::refreshFigures()
 void QVTTransactionReconcileViewController::transactionTableViewControllerDidAddSelectionLineItems(
     QVTTransactionTableViewController *, const QList<QVTLineItem *> &lineItems)
 {
+    attachTickedLineItems(lineItems, true);
+}
+
+void QVTTransactionReconcileViewController::transactionTableViewControllerDidRemoveSelectionLineItems(
+    QVTTransactionTableViewController *, const QList<QVTLineItem *> &lineItems)
+{
+    attachTickedLineItems(lineItems, false);
+}
+
+void QVTTransactionReconcileViewController::attachTickedLineItems(const QList<QVTLineItem *> &lineItems, bool ticked)
+{
     // Locked, or with no statement to attach to, a tick is taken back.
     if (m_locked || !m_selectedStatement) {
         resetTicks();
@@ -454,22 +465,7 @@ void QVTTransactionReconcileViewController::transactionTableViewControllerDidAdd
         return;
     }
     for (QVTLineItem *lineItem : lineItems)
-        lineItem->setStatement(m_selectedStatement);
-    m_selectedStatementInfo = QVTReconcileLineItems::unreconciledDescription(
-        QVTReconcileLineItems::unreconciledLineItemCount(*primaryAccount()));
-    refreshFigures();
-}
-
-void QVTTransactionReconcileViewController::transactionTableViewControllerDidRemoveSelectionLineItems(
-    QVTTransactionTableViewController *, const QList<QVTLineItem *> &lineItems)
-{
-    if (m_locked || !m_selectedStatement) {
-        resetTicks();
-        QVTUserInteraction::current().beep();
-        return;
-    }
-    for (QVTLineItem *lineItem : lineItems)
-        lineItem->setStatement(nullptr);
+        lineItem->setStatement(ticked ? m_selectedStatement : nullptr);
     m_selectedStatementInfo = QVTReconcileLineItems::unreconciledDescription(
         QVTReconcileLineItems::unreconciledLineItemCount(*primaryAccount()));
     refreshFigures();

@@ -115,6 +115,9 @@ private:
     void refreshCollectionViewHelpText();
     void refreshFigures();
     void resetTicks();
+    // Attaches the ticked (or detaches the unticked) line items to the
+    // selected statement; a tick that may not be is taken back with a beep.
+    void attachTickedLineItems(const QList<QVTLineItem *> &lineItems, bool ticked);
     void doDelete();
     void saveAndPresentError();
     QWidget *window() const;

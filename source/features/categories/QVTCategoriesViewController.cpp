@@ -9,6 +9,7 @@
 #include "QVTCategoryOutlineView.h"
 #include "QVTCategoryTreeEditing.h"
 #include "QVTDeleteCategoryOptionsWindowController.h"
+#include "QVTSheetMessageBox.h"
 #include "QVTUserInteraction.h"
 #include "TaxItemsController.h"
 
@@ -45,22 +46,6 @@ namespace {
 QString text(const char *english)
 {
     return qvtLocalizedString(QString::fromUtf8(english));
-}
-
-// An alert as a window-modal sheet, deleted when it closes; its texts are
-// plain (they may hold a category's name).
-QMessageBox *makeSheet(QWidget *window, QMessageBox::Icon icon, const QString &message, const QString &informative)
-{
-    auto *box = new QMessageBox(window);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    box->setIcon(icon);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(message);
-    box->setInformativeText(informative);
-    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-        label->setTextFormat(Qt::PlainText);
-    return box;
 }
 
 // Row numbers from the top, so that indexes sort in outline order.
@@ -703,7 +688,7 @@ void QVTCategoriesViewController::showSaveChangesSheet(std::function<void(bool)>
 {
     if (m_saveChangesSheet)
         return;
-    QMessageBox *box = makeSheet(sheetWindow(), QMessageBox::Warning, text("Save Changes"),
+    QMessageBox *box = qvtMakeSheetMessageBox(sheetWindow(), QMessageBox::Warning, text("Save Changes"),
                                  text("Would you like to save the changes to this category?"));
     box->setObjectName(QStringLiteral("saveChangesSheet"));
     QPushButton *saveButton = box->addButton(text("Save"), QMessageBox::AcceptRole);
@@ -821,7 +806,7 @@ void QVTCategoriesViewController::deleteCategory()
         continueDelete(selection);
         return;
     }
-    QMessageBox *box = makeSheet(sheetWindow(), QMessageBox::Critical, text("Category In Use By Budget"),
+    QMessageBox *box = qvtMakeSheetMessageBox(sheetWindow(), QMessageBox::Critical, text("Category In Use By Budget"),
                                  text("One or more of the selected categories appears on a budget.  Deleting these "
                                       "categories will remove them from your budgets."));
     box->setObjectName(QStringLiteral("categoryInUseByBudgetAlert"));

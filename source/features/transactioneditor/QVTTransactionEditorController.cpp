@@ -1,6 +1,6 @@
 #include "QVTTransactionEditorController.h"
 
-#include "QVTEditorSheet.h"
+#include "QVTSheetMessageBox.h"
 
 #include "QVTTransactionEditorControllerDelegate.h"
 #include "QVTTransactionEditorControlsBinder.h"
@@ -268,7 +268,7 @@ bool QVTTransactionEditorController::requestEditing(std::function<void()> repeat
 
 void QVTTransactionEditorController::askToBeginEditing(QVTTransactionEditorAlertState state, std::function<void()> repeat)
 {
-    QMessageBox *box = qvtMakeEditorSheet(sheetWindow(), QMessageBox::Warning, QVTTransactionEditorWarning::messageText(state),
+    QMessageBox *box = qvtMakeSheetMessageBox(sheetWindow(), QMessageBox::Warning, QVTTransactionEditorWarning::messageText(state),
                                  QVTTransactionEditorWarning::informativeText(state));
     box->setObjectName(QStringLiteral("beginEditingWarning"));
     QPushButton *edit = box->addButton(qvtLocalizedString(QStringLiteral("Edit")), QMessageBox::AcceptRole);
@@ -463,7 +463,7 @@ bool QVTTransactionEditorController::commitChanges()
 
 void QVTTransactionEditorController::presentCommitError(const mirvo::Error &error)
 {
-    QMessageBox *box = qvtMakeEditorSheet(sheetWindow(), QMessageBox::Warning, error.localizedDescription(), error.localizedRecoverySuggestion());
+    QMessageBox *box = qvtMakeSheetMessageBox(sheetWindow(), QMessageBox::Warning, error.localizedDescription(), error.localizedRecoverySuggestion());
     box->setObjectName(QStringLiteral("commitError"));
     box->setIcon(QMessageBox::Critical);
     box->addButton(QMessageBox::Ok);
@@ -543,7 +543,7 @@ void QVTTransactionEditorController::commitEditingWithCompletion(const std::func
         report(fieldsEnded);
         return;
     }
-    QMessageBox *box = qvtMakeEditorSheet(sheetWindow(), QMessageBox::Warning, qvtLocalizedString(QStringLiteral("Save Transaction Changes?")),
+    QMessageBox *box = qvtMakeSheetMessageBox(sheetWindow(), QMessageBox::Warning, qvtLocalizedString(QStringLiteral("Save Transaction Changes?")),
                                  qvtLocalizedString(QStringLiteral("Would you like to save the changes to this transaction?")));
     box->setObjectName(QStringLiteral("saveChangesAlert"));
     QPushButton *save = box->addButton(qvtLocalizedString(QStringLiteral("Save")), QMessageBox::AcceptRole);

@@ -1,6 +1,6 @@
 #include "QVTTransactionEditorControlsBinder.h"
 
-#include "QVTEditorSheet.h"
+#include "QVTSheetMessageBox.h"
 
 #include "QVTDetailsLineItemScrollView.h"
 #include "QVTTransactionEditorController.h"
@@ -385,7 +385,7 @@ void QVTTransactionEditorControlsBinder::showReconciledAlert(const QString &mess
 {
     if (m_reconciledAlert)
         return;
-    QMessageBox *box = qvtMakeEditorSheet(view()->window(), QMessageBox::Information, message, informative);
+    QMessageBox *box = qvtMakeSheetMessageBox(view()->window(), QMessageBox::Information, message, informative);
     box->setObjectName(QStringLiteral("reconciledAlert"));
     box->addButton(button, QMessageBox::AcceptRole);
     m_reconciledAlert = box;

@@ -1,6 +1,6 @@
 #include "QVTTransactionEditorFieldsBinder.h"
 
-#include "QVTEditorSheet.h"
+#include "QVTSheetMessageBox.h"
 
 #include "QVTDetailsLineItemScrollView.h"
 #include "QVTEditorCompletion.h"
@@ -478,7 +478,7 @@ bool QVTTransactionEditorFieldsBinder::sheetIsOpen() const
 
 void QVTTransactionEditorFieldsBinder::refuse(QLineEdit *field, const mirvo::Error &error)
 {
-    QMessageBox *box = qvtMakeEditorSheet(view().window(), QMessageBox::Warning, error.localizedDescription(),
+    QMessageBox *box = qvtMakeSheetMessageBox(view().window(), QMessageBox::Warning, error.localizedDescription(),
                                           error.localizedRecoverySuggestion());
     box->setObjectName(QStringLiteral("fieldError"));
     box->addButton(QMessageBox::Ok);

@@ -5,5 +5,5 @@
 // A message box run as a sheet on `window` (application-modal without one),
 // deleted when it closes. Its texts are shown as they are, never read as
 // markup: they may hold a payee or a statement's title.
-QMessageBox *qvtMakeEditorSheet(QWidget *window, QMessageBox::Icon icon, const QString &message,
-                                const QString &informative);
+QMessageBox *qvtMakeSheetMessageBox(QWidget *window, QMessageBox::Icon icon, const QString &message,
+                                    const QString &informative);

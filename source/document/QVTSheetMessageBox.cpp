@@ -1,9 +1,9 @@
-#include "QVTEditorSheet.h"
+#include "QVTSheetMessageBox.h"
 
 #include <QLabel>
 
-QMessageBox *qvtMakeEditorSheet(QWidget *window, QMessageBox::Icon icon, const QString &message,
-                                const QString &informative)
+QMessageBox *qvtMakeSheetMessageBox(QWidget *window, QMessageBox::Icon icon, const QString &message,
+                                    const QString &informative)
 {
     auto *box = new QMessageBox(window);
     box->setAttribute(Qt::WA_DeleteOnClose);
