@@ -6,11 +6,22 @@
 #include <QString>
 #include <QWidget>
 
-// Saves what a widget shows when MIRVO_SCREENSHOT_DIR names a folder, so a
-// person can look at the test's windows; does nothing otherwise.
+// The folder the tests' pictures go to: the environment's MIRVO_SCREENSHOT_DIR,
+// else the build's screenshots folder; empty when neither names one.
+inline QString screenshotDirectory()
+{
+    QString dir = qEnvironmentVariable("MIRVO_SCREENSHOT_DIR");
+#ifdef MIRVO_SCREENSHOT_DIR
+    if (dir.isEmpty())
+        dir = QStringLiteral(MIRVO_SCREENSHOT_DIR);
+#endif
+    return dir;
+}
+
+// Saves what a widget shows, so a person can look at the test's windows.
 inline void saveScreenshot(QWidget *widget, const QString &name)
 {
-    const QString dir = qEnvironmentVariable("MIRVO_SCREENSHOT_DIR");
+    const QString dir = screenshotDirectory();
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
@@ -19,7 +30,7 @@ inline void saveScreenshot(QWidget *widget, const QString &name)
 
 inline void saveScreenshot(const QImage &image, const QString &name)
 {
-    const QString dir = qEnvironmentVariable("MIRVO_SCREENSHOT_DIR");
+    const QString dir = screenshotDirectory();
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
