@@ -157,7 +157,9 @@ void QVTPopupMessageView::beginFadeAway()
 {
     // Both timers have the balloon as their context: deleting it, or its
     // parent, cancels them.
-    QTimer::singleShot(int(m_fadeAwayTime * 1000), this, &QVTPopupMessageView::startFading);
+    // A fade time past the removal never shows; a negative one fades at once.
+    const double fadeAfter = std::clamp(m_fadeAwayTime, 0.0, removalDelayMilliseconds / 1000.0 + 1);
+    QTimer::singleShot(int(fadeAfter * 1000), this, &QVTPopupMessageView::startFading);
     QTimer::singleShot(removalDelayMilliseconds, this, &QObject::deleteLater);
 }
 

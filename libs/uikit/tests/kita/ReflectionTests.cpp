@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace QVTMNSImage_Reflection;
-
 namespace {
 
 // 100 × 100: red above, blue below.
@@ -36,7 +34,7 @@ QImage twoToneImage(int width = 100, int height = 100)
 TEST(ImageReflection, ShowsTheBottomUpsideDownFadingFromHalfOpacity)
 {
     const QImage source = twoToneImage();
-    const QImage clipped = qvtmReflectedImage(source, 0.3, true);
+    const QImage clipped = QVTMNSImage_Reflection::qvtmReflectedImage(source, 0.3, true);
     ASSERT_EQ(clipped.size(), QSize(100, 30));
     const QColor top = clipped.pixelColor(50, 0);
     EXPECT_EQ(top.blue(), 255);
@@ -45,14 +43,14 @@ TEST(ImageReflection, ShowsTheBottomUpsideDownFadingFromHalfOpacity)
     EXPECT_NEAR(clipped.pixelColor(50, 15).alphaF(), 0.25, 0.03);
     EXPECT_LT(clipped.pixelColor(50, 29).alphaF(), 0.03);
 
-    const QImage full = qvtmReflectedImage(source, 0.3);
+    const QImage full = QVTMNSImage_Reflection::qvtmReflectedImage(source, 0.3);
     ASSERT_EQ(full.size(), QSize(100, 100));
     EXPECT_EQ(full.pixelColor(50, 0), top);
     EXPECT_EQ(full.pixelColor(50, 60).alpha(), 0);
 
     // The amount is always the whole picture here.
-    EXPECT_EQ(qvtmImageWithReflectionFromImage(source, 0.3).size(), QSize(100, 100));
-    EXPECT_TRUE(qvtmReflectedImage(QImage(), 0.3, true).isNull());
+    EXPECT_EQ(QVTMNSImage_Reflection::qvtmImageWithReflectionFromImage(source, 0.3).size(), QSize(100, 100));
+    EXPECT_TRUE(QVTMNSImage_Reflection::qvtmReflectedImage(QImage(), 0.3, true).isNull());
 }
 
 TEST(ImageReflection, CombinedPicturesTallerThanWideClaimASquare)
@@ -71,7 +69,7 @@ TEST(ImageReflection, CombinedPicturesTallerThanWideClaimASquare)
     for (const Case &c : cases) {
         QImage bottom(c.bottom, QImage::Format_ARGB32);
         bottom.fill(Qt::green);
-        const QVTMSizedImage combined = qvtmCombineImage(twoToneImage(c.top.width(), c.top.height()), bottom);
+        const QVTMSizedImage combined = QVTMNSImage_Reflection::qvtmCombineImage(twoToneImage(c.top.width(), c.top.height()), bottom);
         EXPECT_EQ(combined.image.size(), c.pixels);
         EXPECT_EQ(combined.size, c.size);
         // The top picture above, the bottom one below it.
@@ -82,7 +80,7 @@ TEST(ImageReflection, CombinedPicturesTallerThanWideClaimASquare)
 
 TEST(ReflectedImageTarget, KeepsThePixelsProportionsInTheClaimedSquare)
 {
-    const QVTMSizedImage picture = qvtmCombineImage(twoToneImage(), qvtmReflectedImage(twoToneImage(), 0.3, true));
+    const QVTMSizedImage picture = QVTMNSImage_Reflection::qvtmCombineImage(twoToneImage(), QVTMNSImage_Reflection::qvtmReflectedImage(twoToneImage(), 0.3, true));
     EXPECT_EQ(qvtmReflectedImageTargetRect(picture, QRectF(0, 0, 200, 200)), QRectF(50, 35, 100, 130));
     EXPECT_EQ(qvtmReflectedImageTargetRect(picture, QRectF(0, 0, 65, 65)), QRectF(7.5, 0, 50, 65));
 }
