@@ -23,6 +23,7 @@ public:
         : QWidget(collection)
         , m_collection(collection)
     {
+        setObjectName(QStringLiteral("QVTMCollectionViewDropRing"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
     }

@@ -113,6 +113,19 @@ TEST_F(CenteringViewTest, AScaleOfTwoHalvesTheDrawnContent)
     EXPECT_EQ(redArea(), QRect(100, 100, 300, 200));
 }
 
+TEST_F(CenteringViewTest, OnlyTheCurrentContentIsFollowed)
+{
+    auto *replacement = new QWidget(centering);
+    replacement->resize(100, 50);
+    centering->setViewToCenter(replacement);
+    EXPECT_EQ(replacement->pos(), QPoint(200, 175));
+    content->resize(900, 900);
+    EXPECT_EQ(centering->size(), QSize(500, 400));
+    EXPECT_EQ(replacement->pos(), QPoint(200, 175));
+    replacement->resize(100, 100);
+    EXPECT_EQ(replacement->pos(), QPoint(200, 150));
+}
+
 TEST_F(CenteringViewTest, TheBackgroundIsTheVisibleAreasOrWhite)
 {
     QPalette palette = area.viewport()->palette();

@@ -222,8 +222,25 @@ TEST_F(CollectionViewTest, DoubleClicksReportTheItemOrNothing)
     EXPECT_TRUE(view->selectionIndexes().empty());
 }
 
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 TEST_F(CollectionViewTest, AFocusRingMarksTheItemADropWouldLandOn)
 {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget *ring = view->findChild<QWidget *>(QStringLiteral("QVTMCollectionViewDropRing"));
+    ASSERT_NE(ring, nullptr);
+    PaintCounter ringPaints;
+    ring->installEventFilter(&ringPaints);
     const QColor plain = ringPixel(1);
     delegate.validate = Qt::CopyAction;
     ASSERT_TRUE(sendDrag<QDragEnterEvent>(centreOf(1)));
@@ -234,9 +251,12 @@ TEST_F(CollectionViewTest, AFocusRingMarksTheItemADropWouldLandOn)
     EXPECT_NE(ringPixel(1), plain);
     saveScreenshot(&window, QStringLiteral("collection-view-drop-ring"));
 
-    // A refusal takes the ring away at once.
+    // A refusal takes the ring away at once: it is drawn anew.
+    QCoreApplication::processEvents();
+    const int paintsBefore = ringPaints.paints;
     delegate.validate = Qt::DropActions();
     EXPECT_FALSE(sendDrag<QDragMoveEvent>(centreOf(1)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ringPaints.paints > paintsBefore; }, 1000));
     EXPECT_FALSE(view->isReceivingDrag());
     EXPECT_EQ(view->dragTargetIndex(), -1);
     EXPECT_EQ(ringPixel(1), plain);
