@@ -1,7 +1,9 @@
 #include "views/QVTMCenteringView.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsEffect>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -70,8 +72,10 @@ void QVTMCenteringView::setViewToCenter(QWidget *view)
         return;
     if (m_viewToCenter) {
         m_viewToCenter->removeEventFilter(this);
-        if (m_effect && m_viewToCenter->graphicsEffect() == m_effect)
+        if (m_effect && m_viewToCenter->graphicsEffect() == m_effect) {
             m_viewToCenter->setGraphicsEffect(nullptr);
+            m_viewToCenter->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        }
     }
     m_viewToCenter = view;
     if (!view)
@@ -79,11 +83,7 @@ void QVTMCenteringView::setViewToCenter(QWidget *view)
     if (view->parentWidget() != this)
         view->setParent(this);
     view->installEventFilter(this);
-    if (m_scale != QSizeF(1, 1)) {
-        m_effect = new QVTMCenteringViewScaleEffect(view);
-        m_effect->setFactor(QSizeF(1 / m_scale.width(), 1 / m_scale.height()));
-        view->setGraphicsEffect(m_effect);
-    }
+    applyScaleToContent();
     view->show();
     updateFrameViewFromCenterView();
     centerView();
@@ -101,20 +101,77 @@ void QVTMCenteringView::setScale(const QSizeF &scale)
     if (!(scale.width() > 0) || !(scale.height() > 0) || scale == m_scale)
         return;
     m_scale = scale;
-    if (m_viewToCenter) {
-        if (m_scale == QSizeF(1, 1)) {
-            m_viewToCenter->setGraphicsEffect(nullptr);
-        } else {
-            if (!m_effect || m_viewToCenter->graphicsEffect() != m_effect) {
-                m_effect = new QVTMCenteringViewScaleEffect(m_viewToCenter);
-                m_viewToCenter->setGraphicsEffect(m_effect);
-            }
-            m_effect->setFactor(QSizeF(1 / m_scale.width(), 1 / m_scale.height()));
-        }
-    }
+    applyScaleToContent();
     updateFrameViewFromCenterView();
     centerView();
     update();
+}
+
+void QVTMCenteringView::applyScaleToContent()
+{
+    if (!m_viewToCenter)
+        return;
+    const bool scaled = m_scale != QSizeF(1, 1);
+    if (!scaled) {
+        if (m_effect && m_viewToCenter->graphicsEffect() == m_effect)
+            m_viewToCenter->setGraphicsEffect(nullptr);
+        m_viewToCenter->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        return;
+    }
+    if (!m_effect || m_viewToCenter->graphicsEffect() != m_effect) {
+        m_effect = new QVTMCenteringViewScaleEffect(m_viewToCenter);
+        m_viewToCenter->setGraphicsEffect(m_effect);
+    }
+    m_effect->setFactor(QSizeF(1 / m_scale.width(), 1 / m_scale.height()));
+    m_viewToCenter->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+}
+
+QPointF QVTMCenteringView::mapToContent(const QPointF &point) const
+{
+    if (!m_viewToCenter)
+        return point;
+    const QPointF fromOrigin = point - QPointF(m_viewToCenter->pos());
+    return QPointF(fromOrigin.x() * m_scale.width(), fromOrigin.y() * m_scale.height());
+}
+
+void QVTMCenteringView::forwardMouseEvent(QMouseEvent *event)
+{
+    if (!m_viewToCenter || m_scale == QSizeF(1, 1) || m_forwardingMouseEvent) {
+        event->ignore();
+        return;
+    }
+    const QPointF local = mapToContent(event->position());
+    if (!QRectF(m_viewToCenter->rect()).contains(local)) {
+        event->ignore();
+        return;
+    }
+    QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
+                          event->buttons(), event->modifiers(), event->pointingDevice());
+    forwarded.setTimestamp(event->timestamp());
+    m_forwardingMouseEvent = true;
+    QCoreApplication::sendEvent(m_viewToCenter, &forwarded);
+    m_forwardingMouseEvent = false;
+    event->setAccepted(forwarded.isAccepted());
+}
+
+void QVTMCenteringView::mousePressEvent(QMouseEvent *event)
+{
+    forwardMouseEvent(event);
+}
+
+void QVTMCenteringView::mouseReleaseEvent(QMouseEvent *event)
+{
+    forwardMouseEvent(event);
+}
+
+void QVTMCenteringView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    forwardMouseEvent(event);
+}
+
+void QVTMCenteringView::mouseMoveEvent(QMouseEvent *event)
+{
+    forwardMouseEvent(event);
 }
 
 QPointF QVTMCenteringView::centeredOrigin(const QSizeF &boundsSize, const QSizeF &contentSize)

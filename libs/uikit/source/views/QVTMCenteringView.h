@@ -12,6 +12,8 @@ class QVTMCenteringViewScaleEffect;
 //
 // Its units are the content's: at a scale of (2, 2) the view is twice as
 // many units wide as it has pixels, and the content is drawn at half size.
+// While scaled, clicks on the drawn content reach it at its own
+// coordinates (the content itself, not its children).
 class QVTMCenteringView : public QWidget
 {
     Q_OBJECT
@@ -33,6 +35,9 @@ public:
     // Non-positive components are refused.
     void setScale(const QSizeF &scale);
 
+    // Where a point of this view lies in the content's own coordinates.
+    QPointF mapToContent(const QPointF &point) const;
+
     // The content's origin in this view's units.
     QPointF contentOrigin() const { return m_contentOrigin; }
     // Where content of `contentSize` sits in bounds of `boundsSize`, both in
@@ -50,9 +55,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     void watchParent();
+    void applyScaleToContent();
+    // While scaled the content is drawn smaller or larger than it is, so the
+    // mouse reaches it through this view, at the content's own coordinates.
+    void forwardMouseEvent(QMouseEvent *event);
     QSizeF contentSizeInParentUnits() const;
 
     QPointer<QWidget> m_viewToCenter;
@@ -60,4 +73,6 @@ private:
     QPointer<QVTMCenteringViewScaleEffect> m_effect;
     QSizeF m_scale {1, 1};
     QPointF m_contentOrigin;
+    // A forwarded event the content ignores comes back up to this view.
+    bool m_forwardingMouseEvent = false;
 };

@@ -2,6 +2,7 @@
 
 #include "../UiKitTestSupport.h"
 
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -111,6 +112,39 @@ TEST_F(CenteringViewTest, AScaleOfTwoHalvesTheDrawnContent)
     EXPECT_EQ(centering->scale(), QSizeF(2, 2));
     centering->setScale(QSizeF(1, 1));
     EXPECT_EQ(redArea(), QRect(100, 100, 300, 200));
+}
+
+// Records where the content is pressed.
+struct PressRecorder : QObject
+{
+    std::vector<QPointF> presses;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            presses.push_back(static_cast<QMouseEvent *>(event)->position());
+        return false;
+    }
+};
+
+TEST_F(CenteringViewTest, ScaledContentIsClickedWhereItIsDrawn)
+{
+    PressRecorder recorder;
+    content->installEventFilter(&recorder);
+    centering->setScale(QSizeF(2, 2));
+    // Drawn at half size from (175, 150): a click 30 right and 20 down of
+    // that lands at (60, 40) in the content.
+    QTest::mouseClick(centering, Qt::LeftButton, {}, QPoint(205, 170));
+    ASSERT_EQ(recorder.presses.size(), 1u);
+    EXPECT_EQ(recorder.presses.front(), QPointF(60, 40));
+    // Beside the drawn content: nothing, though the content is that large.
+    QTest::mouseClick(centering, Qt::LeftButton, {}, QPoint(400, 300));
+    EXPECT_EQ(recorder.presses.size(), 1u);
+
+    // Unscaled, the content takes its clicks itself.
+    centering->setScale(QSizeF(1, 1));
+    EXPECT_FALSE(content->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(recorder.presses.size(), 2u);
 }
 
 TEST_F(CenteringViewTest, OnlyTheCurrentContentIsFollowed)
