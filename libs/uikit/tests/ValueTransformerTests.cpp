@@ -209,6 +209,8 @@ TEST(DateColorTransformerTest, onlyFutureDatesAreOrange)
     EXPECT_TRUE(sameColor(transformer.transformedValue(now), kBlack));
     EXPECT_TRUE(sameColor(transformer.transformedValue(now.addSecs(1)), kOrange));
     EXPECT_TRUE(sameColor(transformer.transformedValue(QVariant()), kBlack));
+    EXPECT_TRUE(sameColor(transformer.transformedValue(QDate::currentDate().addDays(1)), kOrange));
+    EXPECT_TRUE(sameColor(transformer.transformedValue(QDate::currentDate()), kBlack)); // began at midnight
 }
 
 TEST(SignTransformersTest, reverseAndBudgetAmountsBothWays)

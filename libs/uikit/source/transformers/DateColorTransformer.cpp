@@ -6,7 +6,10 @@
 
 QVariant DateColorTransformer::transformedValue(const QVariant &value) const
 {
-    const QDateTime date = value.typeId() == QMetaType::QDateTime ? value.toDateTime() : QDateTime();
+    // A day without a time of day begins at local midnight.
+    const QDateTime date = value.typeId() == QMetaType::QDateTime ? value.toDateTime()
+        : value.typeId() == QMetaType::QDate                       ? value.toDate().startOfDay()
+                                                                   : QDateTime();
     if (date.isValid() && date > QDateTime::currentDateTimeUtc())
         return QVTTransformerValues::orangeColor();
     return QVTTransformerValues::blackColor();
