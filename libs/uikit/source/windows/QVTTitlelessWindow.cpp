@@ -1,7 +1,7 @@
 #include "windows/QVTTitlelessWindow.h"
 
 QVTTitlelessWindow::QVTTitlelessWindow(const QRect &contentRect, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     setFocusPolicy(Qt::StrongFocus);

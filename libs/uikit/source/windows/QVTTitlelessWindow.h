@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-// A borderless window that can still become the active window and take
-// keys. Its shadow is the window manager's.
+// A borderless panel (a frameless tool window) that can still become the
+// active window and take keys. Its shadow is the window manager's.
 class QVTTitlelessWindow : public QWidget
 {
     Q_OBJECT
