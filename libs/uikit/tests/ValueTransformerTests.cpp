@@ -119,6 +119,15 @@ TEST_F(AmountColorTransformerTest, aChangedDefaultShowsAtTheNextCall)
     EXPECT_TRUE(sameColor(transformer.transformedValue(dec("3")), kGreen));
 }
 
+TEST_F(AmountColorTransformerTest, aColorWrittenToTheSettingsFileReadsBackInTheNextLaunch)
+{
+    setColor(AmountColorTransformer::kNegativeTransactionColorKey, kUserNegative);
+    ASSERT_TRUE(defaults.synchronize());
+    mirvo::UserDefaults relaunched(dir.filePath(QStringLiteral("defaults.ini")));
+    const AmountColorTransformer transformer(relaunched);
+    EXPECT_TRUE(sameColor(transformer.transformedValue(dec("-1")), kUserNegative));
+}
+
 TEST_F(AmountColorTransformerTest, anotherDefaultsObjectChangingLeavesTheCacheAlone)
 {
     setColor(AmountColorTransformer::kPositiveTransactionColorKey, kUserPositive);
