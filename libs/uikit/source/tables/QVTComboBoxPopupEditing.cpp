@@ -32,15 +32,36 @@ void QVTComboBoxPopupEditing::watchEditor(const QModelIndex &index)
         return;
     m_editor = editor;
     m_edited = index;
-    // Installed after the combo box's own filter, so it sees the keys first.
     editor->view()->installEventFilter(this);
+    // The combo box filters its list's keys too, and may do so again each
+    // time the list opens: come after it, so this filter sees them first.
+    if (QWidget *list = editor->view()->parentWidget())
+        list->installEventFilter(this);
 }
 
 bool QVTComboBoxPopupEditing::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !m_editor || watched != m_editor->view())
+    if (!m_editor)
         return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (event->type() == QEvent::Show && watched == m_editor->view()->parentWidget()) {
+        m_editor->view()->removeEventFilter(this);
+        m_editor->view()->installEventFilter(this);
+        return false;
+    }
+    if (watched != m_editor->view())
+        return false;
+    const int key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride
+                        ? static_cast<QKeyEvent *>(event)->key()
+                        : 0;
+    const bool endsEditing = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab;
+    // The list would take Return as its own choice while shortcuts are
+    // looked up, before the key arrives: claim it.
+    if (event->type() == QEvent::ShortcutOverride && endsEditing) {
+        event->accept();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         textDidEndEditing(m_editor, QVTReturnTextMovement);
         return true;
