@@ -30,4 +30,10 @@ target_sources(mirvo_uikit PRIVATE
   source/controls/CornerViewPopupButton.h source/controls/CornerViewPopupButton.cpp
   source/cells/ColorPickerCell.h source/cells/ColorPickerCell.cpp
   source/cells/ButtonlessComboBoxCell.h source/cells/ButtonlessComboBoxCell.cpp
+  source/views/QVTButtonScrollView.h source/views/QVTButtonScrollView.cpp
+  source/views/WhiteBackgroundView.h source/views/WhiteBackgroundView.cpp
+  source/views/TransactionImageView.h source/views/TransactionImageView.cpp
+  source/windows/QVTDatePickerWindow.h source/windows/QVTDatePickerWindow.cpp
+  source/windows/CVLDocWindow.h source/windows/CVLDocWindow.cpp
+  source/ruleeditor/AutoLocalizePredicateEditorRowTemplate.h source/ruleeditor/AutoLocalizePredicateEditorRowTemplate.cpp
 )
