@@ -7,6 +7,7 @@
 #include "controls/ActionButton.h"
 #include "controls/CornerViewPopupButton.h"
 #include "support/QVTMBeep.h"
+#include "tables/PersistentColumnsOutlineView.h"
 #include "tables/PersistentColumnsTableView.h"
 #include "tables/PopUpListTableView.h"
 #include "tables/QVTComboBoxPopupEditing.h"
@@ -66,6 +67,7 @@ TEST(KitRightClick, SelectsTheClickedRowUnlessItIsSelectedThenShowsTheMenu)
 {
     const ViewMaker views[] = {
         maker<PersistentColumnsTableView>("persistent table"),
+        maker<PersistentColumnsOutlineView>("persistent outline"),
         maker<QVTKeyDownTableView>("key-down table"),
         maker<QVTKeyDownOutlineView>("key-down outline"),
         maker<QVTComboBoxPopUpTableView>("combo-box table"),

@@ -160,6 +160,7 @@ TEST(KitDatePickerWindow, IsAFramelessToolWindowWhateverItIsAskedForAndShrinksAw
     panel.setGeometry(100, 100, 200, 160);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    saveScreenshot(&panel, QStringLiteral("kitc-date-picker-panel"));
     EXPECT_EQ(panel.shrinkPoint(), panel.mapToGlobal(QPoint(50, 10)));
     panel.animateOrderOut();
     EXPECT_TRUE(panel.isClosing());
