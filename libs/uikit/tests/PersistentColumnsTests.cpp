@@ -172,6 +172,10 @@ TEST_F(PersistentColumnsViews, StoredLayoutOrdersSizesAndHidesAndMenuShowsFarLef
     EXPECT_FALSE(c->isChecked());
     c->trigger();
     EXPECT_EQ(visibleIdentifiers(columns), (QStringList{"C", "B", "A"}));
+    // The columns then share the width.
+    const int third = view.viewport()->width() / 3;
+    EXPECT_EQ(view.horizontalHeader()->sectionSize(2), third);
+    EXPECT_EQ(view.horizontalHeader()->sectionSize(0), third);
     EXPECT_EQ(defaults().arrayForKey(view.persistentColumnsAutosaveName()).value(0).toMap().value("identifier"),
               QStringLiteral("C"));
 

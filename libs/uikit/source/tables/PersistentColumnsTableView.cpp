@@ -58,7 +58,18 @@ void PersistentColumnsTableView::toggleColumnVisible(QAction *sender)
     } else {
         m_columns.showColumnFirst(column);
     }
+    sizeToFit();
     m_columns.saveVisibleColumnsInPreferences();
+}
+
+void PersistentColumnsTableView::sizeToFit()
+{
+    const QList<int> columns = m_columns.currentColumns();
+    if (columns.isEmpty())
+        return;
+    const int width = viewport()->width() / int(columns.size());
+    for (int column : columns)
+        horizontalHeader()->resizeSection(column, width);
 }
 
 QMenu *PersistentColumnsTableView::menuForEvent(const QPoint &viewportPosition)

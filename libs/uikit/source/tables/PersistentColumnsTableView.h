@@ -41,6 +41,8 @@ public:
     void checkHiddenOnFirstLaunch();
     // Shows or hides the column of a column-menu item.
     void toggleColumnVisible(QAction *sender);
+    // Shares the view's width equally among the visible columns.
+    void sizeToFit();
     // Selects the row under the pointer unless it is already selected; the menu to show.
     QMenu *menuForEvent(const QPoint &viewportPosition);
 
