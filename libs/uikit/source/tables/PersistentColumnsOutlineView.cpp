@@ -20,8 +20,6 @@ const QString kHideCategoryBackgroundColorsKey = QStringLiteral("hideCategoryBac
 
 } // namespace PersistentColumnsOutlineViewDetail
 
-using namespace PersistentColumnsOutlineViewDetail;
-
 PersistentColumnsOutlineView::PersistentColumnsOutlineView(QWidget *parent)
     : QVTMOutlineView(parent)
     , m_columns(*header())
@@ -50,7 +48,7 @@ void PersistentColumnsOutlineView::awakeFromNib()
     m_observers.push_back(
         center.addObserver(QStringLiteral("CategoryColorDidChanged"), nullptr, this, redisplayForCategoryChange));
     m_observers.push_back(m_columns.userDefaults().observeKey(
-        kHideCategoryBackgroundColorsKey, [view = QPointer<QWidget>(viewport())](const QString &, const QVariant &) {
+        PersistentColumnsOutlineViewDetail::kHideCategoryBackgroundColorsKey, [view = QPointer<QWidget>(viewport())](const QString &, const QVariant &) {
             if (view)
                 view->update();
         }));
@@ -144,5 +142,5 @@ void PersistentColumnsOutlineView::registerForNotifications()
 
 bool PersistentColumnsOutlineView::hidesCategoryBackgroundColors() const
 {
-    return m_columns.userDefaults().boolForKey(kHideCategoryBackgroundColorsKey);
+    return m_columns.userDefaults().boolForKey(PersistentColumnsOutlineViewDetail::kHideCategoryBackgroundColorsKey);
 }

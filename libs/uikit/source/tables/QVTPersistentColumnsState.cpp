@@ -59,8 +59,6 @@ bool isNumber(const QVariant &value)
 
 } // namespace QVTPersistentColumnsStateDetail
 
-using namespace QVTPersistentColumnsStateDetail;
-
 QVTPersistentColumnsState::QVTPersistentColumnsState(QList<QVTPersistentColumn> visibleColumns)
     : m_columns(std::move(visibleColumns))
 {
@@ -81,13 +79,13 @@ QString QVTPersistentColumnsState::persistentColumnsAutosaveName(const QString &
 
 QStringList QVTPersistentColumnsState::archiveClassNames()
 {
-    return mirvo::KeyedUnarchiver::propertyListClasses() << kArchivedColumnClass;
+    return mirvo::KeyedUnarchiver::propertyListClasses() << QVTPersistentColumnsStateDetail::kArchivedColumnClass;
 }
 
 QByteArray QVTPersistentColumnsState::archivedColumns(const QList<QVTPersistentColumn> &columns,
                                                       mirvo::Error *error)
 {
-    registerArchivedColumnClass();
+    QVTPersistentColumnsStateDetail::registerArchivedColumnClass();
     QVariantList objects;
     objects.reserve(columns.size());
     for (const QVTPersistentColumn &column : columns)
@@ -99,7 +97,7 @@ QList<QVTPersistentColumn> QVTPersistentColumnsState::storedColumns(const QVaria
 {
     QVariantList entries;
     if (storedValue.typeId() == QMetaType::QByteArray) {
-        registerArchivedColumnClass();
+        QVTPersistentColumnsStateDetail::registerArchivedColumnClass();
         mirvo::Error error;
         const QVariant root = mirvo::KeyedUnarchiver::unarchive(storedValue.toByteArray(), archiveClassNames(), &error);
         if (!error && root.typeId() == QMetaType::QVariantList)
@@ -116,11 +114,11 @@ QList<QVTPersistentColumn> QVTPersistentColumnsState::storedColumns(const QVaria
         column.width = -1.0;
         if (entry.typeId() == QMetaType::QVariantMap) {
             const QVariantMap map = entry.toMap();
-            const QVariant identifier = map.value(kIdentifierKey);
+            const QVariant identifier = map.value(QVTPersistentColumnsStateDetail::kIdentifierKey);
             if (identifier.typeId() == QMetaType::QString)
                 column.identifier = identifier.toString();
-            const QVariant width = map.value(kWidthKey);
-            if (isNumber(width))
+            const QVariant width = map.value(QVTPersistentColumnsStateDetail::kWidthKey);
+            if (QVTPersistentColumnsStateDetail::isNumber(width))
                 column.width = width.toDouble();
         }
         columns.append(column);
@@ -212,6 +210,6 @@ QVariantList QVTPersistentColumnsState::storedValue() const
     QVariantList value;
     value.reserve(m_columns.size());
     for (const QVTPersistentColumn &column : m_columns)
-        value.append(QVariantMap{{kIdentifierKey, column.identifier}, {kWidthKey, column.width}});
+        value.append(QVariantMap{{QVTPersistentColumnsStateDetail::kIdentifierKey, column.identifier}, {QVTPersistentColumnsStateDetail::kWidthKey, column.width}});
     return value;
 }
