@@ -9,6 +9,7 @@
 #include "tables/QVTTableView.h"
 
 #include "archive/KeyedArchiver.h"
+#include "notifications/NotificationCenter.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -309,6 +310,58 @@ TEST_F(PersistentColumnsViews, OutlineTintsRowsWithTheDelegatesColourUnlessHidde
     defaults().setBool(true, QStringLiteral("hideCategoryBackgroundColors"));
     const QColor plain = sampleNearRight();
     EXPECT_LT(plain.blue() - plain.red(), 20);
+}
+
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(PersistentColumnsViews, OutlineRedrawsForCategoryChangesOfItsKind)
+{
+    const auto model = kitcColumnsModel({"name"}, 2);
+    PersistentColumnsOutlineView view;
+    setUp(view, model.get(), QStringLiteral("Redraw"));
+    view.awakeFromNib();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(20);
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
+
+    struct Change
+    {
+        const char *name;
+        QString notification;
+        QVariantMap userInfo;
+        bool redraws;
+    };
+    const QString keyPath = QStringLiteral("kANObjectUtilsKeyPathUserInfoKey");
+    const Change changes[] = {
+        {"colour, no key path", QStringLiteral("CategoryColorDidChanged"), {}, true},
+        {"value of an account", QStringLiteral("kANObjectUtilsNotifyKeyedPropertyValueChanged"),
+         {{keyPath, QStringLiteral("account")}}, true},
+        {"value of a name", QStringLiteral("kANObjectUtilsNotifyKeyedPropertyValueChanged"),
+         {{keyPath, QStringLiteral("name")}}, false},
+        {"another notification", QStringLiteral("SomethingElse"), {}, false},
+    };
+    for (const Change &change : changes) {
+        QTest::qWait(10);
+        counter.paints = 0;
+        mirvo::NotificationCenter::defaultCenter().postNotificationName(change.notification, nullptr, change.userInfo);
+        QTest::qWait(30);
+        EXPECT_EQ(counter.paints > 0, change.redraws) << change.name;
+    }
+    counter.paints = 0;
+    defaults().setBool(true, QStringLiteral("hideCategoryBackgroundColors"));
+    QTest::qWait(30);
+    EXPECT_GT(counter.paints, 0);
 }
 
 } // namespace

@@ -77,6 +77,14 @@ TEST(KitButtonScrollView, ButtonsSitBesideTheScrollerOnTheirSide)
     }
 }
 
+TEST(KitButtonScrollView, OtherPositionsLeaveTheButtonsOut)
+{
+    ScrollFixture fixture(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fixture.view));
+    EXPECT_EQ(fixture.buttons->parentWidget(), nullptr);
+    delete fixture.buttons;
+}
+
 TEST(KitButtonScrollView, AReshownScrollerHasNoButtons)
 {
     ScrollFixture fixture(QVTButtonScrollView::ButtonsRight);
@@ -167,6 +175,20 @@ TEST(KitDatePickerWindow, IsAFramelessToolWindowWhateverItIsAskedForAndShrinksAw
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.isVisible(); }));
     EXPECT_EQ(panel.parentWidget(), nullptr);
     EXPECT_FALSE(panel.isClosing());
+}
+
+TEST(KitDatePickerWindow, ClosesWhenItLosesTheFocus)
+{
+    QWidget other;
+    other.setGeometry(400, 100, 100, 100);
+    QVTDatePickerWindow panel;
+    panel.setGeometry(100, 100, 200, 160);
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.isVisible(); }));
 }
 
 TEST(KitDocWindow, LogsKeyViewChanges)
