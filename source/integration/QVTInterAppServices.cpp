@@ -7,6 +7,8 @@
 
 #include "base/QVTFLogging.h"
 
+#include <QDBusConnectionInterface>
+
 QVTInterAppServices::QVTInterAppServices(QObject *parent)
     : QObject(parent), m_documents(&QVTInterAppServices::documentControllerDocuments)
 {
@@ -44,8 +46,13 @@ void QVTInterAppServices::setEnabled(bool enabled)
 
 void QVTInterAppServices::applicationWillTerminate()
 {
-    if (m_listener)
-        m_listener->MirvoWillTerminate();
+    if (!m_listener)
+        return;
+    m_listener->MirvoWillTerminate();
+    // Signals leave asynchronously; one round trip to the bus sends the
+    // announcement before the process ends.
+    if (QDBusConnectionInterface *bus = m_connection->interface())
+        bus->isServiceRegistered(m_connection->baseService());
 }
 
 QList<QVTInterAppDocument> QVTInterAppServices::documentControllerDocuments()

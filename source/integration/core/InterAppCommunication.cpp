@@ -102,9 +102,8 @@ QVTLineItem *InterAppCommunication::addTransaction(QVTAccountsPackage *package, 
         }
     }
     if (!target) {
-        mirvo::setError(error, qvtInterAppError(QVTInterAppNoAccount,
-                                                qvtLocalizedString(QStringLiteral("No account found for the transaction (identifier \"%1\")."))
-                                                    .arg(info->accountIdentifier())));
+        const QString text = qvtLocalizedString(QStringLiteral("No account found for the transaction (identifier \"%1\")."));
+        mirvo::setError(error, qvtInterAppError(QVTInterAppNoAccount, text.arg(info->accountIdentifier())));
         return nullptr;
     }
     return QVTTransactionInterAppCommunication::makeNewTransactionForAcccount(target, *info,
@@ -164,5 +163,6 @@ void InterAppCommunication::post(const char *name, const QVariantMap &userInfo)
     QDBusMessage signal = QDBusMessage::createSignal(latin1(kObjectPath), latin1(kInterface), latin1(name));
     signal << userInfo;
     if (!m_connection.send(signal))
-        qCWarning(qvtfLogCategory).noquote() << QStringLiteral("Could not post %1: %2").arg(latin1(name), m_connection.lastError().message());
+        qCWarning(qvtfLogCategory).noquote()
+            << QStringLiteral("Could not post %1: %2").arg(latin1(name), m_connection.lastError().message());
 }

@@ -35,10 +35,9 @@ bool readText(const QVariantMap &dictionary, const char *key, std::optional<QStr
     }
     const QString value = found->toString();
     if (value.size() > kQVTInterAppMaximumStringLength) {
+        const QString text = qvtLocalizedString(QStringLiteral("The value of %1 is longer than %2 characters."));
         mirvo::setError(error, qvtInterAppError(QVTInterAppStringTooLong,
-                                                qvtLocalizedString(QStringLiteral("The value of %1 is longer than %2 characters."))
-                                                    .arg(QString::fromLatin1(key))
-                                                    .arg(kQVTInterAppMaximumStringLength)));
+                                                text.arg(QString::fromLatin1(key)).arg(kQVTInterAppMaximumStringLength)));
         return false;
     }
     *text = value;
@@ -92,7 +91,8 @@ std::optional<QVTInterAppTransactionInfo> QVTInterAppTransactionInfo::fromDictio
     using namespace QVTInterAppTransactionInfoDetail;
     QVTInterAppTransactionInfo info;
     std::optional<QString> identifier;
-    if (!readText(dictionary, kDNAccountIdentifier, &identifier, error) || !readText(dictionary, kDNTransactionName, &info.m_payee, error)
+    if (!readText(dictionary, kDNAccountIdentifier, &identifier, error)
+        || !readText(dictionary, kDNTransactionName, &info.m_payee, error)
         || !readText(dictionary, kDNtransactionMemo, &info.m_memo, error)
         || !readText(dictionary, kDNTransactionCategory, &info.m_categoryName, error))
         return std::nullopt;
@@ -101,9 +101,8 @@ std::optional<QVTInterAppTransactionInfo> QVTInterAppTransactionInfo::fromDictio
     const QVariant amount = dictionary.value(QString::fromLatin1(kDNtransactionAmount));
     if (amount.isValid()) {
         if (isText(amount) && amount.toString().size() > kQVTInterAppMaximumStringLength) {
-            mirvo::setError(error, qvtInterAppError(QVTInterAppStringTooLong,
-                                                    qvtLocalizedString(QStringLiteral("The amount text is longer than %1 characters."))
-                                                        .arg(kQVTInterAppMaximumStringLength)));
+            const QString text = qvtLocalizedString(QStringLiteral("The amount text is longer than %1 characters."));
+            mirvo::setError(error, qvtInterAppError(QVTInterAppStringTooLong, text.arg(kQVTInterAppMaximumStringLength)));
             return std::nullopt;
         }
         info.m_amount = qvtInterAppDecimalFromValue(amount);
@@ -124,8 +123,8 @@ std::optional<QVTInterAppTransactionInfo> QVTInterAppTransactionInfo::fromDictio
             info.m_date = dateFromText(date.toString(), calendar);
         }
         if (!info.m_date.isValid()) {
-            mirvo::setError(error, qvtInterAppError(QVTInterAppUnreadableDate,
-                                                    qvtLocalizedString(QStringLiteral("The date is neither a date nor ISO 8601 text."))));
+            const QString text = qvtLocalizedString(QStringLiteral("The date is neither a date nor ISO 8601 text."));
+            mirvo::setError(error, qvtInterAppError(QVTInterAppUnreadableDate, text));
             return std::nullopt;
         }
     }

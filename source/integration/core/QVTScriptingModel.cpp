@@ -123,7 +123,8 @@ QVariant valueOfType(const QString &valueType, const QVariant &value, Error *err
 {
     if (valueType == QLatin1String("text")) {
         if (value.metaType() != QMetaType::fromType<QString>()) {
-            mirvo::setError(error, qvtScriptingError(QVTScriptingWrongValueType, qvtLocalizedString(QStringLiteral("The value must be text."))));
+            mirvo::setError(error, qvtScriptingError(QVTScriptingWrongValueType,
+                                                     qvtLocalizedString(QStringLiteral("The value must be text."))));
             return {};
         }
         if (value.toString().size() > kQVTInterAppMaximumStringLength) {
@@ -136,7 +137,8 @@ QVariant valueOfType(const QString &valueType, const QVariant &value, Error *err
     }
     if (valueType == QLatin1String("boolean")) {
         if (value.metaType() != QMetaType::fromType<bool>()) {
-            mirvo::setError(error, qvtScriptingError(QVTScriptingWrongValueType, qvtLocalizedString(QStringLiteral("The value must be a boolean."))));
+            mirvo::setError(error, qvtScriptingError(QVTScriptingWrongValueType,
+                                                     qvtLocalizedString(QStringLiteral("The value must be a boolean."))));
             return {};
         }
         return value;
@@ -150,7 +152,8 @@ QVariant valueOfType(const QString &valueType, const QVariant &value, Error *err
     }
     const Decimal number = qvtInterAppDecimalFromValue(value);
     if (number.isNaN()) {
-        mirvo::setError(error, qvtScriptingError(QVTScriptingUnreadableNumber, qvtLocalizedString(QStringLiteral("The value must be a finite number."))));
+        mirvo::setError(error, qvtScriptingError(QVTScriptingUnreadableNumber,
+                                                 qvtLocalizedString(QStringLiteral("The value must be a finite number."))));
         return {};
     }
     return QVariant::fromValue(number);
@@ -164,7 +167,8 @@ QList<QVTScriptingProperty> makeDefinition()
     for (const DocumentProperty &p : kDocumentProperties)
         definition.append({QStringLiteral("document"), QString::fromLatin1(p.name), QString::fromLatin1(p.valueType), false});
     for (const AccountProperty &p : kAccountProperties)
-        definition.append({QStringLiteral("account"), QString::fromLatin1(p.name), QString::fromLatin1(p.valueType), p.set != nullptr});
+        definition.append({QStringLiteral("account"), QString::fromLatin1(p.name), QString::fromLatin1(p.valueType),
+                           p.set != nullptr});
     return definition;
 }
 
@@ -182,8 +186,8 @@ bool resolveObject(const QVTScriptObjectSpecifier &specifier, const QList<QVTInt
     if (specifier.kind() == QVTScriptObjectSpecifier::Kind::Application)
         return true;
     if (specifier.documentNumber() > documents.size()) {
-        mirvo::setError(error, qvtScriptingError(QVTScriptingNoSuchObject, qvtLocalizedString(QStringLiteral("There is no document %1."))
-                                                                             .arg(specifier.documentNumber())));
+        const QString text = qvtLocalizedString(QStringLiteral("There is no document %1."));
+        mirvo::setError(error, qvtScriptingError(QVTScriptingNoSuchObject, text.arg(specifier.documentNumber())));
         return false;
     }
     resolved->document = documents.at(specifier.documentNumber() - 1);
@@ -274,9 +278,8 @@ bool QVTScriptingModel::setValueForProperty(const QString &object, const QString
         return false;
     }
     if (!definition->settable) {
-        mirvo::setError(error, qvtScriptingError(QVTScriptingReadOnlyProperty,
-                                                 qvtLocalizedString(QStringLiteral("The property \"%1\" of the %2 cannot be set."))
-                                                     .arg(property, objectClass)));
+        const QString text = qvtLocalizedString(QStringLiteral("The property \"%1\" of the %2 cannot be set."));
+        mirvo::setError(error, qvtScriptingError(QVTScriptingReadOnlyProperty, text.arg(property, objectClass)));
         return false;
     }
     const QList<QVTInterAppDocument> documents = m_documents ? m_documents() : QList<QVTInterAppDocument>();

@@ -26,7 +26,8 @@ QVTLineItem *QVTTransactionInterAppCommunication::makeNewTransactionForAcccount(
     if (const auto name = info.categoryName(); name && !name->isEmpty()) {
         category = QVTCategory::categoryForFullName(*name, context);
         if (!category)
-            qCInfo(qvtfLogCategory).noquote() << QStringLiteral("No category \"%1\" for the transaction; it stays uncategorised").arg(*name);
+            qCInfo(qvtfLogCategory).noquote()
+                << QStringLiteral("No category \"%1\" for the transaction; it stays uncategorised").arg(*name);
     }
 
     mirvo::UndoManager *undo = context->undoManager();
@@ -37,8 +38,8 @@ QVTLineItem *QVTTransactionInterAppCommunication::makeNewTransactionForAcccount(
     if (!transaction) {
         if (undo)
             undo->revertOpenGroup();
-        mirvo::setError(error, qvtInterAppError(QVTInterAppInsertFailed,
-                                                qvtLocalizedString(QStringLiteral("The account could not take a new transaction."))));
+        const QString text = qvtLocalizedString(QStringLiteral("The account could not take a new transaction."));
+        mirvo::setError(error, qvtInterAppError(QVTInterAppInsertFailed, text));
         return nullptr;
     }
     transaction->beginEditing();
