@@ -11,6 +11,7 @@
 #include "primary/QVTPrimaryAccount.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 
@@ -56,6 +57,10 @@ InterAppCommunication::InterAppCommunication(QVTInterAppDocumentProvider documen
     const bool transactions = m_connection.connect(QString(), QString(), latin1(kInterface), latin1(kDNAddTransaction), this,
                                                    SLOT(addTransactionMessage(QDBusMessage)));
     m_listening = accounts && transactions;
+    // Match rules reach the bus asynchronously; one round trip makes sure
+    // that a request sent from now on is heard.
+    if (m_listening && m_connection.interface())
+        m_connection.interface()->isServiceRegistered(m_connection.baseService());
     if (!m_listening)
         qCWarning(qvtfLogCategory).noquote() << QStringLiteral("Inter-application requests cannot be received: %1")
                                                     .arg(m_connection.lastError().message());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QList>
 #include <QObject>
@@ -16,6 +17,9 @@ public:
         : m_connection(std::move(connection)), m_interface(interface), m_name(name)
     {
         connected = m_connection.connect(QString(), QString(), m_interface, m_name, this, SLOT(record(QDBusMessage)));
+        // A round trip, so that the bus has the match rule before the test goes on.
+        if (connected && m_connection.interface())
+            m_connection.interface()->isServiceRegistered(m_connection.baseService());
     }
     ~BusSignalRecorder() override
     {
