@@ -14,6 +14,7 @@ packages=(
   libssl-dev
   libpoppler-qt6-dev
   desktop-file-utils shared-mime-info xvfb xauth
+  dbus-daemon libglib2.0-bin # -- ipc: a private session bus and gdbus, the other process of the bus tests
 )
 
 missing=()

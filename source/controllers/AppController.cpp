@@ -3,6 +3,7 @@
 #include "AccountsDocument.h"
 #include "CVLDocumentController.h"
 #include "Preferences.h"
+#include "QVTInterAppServices.h" // -- ipc
 #include "QVTMainAccountsWindowController.h"
 #include "QVTUserInteraction.h"
 
@@ -98,6 +99,16 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
         return box.clickedButton() == quit ? QVTFAssertionHandler::AlertAnswer::Quit
                                            : QVTFAssertionHandler::AlertAnswer::Continue;
     });
+    // -- ipc: the bus services run while the user allows them, and tell
+    // siblings when the application stops.
+    const QString interAppKey = QString::fromLatin1(QVTInterAppCommunicationEnabled);
+    m_interAppServices = std::make_unique<QVTInterAppServices>();
+    m_interAppServices->setEnabled(defaults().boolForKey(interAppKey));
+    m_interAppObserver = defaults().observeKey(interAppKey, [this](const QString &, const QVariant &value) {
+        QMetaObject::invokeMethod(this, [this, on = userDefaultsBoolValue(value)] { m_interAppServices->setEnabled(on); });
+    });
+    connect(this, &AppController::willTerminate, this, [this] { m_interAppServices->applicationWillTerminate(); });
+    // -- ipc end
 }
 
 AppController::~AppController()

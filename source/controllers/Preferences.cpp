@@ -1,5 +1,7 @@
 #include "Preferences.h"
 
+#include "QVTInterAppServices.h" // -- ipc
+
 #include "archive/KeyedArchiver.h"
 #include "base/QVTFLogging.h"
 #include "defaults/UserDefaults.h"
@@ -61,6 +63,7 @@ QVariantMap Preferences::defaultPreferences()
     preferences.insert(QStringLiteral("QVTReportViewZoomLevel"), 1.0);
     preferences.insert(QStringLiteral("QVTReportViewZoomToFit"), false);
     preferences.insert(QStringLiteral("ofxAppIdentificationType"), 6);
+    preferences.insert(QString::fromLatin1(QVTInterAppCommunicationEnabled), false); // -- ipc
     return preferences;
 }
 
@@ -190,6 +193,16 @@ QWidget *Preferences::makeAdvancedPane()
     auto *reset = new QPushButton(qvtLocalizedString(QStringLiteral("Reset Warnings")), pane);
     connect(reset, &QPushButton::clicked, this, &Preferences::resetAlertDialogs);
     layout->addRow(qvtLocalizedString(QStringLiteral("Warnings:")), reset);
+    // -- ipc: any process of the session could talk to the bus services, so
+    // they run only when the user allows it.
+    auto *interApp = new QCheckBox(
+        qvtLocalizedString(QStringLiteral("Allow other applications and scripts to read accounts and add transactions")), pane);
+    interApp->setObjectName(QStringLiteral("interAppCommunication"));
+    interApp->setChecked(defaults().boolForKey(QString::fromLatin1(QVTInterAppCommunicationEnabled)));
+    connect(interApp, &QCheckBox::toggled, this,
+            [](bool on) { defaults().setBool(on, QString::fromLatin1(QVTInterAppCommunicationEnabled)); });
+    layout->addRow(interApp);
+    // -- ipc end
     return pane;
 }
 
