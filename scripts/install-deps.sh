@@ -14,6 +14,7 @@ packages=(
   libssl-dev
   libpoppler-qt6-dev
   desktop-file-utils shared-mime-info xvfb xauth
+  zip unzip openssl # file compression; the update check's test certificates
 )
 
 missing=()
