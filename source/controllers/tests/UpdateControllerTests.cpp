@@ -455,6 +455,8 @@ TEST_F(UpdateCheckTest, ThePreferencesCheckNowOrAFewSecondsAfterTheSwitchIsTurne
     useServer(server.address());
     Preferences *preferences = Preferences::sharedPreferences();
     preferences->showPane(Preferences::GeneralPane);
+    preferences->showWindow();
+    saveScreenshot(preferences, QStringLiteral("preferences-general-update-check"));
 
     auto *checkNow = preferences->findChild<QPushButton *>(QStringLiteral("checkForUpdatesNow"));
     ASSERT_NE(checkNow, nullptr);
@@ -472,6 +474,7 @@ TEST_F(UpdateCheckTest, ThePreferencesCheckNowOrAFewSecondsAfterTheSwitchIsTurne
                                 Preferences::kCheckForUpdateDelayMs + kNetworkTimeoutMs));
     checkBox->setChecked(false);
     EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(QStringLiteral("checkForUpdate")), 0);
+    preferences->hide();
 }
 
 TEST_F(UpdateCheckTest, LaunchingChecksOnlyWhenTheDefaultIsOne)
