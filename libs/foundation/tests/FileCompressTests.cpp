@@ -265,6 +265,41 @@ TEST_F(FileCompressTest, UpdatingAnArchiveDropsFilesDeletedSince)
               (std::map<QString, QByteArray>{{QStringLiteral("Books/kept.txt"), "new"}}));
 }
 
+TEST_F(FileCompressTest, AnArchiveNameWithoutExtensionIsWrittenAsItStands)
+{
+    // zip alone would write (or update) "backup.zip" instead.
+    const QString source = path(QStringLiteral("Books"));
+    writeFile(source + QStringLiteral("/ledger.txt"), "ledger");
+    writeFile(path(QStringLiteral("backup.zip")), "someone else's file");
+    writeFile(path(QStringLiteral("backup")), "an older copy");
+    QVTFileCompress compressor(source);
+    compressor.setDestinationPath(m_dir.path());
+    compressor.setCompressedFileName(QStringLiteral("backup"));
+    compressor.setHideZipPathExtension(true);
+    EndRecorder recorder(compressor);
+    compressor.compress();
+    ASSERT_TRUE(recorder.waitForEnd());
+    EXPECT_EQ(recorder.status(), 0);
+    EXPECT_EQ(treeOf(m_dir.path()).at(QStringLiteral("backup.zip")), "someone else's file");
+
+    QDir().mkpath(path(QStringLiteral("check")));
+    ASSERT_EQ(uncompress(path(QStringLiteral("backup")), path(QStringLiteral("check"))), 0);
+    EXPECT_EQ(treeOf(path(QStringLiteral("check"))),
+              (std::map<QString, QByteArray>{{QStringLiteral("Books/ledger.txt"), "ledger"}}));
+    // Nothing of the run is left beside the archive.
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("backup"), QStringLiteral("backup.zip")}));
+
+    // A failed run leaves the archive as it was.
+    const QByteArray written = treeOf(m_dir.path()).at(QStringLiteral("backup"));
+    compressor.setSourcePath(path(QStringLiteral("absent")));
+    recorder.ends.clear();
+    compressor.compress();
+    ASSERT_TRUE(recorder.waitForEnd());
+    EXPECT_NE(recorder.status(), 0);
+    EXPECT_EQ(treeOf(m_dir.path()).at(QStringLiteral("backup")), written);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("backup"), QStringLiteral("backup.zip")}));
+}
+
 TEST_F(FileCompressTest, RunsThatCannotStartFailWithMinusOne)
 {
     writeFile(path(QStringLiteral("present.txt")), "x");

@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace QVTFileCompressDetail {
 
@@ -84,12 +87,28 @@ void QVTFileCompress::compress()
         return;
     }
     // Run beside the source so that the archive holds it under its own
-    // name; "--" keeps a name starting with "-" from reading as an option,
-    // and -FS drops entries of files that no longer exist from an archive
-    // being updated.
-    launch(Operation::Compress, QString::fromLatin1(QVTFileCompressDetail::kZipTool),
-           {QStringLiteral("-r"), QStringLiteral("-FS"), archive, QStringLiteral("--"), sourceInfo.fileName()},
-           sourceInfo.absolutePath(), nullptr);
+    // name; "--" keeps a name starting with "-" from reading as an option.
+    const QString tool = QString::fromLatin1(QVTFileCompressDetail::kZipTool);
+    if (QFileInfo(archive).fileName().contains(QLatin1Char('.'))) {
+        // -FS drops entries of files that no longer exist from an archive
+        // being updated.
+        launch(Operation::Compress, tool,
+               {QStringLiteral("-r"), QStringLiteral("-FS"), archive, QStringLiteral("--"), sourceInfo.fileName()},
+               sourceInfo.absolutePath(), nullptr);
+        return;
+    }
+    // zip gives an archive name without any extension ".zip", and would
+    // write (or update) another file than the one asked for. A whole new
+    // archive streamed into a file beside it replaces it instead.
+    auto streamed = std::make_unique<QTemporaryFile>(archive + QStringLiteral(".XXXXXX"));
+    if (!streamed->open()) {
+        failWithoutRunning(Operation::Compress);
+        return;
+    }
+    streamed->close();
+    launch(Operation::Compress, tool,
+           {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("-"), QStringLiteral("--"), sourceInfo.fileName()},
+           sourceInfo.absolutePath(), nullptr, std::move(streamed), archive);
 }
 
 void QVTFileCompress::cancelTask()
@@ -109,7 +128,8 @@ qint64 QVTFileCompress::taskProcessIdentifier() const
 }
 
 void QVTFileCompress::launch(Operation operation, const QString &program, const QStringList &arguments,
-                             const QString &workingDirectory, std::unique_ptr<QTemporaryDir> scratch)
+                             const QString &workingDirectory, std::unique_ptr<QTemporaryDir> scratch,
+                             std::unique_ptr<QTemporaryFile> streamedArchive, const QString &streamedArchiveTarget)
 {
     releaseTask();
     qCInfo(qvtfLogCategory).noquote()
@@ -117,6 +137,8 @@ void QVTFileCompress::launch(Operation operation, const QString &program, const 
 
     m_task = std::make_unique<QProcess>();
     m_scratch = std::move(scratch);
+    m_streamedArchive = std::move(streamedArchive);
+    m_streamedArchiveTarget = streamedArchiveTarget;
     QProcess *task = m_task.get();
     task->setProgram(program);
     task->setArguments(arguments);
@@ -125,7 +147,7 @@ void QVTFileCompress::launch(Operation operation, const QString &program, const 
     // end of file and keeps the file); the list of names goes nowhere and
     // the tool's complaints to our own standard error.
     task->setStandardInputFile(QProcess::nullDevice());
-    task->setStandardOutputFile(QProcess::nullDevice());
+    task->setStandardOutputFile(m_streamedArchive ? m_streamedArchive->fileName() : QProcess::nullDevice());
     task->setProcessChannelMode(QProcess::ForwardedErrorChannel);
 
     // Queued, so that the end is always reported from the event loop, never
@@ -179,6 +201,7 @@ void QVTFileCompress::releaseTask()
         m_task.reset();
     }
     m_scratch.reset();
+    m_streamedArchive.reset();
 }
 
 void QVTFileCompress::taskDidEnd(Operation operation, qint32 status)
@@ -187,6 +210,13 @@ void QVTFileCompress::taskDidEnd(Operation operation, qint32 status)
     // Kept until the report is done: an observer may delete the compressor.
     std::unique_ptr<QProcess> task = std::move(m_task);
     m_scratch.reset();
+    if (const std::unique_ptr<QTemporaryFile> streamed = std::move(m_streamedArchive); streamed && status == 0) {
+        if (std::rename(QFile::encodeName(streamed->fileName()).constData(),
+                        QFile::encodeName(m_streamedArchiveTarget).constData()) == 0)
+            streamed->setAutoRemove(false);
+        else
+            status = kQVTFileCompressNotRunStatus;
+    }
     const bool compressing = operation == Operation::Compress;
     const bool failed = status != 0;
     qCInfo(qvtfLogCategory).noquote() << (failed ? QStringLiteral("Task failed.") : QStringLiteral("Task succeeded."));

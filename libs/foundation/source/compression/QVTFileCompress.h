@@ -10,6 +10,7 @@
 class QObject;
 class QProcess;
 class QTemporaryDir;
+class QTemporaryFile;
 class QVTFileCompress;
 
 inline constexpr auto QVTFileCompressDidFinish = "QVTFileCompressDidFinish";
@@ -59,8 +60,9 @@ public:
     void setDelegate(QVTFileCompressDelegate *delegate) { m_delegate = delegate; }
 
     // Where packing writes: the destination, the name inside it, "zip"
-    // unless hidden, then the further extension; absolute. Empty without
-    // a destination.
+    // unless hidden, then the further extension; absolute, and exactly
+    // there even without any extension. Empty without a destination, or
+    // when the name or extension would reach into another folder.
     QString archivePath() const;
 
     void compress();
@@ -74,9 +76,12 @@ protected:
     enum class Operation { Compress, Uncompress };
 
     // Replaces any earlier run with `program` run in `workingDirectory`;
-    // `scratch` (may be null) lives until the run has ended.
+    // `scratch` (may be null) lives until the run has ended. With a
+    // `streamedArchive` the tool's output goes there, and replaces the
+    // file at `streamedArchiveTarget` once the run has succeeded.
     void launch(Operation operation, const QString &program, const QStringList &arguments,
-                const QString &workingDirectory, std::unique_ptr<QTemporaryDir> scratch);
+                const QString &workingDirectory, std::unique_ptr<QTemporaryDir> scratch,
+                std::unique_ptr<QTemporaryFile> streamedArchive = nullptr, const QString &streamedArchiveTarget = QString());
     // Reports a run that never started.
     void failWithoutRunning(Operation operation);
     static QString absolutePath(const QString &path);
@@ -94,6 +99,8 @@ private:
 
     std::unique_ptr<QProcess> m_task;
     std::unique_ptr<QTemporaryDir> m_scratch;
+    std::unique_ptr<QTemporaryFile> m_streamedArchive;
+    QString m_streamedArchiveTarget;
     // Context of the queued end reports: destroyed with the compressor, so
     // a report never reaches a compressor that is gone.
     std::unique_ptr<QObject> m_reportContext;
