@@ -6,6 +6,7 @@
 #include "QVTInterAppServices.h" // -- ipc
 #include "QVTMainAccountsWindowController.h"
 #include "QVTUserInteraction.h"
+#include "UpdateController.h" // update check
 
 #include "archive/AtomicFile.h"
 #include "archive/PropertyList.h"
@@ -66,6 +67,7 @@ void AppController::initialize()
     // The source list's own key, registered here until the source list is.
     registered.insert(QStringLiteral("QVTAccountsSelectionListCellStyle"), 1);
     registered.insert(QString::fromLatin1(kHelpMenuServerURLKey), QString::fromLatin1(kDefaultHelpServer));
+    registered.insert(UpdateController::defaultSettings()); // update check: the servers' addresses
     defaults().registerDefaults(registered);
 }
 
@@ -133,7 +135,7 @@ void AppController::applicationDidFinishLaunching(const QStringList &files)
     // 5. The update check, only when asked for with exactly 1.
     const QVariant check = defaults().objectForKey(QStringLiteral("checkForUpdate"));
     if (check.isValid() && userDefaultsIntegerValue(check) == 1)
-        qCInfo(qvtfLogCategory) << "update check requested at launch";
+        UpdateController::sharedUpdateController()->checkForUpdate(); // update check
 
     bool opened = false;
     for (const QString &file : files)

@@ -1,6 +1,7 @@
 #include "Preferences.h"
 
 #include "QVTInterAppServices.h" // -- ipc
+#include "UpdateController.h" // update check
 
 #include "archive/KeyedArchiver.h"
 #include "base/QVTFLogging.h"
@@ -126,14 +127,20 @@ QWidget *Preferences::makeGeneralPane()
     auto *layout = new QFormLayout(pane);
     auto *update = new QCheckBox(qvtLocalizedString(QStringLiteral("Check for updates when Mirvo starts")), pane);
     update->setChecked(defaults().integerForKey(QStringLiteral("checkForUpdate")) == 1);
+    // -- update check: on schedules one check a few seconds later; the
+    // button checks at once.
+    update->setObjectName(QStringLiteral("checkForUpdate"));
     connect(update, &QCheckBox::toggled, this, [](bool on) {
         defaults().setInteger(on ? 1 : 0, QStringLiteral("checkForUpdate"));
-        // The update check comes with its own part; turning it on asks for
-        // one check a few seconds later.
         if (on)
-            QTimer::singleShot(5000, [] { qCInfo(qvtfLogCategory) << "update check requested"; });
+            QTimer::singleShot(kCheckForUpdateDelayMs, UpdateController::sharedUpdateController(),
+                               &UpdateController::checkForUpdate);
     });
-    layout->addRow(update);
+    auto *checkNow = new QPushButton(qvtLocalizedString(QStringLiteral("Check Now")), pane);
+    checkNow->setObjectName(QStringLiteral("checkForUpdatesNow"));
+    connect(checkNow, &QPushButton::clicked, this, &Preferences::checkForUpdatesNow);
+    layout->addRow(update, checkNow);
+    // -- end update check
     auto *backupRow = new QWidget(pane);
     auto *backupLayout = new QHBoxLayout(backupRow);
     backupLayout->setContentsMargins(0, 0, 0, 0);
@@ -239,6 +246,13 @@ void Preferences::showPane(int tag)
     resize(std::max(pane->sizeHint().width(), 420), sizeHint().height());
     move(topLeft);
 }
+
+// -- update check
+void Preferences::checkForUpdatesNow()
+{
+    UpdateController::sharedUpdateController()->checkForUpdate();
+}
+// -- end update check
 
 void Preferences::changeOFXAppVersion(int tag)
 {
