@@ -75,6 +75,9 @@ void MarginController::loadNib()
 {
     if (m_marginWindow)
         return;
+    // Fields lent to a page set-up whose window went down outlive the margins
+    // window they belonged to: they are rebuilt with it.
+    delete m_marginView.data();
     auto *window = new QDialog;
     window->setObjectName(QStringLiteral("Margins"));
     window->setWindowTitle(qvtLocalizedString(QStringLiteral("Margins")));
@@ -291,6 +294,8 @@ void MarginController::changeMarginUnits()
 {
     loadNib();
     const int unit = m_marginUnits->checkedId();
+    if (unit < 0)
+        return;
     const double factor = convertToPoints(1) / pointsPerUnit(unit);
     for (QLineEdit *field : {m_leftMargin.data(), m_rightMargin.data(), m_topMargin.data(), m_bottomMargin.data()}) {
         if (const std::optional<double> value = fieldValue(field))

@@ -328,3 +328,30 @@ TEST(DocumentPageSetupTest, PageSetUpOnTheDocumentWindowEditsItsPrintSettings)
     ASSERT_TRUE(QTest::qWaitFor([&] { return document.isNull(); }));
     EXPECT_EQ(margins.delegate(), nullptr);
 }
+
+TEST_F(MarginControllerTest, AHostWindowClosingUnderTheSheetsLeavesTheControllerUsable)
+{
+    for (bool pageSetUp : {true, false}) {
+        SCOPED_TRACE(pageSetUp ? "page set-up" : "margins sheet");
+        auto host = std::make_unique<QWidget>();
+        host->show();
+        RecordingMarginDelegate hosted(host.get());
+        controller.setDelegate(&hosted);
+        if (pageSetUp)
+            controller.doPageLayout();
+        else
+            controller.pageMargins();
+        host.reset();
+
+        controller.setDelegate(&delegate);
+        controller.pageMargins();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controller.window() && controller.window()->isVisible(); }));
+        EXPECT_EQ(controller.marginView()->parentWidget(), controller.window());
+        setMarginFields(controller, QStringLiteral("0.25"));
+        controller.dismissMarginSheet(1);
+        ASSERT_EQ(delegate.received.size(), 1u);
+        EXPECT_EQ(delegate.received.front().margins(), QMarginsF(18, 18, 18, 18));
+        delegate.received.clear();
+        controller.setPrintInfo(marginTestLetter());
+    }
+}
