@@ -512,6 +512,10 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     file->addSeparator();
     add(file, "Set Password…", "changePassword:");
     file->addSeparator();
+    // -- page margins
+    add(file, "Page Setup…", "runPageLayout:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    add(file, "Page Margins…", "pageMargins:");
+    file->addSeparator();
     add(file, "Quit", "terminate:", QKeySequence::Quit);
 
     QMenu *edit = bar->addMenu(qvtLocalizedString(QStringLiteral("&Edit")));

@@ -1,5 +1,7 @@
 #include "QVTMainAccountsWindowController.h"
 
+#include "MarginController.h" // page margins
+
 #include "AccountsDocument.h"
 #include "QVTAccountsViewControllerBase.h"
 #include "QVTPrintOperation.h"
@@ -419,6 +421,21 @@ void QVTMainAccountsWindowController::setPrintInfo(const QPageLayout &printInfo)
         m_currentViewController->setPrintInfo(m_printInfo);
 }
 
+// -- page margins
+void QVTMainAccountsWindowController::runPageLayout(bool marginsOnly)
+{
+    if (!m_marginHost)
+        m_marginHost = std::make_unique<MarginControllerHost>(
+            [this] { return window(); }, [this](const PrintInfo &edited) { setPrintInfo(edited.pageLayout()); });
+    MarginController &controller = MarginController::sharedInstance();
+    controller.setDelegate(m_marginHost.get());
+    controller.setPrintInfo(PrintInfo(m_printInfo));
+    if (marginsOnly)
+        controller.pageMargins();
+    else
+        controller.doPageLayout();
+}
+
 void QVTMainAccountsWindowController::printDocument()
 {
     if (!m_currentViewController || !m_currentViewController->canPrintContent())
@@ -585,6 +602,7 @@ const QStringList kWindowActions = {
     QStringLiteral("makeNewBudget:"),              QStringLiteral("export:"),
     QStringLiteral("printDocument:"),              QStringLiteral("editLoan:"),
     QStringLiteral("importFromWebsite:"),          QStringLiteral("directDownloadTransactionsForSelectedAccount:"),
+    QStringLiteral("runPageLayout:"),              QStringLiteral("pageMargins:"), // page margins
 };
 
 // Commands whose subsystems are not there yet: they stay disabled until
@@ -614,6 +632,8 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
         return loaded;
     if (action == QStringLiteral("printDocument:"))
         return loaded && m_currentViewController && m_currentViewController->canPrintContent();
+    if (action == QStringLiteral("runPageLayout:") || action == QStringLiteral("pageMargins:")) // page margins
+        return loaded;
     if (action == QStringLiteral("delete:"))
         // Only while the list itself has the focus: elsewhere Delete belongs to the focused view.
         return loaded && sourceList() && sourceList()->hasFocus() && m_sourceListController->canDeleteChosenItem();
@@ -642,6 +662,8 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
         changePassword();
     else if (action == QStringLiteral("printDocument:"))
         printDocument();
+    else if (action == QStringLiteral("runPageLayout:") || action == QStringLiteral("pageMargins:")) // page margins
+        runPageLayout(action == QStringLiteral("pageMargins:"));
     else if (action == QStringLiteral("delete:") || action == QStringLiteral("deleteSelectedAccounts:"))
         m_sourceListController->deleteSelectedAccounts();
     else if (action == QStringLiteral("showChildAccountWindow:"))
