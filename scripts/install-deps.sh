@@ -14,6 +14,7 @@ packages=(
   libssl-dev
   libpoppler-qt6-dev
   desktop-file-utils shared-mime-info xvfb xauth
+  qt6-tools-dev qt6-l10n-tools # -- interface localisation: lrelease, lupdate
 )
 
 missing=()
