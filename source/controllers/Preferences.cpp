@@ -1,4 +1,5 @@
 #include "Preferences.h"
+#include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
 #include "archive/KeyedArchiver.h"
 #include "base/QVTFLogging.h"
@@ -115,6 +116,7 @@ Preferences::Preferences()
             action->setChecked(true);
     }
     showPane(GeneralPane);
+    QVTInterfaceLocalizer::localizeInterface(this); // -- interface localisation
 }
 
 QWidget *Preferences::makeGeneralPane()
