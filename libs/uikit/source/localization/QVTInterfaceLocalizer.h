@@ -28,7 +28,8 @@ class QWidget;
 // What is translated, by kind (the first match wins):
 // - windows: the title; then their contents
 // - menu bars and menus: menu titles and item texts, into submenus
-// - tool bars: each action's text and its own icon text
+// - actions (menu items, tool bar items): the text, and the icon text and
+//   tool tip when they were set apart from the text
 // - every other widget: its tool tip first, then by kind
 //   - group boxes: the title; tab widgets and tab bars: the tab texts
 //   - combo boxes that are not editable (pop-ups): the item texts
@@ -67,14 +68,15 @@ public:
 
     const QString &table() const { return m_table; }
 
+    // Translates an object of any kind the walker knows, and what it holds.
     void localizeObject(QObject *object);
-    void localizeAction(QAction *action);
 
 private:
     // Writes the translation through the setter when there is one; true then.
     bool translate(const QString &text, const std::function<void(const QString &)> &setter) const;
 
     bool firstVisit(const QObject *object);
+    void localizeAction(QAction *action);
     void localizeWidget(QWidget *widget);
     void localizeMenu(QMenu *menu, bool withTitle);
     void localizeMenuBar(QMenuBar *menuBar);
