@@ -1,17 +1,19 @@
 // The shipped German translation on the shell's own windows: the texts the
 // code looks up ("Localizable") and the window's own (its interface table).
 
+#include "DocumentTestSupport.h"
+
+#include "QVTMainAccountsWindowController.h"
 #include "QVTPasswordSheets.h"
 
 #include "localization/QVTApplicationTranslator.h"
 #include "primary/QVTAccountModelErrors.h"
 
-#include "../../../libs/uikit/tests/UiKitTestSupport.h"
-
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTranslator>
 
@@ -70,6 +72,30 @@ TEST(LocalizedWindows, EnglishFirstAmongTheUsersLanguagesKeepsTheWindowsInEnglis
     QVTEnterPasswordWindowController sheet;
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Enter Password"));
     EXPECT_EQ(buttonText(&sheet, QDialogButtonBox::Cancel), QStringLiteral("Cancel"));
+}
+
+TEST(LocalizedWindows, TheMainWindowOfADocumentComesUpInGerman)
+{
+    InstalledTranslation german({QStringLiteral("de-DE")});
+    ASSERT_TRUE(german.installed());
+    TempHome home;
+    ScriptedInteraction interaction;
+    const QString path = makeDocumentPackage(home.path(QStringLiteral("Haushalt.mirvo")));
+    mirvo::Error error;
+    AccountsDocument *document =
+        CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
+    ASSERT_TRUE(document);
+    QWidget *window = document->mainAccountsWindowController()->window();
+    auto *search = window->findChild<QLineEdit *>(QStringLiteral("searchField"));
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->placeholderText(), QStringLiteral("Suchen"));
+    QTest::qWait(30);
+    saveScreenshot(window, QStringLiteral("document-window-de"));
+
+    QPointer<AccountsDocument> watched(document);
+    document->mainAccountsWindowController()->performClose();
+    ASSERT_TRUE(waitFor([&] { return watched.isNull(); }));
+    EXPECT_TRUE(interaction.errors.empty());
 }
 
 TEST(LocalizedWindows, CodesTextsComeFromTheLocalizableTable)
