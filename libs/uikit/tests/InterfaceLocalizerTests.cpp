@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -344,6 +345,29 @@ TEST(InterfaceLocalizer, ReportsEveryKeyItLooksUpToTheObserver)
         EXPECT_TRUE(keys.contains(key)) << key.toStdString();
     for (const QString &notAKey : {QStringLiteral("Attach"), QStringLiteral("View Menu"), QStringLiteral("Conditions")})
         EXPECT_FALSE(keys.contains(notAKey)) << notAKey.toStdString();
+}
+
+TEST(InterfaceLocalizer, RecordsTheKeysOfAProcessIntoTheFileItsEnvironmentNames)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString recordPath = directory.filePath(QStringLiteral("keys.tsv"));
+    // The sample window's test again, in a process of its own that records.
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MIRVO_RECORD_INTERFACE_KEYS"), recordPath);
+    environment.insert(QStringLiteral("MIRVO_SCREENSHOT_DIR"), directory.filePath(QStringLiteral("screenshots")));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=InterfaceLocalizer.TranslatesTheTextsOfEveryKindWithTheInterfacesTable")});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitCode(), 0);
+
+    QFile record(recordPath);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(record.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &key : {QStringLiteral("Transfer Funds"), QStringLiteral("Payee:"), QStringLiteral("Food")})
+        EXPECT_TRUE(lines.contains(kInterface + u'\t' + key)) << key.toStdString();
 }
 
 TEST(ApplicationTranslator, PicksTheFirstOfTheUsersLanguagesUnlessItIsEnglish)
