@@ -496,7 +496,8 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
                 &QVTActionRouter::noteSelectionChanged);
     QMenuBar *bar = window->menuBar();
     auto add = [this](QMenu *menu, const char *title, const char *selector, QKeySequence shortcut = {}) {
-        QAction *action = m_router->addAction(menu, qvtLocalizedString(QString::fromLatin1(title)), QString::fromLatin1(selector));
+        // The titles are UTF-8 ("Open…"). -- interface localisation
+        QAction *action = m_router->addAction(menu, qvtLocalizedString(QString::fromUtf8(title)), QString::fromLatin1(selector));
         action->setShortcut(shortcut);
         return action;
     };

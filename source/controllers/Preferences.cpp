@@ -1,4 +1,5 @@
 #include "Preferences.h"
+#include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
 #include "QVTInterAppServices.h" // -- ipc
 #include "UpdateController.h" // update check
@@ -119,6 +120,7 @@ Preferences::Preferences()
             action->setChecked(true);
     }
     showPane(GeneralPane);
+    QVTInterfaceLocalizer::localizeInterface(this); // -- interface localisation
 }
 
 QWidget *Preferences::makeGeneralPane()

@@ -1,4 +1,5 @@
 #include "QVTMainAccountsWindowController.h"
+#include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
 #include "MarginController.h" // page margins
 
@@ -211,6 +212,9 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
         windowDecorator()(window, this);
 
     connect(m_splitView, &QSplitter::splitterMoved, this, &QVTMainAccountsWindowController::mainSplitViewDidResize);
+
+    // Before the source list and the content view show the document.
+    QVTInterfaceLocalizer::localizeInterface(window); // -- interface localisation
 
     // The stored frame, divider and pane, where there are any.
     if (const auto stored = settings()) {
