@@ -14,6 +14,7 @@ target_sources(mirvo_uikit PRIVATE
   source/views/QVTMCautionBarView.h source/views/QVTMCautionBarView.cpp
   source/views/QVTWhiteBackgroundView.h source/views/QVTWhiteBackgroundView.cpp
   source/controls/QVTMMetalSliderCell.h source/controls/QVTMMetalSliderCell.cpp
+  source/controls/QVTDateTextField.h source/controls/QVTDateTextField.cpp
 )
 # The pictures (drawn by resources/make_kit_images.py).
 set(MIRVO_KITB_IMAGES
