@@ -15,6 +15,8 @@ target_sources(mirvo_uikit PRIVATE
   source/views/QVTWhiteBackgroundView.h source/views/QVTWhiteBackgroundView.cpp
   source/controls/QVTMMetalSliderCell.h source/controls/QVTMMetalSliderCell.cpp
   source/controls/QVTDateTextField.h source/controls/QVTDateTextField.cpp
+  source/controls/PSMUnifiedGradientTabStyle.h source/controls/PSMUnifiedGradientTabStyle.cpp
+  source/controls/QVTMTabBarControl.h source/controls/QVTMTabBarControl.cpp
 )
 # The pictures (drawn by resources/make_kit_images.py).
 set(MIRVO_KITB_IMAGES
