@@ -17,6 +17,8 @@ target_sources(mirvo_uikit PRIVATE
   source/controls/QVTDateTextField.h source/controls/QVTDateTextField.cpp
   source/controls/PSMUnifiedGradientTabStyle.h source/controls/PSMUnifiedGradientTabStyle.cpp
   source/controls/QVTMTabBarControl.h source/controls/QVTMTabBarControl.cpp
+  source/cells/QVTMTextFieldCell.h source/cells/QVTMTextFieldCell.cpp
+  source/controls/QVTMComboBox.h source/controls/QVTMComboBox.cpp
 )
 # The pictures (drawn by resources/make_kit_images.py).
 set(MIRVO_KITB_IMAGES
