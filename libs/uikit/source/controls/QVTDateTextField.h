@@ -1,20 +1,20 @@
 #pragma once
 
+#include "popup/QVTMPopupWindow.h"
+
 #include "calendar/Calendar.h"
 #include "core/Error.h"
 
+#include <QCalendarWidget>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
-#include <QCalendarWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QVTMPopupWindow;
 
 namespace mirvo {
 class ManagedObject;
