@@ -332,3 +332,28 @@ TEST_F(DateTextField, EndOfEditingTakesTheTypedTextAndClosesTheCalendar)
     field->clearFocus();
     EXPECT_FALSE(field->dateValue().has_value());
 }
+
+TEST_F(DateTextField, TheCalendarGoesWithItsFieldOrItsWindow)
+{
+    field->setDateVaule(noon(2024, 3, 10));
+    field->showPopupDatePicker();
+    ASSERT_TRUE(field->isPopupDatePickerShowing());
+    QPointer<QVTMPopupWindow> popup = field->popupWindow();
+    delete field;
+    field = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }));
+
+    // A whole window closing with its calendar open.
+    auto doomed = std::make_unique<QWidget>();
+    auto *inner = new QVTDateTextField(doomed.get());
+    doomed->show();
+    doomed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(doomed.get()));
+    inner->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inner->hasFocus(); }));
+    inner->showPopupDatePicker();
+    ASSERT_TRUE(inner->isPopupDatePickerShowing());
+    popup = inner->popupWindow();
+    doomed.reset();
+    EXPECT_TRUE(popup.isNull());
+}

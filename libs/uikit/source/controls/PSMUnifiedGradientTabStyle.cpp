@@ -259,6 +259,13 @@ void PSMUnifiedGradientTabStyle::drawInteriorWithTabCell(QPainter &painter, cons
         painter.setPen(objectCountColor());
         painter.drawText(counter.translated(0.25, 0.5), Qt::AlignCenter, objectCountText(cell.count));
     }
+    if (cell.indicatorVisible) {
+        // A still spinner: three quarters of a ring.
+        const QRectF ring = indicatorRectForTabCell(cell).adjusted(3, 3, -3, -3);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(titleColor(), 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(ring, 90 * 16, -270 * 16);
+    }
     const QFontMetricsF metrics(titleFont());
     const QRectF label = labelRect(cell, metrics.height());
     const QString title = metrics.elidedText(cell.title, Qt::ElideRight, label.width());

@@ -46,6 +46,8 @@ QVTDateTextField::QVTDateTextField(QWidget *parent)
 QVTDateTextField::~QVTDateTextField()
 {
     m_delayedHide.stop();
+    // The window may be going too: leave its activation alone.
+    m_destroying = true;
     hidePopupDatePicker();
 }
 
@@ -139,7 +141,7 @@ QDateTime QVTDateTextField::pickerDate() const
     return QDateTime(m_picker->selectedDate(), m_pickerTime, calendar().timeZone());
 }
 
-void QVTDateTextField::changeDateBy(int days, int weeks, int months, int years)
+void QVTDateTextField::changeDateByDay(int days, int weeks, int months, int years)
 {
     // With no date to start from, steps count from today.
     QDateTime from;
@@ -278,7 +280,7 @@ void QVTDateTextField::hidePopupDatePicker()
     popup->hide();
     // The calendar goes with the window; a click may still be on its way.
     popup->deleteLater();
-    if (wasActive || !QApplication::activeWindow())
+    if (!m_destroying && (wasActive || !QApplication::activeWindow()))
         keepWindowActive();
 }
 
@@ -292,11 +294,11 @@ void QVTDateTextField::pickerChoseDay(const QDate &day)
 bool QVTDateTextField::stepForTypedText(const QString &text)
 {
     if (text.contains(QLatin1Char('['))) {
-        changeDateBy(-1, 0, 0, 0);
+        changeDateByDay(-1, 0, 0, 0);
         return true;
     }
     if (text.contains(QLatin1Char(']'))) {
-        changeDateBy(1, 0, 0, 0);
+        changeDateByDay(1, 0, 0, 0);
         return true;
     }
     return false;
@@ -311,13 +313,13 @@ void QVTDateTextField::keyPressEvent(QKeyEvent *event)
         if (!showing)
             showPopupDatePicker();
         else
-            changeDateBy(0, event->key() == Qt::Key_Up ? -1 : 1, 0, 0);
+            changeDateByDay(0, event->key() == Qt::Key_Up ? -1 : 1, 0, 0);
         event->accept();
         return;
     case Qt::Key_Left:
     case Qt::Key_Right:
         if (showing) {
-            changeDateBy(event->key() == Qt::Key_Left ? -1 : 1, 0, 0, 0);
+            changeDateByDay(event->key() == Qt::Key_Left ? -1 : 1, 0, 0, 0);
             event->accept();
             return;
         }

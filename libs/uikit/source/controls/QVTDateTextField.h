@@ -71,7 +71,7 @@ public:
 
     // Steps the calendar's date (the field's when it is closed, today when
     // there is none), shows it selected and writes it to the bound object.
-    void changeDateBy(int days, int weeks, int months, int years);
+    void changeDateByDay(int days, int weeks, int months, int years);
 
     bool isPopupDatePickerShowing() const { return m_popup != nullptr; }
     void showPopupDatePicker();
@@ -117,6 +117,7 @@ private:
     QTime m_pickerTime;
     QTimer m_delayedHide;
     bool m_editing = false;
+    bool m_destroying = false;
     mirvo::ManagedObject *m_boundObject = nullptr;
     QString m_boundKey;
     std::function<void(const mirvo::Error &error)> m_errorPresenter;
