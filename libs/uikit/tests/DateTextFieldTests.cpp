@@ -242,6 +242,9 @@ TEST_F(DateTextField, CalendarOpensBelowOrAboveNearTheScreensBottom)
     field->setDateVaule(noon(2024, 3, 10));
     field->showPopupDatePicker();
     ASSERT_TRUE(field->isPopupDatePickerShowing());
+    // Attached half way along the bottom edge, or along the top one.
+    EXPECT_EQ(field->popupAttachmentPoint(false), QPointF(field->width() / 2.0, field->height()));
+    EXPECT_EQ(field->popupAttachmentPoint(true), QPointF(field->width() / 2.0, 0));
     const QRect fieldOnScreen(field->mapToGlobal(QPoint(0, 0)), field->size());
     EXPECT_EQ(field->popupWindow()->side(), QVTMPositionBottom);
     EXPECT_GE(field->popupWindow()->geometry().top(), fieldOnScreen.bottom());

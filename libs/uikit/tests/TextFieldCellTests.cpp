@@ -169,3 +169,44 @@ TEST(ComboBox, ReturnAndTabTakeTheHighlightedEntryWhileTheListIsOpen)
         EXPECT_FALSE(box->takeHighlightedEntry());
     }
 }
+
+TEST(TextFieldCell, DrawsOneOrTwoLines)
+{
+    const QFont font(QStringLiteral("DejaVu Sans"), 9);
+    const qreal lineHeight = QFontMetricsF(font).height();
+    // The rows of the image that hold dark ink.
+    const auto inkRows = [&](const QString &text) {
+        QStandardItemModel model;
+        model.appendRow(new QStandardItem(text));
+        QVTMTextFieldCell cell;
+        cell.setAlignVertically(false);
+        QImage image(200, 60, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.font = font;
+        option.state = QStyle::State_Enabled;
+        option.palette.setColor(QPalette::Text, Qt::black);
+        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        QPainter painter(&image);
+        cell.paint(&painter, option, model.index(0, 0));
+        painter.end();
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).lightness() < 100) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+            }
+        }
+        return std::pair(top, bottom);
+    };
+    const auto [oneTop, oneBottom] = inkRows(QStringLiteral("Checking\n"));
+    ASSERT_GE(oneTop, 0);
+    EXPECT_LT(oneBottom, lineHeight + 1);
+    const auto [twoTop, twoBottom] = inkRows(QStringLiteral("Checking\n$12.50"));
+    EXPECT_EQ(twoTop, oneTop);
+    EXPECT_GT(twoBottom, lineHeight);
+    EXPECT_LT(twoBottom, 2 * lineHeight + 1);
+}

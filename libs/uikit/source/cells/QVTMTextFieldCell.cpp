@@ -57,7 +57,10 @@ void QVTMTextFieldCell::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QPixmap image = imageForIndex(index, opt);
     opt.features &= ~QStyleOptionViewItem::HasDecoration;
     opt.icon = QIcon();
-    const QString text = qvtmDrawItemPanelTakingText(painter, opt);
+    qvtmDrawItemPanelTakingText(painter, opt);
+    // The value itself: the style's display text turns line feeds into
+    // line separators.
+    const QString text = index.data(Qt::DisplayRole).toString();
 
     QSizeF imageSize;
     if (!image.isNull()) {
