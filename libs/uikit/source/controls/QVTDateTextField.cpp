@@ -216,9 +216,14 @@ void QVTDateTextField::updatePopupDatePickerPosition()
     if (!m_popup)
         return;
     QWidget *window = this->window();
-    m_popup->setPoint(mapTo(window, popupAttachmentPoint(false).toPoint()), QVTMPositionBottom, window);
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (screen && !screen->availableGeometry().contains(m_popup->geometry()))
+    const auto fitsOnScreen = [&] { return !screen || screen->availableGeometry().contains(m_popup->geometry()); };
+    const QPointF below = mapTo(window, popupAttachmentPoint(false).toPoint());
+    // Every redraw of the field asks again; an unchanged place needs no new layout.
+    if (m_popup->side() == QVTMPositionBottom && m_popup->point() == below && fitsOnScreen())
+        return;
+    m_popup->setPoint(below, QVTMPositionBottom, window);
+    if (!fitsOnScreen())
         m_popup->setPoint(mapTo(window, popupAttachmentPoint(true).toPoint()), QVTMPositionTop, window);
 }
 
