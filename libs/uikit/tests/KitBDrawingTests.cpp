@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
@@ -231,6 +232,46 @@ TEST(ExpenseLevelIndicator, FullValueDrawsTheCheckMarkNotTheBar)
         }
     }
     EXPECT_GT(checkInk, 10);
+}
+
+TEST(ExpenseLevelIndicator, ColumnCellDrawsEachRowAgainstItsOwnMaximum)
+{
+    QStandardItemModel model;
+    const auto addRow = [&](double spent, double limit) {
+        auto *item = new QStandardItem;
+        item->setData(spent, Qt::DisplayRole);
+        item->setData(limit, ExpenseLevelIndicatorCell::MaxValueRole);
+        model.appendRow(item);
+    };
+    addRow(99.996, 100);
+    addRow(30, 100);
+    addRow(30, 40);
+    QTableView table;
+    table.setModel(&model);
+    auto *cell = new ExpenseLevelIndicatorCell(&table);
+    table.setItemDelegateForColumn(0, cell);
+    table.setColumnWidth(0, 120);
+    table.resize(200, 140);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    saveScreenshot(&table, QStringLiteral("expense-level-column"));
+
+    const QImage image = table.viewport()->grab().toImage();
+    const auto count = [&](int row, const QColor &color) {
+        const QRect rect = table.visualRect(model.index(row, 0));
+        int n = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                n += image.pixelColor(x, y).rgb() == color.rgb();
+        return n;
+    };
+    const QColor normal = ExpenseLevelIndicatorCell::barColor(30, 75, 100);
+    const QColor warned = ExpenseLevelIndicatorCell::barColor(30, 22.5, 40);
+    EXPECT_NE(normal.rgb(), warned.rgb());
+    EXPECT_EQ(count(0, normal), 0);
+    EXPECT_GT(count(1, normal), 20);
+    EXPECT_EQ(count(1, warned), 0);
+    EXPECT_GT(count(2, warned), 20);
 }
 
 TEST(MetalHeader, TitleCentresOverTheTable)

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QPixmap>
 #include <QRectF>
+#include <QStyledItemDelegate>
+
+#include <utility>
 
 class QPainter;
 
@@ -19,15 +22,23 @@ inline constexpr float kIncomeCriticalIndicatorValue = 0.5f;
 // maximum; a value that has reached the maximum (to the cent) shows a green
 // check mark instead. When the critical level lies below the warning level
 // the colours run the other way, so a fuller bar is the better one.
-class ExpenseLevelIndicatorCell
+//
+// In a table or outline column the cell draws each row's value (its display
+// role) against the row's maximum (MaxValueRole, else the cell's own).
+class ExpenseLevelIndicatorCell : public QStyledItemDelegate
 {
+    Q_OBJECT
+
 public:
-    ExpenseLevelIndicatorCell() = default;
-    virtual ~ExpenseLevelIndicatorCell() = default;
+    static constexpr int MaxValueRole = Qt::UserRole + 0x5200;
+
+    explicit ExpenseLevelIndicatorCell(QObject *parent = nullptr);
 
     double doubleValue() const { return m_value; }
-    // Stores the value and sets the expense levels for the current maximum.
-    virtual void setDoubleValue(double value);
+    // Stores the value and sets the levels for it and the current maximum.
+    void setDoubleValue(double value);
+    // The warning and critical levels a value takes: the expense levels here.
+    virtual std::pair<double, double> levelsForValue(double value, double maximum) const;
     double maxValue() const { return m_maxValue; }
     // A maximum of exactly 0 is kept as 0.001, so the bar never divides by 0.
     void setMaxValue(double maxValue);
@@ -38,18 +49,22 @@ public:
 
     // The value equals the maximum, exactly or to two decimals.
     bool isFull() const;
+    static bool isFull(double value, double maximum);
     // A full value other than 0 draws the check mark instead of the bar.
     bool showsCheckMark() const { return isFull() && m_value != 0; }
     // The bar's colour for the value and the levels.
     QColor barColor() const;
+    static QColor barColor(double value, double warning, double critical);
     // Where the check mark goes: a square as tall as the frame, from the
     // frame's middle less half the image width.
     static QRectF checkMarkRect(const QRectF &frame, qreal imageWidth);
 
     void drawWithFrame(QPainter &painter, const QRectF &frame) const;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
-    void drawBar(QPainter &painter, const QRectF &frame) const;
+    void draw(QPainter &painter, const QRectF &frame, double value, double maximum, double warning,
+              double critical) const;
 
     double m_value = 0;
     double m_maxValue = 1;
