@@ -139,6 +139,14 @@ TEST_F(DateTextField, BracketsStepADaySelectTheTextAndNeverShow)
         EXPECT_EQ(field->selectedText(), field->text()) << c.name;
         EXPECT_EQ(storedDate(), fieldDate()) << c.name;
     }
+    // A paste from the field's menu (no key press) is refused the same way.
+    field->setDateVaule(noon(2024, 3, 10));
+    QApplication::clipboard()->setText(QStringLiteral("]"));
+    field->setCursorPosition(field->text().size());
+    QMetaObject::invokeMethod(field, "paste");
+    EXPECT_EQ(fieldDate(), noon(2024, 3, 11));
+    EXPECT_FALSE(field->text().contains(QLatin1Char(']')));
+
     // Other characters are typed as usual.
     QTest::keyClick(field, Qt::Key_End);
     QTest::keyClicks(field, QStringLiteral("x"));

@@ -41,6 +41,16 @@ QVTDateTextField::QVTDateTextField(QWidget *parent)
     m_delayedHide.setInterval(QVTDateTextFieldDetail::kPickedDayHideDelayMs);
     connect(&m_delayedHide, &QTimer::timeout, this, &QVTDateTextField::hidePopupDatePicker);
     m_errorPresenter = [this](const mirvo::Error &error) { QVTDateTextFieldDetail::presentInMessageBox(this, error); };
+    // Brackets that arrive another way (a menu's paste, a drop, an input
+    // method) are taken back out and step the date as typed ones do.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &edited) {
+        if (!edited.contains(QLatin1Char('[')) && !edited.contains(QLatin1Char(']'))) {
+            m_textBeforeEdit = edited;
+            return;
+        }
+        setText(m_textBeforeEdit);
+        stepForTypedText(edited);
+    });
 }
 
 QVTDateTextField::~QVTDateTextField()
@@ -82,6 +92,7 @@ void QVTDateTextField::setObjectValue(const QVariant &value)
 {
     m_objectValue = value;
     setText(m_formatter.format ? m_formatter.format(value) : value.toString());
+    m_textBeforeEdit = text();
     syncDateWithPicker(dateValue());
 }
 

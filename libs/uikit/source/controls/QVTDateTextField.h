@@ -110,6 +110,7 @@ private:
 
     Formatter m_formatter;
     QVariant m_objectValue;
+    QString m_textBeforeEdit;
     std::optional<mirvo::Calendar> m_calendar;
     // The popup and the calendar inside it exist exactly while it shows.
     QPointer<QVTMPopupWindow> m_popup;
