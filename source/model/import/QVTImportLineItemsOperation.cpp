@@ -99,6 +99,16 @@ void QVTImportLineItemsOperation::setDelegate(std::shared_ptr<Delegate> delegate
 
 void QVTImportLineItemsOperation::main()
 {
+    run();
+    {
+        std::lock_guard lock(m_handoffMutex);
+        m_runEnded = true;
+    }
+    m_handoffChanged.notify_all();
+}
+
+void QVTImportLineItemsOperation::run()
+{
     if (isCancelled() || !m_account || !m_account->managedObjectContext())
         return;
     {
@@ -161,11 +171,46 @@ void QVTImportLineItemsOperation::sendToDelegate(void (Delegate::*callback)(QVTI
 {
     if (!delegate())
         return;
-    mirvo::performOnMainThread(
-        [this, callback] {
-            // Looked up again here: the main thread may have detached it meanwhile.
-            if (const std::shared_ptr<Delegate> current = delegate())
-                (current.get()->*callback)(*this);
-        },
-        true);
+    auto deliver = [this, callback] {
+        // Looked up again here: the main thread may have detached it meanwhile.
+        if (const std::shared_ptr<Delegate> current = delegate())
+            (current.get()->*callback)(*this);
+    };
+    {
+        std::unique_lock lock(m_handoffMutex);
+        if (m_waiterAttached) {
+            m_handoff = deliver;
+            m_handoffChanged.notify_all();
+            m_handoffChanged.wait(lock, [this] { return !m_handoff; });
+            return;
+        }
+    }
+    mirvo::performOnMainThread(deliver, true);
+}
+
+void QVTImportLineItemsOperation::waitUntilFinishedServingCallbacks()
+{
+    std::unique_lock lock(m_handoffMutex);
+    m_waiterAttached = true;
+    while (!m_runEnded && !isFinished()) {
+        // The timeout also serves a callback sent through the event loop
+        // before this wait began, and notices a run that never started.
+        m_handoffChanged.wait_for(lock, std::chrono::milliseconds(5),
+                                  [this] { return m_handoff || m_runEnded || isFinished(); });
+        if (m_handoff) {
+            const std::function<void()> work = m_handoff;
+            lock.unlock();
+            work();
+            lock.lock();
+            m_handoff = nullptr;
+            m_handoffChanged.notify_all();
+        } else {
+            lock.unlock();
+            mirvo::runPendingBlockingCalls();
+            lock.lock();
+        }
+    }
+    m_waiterAttached = false;
+    lock.unlock();
+    waitUntilFinished();
 }

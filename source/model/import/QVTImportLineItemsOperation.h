@@ -9,6 +9,8 @@
 #include <QList>
 #include <QVariantMap>
 
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -66,12 +68,19 @@ public:
     // taken back and both results are empty.
     const mirvo::Error &error() const { return m_error; }
 
+    // Blocks the main thread until the run has finished, serving each
+    // callback the moment it is sent and nothing else: no other work of the
+    // thread's event loop (such as the context's own change processing)
+    // touches the context while the run writes into it.
+    void waitUntilFinishedServingCallbacks();
+
 protected:
     void main() override;
     // One item into the account; the root line item.
     virtual QVTLineItem *insertItem(const QVariantMap &item);
 
 private:
+    void run();
     void insertItems();
     void takeBackInserts();
     void sendToDelegate(void (Delegate::*callback)(QVTImportLineItemsOperation &));
@@ -84,4 +93,12 @@ private:
     QHash<QString, QVariantMap> m_dictionaryMap;
     QVTImportCachedAccounts m_cachedAccounts;
     mirvo::Error m_error;
+
+    // The callback handed straight to a thread waiting in
+    // waitUntilFinishedServingCallbacks.
+    std::mutex m_handoffMutex;
+    std::condition_variable m_handoffChanged;
+    std::function<void()> m_handoff;
+    bool m_waiterAttached = false;
+    bool m_runEnded = false;
 };

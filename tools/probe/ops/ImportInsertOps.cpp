@@ -145,7 +145,7 @@ ProbeResult importInsert(const QJsonObject &request)
     {
         mirvo::OperationQueue queue;
         queue.addOperation(operation);
-        operation->waitUntilFinished();
+        operation->waitUntilFinishedServingCallbacks();
     }
 
     Error runError = operation->error();

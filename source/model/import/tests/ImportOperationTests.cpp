@@ -130,7 +130,7 @@ TEST_F(ImportOperationTest, InsertsEveryItemWithOneCallbackEachAndBalancesOnce)
     auto delegate = std::make_shared<RecordingDelegate>();
     auto op = operation(items(5), delegate);
     ASSERT_TRUE(queue.addOperation(op));
-    op->waitUntilFinished();
+    op->waitUntilFinishedServingCallbacks();
 
     EXPECT_EQ(delegate->processed, 5);
     EXPECT_EQ(delegate->finished, 1);
