@@ -163,8 +163,9 @@ TEST_F(ImportOperationTest, EmptyAndCancelledRuns)
     detached->setDelegate(nullptr);
     for (const auto &op : {empty, cancelled, detached})
         ASSERT_TRUE(queue.addOperation(op));
+    // The serving wait also returns for a run that never started.
     for (const auto &op : {empty, cancelled, detached})
-        op->waitUntilFinished();
+        op->waitUntilFinishedServingCallbacks();
 
     EXPECT_EQ(emptyDelegate->processed, 0);
     EXPECT_EQ(emptyDelegate->finished, 1);
