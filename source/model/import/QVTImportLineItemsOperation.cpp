@@ -116,7 +116,7 @@ void QVTImportLineItemsOperation::run()
         try {
             insertItems();
         } catch (const std::exception &exception) {
-            qCWarning(qvtImportLog).noquote() << QStringLiteral("Import operation exception: %1")
+            qCWarning(qvtImportLog).noquote() << QStringLiteral("Import opertation exception: %1")
                                                      .arg(QString::fromLocal8Bit(exception.what()));
             // Half a statement is worse than none: the caller would store it.
             takeBackInserts();
