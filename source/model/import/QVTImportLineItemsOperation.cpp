@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <exception>
 #include <set>
+#include <thread>
 
 namespace QVTImportLineItemsOperationDetail {
 
@@ -83,6 +84,15 @@ private:
     mirvo::ManagedObjectContext &m_context;
 };
 
+// Yields while the condition holds, for at most a fraction of a millisecond.
+template <typename Condition>
+void spinWhile(Condition condition)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    while (condition() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
 } // namespace QVTImportLineItemsOperationDetail
 
 std::shared_ptr<QVTImportLineItemsOperation::Delegate> QVTImportLineItemsOperation::delegate() const
@@ -102,7 +112,7 @@ void QVTImportLineItemsOperation::main()
     run();
     {
         std::lock_guard lock(m_handoffMutex);
-        m_runEnded = true;
+        m_runEnded.store(true);
     }
     m_handoffChanged.notify_all();
 }
@@ -180,8 +190,14 @@ void QVTImportLineItemsOperation::sendToDelegate(void (Delegate::*callback)(QVTI
         std::unique_lock lock(m_handoffMutex);
         if (m_waiterAttached) {
             m_handoff = deliver;
+            m_handoffPosted.store(true);
             m_handoffChanged.notify_all();
-            m_handoffChanged.wait(lock, [this] { return !m_handoff; });
+            lock.unlock();
+            // A callback is short: watch for its end a moment before
+            // sleeping, as waking a sleeping thread takes longer than it.
+            QVTImportLineItemsOperationDetail::spinWhile([this] { return m_handoffPosted.load(); });
+            lock.lock();
+            m_handoffChanged.wait(lock, [this] { return !m_handoffPosted.load(); });
             return;
         }
     }
@@ -190,19 +206,25 @@ void QVTImportLineItemsOperation::sendToDelegate(void (Delegate::*callback)(QVTI
 
 void QVTImportLineItemsOperation::waitUntilFinishedServingCallbacks()
 {
+    const auto ended = [this] { return m_runEnded.load() || isFinished(); };
     std::unique_lock lock(m_handoffMutex);
     m_waiterAttached = true;
-    while (!m_runEnded && !isFinished()) {
+    while (!ended()) {
+        lock.unlock();
+        // The next item is usually inserted within this moment.
+        QVTImportLineItemsOperationDetail::spinWhile([&] { return !m_handoffPosted.load() && !ended(); });
+        lock.lock();
         // The timeout also serves a callback sent through the event loop
         // before this wait began, and notices a run that never started.
         m_handoffChanged.wait_for(lock, std::chrono::milliseconds(5),
-                                  [this] { return m_handoff || m_runEnded || isFinished(); });
-        if (m_handoff) {
+                                  [&] { return m_handoffPosted.load() || ended(); });
+        if (m_handoffPosted.load()) {
             const std::function<void()> work = m_handoff;
             lock.unlock();
             work();
             lock.lock();
             m_handoff = nullptr;
+            m_handoffPosted.store(false);
             m_handoffChanged.notify_all();
         } else {
             lock.unlock();

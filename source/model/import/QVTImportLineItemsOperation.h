@@ -9,6 +9,7 @@
 #include <QList>
 #include <QVariantMap>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -99,6 +100,7 @@ private:
     std::mutex m_handoffMutex;
     std::condition_variable m_handoffChanged;
     std::function<void()> m_handoff;
+    std::atomic<bool> m_handoffPosted{false};
     bool m_waiterAttached = false;
-    bool m_runEnded = false;
+    std::atomic<bool> m_runEnded{false};
 };
