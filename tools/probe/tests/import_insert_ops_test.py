@@ -3,8 +3,7 @@
 what is stored, and a run killed half-way storing nothing.
 Run as: import_insert_ops_test.py <probe>."""
 import json
-import os
-import stat
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -106,20 +105,18 @@ def main():
         bulk = sum(1 for r in register.get("result", []) if r["title"] == "Bulk")
         check("killed run stored none or all", register.get("ok") and bulk in (0, 20000))
 
-        # A store that cannot be written: the save's error is the answer.
-        for root, dirs, files in os.walk(doc):
-            for name in files:
-                os.chmod(os.path.join(root, name), stat.S_IRUSR)
-            os.chmod(root, stat.S_IRUSR | stat.S_IXUSR)
-        if os.geteuid() != 0:
-            failed, = ask(probe, [insert([{"amount": dec("-3")}])])
-            result = failed.get("result", {})
-            check("failed save reported", (failed.get("ok") and result.get("saved") is False
-                                           and result.get("error") is not None) or not failed.get("ok"))
-        for root, dirs, files in os.walk(doc):
-            os.chmod(root, stat.S_IRWXU)
-            for name in files:
-                os.chmod(os.path.join(root, name), stat.S_IRUSR | stat.S_IWUSR)
+        # A store another writer holds: the save fails (after the store's
+        # busy wait) and its error is the answer; nothing is stored.
+        holder = sqlite3.connect(doc + "/accountsData.mirvo", isolation_level=None)
+        holder.execute("BEGIN EXCLUSIVE")
+        failed, = ask(probe, [insert([{"amount": dec("-3"), "payee": "Blocked"}])])
+        holder.execute("ROLLBACK")
+        holder.close()
+        result = failed.get("result", {})
+        check("failed save reported", failed.get("ok") and result.get("saved") is False
+              and (result.get("error") or {}).get("domain") == "MirvoStoreErrorDomain")
+        register, = ask(probe, [{"op": "doc.register", "path": doc, "account": "Checking"}])
+        check("failed save stored nothing", all(r["title"] != "Blocked" for r in register.get("result", [])))
 
     return check.report("import insert ops")
 
