@@ -1,0 +1,283 @@
+#include "entrypoints/QVTDocumentImporter.h"
+
+#include "AccountsDocument.h"
+#include "QVTUserInteraction.h"
+#include "routing/QVTCSVImportConverter.h"
+
+#include "base/QVTFLogging.h"
+#include "locale/TextEncoding.h"
+#include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTPrimaryAccount.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+using namespace QVTImportFileRoute;
+
+namespace QVTDocumentImporterDetail {
+
+// The review opens this long after a reader answered, so that the reader's
+// own sheet is gone first.
+constexpr int kRunImportDelayMs = 500;
+
+std::optional<mirvo::TextEncoding> converterFor(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::UTF8:
+        return mirvo::TextEncoding::utf8();
+    case Encoding::UTF16LittleEndian:
+        return mirvo::TextEncoding::fromName(u"UTF-16LE");
+    case Encoding::UTF16BigEndian:
+        return mirvo::TextEncoding::fromName(u"UTF-16BE");
+    case Encoding::ASCII:
+        return mirvo::TextEncoding::ascii();
+    case Encoding::MacRoman:
+        return mirvo::TextEncoding::macRoman();
+    case Encoding::Detected:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The text as bytes in the encoding, a character the encoding cannot hold
+// written as "?"; nullopt when not even that works.
+std::optional<QByteArray> lossyBytes(const QString &text, Encoding encoding)
+{
+    const std::optional<mirvo::TextEncoding> converter = converterFor(encoding);
+    if (!converter)
+        return std::nullopt;
+    if (std::optional<QByteArray> bytes = converter->encode(text))
+        return bytes;
+    const std::optional<QByteArray> replacement = converter->encode(u"?");
+    if (!replacement)
+        return std::nullopt;
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        const std::optional<QByteArray> character = converter->encode(QStringView(text).mid(i, length));
+        bytes.append(character ? *character : *replacement);
+        i += length;
+    }
+    return bytes;
+}
+
+} // namespace QVTDocumentImporterDetail
+
+using namespace QVTDocumentImporterDetail;
+
+QVTDocumentImporter::QVTDocumentImporter(AccountsDocument *document, Readers readers, QObject *parent)
+    : QObject(parent), m_document(document), m_readers(std::move(readers))
+{
+}
+
+QVTDocumentImporter::~QVTDocumentImporter() = default;
+
+std::unique_ptr<QFileDialog> QVTDocumentImporter::makeImportPanel(QWidget *parent)
+{
+    auto panel = std::make_unique<QFileDialog>(parent, qvtLocalizedString(QStringLiteral("Import")));
+    panel->setOption(QFileDialog::DontUseNativeDialog, true);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    panel->setAcceptMode(QFileDialog::AcceptOpen);
+    panel->setLabelText(QFileDialog::Accept, qvtLocalizedString(QStringLiteral("Import")));
+    QStringList patterns;
+    for (const QString &extension : importPanelExtensions())
+        patterns.append(QStringLiteral("*.") + extension);
+    // The filter is matched case-sensitively, so the panel lists each spelling.
+    panel->setNameFilter(qvtLocalizedString(QStringLiteral("Importable files")) + QStringLiteral(" (")
+                         + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    panel->setOption(QFileDialog::HideNameFilterDetails, false);
+    return panel;
+}
+
+void QVTDocumentImporter::import()
+{
+    if (!m_document)
+        return;
+    if (m_document->fileURL().isEmpty()) {
+        showSaveBeforeImportingAlert();
+        return;
+    }
+    QVTPrimaryAccount *account = m_document->selectedAccount();
+    QString path;
+    if (m_importPanel) {
+        path = m_importPanel(m_document->windowForSheet());
+    } else {
+        const std::unique_ptr<QFileDialog> panel = makeImportPanel(m_document->windowForSheet());
+        if (panel->exec() == QDialog::Accepted && !panel->selectedFiles().isEmpty())
+            path = panel->selectedFiles().constFirst();
+    }
+    if (path.isEmpty())
+        return;
+    importChosenFile(path, account);
+}
+
+void QVTDocumentImporter::importChosenFile(const QString &path, QVTPrimaryAccount *account)
+{
+    ReadText read;
+    mirvo::Error error;
+    if (!readFile(path, Road::ImportCommand, &read, &error)) {
+        QVTUserInteraction::current().presentError(error, m_document ? m_document->windowForSheet() : nullptr);
+        return;
+    }
+    dispatch(readerForImportCommand(path), read, account);
+}
+
+bool QVTDocumentImporter::importFileAtPath(const QString &path, QVTPrimaryAccount *account)
+{
+    if (!account && m_document)
+        account = m_document->selectedAccount();
+    const Reader reader = readerForFilePath(path);
+    ReadText read;
+    mirvo::Error error;
+    const bool readable = readFile(path, Road::FilePath, &read, &error);
+    if (reader == Reader::None) {
+        qCInfo(qvtfLogCategory).noquote() << QStringLiteral("Could not import file at path: %1").arg(path);
+        return false;
+    }
+    // A recognised file that cannot be read is still this importer's: it
+    // must not be opened as a document, but the person has to know why
+    // nothing came in.
+    if (!readable) {
+        QVTUserInteraction::current().presentError(error, m_document ? m_document->windowForSheet() : nullptr);
+        return true;
+    }
+    dispatch(reader, read, account);
+    return true;
+}
+
+void QVTDocumentImporter::dispatch(Reader reader, const ReadText &read, QVTPrimaryAccount *account)
+{
+    switch (reader) {
+    case Reader::QIF:
+        if (m_readers.importQIFString)
+            return m_readers.importQIFString(*this, read.text, account);
+        break;
+    case Reader::QFX:
+        return importQFXString(read.text, read.encoding, account);
+    case Reader::CSV:
+        if (m_readers.importCSVString)
+            return m_readers.importCSVString(*this, read.text, account);
+        break;
+    case Reader::TCF:
+        if (m_readers.importTCFString)
+            return m_readers.importTCFString(*this, read.text, account);
+        break;
+    case Reader::None:
+        return;
+    }
+    showCannotImportYetAlert();
+}
+
+void QVTDocumentImporter::importQFXString(const QString &text, Encoding encoding, QVTPrimaryAccount *account)
+{
+    const std::optional<QByteArray> data = lossyBytes(text, encoding);
+    if (!data) {
+        showConversionErrorAlert();
+        return;
+    }
+    if (!m_readers.importQFXData) {
+        showCannotImportYetAlert();
+        return;
+    }
+    m_readers.importQFXData(*this, *data, encoding, account);
+}
+
+void QVTDocumentImporter::showImportWindow()
+{
+    if (m_readers.showImportWindow)
+        m_readers.showImportWindow();
+    else
+        showCannotImportYetAlert();
+}
+
+void QVTDocumentImporter::readerDidFinishParsingRegisters(const QVariantList &registers, QVTPrimaryAccount *account)
+{
+    const QVariantMap userInfo{{QStringLiteral("transactions"), registers}};
+    // The account is carried by its id: it may be gone when the timer fires.
+    const QString accountID = account ? account->uniqueID() : QString();
+    QTimer::singleShot(kRunImportDelayMs, this,
+                       [this, userInfo, accountID] { runImportForTransactions(userInfo, accountID); });
+}
+
+void QVTDocumentImporter::runImportForTransactions(const QVariantMap &userInfo, const QString &accountID)
+{
+    const QVariantList registers = userInfo.value(QStringLiteral("transactions")).toList();
+    QVTPrimaryAccount *account = accountForID(accountID);
+    emit importRun(registers, account);
+    if (m_readers.runImport)
+        m_readers.runImport(registers, account);
+    else
+        showCannotImportYetAlert();
+}
+
+QVTPrimaryAccount *QVTDocumentImporter::accountForID(const QString &accountID) const
+{
+    if (accountID.isEmpty() || !m_document || !m_document->isLoaded())
+        return nullptr;
+    return m_document->accountsPackage()->primaryAccountForId(accountID);
+}
+
+QList<QVariantMap> QVTDocumentImporter::transactionsForImportFromCSVStrings(const QList<QStringList> &rows,
+                                                                             const QList<int> &codedColumns,
+                                                                             const QString &dateFormat,
+                                                                             QVTPrimaryAccount *account) const
+{
+    QVTAccountsPackage *package = m_document && m_document->isLoaded() ? m_document->accountsPackage() : nullptr;
+    return QVTCSVImportConverter::forAccount(dateFormat, account, package).transactions(rows, codedColumns);
+}
+
+QMessageBox *QVTDocumentImporter::showAlert(int icon, const QString &message, const QString &informativeText)
+{
+    QWidget *window = m_document ? m_document->windowForSheet() : nullptr;
+    auto *box = new QMessageBox(static_cast<QMessageBox::Icon>(icon), qvtLocalizedString(message),
+                                qvtLocalizedString(message), QMessageBox::Ok, window);
+    if (!informativeText.isEmpty())
+        box->setInformativeText(qvtLocalizedString(informativeText));
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    box->open();
+    return box;
+}
+
+QMessageBox *QVTDocumentImporter::showSaveBeforeImportingAlert()
+{
+    return showAlert(QMessageBox::Critical, QStringLiteral("Save File Before Importing"),
+                     QStringLiteral("Please save your file before importing."));
+}
+
+QMessageBox *QVTDocumentImporter::showCannotImportYetAlert()
+{
+    return showAlert(QMessageBox::Information, QStringLiteral("This kind of file can't be imported yet."), QString());
+}
+
+QMessageBox *QVTDocumentImporter::showConversionErrorAlert()
+{
+    return showAlert(QMessageBox::Warning, QStringLiteral("Error Converting File"),
+                     QStringLiteral("We couldn't convert the string to data."));
+}
+
+bool QVTDocumentImporter::respondsToAction(const QString &action) const
+{
+    return action == QStringLiteral("import:") || action == QStringLiteral("showImportWindow:");
+}
+
+bool QVTDocumentImporter::validateAction(const QString &, bool)
+{
+    return m_document && m_document->isLoaded();
+}
+
+void QVTDocumentImporter::performAction(const QString &action, QObject *)
+{
+    if (action == QStringLiteral("import:"))
+        import();
+    else if (action == QStringLiteral("showImportWindow:"))
+        showImportWindow();
+}
+
+QVTResponder *QVTDocumentImporter::nextResponder() const
+{
+    return QVTResponderChain::applicationResponder();
+}
