@@ -41,6 +41,9 @@ QVTCSVImportConverter::QVTCSVImportConverter(const QString &dateFormat, const QV
     if (!dateFormat.isEmpty())
         m_dateFormatter.setDateFormat(dateFormat);
     m_currencySymbols.removeAll(QString());
+    const QString separator = m_numberFormatter.decimalSeparator();
+    if (separator.size() == 1 && !separator.at(0).isDigit())
+        m_decimalSeparator = separator.at(0);
 }
 
 QVTCSVImportConverter QVTCSVImportConverter::forAccount(const QString &dateFormat, QVTPrimaryAccount *account,
@@ -68,26 +71,32 @@ QList<QVariantMap> QVTCSVImportConverter::transactions(const QList<QStringList> 
 {
     QList<QVariantMap> transactions;
     transactions.reserve(rows.size());
+    DateCache dates;
     for (const QStringList &row : rows) {
         QVariantMap transaction;
         const qsizetype cells = std::min(row.size(), codedColumns.size());
         for (qsizetype i = 0; i < cells; ++i) {
             const int code = codedColumns.at(i);
             if (code > NotImported && code <= NumberColumn)
-                setCell(transaction, static_cast<ColumnCode>(code), row.at(i));
+                setCell(transaction, static_cast<ColumnCode>(code), row.at(i), dates);
         }
         transactions.append(std::move(transaction));
     }
     return transactions;
 }
 
-void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, const QString &text) const
+void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, const QString &text,
+                                    DateCache &dates) const
 {
     switch (code) {
-    case DateColumn:
-        if (const QDateTime date = m_dateFormatter.dateFromString(text); date.isValid())
-            transaction.insert(kDateKey, date);
+    case DateColumn: {
+        auto known = dates.constFind(text);
+        if (known == dates.cend())
+            known = dates.insert(text, m_dateFormatter.dateFromString(text));
+        if (known->isValid())
+            transaction.insert(kDateKey, *known);
         break;
+    }
     case PayeeColumn:
         transaction.insert(kPayeeKey, text);
         break;
@@ -124,8 +133,43 @@ void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, c
     }
 }
 
+std::optional<mirvo::Decimal> QVTCSVImportConverter::plainAmount(const QString &text) const
+{
+    // Short enough to stay within the decimal's exact digits.
+    if (m_decimalSeparator.isNull() || text.isEmpty() || text.size() > 30)
+        return std::nullopt;
+    QString number;
+    number.reserve(text.size());
+    qsizetype i = 0;
+    if (text.at(0) == QLatin1Char('-')) {
+        number.append(QLatin1Char('-'));
+        ++i;
+    }
+    qsizetype digitsBefore = 0;
+    for (; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i, ++digitsBefore)
+        number.append(text.at(i));
+    if (digitsBefore == 0)
+        return std::nullopt;
+    if (i < text.size() && text.at(i) == m_decimalSeparator) {
+        number.append(QLatin1Char('.'));
+        qsizetype digitsAfter = 0;
+        for (++i; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i, ++digitsAfter)
+            number.append(text.at(i));
+        if (digitsAfter == 0)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    const mirvo::Decimal value = mirvo::Decimal::fromString(number);
+    if (value.isNaN())
+        return std::nullopt;
+    return value;
+}
+
 std::optional<mirvo::Decimal> QVTCSVImportConverter::amountFromString(const QString &text) const
 {
+    if (std::optional<mirvo::Decimal> plain = plainAmount(text))
+        return plain;
     if (std::optional<mirvo::Decimal> value = m_numberFormatter.numberFromString(text))
         return value;
     QString cleaned = text;

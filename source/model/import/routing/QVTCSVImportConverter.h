@@ -5,6 +5,8 @@
 #include "decimal/Decimal.h"
 #include "locale/Locale.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -60,9 +62,16 @@ public:
     static int integerValue(const QString &text);
 
 private:
-    void setCell(QVariantMap &transaction, ColumnCode code, const QString &text) const;
+    // Statements repeat their dates: each text is read once per conversion.
+    using DateCache = QHash<QString, QDateTime>;
+
+    void setCell(QVariantMap &transaction, ColumnCode code, const QString &text, DateCache &dates) const;
+    // Digits with an optional minus and the formatter's decimal separator
+    // read the same in every style; they skip the formatter.
+    std::optional<mirvo::Decimal> plainAmount(const QString &text) const;
 
     QVTFNumberFormatter m_numberFormatter;
     QVTFDateFormatter m_dateFormatter;
     QStringList m_currencySymbols;
+    QChar m_decimalSeparator;
 };

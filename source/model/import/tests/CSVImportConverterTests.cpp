@@ -93,6 +93,16 @@ TEST_F(CSVImportConverterTest, amountsBySignAndColumn)
     }
 }
 
+TEST_F(CSVImportConverterTest, amountsFollowTheFormattersSeparators)
+{
+    const mirvo::Locale german(QStringLiteral("de_DE"));
+    const QVTCSVImportConverter converter = QVTCSVImportConverter::forAccount(QString(), nullptr, nullptr, german);
+    const std::pair<const char *, const char *> cases[] = {
+        {"12,50", "12.50"}, {"-12,5", "-12.5"}, {"1.234,56", "1234.56"}, {"7", "7"}};
+    for (const auto &[cell, amount] : cases)
+        EXPECT_EQ(converter.amountFromString(QString::fromLatin1(cell)), D(amount)) << cell;
+}
+
 TEST_F(CSVImportConverterTest, aZeroCellKeepsAnAmountAlreadyRead)
 {
     const QList<QVariantMap> items =
