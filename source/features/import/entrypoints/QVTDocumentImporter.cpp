@@ -219,6 +219,35 @@ QVTPrimaryAccount *QVTDocumentImporter::accountForID(const QString &accountID) c
     return m_document->accountsPackage()->primaryAccountForId(accountID);
 }
 
+void QVTDocumentImporter::csvSetupDidEnd(const QList<QStringList> &rows, const std::optional<QList<int>> &codedColumns,
+                                         QVTPrimaryAccount *account, PaneDelivery deliver,
+                                         std::function<void()> cancelled)
+{
+    if (!codedColumns) {
+        if (cancelled)
+            cancelled();
+        return;
+    }
+    const QList<int> codes = *codedColumns;
+    const QString accountID = account ? account->uniqueID() : QString();
+    auto convert = [this, rows, codes, accountID, deliver](const QString &dateFormat) {
+        if (deliver)
+            deliver(transactionsForImportFromCSVStrings(rows, codes, dateFormat, accountForID(accountID)));
+    };
+    const QStringList dateTexts = QVTCSVImportConverter::dateColumnTexts(rows, codes);
+    if (dateTexts.isEmpty())
+        return convert(QString());
+    const QString found = m_readers.dateFormatForTexts ? m_readers.dateFormatForTexts(dateTexts) : QString();
+    if (!found.isEmpty() || !m_readers.chooseDateFormat)
+        return convert(found);
+    // The chooser answers later; whatever is selected by then does not matter.
+    m_readers.chooseDateFormat(dateTexts.constLast(), [guard = QPointer<QVTDocumentImporter>(this),
+                                                      convert](std::optional<QString> chosen) {
+        if (guard)
+            convert(chosen.value_or(QString()));
+    });
+}
+
 QList<QVariantMap> QVTDocumentImporter::transactionsForImportFromCSVStrings(const QList<QStringList> &rows,
                                                                              const QList<int> &codedColumns,
                                                                              const QString &dateFormat,

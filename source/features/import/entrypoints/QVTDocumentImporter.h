@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QFileDialog;
@@ -50,7 +51,15 @@ public:
         // Opens the review with the registers for the account.
         std::function<void(const QVariantList &registers, QVTPrimaryAccount *account)> runImport;
         std::function<void()> showImportWindow;
+        // The date format found in a CSV file's date texts, or empty.
+        std::function<QString(const QStringList &dateTexts)> dateFormatForTexts;
+        // The date-format chooser with a sample date text; `done` gets the
+        // chosen format, or nullopt when the person cancelled.
+        std::function<void(const QString &sample, std::function<void(std::optional<QString>)> done)> chooseDateFormat;
     };
+
+    // Where the dictionaries of one CSV import go: the pane opened for it.
+    using PaneDelivery = std::function<void(const QList<QVariantMap> &transactions)>;
 
     // The chosen file, or empty when the panel was cancelled.
     using ImportPanel = std::function<QString(QWidget *parent)>;
@@ -85,6 +94,13 @@ public:
     // What the readers call when they have parsed: the review opens half a
     // second later for the account of the import.
     void readerDidFinishParsingRegisters(const QVariantList &registers, QVTPrimaryAccount *account);
+
+    // The end of the CSV column set-up of one import: no codes (cancelled)
+    // runs `cancelled`; otherwise the date format is settled from the date
+    // column (found, else chosen, else none) and the rows' dictionaries go
+    // to that import's pane, amounts in that import's account.
+    void csvSetupDidEnd(const QList<QStringList> &rows, const std::optional<QList<int>> &codedColumns,
+                        QVTPrimaryAccount *account, PaneDelivery deliver, std::function<void()> cancelled = {});
 
     // CSV rows to import dictionaries, amounts in the import's account's
     // currency.

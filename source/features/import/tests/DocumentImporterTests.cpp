@@ -271,6 +271,60 @@ TEST_F(DocumentImporterTest, csvAmountsUseTheImportsAccount)
     mirvo::Locale::setCurrent(saved);
 }
 
+TEST_F(DocumentImporterTest, theCsvSetUpEndSettlesTheDateFormatAndFillsItsOwnPane)
+{
+    const QList<QStringList> rows = {{QStringLiteral("15.03.2026"), QStringLiteral("Shop")},
+                                     {QStringLiteral("16.03.2026"), QStringLiteral("Bakery")}};
+    const QList<int> codes = {1, 2};
+    QStringList guessedFrom;
+    QString guess;
+    std::vector<QString> samples;
+    std::function<void(std::optional<QString>)> pendingChoice;
+    QVTDocumentImporter::Readers readers = recordingReaders();
+    readers.dateFormatForTexts = [&](const QStringList &texts) {
+        guessedFrom = texts;
+        return guess;
+    };
+    readers.chooseDateFormat = [&](const QString &sample, std::function<void(std::optional<QString>)> done) {
+        samples.push_back(sample);
+        pendingChoice = std::move(done);
+    };
+    importer->setReaders(readers);
+    std::vector<QList<QVariantMap>> delivered;
+    auto deliver = [&delivered](const QList<QVariantMap> &items) { delivered.push_back(items); };
+
+    // Cancelled: nothing is converted.
+    bool cancelled = false;
+    importer->csvSetupDidEnd(rows, std::nullopt, savings, deliver, [&cancelled] { cancelled = true; });
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(delivered.empty());
+
+    // A format found in the date column.
+    guess = QStringLiteral("dd.MM.yyyy");
+    importer->csvSetupDidEnd(rows, codes, savings, deliver);
+    EXPECT_EQ(guessedFrom, (QStringList{QStringLiteral("15.03.2026"), QStringLiteral("16.03.2026")}));
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered.back().at(1).value(QStringLiteral("date")).toDateTime().date(), QDate(2026, 3, 16));
+    EXPECT_TRUE(samples.empty());
+
+    // None found: the chooser with the last text, answered later.
+    guess.clear();
+    importer->csvSetupDidEnd(rows, codes, savings, deliver);
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples.front(), QStringLiteral("16.03.2026"));
+    EXPECT_EQ(delivered.size(), 1u);
+    pendingChoice(QStringLiteral("dd.MM.yyyy"));
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered.back().at(0).value(QStringLiteral("date")).toDateTime().date(), QDate(2026, 3, 15));
+
+    // No date column: no format asked for.
+    importer->csvSetupDidEnd(rows, QList<int>{0, 2}, savings, deliver);
+    EXPECT_EQ(samples.size(), 1u);
+    ASSERT_EQ(delivered.size(), 3u);
+    EXPECT_FALSE(delivered.back().at(0).contains(QStringLiteral("date")));
+    EXPECT_EQ(delivered.back().at(0).value(QStringLiteral("payee")).toString(), QStringLiteral("Shop"));
+}
+
 TEST_F(DocumentImporterTest, theCommandsFollowTheDocumentInTheChain)
 {
     AccountsDocument::setImportResponderFactory(

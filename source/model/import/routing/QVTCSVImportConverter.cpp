@@ -133,6 +133,19 @@ void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, c
     }
 }
 
+QStringList QVTCSVImportConverter::dateColumnTexts(const QList<QStringList> &rows, const QList<int> &codedColumns)
+{
+    QStringList texts;
+    const qsizetype column = codedColumns.indexOf(DateColumn);
+    if (column < 0)
+        return texts;
+    for (const QStringList &row : rows) {
+        if (column < row.size())
+            texts.append(row.at(column));
+    }
+    return texts;
+}
+
 std::optional<mirvo::Decimal> QVTCSVImportConverter::plainAmount(const QString &text) const
 {
     // Short enough to stay within the decimal's exact digits.

@@ -56,6 +56,10 @@ public:
     // Cells past the last code are not looked at.
     QList<QVariantMap> transactions(const QList<QStringList> &rows, const QList<int> &codedColumns) const;
 
+    // The texts of the first date column, from every row long enough to
+    // hold it; empty without a date column.
+    static QStringList dateColumnTexts(const QList<QStringList> &rows, const QList<int> &codedColumns);
+
     // The amount of one cell, or nullopt when it holds none that reads.
     std::optional<mirvo::Decimal> amountFromString(const QString &text) const;
     // The integer value of the text's leading digits, 0 when there are none.

@@ -135,6 +135,14 @@ TEST_F(CSVImportConverterTest, datesAreSetOnlyWhenTheyRead)
     EXPECT_FALSE(items.at(1).contains(QStringLiteral("date")));
 }
 
+TEST_F(CSVImportConverterTest, dateSamplesComeFromTheFirstDateColumn)
+{
+    const QList<QStringList> rows = csvRows(QStringLiteral("a,1/2/2026,x\nshort\nb,3/4/2026,5/6/2026\n"));
+    EXPECT_EQ(QVTCSVImportConverter::dateColumnTexts(rows, {2, 1, 1}),
+              (QStringList{QStringLiteral("1/2/2026"), QStringLiteral("3/4/2026")}));
+    EXPECT_TRUE(QVTCSVImportConverter::dateColumnTexts(rows, {2, 5}).isEmpty());
+}
+
 TEST_F(CSVImportConverterTest, checkNumbersAreTheLeadingInteger)
 {
     const std::pair<const char *, int> cases[] = {{"1042", 1042}, {" 17b", 17}, {"-3", -3}, {"abc", 0}, {"", 0},
