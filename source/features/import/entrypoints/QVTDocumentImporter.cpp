@@ -5,7 +5,6 @@
 #include "routing/QVTCSVImportConverter.h"
 
 #include "base/QVTFLogging.h"
-#include "locale/TextEncoding.h"
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -14,58 +13,13 @@
 #include <QMessageBox>
 #include <QTimer>
 
-using namespace QVTImportFileRoute;
-
 namespace QVTDocumentImporterDetail {
 
 // The review opens this long after a reader answered, so that the reader's
 // own sheet is gone first.
 constexpr int kRunImportDelayMs = 500;
 
-std::optional<mirvo::TextEncoding> converterFor(Encoding encoding)
-{
-    switch (encoding) {
-    case Encoding::UTF8:
-        return mirvo::TextEncoding::utf8();
-    case Encoding::UTF16LittleEndian:
-        return mirvo::TextEncoding::fromName(u"UTF-16LE");
-    case Encoding::UTF16BigEndian:
-        return mirvo::TextEncoding::fromName(u"UTF-16BE");
-    case Encoding::ASCII:
-        return mirvo::TextEncoding::ascii();
-    case Encoding::MacRoman:
-        return mirvo::TextEncoding::macRoman();
-    case Encoding::Detected:
-        break;
-    }
-    return std::nullopt;
-}
-
-// The text as bytes in the encoding, a character the encoding cannot hold
-// written as "?"; nullopt when not even that works.
-std::optional<QByteArray> lossyBytes(const QString &text, Encoding encoding)
-{
-    const std::optional<mirvo::TextEncoding> converter = converterFor(encoding);
-    if (!converter)
-        return std::nullopt;
-    if (std::optional<QByteArray> bytes = converter->encode(text))
-        return bytes;
-    const std::optional<QByteArray> replacement = converter->encode(u"?");
-    if (!replacement)
-        return std::nullopt;
-    QByteArray bytes;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
-        const std::optional<QByteArray> character = converter->encode(QStringView(text).mid(i, length));
-        bytes.append(character ? *character : *replacement);
-        i += length;
-    }
-    return bytes;
-}
-
 } // namespace QVTDocumentImporterDetail
-
-using namespace QVTDocumentImporterDetail;
 
 QVTDocumentImporter::QVTDocumentImporter(AccountsDocument *document, Readers readers, QObject *parent)
     : QObject(parent), m_document(document), m_readers(std::move(readers))
@@ -82,7 +36,7 @@ std::unique_ptr<QFileDialog> QVTDocumentImporter::makeImportPanel(QWidget *paren
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setLabelText(QFileDialog::Accept, qvtLocalizedString(QStringLiteral("Import")));
     QStringList patterns;
-    for (const QString &extension : importPanelExtensions())
+    for (const QString &extension : QVTImportFileRoute::importPanelExtensions())
         patterns.append(QStringLiteral("*.") + extension);
     // The filter is matched case-sensitively, so the panel lists each spelling.
     panel->setNameFilter(qvtLocalizedString(QStringLiteral("Importable files")) + QStringLiteral(" (")
@@ -115,24 +69,24 @@ void QVTDocumentImporter::import()
 
 void QVTDocumentImporter::importChosenFile(const QString &path, QVTPrimaryAccount *account)
 {
-    ReadText read;
+    QVTImportFileRoute::ReadText read;
     mirvo::Error error;
-    if (!readFile(path, Road::ImportCommand, &read, &error)) {
+    if (!QVTImportFileRoute::readFile(path, QVTImportFileRoute::Road::ImportCommand, &read, &error)) {
         QVTUserInteraction::current().presentError(error, m_document ? m_document->windowForSheet() : nullptr);
         return;
     }
-    dispatch(readerForImportCommand(path), read, account);
+    dispatch(QVTImportFileRoute::readerForImportCommand(path), read, account);
 }
 
 bool QVTDocumentImporter::importFileAtPath(const QString &path, QVTPrimaryAccount *account)
 {
     if (!account && m_document)
         account = m_document->selectedAccount();
-    const Reader reader = readerForFilePath(path);
-    ReadText read;
+    const QVTImportFileRoute::Reader reader = QVTImportFileRoute::readerForFilePath(path);
+    QVTImportFileRoute::ReadText read;
     mirvo::Error error;
-    const bool readable = readFile(path, Road::FilePath, &read, &error);
-    if (reader == Reader::None) {
+    const bool readable = QVTImportFileRoute::readFile(path, QVTImportFileRoute::Road::FilePath, &read, &error);
+    if (reader == QVTImportFileRoute::Reader::None) {
         qCInfo(qvtfLogCategory).noquote() << QStringLiteral("Could not import file at path: %1").arg(path);
         return false;
     }
@@ -147,32 +101,34 @@ bool QVTDocumentImporter::importFileAtPath(const QString &path, QVTPrimaryAccoun
     return true;
 }
 
-void QVTDocumentImporter::dispatch(Reader reader, const ReadText &read, QVTPrimaryAccount *account)
+void QVTDocumentImporter::dispatch(QVTImportFileRoute::Reader reader, const QVTImportFileRoute::ReadText &read,
+                                   QVTPrimaryAccount *account)
 {
     switch (reader) {
-    case Reader::QIF:
+    case QVTImportFileRoute::Reader::QIF:
         if (m_readers.importQIFString)
             return m_readers.importQIFString(*this, read.text, account);
         break;
-    case Reader::QFX:
+    case QVTImportFileRoute::Reader::QFX:
         return importQFXString(read.text, read.encoding, account);
-    case Reader::CSV:
+    case QVTImportFileRoute::Reader::CSV:
         if (m_readers.importCSVString)
             return m_readers.importCSVString(*this, read.text, account);
         break;
-    case Reader::TCF:
+    case QVTImportFileRoute::Reader::TCF:
         if (m_readers.importTCFString)
             return m_readers.importTCFString(*this, read.text, account);
         break;
-    case Reader::None:
+    case QVTImportFileRoute::Reader::None:
         return;
     }
     showCannotImportYetAlert();
 }
 
-void QVTDocumentImporter::importQFXString(const QString &text, Encoding encoding, QVTPrimaryAccount *account)
+void QVTDocumentImporter::importQFXString(const QString &text, QVTImportFileRoute::Encoding encoding,
+                                          QVTPrimaryAccount *account)
 {
-    const std::optional<QByteArray> data = lossyBytes(text, encoding);
+    const std::optional<QByteArray> data = QVTImportFileRoute::lossyData(text, encoding);
     if (!data) {
         showConversionErrorAlert();
         return;
@@ -197,7 +153,7 @@ void QVTDocumentImporter::readerDidFinishParsingRegisters(const QVariantList &re
     const QVariantMap userInfo{{QStringLiteral("transactions"), registers}};
     // The account is carried by its id: it may be gone when the timer fires.
     const QString accountID = account ? account->uniqueID() : QString();
-    QTimer::singleShot(kRunImportDelayMs, this,
+    QTimer::singleShot(QVTDocumentImporterDetail::kRunImportDelayMs, this,
                        [this, userInfo, accountID] { runImportForTransactions(userInfo, accountID); });
 }
 

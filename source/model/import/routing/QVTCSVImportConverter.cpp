@@ -30,8 +30,6 @@ QVTFNumberFormatter localeCurrencyFormatter(const mirvo::Locale &locale)
 
 } // namespace QVTCSVImportConverterDetail
 
-using namespace QVTCSVImportConverterDetail;
-
 QVTCSVImportConverter::QVTCSVImportConverter(const QString &dateFormat, const QVTFNumberFormatter &numberFormatter,
                                              const QStringList &currencySymbols, const mirvo::Locale &locale)
     : m_numberFormatter(numberFormatter), m_dateFormatter(locale), m_currencySymbols(currencySymbols)
@@ -50,7 +48,8 @@ QVTCSVImportConverter QVTCSVImportConverter::forAccount(const QString &dateForma
                                                         QVTAccountsPackage *package, const mirvo::Locale &locale)
 {
     const QVTCurrency *currency = account ? account->currency() : nullptr;
-    const QVTFNumberFormatter formatter = currency ? currency->currencyFormatter() : localeCurrencyFormatter(locale);
+    const QVTFNumberFormatter formatter =
+        currency ? currency->currencyFormatter() : QVTCSVImportConverterDetail::localeCurrencyFormatter(locale);
     return QVTCSVImportConverter(dateFormat, formatter, activeCurrencySymbols(package), locale);
 }
 
@@ -94,17 +93,17 @@ void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, c
         if (known == dates.cend())
             known = dates.insert(text, m_dateFormatter.dateFromString(text));
         if (known->isValid())
-            transaction.insert(kDateKey, *known);
+            transaction.insert(QVTCSVImportConverterDetail::kDateKey, *known);
         break;
     }
     case PayeeColumn:
-        transaction.insert(kPayeeKey, text);
+        transaction.insert(QVTCSVImportConverterDetail::kPayeeKey, text);
         break;
     case CategoryColumn:
-        transaction.insert(kCategoryKey, text);
+        transaction.insert(QVTCSVImportConverterDetail::kCategoryKey, text);
         break;
     case MemoColumn:
-        transaction.insert(kMemoKey, text);
+        transaction.insert(QVTCSVImportConverterDetail::kMemoKey, text);
         break;
     case AmountColumn:
     case WithdrawalColumn:
@@ -118,15 +117,15 @@ void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, c
         // Files with both a withdrawal and a deposit column fill the other
         // one with 0.00; it must not wipe out the amount already read.
         if (amount->isZero()) {
-            const QVariant existing = transaction.value(kAmountKey);
+            const QVariant existing = transaction.value(QVTCSVImportConverterDetail::kAmountKey);
             if (existing.isValid() && !existing.value<mirvo::Decimal>().isZero())
                 break;
         }
-        transaction.insert(kAmountKey, QVariant::fromValue(*amount));
+        transaction.insert(QVTCSVImportConverterDetail::kAmountKey, QVariant::fromValue(*amount));
         break;
     }
     case NumberColumn:
-        transaction.insert(kCheckNumberKey, integerValue(text));
+        transaction.insert(QVTCSVImportConverterDetail::kCheckNumberKey, integerValue(text));
         break;
     case NotImported:
         break;

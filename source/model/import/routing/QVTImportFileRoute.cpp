@@ -137,6 +137,27 @@ std::optional<QString> decodedText(const QByteArray &bytes, Encoding encoding, E
     return text;
 }
 
+std::optional<QByteArray> lossyData(const QString &text, Encoding encoding)
+{
+    const std::optional<mirvo::TextEncoding> converter = textEncoding(encoding);
+    if (!converter)
+        return std::nullopt;
+    if (std::optional<QByteArray> bytes = converter->encode(text))
+        return bytes;
+    const std::optional<QByteArray> replacement = converter->encode(u"?");
+    if (!replacement)
+        return std::nullopt;
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        const std::optional<QByteArray> character = converter->encode(QStringView(text).mid(i, length));
+        bytes.append(character ? *character : *replacement);
+        i += length;
+    }
+    return bytes;
+}
+
 QString encodingName(Encoding encoding)
 {
     switch (encoding) {

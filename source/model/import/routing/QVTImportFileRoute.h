@@ -48,6 +48,10 @@ std::optional<Encoding> detectedEncoding(const QByteArray &bytes);
 // nullopt when they are not valid text in it. Detected uses the mark.
 std::optional<QString> decodedText(const QByteArray &bytes, Encoding encoding, Encoding *used = nullptr);
 
+// The text as bytes in the encoding, a character the encoding cannot hold
+// written as "?"; nullopt only when not even that can be written.
+std::optional<QByteArray> lossyData(const QString &text, Encoding encoding);
+
 // The encoding's name as the text converters call it ("UTF-8", "UTF-16LE",
 // "UTF-16BE", "US-ASCII", "macintosh").
 QString encodingName(Encoding encoding);

@@ -117,6 +117,15 @@ TEST(ImportFileRoute, detectionKnowsOnlyByteOrderMarks)
     EXPECT_FALSE(decodedText("plain text", Encoding::Detected).has_value());
 }
 
+TEST(ImportFileRoute, textGoesBackToBytesReplacingWhatTheEncodingLacks)
+{
+    EXPECT_EQ(lossyData(QStringLiteral("Caf\u00E9 \u20AC"), Encoding::ASCII), QByteArray("Caf? ?"));
+    EXPECT_EQ(lossyData(QStringLiteral("Caf\u00E9"), Encoding::MacRoman), QByteArray("Caf\x8E"));
+    EXPECT_EQ(lossyData(QStringLiteral("a\U0001F600"), Encoding::UTF16LittleEndian),
+              QByteArray("a\0\x3D\xD8\x00\xDE", 6));
+    EXPECT_EQ(lossyData(QStringLiteral("x"), Encoding::Detected), std::nullopt);
+}
+
 TEST(ImportFileRoute, aMissingFileIsAnErrorAndReadsNothing)
 {
     QTemporaryDir dir;
