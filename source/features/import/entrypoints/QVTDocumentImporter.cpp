@@ -83,17 +83,18 @@ bool QVTDocumentImporter::importFileAtPath(const QString &path, QVTPrimaryAccoun
     if (!account && m_document)
         account = m_document->selectedAccount();
     const QVTImportFileRoute::Reader reader = QVTImportFileRoute::readerForFilePath(path);
-    QVTImportFileRoute::ReadText read;
-    mirvo::Error error;
-    const bool readable = QVTImportFileRoute::readFile(path, QVTImportFileRoute::Road::FilePath, &read, &error);
+    // Nothing of a file no reader takes is read: it goes on to be opened as
+    // a document.
     if (reader == QVTImportFileRoute::Reader::None) {
         qCInfo(qvtfLogCategory).noquote() << QStringLiteral("Could not import file at path: %1").arg(path);
         return false;
     }
+    QVTImportFileRoute::ReadText read;
+    mirvo::Error error;
     // A recognised file that cannot be read is still this importer's: it
     // must not be opened as a document, but the person has to know why
     // nothing came in.
-    if (!readable) {
+    if (!QVTImportFileRoute::readFile(path, QVTImportFileRoute::Road::FilePath, &read, &error)) {
         QVTUserInteraction::current().presentError(error, m_document ? m_document->windowForSheet() : nullptr);
         return true;
     }
