@@ -7,6 +7,7 @@
 #include "QVTMainAccountsWindowController.h"
 #include "QVTUserInteraction.h"
 #include "UpdateController.h" // update check
+#include "entrypoints/QVTDocumentImporter.h" // -- import entry points
 
 #include "archive/AtomicFile.h"
 #include "archive/PropertyList.h"
@@ -90,6 +91,9 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
     QVTResponderChain::setApplicationResponder(this);
     QVTMainAccountsWindowController::setWindowDecorator(
         [this](QMainWindow *window, QVTMainAccountsWindowController *controller) { decorateWindow(window, controller); });
+    // -- import entry points: every document answers the import commands.
+    AccountsDocument::setImportResponderFactory(
+        [](AccountsDocument *document) { return std::make_unique<QVTDocumentImporter>(document); });
     // A failed assertion asks the person whether to go on.
     QVTFAssertionHandler::setAlertPresenter([](const Error &error) -> QVTFAssertionHandler::AlertAnswer {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), error.localizedDescription(),
@@ -119,6 +123,7 @@ AppController::~AppController()
     if (QVTResponderChain::applicationResponder() == this)
         QVTResponderChain::setApplicationResponder(nullptr);
     QVTMainAccountsWindowController::setWindowDecorator({});
+    AccountsDocument::setImportResponderFactory({}); // -- import entry points
     if (g_shared == this)
         g_shared = nullptr;
 }
@@ -207,8 +212,11 @@ bool AppController::openFile(const QString &path)
         QVTUserInteraction::current().beep();
         return false;
     }
-    // File import comes with its own subsystem; until then no reader takes
-    // the file, and it is tried as a document.
+    // -- import entry points: a file of a kind the importer knows is its;
+    // any other is tried as a document.
+    if (auto *importer = dynamic_cast<QVTDocumentImporter *>(documents.constFirst()->importResponder());
+        importer && importer->importFileAtPath(path))
+        return true;
     return openFileAtURL(path);
 }
 
@@ -512,6 +520,10 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(file, "Save", "saveDocument:", QKeySequence::Save);
     file->addSeparator();
     add(file, "Set Password…", "changePassword:");
+    file->addSeparator();
+    // -- import entry points
+    add(file, "Import…", "import:");
+    add(file, "Show Import Window", "showImportWindow:");
     file->addSeparator();
     // -- page margins
     add(file, "Page Setup…", "runPageLayout:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));

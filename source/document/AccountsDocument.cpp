@@ -752,8 +752,33 @@ void AccountsDocument::performAction(const QString &action, QObject *)
 
 QVTResponder *AccountsDocument::nextResponder() const
 {
+    // -- import entry points
+    if (QVTResponder *import = const_cast<AccountsDocument *>(this)->importResponder())
+        return import;
     return QVTResponderChain::applicationResponder();
 }
+
+// -- import entry points
+namespace AccountsDocumentImportDetail {
+AccountsDocument::ImportResponderFactory &importResponderFactory()
+{
+    static AccountsDocument::ImportResponderFactory factory;
+    return factory;
+}
+} // namespace AccountsDocumentImportDetail
+
+void AccountsDocument::setImportResponderFactory(ImportResponderFactory factory)
+{
+    AccountsDocumentImportDetail::importResponderFactory() = std::move(factory);
+}
+
+QVTResponder *AccountsDocument::importResponder()
+{
+    if (!m_importResponder && AccountsDocumentImportDetail::importResponderFactory())
+        m_importResponder = AccountsDocumentImportDetail::importResponderFactory()(this);
+    return m_importResponder.get();
+}
+// -- import entry points: end
 
 QVTAccountManagerWindowController *AccountsDocument::showAccountManagerWindow()
 {

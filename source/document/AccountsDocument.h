@@ -151,6 +151,13 @@ public:
 
     void accountsPackageDidSave(QVTAccountsPackage *package) override;
 
+    // -- import entry points: the responder of the import commands, between
+    // the document and the application, made per document by the factory
+    // the application sets (none: the chain goes straight on).
+    using ImportResponderFactory = std::function<std::unique_ptr<QVTResponder>(AccountsDocument *document)>;
+    static void setImportResponderFactory(ImportResponderFactory factory);
+    QVTResponder *importResponder();
+
 signals:
     void syncServiceStarted();
     void deviceSyncStarted();
@@ -183,6 +190,7 @@ private:
     void answerPendingCloseRequest(bool shouldClose);
 
     std::shared_ptr<QVTAccountsPackage> m_package;
+    std::unique_ptr<QVTResponder> m_importResponder; // -- import entry points
     std::unique_ptr<QVTCurrencyExchangeRateUpdater> m_currencyExchangeRateUpdater;
     QString m_fileURL;
     QDateTime m_fileModificationDate;

@@ -346,10 +346,13 @@ TEST(AppOpenFileTest, OtherFilesNeedAnOpenDocumentAndDocumentsOpenOnce)
     EXPECT_EQ(CVLDocumentController::sharedDocumentController().documents().size(), 1);
     EXPECT_EQ(controller->activeDocument()->fileURL(), QDir::cleanPath(path));
 
-    // With a document open, a file no reader takes is tried as a document and refused clearly.
-    EXPECT_FALSE(controller->openFile(home.path(QStringLiteral("statement.qif"))));
+    // -- import entry points: with a document open, a statement goes to its
+    // import; a file no reader takes is tried as a document and refused clearly.
+    EXPECT_TRUE(controller->openFile(home.path(QStringLiteral("statement.qif"))));
+    EXPECT_TRUE(interaction.errors.empty());
+    QFile(home.path(QStringLiteral("receipt.pdf"))).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(controller->openFile(home.path(QStringLiteral("receipt.pdf"))));
     ASSERT_EQ(interaction.errors.size(), 1u);
-    EXPECT_EQ(interaction.errors.front().code(), QVTAppErrorConversionUnavailable);
 }
 
 // -- interface localisation: menu titles read as written, so their keys match the translations.

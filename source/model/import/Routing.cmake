@@ -1,0 +1,13 @@
+# Routing files into importing: the reader by extension, the text encodings
+# tried, and CSV rows turned into import dictionaries.
+target_sources(mirvo_import PRIVATE
+  routing/QVTImportFileRoute.h routing/QVTImportFileRoute.cpp
+  routing/QVTCSVImportConverter.h routing/QVTCSVImportConverter.cpp
+)
+
+if(MIRVO_BUILD_TESTS)
+  mirvo_add_test(import_routing_tests QT_MAIN
+    SOURCES tests/ImportFileRouteTests.cpp tests/CSVImportConverterTests.cpp
+    LIBRARIES mirvo_import)
+  target_include_directories(import_routing_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
+endif()

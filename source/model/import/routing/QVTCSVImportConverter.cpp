@@ -1,0 +1,213 @@
+#include "routing/QVTCSVImportConverter.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTPrimaryAccount.h"
+
+#include <QDateTime>
+
+#include <limits>
+
+namespace QVTCSVImportConverterDetail {
+
+// Keys of the import dictionary this conversion writes.
+const QString kDateKey = QStringLiteral("date");
+const QString kPayeeKey = QStringLiteral("payee");
+const QString kCategoryKey = QStringLiteral("category");
+const QString kMemoKey = QStringLiteral("memo");
+const QString kAmountKey = QStringLiteral("amount");
+const QString kCheckNumberKey = QStringLiteral("checkNumber");
+
+QVTFNumberFormatter localeCurrencyFormatter(const mirvo::Locale &locale)
+{
+    QVTFNumberFormatter formatter;
+    formatter.setLocale(locale);
+    formatter.setNumberStyle(mirvo::NumberFormatter::Style::Currency);
+    formatter.setLocalizesFormat(true);
+    formatter.setGeneratesDecimalNumbers(true);
+    return formatter;
+}
+
+} // namespace QVTCSVImportConverterDetail
+
+QVTCSVImportConverter::QVTCSVImportConverter(const QString &dateFormat, const QVTFNumberFormatter &numberFormatter,
+                                             const QStringList &currencySymbols, const mirvo::Locale &locale)
+    : m_numberFormatter(numberFormatter), m_dateFormatter(locale), m_currencySymbols(currencySymbols)
+{
+    // A cell holds one number: "2024-01" must not be read as a subtraction.
+    m_numberFormatter.setAllowExpressions(false);
+    if (!dateFormat.isEmpty())
+        m_dateFormatter.setDateFormat(dateFormat);
+    m_currencySymbols.removeAll(QString());
+    const QString separator = m_numberFormatter.decimalSeparator();
+    if (separator.size() == 1 && !separator.at(0).isDigit())
+        m_decimalSeparator = separator.at(0);
+}
+
+QVTCSVImportConverter QVTCSVImportConverter::forAccount(const QString &dateFormat, QVTPrimaryAccount *account,
+                                                        QVTAccountsPackage *package, const mirvo::Locale &locale)
+{
+    const QVTCurrency *currency = account ? account->currency() : nullptr;
+    const QVTFNumberFormatter formatter =
+        currency ? currency->currencyFormatter() : QVTCSVImportConverterDetail::localeCurrencyFormatter(locale);
+    return QVTCSVImportConverter(dateFormat, formatter, activeCurrencySymbols(package), locale);
+}
+
+QStringList QVTCSVImportConverter::activeCurrencySymbols(QVTAccountsPackage *package)
+{
+    QStringList symbols;
+    if (!package)
+        return symbols;
+    for (mirvo::ManagedObject *object : package->orderedActiveCurrencies()) {
+        if (const auto *currency = dynamic_cast<QVTCurrency *>(object))
+            symbols.append(currency->symbol());
+    }
+    return symbols;
+}
+
+QList<QVariantMap> QVTCSVImportConverter::transactions(const QList<QStringList> &rows,
+                                                       const QList<int> &codedColumns) const
+{
+    QList<QVariantMap> transactions;
+    transactions.reserve(rows.size());
+    DateCache dates;
+    for (const QStringList &row : rows) {
+        QVariantMap transaction;
+        const qsizetype cells = std::min(row.size(), codedColumns.size());
+        for (qsizetype i = 0; i < cells; ++i) {
+            const int code = codedColumns.at(i);
+            if (code > NotImported && code <= NumberColumn)
+                setCell(transaction, static_cast<ColumnCode>(code), row.at(i), dates);
+        }
+        transactions.append(std::move(transaction));
+    }
+    return transactions;
+}
+
+void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, const QString &text,
+                                    DateCache &dates) const
+{
+    switch (code) {
+    case DateColumn: {
+        auto known = dates.constFind(text);
+        if (known == dates.cend())
+            known = dates.insert(text, m_dateFormatter.dateFromString(text));
+        if (known->isValid())
+            transaction.insert(QVTCSVImportConverterDetail::kDateKey, *known);
+        break;
+    }
+    case PayeeColumn:
+        transaction.insert(QVTCSVImportConverterDetail::kPayeeKey, text);
+        break;
+    case CategoryColumn:
+        transaction.insert(QVTCSVImportConverterDetail::kCategoryKey, text);
+        break;
+    case MemoColumn:
+        transaction.insert(QVTCSVImportConverterDetail::kMemoKey, text);
+        break;
+    case AmountColumn:
+    case WithdrawalColumn:
+    case DepositColumn: {
+        std::optional<mirvo::Decimal> amount = amountFromString(text);
+        if (!amount)
+            break;
+        if ((code == WithdrawalColumn && amount->compare(mirvo::Decimal(0)) > 0)
+            || (code == DepositColumn && amount->isNegative()))
+            amount = -*amount;
+        // Files with both a withdrawal and a deposit column fill the other
+        // one with 0.00; it must not wipe out the amount already read.
+        if (amount->isZero()) {
+            const QVariant existing = transaction.value(QVTCSVImportConverterDetail::kAmountKey);
+            if (existing.isValid() && !existing.value<mirvo::Decimal>().isZero())
+                break;
+        }
+        transaction.insert(QVTCSVImportConverterDetail::kAmountKey, QVariant::fromValue(*amount));
+        break;
+    }
+    case NumberColumn:
+        transaction.insert(QVTCSVImportConverterDetail::kCheckNumberKey, integerValue(text));
+        break;
+    case NotImported:
+        break;
+    }
+}
+
+QStringList QVTCSVImportConverter::dateColumnTexts(const QList<QStringList> &rows, const QList<int> &codedColumns)
+{
+    QStringList texts;
+    const qsizetype column = codedColumns.indexOf(DateColumn);
+    if (column < 0)
+        return texts;
+    for (const QStringList &row : rows) {
+        if (column < row.size())
+            texts.append(row.at(column));
+    }
+    return texts;
+}
+
+std::optional<mirvo::Decimal> QVTCSVImportConverter::plainAmount(const QString &text) const
+{
+    // Short enough to stay within the decimal's exact digits.
+    if (m_decimalSeparator.isNull() || text.isEmpty() || text.size() > 30)
+        return std::nullopt;
+    QString number;
+    number.reserve(text.size());
+    qsizetype i = 0;
+    if (text.at(0) == QLatin1Char('-')) {
+        number.append(QLatin1Char('-'));
+        ++i;
+    }
+    qsizetype digitsBefore = 0;
+    for (; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i, ++digitsBefore)
+        number.append(text.at(i));
+    if (digitsBefore == 0)
+        return std::nullopt;
+    if (i < text.size() && text.at(i) == m_decimalSeparator) {
+        number.append(QLatin1Char('.'));
+        qsizetype digitsAfter = 0;
+        for (++i; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i, ++digitsAfter)
+            number.append(text.at(i));
+        if (digitsAfter == 0)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    const mirvo::Decimal value = mirvo::Decimal::fromString(number);
+    if (value.isNaN())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<mirvo::Decimal> QVTCSVImportConverter::amountFromString(const QString &text) const
+{
+    if (std::optional<mirvo::Decimal> plain = plainAmount(text))
+        return plain;
+    if (std::optional<mirvo::Decimal> value = m_numberFormatter.numberFromString(text))
+        return value;
+    QString cleaned = text;
+    cleaned.remove(QLatin1Char('+'));
+    for (const QString &symbol : m_currencySymbols)
+        cleaned.remove(symbol, Qt::CaseInsensitive);
+    if (cleaned == text)
+        return std::nullopt;
+    return m_numberFormatter.numberFromString(cleaned);
+}
+
+int QVTCSVImportConverter::integerValue(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    constexpr qint64 limit = qint64(std::numeric_limits<int>::max()) + 1;
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i)
+        value = std::min(limit, value * 10 + (text.at(i).unicode() - u'0'));
+    if (negative)
+        return int(std::max(-value, qint64(std::numeric_limits<int>::min())));
+    return int(std::min(value, qint64(std::numeric_limits<int>::max())));
+}

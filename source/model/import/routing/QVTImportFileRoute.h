@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/Error.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The reader a file goes to, and the encodings its text is tried in, for the
+// two roads into importing: the Import… command (extension compared whole,
+// ignoring case) and a file handed over by path (a downloaded statement, a
+// file the application was asked to open), which looks for the reader's
+// name inside the extension.
+namespace QVTImportFileRoute {
+
+enum class Reader { None, QIF, QFX, CSV, TCF };
+
+enum class Road {
+    ImportCommand, // the open panel of Import…
+    FilePath,      // importFileAtPath:forAccount:
+};
+
+// How the bytes of a file were read. Detected stands for the encoding the
+// file announces itself; today that is a byte-order mark only.
+enum class Encoding { Detected, UTF8, UTF16LittleEndian, UTF16BigEndian, ASCII, MacRoman };
+
+// The extensions the open panel offers, as they stand.
+QStringList importPanelExtensions();
+
+// The last extension of the file name ("statement.qfx.txt" is "txt").
+QString pathExtension(const QString &path);
+
+Reader readerForImportCommand(const QString &path);
+// First match wins: "QIF"; "QFX" or "ofx"; "CSV"; "TXT" or "TCF".
+Reader readerForFilePath(const QString &path);
+Reader readerForRoad(Road road, const QString &path);
+
+// The order the text is tried in; Detected stands where detection is tried.
+QList<Encoding> encodingOrder(Road road, const QString &path);
+
+// The encoding a byte-order mark announces (UTF-8, UTF-16 either way);
+// nullopt without one.
+std::optional<Encoding> detectedEncoding(const QByteArray &bytes);
+
+// The text of the bytes in one encoding, without its byte-order mark;
+// nullopt when they are not valid text in it. Detected uses the mark.
+std::optional<QString> decodedText(const QByteArray &bytes, Encoding encoding, Encoding *used = nullptr);
+
+// The text as bytes in the encoding, a character the encoding cannot hold
+// written as "?"; nullopt only when not even that can be written.
+std::optional<QByteArray> lossyData(const QString &text, Encoding encoding);
+
+// The encoding's name as the text converters call it ("UTF-8", "UTF-16LE",
+// "UTF-16BE", "US-ASCII", "macintosh").
+QString encodingName(Encoding encoding);
+QString readerName(Reader reader); // "qif", "qfx", "csv", "tcf"; empty for None
+
+// The outcome of reading a file for importing.
+struct ReadText
+{
+    QString text;
+    Encoding encoding = Encoding::UTF8; // the one that read it (never Detected)
+};
+
+// Tries the encodings in order; the first that reads the bytes wins. false
+// with the reading error (a missing or unreadable file, or text that no
+// encoding reads) and nothing in *result.
+bool readText(const QByteArray &bytes, const QList<Encoding> &order, ReadText *result, mirvo::Error *error);
+bool readFile(const QString &path, Road road, ReadText *result, mirvo::Error *error);
+
+} // namespace QVTImportFileRoute

@@ -1,0 +1,164 @@
+#include "routing/QVTCSVImportConverter.h"
+
+#include "LedgerTestSupport.h"
+
+#include "base/CSVScanner.h"
+#include "locale/Locale.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mirvo::Decimal;
+
+// Amounts and dates in the US conventions, whatever the machine's locale.
+class CSVImportConverterTest : public LedgerTest
+{
+protected:
+    void SetUp() override
+    {
+        m_savedLocale = mirvo::Locale::current();
+        mirvo::Locale::setCurrent(mirvo::Locale(QStringLiteral("en_US")));
+        LedgerTest::SetUp();
+    }
+    void TearDown() override { mirvo::Locale::setCurrent(m_savedLocale); }
+
+    QList<QVariantMap> convert(const QString &text, const QList<int> &codes, QVTPrimaryAccount *forAccount = nullptr,
+                               const QString &dateFormat = QStringLiteral("M/d/yyyy"))
+    {
+        const QVTCSVImportConverter converter =
+            QVTCSVImportConverter::forAccount(dateFormat, forAccount, package.get(), mirvo::Locale(QStringLiteral("en_US")));
+        return converter.transactions(csvRows(text), codes);
+    }
+
+private:
+    mirvo::Locale m_savedLocale;
+};
+
+std::optional<Decimal> amountOf(const QVariantMap &transaction)
+{
+    const QVariant amount = transaction.value(QStringLiteral("amount"));
+    if (!amount.isValid())
+        return std::nullopt;
+    return amount.value<Decimal>();
+}
+
+TEST_F(CSVImportConverterTest, eachCodeSetsItsKey)
+{
+    const QList<QVariantMap> items = convert(QStringLiteral("3/15/2026,Grocer,Food:Fruit,weekly,-12.50,,,1042\n"),
+                                             {1, 2, 3, 4, 5, 0, 0, 8});
+    ASSERT_EQ(items.size(), 1);
+    const QVariantMap &item = items.first();
+    EXPECT_EQ(item.value(QStringLiteral("date")).toDateTime().date(), QDate(2026, 3, 15));
+    EXPECT_EQ(item.value(QStringLiteral("payee")).toString(), QStringLiteral("Grocer"));
+    EXPECT_EQ(item.value(QStringLiteral("category")).toString(), QStringLiteral("Food:Fruit"));
+    EXPECT_EQ(item.value(QStringLiteral("memo")).toString(), QStringLiteral("weekly"));
+    EXPECT_EQ(amountOf(item), D("-12.50"));
+    EXPECT_EQ(item.value(QStringLiteral("checkNumber")).toInt(), 1042);
+    EXPECT_EQ(item.size(), 6);
+}
+
+struct AmountCase
+{
+    const char *cell;
+    int code;
+    std::optional<const char *> amount; // nullopt: no amount key
+};
+
+TEST_F(CSVImportConverterTest, amountsBySignAndColumn)
+{
+    const AmountCase cases[] = {
+        {"25.00", 5, "25.00"},
+        {"-25.00", 5, "-25.00"},
+        {"25.00", 6, "-25.00"},
+        {"-25.00", 6, "-25.00"},
+        {"-10", 7, "10"},
+        {"10", 7, "10"},
+        {"$1,234.56", 5, "1234.56"},
+        // Refused by the formatter, read once the sign and the symbols are gone.
+        {"+12.00", 5, "12.00"},
+        {"\u20AC12.00", 5, "12.00"},
+        {"+\u20AC12.00", 6, "-12.00"},
+        {"abc", 5, std::nullopt},
+        {"", 5, std::nullopt},
+        {"2024-01", 5, std::nullopt},
+    };
+    for (const AmountCase &c : cases) {
+        const QList<QVariantMap> items = convert(QStringLiteral("x,\"%1\"\n").arg(QString::fromUtf8(c.cell)), {0, c.code});
+        ASSERT_EQ(items.size(), 1) << c.cell;
+        const std::optional<Decimal> expected = c.amount ? std::optional(D(*c.amount)) : std::nullopt;
+        EXPECT_EQ(amountOf(items.first()), expected) << c.cell << " code " << c.code;
+    }
+}
+
+TEST_F(CSVImportConverterTest, amountsFollowTheFormattersSeparators)
+{
+    const mirvo::Locale german(QStringLiteral("de_DE"));
+    const QVTCSVImportConverter converter = QVTCSVImportConverter::forAccount(QString(), nullptr, nullptr, german);
+    const std::pair<const char *, const char *> cases[] = {
+        {"12,50", "12.50"}, {"-12,5", "-12.5"}, {"1.234,56", "1234.56"}, {"7", "7"}};
+    for (const auto &[cell, amount] : cases)
+        EXPECT_EQ(converter.amountFromString(QString::fromLatin1(cell)), D(amount)) << cell;
+}
+
+TEST_F(CSVImportConverterTest, aZeroCellKeepsAnAmountAlreadyRead)
+{
+    const QList<QVariantMap> items =
+        convert(QStringLiteral("25.00,0.00\n0.00,10.00\n0.00,0.00\n"), {6, 7});
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(amountOf(items.at(0)), D("-25.00"));
+    EXPECT_EQ(amountOf(items.at(1)), D("10.00"));
+    EXPECT_EQ(amountOf(items.at(2)), D("0"));
+}
+
+TEST_F(CSVImportConverterTest, everyRowGivesADictionaryAndOnlyCodedCellsCount)
+{
+    // Codes past 8 and negative ones are not imported; cells past the codes
+    // are not looked at; short rows stop at their last cell.
+    const QList<QVariantMap> items =
+        convert(QStringLiteral("a,b,c,d\nonly\nx,y\n"), {2, 9, -1});
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items.at(0), (QVariantMap{{QStringLiteral("payee"), QStringLiteral("a")}}));
+    EXPECT_EQ(items.at(1), (QVariantMap{{QStringLiteral("payee"), QStringLiteral("only")}}));
+    EXPECT_EQ(items.at(2), (QVariantMap{{QStringLiteral("payee"), QStringLiteral("x")}}));
+    EXPECT_TRUE(convert(QStringLiteral("a,b\n"), {}).first().isEmpty());
+}
+
+TEST_F(CSVImportConverterTest, datesAreSetOnlyWhenTheyRead)
+{
+    const QList<QVariantMap> items =
+        convert(QStringLiteral("15.03.2026\nsoon\n"), {1}, nullptr, QStringLiteral("dd.MM.yyyy"));
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.at(0).value(QStringLiteral("date")).toDateTime().date(), QDate(2026, 3, 15));
+    EXPECT_FALSE(items.at(1).contains(QStringLiteral("date")));
+}
+
+TEST_F(CSVImportConverterTest, dateSamplesComeFromTheFirstDateColumn)
+{
+    const QList<QStringList> rows = csvRows(QStringLiteral("a,1/2/2026,x\nshort\nb,3/4/2026,5/6/2026\n"));
+    EXPECT_EQ(QVTCSVImportConverter::dateColumnTexts(rows, {2, 1, 1}),
+              (QStringList{QStringLiteral("1/2/2026"), QStringLiteral("3/4/2026")}));
+    EXPECT_TRUE(QVTCSVImportConverter::dateColumnTexts(rows, {2, 5}).isEmpty());
+}
+
+TEST_F(CSVImportConverterTest, checkNumbersAreTheLeadingInteger)
+{
+    const std::pair<const char *, int> cases[] = {{"1042", 1042}, {" 17b", 17}, {"-3", -3}, {"abc", 0}, {"", 0},
+                                                  {"99999999999", std::numeric_limits<int>::max()}};
+    for (const auto &[text, value] : cases)
+        EXPECT_EQ(QVTCSVImportConverter::integerValue(QString::fromLatin1(text)), value) << text;
+}
+
+TEST_F(CSVImportConverterTest, symbolsComeFromTheDocumentsCurrencies)
+{
+    const QStringList symbols = QVTCSVImportConverter::activeCurrencySymbols(package.get());
+    EXPECT_TRUE(symbols.contains(QStringLiteral("$")));
+    EXPECT_TRUE(symbols.contains(QStringLiteral("\u20AC")));
+    // Without a document there is nothing to take out.
+    const QVTCSVImportConverter bare = QVTCSVImportConverter::forAccount(QString(), nullptr, nullptr);
+    EXPECT_EQ(bare.amountFromString(QStringLiteral("\u20AC12.00")), std::nullopt);
+}
+
+} // namespace
