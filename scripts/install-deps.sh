@@ -14,6 +14,9 @@ packages=(
   libssl-dev
   libpoppler-qt6-dev
   desktop-file-utils shared-mime-info xvfb xauth
+  dbus-daemon libglib2.0-bin # -- ipc: a private session bus and gdbus, the other process of the bus tests
+  zip unzip openssl # file compression; the update check's test certificates
+  qt6-tools-dev qt6-l10n-tools # -- interface localisation: lrelease, lupdate
 )
 
 missing=()

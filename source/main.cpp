@@ -7,6 +7,7 @@
 #include "QVTSingleInstance.h"
 
 #include "calculations/QVTCalculationFeaturePackage.h"
+#include "localization/QVTApplicationTranslator.h" // -- interface localisation
 #include "runloop/OperationQueue.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Mirvo"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mirvo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mirvo"));
+    // Windows and code look their texts up in the user's language from here on.
+    QVTApplicationTranslator::installForSystemLocale(); // -- interface localisation
 
     QStringList files = QCoreApplication::arguments().mid(1);
     files.erase(std::remove_if(files.begin(), files.end(), [](const QString &a) { return a.startsWith(QLatin1Char('-')); }),

@@ -3,8 +3,10 @@
 #include "AccountsDocument.h"
 #include "CVLDocumentController.h"
 #include "Preferences.h"
+#include "QVTInterAppServices.h" // -- ipc
 #include "QVTMainAccountsWindowController.h"
 #include "QVTUserInteraction.h"
+#include "UpdateController.h" // update check
 
 #include "archive/AtomicFile.h"
 #include "archive/PropertyList.h"
@@ -65,6 +67,7 @@ void AppController::initialize()
     // The source list's own key, registered here until the source list is.
     registered.insert(QStringLiteral("QVTAccountsSelectionListCellStyle"), 1);
     registered.insert(QString::fromLatin1(kHelpMenuServerURLKey), QString::fromLatin1(kDefaultHelpServer));
+    registered.insert(UpdateController::defaultSettings()); // update check: the servers' addresses
     defaults().registerDefaults(registered);
 }
 
@@ -98,6 +101,16 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
         return box.clickedButton() == quit ? QVTFAssertionHandler::AlertAnswer::Quit
                                            : QVTFAssertionHandler::AlertAnswer::Continue;
     });
+    // -- ipc: the bus services run while the user allows them, and tell
+    // siblings when the application stops.
+    const QString interAppKey = QString::fromLatin1(QVTInterAppCommunicationEnabled);
+    m_interAppServices = std::make_unique<QVTInterAppServices>();
+    m_interAppServices->setEnabled(defaults().boolForKey(interAppKey));
+    m_interAppObserver = defaults().observeKey(interAppKey, [this](const QString &, const QVariant &value) {
+        QMetaObject::invokeMethod(this, [this, on = userDefaultsBoolValue(value)] { m_interAppServices->setEnabled(on); });
+    });
+    connect(this, &AppController::willTerminate, this, [this] { m_interAppServices->applicationWillTerminate(); });
+    // -- ipc end
 }
 
 AppController::~AppController()
@@ -122,7 +135,7 @@ void AppController::applicationDidFinishLaunching(const QStringList &files)
     // 5. The update check, only when asked for with exactly 1.
     const QVariant check = defaults().objectForKey(QStringLiteral("checkForUpdate"));
     if (check.isValid() && userDefaultsIntegerValue(check) == 1)
-        qCInfo(qvtfLogCategory) << "update check requested at launch";
+        UpdateController::sharedUpdateController()->checkForUpdate(); // update check
 
     bool opened = false;
     for (const QString &file : files)
@@ -483,7 +496,8 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
                 &QVTActionRouter::noteSelectionChanged);
     QMenuBar *bar = window->menuBar();
     auto add = [this](QMenu *menu, const char *title, const char *selector, QKeySequence shortcut = {}) {
-        QAction *action = m_router->addAction(menu, qvtLocalizedString(QString::fromLatin1(title)), QString::fromLatin1(selector));
+        // The titles are UTF-8 ("Open…"). -- interface localisation
+        QAction *action = m_router->addAction(menu, qvtLocalizedString(QString::fromUtf8(title)), QString::fromLatin1(selector));
         action->setShortcut(shortcut);
         return action;
     };
@@ -498,6 +512,10 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(file, "Save", "saveDocument:", QKeySequence::Save);
     file->addSeparator();
     add(file, "Set Password…", "changePassword:");
+    file->addSeparator();
+    // -- page margins
+    add(file, "Page Setup…", "runPageLayout:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    add(file, "Page Margins…", "pageMargins:");
     file->addSeparator();
     add(file, "Quit", "terminate:", QKeySequence::Quit);
 

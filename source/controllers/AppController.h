@@ -2,6 +2,7 @@
 
 #include "QVTResponder.h"
 #include "core/Error.h"
+#include "notifications/ObserverToken.h" // -- ipc
 
 #include <QList>
 #include <QObject>
@@ -9,6 +10,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantList>
+
+#include <memory> // -- ipc
 
 class AccountsDocument;
 class QMainWindow;
@@ -18,6 +21,7 @@ class QNetworkAccessManager;
 #include <QNetworkReply>
 class QSessionManager;
 class QVTMainAccountsWindowController;
+class QVTInterAppServices; // -- ipc
 
 // The application's own delegate: it registers the defaults, decorates the
 // menus once launching has finished, reopens the last document, takes the
@@ -81,6 +85,9 @@ public:
     QVTActionRouter *actionRouter() const { return m_router; }
     QList<QMenu *> helpMenus() const;
 
+    // -- ipc: the session-bus services, running while their user default is on.
+    QVTInterAppServices *interAppServices() const { return m_interAppServices.get(); }
+
     bool respondsToAction(const QString &action) const override;
     bool validateAction(const QString &action, bool toolbar) override;
     void performAction(const QString &action, QObject *sender) override;
@@ -107,4 +114,7 @@ private:
     QList<QPointer<QMenu>> m_helpMenus;
     QString m_cacheDirectory;
     bool m_terminating = false;
+    // -- ipc
+    std::unique_ptr<QVTInterAppServices> m_interAppServices;
+    mirvo::ObserverToken m_interAppObserver;
 };

@@ -1,4 +1,8 @@
 #include "Preferences.h"
+#include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
+
+#include "QVTInterAppServices.h" // -- ipc
+#include "UpdateController.h" // update check
 
 #include "archive/KeyedArchiver.h"
 #include "base/QVTFLogging.h"
@@ -61,6 +65,7 @@ QVariantMap Preferences::defaultPreferences()
     preferences.insert(QStringLiteral("QVTReportViewZoomLevel"), 1.0);
     preferences.insert(QStringLiteral("QVTReportViewZoomToFit"), false);
     preferences.insert(QStringLiteral("ofxAppIdentificationType"), 6);
+    preferences.insert(QString::fromLatin1(QVTInterAppCommunicationEnabled), false); // -- ipc
     return preferences;
 }
 
@@ -115,6 +120,7 @@ Preferences::Preferences()
             action->setChecked(true);
     }
     showPane(GeneralPane);
+    QVTInterfaceLocalizer::localizeInterface(this); // -- interface localisation
 }
 
 QWidget *Preferences::makeGeneralPane()
@@ -123,14 +129,20 @@ QWidget *Preferences::makeGeneralPane()
     auto *layout = new QFormLayout(pane);
     auto *update = new QCheckBox(qvtLocalizedString(QStringLiteral("Check for updates when Mirvo starts")), pane);
     update->setChecked(defaults().integerForKey(QStringLiteral("checkForUpdate")) == 1);
+    // -- update check: on schedules one check a few seconds later; the
+    // button checks at once.
+    update->setObjectName(QStringLiteral("checkForUpdate"));
     connect(update, &QCheckBox::toggled, this, [](bool on) {
         defaults().setInteger(on ? 1 : 0, QStringLiteral("checkForUpdate"));
-        // The update check comes with its own part; turning it on asks for
-        // one check a few seconds later.
         if (on)
-            QTimer::singleShot(5000, [] { qCInfo(qvtfLogCategory) << "update check requested"; });
+            QTimer::singleShot(kCheckForUpdateDelayMs, UpdateController::sharedUpdateController(),
+                               &UpdateController::checkForUpdate);
     });
-    layout->addRow(update);
+    auto *checkNow = new QPushButton(qvtLocalizedString(QStringLiteral("Check Now")), pane);
+    checkNow->setObjectName(QStringLiteral("checkForUpdatesNow"));
+    connect(checkNow, &QPushButton::clicked, this, &Preferences::checkForUpdatesNow);
+    layout->addRow(update, checkNow);
+    // -- end update check
     auto *backupRow = new QWidget(pane);
     auto *backupLayout = new QHBoxLayout(backupRow);
     backupLayout->setContentsMargins(0, 0, 0, 0);
@@ -190,6 +202,16 @@ QWidget *Preferences::makeAdvancedPane()
     auto *reset = new QPushButton(qvtLocalizedString(QStringLiteral("Reset Warnings")), pane);
     connect(reset, &QPushButton::clicked, this, &Preferences::resetAlertDialogs);
     layout->addRow(qvtLocalizedString(QStringLiteral("Warnings:")), reset);
+    // -- ipc: any process of the session could talk to the bus services, so
+    // they run only when the user allows it.
+    auto *interApp = new QCheckBox(
+        qvtLocalizedString(QStringLiteral("Allow other applications and scripts to read accounts and add transactions")), pane);
+    interApp->setObjectName(QStringLiteral("interAppCommunication"));
+    interApp->setChecked(defaults().boolForKey(QString::fromLatin1(QVTInterAppCommunicationEnabled)));
+    connect(interApp, &QCheckBox::toggled, this,
+            [](bool on) { defaults().setBool(on, QString::fromLatin1(QVTInterAppCommunicationEnabled)); });
+    layout->addRow(interApp);
+    // -- ipc end
     return pane;
 }
 
@@ -226,6 +248,13 @@ void Preferences::showPane(int tag)
     resize(std::max(pane->sizeHint().width(), 420), sizeHint().height());
     move(topLeft);
 }
+
+// -- update check
+void Preferences::checkForUpdatesNow()
+{
+    UpdateController::sharedUpdateController()->checkForUpdate();
+}
+// -- end update check
 
 void Preferences::changeOFXAppVersion(int tag)
 {

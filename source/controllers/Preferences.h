@@ -43,6 +43,10 @@ public:
     void changeOFXAppVersion(int tag);
     // Turns every warning switch back on.
     void resetAlertDialogs();
+    // -- update check
+    static constexpr int kCheckForUpdateDelayMs = 5000;
+    void checkForUpdatesNow();
+    // -- end update check
 
     QComboBox *ofxIdentityChoice() const { return m_ofxChoice; }
 

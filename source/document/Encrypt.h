@@ -7,10 +7,19 @@
 #include <QVariant>
 
 // The object cipher with which older documents kept their password inside
-// the store. Only reading is needed: migration learns the old password.
+// the store: migration reads it to learn the old password.
 class Encrypt
 {
 public:
+    // Archives the object with the classic archiver and enciphers the whole
+    // 8-byte blocks of the archive in place; trailing bytes stay in clear, so
+    // the answer is as long as the archive. Empty for a null object or an
+    // empty key, and with an error for an object no classic archive holds.
+    static QByteArray encryptObjectWithKey(const QVariant &object, const QString &key, mirvo::Error *error = nullptr);
+
+    // The archive's bytes enciphered, block by block, as they are stored.
+    static QByteArray encipheredArchive(const QByteArray &archive, const QString &key);
+
     // Deciphers the whole 8-byte blocks (Blowfish, electronic codebook, each
     // block two little-endian 32-bit words; trailing bytes were never
     // enciphered) and reads the classic archive inside. Null for missing

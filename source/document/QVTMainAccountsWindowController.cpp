@@ -1,4 +1,7 @@
 #include "QVTMainAccountsWindowController.h"
+#include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
+
+#include "MarginController.h" // page margins
 
 #include "AccountsDocument.h"
 #include "QVTAccountsViewControllerBase.h"
@@ -210,6 +213,9 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
 
     connect(m_splitView, &QSplitter::splitterMoved, this, &QVTMainAccountsWindowController::mainSplitViewDidResize);
 
+    // Before the source list and the content view show the document.
+    QVTInterfaceLocalizer::localizeInterface(window); // -- interface localisation
+
     // The stored frame, divider and pane, where there are any.
     if (const auto stored = settings()) {
         if (!stored->windowFrame().isEmpty())
@@ -419,6 +425,21 @@ void QVTMainAccountsWindowController::setPrintInfo(const QPageLayout &printInfo)
         m_currentViewController->setPrintInfo(m_printInfo);
 }
 
+// -- page margins
+void QVTMainAccountsWindowController::runPageLayout(bool marginsOnly)
+{
+    if (!m_marginHost)
+        m_marginHost = std::make_unique<MarginControllerHost>(
+            [this] { return window(); }, [this](const PrintInfo &edited) { setPrintInfo(edited.pageLayout()); });
+    MarginController &controller = MarginController::sharedInstance();
+    controller.setDelegate(m_marginHost.get());
+    controller.setPrintInfo(PrintInfo(m_printInfo));
+    if (marginsOnly)
+        controller.pageMargins();
+    else
+        controller.doPageLayout();
+}
+
 void QVTMainAccountsWindowController::printDocument()
 {
     if (!m_currentViewController || !m_currentViewController->canPrintContent())
@@ -585,6 +606,7 @@ const QStringList kWindowActions = {
     QStringLiteral("makeNewBudget:"),              QStringLiteral("export:"),
     QStringLiteral("printDocument:"),              QStringLiteral("editLoan:"),
     QStringLiteral("importFromWebsite:"),          QStringLiteral("directDownloadTransactionsForSelectedAccount:"),
+    QStringLiteral("runPageLayout:"),              QStringLiteral("pageMargins:"), // page margins
 };
 
 // Commands whose subsystems are not there yet: they stay disabled until
@@ -614,6 +636,8 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
         return loaded;
     if (action == QStringLiteral("printDocument:"))
         return loaded && m_currentViewController && m_currentViewController->canPrintContent();
+    if (action == QStringLiteral("runPageLayout:") || action == QStringLiteral("pageMargins:")) // page margins
+        return loaded;
     if (action == QStringLiteral("delete:"))
         // Only while the list itself has the focus: elsewhere Delete belongs to the focused view.
         return loaded && sourceList() && sourceList()->hasFocus() && m_sourceListController->canDeleteChosenItem();
@@ -642,6 +666,8 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
         changePassword();
     else if (action == QStringLiteral("printDocument:"))
         printDocument();
+    else if (action == QStringLiteral("runPageLayout:") || action == QStringLiteral("pageMargins:")) // page margins
+        runPageLayout(action == QStringLiteral("pageMargins:"));
     else if (action == QStringLiteral("delete:") || action == QStringLiteral("deleteSelectedAccounts:"))
         m_sourceListController->deleteSelectedAccounts();
     else if (action == QStringLiteral("showChildAccountWindow:"))

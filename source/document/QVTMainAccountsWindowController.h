@@ -119,6 +119,8 @@ public:
     void setPrintInfo(const QPageLayout &printInfo);
     // The Print command: runs the current content's print job, if it has one.
     void printDocument();
+    // -- page margins: Page Setup and the margins sheet edit the print settings.
+    void runPageLayout(bool marginsOnly);
 
     // The source list's delegate.
     bool mainSourceListControllerWillChangeSelection(QVTMainSourceListController *) override;
@@ -179,6 +181,7 @@ private:
     QWidget *m_mainButtonBarView = nullptr;
     QLineEdit *m_searchField = nullptr;
     QPageLayout m_printInfo;
+    std::unique_ptr<class MarginControllerHost> m_marginHost; // page margins
     bool m_auxiliaryViewVisible = true;
     bool m_loading = false;
 };

@@ -1,4 +1,5 @@
 #include "QVTPasswordSheets.h"
+#include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
 #include "primary/QVTAccountModelErrors.h"
 
@@ -102,6 +103,7 @@ QVTEnterPasswordWindowController::QVTEnterPasswordWindowController(QWidget *pare
     connect(buttons, &QDialogButtonBox::accepted, this, &QVTEnterPasswordWindowController::ok);
     connect(buttons, &QDialogButtonBox::rejected, this, &QVTEnterPasswordWindowController::cancel);
     connect(this, &QDialog::finished, this, &QVTEnterPasswordWindowController::sheetDidEnd);
+    QVTInterfaceLocalizer::localizeInterface(this); // -- interface localisation
 }
 
 void QVTEnterPasswordWindowController::beginSheetModalForWindow(QWidget *window,
@@ -187,6 +189,7 @@ QVTSetPasswordWindowController::QVTSetPasswordWindowController(QWidget *parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QVTSetPasswordWindowController::cancel);
     connect(m_turnOff, &QCheckBox::toggled, this, &QVTSetPasswordWindowController::turnOffPasswordChanged);
     connect(this, &QDialog::finished, this, &QVTSetPasswordWindowController::sheetDidEnd);
+    QVTInterfaceLocalizer::localizeInterface(this); // -- interface localisation
 }
 
 void QVTSetPasswordWindowController::setTurnOffPasswordEnabled(bool enabled)

@@ -351,3 +351,18 @@ TEST(AppOpenFileTest, OtherFilesNeedAnOpenDocumentAndDocumentsOpenOnce)
     ASSERT_EQ(interaction.errors.size(), 1u);
     EXPECT_EQ(interaction.errors.front().code(), QVTAppErrorConversionUnavailable);
 }
+
+// -- interface localisation: menu titles read as written, so their keys match the translations.
+TEST(MenuTitlesTest, TitlesWithAnEllipsisKeepIt)
+{
+    AppHome home;
+    QMainWindow window;
+    appController()->decorateWindow(&window, nullptr);
+    QStringList titles;
+    for (QAction *menu : window.menuBar()->actions()) {
+        for (QAction *item : menu->menu()->actions())
+            titles.append(item->text());
+    }
+    for (const QString &title : {QStringLiteral("Open…"), QStringLiteral("Preferences…"), QStringLiteral("New Account…")})
+        EXPECT_TRUE(titles.contains(title)) << title.toStdString();
+}

@@ -1,4 +1,5 @@
 #include "QVTMainSourceListItemEditorWindowController.h"
+#include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
 #include "QVTEditorSupport.h"
 
@@ -37,6 +38,7 @@ QVTMPopupWindow *QVTMainSourceListItemEditorWindowController::window()
     if (!m_window) {
         m_window = new QVTMPopupWindow();
         QWidget *view = loadContentView();
+        QVTInterfaceLocalizer::localizeInterface(view); // -- interface localisation
         // Return and Escape that no field takes reach the view.
         view->installEventFilter(this);
         m_window->setContentView(view);

@@ -1,4 +1,5 @@
 #include "QVTSheetController.h"
+#include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
 #include "QVTEditorSupport.h"
 
@@ -18,6 +19,7 @@ void QVTSheetController::ensureLoaded()
         return;
     m_loaded = true;
     loadSheetContents();
+    QVTInterfaceLocalizer::localizeInterface(this); // -- interface localisation
 }
 
 void QVTSheetController::beginSheet(QWidget *window)

@@ -1,4 +1,5 @@
 #include "TaxItemsController.h"
+#include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
 #include "QVTEditorSupport.h"
 
@@ -49,6 +50,7 @@ TaxItemsController::TaxItemsController(QWidget *parent)
     });
     // Read anew each time the window is made.
     setTaxItems(standardTaxItems());
+    QVTInterfaceLocalizer::localizeInterface(this); // -- interface localisation
 }
 
 QVariantList TaxItemsController::standardTaxItems()

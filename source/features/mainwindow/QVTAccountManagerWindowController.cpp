@@ -1,4 +1,5 @@
 #include "QVTAccountManagerWindowController.h"
+#include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
 #include "QVTUserInteraction.h"
 
@@ -56,6 +57,7 @@ QVTAccountManagerWindowController::QVTAccountManagerWindowController(const std::
             return;
         m_accounts[item->row()]->setHidden(item->checkState() == Qt::Checked);
     });
+    QVTInterfaceLocalizer::localizeInterface(this); // -- interface localisation
 }
 
 void QVTAccountManagerWindowController::setHiddenAccountsUsedInReports(bool used)

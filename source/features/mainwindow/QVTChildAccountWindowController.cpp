@@ -1,4 +1,5 @@
 #include "QVTChildAccountWindowController.h"
+#include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
 #include "AccountsDocument.h"
 #include "QVTAccountsViewControllerBase.h"
@@ -64,6 +65,7 @@ QWidget *QVTChildAccountWindowController::loadWindow()
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    QVTInterfaceLocalizer::localizeInterface(window); // -- interface localisation
     if (m_content) {
         layout->addWidget(m_content->view(), 1);
         layout->addWidget(m_content->buttonBarView());

@@ -7,6 +7,7 @@
 #include "archive/KeyedArchiveRegistry.h"
 #include "archive/KeyedArchiver.h"
 #include "archive/KeyedUnarchiver.h"
+#include "colors/ColorArchiving.h"
 #include "base/QVTFLogging.h"
 #include "base/QVTFPredicateUtilities.h"
 #include "base/StringUtils.h"
@@ -45,8 +46,6 @@ QVTCategory *lastOfAtMostOne(ManagedObjectContext *context, const Predicate &pre
     return found.isEmpty() ? nullptr : found.last();
 }
 
-constexpr auto kColorClassName = "NSColor";
-
 QString group()
 {
     return QString::fromLatin1(kQVTCategoryImagesGroup);
@@ -84,38 +83,7 @@ bool fileUsedByAnotherCategory(const QVTCategory *category, const QString &fileN
 
 void qvtRegisterColorArchiveClass()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        KeyedArchiveRegistry::shared().registerValueClass<QColor>(
-            QString::fromLatin1(kColorClassName), {QStringLiteral("NSObject")},
-            [](KeyedArchiver &archiver, const QColor &color) {
-                const QColor rgb = color.toRgb();
-                archiver.encodeInt32(1, QStringLiteral("NSColorSpace")); // calibrated RGB
-                const QString components = QStringLiteral("%1 %2 %3 %4")
-                                               .arg(rgb.redF(), 0, 'g', 9)
-                                               .arg(rgb.greenF(), 0, 'g', 9)
-                                               .arg(rgb.blueF(), 0, 'g', 9)
-                                               .arg(rgb.alphaF(), 0, 'g', 9);
-                archiver.encodeBytes(components.toLatin1() + '\0', QStringLiteral("NSRGB"));
-            },
-            [](KeyedUnarchiver &unarchiver) -> QVariant {
-                QByteArray bytes = unarchiver.decodeBytes(QStringLiteral("NSRGB"));
-                if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
-                    bytes.truncate(nul);
-                const QList<QByteArray> parts = bytes.simplified().split(' ');
-                if (parts.size() < 3 || parts.size() > 4)
-                    return QVariant();
-                float values[4] = {0, 0, 0, 1};
-                for (qsizetype i = 0; i < parts.size(); ++i) {
-                    bool ok = false;
-                    const double v = parts[i].toDouble(&ok);
-                    if (!ok || !(v >= 0.0 && v <= 1.0))
-                        return QVariant();
-                    values[i] = float(v);
-                }
-                return QColor::fromRgbF(values[0], values[1], values[2], values[3]);
-            });
-    });
+    registerColorArchiveClass();
 }
 
 void QVTCategory::setDebit(bool debit)
@@ -333,7 +301,7 @@ QColor QVTCategory::color() const
         return QColor();
     qvtRegisterColorArchiveClass();
     Error error;
-    const QVariant value = KeyedUnarchiver::unarchive(data, {QString::fromLatin1(kColorClassName)}, &error);
+    const QVariant value = KeyedUnarchiver::unarchive(data, {QString::fromLatin1(kColorArchiveClassName)}, &error);
     return error.isNull() ? value.value<QColor>() : QColor();
 }
 

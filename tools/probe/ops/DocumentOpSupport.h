@@ -13,6 +13,7 @@
 #include <optional>
 
 class QVTAccountsPackage;
+class QVTTransaction; // -- ipc
 namespace mirvo {
 class ManagedObjectContext;
 }
@@ -49,3 +50,6 @@ public:
 private:
     std::shared_ptr<QVTAccountsPackage> m_package;
 };
+
+// -- ipc: the doc.addTransaction answer of a transaction (ops/TransactionOps.cpp).
+QJsonObject probeDescribeTransaction(QVTTransaction *transaction);

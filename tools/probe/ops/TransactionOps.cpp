@@ -281,3 +281,9 @@ MIRVO_PROBE_OP("doc.editLine", docEditLine);
 MIRVO_PROBE_OP("doc.register", docRegister);
 
 } // namespace
+
+// -- ipc: the transaction answer, shared with the inter-application op.
+QJsonObject probeDescribeTransaction(QVTTransaction *transaction)
+{
+    return describeTransaction(transaction);
+}

@@ -11,10 +11,8 @@ namespace {
 // The first line, and what follows the first line break.
 std::pair<QString, QString> splitLines(const QString &text)
 {
-    const qsizetype breakAt = text.indexOf(QLatin1Char('\n'));
-    if (breakAt < 0)
-        return {text, QString()};
-    return {text.left(breakAt), text.mid(breakAt + 1)};
+    const QStringList lines = qvtmTextLines(text);
+    return {lines.value(0), lines.value(1)};
 }
 
 QFont bold(QFont font)
@@ -24,6 +22,16 @@ QFont bold(QFont font)
 }
 
 } // namespace
+
+QStringList qvtmTextLines(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    const qsizetype breakAt = text.indexOf(QLatin1Char('\n'));
+    if (breakAt < 0 || breakAt == text.size() - 1)
+        return {text};
+    return {text.left(breakAt), text.mid(breakAt + 1)};
+}
 
 QVTMSelectionTextStyle QVTMSelectionTextStyle::forSelection(const QFont &firstLineFont, const QFont &secondLineFont,
                                                            bool isSourcelist)

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 class QStyleOptionViewItem;
@@ -25,6 +26,11 @@ struct QVTMSelectionTextStyle
     static QPointF shadowOffset() { return QPointF(-1, 1); }
     static QColor shadowColor() { return QColor(0, 0, 0, 85); }
 };
+
+// The lines a cell draws of `text`: one (all of it) when it has no line
+// feed or its only break is the last character, else the part before the
+// first line feed and everything after it; none for an empty text.
+QStringList qvtmTextLines(const QString &text);
 
 // Height of the text when drawn in the fonts; a text ending in a line
 // break has one line.

@@ -1,0 +1,6 @@
+# Interface localisation: the walker that translates set-up windows, and the
+# application's translator.
+target_sources(mirvo_uikit PRIVATE
+  source/localization/QVTInterfaceLocalizer.h source/localization/QVTInterfaceLocalizer.cpp
+  source/localization/QVTApplicationTranslator.h source/localization/QVTApplicationTranslator.cpp
+)

@@ -1,0 +1,37 @@
+#include "controls/ExpenseLevelIndicator.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+ExpenseLevelIndicator::ExpenseLevelIndicator(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void ExpenseLevelIndicator::setDoubleValue(double value)
+{
+    m_cell.setDoubleValue(value);
+    const double maximum = m_cell.maxValue();
+    if (value == maximum) {
+        m_cell.setWarningValue(kIncomeWarningIndicatorValue * maximum);
+        m_cell.setCriticalValue(kIncomeCriticalIndicatorValue * maximum);
+    }
+    update();
+}
+
+void ExpenseLevelIndicator::setMaxValue(double maxValue)
+{
+    m_cell.setMaxValue(maxValue);
+    update();
+}
+
+void ExpenseLevelIndicator::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    m_cell.drawWithFrame(painter, rect());
+}
+
+void ExpenseLevelIndicator::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}

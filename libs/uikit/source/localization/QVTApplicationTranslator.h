@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QTranslator;
+
+// Finds and installs the application's translation (".qm" files named
+// "mirvo_<language>") for the user's languages. The interface is written in
+// English: when English comes first among the user's languages, nothing is
+// installed, even if a later language has a translation.
+class QVTApplicationTranslator
+{
+public:
+    // Where the build puts the translations among the application's resources.
+    static QString resourceDirectory();
+
+    // The translation of the first of the locale's languages that is English
+    // or has a file in the directory; null for English, or when none has one.
+    static std::unique_ptr<QTranslator> translatorForLocale(const QLocale &locale,
+                                                            const QString &directory = resourceDirectory());
+    // The same for languages in the user's order of preference ("de-CH").
+    static std::unique_ptr<QTranslator> translatorForLanguages(const QStringList &languages,
+                                                               const QString &directory = resourceDirectory());
+
+    // Installs the translation for the system's locale for the rest of the
+    // process; false when there is none to install.
+    static bool installForSystemLocale();
+};

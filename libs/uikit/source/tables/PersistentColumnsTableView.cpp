@@ -1,0 +1,101 @@
+#include "tables/PersistentColumnsTableView.h"
+
+#include "support/QVTMTargetAction.h"
+#include "tables/QVTTableViewInteraction.h"
+
+#include <QCoreApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+
+PersistentColumnsTableView::PersistentColumnsTableView(QWidget *parent)
+    : QVTMTableView(parent)
+    , m_columns(*horizontalHeader())
+{
+    horizontalHeader()->setSectionsMovable(true);
+}
+
+PersistentColumnsTableView::~PersistentColumnsTableView() = default;
+
+QString PersistentColumnsTableView::persistentColumnsAutosaveName() const
+{
+    return QVTPersistentColumnsState::persistentColumnsAutosaveName(autosaveName());
+}
+
+void PersistentColumnsTableView::awakeFromNib()
+{
+    loadupEditableColumnRules();
+    m_columns.setPreferenceKey(persistentColumnsAutosaveName());
+    m_columns.captureAllTableColumns();
+    if (m_columns.hasStoredValue())
+        m_columns.loadPersistentColumns();
+    m_columns.buildColumnMenu(true, this, [this](QAction *item) { toggleColumnVisible(item); });
+    checkHiddenOnFirstLaunch();
+    // Changes made while the stored layout is applied are not written back.
+    QTimer::singleShot(0, this, [this] { registerForNotifications(); });
+}
+
+void PersistentColumnsTableView::checkHiddenOnFirstLaunch()
+{
+    if (m_columns.hasStoredValue())
+        return;
+    m_columns.removeTableColumns(m_hiddenOnFirstLaunch);
+    QTimer::singleShot(0, this, [this] { m_columns.saveVisibleColumnsInPreferences(); });
+}
+
+void PersistentColumnsTableView::toggleColumnVisible(QAction *sender)
+{
+    const int column = m_columns.columnOfMenuItem(sender);
+    if (column < 0)
+        return;
+    if (m_columns.tableColumnIsVisible(column)) {
+        const int visible = m_columns.currentColumns().value(
+            m_columns.indexOfTableColumnWithIdentifier(m_columns.identifier(column)), -1);
+        if (visible >= 0)
+            m_columns.removeTableColumns({visible});
+    } else {
+        m_columns.showColumnFirst(column);
+    }
+    sizeToFit();
+    m_columns.saveVisibleColumnsInPreferences();
+}
+
+void PersistentColumnsTableView::sizeToFit()
+{
+    const QList<int> columns = m_columns.currentColumns();
+    if (columns.isEmpty())
+        return;
+    const int width = viewport()->width() / int(columns.size());
+    for (int column : columns)
+        horizontalHeader()->resizeSection(column, width);
+}
+
+QMenu *PersistentColumnsTableView::menuForEvent(const QPoint &viewportPosition)
+{
+    QVTTableViewInteraction::selectRowForContextMenu(*this, viewportPosition);
+    return m_menu;
+}
+
+void PersistentColumnsTableView::keyPressEvent(QKeyEvent *event)
+{
+    if (QVTTableViewInteraction::isDeleteKey(*event)) {
+        qvtmSendAction(m_keyDownTarget, "remove");
+        event->accept();
+        return;
+    }
+    QVTMTableView::keyPressEvent(event);
+}
+
+void PersistentColumnsTableView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (QMenu *shown = menuForEvent(event->pos()))
+        shown->exec(event->globalPos());
+    event->accept();
+}
+
+void PersistentColumnsTableView::registerForNotifications()
+{
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_columns.saveVisibleColumnsInPreferences(); });
+}

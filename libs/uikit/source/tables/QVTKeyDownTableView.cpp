@@ -1,0 +1,37 @@
+#include "tables/QVTKeyDownTableView.h"
+
+#include "support/QVTMTargetAction.h"
+#include "tables/QVTTableViewInteraction.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+QVTKeyDownTableView::QVTKeyDownTableView(QWidget *parent)
+    : QVTMTableView(parent)
+{
+}
+
+QMenu *QVTKeyDownTableView::menuForEvent(const QPoint &viewportPosition)
+{
+    QVTTableViewInteraction::selectRowForContextMenu(*this, viewportPosition);
+    return m_menu;
+}
+
+void QVTKeyDownTableView::keyPressEvent(QKeyEvent *event)
+{
+    if (QVTTableViewInteraction::isDeleteKey(*event)) {
+        // A target that cannot remove leaves the key unanswered, without a beep.
+        qvtmSendAction(m_keyDownTarget, "remove");
+        event->accept();
+        return;
+    }
+    QVTMTableView::keyPressEvent(event);
+}
+
+void QVTKeyDownTableView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (QMenu *shown = menuForEvent(event->pos()))
+        shown->exec(event->globalPos());
+    event->accept();
+}

@@ -1,0 +1,174 @@
+#include "views/QVTMCenteringView.h"
+
+#include "../UiKitTestSupport.h"
+
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CenteringViewGeometry, CentresRoundingDownAndPinsWhatDoesNotFit)
+{
+    struct Case
+    {
+        QSizeF bounds;
+        QSizeF content;
+        QPointF origin;
+    };
+    const Case cases[] = {
+        {{500, 400}, {300, 200}, {100, 100}},
+        {{501, 400}, {300, 200}, {100, 100}},
+        {{200, 400}, {300, 200}, {0, 100}},
+        {{500, 150}, {300, 200}, {100, 0}},
+        {{300, 200}, {300, 200}, {0, 0}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QVTMCenteringView::centeredOrigin(c.bounds, c.content), c.origin) << c.bounds.width();
+}
+
+// A 500 × 400 visible area holding a centering view with a red content view.
+class CenteringViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        area.setFrameShape(QFrame::NoFrame);
+        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area.resize(500, 400);
+        centering = new QVTMCenteringView;
+        area.setWidget(centering);
+        content = new QWidget;
+        content->setAutoFillBackground(true);
+        QPalette palette = content->palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        content->setPalette(palette);
+        content->resize(300, 200);
+        centering->setViewToCenter(content);
+        area.show();
+    }
+
+    // The bounding box of the red pixels the centering view shows.
+    QRect redArea() const
+    {
+        const QImage image = centering->grab().toImage();
+        QRect box;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor color = image.pixelColor(x, y);
+                if (color.red() > 200 && color.green() < 60 && color.blue() < 60)
+                    box |= QRect(x, y, 1, 1);
+            }
+        }
+        return box;
+    }
+
+    QScrollArea area;
+    QVTMCenteringView *centering = nullptr;
+    QWidget *content = nullptr;
+};
+
+TEST_F(CenteringViewTest, SmallContentSitsInTheMiddle)
+{
+    ASSERT_EQ(area.viewport()->size(), QSize(500, 400));
+    EXPECT_EQ(centering->size(), QSize(500, 400));
+    EXPECT_EQ(content->pos(), QPoint(100, 100));
+    EXPECT_EQ(content->size(), QSize(300, 200));
+    EXPECT_EQ(redArea(), QRect(100, 100, 300, 200));
+
+    // The visible area follows the scroll area.
+    area.resize(501, 400);
+    EXPECT_EQ(centering->size(), QSize(501, 400));
+    EXPECT_EQ(content->pos(), QPoint(100, 100));
+}
+
+TEST_F(CenteringViewTest, LargerContentGrowsTheViewSoItScrolls)
+{
+    content->resize(700, 200);
+    EXPECT_EQ(centering->size(), QSize(700, 400));
+    EXPECT_EQ(content->pos(), QPoint(0, 100));
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    EXPECT_GT(area.horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(CenteringViewTest, AScaleOfTwoHalvesTheDrawnContent)
+{
+    EXPECT_EQ(centering->scale(), QSizeF(1, 1));
+    centering->setScale(QSizeF(2, 2));
+    EXPECT_EQ(centering->scale(), QSizeF(2, 2));
+    // 1000 × 800 units: the content's origin is (350, 300) units, drawn at
+    // half size from (175, 150).
+    EXPECT_EQ(centering->contentOrigin(), QPointF(350, 300));
+    EXPECT_EQ(content->size(), QSize(300, 200));
+    EXPECT_EQ(redArea(), QRect(175, 150, 150, 100));
+    saveScreenshot(&area, QStringLiteral("centering-view-scaled"));
+
+    // Refused scales leave it as it is; back to 1 draws at full size.
+    centering->setScale(QSizeF(0, 2));
+    EXPECT_EQ(centering->scale(), QSizeF(2, 2));
+    centering->setScale(QSizeF(1, 1));
+    EXPECT_EQ(redArea(), QRect(100, 100, 300, 200));
+}
+
+// Records where the content is pressed.
+struct PressRecorder : QObject
+{
+    std::vector<QPointF> presses;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            presses.push_back(static_cast<QMouseEvent *>(event)->position());
+        return false;
+    }
+};
+
+TEST_F(CenteringViewTest, ScaledContentIsClickedWhereItIsDrawn)
+{
+    PressRecorder recorder;
+    content->installEventFilter(&recorder);
+    centering->setScale(QSizeF(2, 2));
+    // Drawn at half size from (175, 150): a click 30 right and 20 down of
+    // that lands at (60, 40) in the content.
+    QTest::mouseClick(centering, Qt::LeftButton, {}, QPoint(205, 170));
+    ASSERT_EQ(recorder.presses.size(), 1u);
+    EXPECT_EQ(recorder.presses.front(), QPointF(60, 40));
+    // Beside the drawn content: nothing, though the content is that large.
+    QTest::mouseClick(centering, Qt::LeftButton, {}, QPoint(400, 300));
+    EXPECT_EQ(recorder.presses.size(), 1u);
+
+    // Unscaled, the content takes its clicks itself.
+    centering->setScale(QSizeF(1, 1));
+    EXPECT_FALSE(content->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(recorder.presses.size(), 2u);
+}
+
+TEST_F(CenteringViewTest, OnlyTheCurrentContentIsFollowed)
+{
+    auto *replacement = new QWidget(centering);
+    replacement->resize(100, 50);
+    centering->setViewToCenter(replacement);
+    EXPECT_EQ(replacement->pos(), QPoint(200, 175));
+    content->resize(900, 900);
+    EXPECT_EQ(centering->size(), QSize(500, 400));
+    EXPECT_EQ(replacement->pos(), QPoint(200, 175));
+    replacement->resize(100, 100);
+    EXPECT_EQ(replacement->pos(), QPoint(200, 150));
+}
+
+TEST_F(CenteringViewTest, TheBackgroundIsTheVisibleAreasOrWhite)
+{
+    QPalette palette = area.viewport()->palette();
+    palette.setColor(area.viewport()->backgroundRole(), QColor(10, 20, 30));
+    area.viewport()->setPalette(palette);
+    EXPECT_EQ(centering->backgroundColor(), QColor(10, 20, 30));
+    EXPECT_EQ(centering->grab().toImage().pixelColor(5, 5), QColor(10, 20, 30));
+    QVTMCenteringView alone;
+    EXPECT_EQ(alone.backgroundColor(), QColor(Qt::white));
+}
+
+} // namespace

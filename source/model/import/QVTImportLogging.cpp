@@ -1,0 +1,3 @@
+#include "QVTImportLogging.h"
+
+Q_LOGGING_CATEGORY(qvtImportLog, "mirvo.import", QtInfoMsg)

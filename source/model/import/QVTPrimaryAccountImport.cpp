@@ -1,0 +1,475 @@
+#include "QVTPrimaryAccountImport.h"
+
+#include "QVTImportDictionaryKeys.h"
+#include "QVTImportLogging.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCategory.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTSecurity.h"
+#include "primary/QVTTransaction.h"
+#include "primary/QVTTransactionType.h"
+
+#include "base/QVTFAssertionHandler.h"
+#include "predicate/KeyValueCoding.h"
+#include "store/FetchRequest.h"
+#include "store/ManagedObjectContext.h"
+
+using mirvo::Decimal;
+using mirvo::Error;
+using mirvo::ManagedObject;
+
+namespace QVTImportValues {
+
+std::optional<Decimal> decimalValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    Decimal number;
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        number = value.value<Decimal>();
+    else if (value.metaType() == QMetaType::fromType<QString>())
+        number = Decimal::fromString(value.toString().trimmed());
+    else
+        number = Decimal::fromString(value.toString());
+    if (number.isNaN())
+        return std::nullopt;
+    return number;
+}
+
+Decimal amountValue(const QVariant &value)
+{
+    return decimalValue(value).value_or(Decimal(0));
+}
+
+} // namespace QVTImportValues
+
+namespace QVTPrimaryAccountImportDetail {
+
+const QString kSellType = QStringLiteral("Sell");
+const QString kSplitType = QStringLiteral("Split");
+const QString kDepositType = QStringLiteral("Deposit");
+const QString kWithdrawalType = QStringLiteral("Withdrawal");
+const QString kMoveSharesType = QStringLiteral("Move Shares");
+
+QString typeIdentifier(const QVTTransaction *transaction)
+{
+    const QVTTransactionType *type = transaction ? transaction->transactionType() : nullptr;
+    return type ? type->identifier() : QString();
+}
+
+bool hasValue(const QVariantMap &dictionary, const QString &key)
+{
+    const QVariant value = dictionary.value(key);
+    return value.isValid() && !value.isNull();
+}
+
+QString errorText(const Error &error)
+{
+    return error.localizedDescription();
+}
+
+// A category or account of that name, for the single-category road.
+QVTAccount *resolveCategory(QVTPrimaryAccount &account, const QString &name, QVTImportCachedAccounts &cache)
+{
+    if (QVTAccount *cached = cache.accountForName(name))
+        return cached;
+    QVTAccountsPackage *package = account.accountsPackage();
+    QVTAccount *result = package ? package->primaryAccountForName(name) : nullptr;
+    Error error;
+    if (!result)
+        result = QVTPrimaryAccountImport::categoryForBaseName(account, name, &error, &cache);
+    if (!result)
+        qCInfo(qvtImportLog).noquote()
+            << QStringLiteral("Couldn't make category for name %1 error is %2").arg(name, errorText(error));
+    cache.cacheAccount(name, result);
+    return result;
+}
+
+// The same for a split, which tries a category first.
+QVTAccount *resolveSplitCategory(QVTPrimaryAccount &account, const QString &name, QVTImportCachedAccounts &cache)
+{
+    if (QVTAccount *cached = cache.accountForName(name))
+        return cached;
+    QVTAccountsPackage *package = account.accountsPackage();
+    if (!package || name.isEmpty())
+        return nullptr;
+    QVTAccount *result = package->categoryForFullName(name);
+    if (!result)
+        result = package->primaryAccountForName(name);
+    Error error;
+    if (!result)
+        result = QVTPrimaryAccountImport::categoryForBaseName(account, name, &error, &cache);
+    if (!result)
+        qCInfo(qvtImportLog).noquote()
+            << QStringLiteral("Couldn't make category for name %1 error is %2").arg(name, errorText(error));
+    cache.cacheAccount(name, result);
+    return result;
+}
+
+void applyTransferInfo(QVTAccountsPackage *package, const QVariantMap &info, QVTLineItem *lineItem)
+{
+    QVTTransaction *transaction = lineItem->transaction();
+    if (info.value(QVTImportKey::transactionTypeName).toString() == kMoveSharesType) {
+        if (QVTTransactionType *type = package->transactionTypeForIdentifier(kMoveSharesType))
+            transaction->setTransactionType(type);
+    }
+    const QString securityName = info.value(QVTImportKey::securityName).toString();
+    if (!securityName.isEmpty()) {
+        QVTSecurity *security = package->securityWithName(securityName);
+        Error error;
+        if (security && lineItem->validateSecurity(security, &error))
+            lineItem->setSecurity(security);
+        else
+            qCInfo(qvtImportLog).noquote()
+                << QStringLiteral("error setting security on split. error is %1").arg(errorText(error));
+    }
+    lineItem->setSecurityShares(QVTImportValues::decimalValue(info.value(QVTImportKey::numberOfShares)));
+    lineItem->setSecurityCommission(QVTImportValues::decimalValue(info.value(QVTImportKey::commission)));
+    if (hasValue(info, QVTImportKey::price))
+        lineItem->setSecurityPricePerShare(QVTImportValues::decimalValue(info.value(QVTImportKey::price)));
+}
+
+// The shares of the security the account holds in its other line items.
+Decimal sharesHeldElsewhere(QVTPrimaryAccount &account, const QVTSecurity *security, const QVTLineItem *except)
+{
+    Decimal held(0);
+    mirvo::ManagedObjectContext *context = account.managedObjectContext();
+    if (!context || !security)
+        return held;
+    const mirvo::FetchRequest request(
+        QStringLiteral("LineItem"),
+        mirvo::Predicate::parse(QStringLiteral("account == %@ AND security == %@"),
+                                {mirvo::ObjectReference::toVariant(&account),
+                                 mirvo::ObjectReference::toVariant(security)}));
+    Error error;
+    for (ManagedObject *object : context->executeFetchRequest(request, &error)) {
+        const auto *lineItem = dynamic_cast<const QVTLineItem *>(object);
+        if (lineItem && lineItem != except)
+            held = held + lineItem->securityShares().value_or(Decimal(0));
+    }
+    return held;
+}
+
+const QString kImportAttributesEntity = QStringLiteral("AccountImportAttributes");
+const QString kOFXSettingsEntity = QStringLiteral("OFXSettings");
+const QString kAccountIDKey = QStringLiteral("accountID");
+
+ManagedObject *recordForAccount(const QVTPrimaryAccount &account, const QString &entity)
+{
+    mirvo::ManagedObjectContext *context = account.managedObjectContext();
+    const QString accountID = account.uniqueID();
+    if (!context || accountID.isEmpty())
+        return nullptr;
+    mirvo::FetchRequest request(entity, mirvo::Predicate::parse(QStringLiteral("accountID == %@"), {accountID}));
+    request.fetchLimit = 1;
+    Error error;
+    const QList<ManagedObject *> records = context->executeFetchRequest(request, &error);
+    return records.isEmpty() ? nullptr : records.first();
+}
+
+void replaceRecordForAccount(QVTPrimaryAccount &account, const QString &entity, ManagedObject *record)
+{
+    mirvo::ManagedObjectContext *context = account.managedObjectContext();
+    if (!context)
+        return;
+    if (ManagedObject *present = recordForAccount(account, entity); present && present != record)
+        context->deleteObject(present);
+    if (record)
+        record->setStringValue(kAccountIDKey, account.uniqueID());
+}
+
+} // namespace QVTPrimaryAccountImportDetail
+
+namespace QVTPrimaryAccountImport {
+
+using namespace QVTPrimaryAccountImportDetail;
+
+QVTLineItem *insertNewTransactionFromImportDictionary(QVTPrimaryAccount &account, const QVariantMap &dictionary,
+                                                      QVTImportCachedAccounts &cachedAccounts)
+{
+    QVTAccountsPackage *package = account.accountsPackage();
+    if (!package || !account.managedObjectContext())
+        return nullptr;
+
+    const QDateTime date = dictionary.value(QVTImportKey::date).toDateTime();
+    QVTLineItem *root = account.insertNewTransaction(date.isValid() ? date : QDateTime::currentDateTimeUtc());
+    if (!root)
+        return nullptr;
+    QVTTransaction *transaction = root->transaction();
+
+    transaction->setTitle(dictionary.value(QVTImportKey::payee).toString());
+    transaction->setNote(dictionary.value(QVTImportKey::memo).toString());
+    root->setCleared(true);
+
+    if (hasValue(dictionary, QVTImportKey::checkNumber)) {
+        bool readable = false;
+        const qint64 number = dictionary.value(QVTImportKey::checkNumber).toLongLong(&readable);
+        if (readable && number != 0)
+            transaction->setCheckNumber(number);
+    }
+
+    const QString typeName = dictionary.value(QVTImportKey::transactionTypeName).toString();
+    bool typeWasSet = false;
+    if (QVTTransactionType *type = package->transactionTypeForIdentifier(typeName)) {
+        transaction->setTransactionType(type);
+        typeWasSet = true;
+    } else {
+        qCDebug(qvtImportLog).noquote() << QStringLiteral("didn't get a transaction type for identifier %1").arg(typeName);
+    }
+
+    transaction->beginEditing();
+
+    const Decimal amount = QVTImportValues::amountValue(dictionary.value(QVTImportKey::amount));
+    if (root->canVaryTransactionAmount())
+        root->setTransactionAmount(amount, Decimal(1), std::nullopt);
+
+    const QVariantList splits = dictionary.value(QVTImportKey::splits).toList();
+    if (!splits.isEmpty()) {
+        // A type a split's transfer carried ("Move Shares") counts as set,
+        // so the fallback by sign below does not undo it.
+        const QVTTransactionType *typeBefore = transaction->transactionType();
+        lineItemsForImportSplits(account, splits, root, cachedAccounts);
+        typeWasSet = typeWasSet || transaction->transactionType() != typeBefore;
+    } else {
+        const QString categoryName = dictionary.value(QVTImportKey::category).toString();
+        QVTAccount *counterAccount = categoryName.isEmpty() ? nullptr
+                                                            : resolveCategory(account, categoryName, cachedAccounts);
+        const QList<QVTLineItem *> siblings = root->orderedSiblingLineItems();
+        if (siblings.size() >= 2)
+            QVTFAssertionHandler::customHandler()->handleFailure(
+                QStringLiteral("siblings.size() < 2"), QStringLiteral("we should only have a total of 2 line items"));
+        if (!siblings.isEmpty()) {
+            QVTLineItem *otherSide = siblings.last();
+            otherSide->setTransactionAmount(-amount, Decimal(1), std::nullopt);
+            if (counterAccount && counterAccount != &account)
+                otherSide->setAccount(counterAccount);
+        }
+    }
+
+    if (account.supportsSecurityLineItems())
+        processSecurityInfoForImportDict(account, dictionary, root);
+
+    for (QVTLineItem *lineItem : transaction->orderedLineItems())
+        lineItem->setCleared(true);
+
+    if (root->security()) {
+        if (dictionary.value(QVTImportKey::OFXReinvestment).toBool()) {
+            root->setSecurityDistribution(3);
+            root->setSecurityIncome(amount);
+        }
+        if (hasValue(dictionary, QVTImportKey::securityDistribution))
+            root->setSecurityDistribution(dictionary.value(QVTImportKey::securityDistribution).toInt());
+    } else if (!typeWasSet) {
+        const bool outflow = root->accountAmount() < Decimal(0);
+        if (QVTTransactionType *type = package->transactionTypeForIdentifier(outflow ? kWithdrawalType : kDepositType))
+            transaction->setTransactionType(type);
+    }
+
+    transaction->endEditing();
+    return root;
+}
+
+QList<QVTLineItem *> lineItemsForImportSplits(QVTPrimaryAccount &account, const QVariantList &splits,
+                                              QVTLineItem *rootLineItem, QVTImportCachedAccounts &cachedAccounts)
+{
+    QList<QVTLineItem *> lineItems;
+    QVTAccountsPackage *package = account.accountsPackage();
+    if (!rootLineItem || !package)
+        return lineItems;
+    QVTTransaction *transaction = rootLineItem->transaction();
+    const qsizetype count = splits.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QVariantMap split = splits.at(i).toMap();
+        QVTLineItem *lineItem = nullptr;
+        if (count > 1 && i == 0) {
+            const QList<QVTLineItem *> siblings = rootLineItem->orderedSiblingLineItems();
+            lineItem = siblings.isEmpty() ? nullptr : siblings.last();
+        }
+        if (!lineItem)
+            lineItem = transaction->insertNewLineItem();
+        if (!lineItem)
+            continue;
+
+        const QVariant amountValue = split.value(QVTImportKey::amount);
+        if (amountValue.isValid() && !amountValue.isNull())
+            lineItem->setTransactionAmount(-QVTImportValues::amountValue(amountValue), Decimal(1), std::nullopt);
+        else
+            qCInfo(qvtImportLog) << "Got nil amount for split from imported file";
+
+        const QString name = split.value(QVTImportKey::category).toString();
+        QVTAccount *splitAccount = resolveSplitCategory(account, name, cachedAccounts);
+        if (splitAccount && splitAccount != &account)
+            lineItem->setAccount(splitAccount);
+
+        lineItem->setMemo(split.value(QVTImportKey::memo).toString());
+
+        const QVariantMap transferInfo = split.value(QVTImportKey::transferInfo).toMap();
+        if (!transferInfo.isEmpty())
+            applyTransferInfo(package, transferInfo, lineItem);
+
+        lineItems.append(lineItem);
+    }
+    return lineItems;
+}
+
+void processSecurityInfoForImportDict(QVTPrimaryAccount &account, const QVariantMap &dictionary,
+                                      QVTLineItem *lineItem)
+{
+    QVTAccountsPackage *package = account.accountsPackage();
+    if (!lineItem || !package)
+        return;
+    QVTTransaction *transaction = lineItem->transaction();
+    const QString type = typeIdentifier(transaction);
+
+    const QString symbol = dictionary.value(QVTImportKey::symbol).toString();
+    QVTSecurity *security = symbol.isEmpty()
+                                ? package->securityWithName(dictionary.value(QVTImportKey::securityName).toString())
+                                : package->securityWithSymbol(symbol);
+    Error error;
+    if (security) {
+        if (lineItem->validateSecurity(security, &error))
+            lineItem->setSecurity(security);
+        else
+            qCInfo(qvtImportLog).noquote()
+                << QStringLiteral("error setting security. error is %1").arg(errorText(error));
+    }
+
+    std::optional<Decimal> commission = QVTImportValues::decimalValue(dictionary.value(QVTImportKey::commission));
+    error = Error();
+    if (lineItem->validateSecurityCommission(&commission, &error))
+        lineItem->setSecurityCommission(commission);
+    else
+        qCInfo(qvtImportLog).noquote()
+            << QStringLiteral("had error setting commission. error is %1").arg(errorText(error));
+
+    std::optional<Decimal> shares = QVTImportValues::decimalValue(dictionary.value(QVTImportKey::numberOfShares));
+    if (shares && type == kSellType && *shares > Decimal(0))
+        shares = -*shares;
+    error = Error();
+    if (lineItem->validateSecurityShares(&shares, &error))
+        lineItem->setSecurityShares(shares);
+    else
+        qCInfo(qvtImportLog).noquote() << QStringLiteral("had error setting shares. error is %1").arg(errorText(error));
+
+    if (dictionary.value(QVTImportKey::calculateStockSplitQuantity).toBool() && type == kSplitType) {
+        const Decimal ratio =
+            QVTImportValues::amountValue(dictionary.value(QVTImportKey::numberOfShares)) / Decimal(10) - Decimal(1);
+        std::optional<Decimal> splitShares = sharesHeldElsewhere(account, lineItem->security(), lineItem) * ratio;
+        error = Error();
+        if (lineItem->validateSecurityShares(&splitShares, &error))
+            lineItem->setSecurityShares(splitShares);
+        else
+            qCInfo(qvtImportLog).noquote()
+                << QStringLiteral("had error setting split shares. error is %1").arg(errorText(error));
+    }
+
+    lineItem->setSecurityPricePerShare(QVTImportValues::decimalValue(dictionary.value(QVTImportKey::price)));
+
+    if (lineItem->security()) {
+        error = Error();
+        if (!lineItem->validateSecurity(lineItem->security(), &error)) {
+            qCInfo(qvtImportLog).noquote() << QStringLiteral("Potential security error %1").arg(errorText(error));
+            if (!lineItem->securityShares() && !lineItem->securityPricePerShare() && type == kDepositType)
+                lineItem->setSecurity(nullptr);
+            error = Error();
+            if (lineItem->security() && !lineItem->validateSecurity(lineItem->security(), &error))
+                qCInfo(qvtImportLog).noquote() << QStringLiteral("Possible additional error %1").arg(errorText(error));
+        }
+    }
+
+    const QVTTransactionType *transactionType = transaction->transactionType();
+    const qint32 distribution = lineItem->securityDistribution();
+    if (transactionType && transactionType->canReinvestSecurityValue() && distribution != 0 && distribution != 3
+        && lineItem->securityAmount() == Decimal(0) && hasValue(dictionary, QVTImportKey::amount))
+        lineItem->setSecurityIncome(QVTImportValues::amountValue(dictionary.value(QVTImportKey::amount)));
+
+    if (type == kSplitType) {
+        lineItem->setSecurityPricePerShare(Decimal(0));
+        lineItem->setAccountAmount(Decimal(0));
+    }
+
+    if (!lineItem->security() && type == kMoveSharesType)
+        qCInfo(qvtImportLog) << "transaction type is move shares, but there is no security.  this is probably in a "
+                                "mutual fund account.";
+
+    if (!symbol.isEmpty())
+        lineItem->setMemo(transaction->note() + QLatin1Char(' ') + symbol);
+}
+
+QVTCategory *categoryForBaseName(QVTPrimaryAccount &account, const QString &fullName, Error *error,
+                                 QVTImportCachedAccounts *cachedAccounts)
+{
+    QVTAccountsPackage *package = account.accountsPackage();
+    if (!package)
+        return nullptr;
+    if (QVTCategory *existing = package->categoryForFullName(fullName))
+        return existing;
+
+    QVTCategory *parent = nullptr;
+    const QStringList levels = fullName.split(QLatin1Char(':'));
+    for (qsizetype level = 0; level < levels.size(); ++level) {
+        const QString &levelName = levels.at(level);
+        QVTCategory *found = level == 0 ? package->categoryForFullName(levelName)
+                                        : package->categoryForName(levelName, parent);
+        if (found) {
+            parent = found;
+            continue;
+        }
+        Error attemptError;
+        QVTCategory *made = package->insertNewCategory(levelName, parent, &attemptError);
+        // A name refused by a sibling or a source account gets a number; an
+        // empty one would never be accepted, so it stops at the first free
+        // number the same way.
+        for (int suffix = 1; !made && suffix < 10000; ++suffix) {
+            attemptError = Error();
+            made = package->insertNewCategory(QStringLiteral("%1 %2").arg(levelName).arg(suffix), parent,
+                                              &attemptError);
+        }
+        if (error)
+            *error = attemptError;
+        if (!made)
+            return nullptr;
+        made->setDebit(true);
+        if (cachedAccounts)
+            cachedAccounts->noteMadeCategory(made);
+        parent = made;
+    }
+    return parent;
+}
+
+mirvo::ManagedObject *importAttributes(const QVTPrimaryAccount &account)
+{
+    return recordForAccount(account, kImportAttributesEntity);
+}
+
+mirvo::ManagedObject *ofxSettings(const QVTPrimaryAccount &account)
+{
+    return recordForAccount(account, kOFXSettingsEntity);
+}
+
+void setImportAttributes(QVTPrimaryAccount &account, mirvo::ManagedObject *record)
+{
+    replaceRecordForAccount(account, kImportAttributesEntity, record);
+}
+
+void setOfxSettings(QVTPrimaryAccount &account, mirvo::ManagedObject *record)
+{
+    replaceRecordForAccount(account, kOFXSettingsEntity, record);
+}
+
+mirvo::ManagedObject *ofxSettingsByCreatingItIfNecessary(QVTPrimaryAccount &account)
+{
+    if (ManagedObject *present = ofxSettings(account))
+        return present;
+    mirvo::ManagedObjectContext *context = account.managedObjectContext();
+    if (!context)
+        return nullptr;
+    ManagedObject *record = context->insertNewObject(kOFXSettingsEntity);
+    if (record)
+        record->setStringValue(kAccountIDKey, account.uniqueID());
+    return record;
+}
+
+} // namespace QVTPrimaryAccountImport

@@ -1,0 +1,307 @@
+// Transactions made from import dictionaries, on a real document on disk.
+#include "LedgerTestSupport.h"
+
+#include "QVTImportDictionaryKeys.h"
+#include "QVTPrimaryAccountImport.h"
+
+#include "primary/QVTSecurity.h"
+#include "primary/QVTTransactionType.h"
+#include "store/FetchRequest.h"
+
+#include <QLocale>
+
+using mirvo::Decimal;
+namespace K = QVTImportKey;
+
+namespace {
+
+struct ExpectedLine
+{
+    QString account; // full name, empty without account
+    const char *amount;
+};
+
+struct InsertionCase
+{
+    const char *name;
+    QVariantMap item;
+    QString type;
+    std::optional<qint64> checkNumber;
+    QList<ExpectedLine> lines;
+};
+
+class ImportInsertionTest : public LedgerTest
+{
+protected:
+    void SetUp() override
+    {
+        LedgerTest::SetUp();
+        checking = account(QStringLiteral("Checking"));
+        savings = account(QStringLiteral("Savings"), 1);
+        food = category(QStringLiteral("Food"));
+    }
+
+    QVTLineItem *insert(const QVariantMap &item, QVTPrimaryAccount *into = nullptr)
+    {
+        return QVTPrimaryAccountImport::insertNewTransactionFromImportDictionary(into ? *into : *checking, item, cache);
+    }
+
+    QList<QVTCategory *> categoriesNamed(const QString &name)
+    {
+        QList<QVTCategory *> found;
+        mirvo::Error error;
+        const mirvo::FetchRequest request(QStringLiteral("Category"));
+        for (mirvo::ManagedObject *object : context->executeFetchRequest(request, &error))
+            if (auto *c = dynamic_cast<QVTCategory *>(object); c && c->name() == name)
+                found.append(c);
+        return found;
+    }
+
+    QVTPrimaryAccount *checking = nullptr;
+    QVTPrimaryAccount *savings = nullptr;
+    QVTCategory *food = nullptr;
+    QVTImportCachedAccounts cache;
+};
+
+QVariantList splits(std::initializer_list<std::pair<const char *, const char *>> parts)
+{
+    QVariantList list;
+    for (const auto &[category, amount] : parts)
+        list.append(QVariantMap{{K::category, QString::fromLatin1(category)}, {K::amount, QVariant::fromValue(D(amount))}});
+    return list;
+}
+
+TEST_F(ImportInsertionTest, MakesTheTransactionTheItemDescribes)
+{
+    const QString checkingName = QStringLiteral("Checking");
+    const QList<InsertionCase> cases = {
+        {"only an amount", {{K::amount, QVariant::fromValue(D("-100"))}}, QStringLiteral("Withdrawal"), {},
+         {{checkingName, "-100"}, {QString(), "100"}}},
+        {"amount as text", {{K::amount, QStringLiteral("12.50")}}, QStringLiteral("Deposit"), {},
+         {{checkingName, "12.50"}, {QString(), "-12.50"}}},
+        {"unreadable amount", {{K::amount, QStringLiteral("abc")}}, QStringLiteral("Deposit"), {},
+         {{checkingName, "0"}, {QString(), "0"}}},
+        {"not-a-number amount", {{K::amount, QVariant::fromValue(Decimal::notANumber())}}, QStringLiteral("Deposit"),
+         {}, {{checkingName, "0"}, {QString(), "0"}}},
+        {"misspelt type, outflow",
+         {{K::amount, QVariant::fromValue(D("-5"))}, {K::transactionTypeName, QStringLiteral("Withdrawl")}},
+         QStringLiteral("Withdrawal"), {}, {{checkingName, "-5"}, {QString(), "5"}}},
+        {"misspelt type, inflow",
+         {{K::amount, QVariant::fromValue(D("5"))}, {K::transactionTypeName, QStringLiteral("Withdrawl")}},
+         QStringLiteral("Deposit"), {}, {{checkingName, "5"}, {QString(), "-5"}}},
+        {"type matched ignoring case",
+         {{K::amount, QVariant::fromValue(D("-7"))}, {K::transactionTypeName, QStringLiteral("check")},
+          {K::checkNumber, 1042}},
+         QStringLiteral("Check"), 1042, {{checkingName, "-7"}, {QString(), "7"}}},
+        {"check number zero", {{K::amount, QVariant::fromValue(D("-1"))}, {K::checkNumber, 0}},
+         QStringLiteral("Withdrawal"), {}, {{checkingName, "-1"}, {QString(), "1"}}},
+        {"check number null", {{K::amount, QVariant::fromValue(D("-1"))}, {K::checkNumber, QVariant()}},
+         QStringLiteral("Withdrawal"), {}, {{checkingName, "-1"}, {QString(), "1"}}},
+        {"category", {{K::amount, QVariant::fromValue(D("-20"))}, {K::category, QStringLiteral("food")}},
+         QStringLiteral("Withdrawal"), {}, {{checkingName, "-20"}, {QStringLiteral("Food"), "20"}}},
+        {"empty splits use the category",
+         {{K::amount, QVariant::fromValue(D("-20"))}, {K::category, QStringLiteral("Food")}, {K::splits, QVariantList()}},
+         QStringLiteral("Withdrawal"), {}, {{checkingName, "-20"}, {QStringLiteral("Food"), "20"}}},
+        {"transfer to another account",
+         {{K::amount, QVariant::fromValue(D("-30"))}, {K::category, QStringLiteral("Savings")}},
+         QStringLiteral("Withdrawal"), {}, {{checkingName, "-30"}, {QStringLiteral("Savings"), "30"}}},
+        {"the importing account itself",
+         {{K::amount, QVariant::fromValue(D("-30"))}, {K::category, QStringLiteral("Checking")}},
+         QStringLiteral("Withdrawal"), {}, {{checkingName, "-30"}, {QString(), "30"}}},
+        {"one split",
+         {{K::amount, QVariant::fromValue(D("-50"))}, {K::category, QStringLiteral("Savings")},
+          {K::splits, splits({{"Food", "-50"}})}},
+         QStringLiteral("Withdrawal"), {}, {{checkingName, "-50"}, {QString(), "0"}, {QStringLiteral("Food"), "50"}}},
+        {"two splits",
+         {{K::amount, QVariant::fromValue(D("100"))}, {K::splits, splits({{"Food", "60"}, {"Savings", "40"}})}},
+         QStringLiteral("Deposit"), {}, {{checkingName, "100"}, {QStringLiteral("Food"), "-60"}, {QStringLiteral("Savings"), "-40"}}},
+    };
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    for (const InsertionCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QVTLineItem *root = insert(c.item);
+        ASSERT_TRUE(root);
+        QVTTransaction *transaction = root->transaction();
+        ASSERT_TRUE(transaction->transactionType());
+        EXPECT_EQ(transaction->transactionType()->identifier(), c.type);
+        EXPECT_EQ(transaction->checkNumber(), c.checkNumber);
+        EXPECT_TRUE(transaction->title().isEmpty());
+        const QList<QVTLineItem *> lines = transaction->orderedLineItems();
+        ASSERT_EQ(lines.size(), c.lines.size());
+        EXPECT_EQ(lines.first(), root);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(lines[i]->account() ? lines[i]->account()->fullName() : QString(), c.lines[i].account);
+            EXPECT_EQ(lines[i]->transactionAmount(), D(c.lines[i].amount));
+            EXPECT_EQ(lines[i]->cleared(), std::optional<bool>(true));
+        }
+        EXPECT_TRUE(transaction->isTransactionBalanced());
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(ImportInsertionTest, TakesDateTitleAndNoteAndDatesMissingOnesNow)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    QVTLineItem *undated = insert({{K::amount, QVariant::fromValue(D("1"))}});
+    EXPECT_GE(undated->transaction()->date(), before);
+    EXPECT_LE(undated->transaction()->date(), QDateTime::currentDateTimeUtc().addSecs(1));
+
+    QVTLineItem *dated = insert({{K::date, dayAt(2024, 3, 15)},
+                                 {K::payee, QStringLiteral("Grocer")},
+                                 {K::memo, QStringLiteral("weekly")},
+                                 {K::amount, QVariant::fromValue(D("-3"))},
+                                 {QStringLiteral("someReaderKey"), QStringLiteral("ignored")}});
+    EXPECT_EQ(dated->transaction()->date(), dayAt(2024, 3, 15));
+    EXPECT_EQ(dated->transaction()->title(), QStringLiteral("Grocer"));
+    EXPECT_EQ(dated->transaction()->note(), QStringLiteral("weekly"));
+}
+
+TEST_F(ImportInsertionTest, MakesMissingCategoriesOnceForTheBatch)
+{
+    const QVariantMap item{{K::amount, QVariant::fromValue(D("-80"))}, {K::category, QStringLiteral("Travel:Hotel")}};
+    QVTLineItem *first = insert(item);
+    QVTLineItem *second = insert(item);
+
+    const QList<QVTCategory *> travel = categoriesNamed(QStringLiteral("Travel"));
+    const QList<QVTCategory *> hotel = categoriesNamed(QStringLiteral("Hotel"));
+    ASSERT_EQ(travel.size(), 1);
+    ASSERT_EQ(hotel.size(), 1);
+    EXPECT_EQ(travel.first()->parentCategory(), nullptr);
+    EXPECT_EQ(hotel.first()->parentCategory(), travel.first());
+    EXPECT_TRUE(travel.first()->debit());
+    EXPECT_TRUE(hotel.first()->debit());
+    EXPECT_EQ(first->orderedSiblingLineItems().last()->account(), hotel.first());
+    EXPECT_EQ(second->orderedSiblingLineItems().last()->account(), hotel.first());
+    EXPECT_EQ(cache.madeCategories(), (QList<QVTCategory *>{travel.first(), hotel.first()}));
+}
+
+TEST_F(ImportInsertionTest, FindsExistingLevelsAndNumbersNamesTakenByAccounts)
+{
+    QVTImportCachedAccounts batch;
+    mirvo::Error error;
+    QVTCategory *dining = QVTPrimaryAccountImport::categoryForBaseName(*checking, QStringLiteral("FOOD:Dining"), &error, &batch);
+    ASSERT_TRUE(dining);
+    EXPECT_EQ(dining->parentCategory(), food);
+    EXPECT_FALSE(error);
+
+    // "Savings" is a source account's name, so the category takes a number.
+    QVTCategory *numbered = QVTPrimaryAccountImport::categoryForBaseName(*checking, QStringLiteral("Savings:Interest"), &error, &batch);
+    ASSERT_TRUE(numbered);
+    ASSERT_TRUE(numbered->parentCategory());
+    EXPECT_EQ(numbered->parentCategory()->name(), QStringLiteral("Savings 1"));
+    EXPECT_EQ(numbered->fullName(), QStringLiteral("Savings 1:Interest"));
+    EXPECT_EQ(batch.madeCategories().size(), 3);
+}
+
+class ImportInvestmentTest : public ImportInsertionTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportInsertionTest::SetUp();
+        brokerage = account(QStringLiteral("Brokerage"), 4);
+        mirvo::Error error;
+        acme = package->insertNewSecurity(QStringLiteral("Acme Corp"), QStringLiteral("ACME"), usd, &error);
+        ASSERT_TRUE(acme) << error.localizedDescription().toStdString();
+    }
+
+    QVTLineItem *trade(const char *type, const char *shares, QVariantMap extra = {})
+    {
+        extra.insert(K::transactionTypeName, QString::fromLatin1(type));
+        extra.insert(K::symbol, QStringLiteral("ACME"));
+        extra.insert(K::numberOfShares, QVariant::fromValue(D(shares)));
+        if (!extra.contains(K::price))
+            extra.insert(K::price, QVariant::fromValue(D("1")));
+        return insert(extra, brokerage);
+    }
+
+    QVTPrimaryAccount *brokerage = nullptr;
+    QVTSecurity *acme = nullptr;
+};
+
+TEST_F(ImportInvestmentTest, SellsStoreNegativeShares)
+{
+    for (const char *shares : {"10", "-10"}) {
+        SCOPED_TRACE(shares);
+        QVTLineItem *root = trade("Sell", shares, {{K::amount, QVariant::fromValue(D("10"))}});
+        EXPECT_EQ(root->security(), acme);
+        EXPECT_EQ(root->securityShares(), std::optional<Decimal>(D("-10")));
+    }
+}
+
+TEST_F(ImportInvestmentTest, StockSplitsScaleTheSharesHeldElsewhere)
+{
+    trade("Buy", "100", {{K::amount, QVariant::fromValue(D("-100"))}});
+    for (const auto &[ratio, made] : {std::pair{"20", "100"}, std::pair{"15", "50"}}) {
+        SCOPED_TRACE(ratio);
+        QVTImportCachedAccounts batch;
+        const QVariantMap item{{K::transactionTypeName, QStringLiteral("Split")},
+                               {K::symbol, QStringLiteral("ACME")},
+                               {K::numberOfShares, QVariant::fromValue(D(ratio))},
+                               {K::calculateStockSplitQuantity, true}};
+        QVTLineItem *root = QVTPrimaryAccountImport::insertNewTransactionFromImportDictionary(*brokerage, item, batch);
+        EXPECT_EQ(root->securityShares(), std::optional<Decimal>(D(made)));
+        // Undo this split so the next case sees 100 shares held.
+        package->deleteTransaction(root->transaction());
+    }
+}
+
+TEST_F(ImportInvestmentTest, AppendsTheSymbolToTheMemoAndKeepsTheDefaultType)
+{
+    QVTLineItem *withNote = trade("Buy", "5", {{K::memo, QStringLiteral("monthly")}, {K::amount, QVariant::fromValue(D("-5"))}});
+    EXPECT_EQ(withNote->memo(), QStringLiteral("monthly ACME"));
+
+    const QVariantMap untyped{{K::symbol, QStringLiteral("ACME")},
+                              {K::numberOfShares, QVariant::fromValue(D("2"))},
+                              {K::price, QVariant::fromValue(D("3"))},
+                              {K::amount, QVariant::fromValue(D("-6"))}};
+    QVTLineItem *root = insert(untyped, brokerage);
+    EXPECT_EQ(root->memo(), QStringLiteral(" ACME"));
+    ASSERT_TRUE(root->transaction()->transactionType());
+    // With a security the account's own default (Buy) stays.
+    EXPECT_EQ(root->transaction()->transactionType()->identifier(), QStringLiteral("Buy"));
+}
+
+TEST_F(ImportInvestmentTest, OnlyMoveSharesInTransferInfoSetsTheType)
+{
+    for (const auto &[infoType, expected] :
+         {std::pair{"Move Shares", "Move Shares"}, std::pair{"Sell", "Withdrawal"}}) {
+        SCOPED_TRACE(infoType);
+        const QVariantMap info{{K::transactionTypeName, QString::fromLatin1(infoType)},
+                               {K::securityName, QStringLiteral("Acme Corp")},
+                               {K::numberOfShares, QVariant::fromValue(D("4"))}};
+        QVariantList parts = splits({{"Food", "-12"}});
+        QVariantMap split = parts.first().toMap();
+        split.insert(K::transferInfo, info);
+        parts[0] = split;
+        QVTLineItem *root = insert({{K::amount, QVariant::fromValue(D("-12"))}, {K::splits, parts}});
+        EXPECT_EQ(root->transaction()->transactionType()->identifier(), QString::fromLatin1(expected));
+    }
+}
+
+TEST_F(ImportInsertionTest, SettingsRecordsAreReplacedAndDeletedPerAccount)
+{
+    using namespace QVTPrimaryAccountImport;
+    EXPECT_EQ(importAttributes(*checking), nullptr);
+    mirvo::ManagedObject *first = context->insertNewObject(QStringLiteral("AccountImportAttributes"));
+    setImportAttributes(*checking, first);
+    EXPECT_EQ(importAttributes(*checking), first);
+    EXPECT_EQ(importAttributes(*savings), nullptr);
+
+    mirvo::ManagedObject *second = context->insertNewObject(QStringLiteral("AccountImportAttributes"));
+    setImportAttributes(*checking, second);
+    EXPECT_EQ(importAttributes(*checking), second);
+    EXPECT_TRUE(first->isDeleted());
+
+    setImportAttributes(*checking, nullptr);
+    EXPECT_EQ(importAttributes(*checking), nullptr);
+
+    mirvo::ManagedObject *ofx = ofxSettingsByCreatingItIfNecessary(*savings);
+    ASSERT_TRUE(ofx);
+    EXPECT_EQ(ofx->stringValue(QStringLiteral("accountID")), savings->uniqueID());
+    EXPECT_EQ(ofxSettingsByCreatingItIfNecessary(*savings), ofx);
+    EXPECT_EQ(ofxSettings(*savings), ofx);
+}
+
+} // namespace
