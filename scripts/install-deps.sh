@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev libplist-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   libsecret-1-dev libsecret-tools gnome-keyring dbus apache2-bin apache2-utils
   libavahi-client-dev avahi-daemon iproute2
   libssl-dev

@@ -7,6 +7,8 @@ target_sources(mirvo_accountview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterCommands.h ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterContextMenu.h ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterContextMenu.cpp
 )
+# Its action names and helpers are file-local twins of the account commands'.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/QVTRegisterCommands.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 mirvo_add_test(accountview_commands_tests WIDGETS_MAIN
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/RowsTestSupport.h

@@ -18,7 +18,7 @@ namespace {
 using T = AttributeType;
 
 template <typename C>
-void registerClass(ObjectModel &m, const char *entity)
+void registerBudgetClass(ObjectModel &m, const char *entity)
 {
     m.registerClass(QString::fromLatin1(entity), [] { return std::make_unique<C>(); });
 }
@@ -106,10 +106,10 @@ void qvtDeclareBudgetEntities(ObjectModel &m)
 
 void qvtRegisterBudgetClasses(ObjectModel &m)
 {
-    registerClass<QVTBudget>(m, "Budget");
-    registerClass<QVTBudgetSnapshot>(m, "BudgetSnapshot");
-    registerClass<QVTBudgetItem>(m, "BudgetItem");
-    registerClass<QVTBudgetAccount>(m, "BudgetAccount");
-    registerClass<QVTBudgetCashFlowTransaction>(m, "BudgetCashFlowTransaction");
-    registerClass<QVTBudgetCashFlow>(m, "BudgetCashFlow");
+    registerBudgetClass<QVTBudget>(m, "Budget");
+    registerBudgetClass<QVTBudgetSnapshot>(m, "BudgetSnapshot");
+    registerBudgetClass<QVTBudgetItem>(m, "BudgetItem");
+    registerBudgetClass<QVTBudgetAccount>(m, "BudgetAccount");
+    registerBudgetClass<QVTBudgetCashFlowTransaction>(m, "BudgetCashFlowTransaction");
+    registerBudgetClass<QVTBudgetCashFlow>(m, "BudgetCashFlow");
 }

@@ -11,7 +11,7 @@
 using namespace mirvo;
 
 namespace {
-constexpr qint32 kGroupType = 6;
+constexpr qint32 kGroupAccountType = 6;
 }
 
 QList<QVTPrimaryAccount *> QVTGroupAccount::orderedChildAccounts() const
@@ -117,7 +117,7 @@ QVTGroupAccount *QVTGroupAccount::insertNewGroupAccount(const QString &name, Man
                                                             error);
     if (!group)
         return nullptr;
-    group->setAccountType(kGroupType);
+    group->setAccountType(kGroupAccountType);
     group->setCurrency(nullptr);
     group->markAsCreated();
     group->moveToGroupAccount(nullptr, kAppendIndex);

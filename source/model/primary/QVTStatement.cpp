@@ -18,7 +18,7 @@ using namespace mirvo;
 
 namespace {
 
-Decimal roundedSum(const Decimal &a, const Decimal &b)
+Decimal roundedStatementSum(const Decimal &a, const Decimal &b)
 {
     const Decimal sum = QVTCurrency::add(a, b).value_or(a);
     return QVTCurrency::round(sum).value_or(sum);
@@ -106,7 +106,7 @@ Decimal QVTStatement::totalInStatement() const
 {
     Decimal sum(0);
     for (const QVTLineItem *lineItem : lineItems())
-        sum = roundedSum(sum, lineItem->accountAmount());
+        sum = roundedStatementSum(sum, lineItem->accountAmount());
     return sum;
 }
 

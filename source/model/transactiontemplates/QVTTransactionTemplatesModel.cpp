@@ -15,7 +15,7 @@ namespace {
 using T = AttributeType;
 
 template <typename C>
-void registerClass(ObjectModel &m, const char *entity)
+void registerTemplateClass(ObjectModel &m, const char *entity)
 {
     m.registerClass(QString::fromLatin1(entity), [] { return std::make_unique<C>(); });
 }
@@ -77,10 +77,10 @@ void qvtDeclareTransactionTemplateEntities(ObjectModel &m)
 
 void qvtRegisterTransactionTemplateClasses(ObjectModel &m)
 {
-    registerClass<QVTTransactionTemplate>(m, "TransactionTemplate");
-    registerClass<QVTLineItemTemplate>(m, "LineItemTemplate");
-    registerClass<QVTMatchTemplate>(m, "MatchTemplate");
-    registerClass<QVTScheduleMatchTemplate>(m, "ScheduleMatchTemplate");
-    registerClass<QVTImportMatchTemplate>(m, "ImportMatchTemplate");
-    registerClass<QVTPayeeMatchTemplate>(m, "PayeeMatchTemplate");
+    registerTemplateClass<QVTTransactionTemplate>(m, "TransactionTemplate");
+    registerTemplateClass<QVTLineItemTemplate>(m, "LineItemTemplate");
+    registerTemplateClass<QVTMatchTemplate>(m, "MatchTemplate");
+    registerTemplateClass<QVTScheduleMatchTemplate>(m, "ScheduleMatchTemplate");
+    registerTemplateClass<QVTImportMatchTemplate>(m, "ImportMatchTemplate");
+    registerTemplateClass<QVTPayeeMatchTemplate>(m, "PayeeMatchTemplate");
 }

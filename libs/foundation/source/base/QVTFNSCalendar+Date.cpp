@@ -14,7 +14,7 @@ using mirvo::DateComponents;
 namespace {
 
 // Every failed check of this file goes through the shared assertion handler.
-void reportFailure(const Calendar &calendar, const char *method, const char *file, int line,
+void reportDateFailure(const Calendar &calendar, const char *method, const char *file, int line,
                    const QString &description)
 {
     QVTFAssertionHandler::customHandler()->handleFailureInMethod(QString::fromLatin1(method), &calendar,
@@ -93,7 +93,7 @@ qint64 qvtfIntervalInCalendarUnit(const Calendar &calendar, CalendarUnit unit, c
         return end - start;
     }
     if (!isComponentUnit(unit)) {
-        reportFailure(calendar, "qvtfIntervalInCalendarUnit", __FILE__, __LINE__,
+        reportDateFailure(calendar, "qvtfIntervalInCalendarUnit", __FILE__, __LINE__,
                       QStringLiteral("Unhandled Calendar Unit: %1").arg(mirvo::calendarUnitValue(unit)));
         return 0;
     }
@@ -114,7 +114,7 @@ QDateTime qvtfDateByAddingInterval(const Calendar &calendar, qint64 count, Calen
     } else if (isComponentUnit(unit)) {
         step.setValue(unit, count);
     } else {
-        reportFailure(calendar, "qvtfDateByAddingInterval", __FILE__, __LINE__,
+        reportDateFailure(calendar, "qvtfDateByAddingInterval", __FILE__, __LINE__,
                       QStringLiteral("Unhandled Calendar Unit: %1").arg(mirvo::calendarUnitValue(unit)));
         return date;
     }
@@ -142,13 +142,13 @@ QList<QDateTime> qvtfDatesAtInterval(const Calendar &calendar, qint64 stepCount,
 {
     constexpr const char *method = "qvtfDatesAtInterval";
     if (!firstDate.isValid() || !secondDate.isValid()) {
-        reportFailure(calendar, method, __FILE__, __LINE__,
+        reportDateFailure(calendar, method, __FILE__, __LINE__,
                       QStringLiteral("Valid boundary dates must be provided to compute dates in specified range"));
         return {};
     }
     // A step of 0 would never reach the far boundary.
     if (stepCount < 1) {
-        reportFailure(calendar, method, __FILE__, __LINE__, QStringLiteral("The step count must be 1 or more"));
+        reportDateFailure(calendar, method, __FILE__, __LINE__, QStringLiteral("The step count must be 1 or more"));
         return {};
     }
 
@@ -162,7 +162,7 @@ QList<QDateTime> qvtfDatesAtInterval(const Calendar &calendar, qint64 stepCount,
     if (unit == CalendarUnit::Quarter || isComponentUnit(unit)) {
         const qint64 units = qvtfIntervalInCalendarUnit(calendar, unit, start, end);
         if (units / stepCount > kQVTFMaximumDatesAtInterval || -units / stepCount > kQVTFMaximumDatesAtInterval) {
-            reportFailure(calendar, method, __FILE__, __LINE__, QStringLiteral("Too many dates in the specified range"));
+            reportDateFailure(calendar, method, __FILE__, __LINE__, QStringLiteral("Too many dates in the specified range"));
             return {};
         }
     }
@@ -186,7 +186,7 @@ QList<QDateTime> qvtfDatesAtInterval(const Calendar &calendar, qint64 stepCount,
         if (!date.isValid() || (backwards ? date >= previous : date <= previous))
             break;
         if (dates.size() >= kQVTFMaximumDatesAtInterval) {
-            reportFailure(calendar, method, __FILE__, __LINE__, QStringLiteral("Too many dates in the specified range"));
+            reportDateFailure(calendar, method, __FILE__, __LINE__, QStringLiteral("Too many dates in the specified range"));
             return {};
         }
         dates.append(date);

@@ -39,7 +39,7 @@ struct SecretValueDeleter
     void operator()(SecretValue *value) const { secret_value_unref(value); }
 };
 
-void setStatus(int *status, int value)
+void setBackendStatus(int *status, int value)
 {
     if (status)
         *status = value;
@@ -89,7 +89,7 @@ GObjectPtr<SecretService> service(int *status)
     GObjectPtr<SecretService> result(
         secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error.out()));
     if (!result)
-        setStatus(status, error.code() ? error.code() : -1);
+        setBackendStatus(status, error.code() ? error.code() : -1);
     return result;
 }
 
@@ -99,7 +99,7 @@ GObjectPtr<SecretItem> itemForRef(SecretService *service, const QVTFKeychainItem
     GObjectPtr<SecretItem> item(secret_item_new_for_dbus_path_sync(service, ref.id.toUtf8().constData(),
                                                                    SECRET_ITEM_NONE, nullptr, error.out()));
     if (!item)
-        setStatus(status, error.code() ? error.code() : -1);
+        setBackendStatus(status, error.code() ? error.code() : -1);
     return item;
 }
 
@@ -117,7 +117,7 @@ bool QVTFSecretServiceKeychainBackend::search(QVTFKeychainItemClass itemClass,
     GList *found = secret_service_search_sync(secretService.get(), schemaFor(itemClass), table.get(),
                                               SECRET_SEARCH_ALL, nullptr, error.out());
     if (error.error) {
-        setStatus(status, error.code());
+        setBackendStatus(status, error.code());
         g_list_free_full(found, g_object_unref);
         return false;
     }
@@ -129,7 +129,7 @@ bool QVTFSecretServiceKeychainBackend::search(QVTFKeychainItemClass itemClass,
     g_list_free_full(found, g_object_unref);
     if (items)
         *items = refs;
-    setStatus(status, 0);
+    setBackendStatus(status, 0);
     return true;
 }
 
@@ -143,7 +143,7 @@ bool QVTFSecretServiceKeychainBackend::add(QVTFKeychainItemClass itemClass, cons
     GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
         secretService.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, error.out()));
     if (!collection) {
-        setStatus(status, error.code() ? error.code() : -1);
+        setBackendStatus(status, error.code() ? error.code() : -1);
         return false;
     }
     const auto table = attributeTable(attributes);
@@ -153,10 +153,10 @@ bool QVTFSecretServiceKeychainBackend::add(QVTFKeychainItemClass itemClass, cons
                                                         label.toUtf8().constData(), value.get(),
                                                         SECRET_ITEM_CREATE_NONE, nullptr, error.out()));
     if (!item) {
-        setStatus(status, error.code() ? error.code() : -1);
+        setBackendStatus(status, error.code() ? error.code() : -1);
         return false;
     }
-    setStatus(status, 0);
+    setBackendStatus(status, 0);
     return true;
 }
 
@@ -173,10 +173,10 @@ bool QVTFSecretServiceKeychainBackend::replaceSecret(const QVTFKeychainItemRef &
         secret_value_new(secret.constData(), secret.size(), "text/plain"));
     GErrorHolder error;
     if (!secret_item_set_secret_sync(item.get(), value.get(), nullptr, error.out())) {
-        setStatus(status, error.code() ? error.code() : -1);
+        setBackendStatus(status, error.code() ? error.code() : -1);
         return false;
     }
-    setStatus(status, 0);
+    setBackendStatus(status, 0);
     return true;
 }
 
@@ -190,20 +190,20 @@ bool QVTFSecretServiceKeychainBackend::readSecret(const QVTFKeychainItemRef &ref
         return false;
     GErrorHolder error;
     if (!secret_item_load_secret_sync(item.get(), nullptr, error.out())) {
-        setStatus(status, error.code() ? error.code() : -1);
+        setBackendStatus(status, error.code() ? error.code() : -1);
         return false;
     }
     std::unique_ptr<SecretValue, SecretValueDeleter> value(secret_item_get_secret(item.get()));
     if (!value) {
         // A locked item answers without its secret.
-        setStatus(status, -1);
+        setBackendStatus(status, -1);
         return false;
     }
     gsize length = 0;
     const gchar *bytes = secret_value_get(value.get(), &length);
     if (secret)
         *secret = QByteArray(bytes, qsizetype(length));
-    setStatus(status, 0);
+    setBackendStatus(status, 0);
     return true;
 }
 
@@ -217,9 +217,9 @@ bool QVTFSecretServiceKeychainBackend::remove(const QVTFKeychainItemRef &ref, in
         return false;
     GErrorHolder error;
     if (!secret_item_delete_sync(item.get(), nullptr, error.out())) {
-        setStatus(status, error.code() ? error.code() : -1);
+        setBackendStatus(status, error.code() ? error.code() : -1);
         return false;
     }
-    setStatus(status, 0);
+    setBackendStatus(status, 0);
     return true;
 }
