@@ -1,0 +1,5 @@
+# The kit's last pieces: the income level cell, the reverse grey box and the
+# fixed-size reflection view.
+target_sources(mirvo_uikit PRIVATE
+  source/controls/IncomeLevelIndicatorCell.h source/controls/IncomeLevelIndicatorCell.cpp
+)
