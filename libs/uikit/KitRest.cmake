@@ -2,4 +2,5 @@
 # fixed-size reflection view.
 target_sources(mirvo_uikit PRIVATE
   source/controls/IncomeLevelIndicatorCell.h source/controls/IncomeLevelIndicatorCell.cpp
+  source/views/QVTReverseGrayBackgroundBox.h source/views/QVTReverseGrayBackgroundBox.cpp
 )
