@@ -3,4 +3,5 @@
 target_sources(mirvo_uikit PRIVATE
   source/controls/IncomeLevelIndicatorCell.h source/controls/IncomeLevelIndicatorCell.cpp
   source/views/QVTReverseGrayBackgroundBox.h source/views/QVTReverseGrayBackgroundBox.cpp
+  source/images/QVTFixedSizeReflectionImageView.h source/images/QVTFixedSizeReflectionImageView.cpp
 )
