@@ -2,7 +2,6 @@
 # caution bar, metal slider, metal header, level indicator, gradient boxes.
 target_sources(mirvo_uikit PRIVATE
   source/support/QVTMNamedImage.h source/support/QVTMNamedImage.cpp
-  source/support/QVTMUnflippedGeometry.h
   source/views/QVTGrayBackgroundBox.h source/views/QVTGrayBackgroundBox.cpp
   source/views/QVTDarkGrayBackgroundBox.h source/views/QVTDarkGrayBackgroundBox.cpp
   source/controls/ExpenseLevelIndicatorCell.h source/controls/ExpenseLevelIndicatorCell.cpp

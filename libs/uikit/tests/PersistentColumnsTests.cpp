@@ -1,6 +1,8 @@
 // Column layouts that tables and outlines keep in the user defaults.
 #include "KitCTestSupport.h"
 
+#include "additions/QVTColor.h"
+
 #include "support/QVTMBeep.h"
 #include "tables/PersistentColumnsOutlineView.h"
 #include "tables/PersistentColumnsTableView.h"
@@ -310,6 +312,34 @@ TEST_F(PersistentColumnsViews, OutlineTintsRowsWithTheDelegatesColourUnlessHidde
     defaults().setBool(true, QStringLiteral("hideCategoryBackgroundColors"));
     const QColor plain = sampleNearRight();
     EXPECT_LT(plain.blue() - plain.red(), 20);
+}
+
+TEST_F(PersistentColumnsViews, OutlineTintRunsFromTheRowColourToItsShadedVariant)
+{
+    const QColor rowColor = QColor::fromRgbF(0.5f, 0.5f, 0.5f);
+    const QColor shaded = QVTColor::colorByLightening(rowColor);
+    const auto model = kitcColumnsModel({"name"}, 1);
+    PersistentColumnsOutlineView view;
+    setUp(view, model.get(), QStringLiteral("Shaded"));
+    view.setBackgroundColorForRow([&](const QModelIndex &) { return rowColor; });
+    view.awakeFromNib();
+    view.show();
+    const QRect row = view.visualRect(model->index(0, 0));
+    ASSERT_GT(row.height(), 4);
+    const QImage image = view.viewport()->grab().toImage();
+    // Clear of the rounded corners and the text; pixel centres lie half a
+    // pixel inside the row's edges.
+    const int x = row.right() - 10;
+    const auto expectGradientAt = [&](int y) {
+        const double t = (row.top() + row.height() - (y + 0.5)) / row.height();
+        const QColor actual = image.pixelColor(x, y);
+        EXPECT_NEAR(actual.redF(), rowColor.redF() + t * (shaded.redF() - rowColor.redF()), 0.02) << y;
+        EXPECT_NEAR(actual.greenF(), rowColor.greenF() + t * (shaded.greenF() - rowColor.greenF()), 0.02) << y;
+        EXPECT_NEAR(actual.blueF(), rowColor.blueF() + t * (shaded.blueF() - rowColor.blueF()), 0.02) << y;
+    };
+    expectGradientAt(row.top());
+    expectGradientAt(row.center().y());
+    expectGradientAt(row.bottom());
 }
 
 // Counts the paint events a widget gets.

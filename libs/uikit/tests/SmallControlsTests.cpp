@@ -158,15 +158,23 @@ TEST(IncomeLevelIndicatorTest, levelsAreSinglePrecisionFractionsOfTheMaximum)
 
 TEST(IncomeLevelIndicatorTest, fullerIsBetterAndClicksChangeNothing)
 {
-    const QColor low = IncomeLevelIndicator::levelColor(40, 180, 100);
-    const QColor middle = IncomeLevelIndicator::levelColor(150, 180, 100);
-    const QColor high = IncomeLevelIndicator::levelColor(190, 180, 100);
+    // The bar as drawn, sampled just inside its left end.
+    const auto barColor = [](double value) {
+        IncomeLevelIndicator indicator;
+        indicator.resize(120, 16);
+        indicator.setMaxValue(200);
+        indicator.setDoubleValue(value);
+        return indicator.grab().toImage().pixelColor(4, 8);
+    };
+    const QColor low = barColor(40);
+    const QColor middle = barColor(150);
+    const QColor high = barColor(190);
     EXPECT_GT(low.red(), low.green());
     EXPECT_GT(high.green(), high.red());
     EXPECT_NE(middle, low);
     EXPECT_NE(middle, high);
-    // Expense order (critical above warning) runs the other way.
-    EXPECT_EQ(IncomeLevelIndicator::levelColor(190, 150, 180), low);
+    // At the maximum it is the plain full bar, not the expense cell's check.
+    EXPECT_EQ(barColor(200), high);
 
     IncomeLevelIndicator indicator;
     indicator.resize(120, 16);

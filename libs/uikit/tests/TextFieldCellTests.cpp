@@ -2,7 +2,7 @@
 // highlighted entry.
 #include "cells/QVTMTextFieldCell.h"
 #include "controls/QVTMComboBox.h"
-#include "support/QVTMUnflippedGeometry.h"
+#include "support/QVTMFlippedGeometry.h"
 
 #include "UiKitTestSupport.h"
 
@@ -89,7 +89,7 @@ TEST(TextFieldCell, SelectedTextStyleByFocusAndSourceList)
         EXPECT_EQ(style.shadow, c.shadow) << label;
     }
     // One point left and one point down, as (-1, -1) with y counted upwards.
-    EXPECT_EQ(QVTMSelectionTextStyle::shadowOffset(), qvtmOffsetFromUnflipped(QPointF(-1, -1)));
+    EXPECT_EQ(QVTMSelectionTextStyle::shadowOffset(), qvtmFlippedOffset(QPointF(-1, -1)));
 }
 
 TEST(TextFieldCell, UnfocusedSourceListDrawsWhiteTextOrdinaryListDoesNot)

@@ -13,8 +13,9 @@ void ExpenseLevelIndicator::setDoubleValue(double value)
     m_cell.setDoubleValue(value);
     const double maximum = m_cell.maxValue();
     if (value == maximum) {
-        m_cell.setWarningValue(kIncomeWarningIndicatorValue * maximum);
-        m_cell.setCriticalValue(kIncomeCriticalIndicatorValue * maximum);
+        const auto [warning, critical] = qvtmIncomeLevels(maximum);
+        m_cell.setWarningValue(warning);
+        m_cell.setCriticalValue(critical);
     }
     update();
 }

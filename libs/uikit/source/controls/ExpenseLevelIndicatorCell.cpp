@@ -18,7 +18,7 @@ ExpenseLevelIndicatorCell::ExpenseLevelIndicatorCell(QObject *parent)
 
 std::pair<double, double> ExpenseLevelIndicatorCell::levelsForValue(double, double maximum) const
 {
-    return {kExpenseWarningIndicatorValue * maximum, kExpenseCriticalIndicatorValue * maximum};
+    return qvtmExpenseLevels(maximum);
 }
 
 void ExpenseLevelIndicatorCell::setDoubleValue(double value)
@@ -29,7 +29,7 @@ void ExpenseLevelIndicatorCell::setDoubleValue(double value)
 
 void ExpenseLevelIndicatorCell::setMaxValue(double maxValue)
 {
-    m_maxValue = maxValue == 0 ? 0.001 : maxValue;
+    m_maxValue = storedMaximum(maxValue);
 }
 
 bool ExpenseLevelIndicatorCell::isFull(double value, double maximum)
@@ -88,9 +88,7 @@ void ExpenseLevelIndicatorCell::paint(QPainter *painter, const QStyleOptionViewI
 
     const double value = index.data(Qt::DisplayRole).toDouble();
     const QVariant rowMaximum = index.data(MaxValueRole);
-    double maximum = rowMaximum.isValid() ? rowMaximum.toDouble() : m_maxValue;
-    if (maximum == 0)
-        maximum = 0.001;
+    const double maximum = storedMaximum(rowMaximum.isValid() ? rowMaximum.toDouble() : m_maxValue);
     const auto [warning, critical] = levelsForValue(value, maximum);
     draw(*painter, QRectF(opt.rect).adjusted(2, 2, -2, -2), value, maximum, warning, critical);
 }
@@ -104,6 +102,12 @@ void ExpenseLevelIndicatorCell::draw(QPainter &painter, const QRectF &frame, dou
         painter.drawPixmap(checkMarkRect(frame, m_checkMark.width()), m_checkMark, QRectF(m_checkMark.rect()));
         return;
     }
+    drawBar(painter, frame, value, maximum, warning, critical);
+}
+
+void ExpenseLevelIndicatorCell::drawBar(QPainter &painter, const QRectF &frame, double value, double maximum,
+                                        double warning, double critical)
+{
     const QRectF bezel = frame.adjusted(0.5, 0.5, -0.5, -0.5);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

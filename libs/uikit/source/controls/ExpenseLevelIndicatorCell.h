@@ -17,6 +17,18 @@ inline constexpr float kExpenseCriticalIndicatorValue = 1.0f;
 inline constexpr float kIncomeWarningIndicatorValue = 0.9f;
 inline constexpr float kIncomeCriticalIndicatorValue = 0.5f;
 
+// The warning and critical levels for a maximum. The income levels put the
+// critical level below the warning one: a fuller bar is the better one.
+inline std::pair<double, double> qvtmExpenseLevels(double maximum)
+{
+    return {kExpenseWarningIndicatorValue * maximum, kExpenseCriticalIndicatorValue * maximum};
+}
+
+inline std::pair<double, double> qvtmIncomeLevels(double maximum)
+{
+    return {kIncomeWarningIndicatorValue * maximum, kIncomeCriticalIndicatorValue * maximum};
+}
+
 // How far an amount has used up a limit: a bar that turns to the warning
 // colour at three quarters of the maximum and to the critical colour at the
 // maximum; a value that has reached the maximum (to the cent) shows a green
@@ -42,6 +54,7 @@ public:
     double maxValue() const { return m_maxValue; }
     // A maximum of exactly 0 is kept as 0.001, so the bar never divides by 0.
     void setMaxValue(double maxValue);
+    static double storedMaximum(double maxValue) { return maxValue == 0 ? 0.001 : maxValue; }
     double warningValue() const { return m_warningValue; }
     void setWarningValue(double value) { m_warningValue = value; }
     double criticalValue() const { return m_criticalValue; }
@@ -60,6 +73,10 @@ public:
     static QRectF checkMarkRect(const QRectF &frame, qreal imageWidth);
 
     void drawWithFrame(QPainter &painter, const QRectF &frame) const;
+    // The plain bar, filled to the value's share of the maximum in the
+    // levels' colour: what every level indicator of the kit draws.
+    static void drawBar(QPainter &painter, const QRectF &frame, double value, double maximum, double warning,
+                        double critical);
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:

@@ -1,22 +1,18 @@
 #pragma once
 
-#include <QColor>
 #include <QWidget>
 
 // A level bar for income against a goal: the warning level sits at 0.9 and
 // the critical level at 0.5 of the maximum, so the critical level lies
-// below the warning one and a fuller bar is the better one (red while
-// under the critical level, yellow under the warning level, green above).
+// below the warning one and a fuller bar is the better one (red up to the
+// critical level, yellow up to the warning level, green above). It draws
+// the kit's plain level bar, without the expense cell's check mark.
 // Clicks change nothing.
 class IncomeLevelIndicator : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Single precision, widened when multiplied: 0.9 × 200 is just under 180.
-    static constexpr float kIncomeWarningIndicatorValue = 0.9f;
-    static constexpr float kIncomeCriticalIndicatorValue = 0.5f;
-
     explicit IncomeLevelIndicator(QWidget *parent = nullptr);
 
     double doubleValue() const { return m_value; }
@@ -27,10 +23,6 @@ public:
     void setMaxValue(double maximum);
     double warningValue() const { return m_warning; }
     double criticalValue() const { return m_critical; }
-
-    // The bar's colour for a value against the two levels; with the critical
-    // level below the warning one the order of the colours is reversed.
-    static QColor levelColor(double value, double warning, double critical);
 
     QSize sizeHint() const override { return QSize(120, 16); }
 

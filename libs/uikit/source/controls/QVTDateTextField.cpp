@@ -1,7 +1,7 @@
 #include "controls/QVTDateTextField.h"
 
 #include "popup/QVTMPopupWindow.h"
-#include "support/QVTMUnflippedGeometry.h"
+#include "support/QVTMFlippedGeometry.h"
 
 #include "calendar/DateComponents.h"
 #include "store/ManagedObject.h"
@@ -187,7 +187,7 @@ QPointF QVTDateTextField::popupAttachmentPoint(bool above) const
     // Half way along the field's bottom edge, or along its top edge, with y
     // counted from the bottom.
     const QPointF unflipped(width() / 2.0, above ? height() : 0);
-    return qvtmFromUnflipped(unflipped, height());
+    return qvtmFlippedPoint(unflipped, height());
 }
 
 QVTMPopupWindow *QVTDateTextField::popupWindow()

@@ -73,15 +73,18 @@ QRectF qvtmReflectedImageTargetRect(const QVTMSizedImage &picture, const QRectF 
     return target;
 }
 
-bool QVTMLazyReflection::prepare(QImage &displayed)
+bool QVTMLazyReflection::prepare(QImage &displayed, const QSize &fitSize)
 {
     if (m_updatedImage && displayed.cacheKey() == m_reflection.image.cacheKey())
         return false;
     bool made = false;
     if (!displayed.isNull()) {
         m_original = displayed;
-        const QImage reflection = QVTMNSImage_Reflection::qvtmReflectedImage(displayed, reflectionPosition, true);
-        m_reflection = QVTMNSImage_Reflection::qvtmCombineImage(displayed, reflection);
+        const QImage picture = fitSize.isEmpty()
+                                   ? displayed
+                                   : displayed.scaled(fitSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QImage reflection = QVTMNSImage_Reflection::qvtmReflectedImage(picture, reflectionPosition, true);
+        m_reflection = QVTMNSImage_Reflection::qvtmCombineImage(picture, reflection);
         displayed = m_reflection.image;
         made = true;
     }

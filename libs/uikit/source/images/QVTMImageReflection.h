@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
 
 // A picture together with the size it is drawn at, which may differ from
@@ -48,8 +49,10 @@ public:
     bool updatedImage() const { return m_updatedImage; }
 
     // Makes the combined picture from `displayed` when needed and answers
-    // whether it did; `displayed` then is the combined picture.
-    bool prepare(QImage &displayed);
+    // whether it did; `displayed` then is the combined picture. With a
+    // `fitSize` the picture is first scaled, in its proportions, to fit it;
+    // `originalImage` stays the image as it was given.
+    bool prepare(QImage &displayed, const QSize &fitSize = QSize());
 
     const QVTMSizedImage &reflectionImage() const { return m_reflection; }
     const QImage &originalImage() const { return m_original; }

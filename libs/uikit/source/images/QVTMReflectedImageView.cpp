@@ -37,7 +37,7 @@ void QVTMReflectedImageView::deleteImage()
 
 void QVTMReflectedImageView::paintEvent(QPaintEvent *)
 {
-    m_reflection.prepare(m_image);
+    m_reflection.prepare(m_image, reflectionFitSize());
     if (m_image.isNull())
         return;
     QPainter painter(this);

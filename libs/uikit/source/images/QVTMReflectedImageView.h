@@ -35,6 +35,10 @@ public Q_SLOTS:
     void deleteImage();
 
 protected:
+    // The size the image is scaled to before its reflection is added; an
+    // empty size keeps the image's own.
+    virtual QSize reflectionFitSize() const { return QSize(); }
+
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -1,5 +1,7 @@
 #include "printing/PrintInfo.h"
 
+#include "support/QVTMFlippedGeometry.h"
+
 namespace PrintInfoDetail {
 
 // QPageLayout rounds margins it converts to points; these keep fractions.
@@ -73,6 +75,5 @@ bool PrintInfo::setMargins(const QMarginsF &margins)
 
 QRectF PrintInfo::pageRectFromUnflipped(const QRectF &unflipped) const
 {
-    return QRectF(unflipped.x(), paperSize().height() - unflipped.y() - unflipped.height(), unflipped.width(),
-                  unflipped.height());
+    return qvtmFlippedRect(unflipped, paperSize().height());
 }

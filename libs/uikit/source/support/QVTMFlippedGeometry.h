@@ -27,3 +27,10 @@ inline QPolygonF qvtmFlippedPolygon(const QPolygonF &polygon, qreal height)
         flipped.append(qvtmFlippedPoint(point, height));
     return flipped;
 }
+
+// An offset (a shadow's, say) needs no height: it keeps its length and
+// turns its y round.
+inline QPointF qvtmFlippedOffset(const QPointF &offset)
+{
+    return QPointF(offset.x(), -offset.y());
+}

@@ -1,5 +1,6 @@
 #include "tables/PersistentColumnsOutlineView.h"
 
+#include "additions/QVTColor.h"
 #include "support/QVTMBeep.h"
 #include "tables/QVTTableViewInteraction.h"
 
@@ -23,7 +24,6 @@ const QString kHideCategoryBackgroundColorsKey = QStringLiteral("hideCategoryBac
 PersistentColumnsOutlineView::PersistentColumnsOutlineView(QWidget *parent)
     : QVTMOutlineView(parent)
     , m_columns(*header())
-    , m_colorLightening([](const QColor &color) { return color.lighter(140); })
 {
     header()->setSectionsMovable(true);
 }
@@ -107,10 +107,11 @@ void PersistentColumnsOutlineView::drawRow(QPainter *painter, const QStyleOption
             const QRectF rect = option.rect;
             QPainterPath path;
             path.addRoundedRect(rect, 8.0, 8.0);
-            // Upwards, as the row reads: the colour at the bottom, lighter above.
+            // Upwards, as the row reads: the colour at the bottom, its shaded
+            // (darker, bluer) variant above.
             QLinearGradient gradient(rect.bottomLeft(), rect.topLeft());
             gradient.setColorAt(0.0, color);
-            gradient.setColorAt(1.0, m_colorLightening(color));
+            gradient.setColorAt(1.0, QVTColor::colorByLightening(color));
             painter->save();
             painter->setRenderHint(QPainter::Antialiasing);
             painter->fillPath(path, gradient);

@@ -24,7 +24,6 @@ class PersistentColumnsOutlineView : public QVTMOutlineView
 public:
     // A row's background colour, or an invalid colour for none.
     using BackgroundColorForRow = std::function<QColor(const QModelIndex &index)>;
-    using ColorLightening = std::function<QColor(const QColor &color)>;
 
     explicit PersistentColumnsOutlineView(QWidget *parent = nullptr);
     ~PersistentColumnsOutlineView() override;
@@ -41,8 +40,6 @@ public:
 
     // The delegate's optional background colours; empty when it gives none.
     void setBackgroundColorForRow(BackgroundColorForRow delegate) { m_backgroundColorForRow = std::move(delegate); }
-    // How the gradient's second colour is derived from a row's colour.
-    void setColorLightening(ColorLightening lightening) { m_colorLightening = std::move(lightening); }
 
     void awakeFromNib();
     void toggleColumnVisible(QAction *sender);
@@ -63,6 +60,5 @@ private:
     QString m_autosaveName;
     QPointer<QMenu> m_menu;
     BackgroundColorForRow m_backgroundColorForRow;
-    ColorLightening m_colorLightening;
     std::vector<mirvo::ObserverToken> m_observers;
 };

@@ -1,6 +1,6 @@
 #include "views/QVTMetalFrame.h"
 
-#include "support/QVTMUnflippedGeometry.h"
+#include "support/QVTMFlippedGeometry.h"
 
 #include <QPainter>
 
@@ -22,10 +22,9 @@ QPolygonF QVTMetalFrame::highlightPath(const QRectF &bounds)
     // Up the left edge from just below the top, along the bottom, and back
     // up the right edge, with y counted from the bottom; the top stays open.
     const qreal height = bounds.height();
-    return QPolygonF({qvtmFromUnflipped(QPointF(bounds.x(), height - 1), height),
-                      qvtmFromUnflipped(QPointF(bounds.x(), bounds.y()), height),
-                      qvtmFromUnflipped(QPointF(bounds.width(), bounds.y()), height),
-                      qvtmFromUnflipped(QPointF(bounds.width(), height - 1), height)});
+    return qvtmFlippedPolygon(QPolygonF({QPointF(bounds.x(), height - 1), QPointF(bounds.x(), bounds.y()),
+                                         QPointF(bounds.width(), bounds.y()), QPointF(bounds.width(), height - 1)}),
+                              height);
 }
 
 void QVTMetalFrame::paintEvent(QPaintEvent *)

@@ -1,0 +1,6 @@
+#include "images/QVTFixedSizeReflectionImageView.h"
+
+QVTFixedSizeReflectionImageView::QVTFixedSizeReflectionImageView(QWidget *parent)
+    : QVTReflectedImageView(parent)
+{
+}
