@@ -15,8 +15,6 @@ bool replaceAll(QString &text, const QString &before, const QString &after, Qt::
 
 } // namespace ImportDateFormatDescriptionsDetail
 
-using ImportDateFormatDescriptionsDetail::replaceAll;
-
 ImportDateFormatDescriptions::DateWords ImportDateFormatDescriptions::localizedDateWords()
 {
     return [](const QString &key) { return qvtLocalizedString(key); };
@@ -31,18 +29,19 @@ QString ImportDateFormatDescriptions::dateFormatForDateDescription(const QString
 {
     if (description.isNull())
         return {};
+    const auto replace = ImportDateFormatDescriptionsDetail::replaceAll;
     QString format = description;
-    replaceAll(format, words(QStringLiteral("yyyy")), QStringLiteral("yyyy"), Qt::CaseInsensitive);
-    const bool hadTwoLetterDay = replaceAll(format, words(QStringLiteral("dd")), QStringLiteral("d"), Qt::CaseInsensitive);
-    replaceAll(format, words(QStringLiteral("mm")), QStringLiteral("M"), Qt::CaseInsensitive);
-    const bool hadTwoLetterYear = replaceAll(format, words(QStringLiteral("yy")), QStringLiteral("yy"), Qt::CaseInsensitive);
+    replace(format, words(QStringLiteral("yyyy")), QStringLiteral("yyyy"), Qt::CaseInsensitive);
+    const bool hadTwoLetterDay = replace(format, words(QStringLiteral("dd")), QStringLiteral("d"), Qt::CaseInsensitive);
+    replace(format, words(QStringLiteral("mm")), QStringLiteral("M"), Qt::CaseInsensitive);
+    const bool hadTwoLetterYear = replace(format, words(QStringLiteral("yy")), QStringLiteral("yy"), Qt::CaseInsensitive);
     // A lone "m" is a month only when no "dd" said which letters are days.
     if (!hadTwoLetterDay) {
-        replaceAll(format, words(QStringLiteral("d")), QStringLiteral("d"), Qt::CaseInsensitive);
-        replaceAll(format, words(QStringLiteral("m")), QStringLiteral("M"), Qt::CaseInsensitive);
+        replace(format, words(QStringLiteral("d")), QStringLiteral("d"), Qt::CaseInsensitive);
+        replace(format, words(QStringLiteral("m")), QStringLiteral("M"), Qt::CaseInsensitive);
     }
     if (!hadTwoLetterYear)
-        replaceAll(format, words(QStringLiteral("y")), QStringLiteral("y"), Qt::CaseSensitive);
+        replace(format, words(QStringLiteral("y")), QStringLiteral("y"), Qt::CaseSensitive);
     return format;
 }
 
@@ -50,13 +49,14 @@ QString ImportDateFormatDescriptions::dateDescriptionForDateFormat(const QString
 {
     if (format.isNull())
         return {};
+    const auto replace = ImportDateFormatDescriptionsDetail::replaceAll;
     QString description = format;
-    replaceAll(description, QStringLiteral("%Y"), words(QStringLiteral("yyyy")), Qt::CaseSensitive);
-    const bool hadDay = replaceAll(description, QStringLiteral("%d"), words(QStringLiteral("dd")), Qt::CaseInsensitive);
-    replaceAll(description, QStringLiteral("%m"), words(QStringLiteral("mm")), Qt::CaseInsensitive);
+    replace(description, QStringLiteral("%Y"), words(QStringLiteral("yyyy")), Qt::CaseSensitive);
+    const bool hadDay = replace(description, QStringLiteral("%d"), words(QStringLiteral("dd")), Qt::CaseInsensitive);
+    replace(description, QStringLiteral("%m"), words(QStringLiteral("mm")), Qt::CaseInsensitive);
     if (!hadDay)
-        replaceAll(description, QStringLiteral("%e"), words(QStringLiteral("d")), Qt::CaseInsensitive);
-    replaceAll(description, QStringLiteral("%y"), words(QStringLiteral("yy")), Qt::CaseInsensitive);
+        replace(description, QStringLiteral("%e"), words(QStringLiteral("d")), Qt::CaseInsensitive);
+    replace(description, QStringLiteral("%y"), words(QStringLiteral("yy")), Qt::CaseInsensitive);
     return description;
 }
 
