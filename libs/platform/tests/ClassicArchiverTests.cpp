@@ -1,7 +1,6 @@
 #include "archive/ClassicArchiver.h"
 #include "archive/ClassicUnarchiver.h"
 
-#include <QDateTime>
 #include <QVariantList>
 
 #include <gtest/gtest.h>
@@ -37,9 +36,6 @@ TEST(ClassicArchiverTest, WhatItWritesTheReaderGivesBack)
         {"array with repeated strings", strings, strings},
         {"mixed array", QVariantList{QStringLiteral("pw"), 3, QByteArray("z"), QVariantList{1.5}},
          QVariantList{QStringLiteral("pw"), qint64(3), QByteArray("z"), QVariantList{1.5}}},
-        {"dictionary", QVariantMap{{QStringLiteral("separatorString"), QStringLiteral(";")}, {QStringLiteral("n"), 2}},
-         QVariantMap{{QStringLiteral("separatorString"), QStringLiteral(";")}, {QStringLiteral("n"), qint64(2)}}},
-        {"empty dictionary", QVariantMap{}, QVariantMap{}},
         {"nil root", QVariant(), QVariant()},
     };
     for (const auto &c : cases) {
@@ -81,9 +77,9 @@ TEST(ClassicArchiverTest, RefusesWhatTheReaderCannotTake)
         QVariant value;
         int code;
     } cases[] = {
-        {"nil inside a dictionary", QVariantMap{{QStringLiteral("k"), QVariant()}}, ClassicArchiveMalformed},
+        {"dictionary", QVariantMap{{QStringLiteral("k"), 1}}, ClassicArchiveUnsupportedClass},
         {"nil inside an array", QVariantList{QStringLiteral("a"), QVariant()}, ClassicArchiveMalformed},
-        {"unsupported element", QVariantList{QDateTime::currentDateTimeUtc()}, ClassicArchiveUnsupportedClass},
+        {"unsupported element", QVariantList{QVariantMap{}}, ClassicArchiveUnsupportedClass},
         {"integer no double holds", std::numeric_limits<qint64>::max(), ClassicArchiveUnsupportedClass},
         {"one level too deep", QVariantList{deepest}, ClassicArchiveTooDeep},
     };

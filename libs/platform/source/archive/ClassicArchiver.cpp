@@ -37,7 +37,6 @@ constexpr ClassChain kNSValue{"NSValue", 0, &kNSObject};
 constexpr ClassChain kNSNumber{"NSNumber", 0, &kNSValue};
 constexpr ClassChain kNSData{"NSData", 0, &kNSObject};
 constexpr ClassChain kNSArray{"NSArray", 0, &kNSObject};
-constexpr ClassChain kNSDictionary{"NSDictionary", 0, &kNSObject};
 
 class Writer
 {
@@ -154,9 +153,6 @@ private:
         case QMetaType::QStringList:
             writeArray(value.toList(), nesting);
             break;
-        case QMetaType::QVariantMap:
-            writeDictionary(value.toMap(), nesting);
-            break;
         case QMetaType::Bool:
             beginNumber("c");
             writeInteger(value.toBool() ? 1 : 0);
@@ -193,29 +189,6 @@ private:
             }
             writeSharedString("@");
             writeObject(element, nesting + 1);
-            if (!m_error.isNull())
-                return;
-        }
-    }
-
-    void writeDictionary(const QVariantMap &entries, int nesting)
-    {
-        if (nesting >= ClassicArchiver::kMaxNesting) {
-            fail(ClassicArchiveTooDeep, QStringLiteral("The collections nest too deeply for a classic archive"));
-            return;
-        }
-        beginObject(kNSDictionary);
-        writeSharedString("i");
-        writeInteger(entries.size());
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-            if (!it.value().isValid()) {
-                fail(ClassicArchiveMalformed, QStringLiteral("A dictionary cannot hold a nil"));
-                return;
-            }
-            writeSharedString("@");
-            writeObject(it.key(), nesting + 1);
-            writeSharedString("@");
-            writeObject(it.value(), nesting + 1);
             if (!m_error.isNull())
                 return;
         }

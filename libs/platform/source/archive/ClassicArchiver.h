@@ -11,10 +11,10 @@ namespace mirvo {
 // Writes classic (non-keyed, "typed stream") archives of the values that
 // ClassicUnarchiver reads back: strings (NSString), numbers (NSNumber:
 // booleans as a char, integers that fit 32 bits as an int, every other
-// number as a double), data (NSData), arrays of those (NSArray) and maps
-// of them (NSDictionary). A null root writes a nil root.
+// number as a double), data (NSData) and arrays of those (NSArray). A null
+// root writes a nil root.
 //
-// Anything else - dates, decimals, a null inside an array, an
+// Anything else - maps, dates, decimals, a null inside an array, an
 // integer that no double holds exactly, nesting past what the reader takes -
 // fails with an error of kClassicArchiveErrorDomain and an empty result.
 class ClassicArchiver
