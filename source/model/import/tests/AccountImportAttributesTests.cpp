@@ -4,7 +4,6 @@
 
 #include "primary/QVTPrimaryAccount.h"
 
-#include "archive/ClassicArchiver.h"
 #include "archive/KeyedArchiver.h"
 #include "archive/KeyedUnarchiver.h"
 
@@ -15,6 +14,27 @@ namespace {
 const QString kSeparator = QString::fromLatin1(AccountImportAttributes::kSeparatorStringKey);
 const QString kClientUID = QString::fromLatin1(AccountImportAttributes::kClientUIDKey);
 const QString kClientIDRequired = QString::fromLatin1(AccountImportAttributes::kClientIDRequiredKey);
+
+// A classic archive of an NSDictionary of strings, as older documents hold
+// their settings. Object table: 0 the dictionary, 1 NSDictionary, 2 NSObject,
+// 3 the first key, 4 NSString; string table: 0 "@", 1 "NSDictionary",
+// 2 "NSObject", 3 "i", 4 "NSString", 5 "+".
+QByteArray classicStringDictionary(const QList<std::pair<QByteArray, QByteArray>> &entries)
+{
+    QByteArray out = QByteArray("\x04\x0bstreamtyped\x81\xe8\x03\x84\x01@", 19);
+    out += QByteArray("\x84\x84\x84\x0cNSDictionary\x00\x84\x84\x08NSObject\x00\x85", 30);
+    out += QByteArray("\x84\x01i", 3) + char(entries.size());
+    bool first = true;
+    for (const auto &[key, value] : entries) {
+        for (const QByteArray &text : {key, value}) {
+            out += char(0x92); // "@"
+            out += first ? QByteArray("\x84\x84\x84\x08NSString\x01\x94\x84\x01+", 17) : QByteArray("\x84\x96\x97", 3);
+            out += char(text.size()) + text + char(0x86);
+            first = false;
+        }
+    }
+    return out + char(0x86);
+}
 
 class AccountImportAttributesTest : public LedgerTest
 {
@@ -118,9 +138,9 @@ TEST_F(AccountImportAttributesTest, ReadsKeyedAndClassicArchivesAndStartsAfreshF
         bool readable;
     } cases[] = {
         {"keyed", mirvo::KeyedArchiver::archivedDataWithRootObject(present, &archiveError), present, true},
-        {"classic", mirvo::ClassicArchiver::archivedDataWithRootObject(present, &archiveError), present, true},
+        {"classic", classicStringDictionary({{"separatorString", "\t"}, {"clientUID", "U"}}), present, true},
         {"garbage", QByteArray("not an archive"), {}, false},
-        {"truncated classic", mirvo::ClassicArchiver::archivedDataWithRootObject(present, &archiveError).left(20), {}, false},
+        {"truncated classic", classicStringDictionary({{"separatorString", "\t"}}).left(40), {}, false},
         {"keyed array, not a dictionary",
          mirvo::KeyedArchiver::archivedDataWithRootObject(QVariantList{QStringLiteral("x")}, &archiveError), {}, false},
     };
