@@ -1,5 +1,8 @@
 #include "settings/ImportDateFormatDescriptions.h"
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +100,35 @@ TEST(ImportDateFormatDescriptionsTest, StoredFormatSelectsItsEntryElseTheCustomO
             << c.format;
     EXPECT_EQ(Descriptions::indexOfEntryForFormat(titles.mid(0, 4), tags.mid(0, 4), QStringLiteral("yyyy-MM-dd"), english),
               -1);
+}
+
+// The application's string table with the date words of a language whose
+// year word is not y-based.
+class DateWordsTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "Localizable") != 0)
+            return {};
+        static const QHash<QByteArray, QString> words{{"yyyy", QStringLiteral("jjjj")},
+                                                      {"yy", QStringLiteral("jj")},
+                                                      {"y", QStringLiteral("j")}};
+        return words.value(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST(ImportDateFormatDescriptionsTest, LocalizedWordsComeFromTheApplicationsStringTable)
+{
+    EXPECT_EQ(Descriptions::dateDescriptionForDateFormat(QStringLiteral("%d.%m.%Y")), QStringLiteral("dd.mm.yyyy"));
+    DateWordsTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    // Untranslated keys stand for themselves; the year words come from the table.
+    EXPECT_EQ(Descriptions::dateDescriptionForDateFormat(QStringLiteral("%d.%m.%Y")), QStringLiteral("dd.mm.jjjj"));
+    EXPECT_EQ(Descriptions::dateFormatForDateDescription(QStringLiteral("dd.mm.jjjj")), QStringLiteral("d.M.yyyy"));
+    EXPECT_EQ(Descriptions::dateFormatForDateDescription(QStringLiteral("DD/MM/JJ")), QStringLiteral("d/M/yy"));
+    QCoreApplication::removeTranslator(&translator);
 }
 
 } // namespace
