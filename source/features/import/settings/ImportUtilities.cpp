@@ -1,5 +1,7 @@
 #include "settings/ImportUtilities.h"
 
+#include <QComboBox>
+
 ImportUtilities::ImportUtilities(QWidget *parent)
     : QDialog(parent)
 {
@@ -27,4 +29,13 @@ void ImportUtilities::endSheet()
 {
     done(QDialog::Accepted);
     hide();
+}
+
+QString ImportUtilities::dateFormatFromPopup(const QComboBox *popup)
+{
+    if (!popup || popup->currentIndex() < 0)
+        return {};
+    const bool custom = popup->currentData().toInt() == ImportDateFormatDescriptions::kCustomEntryTag;
+    setHideCustomDateFormat(!custom);
+    return custom ? QString() : dateFormatForDateDescription(popup->currentText());
 }

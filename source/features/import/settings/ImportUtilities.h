@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class QComboBox;
 class QVTPrimaryAccount;
 
 // The base of the import windows that run as sheets and read a date format
@@ -34,6 +35,11 @@ public:
     // Stores the sheet's settings in the account's import settings; the
     // subclasses supply it.
     virtual void saveSettings() { }
+
+    // The date pop-up rule of the importer sheets: the custom entry (tag -1)
+    // shows the custom field and gives a null format; any other entry hides
+    // the field and gives the format of its title.
+    QString dateFormatFromPopup(const QComboBox *popup);
 
     static QString dateFormatForDateDescription(const QString &description)
     {

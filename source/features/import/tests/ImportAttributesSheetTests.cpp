@@ -197,6 +197,35 @@ TEST_F(ImportAttributesSheetTest, EndingKeepsOnlineBankingEntriesAndRevertingCle
               QStringLiteral("UID"));
 }
 
+TEST(ImportUtilitiesTest, DatePopupEntriesGiveTheirFormatAndOnlyTheCustomOneShowsTheField)
+{
+    ImportUtilities importer;
+    QComboBox popup;
+    popup.addItem(QStringLiteral("mm/dd/yy"), 0);
+    popup.addItem(QStringLiteral("DD.MM.YYYY"), 1);
+    popup.addItem(QStringLiteral("Custom"), ImportDateFormatDescriptions::kCustomEntryTag);
+    QList<bool> announced;
+    QObject::connect(&importer, &ImportUtilities::hideCustomDateFormatChanged, [&](bool hide) { announced.append(hide); });
+    const struct
+    {
+        int entry;
+        QString format;
+        bool hidden;
+    } cases[] = {
+        {2, QString(), false},
+        {0, QStringLiteral("M/d/yy"), true},
+        {1, QStringLiteral("d.M.yyyy"), true},
+        {2, QString(), false},
+    };
+    for (const auto &c : cases) {
+        popup.setCurrentIndex(c.entry);
+        EXPECT_EQ(importer.dateFormatFromPopup(&popup), c.format) << c.entry;
+        EXPECT_EQ(importer.hideCustomDateFormat(), c.hidden) << c.entry;
+    }
+    // Only changes are announced.
+    EXPECT_EQ(announced, (QList<bool>{true, false}));
+}
+
 TEST(ImportAttributesCommandTest, OpensOnTheSelectedSourceAccountOnlyAndReusesOneSheet)
 {
     TempHome home;
