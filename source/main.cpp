@@ -8,6 +8,7 @@
 
 #include "calculations/QVTCalculationFeaturePackage.h"
 #include "localization/QVTApplicationTranslator.h" // -- interface localisation
+#include "settings/ImportAttributesCommand.h" // -- import settings
 #include "runloop/OperationQueue.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
         return 0;
 
     AppController::initialize();
+    ImportAttributesCommand::installInDocuments(); // -- import settings
     AppController *controller = AppController::sharedAppController();
     QObject::connect(&instance, &QVTSingleInstance::openRequested, controller, [controller](const QStringList &paths) {
         for (const QString &path : paths)

@@ -580,6 +580,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(accounts, "Delete Account…", "deleteSelectedAccounts:");
     add(accounts, "Account Manager…", "showAccountManagerWindow:");
     add(accounts, "Tax Codes", "showTaxItemsWindow:");
+    add(accounts, "Import Settings…", "showImportAttributes:"); // -- import settings
     accounts->addSeparator();
     add(accounts, "Adjust Balance…", "adjustBalance:");
     add(accounts, "Set Up Check Printing…", "showCheckPrintingSetupWindow:");

@@ -671,8 +671,24 @@ const QStringList kDisabledActions = {
 };
 } // namespace
 
+// -- import settings
+namespace AccountsDocumentImportSettings {
+std::function<void(AccountsDocument *)> &showImportAttributesHandler()
+{
+    static std::function<void(AccountsDocument *)> handler;
+    return handler;
+}
+} // namespace AccountsDocumentImportSettings
+
+void AccountsDocument::setShowImportAttributesHandler(std::function<void(AccountsDocument *document)> handler)
+{
+    AccountsDocumentImportSettings::showImportAttributesHandler() = std::move(handler);
+}
+
 bool AccountsDocument::respondsToAction(const QString &action) const
 {
+    if (action == QStringLiteral("showImportAttributes:")) // -- import settings
+        return bool(AccountsDocumentImportSettings::showImportAttributesHandler());
     return action == QStringLiteral("saveDocument:") || action == QStringLiteral("performClose:")
         || action == QStringLiteral("updateCurrencyExchangeRates:") || action == QStringLiteral("showAccountManagerWindow:")
         || action == QStringLiteral("adjustBalance:") || action == QStringLiteral("showTaxItemsWindow:")
@@ -689,6 +705,8 @@ bool AccountsDocument::validateAction(const QString &action, bool)
         return isLoaded();
     if (action == QStringLiteral("adjustBalance:"))
         return isLoaded() && selectedAccount();
+    if (action == QStringLiteral("showImportAttributes:")) // -- import settings
+        return isLoaded();
     if (action == QStringLiteral("undo:") || action == QStringLiteral("redo:")) {
         const mirvo::UndoManager *undo = documentUndoManager();
         return undo && (action == QStringLiteral("undo:") ? undo->canUndo() : undo->canRedo());
@@ -726,6 +744,9 @@ void AccountsDocument::performAction(const QString &action, QObject *)
         adjustBalance();
     } else if (action == QStringLiteral("showTaxItemsWindow:")) {
         showTaxItemsWindow();
+    } else if (action == QStringLiteral("showImportAttributes:")) { // -- import settings
+        if (const auto &handler = AccountsDocumentImportSettings::showImportAttributesHandler())
+            handler(this);
     } else if (action == QStringLiteral("performClose:")) {
         if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
             main->performClose();

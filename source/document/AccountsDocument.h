@@ -141,6 +141,10 @@ public:
                                                       const QString &password) override;
     QVTEnterPasswordWindowController *passwordSheet() const { return m_passwordSheet; }
 
+    // -- import settings: "showImportAttributes:" opens a sheet of the import
+    // feature, a layer above; the feature installs what the command does.
+    static void setShowImportAttributesHandler(std::function<void(AccountsDocument *document)> handler);
+
     // Responder chain: the document's own commands.
     bool respondsToAction(const QString &action) const override;
     bool validateAction(const QString &action, bool toolbar) override;

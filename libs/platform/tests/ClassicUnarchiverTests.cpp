@@ -1,6 +1,7 @@
 #include "archive/ClassicUnarchiver.h"
 
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,24 @@ TEST(ClassicUnarchiverTest, ReadsStringsNumbersDataAndArraysWithSharedReferences
               bytes({0x01, 0x02, 0x03}));
     EXPECT_TRUE(error.isNull());
 
+    // NSMutableDictionary of two strings, the second sharing the class and type of the first.
+    // Object table: 0 the dictionary, 1 NSMutableDictionary, 2 NSDictionary, 3 NSObject, 4 a key, 5 NSString.
+    // String table: 0 "@", 1 "NSMutableDictionary", 2 "NSDictionary", 3 "NSObject", 4 "i", 5 "NSString", 6 "+".
+    const QByteArray dictionary = bytes({0x84, 0x84, 0x84, 0x13}) + text("NSMutableDictionary") + bytes({0x00})
+        + bytes({0x84, 0x84, 0x0c}) + text("NSDictionary") + bytes({0x00})
+        + bytes({0x84, 0x84, 0x08}) + text("NSObject") + bytes({0x00, 0x85})
+        + bytes({0x84, 0x01}) + text("i") + bytes({0x02})
+        + bytes({0x92, 0x84, 0x84, 0x84, 0x08}) + text("NSString") + bytes({0x01, 0x95 /* NSObject */})
+        + bytes({0x84, 0x01}) + text("+") + bytes({0x0f}) + text("separatorString") + bytes({0x86})
+        + bytes({0x92, 0x84, 0x97 /* NSString */, 0x98 /* "+" */, 0x01}) + text(";") + bytes({0x86})
+        + bytes({0x92, 0x84, 0x97, 0x98, 0x09}) + text("clientUID") + bytes({0x86})
+        + bytes({0x92, 0x84, 0x97, 0x98, 0x01}) + text("U") + bytes({0x86})
+        + bytes({0x86});
+    EXPECT_EQ(ClassicUnarchiver::unarchiveObjectWithData(rootObject(dictionary), &error).toMap(),
+              (QVariantMap{{QStringLiteral("separatorString"), QStringLiteral(";")},
+                           {QStringLiteral("clientUID"), QStringLiteral("U")}}));
+    EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+
     // A nil root is no error.
     EXPECT_TRUE(ClassicUnarchiver::unarchiveObjectWithData(rootObject(bytes({0x85})), &error).isNull());
     EXPECT_TRUE(error.isNull());
@@ -114,6 +133,10 @@ TEST(ClassicUnarchiverTest, DamagedOrForeignStreamsFailWithAnError)
         {"trailing bytes", good + bytes({0x00}), ClassicArchiveMalformed},
         {"dangling reference", badReference, ClassicArchiveMalformed},
         {"unsupported class", unknownClass, ClassicArchiveUnsupportedClass},
+        {"dictionary claiming more entries than there are bytes",
+         rootObject(bytes({0x84, 0x84, 0x84, 0x0c}) + text("NSDictionary") + bytes({0x00, 0x84, 0x84, 0x08})
+                    + text("NSObject") + bytes({0x00, 0x85, 0x84, 0x01}) + text("i") + bytes({0x7f, 0x86})),
+         ClassicArchiveMalformed},
     };
     for (const auto &c : cases) {
         Error error;

@@ -15,6 +15,8 @@
 #include "primary/SyncedEntityTracker.h"
 
 #include "transactiontemplates/QVTTransactionTemplatesModel.h"
+// Import settings: the per-account record.
+#include "import/settings/AccountImportAttributes.h"
 // Budgets: their entities and classes.
 #include "budgets/QVTBudgetsModel.h"
 
@@ -193,8 +195,9 @@ void declareFeatureRecords(ObjectModel &m)
     loan.addAttribute(QStringLiteral("nextPaymentDate"), T::Date);
 
     // Records found by the account's unique id.
-    for (const char *name : {"AccountImportAttributes", "OFXSettings", "PrintCheck"})
+    for (const char *name : {"OFXSettings", "PrintCheck"})
         m.addEntity(QString::fromLatin1(name)).addAttribute(QStringLiteral("accountID"), T::String).setIndexed(true);
+    AccountImportAttributes::declareEntity(m); // import settings
 }
 
 template <typename C>
@@ -224,6 +227,7 @@ std::shared_ptr<const ObjectModel> makeModel()
     registerClass<QVTTransactionFileAttachment>(*m, "TransactionFileAttachment");
     registerClass<QVTSecurity>(*m, "Security");
     registerClass<SyncedEntityTracker>(*m, "SyncedEntityTracker");
+    AccountImportAttributes::registerClass(*m); // import settings
     qvtRegisterTransactionTemplateClasses(*m);
     qvtRegisterBudgetClasses(*m); // budgets
     m->setVersionIdentifier(QString::fromLatin1(kQVTAccountsModelVersion));

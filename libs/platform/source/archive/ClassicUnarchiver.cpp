@@ -449,6 +449,30 @@ private:
                 elements.append(readGroup("@", depth).value(0));
             return failed() ? QVariant() : QVariant(elements);
         }
+        if (isKindOf(classIndex, "NSDictionary")) {
+            // A count, then each key followed by its value.
+            const QVariantList countGroup = readGroup("i", depth);
+            if (failed())
+                return {};
+            const qint64 count = countGroup.value(0).toLongLong();
+            if (count < 0 || count > (m_data.size() - m_pos) / 2) {
+                fail(ClassicArchiveMalformed, QStringLiteral("A dictionary claims more entries than the archive holds"));
+                return {};
+            }
+            QVariantMap entries;
+            for (qint64 i = 0; i < count && !failed(); ++i) {
+                const QVariant key = readGroup("@", depth).value(0);
+                const QVariant value = readGroup("@", depth).value(0);
+                if (failed())
+                    break;
+                if (key.metaType().id() != QMetaType::QString) {
+                    fail(ClassicArchiveMalformed, QStringLiteral("A dictionary key is not a string"));
+                    break;
+                }
+                entries.insert(key.toString(), value);
+            }
+            return failed() ? QVariant() : QVariant(entries);
+        }
         fail(ClassicArchiveUnsupportedClass, QStringLiteral("Objects of class %1 are not read from classic archives")
                                                  .arg(QString::fromLatin1(m_table.at(classIndex).classInfo.name)));
         return {};

@@ -19,8 +19,9 @@ enum ClassicArchiveErrorCode {
 // Reads the classic (non-keyed, "typed stream") archives that older
 // documents hold, as far as they need it: the root object of a stream of
 // strings (NSString, NSMutableString), numbers (NSNumber), data (NSData) and
-// arrays of those (NSArray, NSMutableArray), answered as QString, a number,
-// QByteArray and QVariantList. A nil root is a null QVariant without error.
+// arrays and dictionaries of those (NSArray, NSMutableArray, NSDictionary,
+// NSMutableDictionary with string keys), answered as QString, a number,
+// QByteArray, QVariantList and QVariantMap. A nil root is a null QVariant without error.
 //
 // Every length, tag and back-reference is checked against what was read;
 // any other class, a damaged stream or trailing garbage inside a value
