@@ -2,6 +2,7 @@
 
 #include "QVTImportDictionaryKeys.h"
 #include "QVTImportLogging.h"
+#include "settings/AccountImportAttributes.h"
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
@@ -152,7 +153,6 @@ Decimal sharesHeldElsewhere(QVTPrimaryAccount &account, const QVTSecurity *secur
     return held;
 }
 
-const QString kImportAttributesEntity = QStringLiteral("AccountImportAttributes");
 const QString kOFXSettingsEntity = QStringLiteral("OFXSettings");
 const QString kAccountIDKey = QStringLiteral("accountID");
 
@@ -441,7 +441,7 @@ QVTCategory *categoryForBaseName(QVTPrimaryAccount &account, const QString &full
 
 mirvo::ManagedObject *importAttributes(const QVTPrimaryAccount &account)
 {
-    return recordForAccount(account, kImportAttributesEntity);
+    return AccountImportAttributes::recordForAccount(&account);
 }
 
 mirvo::ManagedObject *ofxSettings(const QVTPrimaryAccount &account)
@@ -451,7 +451,7 @@ mirvo::ManagedObject *ofxSettings(const QVTPrimaryAccount &account)
 
 void setImportAttributes(QVTPrimaryAccount &account, mirvo::ManagedObject *record)
 {
-    replaceRecordForAccount(account, kImportAttributesEntity, record);
+    replaceRecordForAccount(account, QString::fromLatin1(AccountImportAttributes::kEntityName), record);
 }
 
 void setOfxSettings(QVTPrimaryAccount &account, mirvo::ManagedObject *record)
