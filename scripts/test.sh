@@ -7,7 +7,14 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRVO_BUILD_TESTS=ON -DMIRVO_BUILD_BENCHMARKS=ON
+# CI never starts a debugger: without debug information every unit compiles
+# about a quarter faster and the ninety test programs link several times
+# faster, at the same optimisation as a local build.
+flags=()
+if [ "${CI:-}" = "true" ]; then
+  flags+=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRVO_BUILD_TESTS=ON -DMIRVO_BUILD_BENCHMARKS=ON "${flags[@]}"
 cmake --build build --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
