@@ -41,6 +41,12 @@ static QByteArray encode(const ProbeResult &result)
         error.insert(QStringLiteral("domain"), result.error.domain());
         error.insert(QStringLiteral("code"), result.error.code());
         error.insert(QStringLiteral("message"), result.error.localizedDescription());
+        // The texts an alert shows below the message, when the error has them.
+        const QVariantMap &info = result.error.userInfo();
+        if (info.contains(QString::fromLatin1(mirvo::kLocalizedFailureReasonErrorKey)))
+            error.insert(QStringLiteral("failureReason"), result.error.localizedFailureReason());
+        if (info.contains(QString::fromLatin1(mirvo::kLocalizedRecoverySuggestionErrorKey)))
+            error.insert(QStringLiteral("recoverySuggestion"), result.error.localizedRecoverySuggestion());
         answer.insert(QStringLiteral("ok"), false);
         answer.insert(QStringLiteral("error"), error);
     }
