@@ -17,6 +17,7 @@ packages=(
   dbus-daemon libglib2.0-bin # -- ipc: a private session bus and gdbus, the other process of the bus tests
   zip unzip openssl # file compression; the update check's test certificates
   qt6-tools-dev qt6-l10n-tools # -- interface localisation: lrelease, lupdate
+  libical-dev python3-icalendar # -- schedules: the calendar store's iCalendar files, and another program reading them
 )
 
 missing=()

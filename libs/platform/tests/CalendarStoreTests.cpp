@@ -1,0 +1,218 @@
+#include "calendarstore/CalendarStore.h"
+#include "defaults/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using mirvo::CalendarEvent;
+using mirvo::CalendarStore;
+using mirvo::Error;
+
+namespace {
+
+class CalendarStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(store.makeCalendar(QStringLiteral("Bills"), nullptr));
+    }
+
+    QString root() const { return m_dir.filePath(QStringLiteral("calendars")); }
+
+    QByteArray fileText(const QString &path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void writeFile(const QString &path, const QByteArray &text) const
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    CalendarEvent rentEvent()
+    {
+        CalendarEvent event = store.event();
+        event.setCalendarTitle(QStringLiteral("Bills"));
+        event.setStartDate(QDate(2025, 3, 5));
+        event.setEndDate(QDate(2025, 3, 5));
+        event.setTitle(QStringLiteral("Rent $1,200.00 Checking"));
+        event.setNotes(QStringLiteral("Flat, 2nd floor; café"));
+        event.setUrl(QUrl::fromLocalFile(QStringLiteral("/home/a/Finance.mirvo?transactiontemplate=42")));
+        return event;
+    }
+
+    QTemporaryDir m_dir;
+    CalendarStore store{m_dir.filePath(QStringLiteral("calendars"))};
+};
+
+QByteArray unfolded(QByteArray text)
+{
+    return text.replace("\r\n ", "").replace("\r\n", "\n");
+}
+
+} // namespace
+
+TEST_F(CalendarStoreTest, SavedEventsAreAllDayICalendarFilesNamedByTheirIdentifier)
+{
+    CalendarEvent event = rentEvent();
+    Error error;
+    ASSERT_TRUE(store.saveEvent(event, &error)) << error.localizedDescription().toStdString();
+    ASSERT_FALSE(QUuid::fromString(event.uid()).isNull());
+
+    const QString path = QDir(root()).filePath(QStringLiteral("Bills/%1.ics").arg(event.uid()));
+    const QByteArray text = unfolded(fileText(path));
+    EXPECT_TRUE(text.contains("BEGIN:VCALENDAR")) << text.constData();
+    EXPECT_TRUE(text.contains("VERSION:2.0"));
+    EXPECT_TRUE(text.contains("UID:" + event.uid().toUtf8()));
+    EXPECT_TRUE(text.contains("DTSTART;VALUE=DATE:20250305"));
+    EXPECT_TRUE(text.contains("DTEND;VALUE=DATE:20250306")); // the day after the last
+    EXPECT_TRUE(text.contains("SUMMARY:Rent $1\\,200.00 Checking"));
+
+    const std::optional<CalendarEvent> read = store.eventWithUID(event.uid());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->calendarTitle(), QStringLiteral("Bills"));
+    EXPECT_EQ(read->startDate(), QDate(2025, 3, 5));
+    EXPECT_EQ(read->endDate(), QDate(2025, 3, 5));
+    EXPECT_TRUE(read->isAllDay());
+    EXPECT_EQ(read->title(), event.title());
+    EXPECT_EQ(read->notes(), event.notes());
+    EXPECT_EQ(read->url(), event.url());
+    EXPECT_TRUE(read->url().toString(QUrl::FullyEncoded).contains(QStringLiteral("%3Ftransactiontemplate=42")));
+    EXPECT_EQ(store.eventsInCalendar(QStringLiteral("Bills")).size(), 1);
+
+    // Saving again rewrites the same file.
+    CalendarEvent moved = *read;
+    moved.setStartDate(QDate(2025, 4, 5));
+    moved.setEndDate(QDate(2025, 4, 5));
+    ASSERT_TRUE(store.saveEvent(moved, nullptr));
+    EXPECT_EQ(QDir(root() + QStringLiteral("/Bills")).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(store.eventWithUID(event.uid())->startDate(), QDate(2025, 4, 5));
+
+    ASSERT_TRUE(store.removeEvent(moved, &error));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(store.eventWithUID(event.uid()));
+    EXPECT_TRUE(store.removeEvent(moved, &error)); // already gone
+}
+
+TEST_F(CalendarStoreTest, CalendarNamesAreFolderNamesAndEventsNeedOne)
+{
+    for (const char *name : {"", ".", "..", "../elsewhere", "a/b"}) {
+        Error error;
+        EXPECT_FALSE(store.makeCalendar(QString::fromLatin1(name), &error)) << name;
+        EXPECT_EQ(error.code(), mirvo::CalendarStoreInvalidCalendarName) << name;
+    }
+    EXPECT_FALSE(QDir(m_dir.filePath(QStringLiteral("elsewhere"))).exists());
+    ASSERT_TRUE(store.makeCalendar(QStringLiteral("Home"), nullptr));
+    EXPECT_EQ(store.calendarTitles(), (QStringList{QStringLiteral("Bills"), QStringLiteral("Home")}));
+
+    CalendarEvent event = rentEvent();
+    event.setCalendarTitle(QStringLiteral("Missing"));
+    Error error;
+    EXPECT_FALSE(store.saveEvent(event, &error));
+    EXPECT_EQ(error.code(), mirvo::CalendarStoreNoSuchCalendar);
+    EXPECT_TRUE(event.uid().isEmpty());
+}
+
+TEST_F(CalendarStoreTest, IdentifiersFromElsewhereNeverNameAFile)
+{
+    // A file outside the calendars that an identifier would reach as a path.
+    writeFile(m_dir.filePath(QStringLiteral("x.ics")),
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:../../x\r\nDTSTART;VALUE=DATE:20250101\r\n"
+              "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    EXPECT_FALSE(store.eventWithUID(QStringLiteral("../x")));
+    EXPECT_FALSE(store.eventWithUID(QStringLiteral("../../x")));
+
+    // Another program's event, with an identifier of its own and a reminder.
+    const QString foreign = QDir(root()).filePath(QStringLiteral("Bills/from-another-program.ics"));
+    writeFile(foreign, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:../../x\r\n"
+                       "DTSTART;VALUE=DATE:20250305\r\nDTEND;VALUE=DATE:20250306\r\nSUMMARY:Rent\r\n"
+                       "X-OTHER-COLOUR:teal\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Rent\r\n"
+                       "TRIGGER:-P1D\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    std::optional<CalendarEvent> event = store.eventWithUID(QStringLiteral("../../x"));
+    ASSERT_TRUE(event);
+    event->setStartDate(QDate(2025, 3, 7));
+    event->setEndDate(QDate(2025, 3, 7));
+    ASSERT_TRUE(store.saveEvent(*event, nullptr));
+
+    const QByteArray text = unfolded(fileText(foreign));
+    EXPECT_TRUE(text.contains("DTSTART;VALUE=DATE:20250307")) << text.constData();
+    EXPECT_TRUE(text.contains("X-OTHER-COLOUR:teal"));
+    EXPECT_TRUE(text.contains("BEGIN:VALARM"));
+    EXPECT_EQ(QDir(root() + QStringLiteral("/Bills")).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.ics")});
+}
+
+TEST_F(CalendarStoreTest, BrokenFilesAreNotEvents)
+{
+    writeFile(QDir(root()).filePath(QStringLiteral("Bills/garbage.ics")), "this is not a calendar\r\n");
+    writeFile(QDir(root()).filePath(QStringLiteral("Bills/empty.ics")), "");
+    CalendarEvent event = rentEvent();
+    ASSERT_TRUE(store.saveEvent(event, nullptr));
+    const QList<CalendarEvent> events = store.eventsInCalendar(QStringLiteral("Bills"));
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.first().uid(), event.uid());
+}
+
+TEST_F(CalendarStoreTest, TheDefaultFolderComesFromTheEnvironmentThenTheDefaults)
+{
+    const QByteArray saved = qgetenv("MIRVO_CALENDAR_STORE");
+    mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    defaults.setPersistentDomainPath(m_dir.filePath(QStringLiteral("defaults.ini")));
+    defaults.setObject(QStringLiteral("/from/defaults"), QStringLiteral("CalendarStoreDirectory"));
+    qputenv("MIRVO_CALENDAR_STORE", "/from/environment");
+    EXPECT_EQ(CalendarStore::defaultRootPath(), QStringLiteral("/from/environment"));
+    qunsetenv("MIRVO_CALENDAR_STORE");
+    EXPECT_EQ(CalendarStore::defaultRootPath(), QStringLiteral("/from/defaults"));
+    defaults.removeObjectForKey(QStringLiteral("CalendarStoreDirectory"));
+    EXPECT_TRUE(CalendarStore::defaultRootPath().endsWith(QStringLiteral("/calendars")));
+    if (!saved.isNull())
+        qputenv("MIRVO_CALENDAR_STORE", saved);
+}
+
+// Another calendar program (Python's icalendar) reads our event, moves it
+// two days on as a user dragging it would, and we read the move back.
+TEST_F(CalendarStoreTest, AnotherCalendarProgramReadsAndMovesOurEvents)
+{
+    CalendarEvent event = rentEvent();
+    ASSERT_TRUE(store.saveEvent(event, nullptr));
+    const QString path = QDir(root()).filePath(QStringLiteral("Bills/%1.ics").arg(event.uid()));
+
+    const QString script = QStringLiteral(R"(
+import sys, datetime, icalendar
+path = sys.argv[1]
+cal = icalendar.Calendar.from_ical(open(path, 'rb').read())
+ev = next(c for c in cal.walk() if c.name == 'VEVENT')
+start, end = ev.decoded('DTSTART'), ev.decoded('DTEND')
+assert not isinstance(start, datetime.datetime), start
+print(str(ev['UID']), start.isoformat(), end.isoformat(), str(ev['SUMMARY']), str(ev['DESCRIPTION']), sep='|')
+ev['DTSTART'].dt = start + datetime.timedelta(days=2)
+ev['DTEND'].dt = end + datetime.timedelta(days=2)
+open(path, 'wb').write(cal.to_ical())
+)");
+    // Debian's own interpreter, which sees the packaged icalendar module.
+    const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    QProcess python;
+    python.start(interpreter, {QStringLiteral("-c"), script, path});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    const QStringList seen = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('|'));
+    EXPECT_EQ(seen, (QStringList{event.uid(), QStringLiteral("2025-03-05"), QStringLiteral("2025-03-06"),
+                                 event.title(), event.notes()}));
+
+    const std::optional<CalendarEvent> moved = store.eventWithUID(event.uid());
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->startDate(), QDate(2025, 3, 7));
+    EXPECT_EQ(moved->endDate(), QDate(2025, 3, 7));
+    EXPECT_EQ(moved->title(), event.title());
+}
