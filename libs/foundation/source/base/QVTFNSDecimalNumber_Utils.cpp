@@ -95,3 +95,10 @@ std::optional<Decimal> qvtfDecimalNumberByNegatingNumber(const std::optional<Dec
         return std::nullopt;
     return qvtfDecimalNumberByNegatingNumber(*amount);
 }
+
+Decimal qvtfDecimalNumberByDividingBy(const Decimal &dividend, const Decimal &divisor)
+{
+    if (divisor.isZero())
+        return Decimal();
+    return dividend.divide(divisor);
+}

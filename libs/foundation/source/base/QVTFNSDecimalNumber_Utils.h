@@ -38,3 +38,7 @@ bool qvtfIsNegitiveNumberOrZero(const std::optional<mirvo::Decimal> &amount);
 // The amount times the shared minus one.
 mirvo::Decimal qvtfDecimalNumberByNegatingNumber(const mirvo::Decimal &amount);
 std::optional<mirvo::Decimal> qvtfDecimalNumberByNegatingNumber(const std::optional<mirvo::Decimal> &amount);
+
+// The quotient in 38-digit arithmetic. A zero divisor gives zero rather
+// than not-a-number, so that a per-share cost over no shares stays a number.
+mirvo::Decimal qvtfDecimalNumberByDividingBy(const mirvo::Decimal &dividend, const mirvo::Decimal &divisor);
