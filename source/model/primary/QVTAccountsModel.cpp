@@ -172,6 +172,9 @@ void declareFeatureRecords(ObjectModel &m)
     price.addAttribute(QStringLiteral("date"), T::Date);
     for (const char *key : {"openingPrice", "closingPrice", "highPrice", "lowPrice", "volume"})
         price.addAttribute(QString::fromLatin1(key), T::Decimal);
+    // A valuation asks for the latest price of a security by a date: the
+    // index ends that search at once instead of sorting the security's history.
+    price.addIndex({QStringLiteral("securityID"), QStringLiteral("date")});
 
     EntityDescription &rate = m.addEntity(QStringLiteral("CurrencyExchangeRate"));
     rate.addAttribute(QStringLiteral("fromCode"), T::String);
