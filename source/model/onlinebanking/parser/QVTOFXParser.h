@@ -114,6 +114,8 @@ public:
     // The key mapping: turns the items into import dictionaries in place,
     // converts the balances and fills finalParsedOFXInfo.
     void convertParsedOFXInfoUsingKeyMappingDictionary(const QVTOFXKeyMapping &mapping);
+    // Each item converted in place; the same items in the same order.
+    QList<QVTOFXNodeRef> convertItems(const QList<QVTOFXNodeRef> &items, const QVTOFXKeyMapping &mapping) const;
 
     // OFX date text read in `zone`; nothing when it is no date.
     static std::optional<QDateTime> calendarDateFromString(const QString &text, const QTimeZone &zone);
@@ -134,6 +136,7 @@ private:
 
     static QVariantList variantList(const QList<QVTOFXNodeRef> &nodes);
     QVTOFXNode *balanceNode() const;
+    void convertBalance(QVTOFXNode *balance, const QVTOFXKeyMapping &mapping) const;
     void documentDidEnd();
     void associateInvestmentItemsWithSecurities(const QList<QVTOFXNodeRef> &items);
     void checkInvestmentTransactionCalculations();

@@ -5,7 +5,7 @@
 #include "base/StringUtils.h"
 #include "defaults/UserDefaults.h"
 
-namespace {
+namespace ofx_request_detail {
 
 QString leaf(const QString &tag, const QString &value)
 {
@@ -45,7 +45,9 @@ QString appLines(const QString &id, const QString &version)
     return leaf(QStringLiteral("APPID"), id) + leaf(QStringLiteral("APPVER"), version);
 }
 
-} // namespace
+} // namespace ofx_request_detail
+
+using namespace ofx_request_detail;
 
 QString qvtOFXDateString(const QDateTime &date, const QString &format, const QTimeZone &zone)
 {
