@@ -18,6 +18,7 @@ packages=(
   zip unzip openssl # file compression; the update check's test certificates
   qt6-tools-dev qt6-l10n-tools # -- interface localisation: lrelease, lupdate
   libical-dev python3-icalendar # -- schedules: the calendar store's iCalendar files, and another program reading them
+  ofx python3-ofxparse # -- online banking: two other programs reading OFX files
 )
 
 missing=()
