@@ -24,7 +24,10 @@ QVTOFXKeyMapping QVTOFXKeyMapping::fromDictionary(const QVariantMap &dictionary)
     const QVariantMap keys = dictionary.value(QStringLiteral("keyMappings")).toMap();
     for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
         if (!it.value().toString().isEmpty())
+        {
             mapping.m_keyMappings.insert(it.key(), it.value().toString());
+            mapping.m_keyHash.insert(it.key(), it.value().toString());
+        }
     const QVariantMap values = dictionary.value(QStringLiteral("valueMappings")).toMap();
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         mapping.m_valueMappings.insert(it.key(), it.value().toString());
