@@ -124,6 +124,97 @@ def peer_ofxdump(path):
     return items
 
 
+STATEMENT = ("OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO"
+             "</STATUS></SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST><STMTTRN>"
+             "<TRNTYPE>DEBIT<TRNAMT>-5<NAME>Shop</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>"
+             "</OFX>").encode()
+
+
+def https_server(folder):
+    """An HTTPS server on 127.0.0.1 in a thread, with its own CA made by openssl.
+    Answers by path: /sgml, /nolength, /html."""
+    import http.server
+    import ssl
+    import threading
+
+    def openssl(*args):
+        subprocess.run(["openssl", *args], cwd=folder, check=True, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    Path(folder, "server.ext").write_text("subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n"
+                                          "basicConstraints=CA:FALSE\n")
+    openssl("req", "-x509", *ec, "-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Probe OFX CA",
+            "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    openssl("req", *ec, "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1")
+    openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+            "-out", "server.pem", "-days", "2", "-extfile", "server.ext")
+    requests = []
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+        def do_POST(self):
+            requests.append((self.path, self.headers.get("Content-Type"),
+                             self.rfile.read(int(self.headers.get("Content-Length", "0")))))
+            if self.path == "/html":
+                body, kind = b"<html><head></head><body>down</body></html>", "text/html"
+            else:
+                body, kind = STATEMENT, "application/x-ofx"
+            self.send_response(200)
+            self.send_header("Content-Type", kind)
+            if self.path != "/nolength":
+                self.send_header("Content-Length", str(len(body)))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(body)
+            self.close_connection = True
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(Path(folder, "server.pem"), Path(folder, "server.key"))
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, str(Path(folder, "ca.pem")), requests
+
+
+def post_checks(probe, check):
+    import tempfile
+    with tempfile.TemporaryDirectory() as folder:
+        server, ca, requests = https_server(folder)
+        base = f"https://127.0.0.1:{server.server_address[1]}"
+        body = "<OFX><SIGNONMSGSRQV1></SIGNONMSGSRQV1></OFX>"
+        cases = [
+            {"op": "ofx.post", "url": base + "/sgml", "body": body, "caFile": ca},
+            {"op": "ofx.post", "url": base + "/nolength", "body": body, "caFile": ca},
+            {"op": "ofx.post", "url": base + "/html", "body": body, "caFile": ca},
+            {"op": "ofx.post", "url": base.replace("https", "http") + "/sgml", "body": body, "caFile": ca},
+            {"op": "ofx.post", "url": base + "/sgml", "body": body},
+        ]
+        answers = ask(probe, cases)
+        server.shutdown()
+    sgml, nolength, html, plain, untrusted = [a.get("result", {}) for a in answers]
+    names = [c["name"] for c in sgml.get("callbacks", [])]
+    check("post: callbacks in order", names[:2] == ["willTryToConnect", "willLoadDataOfSize"]
+          and names[-1] == "didFinishParsing" and set(names[2:-1]) == {"didLoadDataOfSize"})
+    check("post: expected size", sgml["callbacks"][1].get("size") == len(STATEMENT))
+    check("post: parsed sign-on", sgml["callbacks"][-1]["result"]["QVTOFXSignOnInfo"]["CODE"] == "0")
+    check("post: complete state", sgml["state"] == {"downloadComplete": True, "hadError": False, "errorMessage": None,
+                                                   "downloadSize": len(STATEMENT),
+                                                   "maxDownloadSize": len(STATEMENT), "buttonImage": None})
+    check("post: request as sent", requests and requests[0] == ("/sgml", "application/x-ofx", body.encode()))
+    check("post: no length", nolength["callbacks"][1].get("size") == -1 and nolength["state"]["maxDownloadSize"] == -1
+          and nolength["callbacks"][-1]["result"] is not None)
+    check("post: web page gives no result", html["callbacks"][-1] == {"name": "didFinishParsing", "result": None})
+    check("post: plain http refused", plain["callbacks"] == [{"name": "connectionDidFail",
+                                                              "error": {"domain": "NSURLErrorDomain", "code": -1022}}]
+          and plain["state"]["buttonImage"] == "warning_badge")
+    check("post: neither the plain nor the untrusted post reached the server",
+          [r[0] for r in requests] == ["/sgml", "/nolength", "/html"])
+    check("post: untrusted server fails", untrusted["callbacks"][-1].get("error", {}).get("code") == -1200
+          and untrusted["state"]["hadError"] is True and untrusted["state"]["downloadSize"] == 0)
+
+
 def main(probe):
     check = Checks()
     files = sorted(p for p in SAMPLES.rglob("*.ofx"))
@@ -189,6 +280,7 @@ def main(probe):
     check("debug copy redacted", "77" not in json.dumps(result["debugInfo"]) and
           result["debugInfo"]["QVTOFXSignOnInfo"]["ACCTID"] == "REDACTED")
     check("no parse error", result["parseError"] is None)
+    post_checks(probe, check)
     return check.report("ofx ops")
 
 
