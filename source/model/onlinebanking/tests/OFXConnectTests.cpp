@@ -155,6 +155,7 @@ TEST_F(OFXConnectTest, PostsTheRequestAndParsesTheAnswer)
     waitUntilDone();
     EXPECT_TRUE(recorder.result);
     EXPECT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(connect.downloadSize(), kStatement.size()); // counted afresh
 }
 
 struct ServerCase
