@@ -239,35 +239,24 @@ public:
     }
 
 private:
-    QVTOFXNode *appendedTo(const QString &infoKey, const QString &listKey)
+    // A new item appended to a list of the result becomes the storage.
+    const QVTOFXNodeRef &startItem(const QString &infoKey, const QString &listKey)
     {
-        auto node = std::make_shared<QVTOFXNode>();
-        m_parser.list(infoKey, listKey).append(node);
-        return node.get();
+        QList<QVTOFXNodeRef> &items = m_parser.list(infoKey, listKey);
+        items.append(std::make_shared<QVTOFXNode>());
+        m_storage = items.last().get();
+        return items.last();
     }
 
     // With transactions going into accounts, an item is also filed under
     // the last account read; before any account it goes nowhere else.
-    void fileUnderLastAccount(const QString &listKey)
+    void fileUnderLastAccount(const QString &listKey, const QVTOFXNodeRef &item)
     {
         if (!m_parser.m_putTransactionsIntoAccounts)
             return;
-        QList<QVTOFXNodeRef> &accounts = m_parser.list(QVTOFXAccountsInfo, QVTOFXAccounts);
-        QList<QVTOFXNodeRef> &items = *findList(m_storageKey, m_storageList);
-        if (!accounts.isEmpty() && !items.isEmpty())
-            accounts.last()->lists[listKey].append(items.last());
-    }
-
-    QList<QVTOFXNodeRef> *findList(const QString &infoKey, const QString &listKey)
-    {
-        return &m_parser.list(infoKey, listKey);
-    }
-
-    void startItem(const QString &infoKey, const QString &listKey)
-    {
-        m_storageKey = infoKey;
-        m_storageList = listKey;
-        m_storage = appendedTo(infoKey, listKey);
+        const QList<QVTOFXNodeRef> &accounts = m_parser.list(QVTOFXAccountsInfo, QVTOFXAccounts);
+        if (!accounts.isEmpty())
+            accounts.last()->lists[listKey].append(item);
     }
 
     void startStorage(const QString &name)
@@ -292,11 +281,10 @@ private:
         } else if (name == QLatin1String("INVSTMTTRNRS") || name == QLatin1String("INVPOSLIST")) {
             m_storage = m_parser.info(QVTOFXInvestmentTransactionsInfo).get();
         } else if (name == QLatin1String("INVPOS")) {
-            startItem(QVTOFXInvestmentTransactionsInfo, QVTOFXInvestmentPositions);
-            fileUnderLastAccount(QVTOFXAccountPositions);
+            fileUnderLastAccount(QVTOFXAccountPositions,
+                                 startItem(QVTOFXInvestmentTransactionsInfo, QVTOFXInvestmentPositions));
         } else if (name == QLatin1String("INVTRAN")) {
-            startItem(QVTOFXInvestmentTransactionsInfo, QVTOFXTransactions);
-            fileUnderLastAccount(QVTOFXTransactions);
+            fileUnderLastAccount(QVTOFXTransactions, startItem(QVTOFXInvestmentTransactionsInfo, QVTOFXTransactions));
             if (m_previousStart == QLatin1String("REINVEST"))
                 m_storage->values.insert(QStringLiteral("OFXReinvestment"), true);
             if (aggregateBuyKeys().contains(m_previousStart))
@@ -312,8 +300,7 @@ private:
         } else if (name == QLatin1String("INVBAL")) {
             m_storage = m_parser.info(QVTOFXInvestmentBalanceInfo).get();
         } else if (name == QLatin1String("STMTTRN")) {
-            startItem(QVTOFXBankTransactionsInfo, QVTOFXTransactions);
-            fileUnderLastAccount(QVTOFXTransactions);
+            fileUnderLastAccount(QVTOFXTransactions, startItem(QVTOFXBankTransactionsInfo, QVTOFXTransactions));
         } else if (name == QLatin1String("LEDGERBAL")) {
             m_storage = m_parser.info(QVTOFXLedgerBalanceInfo).get();
         } else if (name == QLatin1String("AVAILBAL")) {
@@ -368,8 +355,6 @@ private:
     QString m_current;
     QString m_previousStart;
     QString m_pending;
-    QString m_storageKey;
-    QString m_storageList;
     QVTOFXNode *m_storage = nullptr;
     bool m_storedInThisElement = false;
     bool m_sawElement = false;
