@@ -8,6 +8,7 @@
 #include "xml/XMLParser.h"
 
 #include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -204,7 +205,12 @@ public:
     {
         flush();
         m_sawElement = true;
-        m_current = name;
+        // One copy of each element name keys every dictionary: a statement
+        // repeats a dozen names ten thousand times.
+        auto known = m_names.constFind(name);
+        if (known == m_names.constEnd())
+            known = m_names.insert(name);
+        m_current = *known;
         m_storedInThisElement = false;
         startStorage(name);
         m_previousStart = name;
@@ -344,6 +350,7 @@ private:
     }
 
     QVTOFXParser &m_parser;
+    QSet<QString> m_names;
     QString m_current;
     QString m_previousStart;
     QString m_pending;
