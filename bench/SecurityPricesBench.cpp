@@ -1,6 +1,7 @@
 // Prices by date among 100,000 stored prices (50 securities, 2,000 days
 // each) and exchange rates between stored currency pairs, as every
 // valuation asks them.
+#include "BookBenchMain.h"
 #include "BookGenerator.h"
 
 #include "primary/QVTAccountsPackage.h"
@@ -10,7 +11,6 @@
 #include "securities/QVTCurrencyExchangeRate.h"
 #include "securities/QVTSecurityPrice.h"
 
-#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -39,14 +39,8 @@ PriceBook &priceBook()
 {
     static PriceBook book = [] {
         PriceBook made;
-        made.package = makeBookPackage();
+        made.package = makeEmptyBenchDocument(made.folder.filePath(QStringLiteral("Prices.mirvodoc")));
         mirvo::Error error;
-        if (!made.package->writeToURL(made.folder.filePath(QStringLiteral("Prices.mirvodoc")), &error)
-            || !made.package->setupDefaultTransactionTypes(&error)
-            || !made.package->insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"), &error)) {
-            std::fprintf(stderr, "the price book could not be made: %s\n", qPrintable(error.localizedDescription()));
-            std::exit(1);
-        }
         QVTCurrency *usd = made.package->currencyForCurrencyCode(QStringLiteral("USD"));
         mirvo::ManagedObjectContext *context = made.package->managedObjectContext();
         made.firstDay = QDateTime(QDate(2015, 1, 1), QTime(16, 0), QTimeZone::utc());
@@ -106,9 +100,5 @@ BENCHMARK(BM_ExchangeRate)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBookBenchmarks(argc, argv, [] { priceBook(); });
 }

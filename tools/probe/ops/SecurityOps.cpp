@@ -34,11 +34,6 @@ QJsonValue securityText(const QString &text)
     return text.isNull() ? QJsonValue() : QJsonValue(text);
 }
 
-QJsonValue securityDecimal(const std::optional<Decimal> &value)
-{
-    return value && !value->isNaN() ? QJsonValue(value->toString()) : QJsonValue();
-}
-
 QJsonObject describeSecurity(const QVTSecurity *security)
 {
     return {{QStringLiteral("uniqueID"), security->uniqueID()},
@@ -59,10 +54,10 @@ QJsonObject describeSecurity(const QVTSecurity *security)
 QJsonObject describePrice(const QVTSecurityPrice *price)
 {
     return {{QStringLiteral("date"), price->date().toUTC().toString(Qt::ISODateWithMs)},
-            {QStringLiteral("open"), securityDecimal(price->openingPrice())},
-            {QStringLiteral("high"), securityDecimal(price->highPrice())},
-            {QStringLiteral("low"), securityDecimal(price->lowPrice())},
-            {QStringLiteral("close"), securityDecimal(price->closingPrice())}};
+            {QStringLiteral("open"), probeDecimalJson(price->openingPrice())},
+            {QStringLiteral("high"), probeDecimalJson(price->highPrice())},
+            {QStringLiteral("low"), probeDecimalJson(price->lowPrice())},
+            {QStringLiteral("close"), probeDecimalJson(price->closingPrice())}};
 }
 
 Error securityRefused(const QString &why)
@@ -270,12 +265,12 @@ ProbeResult docRates(const QJsonObject &request)
     QJsonArray asked;
     for (const QJsonValue &value : request.value(QLatin1String("ask")).toArray()) {
         const QJsonArray pair = value.toArray();
-        asked.append(securityDecimal(rates->exchangeRateFrom(pair.at(0).toString(), pair.at(1).toString())));
+        asked.append(probeDecimalJson(rates->exchangeRateFrom(pair.at(0).toString(), pair.at(1).toString())));
     }
     QJsonArray base;
     for (const QJsonValue &value : request.value(QLatin1String("base")).toArray()) {
         const QVTCurrency *currency = document->currencyForCurrencyCode(value.toString());
-        base.append(currency ? securityDecimal(currency->baseExchangeRate()) : QJsonValue());
+        base.append(currency ? probeDecimalJson(currency->baseExchangeRate()) : QJsonValue());
     }
     return document.answerAfterSaving(QJsonObject{{QStringLiteral("rates"), asked}, {QStringLiteral("base"), base}});
 }
