@@ -42,9 +42,9 @@ enum QVTImportErrorCode { QVTImportInsertionFailed = 1 };
 // run and running balances are recalculated once, at its end. The run never
 // saves: whoever wants the items stored saves once after it.
 //
-// The per-item callbacks are handed to the main thread a few milliseconds'
-// worth at a time: one hand-over serves many, in item order, while the run
-// waits. Each callback still sees the results up to its own item only. A
+// The per-item callbacks are handed to the main thread up to 20 ms of
+// inserts at a time: one hand-over serves many, in item order, while the
+// run waits. Each callback still sees the results up to its own item only. A
 // cancel during a callback keeps the next item without its callback, as
 // if the run had just inserted it, and takes back the later items of the
 // hand-over (and the categories only they made).
