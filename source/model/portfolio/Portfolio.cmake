@@ -8,9 +8,11 @@ target_sources(mirvo_model PRIVATE
   ${_portfolio}/QVTAccountPortfolio.h ${_portfolio}/QVTAccountPortfolio.cpp
 )
 
-mirvo_add_test(model_portfolio_tests QT_MAIN
-  SOURCES ${_portfolio}/tests/SecurityLotTests.cpp ${_portfolio}/tests/AccountPortfolioTests.cpp
-          ${_portfolio}/../tests/LedgerTestSupport.h ${_portfolio}/../tests/PackageTestSupport.h
-          ${_portfolio}/../tests/TransportTestSupport.h
-  LIBRARIES mirvo_model)
-target_include_directories(model_portfolio_tests PRIVATE ${_portfolio}/../tests)
+if(MIRVO_BUILD_TESTS)
+  mirvo_add_test(model_portfolio_tests QT_MAIN
+    SOURCES ${_portfolio}/tests/SecurityLotTests.cpp ${_portfolio}/tests/AccountPortfolioTests.cpp
+            ${_portfolio}/../tests/LedgerTestSupport.h ${_portfolio}/../tests/PackageTestSupport.h
+            ${_portfolio}/../tests/TransportTestSupport.h
+    LIBRARIES mirvo_model)
+  target_include_directories(model_portfolio_tests PRIVATE ${_portfolio}/../tests)
+endif()

@@ -7,9 +7,11 @@ target_sources(mirvo_model PRIVATE
   ${_securities}/QVTCurrencyInfo.h ${_securities}/QVTCurrencyInfo.cpp
 )
 
-mirvo_add_test(model_securities_tests QT_MAIN
-  SOURCES ${_securities}/tests/SecuritiesTests.cpp
-          ${_securities}/../tests/LedgerTestSupport.h ${_securities}/../tests/PackageTestSupport.h
-          ${_securities}/../tests/TransportTestSupport.h
-  LIBRARIES mirvo_model)
-target_include_directories(model_securities_tests PRIVATE ${_securities}/../tests)
+if(MIRVO_BUILD_TESTS)
+  mirvo_add_test(model_securities_tests QT_MAIN
+    SOURCES ${_securities}/tests/SecuritiesTests.cpp
+            ${_securities}/../tests/LedgerTestSupport.h ${_securities}/../tests/PackageTestSupport.h
+            ${_securities}/../tests/TransportTestSupport.h
+    LIBRARIES mirvo_model)
+  target_include_directories(model_securities_tests PRIVATE ${_securities}/../tests)
+endif()
