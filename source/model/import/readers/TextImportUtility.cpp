@@ -8,6 +8,9 @@
 #include "primary/QVTAccountModelErrors.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace TextImportUtilityDetail {
 
@@ -36,15 +39,6 @@ bool holdsDigit(QStringView text)
             return true;
     }
     return false;
-}
-
-QList<QStringView> fieldsOfLine(QStringView line)
-{
-    QList<QStringView> fields;
-    fields.reserve(8);
-    for (QStringView field : line.tokenize(u'\t'))
-        fields.append(field);
-    return fields;
 }
 
 const QString kDefaultDateFormat = QStringLiteral("%d/%m/%y");
@@ -147,46 +141,87 @@ void TextImportUtility::prepare()
     if (m_prepared)
         return;
     m_dateReader = std::make_unique<QVTImportDateReader>(m_dateFormat, QVTImportDateReader::Style::Percent, m_today);
-    m_transactionKeys = keysByPosition(m_transactionPartsParsingMap);
-    m_splitKeys = keysByPosition(m_splitsPartsParsingMap);
+    m_transactionLayout = layoutForMap(m_transactionPartsParsingMap);
+    m_splitLayout = layoutForMap(m_splitsPartsParsingMap);
+    m_datePositions.clear();
+    for (const FieldReading &reading : std::as_const(m_transactionLayout.readings)) {
+        if (reading.kind == FieldKind::Date)
+            m_datePositions.append(reading.position);
+    }
+    std::sort(m_datePositions.begin(), m_datePositions.end());
     m_localizedTypeNames.clear();
     for (auto it = m_transactionTypeNamesMap.cbegin(); it != m_transactionTypeNamesMap.cend(); ++it)
         m_localizedTypeNames.insert(it.key(), qvtLocalizedString(it.value()));
     m_dates.clear();
+    m_lastDateText = QString();
+    m_lastDate.reset();
     m_prepared = true;
 }
 
-QList<QString> TextImportUtility::keysByPosition(const PartsParsingMap &map)
+TextImportUtility::LineLayout TextImportUtility::layoutForMap(const PartsParsingMap &map)
 {
-    QList<QString> keys;
+    LineLayout layout;
+    layout.readings.append({-1, QVTImportKey::splits, FieldKind::Splits});
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         bool ok = false;
         const int position = it.key().toInt(&ok);
-        // Positions beyond any sensible line are not worth a table slot.
-        if (!ok || position < 0 || position > 4096)
+        if (!ok || position < 0 || it.value().isEmpty() || it.value() == QVTImportKey::splits)
             continue;
-        if (keys.size() <= position)
-            keys.resize(position + 1);
-        keys[position] = it.value();
+        const FieldKind kind = it.value() == QVTImportKey::date                  ? FieldKind::Date
+                             : it.value() == QVTImportKey::amount                ? FieldKind::Amount
+                             : it.value() == QVTImportKey::transactionTypeName ? FieldKind::TypeName
+                                                                                 : FieldKind::Text;
+        layout.readings.append({position, it.value(), kind});
     }
-    return keys;
+    // Two positions may name one key: the later field wins, as it did when
+    // the fields were stored one after the other.
+    std::stable_sort(layout.readings.begin(), layout.readings.end(), [](const FieldReading &a, const FieldReading &b) {
+        return a.key != b.key ? a.key < b.key : a.position < b.position;
+    });
+    for (FieldReading &reading : layout.readings) {
+        if (!layout.prototype.contains(reading.key))
+            layout.prototype.insert(reading.key, QVariant());
+        reading.keyIndex = layout.prototype.size() - 1;
+    }
+    return layout;
+}
+
+void TextImportUtility::splitLine(QStringView line)
+{
+    m_fields.clear();
+    const QChar *const begin = line.data();
+    const QChar *const end = begin + line.size();
+    const QChar *start = begin;
+    for (const QChar *c = begin; c != end; ++c) {
+        if (*c == u'\t') {
+            m_fields.append(QStringView(start, c));
+            start = c + 1;
+        }
+    }
+    m_fields.append(QStringView(start, end));
 }
 
 std::optional<QDateTime> TextImportUtility::dateFromField(QStringView field)
 {
+    if (!m_lastDateText.isNull() && field == m_lastDateText)
+        return m_lastDate;
     const QString text = field.toString();
     auto known = m_dates.constFind(text);
     if (known == m_dates.cend())
         known = m_dates.insert(text, m_dateReader->dateTime(text, m_timeZone));
+    m_lastDateText = text;
+    m_lastDate = *known;
     return *known;
 }
 
 TextImportUtility::LineKind TextImportUtility::lineKind(const QList<QStringView> &fields, QString *badDate)
 {
-    for (qsizetype i = 0; i < fields.size() && i < m_transactionKeys.size(); ++i) {
-        if (m_transactionKeys.at(i) != QVTImportKey::date || dateFromField(fields.at(i)))
+    for (const qsizetype position : std::as_const(m_datePositions)) {
+        if (position >= fields.size())
+            break;
+        const QStringView field = fields.at(position);
+        if (dateFromField(field))
             continue;
-        const QStringView field = fields.at(i);
         if (TextImportUtilityDetail::isBlank(field) || TextImportUtilityDetail::holdsLetter(field))
             return LineKind::Split;
         if (badDate)
@@ -199,36 +234,61 @@ TextImportUtility::LineKind TextImportUtility::lineKind(const QList<QStringView>
 bool TextImportUtility::stringIsSplitLine(QStringView line)
 {
     prepare();
-    return lineKind(TextImportUtilityDetail::fieldsOfLine(line), nullptr) == LineKind::Split;
+    splitLine(line);
+    return lineKind(m_fields, nullptr) == LineKind::Split;
 }
 
-QVariantMap TextImportUtility::dictionaryForFields(const QList<QStringView> &fields, const QList<QString> &keys,
+QVariantMap TextImportUtility::dictionaryForFields(const QList<QStringView> &fields, const LineLayout &layout,
                                                    std::optional<BadField> *bad)
 {
-    QVariantMap dictionary;
-    dictionary.insert(QVTImportKey::splits, QVariantList());
-    const qsizetype count = std::min(fields.size(), keys.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString &key = keys.at(i);
-        if (key.isEmpty())
+    QVariantMap dictionary = layout.prototype;
+    dictionary.detach();
+    // The nodes in key order, and whether a field gave each its value.
+    QVarLengthArray<QVariantMap::iterator, 16> nodes;
+    QVarLengthArray<bool, 16> given(layout.prototype.size(), false);
+    for (auto it = dictionary.begin(); it != dictionary.end(); ++it)
+        nodes.append(it);
+    const auto store = [&](const FieldReading &reading, QVariant value) {
+        nodes[reading.keyIndex].value() = std::move(value);
+        given[reading.keyIndex] = true;
+    };
+    for (const FieldReading &reading : layout.readings) {
+        if (reading.kind == FieldKind::Splits) {
+            store(reading, QVariantList());
             continue;
-        const QStringView field = fields.at(i);
-        if (key == QVTImportKey::date) {
+        }
+        if (reading.position >= fields.size())
+            continue;
+        const QStringView field = fields.at(reading.position);
+        switch (reading.kind) {
+        case FieldKind::Date:
             if (const std::optional<QDateTime> date = dateFromField(field))
-                dictionary.insert(key, *date);
-        } else if (key == QVTImportKey::amount) {
+                store(reading, *date);
+            break;
+        case FieldKind::Amount:
             if (!TextImportUtilityDetail::isBlank(field) && !TextImportUtilityDetail::holdsDigit(field)) {
                 *bad = BadField{QStringLiteral("amount"), field.toString()};
                 return {};
             }
-            dictionary.insert(key, QVariant::fromValue(decimalNumberFromCurrencyString(field.toString())));
-        } else if (key == QVTImportKey::transactionTypeName) {
+            store(reading, QVariant::fromValue(decimalNumberFromCurrencyString(field.toString())));
+            break;
+        case FieldKind::TypeName: {
             const auto name = m_localizedTypeNames.constFind(field.toString());
             if (name != m_localizedTypeNames.cend())
-                dictionary.insert(key, *name);
-        } else {
-            dictionary.insert(key, field.toString());
+                store(reading, *name);
+            break;
         }
+        case FieldKind::Text:
+            store(reading, field.toString());
+            break;
+        case FieldKind::Splits:
+            break;
+        }
+    }
+    // A key whose field gave no value is absent.
+    for (qsizetype i = nodes.size() - 1; i >= 0; --i) {
+        if (!given[i])
+            dictionary.erase(nodes[i]);
     }
     return dictionary;
 }
@@ -236,7 +296,8 @@ QVariantMap TextImportUtility::dictionaryForFields(const QList<QStringView> &fie
 void TextImportUtility::parseOneLineString(QStringView line, int lineNumber)
 {
     prepare();
-    const QList<QStringView> fields = TextImportUtilityDetail::fieldsOfLine(line);
+    splitLine(line);
+    const QList<QStringView> &fields = m_fields;
     QString badDate;
     const LineKind kind = lineKind(fields, &badDate);
     if (kind == LineKind::BadDate) {
@@ -251,7 +312,7 @@ void TextImportUtility::parseOneLineString(QStringView line, int lineNumber)
     }
 
     std::optional<BadField> bad;
-    QVariantMap dictionary = dictionaryForFields(fields, split ? m_splitKeys : m_transactionKeys, &bad);
+    QVariantMap dictionary = dictionaryForFields(fields, split ? m_splitLayout : m_transactionLayout, &bad);
     if (bad) {
         m_problems.append({lineNumber, bad->code, bad->text});
         // A transaction that was not read takes its splits with it.

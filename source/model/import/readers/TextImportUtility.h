@@ -95,14 +95,33 @@ private:
         QString code;
         QString text;
     };
+    // How one field is read; a layout lists them in the order of their keys,
+    // so that a line's dictionary is filled front to back.
+    enum class FieldKind { Date, Amount, TypeName, Text, Splits };
+    struct FieldReading
+    {
+        qsizetype position = -1; // -1 for the "splits" entry every line has
+        QString key;
+        FieldKind kind = FieldKind::Text;
+        qsizetype keyIndex = 0; // of the key among the layout's distinct keys
+    };
+    // A line's dictionary starts as a copy of `prototype`, which holds every
+    // key of the layout: copying a tree needs no key comparisons, filling
+    // and pruning it by position neither.
+    struct LineLayout
+    {
+        QList<FieldReading> readings;
+        QVariantMap prototype;
+    };
 
     void prepare();
     LineKind lineKind(const QList<QStringView> &fields, QString *badDate);
     std::optional<QDateTime> dateFromField(QStringView field);
     // The dictionary of one line, or the field that kept it from being read.
-    QVariantMap dictionaryForFields(const QList<QStringView> &fields, const QList<QString> &keys,
+    QVariantMap dictionaryForFields(const QList<QStringView> &fields, const LineLayout &layout,
                                     std::optional<BadField> *bad);
-    static QList<QString> keysByPosition(const PartsParsingMap &map);
+    static LineLayout layoutForMap(const PartsParsingMap &map);
+    void splitLine(QStringView line);
 
     QString m_contentString;
     QString m_dateFormat;
@@ -122,8 +141,12 @@ private:
     // Made from the properties when reading starts.
     std::unique_ptr<QVTImportDateReader> m_dateReader;
     bool m_prepared = false;
-    QList<QString> m_transactionKeys;
-    QList<QString> m_splitKeys;
+    LineLayout m_transactionLayout;
+    LineLayout m_splitLayout;
+    QList<qsizetype> m_datePositions; // of the transaction layout, in order
+    QList<QStringView> m_fields;      // of the line being read
+    QString m_lastDateText;           // statements repeat a date line after line
+    std::optional<QDateTime> m_lastDate;
     QHash<QString, QString> m_localizedTypeNames;
     QHash<QString, std::optional<QDateTime>> m_dates; // statements repeat their dates
 };

@@ -1,0 +1,13 @@
+# The older CSV importer window and the import open panel's accessory switch.
+target_sources(mirvo_feature_import PRIVATE
+  legacy/CSVUtilities.h legacy/CSVUtilities.cpp
+  legacy/QVTImportOpenPanelAccessoryViewController.h legacy/QVTImportOpenPanelAccessoryViewController.cpp)
+
+mirvo_add_test(import_legacy_window_tests WIDGETS_MAIN
+  SOURCES tests/LegacyImporterWindowTests.cpp
+  LIBRARIES mirvo_feature_import Qt6::Test)
+if(TARGET import_legacy_window_tests)
+  target_include_directories(import_legacy_window_tests PRIVATE
+    ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/document/tests)
+  target_compile_definitions(import_legacy_window_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+endif()
