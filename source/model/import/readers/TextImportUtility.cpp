@@ -151,7 +151,7 @@ void TextImportUtility::prepare()
     std::sort(m_datePositions.begin(), m_datePositions.end());
     m_localizedTypeNames.clear();
     for (auto it = m_transactionTypeNamesMap.cbegin(); it != m_transactionTypeNamesMap.cend(); ++it)
-        m_localizedTypeNames.insert(it.key(), qvtLocalizedString(it.value()));
+        m_localizedTypeNames.append({it.key(), qvtLocalizedString(it.value())});
     m_dates.clear();
     m_lastDateText = QString();
     m_lastDate.reset();
@@ -273,9 +273,11 @@ QVariantMap TextImportUtility::dictionaryForFields(const QList<QStringView> &fie
             store(reading, QVariant::fromValue(decimalNumberFromCurrencyString(field.toString())));
             break;
         case FieldKind::TypeName: {
-            const auto name = m_localizedTypeNames.constFind(field.toString());
+            // A handful of labels: compared in place, the field is not copied.
+            const auto name = std::find_if(m_localizedTypeNames.cbegin(), m_localizedTypeNames.cend(),
+                                           [field](const auto &entry) { return entry.first == field; });
             if (name != m_localizedTypeNames.cend())
-                store(reading, *name);
+                store(reading, name->second);
             break;
         }
         case FieldKind::Text:

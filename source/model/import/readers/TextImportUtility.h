@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <utility>
 #include <optional>
 
 class QVTImportDateReader;
@@ -147,6 +148,6 @@ private:
     QList<QStringView> m_fields;      // of the line being read
     QString m_lastDateText;           // statements repeat a date line after line
     std::optional<QDateTime> m_lastDate;
-    QHash<QString, QString> m_localizedTypeNames;
+    QList<std::pair<QString, QString>> m_localizedTypeNames; // bank label, type name
     QHash<QString, std::optional<QDateTime>> m_dates; // statements repeat their dates
 };
