@@ -1,10 +1,12 @@
-# The older CSV importer window and the import open panel's accessory switch.
+# The document's import of one-line bank text, the older CSV importer window
+# and the import open panel's accessory switch.
 target_sources(mirvo_feature_import PRIVATE
+  entrypoints/QVTTCFImport.h entrypoints/QVTTCFImport.cpp
   legacy/CSVUtilities.h legacy/CSVUtilities.cpp
   legacy/QVTImportOpenPanelAccessoryViewController.h legacy/QVTImportOpenPanelAccessoryViewController.cpp)
 
 mirvo_add_test(import_legacy_window_tests WIDGETS_MAIN
-  SOURCES tests/LegacyImporterWindowTests.cpp
+  SOURCES tests/LegacyImporterWindowTests.cpp tests/TCFImportEntryTests.cpp
   LIBRARIES mirvo_feature_import Qt6::Test)
 if(TARGET import_legacy_window_tests)
   target_include_directories(import_legacy_window_tests PRIVATE
