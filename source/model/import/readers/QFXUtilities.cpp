@@ -79,7 +79,7 @@ void QFXUtilities::reset()
     m_transaction.reset();
     m_transactionElement.clear();
     m_transactionOpen = false;
-    m_transactionProblem.reset();
+    m_transactionProblems.clear();
     m_security.reset();
     m_securityDepth = 0;
     m_code = Code::None;
@@ -175,13 +175,11 @@ QFXUtilities::Code QFXUtilities::codeForElement(const QString &name)
 void QFXUtilities::finishTransaction()
 {
     if (m_transaction) {
-        if (m_transactionProblem)
-            m_problems.append(*m_transactionProblem);
-        else
-            m_items.append(*m_transaction);
+        m_items.append(*m_transaction);
+        m_problems.append(m_transactionProblems);
     }
     m_transaction.reset();
-    m_transactionProblem.reset();
+    m_transactionProblems.clear();
     m_transactionOpen = false;
 }
 
@@ -282,8 +280,7 @@ void QFXUtilities::storeValue()
         return;
     QVariantMap &target = inSecurity ? *m_security : *m_transaction;
     const auto noteProblem = [this](const QString &problemCode, const QString &field) {
-        if (!m_transactionProblem)
-            m_transactionProblem = QVTImportProblem{m_valueLine, problemCode, field};
+        m_transactionProblems.append({m_valueLine, problemCode, field});
     };
 
     switch (code) {
@@ -300,10 +297,8 @@ void QFXUtilities::storeValue()
     case Code::Price: {
         if (!inTransaction)
             return;
-        if (!text.isEmpty() && !QFXUtilitiesDetail::textHoldsDigit(text)) {
+        if (!text.isEmpty() && !QFXUtilitiesDetail::textHoldsDigit(text))
             noteProblem(QStringLiteral("amount"), text);
-            return;
-        }
         const QString &key = code == Code::Amount ? QVTImportKey::amount
                            : code == Code::Shares ? QVTImportKey::numberOfShares
                                                   : QVTImportKey::price;

@@ -33,9 +33,10 @@ public:
 // Values belong to the transaction (STMTTRN, TRANSFER, REINVEST) or the
 // security (SECINFO) whose element holds them; anything outside both is not
 // read, so a statement's dates or the security list never overwrite the
-// last transaction. A transaction whose date does not read or whose amount
-// holds no digit is skipped and reported. On malformed XML the reader keeps
-// the transactions whose element had ended and reports the parser's error.
+// last transaction. A date that does not read is left out and an amount
+// without a digit reads as zero, as statements were always read, but both
+// are reported with their line. On malformed XML the reader keeps the
+// transactions whose element had ended and reports the parser's error.
 class QFXUtilities : private mirvo::XMLParserDelegate
 {
 public:
@@ -103,7 +104,7 @@ private:
     std::optional<QVariantMap> m_transaction;
     QString m_transactionElement;
     bool m_transactionOpen = false;
-    std::optional<QVTImportProblem> m_transactionProblem;
+    QVTImportProblems m_transactionProblems; // reported once the transaction is whole
     std::optional<QVariantMap> m_security;
     int m_securityDepth = 0;
     Code m_code = Code::None;

@@ -95,7 +95,7 @@ TEST(QFXUtilities, namesSecuritiesAndPricesSharesOnceTheListIsRead)
     EXPECT_TRUE(read.investment);
 }
 
-TEST(QFXUtilities, skipsAndReportsTransactionsThatDoNotRead)
+TEST(QFXUtilities, reportsValuesThatDoNotRead)
 {
     const QFXRead read = readQFX(QStringLiteral("<OFX><BANKTRANLIST>\n"
                                                 "<STMTTRN><DTPOSTED>20051345\n" // line 2
@@ -103,7 +103,9 @@ TEST(QFXUtilities, skipsAndReportsTransactionsThatDoNotRead)
                                                 "<STMTTRN><DTPOSTED>20051201<TRNAMT>N/A</STMTTRN>\n" // line 4
                                                 "<STMTTRN><DTPOSTED>20051202<TRNAMT>2</STMTTRN>\n"
                                                 "</BANKTRANLIST></OFX>"));
-    EXPECT_EQ(read.transactions, QStringList{"amount=2; date=2005-12-02"});
+    // The transactions stay, as statements were always read: without the
+    // date, with a zero amount.
+    EXPECT_EQ(read.transactions, (QStringList{"amount=1", "amount=0; date=2005-12-01", "amount=2; date=2005-12-02"}));
     const QVTImportProblems expected{
         {2, QStringLiteral("date"), QStringLiteral("20051345")},
         {4, QStringLiteral("amount"), QStringLiteral("N/A")},
