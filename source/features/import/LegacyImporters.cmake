@@ -1,8 +1,10 @@
-# The document's import of one-line bank text, the older CSV importer window
-# and the import open panel's accessory switch.
+# The document's import of one-line bank text, the older CSV importer window,
+# the document's answer to the older readers and the import open panel's
+# accessory switch.
 target_sources(mirvo_feature_import PRIVATE
   entrypoints/QVTTCFImport.h entrypoints/QVTTCFImport.cpp
   legacy/CSVUtilities.h legacy/CSVUtilities.cpp
+  legacy/QVTOlderReadersAnswer.h legacy/QVTOlderReadersAnswer.cpp
   legacy/QVTImportOpenPanelAccessoryViewController.h legacy/QVTImportOpenPanelAccessoryViewController.cpp)
 
 mirvo_add_test(import_legacy_window_tests WIDGETS_MAIN

@@ -1,4 +1,5 @@
 #include "entrypoints/QVTTCFImport.h"
+#include "legacy/QVTOlderReadersAnswer.h"
 
 #include "DocumentTestSupport.h"
 
@@ -94,6 +95,28 @@ TEST_F(TCFImportEntryTest, aBankTextFileReachesTheReviewWithItsLeftOutLinesListe
     EXPECT_EQ(transaction.value(QStringLiteral("payee")).toString(), QStringLiteral("Marché"));
     EXPECT_EQ(transaction.value(QStringLiteral("transactionTypeName")).toString(), QStringLiteral("POS"));
     EXPECT_EQ(transaction.value(QStringLiteral("amount")).value<mirvo::Decimal>(), mirvo::Decimal::fromString(u"-12.5"));
+}
+
+TEST_F(TCFImportEntryTest, theOlderReadersAnswerToTheReviewForTheirAccount)
+{
+    QVTOlderReadersAnswer answer(importer.get(), checking);
+    CSVUtilities csv;
+    csv.setDelegate(&answer);
+    csv.setCSVString(QStringLiteral("12/25/05,Grocer,-20,food\n"));
+    csv.parseCSVString(); // not up as a sheet: it answers at once
+
+    QFXUtilities qfx;
+    qfx.setDelegate(&answer);
+    qfx.setQFXString(QStringLiteral("<OFX><STMTTRN><DTPOSTED>20051225<TRNAMT>-5<NAME>Caf&amp;e</STMTTRN></OFX>"));
+    EXPECT_TRUE(qfx.beginParsing());
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return runs.size() == 2; }, 3000));
+    for (const auto &[registers, account] : runs) {
+        EXPECT_EQ(account, checking);
+        EXPECT_EQ(registers.value(0).toMap().value(QStringLiteral("transactions")).toList().size(), 1);
+    }
+    const QVariantMap fromQFX = runs.back().first.value(0).toMap().value(QStringLiteral("transactions")).toList().value(0).toMap();
+    EXPECT_EQ(fromQFX.value(QStringLiteral("payee")).toString(), QStringLiteral("Caf&e"));
 }
 
 TEST_F(TCFImportEntryTest, describesEveryKindOfLeftOutLine)
