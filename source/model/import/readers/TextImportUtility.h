@@ -60,11 +60,23 @@ public:
     QString dateFormat() const { return m_dateFormat; }
     void setDateFormat(const QString &format) { m_dateFormat = format; m_prepared = false; }
     PartsParsingMap transactionPartsParsingMap() const { return m_transactionPartsParsingMap; }
-    void setTransactionPartsParsingMap(const PartsParsingMap &map) { m_transactionPartsParsingMap = map; m_prepared = false; }
+    void setTransactionPartsParsingMap(const PartsParsingMap &map)
+    {
+        m_transactionPartsParsingMap = map;
+        m_prepared = false;
+    }
     PartsParsingMap splitsPartsParsingMap() const { return m_splitsPartsParsingMap; }
-    void setSplitsPartsParsingMap(const PartsParsingMap &map) { m_splitsPartsParsingMap = map; m_prepared = false; }
+    void setSplitsPartsParsingMap(const PartsParsingMap &map)
+    {
+        m_splitsPartsParsingMap = map;
+        m_prepared = false;
+    }
     TypeNamesMap transactionTypeNamesMap() const { return m_transactionTypeNamesMap; }
-    void setTransactionTypeNamesMap(const TypeNamesMap &map) { m_transactionTypeNamesMap = map; m_prepared = false; }
+    void setTransactionTypeNamesMap(const TypeNamesMap &map)
+    {
+        m_transactionTypeNamesMap = map;
+        m_prepared = false;
+    }
     TextImportUtilityDelegate *delegate() const { return m_delegate; }
     void setDelegate(TextImportUtilityDelegate *delegate) { m_delegate = delegate; }
 

@@ -1,4 +1,6 @@
 #include "readers/QFXUtilities.h"
+#include "readers/LegacyCSVReader.h"
+#include "readers/TextImportUtility.h"
 
 #include "LegacyReaderTestSupport.h"
 
@@ -145,6 +147,54 @@ TEST(QFXUtilities, readsAFileInsteadOfTheText)
     EXPECT_FALSE(missing.beginParsing());
     EXPECT_EQ(missing.error().domain(), QStringLiteral("NSCocoaErrorDomain"));
     EXPECT_EQ(missing.error().code(), 260);
+}
+
+} // namespace
+
+namespace {
+
+// Broken and hostile texts: every reader answers, none crashes or loops.
+TEST(LegacyReaders, answerEveryBrokenText)
+{
+    QList<QString> texts{
+        QString(),
+        QStringLiteral(""),
+        QStringLiteral("<"),
+        QStringLiteral("<OFX><STMTTRN><STMTTRN><STMTTRN>"),
+        QStringLiteral("<!DOCTYPE x [<!ENTITY a \"&a;&a;\">]><OFX><NAME>&a;</OFX>"),
+        QStringLiteral("<OFX><STMTTRN><NAME>&bogus;</STMTTRN></OFX>"),
+        QStringLiteral("\"unterminated,quote\n\t\t\t"),
+        QString(4000, QLatin1Char('<')),
+        QString(4000, QLatin1Char('\t')) + QLatin1Char('\n') + QString(4000, QLatin1Char('\t')),
+    };
+    // Deterministic noise, NULs and lone surrogates included.
+    quint32 seed = 20;
+    for (int n = 0; n < 20; ++n) {
+        QString noise;
+        for (int i = 0; i < 300; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            static const char16_t alphabet[] = u"<>/\t\n\r\",;&'0123456789-STMTRNAMOFX\0\xd800 ";
+            noise.append(QChar(alphabet[(seed >> 16) % (std::size(alphabet) - 1)]));
+        }
+        texts.append(noise);
+    }
+    for (const QString &text : texts) {
+        TextImportUtility tcf(text);
+        tcf.setTransactionPartsParsingMap(TextImportUtility::tcfTransactionPartsParsingMap());
+        tcf.setSplitsPartsParsingMap(TextImportUtility::tcfSplitsPartsParsingMap());
+        tcf.parse();
+        EXPECT_EQ(tcf.registers().size(), text.isNull() ? 0 : 1);
+
+        LegacyCSVReader csv;
+        csv.setImportOrder({QStringLiteral("date"), QStringLiteral("amount")});
+        csv.items(text);
+
+        QFXUtilities qfx;
+        qfx.setQFXString(text);
+        const bool ok = qfx.beginParsing();
+        EXPECT_EQ(ok, qfx.error().isNull());
+        EXPECT_EQ(qfx.registers().size(), 1);
+    }
 }
 
 } // namespace
