@@ -7,6 +7,8 @@
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSecurity.h"
+#include "securities/QVTCurrencyExchangeRate.h"
+#include "securities/QVTSecurityPrice.h"
 #include "primary/QVTSmartAccount.h"
 #include "primary/QVTStatement.h"
 #include "primary/QVTTransaction.h"
@@ -226,6 +228,8 @@ std::shared_ptr<const ObjectModel> makeModel()
     registerClass<QVTStatement>(*m, "Statement");
     registerClass<QVTTransactionFileAttachment>(*m, "TransactionFileAttachment");
     registerClass<QVTSecurity>(*m, "Security");
+    registerClass<QVTSecurityPrice>(*m, "Price");
+    registerClass<QVTCurrencyExchangeRate>(*m, "CurrencyExchangeRate");
     registerClass<SyncedEntityTracker>(*m, "SyncedEntityTracker");
     AccountImportAttributes::registerClass(*m); // import settings
     qvtRegisterTransactionTemplateClasses(*m);
