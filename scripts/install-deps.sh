@@ -21,6 +21,7 @@ packages=(
   libical-dev python3-icalendar # -- schedules: the calendar store's iCalendar files, and another program reading them
   ofx python3-ofxparse # -- online banking: two other programs reading OFX files
   libxml2-dev # -- bank files and institution directories: the event-driven XML parser
+  python3-ofxparse # legacy readers: another program reading the QFX statements
 )
 
 missing=()

@@ -184,6 +184,20 @@ TEST(AmountParseTest, ReadsAmountTextLeniently)
     EXPECT_TRUE(decimalNumberFromCurrencyString(QString()).isZero());
 }
 
+TEST(AmountParseTest, PlainAmountsReadAsTheGeneralRulesReadThem)
+{
+    // A leading blank takes a text off the quick path for plain amounts; both
+    // readings must agree, value and digits.
+    const char *const texts[] = {"7",     "-7",   "1,5",   "1.5",  "-1,5",   "12,50", "-12.50", "1234,5",
+                                 "0,00",  "0",    "-0.5",  "1.234", "1,234", "12,345", "007",   "123456789012345678901234567.89"};
+    for (const char *text : texts) {
+        const QString plain = QString::fromLatin1(text);
+        EXPECT_EQ(decimalNumberFromCurrencyString(plain).toString(),
+                  decimalNumberFromCurrencyString(QLatin1Char(' ') + plain).toString())
+            << "text: " << text;
+    }
+}
+
 TEST(AmountParseTest, BrokenAndHugeTextsGiveANumber)
 {
     const QChar lone[] = {QChar('5'), QChar(0xd800), QChar(0xdc00), QChar('1')};

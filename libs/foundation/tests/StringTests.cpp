@@ -239,6 +239,31 @@ TEST(CSV, SemicolonSeparator)
     EXPECT_EQ(csvRows(u"1,5;2\n\"x\";\"y\""), (QList<QStringList>{{"1,5", "2"}, {"x", "y"}}));
 }
 
+TEST(CSV, CallersSeparatorWithLines)
+{
+    struct Case
+    {
+        const char16_t *text;
+        char16_t separator;
+        QList<CSVRow> rows;
+    };
+    const Case cases[] = {
+        // A quoted comma stays in its field; the row's fields keep their lines.
+        {u"1/2/05,\"Smith, John\",-5\r\n1/3/05,Jones,7", u',',
+         {{{"1/2/05", "Smith, John", "-5"}, {1, 1, 1}}, {{"1/3/05", "Jones", "7"}, {2, 2, 2}}}},
+        // A field after a quoted line break begins on the later line; blank lines count.
+        {u"a;\"x\ny\";b\n\n\nc", u';', {{{"a", "x\ny", "b"}, {1, 1, 2}}, {{"c"}, {5}}}},
+        // A tab separator keeps empty fields instead of skipping tabs as blanks.
+        {u"a\t\tb\t c", u'\t', {{{"a", "", "b", "c"}, {1, 1, 1, 1}}}},
+        // The text's own quote-semicolon-quote does not switch the caller's separator.
+        {u"\"a\";\"b\",c", u',', {{{"a;b", "c"}, {1, 1}}}},
+        // A separator that cannot be one stands for a comma.
+        {u"a,b", u'\n', {{{"a", "b"}, {1, 1}}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(csvRowsWithLines(q(c.text), QChar(c.separator)), c.rows) << qPrintable(q(c.text));
+}
+
 TEST(CSV, LargeInputStaysLinear)
 {
     QString text;

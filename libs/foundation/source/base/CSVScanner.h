@@ -15,3 +15,18 @@
 // skipped. An empty last field is dropped, and a row without fields too, so
 // blank lines give no rows. Linear in the text.
 QList<QStringList> csvRows(QStringView text);
+
+// One row of csvRowsWithLines: its fields and the 1-based line each begins on.
+struct CSVRow
+{
+    QStringList fields;
+    QList<int> lines;
+
+    friend bool operator==(const CSVRow &, const CSVRow &) = default;
+};
+
+// The same reading with the caller's separator (a line end or the double
+// quote, which cannot be one, stand for ","), each field with its line. Spaces
+// and tabs after a separator are skipped unless the separator is one of
+// them, so a tab-separated text keeps its empty fields.
+QList<CSVRow> csvRowsWithLines(QStringView text, QChar separator);

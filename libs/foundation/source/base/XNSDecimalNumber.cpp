@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <optional>
+
 using mirvo::Decimal;
 using mirvo::Locale;
 using mirvo::NumberFormatter;
@@ -94,12 +96,54 @@ constexpr char16_t kApostrophes[] = u"'\u2019";
 constexpr QChar kNoBreakSpace(0x00a0);
 constexpr QChar kNarrowNoBreakSpace(0x202f);
 
+// The value of the commonest amount text, an optional minus and digits with
+// at most two decimals after a point or a comma ("-12,50", "1234.5", "7"),
+// which every rule below would leave as it is but for the comma; nullopt for
+// any other text, and for zero, whose reading the rules below decide.
+std::optional<Decimal> plainAmountValue(const QString &text)
+{
+    const qsizetype size = text.size();
+    // Short enough to stay within the decimal's exact digits.
+    if (size == 0 || size > 30)
+        return std::nullopt;
+    char16_t buffer[32];
+    qsizetype i = 0;
+    if (text.at(0) == u'-') {
+        buffer[0] = u'-';
+        i = 1;
+    }
+    qsizetype digits = 0;
+    qsizetype separator = -1;
+    for (; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            buffer[i] = c;
+            ++digits;
+        } else if ((c == u'.' || (c == u',' && size > 3)) && separator < 0 && digits > 0) {
+            // A comma is a decimal mark only in a text of more than three characters.
+            buffer[i] = u'.';
+            separator = i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || (separator >= 0 && (size - separator - 1 < 1 || size - separator - 1 > 2)))
+        return std::nullopt;
+    const Decimal value = Decimal::fromLeadingNumber(QStringView(buffer, size));
+    if (value.isNaN() || value.isZero())
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 Decimal decimalNumberFromCurrencyString(const QString &text)
 {
     if (text.isEmpty())
         return Decimal();
+    // Statements are mostly plain amounts: they need none of the clean-up.
+    if (const std::optional<Decimal> plain = plainAmountValue(text))
+        return *plain;
     const QString trimmed = trimmedBy(trimmedBy(text, isWhitespaceOrNewline), isSymbol);
     if (trimmed.isEmpty())
         return Decimal();

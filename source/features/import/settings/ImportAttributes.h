@@ -75,7 +75,9 @@ public:
     QList<ImportTableColumn> defaultTableColumns() const { return m_defaultColumns; }
     QStringList doNotDeleteTableColumnIdentifiers() const { return m_doNotDeleteIdentifiers; }
 
-    void extractImportOrderFromTable();
+    // Takes the import order from the table into the record; the CSV importer
+    // also re-reads its text with it.
+    virtual void extractImportOrderFromTable();
     void saveAdditionalAttributes();
     void endSheet() override;
     void saveSettings() override { saveAdditionalAttributes(); }
