@@ -6,6 +6,7 @@
 #include "QVTPrimaryAccountImport.h"
 
 #include "base/StringUtils.h"
+#include "base/XNSDecimalNumber.h"
 #include "locale/NumberFormatter.h"
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <array>
 
 using mirvo::Decimal;
@@ -50,12 +52,12 @@ bool receiptKeyStartsAt(const QString &text, qsizetype position)
     return false;
 }
 
-std::optional<QDateTime> receiptDate(const QString &text)
+std::optional<QDateTime> receiptDate(const QString &text, const QTimeZone &zone)
 {
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
         return std::nullopt;
-    return date.startOfDay(QTimeZone::systemTimeZone());
+    return date.startOfDay(zone);
 }
 
 // As the user's locale writes an amount, with or without its currency symbol.
@@ -69,7 +71,14 @@ std::optional<Decimal> receiptAmount(const QString &text)
     mirvo::NumberFormatter plain(mirvo::NumberFormatter::Style::Decimal);
     plain.setLenient(true);
     plain.setGeneratesDecimalNumbers(true);
-    return plain.numberFromString(text.trimmed());
+    if (std::optional<Decimal> value = plain.numberFromString(text.trimmed()))
+        return value;
+    // A locale without grouping (the C locale's) refuses "1,234.56": read
+    // the marks by their places then, as every importer does. Text without
+    // a digit stays unread.
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
+        return decimalNumberFromCurrencyString(text);
+    return std::nullopt;
 }
 
 } // namespace
@@ -97,17 +106,18 @@ std::optional<QVariantMap> pdfDocumentAttributes(const QString &path)
                        {kKeywordsAttribute, document->info(kKeywordsAttribute)}};
 }
 
-std::optional<QVariantMap> transactionInfoFromFileAtPath(const QString &path)
+std::optional<QVariantMap> transactionInfoFromFileAtPath(const QString &path, const QTimeZone &zone)
 {
     if (!isPDFPath(path))
         return std::nullopt;
     const std::optional<QVariantMap> attributes = pdfDocumentAttributes(path);
     if (!attributes)
         return std::nullopt;
-    return importInfoFromNeatReceiptsPDFDocAttributes(*attributes);
+    return importInfoFromNeatReceiptsPDFDocAttributes(*attributes, zone);
 }
 
-std::optional<QVariantMap> importInfoFromNeatReceiptsPDFDocAttributes(const QVariantMap &attributes)
+std::optional<QVariantMap> importInfoFromNeatReceiptsPDFDocAttributes(const QVariantMap &attributes,
+                                                                      const QTimeZone &zone)
 {
     if (!attributes.value(kCreatorAttribute).toString().contains(kCreator, Qt::CaseInsensitive)) {
         qCInfo(qvtImportLog) << "not a valid Neat Receipts PDF";
@@ -121,7 +131,7 @@ std::optional<QVariantMap> importInfoFromNeatReceiptsPDFDocAttributes(const QVar
         : QStringList{value.toString()};
     for (const QString &text : texts)
         keywords += keywordsFromKeywordsText(text);
-    return transactionInfoFromNeatReceiptsKeywords(keywords);
+    return transactionInfoFromNeatReceiptsKeywords(keywords, zone);
 }
 
 QStringList keywordsFromKeywordsText(const QString &text)
@@ -140,14 +150,14 @@ QStringList keywordsFromKeywordsText(const QString &text)
     return keywords;
 }
 
-QVariantMap transactionInfoFromNeatReceiptsKeywords(const QStringList &keywords)
+QVariantMap transactionInfoFromNeatReceiptsKeywords(const QStringList &keywords, const QTimeZone &zone)
 {
     QVariantMap info;
     for (const QString &keyword : keywords) {
         if (keyword.contains(kVendorKey, Qt::CaseInsensitive)) {
             info.insert(QVTImportKey::payee, keyword.mid(kVendorKey.size()));
         } else if (keyword.contains(kDateKey, Qt::CaseInsensitive)) {
-            if (const std::optional<QDateTime> date = receiptDate(keyword.mid(kDateKey.size(), 10)))
+            if (const std::optional<QDateTime> date = receiptDate(keyword.mid(kDateKey.size(), 10), zone))
                 info.insert(QVTImportKey::date, *date);
             else
                 info.remove(QVTImportKey::date);
@@ -189,9 +199,10 @@ QList<QVTLineItem *> insertLineItemsInAccount(QVTPrimaryAccount &account, const 
     QVTAccountsPackage *package = account.accountsPackage();
     if (!package)
         return lineItems;
+    const QTimeZone zone = package->packageCalendar().timeZone();
     QVTImportCachedAccounts cachedAccounts;
     for (const QString &path : paths) {
-        const std::optional<QVariantMap> info = transactionInfoFromFileAtPath(path);
+        const std::optional<QVariantMap> info = transactionInfoFromFileAtPath(path, zone);
         if (!info)
             continue;
         QVTLineItem *root = QVTPrimaryAccountImport::insertNewTransactionFromImportDictionary(account, *info,

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 #include <QVariantMap>
 
 #include <optional>
@@ -34,10 +35,13 @@ bool validNeatReceiptsFilePaths(const QStringList &paths);
 std::optional<QVariantMap> pdfDocumentAttributes(const QString &path);
 
 // The import dictionary of a receipt PDF, nothing for any other file.
-std::optional<QVariantMap> transactionInfoFromFileAtPath(const QString &path);
+// Receipt dates are days: each becomes the start of that day in `zone`.
+std::optional<QVariantMap> transactionInfoFromFileAtPath(const QString &path,
+                                                         const QTimeZone &zone = QTimeZone::systemTimeZone());
 
 // The dictionary when the attributes' creator is the scanner software.
-std::optional<QVariantMap> importInfoFromNeatReceiptsPDFDocAttributes(const QVariantMap &attributes);
+std::optional<QVariantMap> importInfoFromNeatReceiptsPDFDocAttributes(
+    const QVariantMap &attributes, const QTimeZone &zone = QTimeZone::systemTimeZone());
 
 // A PDF holds its keywords as one text: it is cut at "," or ";" only where
 // a known key ("vendor=", "date=", ...) follows, so a value such as
@@ -45,7 +49,8 @@ std::optional<QVariantMap> importInfoFromNeatReceiptsPDFDocAttributes(const QVar
 QStringList keywordsFromKeywordsText(const QString &text);
 
 // The dictionary the keywords describe; what does not read is left out.
-QVariantMap transactionInfoFromNeatReceiptsKeywords(const QStringList &keywords);
+QVariantMap transactionInfoFromNeatReceiptsKeywords(const QStringList &keywords,
+                                                   const QTimeZone &zone = QTimeZone::systemTimeZone());
 
 // "Debit Card" → "POS", "ATM" → "ATM", the card names → "Charge" (first
 // match, containment ignoring case); any other payment type as it is.
@@ -53,6 +58,7 @@ QString transactionTypeNameForNeatReceiptsName(const QString &paymentType);
 
 // One new transaction per receipt among the paths, in path order, the PDF
 // attached; the account's own line item uncleared, the others cleared.
+// Dates are days of the document's calendar.
 // Not saved: the caller saves.
 QList<QVTLineItem *> insertLineItemsInAccount(QVTPrimaryAccount &account, const QStringList &paths);
 

@@ -80,6 +80,18 @@ TEST(NeatReceiptsKeywords, ReadIntoTheImportDictionary)
     }
 }
 
+TEST(NeatReceiptsKeywords, AmountsReadInALocaleWithoutGrouping)
+{
+    const ReceiptLocale locale(QStringLiteral("en_US_POSIX"));
+    const QList<std::pair<const char *, const char *>> cases = {
+        {"amount=12.34", "-12.34"}, {"amount=1,234.56", "-1234.56"}, {"amount=$1,234.56", "-1234.56"},
+        {"amount=no amount", "none"}};
+    for (const auto &[keyword, amount] : cases)
+        EXPECT_EQ(amountText(QVTNeatReceipts::transactionInfoFromNeatReceiptsKeywords({QString::fromLatin1(keyword)})),
+                  QString::fromLatin1(amount))
+            << keyword;
+}
+
 TEST(NeatReceiptsKeywords, OneTextIsCutOnlyBeforeAKnownKey)
 {
     const QList<std::pair<QString, QStringList>> cases = {
