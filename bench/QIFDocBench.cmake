@@ -2,3 +2,6 @@
 add_executable(mirvo-bench-receipts ReceiptsBench.cpp LedgerlessDocument.h)
 target_include_directories(mirvo-bench-receipts PRIVATE ${PROJECT_SOURCE_DIR}/source/model/import/receipts/tests)
 target_link_libraries(mirvo-bench-receipts PRIVATE mirvo_import Qt6::Gui benchmark::benchmark)
+
+add_executable(mirvo-bench-newdocument NewDocumentBench.cpp LedgerlessDocument.h)
+target_link_libraries(mirvo-bench-newdocument PRIVATE mirvo_import benchmark::benchmark)
