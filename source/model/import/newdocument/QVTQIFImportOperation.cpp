@@ -44,12 +44,12 @@ Error qifImportFailure(const QString &reason)
                              {QString::fromLatin1(mirvo::kLocalizedFailureReasonErrorKey), reason}});
 }
 
-qint32 registerTypeOf(const QVariantMap &registerDictionary)
+qint32 qifImportRegisterType(const QVariantMap &registerDictionary)
 {
     return registerDictionary.value(QVTImportKey::registerType).toInt(); // missing counts as 0
 }
 
-QList<QVariantMap> transactionDictionaries(const QVariantMap &registerDictionary)
+QList<QVariantMap> qifImportEntries(const QVariantMap &registerDictionary)
 {
     QList<QVariantMap> dictionaries;
     for (const QVariant &value : registerDictionary.value(QVTImportKey::transactions).toList())
@@ -255,8 +255,8 @@ void QVTQIFImportOperation::finishedParsingRegisters(QVariantList registers)
     std::stable_sort(registers.begin(), registers.end(), [](const QVariant &left, const QVariant &right) {
         const QVariantMap a = left.toMap();
         const QVariantMap b = right.toMap();
-        const qint32 typeA = registerTypeOf(a);
-        const qint32 typeB = registerTypeOf(b);
+        const qint32 typeA = qifImportRegisterType(a);
+        const qint32 typeB = qifImportRegisterType(b);
         if (typeA != typeB)
             return typeA > typeB;
         return a.value(QVTImportKey::name).toString() < b.value(QVTImportKey::name).toString();
@@ -265,7 +265,7 @@ void QVTQIFImportOperation::finishedParsingRegisters(QVariantList registers)
     QList<CreatedAccount> accounts;
     for (const QVariant &value : std::as_const(registers)) {
         const QVariantMap registerDictionary = value.toMap();
-        const qint32 type = registerTypeOf(registerDictionary);
+        const qint32 type = qifImportRegisterType(registerDictionary);
         if (registerTypeMakesAccount(type))
             accounts.append(createAccountFromDictionary(registerDictionary));
         else if (type == qint32(QVTImportRegisterType::Securities))
@@ -301,7 +301,7 @@ QVTQIFImportOperation::CreatedAccount QVTQIFImportOperation::createAccountFromDi
 {
     CreatedAccount created;
     created.transactions = registerDictionary.value(QVTImportKey::transactions).toList();
-    const qint32 type = accountTypeForRegisterType(registerTypeOf(registerDictionary));
+    const qint32 type = accountTypeForRegisterType(qifImportRegisterType(registerDictionary));
     const QString name =
         accountNameForRegisterName(registerDictionary.value(QVTImportKey::name).toString(), *m_backgroundPackage);
     Error error;
@@ -317,7 +317,7 @@ QVTQIFImportOperation::CreatedAccount QVTQIFImportOperation::createAccountFromDi
 void QVTQIFImportOperation::createSecuritiesFromDictionary(const QVariantMap &registerDictionary)
 {
     QVTCurrency *currency = defaultCurrency();
-    for (const QVariantMap &entry : transactionDictionaries(registerDictionary)) {
+    for (const QVariantMap &entry : qifImportEntries(registerDictionary)) {
         const QString name = entry.value(QVTImportKey::name).toString();
         const QString symbol = entry.value(QVTImportKey::symbol).toString();
         QVTSecurity *security = name.isEmpty() ? nullptr : m_backgroundPackage->securityWithName(name);

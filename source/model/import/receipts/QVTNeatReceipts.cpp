@@ -28,13 +28,13 @@ using mirvo::Decimal;
 
 namespace {
 
-const QString kVendorKey = QStringLiteral("vendor=");
-const QString kDateKey = QStringLiteral("date=");
-const QString kAmountKey = QStringLiteral("amount=");
-const QString kCategoryKey = QStringLiteral("category=");
-const QString kPaymentTypeKey = QStringLiteral("paymentType=");
+const QString kReceiptVendorKey = QStringLiteral("vendor=");
+const QString kReceiptDateKey = QStringLiteral("date=");
+const QString kReceiptAmountKey = QStringLiteral("amount=");
+const QString kReceiptCategoryKey = QStringLiteral("category=");
+const QString kReceiptPaymentTypeKey = QStringLiteral("paymentType=");
 
-bool isPDFPath(const QString &path)
+bool isReceiptPDFPath(const QString &path)
 {
     return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
@@ -44,7 +44,7 @@ bool receiptKeyStartsAt(const QString &text, qsizetype position)
 {
     while (position < text.size() && text.at(position).isSpace())
         ++position;
-    static const std::array<QString, 5> keys = {kVendorKey, kDateKey, kAmountKey, kCategoryKey, kPaymentTypeKey};
+    static const std::array<QString, 5> keys = {kReceiptVendorKey, kReceiptDateKey, kReceiptAmountKey, kReceiptCategoryKey, kReceiptPaymentTypeKey};
     const QStringView rest = QStringView(text).mid(position);
     for (const QString &key : keys)
         if (rest.startsWith(key, Qt::CaseInsensitive))
@@ -89,7 +89,7 @@ bool validNeatReceiptsFilePaths(const QStringList &paths)
 {
     bool valid = false;
     for (const QString &path : paths) {
-        if (!isPDFPath(path))
+        if (!isReceiptPDFPath(path))
             continue;
         const std::optional<QVariantMap> attributes = pdfDocumentAttributes(path);
         valid = attributes && importInfoFromNeatReceiptsPDFDocAttributes(*attributes).has_value();
@@ -108,7 +108,7 @@ std::optional<QVariantMap> pdfDocumentAttributes(const QString &path)
 
 std::optional<QVariantMap> transactionInfoFromFileAtPath(const QString &path, const QTimeZone &zone)
 {
-    if (!isPDFPath(path))
+    if (!isReceiptPDFPath(path))
         return std::nullopt;
     const std::optional<QVariantMap> attributes = pdfDocumentAttributes(path);
     if (!attributes)
@@ -154,23 +154,23 @@ QVariantMap transactionInfoFromNeatReceiptsKeywords(const QStringList &keywords,
 {
     QVariantMap info;
     for (const QString &keyword : keywords) {
-        if (keyword.contains(kVendorKey, Qt::CaseInsensitive)) {
-            info.insert(QVTImportKey::payee, keyword.mid(kVendorKey.size()));
-        } else if (keyword.contains(kDateKey, Qt::CaseInsensitive)) {
-            if (const std::optional<QDateTime> date = receiptDate(keyword.mid(kDateKey.size(), 10), zone))
+        if (keyword.contains(kReceiptVendorKey, Qt::CaseInsensitive)) {
+            info.insert(QVTImportKey::payee, keyword.mid(kReceiptVendorKey.size()));
+        } else if (keyword.contains(kReceiptDateKey, Qt::CaseInsensitive)) {
+            if (const std::optional<QDateTime> date = receiptDate(keyword.mid(kReceiptDateKey.size(), 10), zone))
                 info.insert(QVTImportKey::date, *date);
             else
                 info.remove(QVTImportKey::date);
-        } else if (keyword.size() >= 10 && keyword.startsWith(kAmountKey)) {
-            if (const std::optional<Decimal> amount = receiptAmount(keyword.mid(kAmountKey.size())))
+        } else if (keyword.size() >= 10 && keyword.startsWith(kReceiptAmountKey)) {
+            if (const std::optional<Decimal> amount = receiptAmount(keyword.mid(kReceiptAmountKey.size())))
                 info.insert(QVTImportKey::amount, QVariant::fromValue(-*amount)); // a receipt is money spent
             else
                 info.remove(QVTImportKey::amount);
-        } else if (keyword.contains(kCategoryKey, Qt::CaseInsensitive)) {
-            info.insert(QVTImportKey::category, keyword.mid(kCategoryKey.size()));
-        } else if (keyword.contains(kPaymentTypeKey, Qt::CaseInsensitive)) {
+        } else if (keyword.contains(kReceiptCategoryKey, Qt::CaseInsensitive)) {
+            info.insert(QVTImportKey::category, keyword.mid(kReceiptCategoryKey.size()));
+        } else if (keyword.contains(kReceiptPaymentTypeKey, Qt::CaseInsensitive)) {
             info.insert(QVTImportKey::transactionTypeName,
-                        transactionTypeNameForNeatReceiptsName(keyword.mid(kPaymentTypeKey.size())));
+                        transactionTypeNameForNeatReceiptsName(keyword.mid(kReceiptPaymentTypeKey.size())));
         }
     }
     return info;
