@@ -340,10 +340,15 @@ void QVTQIFImportOperation::createSecuritiesFromDictionary(const QVariantMap &re
 void QVTQIFImportOperation::insertTransactions(const QList<CreatedAccount> &accounts)
 {
     mirvo::ManagedObjectContext *context = m_backgroundPackage->managedObjectContext();
-    // Running balances are worked out once per account, after its last insert.
+    // Running balances are worked out once per account, after its last
+    // insert; and the accounts' kept register order is dropped while they
+    // fill (keeping it would scan the whole order at every join), to be read
+    // once afterwards.
     for (const CreatedAccount &created : accounts)
-        if (created.account)
+        if (created.account) {
             created.account->beginEditingLineItems();
+            created.account->invalidateLineItemOrder();
+        }
 
     QVTImportCachedAccounts cachedAccounts;
     for (const CreatedAccount &created : accounts) {
