@@ -6,7 +6,7 @@
 // new-document assistant does; answers {"accounts":[{"name":…,"type":0,
 // "transactions":812}]} in the order the accounts were made ("transactions":
 // the account's line items), or the import's error. The QIF reader is the
-// one installed for the import (QVTQIFImportOperation::setRegistersReader).
+// import's, QIFUtilities.
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 

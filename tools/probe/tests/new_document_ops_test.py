@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """A QIF file into a new document through the probe. A file that cannot be
-read is an error and makes nothing. With the QIF reader installed for the
-import, a synthetic household's file (../shared/tools/gen_household.py, its
-expected.json computed with exact decimals) gives its four accounts with
-their closing balances and its categories with their totals. Run as:
+read is an error and makes nothing. A synthetic household's file
+(tools/testdata/gen_household.py, its expected.json computed with exact
+decimals) gives its four accounts with their closing balances and its
+categories with their totals. Run as:
 new_document_ops_test.py <probe>."""
 from decimal import Decimal
 import json
@@ -14,8 +14,7 @@ import tempfile
 
 from probe_client import Checks, ask
 
-GENERATOR = os.path.join(os.path.dirname(__file__), "..", "..", "..", "..", "shared", "tools", "gen_household.py")
-GENERATOR = os.environ.get("MIRVO_GEN_HOUSEHOLD", os.path.normpath(GENERATOR))
+GENERATOR = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "testdata", "gen_household.py"))
 
 
 def main():
@@ -44,9 +43,7 @@ def main():
         doc = os.path.join(folder, "Household.mirvodoc")
         answer = ask(probe, [{"op": "doc.newFromQIF", "path": doc, "qif": os.path.join(folder, "household.qif"),
                               "dateFormat": "MM/dd/yyyy", "currency": "USD", "maxAccountNameLength": None}])[0]
-        if not answer.get("ok") and answer["error"].get("domain") == "QVTAccountsDocumentMigrationDomainError":
-            print("skipped the household: no QIF reader is installed for the import")
-            return check.report("new document ops")
+        check("the household imports", answer.get("ok") is True)
         accounts = (answer.get("result") or {}).get("accounts", [])
         check("the household's accounts, by kind",
               sorted((a["name"], a["type"]) for a in accounts)

@@ -3,6 +3,7 @@
 #include "ImportControllerServices.h"
 #include "QVTImportDictionaryKeys.h"
 #include "QVTImportLogging.h"
+#include "readers/QIFUtilities.h"
 #include "readers/QVTImportTextReader.h"
 
 #include "primary/QVTAccountModelErrors.h"
@@ -85,12 +86,6 @@ void QVTQIFImportOperation::setRegistersReader(RegistersReader reader)
 {
     std::lock_guard lock(registersReaderMutex());
     installedRegistersReader() = std::move(reader);
-}
-
-bool QVTQIFImportOperation::hasRegistersReader()
-{
-    std::lock_guard lock(registersReaderMutex());
-    return bool(installedRegistersReader());
 }
 
 QVTQIFImportOperation::QVTQIFImportOperation() = default;
@@ -228,11 +223,8 @@ bool QVTQIFImportOperation::readRegisters(QVariantList *registers)
         std::lock_guard lock(registersReaderMutex());
         reader = installedRegistersReader();
     }
-    if (!reader) {
-        m_error = qifImportFailure(QStringLiteral("QIF files cannot be read by this program."));
-        return false;
-    }
-    std::optional<QVariantList> read = reader(text.text, m_dateFormat, m_maxAccountNameLength, &m_problems, &m_error);
+    std::optional<QVariantList> read = reader ? reader(text.text, m_dateFormat, m_maxAccountNameLength, &m_problems, &m_error)
+                                              : readWithQIFReader(text.text);
     if (!read) {
         if (!m_error)
             m_error = qifImportFailure(QStringLiteral("The QIF file could not be read."));
@@ -240,6 +232,22 @@ bool QVTQIFImportOperation::readRegisters(QVariantList *registers)
     }
     *registers = std::move(*read);
     return true;
+}
+
+std::optional<QVariantList> QVTQIFImportOperation::readWithQIFReader(const QString &text)
+{
+    QIFUtilities parser(text, m_dateFormat);
+    parser.setMaxAccountNameLength(m_maxAccountNameLength);
+    parser.setTimeZone(m_backgroundPackage->packageCalendar().timeZone());
+    std::optional<QVariantList> registers;
+    parser.setDelegate([&registers](QIFUtilities &, const QVariantList &parsed) { registers = parsed; });
+    // With a date format the parse finishes before it returns; without one
+    // it would wait for the person to choose, and nobody is asked here.
+    parser.beginParsing();
+    m_problems = parser.problems();
+    if (!registers)
+        m_error = qifImportFailure(QStringLiteral("The QIF file's dates need a date format."));
+    return registers;
 }
 
 void QVTQIFImportOperation::finishedParsingRegisters(QVariantList registers)

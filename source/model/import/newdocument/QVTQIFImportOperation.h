@@ -54,15 +54,15 @@ class QVTQIFImportOperation : public mirvo::Operation
 public:
     using Delegate = QVTQIFImportOperationDelegate;
 
-    // The QIF reader: registers from the file's text, in the date format,
-    // transfer account names cut to the length (none: whole). Records it
-    // skipped go to `problems`. Nothing, with the error, when it fails.
+    // A reader in place of the QIF reader (which is used while none is
+    // set): registers from the file's text, in the date format, transfer
+    // account names cut to the length (none: whole). Records it skipped go
+    // to `problems`. Nothing, with the error, when it fails.
     using RegistersReader = std::function<std::optional<QVariantList>(
         const QString &text, const QString &dateFormat, std::optional<int> maxAccountNameLength,
         QVTImportProblems *problems, mirvo::Error *error)>;
-    // Process-wide; set once at start-up where the QIF reader is linked.
+    // Process-wide; an empty reader brings the QIF reader back.
     static void setRegistersReader(RegistersReader reader);
-    static bool hasRegistersReader();
 
     QVTQIFImportOperation();
     ~QVTQIFImportOperation() override;
@@ -112,6 +112,7 @@ private:
     };
 
     bool readRegisters(QVariantList *registers);
+    std::optional<QVariantList> readWithQIFReader(const QString &text);
     void finishedParsingRegisters(QVariantList registers);
     CreatedAccount createAccountFromDictionary(const QVariantMap &registerDictionary);
     void createSecuritiesFromDictionary(const QVariantMap &registerDictionary);

@@ -274,7 +274,7 @@ TEST_F(QIFImportOperationTest, TheFileIsReadThroughTheTextReaderAndTheInstalledQ
             return std::optional<QVariantList>();
         };
 
-    // A missing file, no reader, a reader that fails: an error, nothing made.
+    // A missing file, a reader that fails: an error, nothing made.
     struct Failure
     {
         QString path;
@@ -284,7 +284,6 @@ TEST_F(QIFImportOperationTest, TheFileIsReadThroughTheTextReaderAndTheInstalledQ
     };
     const QList<Failure> failures = {
         {files.filePath(QStringLiteral("missing.qif")), reader, "NSCocoaErrorDomain", 260},
-        {path, {}, kQVTAccountsDocumentMigrationDomainError, 1},
         {path, failingReader, kQVTAccountsDocumentMigrationDomainError, 1},
     };
     for (const Failure &failure : failures) {
@@ -312,6 +311,40 @@ TEST_F(QIFImportOperationTest, TheFileIsReadThroughTheTextReaderAndTheInstalledQ
     EXPECT_EQ(seenLength, 31);
     EXPECT_EQ(operation->problems(), (QVTImportProblems{{7, QStringLiteral("date"), QStringLiteral("13/45/05")}}));
     EXPECT_EQ(savedAccounts(), QStringList{"untitled:0:1"});
+}
+
+TEST_F(QIFImportOperationTest, AQIFFileGoesThroughTheQIFReader)
+{
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("Books.qif"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("!Account\nNChecking\nTBank\n^\n!Type:Bank\n"
+                   "D3/1/24\nT-50.00\nPTo savings\nL[Savings]\n^\n"
+                   "D3/2/24\nT-20.00\nPGrocer\nLFood\n^\n"
+                   "D13/45/24\nT-1.00\nPUnreadable\n^\n"
+                   "!Account\nNSavings\nTBank\n^\n!Type:Bank\n"
+                   "D3/1/24\nT50.00\nPTo savings\nL[Checking]\n^\n");
+    }
+    auto operation = makeOperation();
+    operation->setSourceFilePath(path);
+    run(operation);
+    ASSERT_FALSE(operation->error()) << operation->error().localizedDescription().toStdString();
+    // The transfer written in both accounts came in once; the record with no date was reported.
+    EXPECT_EQ(savedAccounts(), (QStringList{"Checking:0:2", "Savings:0:1"}));
+    EXPECT_EQ(reread->primaryAccountForName(QStringLiteral("Savings"))->balanceByDate(QDateTime()), D("50"));
+    ASSERT_EQ(operation->problems().size(), 1);
+    EXPECT_EQ(operation->problems().first().code, QStringLiteral("date"));
+
+    // Without a date format nobody is asked for one here: an error, nothing more made.
+    auto undated = makeOperation();
+    undated->setDateFormat(QString());
+    undated->setSourceFilePath(path);
+    recorder->calls = 0;
+    run(undated);
+    EXPECT_EQ(undated->error().domain(), QString::fromLatin1(kQVTAccountsDocumentMigrationDomainError));
+    EXPECT_EQ(savedAccounts(), (QStringList{"Checking:0:2", "Savings:0:1"}));
 }
 
 TEST(ImportControllerServices, DistributionKindsAndTheMissingAccount)
