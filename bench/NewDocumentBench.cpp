@@ -4,7 +4,9 @@
 // two to four lines, one in sixteen a transfer out of Checking (one leg, as
 // the transfer clean-up leaves it), then every line item cleared and one
 // save. The registers are made before the timing; each iteration imports
-// into a fresh, saved, empty document.
+// into a fresh, saved, empty document. The same from the household's QIF
+// file itself (tools/testdata/gen_household.py), read, parsed and cleaned up
+// by the QIF reader inside the timing.
 #include "LedgerlessDocument.h"
 
 #include "QVTImportDictionaryKeys.h"
@@ -14,6 +16,7 @@
 #include "runloop/OperationQueue.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -105,6 +108,51 @@ void BM_NewDocumentFromHouseholdRegisters(benchmark::State &state)
     }
     state.counters["transactions"] = double(state.range(0));
 }
+// Runs the generator into the folder; the QIF file's path, empty on failure.
+QString householdQIF(const QTemporaryDir &folder, int count)
+{
+    QProcess generator;
+    generator.start(QStringLiteral("python3"), {QStringLiteral(MIRVO_SOURCE_DIR "/tools/testdata/gen_household.py"),
+                                                QString::number(count), folder.path()});
+    if (!generator.waitForFinished(120000) || generator.exitCode() != 0)
+        return {};
+    return folder.filePath(QStringLiteral("household.qif"));
+}
+
+void BM_NewDocumentFromHouseholdQIF(benchmark::State &state)
+{
+    QTemporaryDir files;
+    const QString qif = householdQIF(files, int(state.range(0)));
+    if (qif.isEmpty()) {
+        state.SkipWithError("gen_household.py did not run");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        BenchDocument document(folder.filePath(QStringLiteral("Household.mirvodoc")));
+        auto operation = std::make_shared<QVTQIFImportOperation>();
+        operation->setAccountsPackage(document.package);
+        operation->setSourceFilePath(qif);
+        operation->setDateFormat(QStringLiteral("MM/dd/yyyy"));
+        operation->setDefaultCurrencyInfo({QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$")});
+        mirvo::OperationQueue queue;
+        state.ResumeTiming();
+
+        queue.addOperation(operation);
+        operation->waitUntilFinished();
+        if (operation->error() || operation->createdAccounts().size() != 4)
+            state.SkipWithError("the household was not imported");
+
+        state.PauseTiming();
+        operation.reset();
+        QCoreApplication::processEvents();
+        document.close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_NewDocumentFromHouseholdQIF)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(BM_NewDocumentFromHouseholdRegisters)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

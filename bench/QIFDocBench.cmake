@@ -5,3 +5,4 @@ target_link_libraries(mirvo-bench-receipts PRIVATE mirvo_import Qt6::Gui benchma
 
 add_executable(mirvo-bench-newdocument NewDocumentBench.cpp LedgerlessDocument.h)
 target_link_libraries(mirvo-bench-newdocument PRIVATE mirvo_import benchmark::benchmark)
+target_compile_definitions(mirvo-bench-newdocument PRIVATE MIRVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
