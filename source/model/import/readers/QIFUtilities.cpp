@@ -216,9 +216,9 @@ public:
     void read(const Item &item)
     {
         const bool accountItem = item.contains(QLatin1StringView("!Account"));
+        // A record skipped for a bad field is still read to its end: its
+        // header and investment lines switch how the next records are read.
         for (const Line &line : item.lines) {
-            if (m_problem)
-                return;
             if (accountItem) {
                 scanAccountString(line.text);
                 continue;
@@ -292,9 +292,11 @@ public:
     }
 
 private:
+    // One report per record: its first bad field.
     void report(const Line &line, const QString &code, QStringView text)
     {
-        m_parser.m_problems.append(QVTImportProblem{line.number, code, text.toString()});
+        if (!m_problem)
+            m_parser.m_problems.append(QVTImportProblem{line.number, code, text.toString()});
         m_problem = true;
     }
 
