@@ -5,6 +5,7 @@
 #include "readers/QVTDateFormatInterpreter.h"
 #include "readers/QVTImportTextReader.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -39,21 +40,31 @@ void BM_QIFHouseholdToImportDictionaries(benchmark::State &state)
         state.SkipWithError("the household generator did not run");
         return;
     }
-    qsizetype kept = 0;
-    for (auto _ : state) {
+    const auto readBook = [&text] {
         QIFUtilities parser(text, QStringLiteral("M/d/y"));
         parser.setTimeZone(QTimeZone::utc());
         parser.beginParsing();
         const QVariantList registers = parser.registers();
-        kept = 0;
+        qsizetype kept = 0;
         for (const QVariant &account : registers)
             kept += account.toMap().value(QStringLiteral("transactions")).toList().size();
+        return kept;
+    };
+    // The first read in a process also touches the heap's fresh pages for
+    // the first time (about 160 MB of dictionaries), which costs more than
+    // the reading on some virtual machines: it is timed apart.
+    QElapsedTimer cold;
+    cold.start();
+    qsizetype kept = readBook();
+    state.counters["coldMs"] = double(cold.elapsed());
+    for (auto _ : state) {
+        kept = readBook();
         benchmark::DoNotOptimize(kept);
     }
     state.counters["kept"] = double(kept);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_QIFHouseholdToImportDictionaries)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QIFHouseholdToImportDictionaries)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Dates whose two numbers are both 12 or less decide nothing: every pair of
 // separators is tried over all of them.

@@ -96,6 +96,8 @@ def main():
             {"op": "qif.parse", "text": "!Type:Bank\nD1/2/05\nT5\n^\n", "dateFormat": None},
             {"op": "date.guessFormat", "dates": ["01/02/05", "13/02/05"], "style": "percent"},
             {"op": "date.guessFormat", "dates": ["1/5/05", "2005-01-13"]},
+            {"op": "qif.parse", "path": os.path.join(folder, "missing.qif"), "dateFormat": "M/d/y"},
+            {"op": "qif.parse", "text": "x", "path": latin},
         ])
         parsed = answers[0]["result"]
         first = parsed["registers"][0]["transactions"][0]
@@ -116,6 +118,9 @@ def main():
               and unformatted["exampleDate"] == "1/2/05")
         check("percent style", answers[4].get("result") == "%d/%m/%y")
         check("undecided dates give null", answers[5].get("ok") and answers[5]["result"] is None)
+        check("a missing QIF file is the reader's error", answers[6].get("ok") is False
+              and answers[6]["error"]["code"] == 260)
+        check("text and path together are refused", answers[7].get("ok") is False)
 
     return check.report("qif reader ops")
 

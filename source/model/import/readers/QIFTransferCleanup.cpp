@@ -21,7 +21,7 @@ const QString kLegAccount = QStringLiteral("account");
 const QString kLegOriginal = QStringLiteral("originalTransactionTypeName");
 
 // The key of a leg's day: legs of different days never pair.
-QString dayKey(const QVariant &date)
+QString legDayKey(const QVariant &date)
 {
     if (date.typeId() == QMetaType::QDateTime)
         return QString::number(date.toDateTime().toMSecsSinceEpoch());
@@ -30,7 +30,7 @@ QString dayKey(const QVariant &date)
     return QString();
 }
 
-bool sameDay(const QVariantMap &a, const QVariantMap &b)
+bool legSameDay(const QVariantMap &a, const QVariantMap &b)
 {
     const QVariant da = a.value(QVTImportKey::date);
     const QVariant db = b.value(QVTImportKey::date);
@@ -41,7 +41,7 @@ bool sameDay(const QVariantMap &a, const QVariantMap &b)
     return da.toString() == db.toString();
 }
 
-std::optional<Decimal> amountOf(const QVariantMap &dictionary)
+std::optional<Decimal> legAmountOf(const QVariantMap &dictionary)
 {
     const QVariant amount = dictionary.value(QVTImportKey::amount);
     if (!amount.isValid())
@@ -49,22 +49,22 @@ std::optional<Decimal> amountOf(const QVariantMap &dictionary)
     return amount.value<Decimal>();
 }
 
-bool negatedAmount(const QVariantMap &a, const QVariantMap &b)
+bool legNegatedAmount(const QVariantMap &a, const QVariantMap &b)
 {
-    const auto x = amountOf(a);
-    const auto y = amountOf(b);
+    const auto x = legAmountOf(a);
+    const auto y = legAmountOf(b);
     return x && y && *x == y->negated();
 }
 
-bool equalAmount(const QVariantMap &a, const QVariantMap &b)
+bool legEqualAmount(const QVariantMap &a, const QVariantMap &b)
 {
-    const auto x = amountOf(a);
-    const auto y = amountOf(b);
+    const auto x = legAmountOf(a);
+    const auto y = legAmountOf(b);
     return x && y && *x == *y;
 }
 
 // Both present and equal ignoring letter case.
-bool nameMatch(const QVariantMap &a, const QString &keyA, const QVariantMap &b, const QString &keyB)
+bool legNameMatch(const QVariantMap &a, const QString &keyA, const QVariantMap &b, const QString &keyB)
 {
     const auto x = a.constFind(keyA);
     const auto y = b.constFind(keyB);
@@ -72,14 +72,14 @@ bool nameMatch(const QVariantMap &a, const QString &keyA, const QVariantMap &b, 
 }
 
 // Both present and equal, letter case counting.
-bool exactMatch(const QVariantMap &a, const QString &keyA, const QVariantMap &b, const QString &keyB)
+bool legExactMatch(const QVariantMap &a, const QString &keyA, const QVariantMap &b, const QString &keyB)
 {
     const auto x = a.constFind(keyA);
     const auto y = b.constFind(keyB);
     return x != a.constEnd() && y != b.constEnd() && x->toString() == y->toString();
 }
 
-bool hasValidTransferType(const QVariantMap &leg)
+bool legHasValidTransferType(const QVariantMap &leg)
 {
     if (!leg.contains(QVTImportKey::transactionTypeName))
         return true;
@@ -92,23 +92,23 @@ bool hasValidTransferType(const QVariantMap &leg)
     return original.contains(u'x', Qt::CaseInsensitive);
 }
 
-bool isSplitYes(const QVariantMap &leg)
+bool legIsSplitYes(const QVariantMap &leg)
 {
     return leg.value(QVTImportKey::isSplit).toBool();
 }
 
-QVariantList splitsOf(const QVariantMap &dictionary)
+QVariantList legSplitsOf(const QVariantMap &dictionary)
 {
     return dictionary.value(QVTImportKey::splits).toList();
 }
 
-bool hasSplits(const QVariantMap &dictionary)
+bool legHasSplits(const QVariantMap &dictionary)
 {
     const auto found = dictionary.constFind(QVTImportKey::splits);
     return found != dictionary.constEnd() && !found->toList().isEmpty();
 }
 
-bool fundPair(const QVariantMap &a, const QVariantMap &b)
+bool legFundPair(const QVariantMap &a, const QVariantMap &b)
 {
     const QString x = a.value(kLegOriginal).toString();
     const QString y = b.value(kLegOriginal).toString();
@@ -117,7 +117,7 @@ bool fundPair(const QVariantMap &a, const QVariantMap &b)
 }
 
 // Whether a split of a waiting leg already accounts for the transaction.
-bool accountedForInSplits(const QVariantMap &a, const QVariantList &splits)
+bool legAccountedForInSplits(const QVariantMap &a, const QVariantList &splits)
 {
     const QString type = a.value(QVTImportKey::transactionTypeName).toString();
     const bool transferType = a.contains(QVTImportKey::transactionTypeName)
@@ -125,18 +125,18 @@ bool accountedForInSplits(const QVariantMap &a, const QVariantList &splits)
                                   || type == QLatin1String("SellX") || type == QLatin1String("Transfer"));
     for (const QVariant &value : splits) {
         const QVariantMap s = value.toMap();
-        if (!sameDay(a, s))
+        if (!legSameDay(a, s))
             continue;
-        const bool found = (negatedAmount(a, s) && exactMatch(s, QVTImportKey::category, a, kLegAccount)
-                            && exactMatch(s, kLegAccount, a, QVTImportKey::category))
-                           || (equalAmount(a, s) && transferType
-                               && (exactMatch(s, QVTImportKey::category, a, kLegAccount)
-                                   || exactMatch(s, QVTImportKey::category, a, QVTImportKey::category)
-                                   || exactMatch(s, kLegAccount, a, QVTImportKey::category)));
+        const bool found = (legNegatedAmount(a, s) && legExactMatch(s, QVTImportKey::category, a, kLegAccount)
+                            && legExactMatch(s, kLegAccount, a, QVTImportKey::category))
+                           || (legEqualAmount(a, s) && transferType
+                               && (legExactMatch(s, QVTImportKey::category, a, kLegAccount)
+                                   || legExactMatch(s, QVTImportKey::category, a, QVTImportKey::category)
+                                   || legExactMatch(s, kLegAccount, a, QVTImportKey::category)));
         if (!found)
             continue;
         // The transaction's own side of the transfer does not account for it.
-        if (exactMatch(s, kLegAccount, a, kLegAccount))
+        if (legExactMatch(s, kLegAccount, a, kLegAccount))
             continue;
         return true;
     }
@@ -170,13 +170,13 @@ bool QIFTransferCleanup::isTransferTransaction(QVariantMap &transaction, bool ch
 
 void QIFTransferCleanup::removeSplitsThatTransferToTransaction(QVariantMap &transaction)
 {
-    if (!hasSplits(transaction) || !transaction.contains(kLegAccount))
+    if (!legHasSplits(transaction) || !transaction.contains(kLegAccount))
         return;
-    QVariantList splits = splitsOf(transaction);
+    QVariantList splits = legSplitsOf(transaction);
     const qsizetype before = splits.size();
     splits.removeIf([&transaction](const QVariant &value) {
         const QVariantMap split = value.toMap();
-        return split.value(QVTImportKey::transfer).toBool() && exactMatch(split, QVTImportKey::category, transaction, kLegAccount);
+        return split.value(QVTImportKey::transfer).toBool() && legExactMatch(split, QVTImportKey::category, transaction, kLegAccount);
     });
     if (splits.size() != before)
         transaction.insert(QVTImportKey::splits, splits);
@@ -184,7 +184,7 @@ void QIFTransferCleanup::removeSplitsThatTransferToTransaction(QVariantMap &tran
 
 void QIFTransferCleanup::checkTransactionForSingleSplit(QVariantMap &transaction)
 {
-    const QVariantList splits = splitsOf(transaction);
+    const QVariantList splits = legSplitsOf(transaction);
     if (splits.size() != 1)
         return;
     const QVariantMap split = splits.constFirst().toMap();
@@ -196,8 +196,8 @@ void QIFTransferCleanup::checkTransactionForSingleSplit(QVariantMap &transaction
 QIFTransferCleanup::Leg &QIFTransferCleanup::putOnList(Leg leg)
 {
     Leg &stored = m_legs.emplace_back(std::move(leg));
-    m_openByDay[dayKey(stored.dictionary().value(QVTImportKey::date))].push_back(&stored);
-    if (!stored.isSplitRecord() && hasSplits(*stored.transaction))
+    m_openByDay[legDayKey(stored.dictionary().value(QVTImportKey::date))].push_back(&stored);
+    if (!stored.isSplitRecord() && legHasSplits(*stored.transaction))
         m_unstamped.push_back(&stored);
     return stored;
 }
@@ -207,7 +207,7 @@ void QIFTransferCleanup::takeOffList(Leg &leg)
     if (!leg.onList)
         return;
     leg.onList = false;
-    const auto bucket = m_openByDay.find(dayKey(leg.dictionary().value(QVTImportKey::date)));
+    const auto bucket = m_openByDay.find(legDayKey(leg.dictionary().value(QVTImportKey::date)));
     if (bucket != m_openByDay.end())
         std::erase(*bucket, &leg);
 }
@@ -228,7 +228,7 @@ void QIFTransferCleanup::stampWaitingSplits(const QString &registerID)
         QVariantMap &waiting = *leg->transaction;
         if (!leg->onList || waiting.value(kLegRootAccountID).toString() == registerID)
             return !leg->onList;
-        QVariantList splits = splitsOf(waiting);
+        QVariantList splits = legSplitsOf(waiting);
         const QVariant date = waiting.value(QVTImportKey::date);
         const QVariant account = waiting.value(kLegAccount);
         for (QVariant &value : splits) {
@@ -250,13 +250,13 @@ bool QIFTransferCleanup::accountedForInSplitsOfTransfers(const QVariantMap &tran
 {
     const QString registerID = transaction.value(kLegRootAccountID).toString();
     stampWaitingSplits(registerID);
-    const auto bucket = m_openByDay.constFind(dayKey(transaction.value(QVTImportKey::date)));
+    const auto bucket = m_openByDay.constFind(legDayKey(transaction.value(QVTImportKey::date)));
     if (bucket == m_openByDay.constEnd())
         return false;
     for (Leg *leg : *bucket) {
         if (leg->isSplitRecord() || leg->transaction->value(kLegRootAccountID).toString() == registerID)
             continue;
-        if (hasSplits(*leg->transaction) && accountedForInSplits(transaction, splitsOf(*leg->transaction)))
+        if (legHasSplits(*leg->transaction) && legAccountedForInSplits(transaction, legSplitsOf(*leg->transaction)))
             return true;
     }
     return false;
@@ -270,15 +270,15 @@ bool QIFTransferCleanup::transferInfoMatchesTransfer(const QVariantMap &a, Leg &
         b.insert(QVTImportKey::isSplit, 0);
         b.insert(kLegAccount, leg.mainTransaction->value(kLegAccount));
     }
-    if (!sameDay(a, b))
+    if (!legSameDay(a, b))
         return false;
-    const bool negated = negatedAmount(a, b);
-    const bool equal = equalAmount(a, b);
-    const bool transferType = hasValidTransferType(a) || hasValidTransferType(b);
-    const bool accountToCategory = nameMatch(a, kLegAccount, b, QVTImportKey::category);
-    const bool categoryToAccount = nameMatch(a, QVTImportKey::category, b, kLegAccount);
-    if (isSplitYes(a) || isSplitYes(b)) {
-        const bool names = accountToCategory || nameMatch(a, QVTImportKey::category, b, QVTImportKey::category)
+    const bool negated = legNegatedAmount(a, b);
+    const bool equal = legEqualAmount(a, b);
+    const bool transferType = legHasValidTransferType(a) || legHasValidTransferType(b);
+    const bool accountToCategory = legNameMatch(a, kLegAccount, b, QVTImportKey::category);
+    const bool categoryToAccount = legNameMatch(a, QVTImportKey::category, b, kLegAccount);
+    if (legIsSplitYes(a) || legIsSplitYes(b)) {
+        const bool names = accountToCategory || legNameMatch(a, QVTImportKey::category, b, QVTImportKey::category)
                            || categoryToAccount;
         return names && (negated || (equal && transferType));
     }
@@ -292,7 +292,7 @@ bool QIFTransferCleanup::transferInfoMatchesTransfer(const QVariantMap &a, Leg &
 
 QIFTransferCleanup::Leg *QIFTransferCleanup::matchingTransfer(QVariantMap &leg, const QVariantMap *mainTransaction)
 {
-    const auto bucket = m_openByDay.constFind(dayKey(leg.value(QVTImportKey::date)));
+    const auto bucket = m_openByDay.constFind(legDayKey(leg.value(QVTImportKey::date)));
     if (bucket == m_openByDay.constEnd())
         return nullptr;
     const QString registerID = leg.value(kLegRootAccountID).toString();
@@ -327,17 +327,17 @@ void QIFTransferCleanup::placeTransaction(QVariantMap &transaction)
     if (!partner)
         return; // accounted for by a waiting split: it stays, and does not wait
     QVariantMap &other = partner->dictionary();
-    if (fundPair(transaction, other)) {
+    if (legFundPair(transaction, other)) {
         transaction.remove(QVTImportKey::category);
         other.remove(QVTImportKey::category);
     } else {
         // The leg that says less goes: fewer keys and splits, or no splits
         // against a leg that has them.
-        const qsizetype mine = transaction.size() + splitsOf(transaction).size();
-        const qsizetype theirs = other.size() + (partner->isSplitRecord() ? 1 : 0) + splitsOf(other).size();
-        const bool mineHasSplits = hasSplits(transaction);
-        const bool dropMine = mine < theirs || (hasSplits(other) && !mineHasSplits)
-                              || (partner->isSplitRecord() && hasSplits(*partner->mainTransaction) && !mineHasSplits);
+        const qsizetype mine = transaction.size() + legSplitsOf(transaction).size();
+        const qsizetype theirs = other.size() + (partner->isSplitRecord() ? 1 : 0) + legSplitsOf(other).size();
+        const bool mineHasSplits = legHasSplits(transaction);
+        const bool dropMine = mine < theirs || (legHasSplits(other) && !mineHasSplits)
+                              || (partner->isSplitRecord() && legHasSplits(*partner->mainTransaction) && !mineHasSplits);
         if (dropMine)
             transaction.insert(kLegDelete, true);
         else
@@ -362,7 +362,7 @@ QVariantList QIFTransferCleanup::splitsByCombiningSplitsWithMatchingCategories(c
                 || other.value(QVTImportKey::category).toString() != category)
                 continue;
             gathered[size_t(j)] = true;
-            if (const auto amount = amountOf(other))
+            if (const auto amount = legAmountOf(other))
                 sum += *amount;
         }
         QVariantMap copy = split;
@@ -382,7 +382,7 @@ void QIFTransferCleanup::checkSplits(const QVariantList &splits, QVariantMap &tr
         if (!record.value(QVTImportKey::transfer).toBool())
             continue;
         Leg *partner = matchingTransfer(record, nullptr);
-        const bool plainPartner = partner && !hasSplits(partner->dictionary()) && !isSplitYes(partner->dictionary());
+        const bool plainPartner = partner && !legHasSplits(partner->dictionary()) && !legIsSplitYes(partner->dictionary());
         if (!plainPartner) {
             if (record.contains(QVTImportKey::date) && record.contains(QVTImportKey::amount)
                 && record.contains(QVTImportKey::category)
@@ -429,7 +429,7 @@ void QIFTransferCleanup::removeTransferTransactions()
             removeSplitsThatTransferToTransaction(transaction);
             checkTransactionForSingleSplit(transaction);
             const bool transfer = isTransferTransaction(transaction, true);
-            const QVariantList splits = splitsOf(transaction);
+            const QVariantList splits = legSplitsOf(transaction);
             const bool transferSplit = std::any_of(splits.begin(), splits.end(), [](const QVariant &split) {
                 return split.toMap().value(QVTImportKey::transfer).toBool();
             });

@@ -20,54 +20,54 @@ using mirvo::Decimal;
 namespace QIFUtilitiesDetail {
 
 // Working keys of this reader, beside the import dictionary's own.
-const QString kOriginalTransactionTypeName = QStringLiteral("originalTransactionTypeName");
-const QString kFlipQuantitySign = QStringLiteral("flipQuantitySign");
-const QString kAccount = QStringLiteral("account");
-const QString kDescription = QStringLiteral("description");
-const QString kSecurityType = QStringLiteral("securityType");
+const QString kQifOriginalTransactionTypeName = QStringLiteral("originalTransactionTypeName");
+const QString kQifFlipQuantitySign = QStringLiteral("flipQuantitySign");
+const QString kQifAccount = QStringLiteral("account");
+const QString kQifDescription = QStringLiteral("description");
+const QString kQifSecurityType = QStringLiteral("securityType");
 
 // The section headers in the order they are tested, with their codes.
-struct SectionKind
+struct QIFSectionKind
 {
     QLatin1StringView header;
     int code;
 };
-constexpr SectionKind kSectionKinds[] = {
+constexpr QIFSectionKind kQifSectionKinds[] = {
     {QLatin1StringView("!Type:Bank"), 0},  {QLatin1StringView("!Type:CCard"), 1}, {QLatin1StringView("!Type:Cat"), 2},
     {QLatin1StringView("!Type:Prices"), 3}, {QLatin1StringView("!Type:Invst"), 4}, {QLatin1StringView("!Type:Oth L"), 6},
     {QLatin1StringView("!Type:Oth A"), 7}, {QLatin1StringView("!Type:Cash"), 8},  {QLatin1StringView("!Type:Security"), 9},
 };
-constexpr QLatin1StringView kPossibleRegisterTypes[] = {
+constexpr QLatin1StringView kQifPossibleRegisterTypes[] = {
     QLatin1StringView("!Type:CCard"), QLatin1StringView("!Type:Bank"),  QLatin1StringView("!Type:Security"),
     QLatin1StringView("!Type:Invst"), QLatin1StringView("!Type:Oth L"), QLatin1StringView("!Type:Oth A"),
     QLatin1StringView("!Type:Cash"),
 };
-constexpr QLatin1StringView kUnsupportedRegisterTypes[] = {
+constexpr QLatin1StringView kQifUnsupportedRegisterTypes[] = {
     QLatin1StringView("!Type:Memorized"), QLatin1StringView("!Type:Budget"), QLatin1StringView("!Type:Payee"),
     QLatin1StringView("!Type:Cat"),       QLatin1StringView("!Type:Prices"),
 };
 
-constexpr int kInvestmentCode = 4;
-constexpr int kCategoryCode = 2;
-constexpr int kSecurityCode = 9;
+constexpr int kQifInvestmentCode = 4;
+constexpr int kQifCategoryCode = 2;
+constexpr int kQifSecurityCode = 9;
 
 // Earlier dates are not trusted: 1 September 1969, the first day the
 // original reader's minimum instant lets through in every zone west of UTC.
-const QDate kMinimumDate(1969, 9, 2);
+const QDate kQifMinimumDate(1969, 9, 2);
 
 template<size_t N>
-bool containsAny(QStringView text, const QLatin1StringView (&needles)[N])
+bool qifContainsAny(QStringView text, const QLatin1StringView (&needles)[N])
 {
     return std::any_of(std::begin(needles), std::end(needles),
                        [text](QLatin1StringView needle) { return text.contains(needle); });
 }
 
-bool hasDigit(QStringView text)
+bool qifHasDigit(QStringView text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
-QString trimmedOfSpacesAndTabs(const QString &text)
+QString qifTrimmedOfSpacesAndTabs(const QString &text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
@@ -79,7 +79,7 @@ QString trimmedOfSpacesAndTabs(const QString &text)
 }
 
 // The integer its leading digits write, blanks and a sign allowed before.
-int leadingInteger(QStringView text)
+int qifLeadingInteger(QStringView text)
 {
     qsizetype i = 0;
     while (i < text.size() && text[i].isSpace())
@@ -98,7 +98,7 @@ int leadingInteger(QStringView text)
 
 // Plain amounts ("-1234.56") are read directly, being most of a long file;
 // any other text goes to the currency reader.
-Decimal amountFromText(const QString &text)
+Decimal qifAmountFromText(const QString &text)
 {
     const QStringView v = text;
     qsizetype i = !v.isEmpty() && v[0] == u'-' ? 1 : 0;
@@ -117,12 +117,12 @@ Decimal amountFromText(const QString &text)
     return decimalNumberFromCurrencyString(text);
 }
 
-bool isPositive(const QVariant &amount)
+bool qifIsPositive(const QVariant &amount)
 {
     return amount.isValid() && amount.value<Decimal>().sign() > 0;
 }
 
-QString dictionaryKeyForQIFKey(QChar code, bool investmentMode)
+QString qifDictionaryKeyForQIFKey(QChar code, bool investmentMode)
 {
     switch (code.unicode()) {
     case u'P':
@@ -152,7 +152,7 @@ QString dictionaryKeyForQIFKey(QChar code, bool investmentMode)
     }
 }
 
-bool isAmountCode(QChar code)
+bool qifIsAmountCode(QChar code)
 {
     switch (code.unicode()) {
     case u'T':
@@ -167,7 +167,7 @@ bool isAmountCode(QChar code)
 }
 
 // The category text's transfer form: "[Savings]" or the account itself.
-bool isBracketed(const QVariant &value)
+bool qifIsBracketed(const QVariant &value)
 {
     if (value.typeId() != QMetaType::QString)
         return false;
@@ -210,15 +210,15 @@ public:
     {
         m_dictionary.insert(QVTImportKey::import, true);
         if (account.info.contains(QVTImportKey::name))
-            m_dictionary.insert(kAccount, account.accountName);
+            m_dictionary.insert(kQifAccount, account.accountName);
     }
 
     void read(const Item &item)
     {
         const bool accountItem = item.contains(QLatin1StringView("!Account"));
+        // A record skipped for a bad field is still read to its end: its
+        // header and investment lines switch how the next records are read.
         for (const Line &line : item.lines) {
-            if (m_problem)
-                return;
             if (accountItem) {
                 scanAccountString(line.text);
                 continue;
@@ -226,7 +226,7 @@ public:
             // Every header starts with "!"; a line that names one, in any
             // letter case, switches how the lines are read.
             if (line.text.contains(u'!')) {
-                for (const SectionKind &kind : kSectionKinds) {
+                for (const QIFSectionKind &kind : kQifSectionKinds) {
                     if (line.text.contains(kind.header, Qt::CaseInsensitive)) {
                         m_parser.m_currentParsingCode = kind.code;
                         break;
@@ -236,10 +236,10 @@ public:
             switch (m_parser.m_currentParsingCode) {
             case -1:
                 break;
-            case kCategoryCode:
+            case kQifCategoryCode:
                 scanCategoryString(line.text);
                 break;
-            case kSecurityCode:
+            case kQifSecurityCode:
                 scanSecurityString(line.text);
                 break;
             default:
@@ -264,14 +264,14 @@ public:
             return;
         m_dictionary.insert(QVTImportKey::splits, m_splits);
         QVariantMap &t = m_dictionary;
-        const QString original = t.value(kOriginalTransactionTypeName).toString();
+        const QString original = t.value(kQifOriginalTransactionTypeName).toString();
         if (!t.contains(QVTImportKey::transactionTypeName)) {
-            const bool transfer = isBracketed(t.value(QVTImportKey::category))
+            const bool transfer = qifIsBracketed(t.value(QVTImportKey::category))
                                   || (!t.contains(QVTImportKey::category) && t.contains(QVTImportKey::checkNumber));
             if (transfer)
                 t.insert(QVTImportKey::transactionTypeName, QStringLiteral("Transfer"));
             else
-                t.insert(QVTImportKey::transactionTypeName, isPositive(t.value(QVTImportKey::amount))
+                t.insert(QVTImportKey::transactionTypeName, qifIsPositive(t.value(QVTImportKey::amount))
                                                                 ? QStringLiteral("Deposit")
                                                                 : QStringLiteral("Withdrawal"));
         }
@@ -281,20 +281,22 @@ public:
         if (typeName == QLatin1String("Withdrawal"))
             t.remove(QVTImportKey::securityName);
         const QVariant amount = t.value(QVTImportKey::amount);
-        if ((original == QLatin1String("XOut") || typeName == QLatin1String("Withdrawal")) && isPositive(amount))
+        if ((original == QLatin1String("XOut") || typeName == QLatin1String("Withdrawal")) && qifIsPositive(amount))
             t.insert(QVTImportKey::amount, QVariant::fromValue(amount.value<Decimal>().negated()));
         else if (original == QLatin1String("WithdrwX") && typeName == QLatin1String("Move Shares")
-                 && !t.contains(QVTImportKey::securityName) && isPositive(amount))
+                 && !t.contains(QVTImportKey::securityName) && qifIsPositive(amount))
             t.insert(QVTImportKey::amount, QVariant::fromValue(amount.value<Decimal>().negated()));
         t.insert(QVTImportKey::importSecurityDistributionType,
-                 t.contains(kOriginalTransactionTypeName) ? securityDistributionForTransactionTypeName(original) : 0);
+                 t.contains(kQifOriginalTransactionTypeName) ? securityDistributionForTransactionTypeName(original) : 0);
         transactions.push_back(std::move(m_dictionary));
     }
 
 private:
+    // One report per record: its first bad field.
     void report(const Line &line, const QString &code, QStringView text)
     {
-        m_parser.m_problems.append(QVTImportProblem{line.number, code, text.toString()});
+        if (!m_problem)
+            m_parser.m_problems.append(QVTImportProblem{line.number, code, text.toString()});
         m_problem = true;
     }
 
@@ -334,11 +336,11 @@ private:
     // An amount field: its exact decimal, or a report when it holds no digit.
     std::optional<Decimal> amountOf(const Line &line, QStringView value)
     {
-        if (!value.trimmed().isEmpty() && !hasDigit(value)) {
+        if (!value.trimmed().isEmpty() && !qifHasDigit(value)) {
             report(line, QStringLiteral("amount"), value);
             return std::nullopt;
         }
-        return amountFromText(value.toString());
+        return qifAmountFromText(value.toString());
     }
 
     void scanTransactionString(const Line &line)
@@ -351,20 +353,20 @@ private:
         }
         const QChar code = text[0];
         const QStringView rest = text.mid(1);
-        if (isAmountCode(code) && !rest.trimmed().isEmpty() && !hasDigit(rest)) {
+        if (qifIsAmountCode(code) && !rest.trimmed().isEmpty() && !qifHasDigit(rest)) {
             report(line, QStringLiteral("amount"), rest);
             return;
         }
         const QString value = qifPart(code, text);
         if (code == u'N' && securityActionTypes().contains(value))
-            m_parser.m_currentParsingCode = kInvestmentCode;
-        const bool investmentMode = m_parser.m_currentParsingCode == kInvestmentCode;
-        const QString key = dictionaryKeyForQIFKey(code, investmentMode);
+            m_parser.m_currentParsingCode = kQifInvestmentCode;
+        const bool investmentMode = m_parser.m_currentParsingCode == kQifInvestmentCode;
+        const QString key = qifDictionaryKeyForQIFKey(code, investmentMode);
         QVariantMap &t = m_dictionary;
 
         if (key == QVTImportKey::transactionTypeName) {
             const QString restText = rest.toString();
-            t.insert(kOriginalTransactionTypeName, restText);
+            t.insert(kQifOriginalTransactionTypeName, restText);
             const QString typeName = transactionTypeNameForQIFName(value);
             t.insert(QVTImportKey::transactionTypeName, typeName);
             if (typeName == QLatin1String("Split"))
@@ -373,7 +375,7 @@ private:
                 t.insert(QVTImportKey::transactionTypeName, value);
             else if (restText == QLatin1String("ShrsOut") || restText == QLatin1String("SellX")
                      || restText == QLatin1String("ShtSell") || restText == QLatin1String("ShrtSell"))
-                t.insert(kFlipQuantitySign, true);
+                t.insert(kQifFlipQuantitySign, true);
             return;
         }
         if (key == QVTImportKey::date && !m_parser.m_dateFormat.isNull()) {
@@ -381,33 +383,33 @@ private:
             return;
         }
         if (key == QVTImportKey::amount || key == QVTImportKey::price || key == QVTImportKey::commission) {
-            Decimal number = amountFromText(value);
+            Decimal number = qifAmountFromText(value);
             if (key == QVTImportKey::commission)
                 number = number.negated();
             if (number.sign() > 0
-                && t.value(kOriginalTransactionTypeName).toString().compare(QLatin1String("cash"), Qt::CaseInsensitive) == 0)
+                && t.value(kQifOriginalTransactionTypeName).toString().compare(QLatin1String("cash"), Qt::CaseInsensitive) == 0)
                 t.insert(QVTImportKey::transactionTypeName, QStringLiteral("Deposit"));
             t.insert(key, QVariant::fromValue(number));
             return;
         }
         if (key == QVTImportKey::checkNumber) {
-            const int number = leadingInteger(value);
+            const int number = qifLeadingInteger(value);
             t.insert(key, number);
             if (number > 0)
                 t.insert(QVTImportKey::transactionTypeName, QStringLiteral("Check"));
             return;
         }
         if (key == QVTImportKey::numberOfShares) {
-            const Decimal quantity = amountFromText(value);
+            const Decimal quantity = qifAmountFromText(value);
             if (t.value(QVTImportKey::transactionTypeName).toString() == QLatin1String("Sell") && quantity.sign() > 0) {
                 t.insert(key, QVariant::fromValue(quantity.negated()));
-                t.remove(kFlipQuantitySign);
+                t.remove(kQifFlipQuantitySign);
             } else {
                 t.insert(key, QVariant::fromValue(quantity));
             }
-            if (t.value(kFlipQuantitySign).toBool()) {
+            if (t.value(kQifFlipQuantitySign).toBool()) {
                 t.insert(key, QVariant::fromValue(quantity.negated()));
-                t.remove(kFlipQuantitySign);
+                t.remove(kQifFlipQuantitySign);
             }
             return;
         }
@@ -465,7 +467,7 @@ private:
         if (code == u'N')
             m_dictionary.insert(QVTImportKey::name, value);
         else if (code == u'D')
-            m_dictionary.insert(kDescription, value);
+            m_dictionary.insert(kQifDescription, value);
         else
             m_dictionary.insert(QString(code), value);
     }
@@ -477,11 +479,11 @@ private:
         const QChar code = line[0];
         const QString value = qifPart(code, line);
         if (code == u'N')
-            m_dictionary.insert(QVTImportKey::name, trimmedOfSpacesAndTabs(value));
+            m_dictionary.insert(QVTImportKey::name, qifTrimmedOfSpacesAndTabs(value));
         else if (code == u'S')
-            m_dictionary.insert(QVTImportKey::symbol, trimmedOfSpacesAndTabs(value));
+            m_dictionary.insert(QVTImportKey::symbol, qifTrimmedOfSpacesAndTabs(value));
         else if (code == u'T')
-            m_dictionary.insert(kSecurityType, value);
+            m_dictionary.insert(kQifSecurityType, value);
         else
             m_dictionary.insert(QString(code), value);
     }
@@ -664,13 +666,13 @@ namespace QIFUtilitiesDetail {
 
 // A new account section begins at this record, unless the current register
 // has nothing yet (an account item and its section fill one register).
-bool startingToParseNewSection(const QIFUtilities::Item &item, const QIFRegister *current)
+bool qifStartingToParseNewSection(const QIFUtilities::Item &item, const QIFRegister *current)
 {
     if (current && current->transactions.empty())
         return false;
     if (!item.hasMarks)
         return false;
-    if (containsAny(item.text, kPossibleRegisterTypes))
+    if (qifContainsAny(item.text, kQifPossibleRegisterTypes))
         return true;
     if (!item.contains(QLatin1StringView("!Account")))
         return false;
@@ -692,13 +694,13 @@ bool startingToParseNewSection(const QIFUtilities::Item &item, const QIFRegister
     return false;
 }
 
-bool beginningUnsupportedSection(const QIFUtilities::Item &item)
+bool qifBeginningUnsupportedSection(const QIFUtilities::Item &item)
 {
-    return item.hasMarks && containsAny(item.text, kUnsupportedRegisterTypes)
+    return item.hasMarks && qifContainsAny(item.text, kQifUnsupportedRegisterTypes)
            && !item.contains(QLatin1StringView("!Account"), Qt::CaseInsensitive);
 }
 
-QIFRegister accountDictionary()
+QIFRegister qifAccountDictionary()
 {
     return QIFRegister();
 }
@@ -712,16 +714,16 @@ void QIFUtilities::scanMainQIFString()
     forEachItem([&](const Item &item) {
         if (item.contains(QLatin1StringView("!InvstBnk"), Qt::CaseInsensitive))
             pendingInvestment = true;
-        bool newSection = startingToParseNewSection(item, current ? &*current : nullptr);
+        bool newSection = qifStartingToParseNewSection(item, current ? &*current : nullptr);
         if (item.contains(QLatin1StringView("!Type:Invst"), Qt::CaseInsensitive) && pendingInvestment)
             newSection = false;
         if (newSection) {
             if (current && !current->transactions.empty())
                 m_registers.push_back(std::move(*current));
             pendingInvestment = false;
-            current = accountDictionary();
+            current = qifAccountDictionary();
         }
-        if (beginningUnsupportedSection(item)) {
+        if (qifBeginningUnsupportedSection(item)) {
             if (current && !current->transactions.empty())
                 m_registers.push_back(std::move(*current));
             current.reset();
@@ -735,10 +737,10 @@ void QIFUtilities::scanMainQIFString()
 
 void QIFUtilities::scanMainQIFStringForLastParse()
 {
-    std::optional<QIFRegister> current = accountDictionary();
+    std::optional<QIFRegister> current = qifAccountDictionary();
     m_currentParsingCode = 0;
     forEachItem([&](const Item &item) {
-        if (beginningUnsupportedSection(item))
+        if (qifBeginningUnsupportedSection(item))
             current.reset();
         if (current)
             parseItem(item, *current);
@@ -759,7 +761,7 @@ void QIFUtilities::parseQIFString()
         format.replace(u'\'', u'/');
         auto reader = std::make_shared<QVTImportDateReader>(QVTImportDateReader::normalizedPattern(format),
                                                             QVTImportDateReader::Style::Pattern, m_today);
-        reader->setMinimumDate(kMinimumDate);
+        reader->setMinimumDate(kQifMinimumDate);
         m_dateReader = std::move(reader);
     }
     scanMainQIFString();
@@ -776,7 +778,7 @@ void QIFUtilities::associateSecuritiesWithTransactions()
 {
     QHash<QString, QList<QVariant>> symbolsByName;
     for (const QIFRegister &account : m_registers) {
-        if (account.info.value(QVTImportKey::registerType).toInt() != kSecurityCode
+        if (account.info.value(QVTImportKey::registerType).toInt() != kQifSecurityCode
             || !account.info.contains(QVTImportKey::registerType))
             continue;
         for (const QVariantMap &security : account.transactions) {
@@ -789,7 +791,7 @@ void QIFUtilities::associateSecuritiesWithTransactions()
         return;
     for (QIFRegister &account : m_registers) {
         if (account.info.contains(QVTImportKey::registerType)
-            && account.info.value(QVTImportKey::registerType).toInt() == kSecurityCode)
+            && account.info.value(QVTImportKey::registerType).toInt() == kQifSecurityCode)
             continue;
         for (QVariantMap &transaction : account.transactions) {
             const auto found = symbolsByName.constFind(transaction.value(QVTImportKey::securityName).toString());
@@ -835,7 +837,7 @@ void QIFUtilities::continueParse()
 QVariant QIFUtilities::firstDate() const
 {
     for (const QIFRegister &account : m_registers) {
-        if (account.info.value(QVTImportKey::registerType).toInt() == kCategoryCode
+        if (account.info.value(QVTImportKey::registerType).toInt() == kQifCategoryCode
             && account.info.contains(QVTImportKey::registerType))
             continue;
         for (const QVariantMap &transaction : account.transactions) {

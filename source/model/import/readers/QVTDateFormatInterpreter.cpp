@@ -6,15 +6,15 @@ namespace QVTDateFormatInterpreterDetail {
 
 // The first parts of a text cut at one separator, and how many there are;
 // counted without allocating, since a long file's dates are all looked at.
-struct DateParts
+struct GuessDateParts
 {
     qsizetype count = 0;
     QStringView part[3];
 };
 
-DateParts datePartsSplitAt(QStringView text, QChar separator)
+GuessDateParts guessDatePartsSplitAt(QStringView text, QChar separator)
 {
-    DateParts parts;
+    GuessDateParts parts;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != separator)
@@ -30,7 +30,7 @@ DateParts datePartsSplitAt(QStringView text, QChar separator)
 // The integer its leading digits write, as a scanner reads it: blanks
 // skipped, an optional sign, 0 without digits, large values held at the
 // integer's limits.
-int datePartNumber(QStringView text)
+int guessDatePartNumber(QStringView text)
 {
     qsizetype i = 0;
     while (i < text.size() && text[i].isSpace())
@@ -49,38 +49,38 @@ int datePartNumber(QStringView text)
     return int(negative ? -value : value);
 }
 
-enum class Order { None, DayFirst, MonthFirst };
+enum class GuessOrder { None, DayFirst, MonthFirst };
 
-Order orderOfThreeParts(const DateParts &parts)
+GuessOrder guessOrderOfThreeParts(const GuessDateParts &parts)
 {
-    const int first = datePartNumber(parts.part[0]);
-    const int second = datePartNumber(parts.part[1]);
+    const int first = guessDatePartNumber(parts.part[0]);
+    const int second = guessDatePartNumber(parts.part[1]);
     const bool shortFirst = parts.part[0].size() <= 2;
     if (first > 12 && first != 0 && second <= 12 && second != 0 && shortFirst)
-        return Order::DayFirst;
+        return GuessOrder::DayFirst;
     if (first <= 12 && second > 12 && shortFirst)
-        return Order::MonthFirst;
-    return Order::None;
+        return GuessOrder::MonthFirst;
+    return GuessOrder::None;
 }
 
 // The apostrophe form (12/25'05) has no zero test.
-Order orderOfTwoParts(const DateParts &parts)
+GuessOrder guessOrderOfTwoParts(const GuessDateParts &parts)
 {
-    const int first = datePartNumber(parts.part[0]);
-    const int second = datePartNumber(parts.part[1]);
+    const int first = guessDatePartNumber(parts.part[0]);
+    const int second = guessDatePartNumber(parts.part[1]);
     const bool shortFirst = parts.part[0].size() <= 2;
     if (first > 12 && second <= 12 && shortFirst)
-        return Order::DayFirst;
+        return GuessOrder::DayFirst;
     if (first <= 12 && second > 12 && shortFirst)
-        return Order::MonthFirst;
-    return Order::None;
+        return GuessOrder::MonthFirst;
+    return GuessOrder::None;
 }
 
-QString percentFormat(Order order, QChar daySeparator, QChar yearSeparator, bool fourDigitYear)
+QString guessPercentFormat(GuessOrder order, QChar daySeparator, QChar yearSeparator, bool fourDigitYear)
 {
-    QString format = order == Order::DayFirst ? QStringLiteral("%d") : QStringLiteral("%m");
+    QString format = order == GuessOrder::DayFirst ? QStringLiteral("%d") : QStringLiteral("%m");
     format += daySeparator;
-    format += order == Order::DayFirst ? QStringLiteral("%m") : QStringLiteral("%d");
+    format += order == GuessOrder::DayFirst ? QStringLiteral("%m") : QStringLiteral("%d");
     format += yearSeparator;
     format += fourDigitYear ? QStringLiteral("%Y") : QStringLiteral("%y");
     return format;
@@ -95,21 +95,21 @@ QVTDateFormatInterpreter::QVTDateFormatInterpreter(QStringList dateStrings) : m_
 QString QVTDateFormatInterpreter::formatByTryingDayMonthSeparator(QChar daySeparator, QChar yearSeparator) const
 {
     for (const QString &text : m_dateStrings) {
-        const DateParts dayMonth = datePartsSplitAt(text, daySeparator);
+        const GuessDateParts dayMonth = guessDatePartsSplitAt(text, daySeparator);
         if (dayMonth.count == 3 && daySeparator == yearSeparator) {
-            const Order order = orderOfThreeParts(dayMonth);
-            if (order != Order::None)
-                return percentFormat(order, daySeparator, yearSeparator, dayMonth.part[2].size() > 2);
+            const GuessOrder order = guessOrderOfThreeParts(dayMonth);
+            if (order != GuessOrder::None)
+                return guessPercentFormat(order, daySeparator, yearSeparator, dayMonth.part[2].size() > 2);
             continue;
         }
         if (dayMonth.count != 2 || daySeparator == yearSeparator)
             continue;
-        const DateParts year = datePartsSplitAt(text, yearSeparator);
+        const GuessDateParts year = guessDatePartsSplitAt(text, yearSeparator);
         if (year.count != 2)
             continue;
-        const Order order = orderOfTwoParts(dayMonth);
-        if (order != Order::None)
-            return percentFormat(order, daySeparator, yearSeparator, year.part[1].size() > 2);
+        const GuessOrder order = guessOrderOfTwoParts(dayMonth);
+        if (order != GuessOrder::None)
+            return guessPercentFormat(order, daySeparator, yearSeparator, year.part[1].size() > 2);
     }
     return QString();
 }
@@ -117,10 +117,10 @@ QString QVTDateFormatInterpreter::formatByTryingDayMonthSeparator(QChar daySepar
 bool QVTDateFormatInterpreter::formatExistsWithDayMonthSeparator(QChar daySeparator, QChar yearSeparator) const
 {
     for (const QString &text : m_dateStrings) {
-        const qsizetype count = datePartsSplitAt(text, daySeparator).count;
+        const qsizetype count = guessDatePartsSplitAt(text, daySeparator).count;
         if (count == 3)
             return true;
-        if (count == 2 && daySeparator != yearSeparator && datePartsSplitAt(text, yearSeparator).count == 2)
+        if (count == 2 && daySeparator != yearSeparator && guessDatePartsSplitAt(text, yearSeparator).count == 2)
             return true;
     }
     return false;
@@ -147,9 +147,9 @@ QString QVTDateFormatInterpreter::dateFormatByParsing() const
     return format;
 }
 
-QString QVTDateFormatInterpreter::patternStyleFormat(const QString &percentFormat)
+QString QVTDateFormatInterpreter::patternStyleFormat(const QString &guessPercentFormat)
 {
-    QString pattern = percentFormat;
+    QString pattern = guessPercentFormat;
     pattern.replace(QLatin1String("%m"), QLatin1String("M"));
     pattern.replace(QLatin1String("%d"), QLatin1String("d"));
     pattern.replace(QLatin1String("%y"), QLatin1String("y"));

@@ -302,18 +302,29 @@ TEST(QIFReaderProblems, UnreadableRecordsAreSkippedAndReported)
 {
     const QString text = QStringLiteral("!Type:Bank\n"     // 1
                                         "D1/2/05\nT-5\n^\n" // 2-4
-                                        "D1/3/05\nTabc\n^\n" // 5-7
-                                        "D1/4/05\nT-1\nSFood\n$lots\n^\n" // 8-12
-                                        "D1/5/05\nT-2\n^\n" // 13-15
-                                        "D1/6/05\nT-3\nPLast"); // 16-18, never ended
+                                        "D1/3/05\nTabc\nQnone\n^\n" // 5-8, one report
+                                        "D1/4/05\nT-1\nSFood\n$lots\n^\n" // 9-13
+                                        "D1/5/05\nT-2\n^\n" // 14-16
+                                        "D1/6/05\nT-3\nPLast"); // 17-19, never ended
     const QIFRead read = readQIF(text);
     EXPECT_EQ(read.problems, (QVTImportProblems{{6, QStringLiteral("amount"), QStringLiteral("abc")},
-                                                {11, QStringLiteral("amount"), QStringLiteral("lots")},
-                                                {18, QStringLiteral("unterminated"), QStringLiteral("PLast")}}));
+                                                {12, QStringLiteral("amount"), QStringLiteral("lots")},
+                                                {19, QStringLiteral("unterminated"), QStringLiteral("PLast")}}));
     const QVariantList transactions = transactionsOf(read.reg(0));
     ASSERT_EQ(transactions.size(), 2);
     EXPECT_EQ(amountOf(transactions.at(0).toMap()), D("-5"));
     EXPECT_EQ(amountOf(transactions.at(1).toMap()), D("-2"));
+}
+
+TEST(QIFReaderProblems, ASkippedRecordStillSwitchesToInvestmentActions)
+{
+    const QIFRead read = readQIF(QStringLiteral("!Type:Bank\nD1/2/05\nT-5\n^\nD13/45/05\nNBuy\nQ5\n^\n"
+                                                "D1/3/05\nNSellX\nQ5\n^\n"));
+    EXPECT_EQ(read.problems, (QVTImportProblems{{5, QStringLiteral("date"), QStringLiteral("13/45/05")}}));
+    EXPECT_EQ(read.reg(0).value(kKeyType).toInt(), 4);
+    const QVariantMap sale = transactionAt(read.reg(0), 1);
+    EXPECT_EQ(sale.value(QStringLiteral("transactionTypeName")).toString(), QStringLiteral("Sell"));
+    EXPECT_EQ(amountOf(sale, QStringLiteral("numberOfShares")), D("-5"));
 }
 
 TEST(QIFReaderFiles, FilesAreReadThroughTheImportTextReader)
