@@ -1,5 +1,5 @@
 // Import entry points: CSV rows into import dictionaries, and routing and
-// reading a large statement file in the encodings tried.
+// reading a large statement file through the import text reader.
 #include "routing/QVTCSVImportConverter.h"
 #include "routing/QVTImportFileRoute.h"
 
@@ -66,8 +66,9 @@ void BM_CSVTextToDictionaries(benchmark::State &state)
 }
 BENCHMARK(BM_CSVTextToDictionaries)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// A 5 MB statement: plain UTF-8 (read at the first try), or with one Mac
-// Roman byte at its very end (every earlier encoding fails first).
+// A 5 MB statement: plain UTF-8, or with one Mac Roman byte at its very end
+// (strict UTF-8 fails at the last byte, then both single-byte readings are
+// counted).
 void BM_RouteAndRead5MB(benchmark::State &state)
 {
     const bool macRoman = state.range(0) == 1;

@@ -22,6 +22,7 @@ packages=(
   ofx python3-ofxparse # -- online banking: two other programs reading OFX files
   libxml2-dev # -- bank files and institution directories: the event-driven XML parser
   python3-ofxparse # legacy readers: another program reading the QFX statements
+  libfinance-qif-perl # qif: another program reading the same QIF files
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "QVTUserInteraction.h"
 #include "UpdateController.h" // update check
 #include "entrypoints/QVTDocumentImporter.h" // -- import entry points
+#include "entrypoints/QVTQIFImport.h" // qif: the QIF reader
 
 #include "archive/AtomicFile.h"
 #include "archive/PropertyList.h"
@@ -93,7 +94,11 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
         [this](QMainWindow *window, QVTMainAccountsWindowController *controller) { decorateWindow(window, controller); });
     // -- import entry points: every document answers the import commands.
     AccountsDocument::setImportResponderFactory(
-        [](AccountsDocument *document) { return std::make_unique<QVTDocumentImporter>(document); });
+        [](AccountsDocument *document) {
+            QVTDocumentImporter::Readers readers;
+            QVTQIFImport::joinReader(readers); // qif: the QIF reader
+            return std::make_unique<QVTDocumentImporter>(document, std::move(readers));
+        });
     // A failed assertion asks the person whether to go on.
     QVTFAssertionHandler::setAlertPresenter([](const Error &error) -> QVTFAssertionHandler::AlertAnswer {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), error.localizedDescription(),

@@ -1,5 +1,7 @@
 #include "QVTNeatReceiptsUtility.h"
 
+#include "receipts/QVTNeatReceipts.h"
+
 namespace {
 
 std::unique_ptr<QVTNeatReceiptsUtility> &installedUtility()
@@ -22,14 +24,15 @@ std::unique_ptr<QVTNeatReceiptsUtility> QVTNeatReceiptsUtility::setShared(std::u
     return previous;
 }
 
-bool QVTNeatReceiptsUtility::validNeatReceiptsFilePaths(const QStringList &) const
+bool QVTNeatReceiptsUtility::validNeatReceiptsFilePaths(const QStringList &paths) const
 {
-    // Stand-in: receipt information is read by the import subsystem, which is not here yet.
-    return false;
+    return QVTNeatReceipts::validNeatReceiptsFilePaths(paths);
 }
 
-QList<QVTLineItem *> QVTNeatReceiptsUtility::insertLineItemsInAccount(QVTPrimaryAccount *, const QStringList &) const
+QList<QVTLineItem *> QVTNeatReceiptsUtility::insertLineItemsInAccount(QVTPrimaryAccount *account,
+                                                                      const QStringList &paths) const
 {
-    // Stand-in: without the receipt reader no receipt becomes a transaction.
-    return {};
+    if (!account)
+        return {};
+    return QVTNeatReceipts::insertLineItemsInAccount(*account, paths);
 }

@@ -11,3 +11,19 @@ if(MIRVO_BUILD_TESTS)
   target_include_directories(import_entry_point_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/document/tests)
   target_compile_definitions(import_entry_point_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 endif()
+
+# qif: the QIF reader joined to the entry points, its date sheet, and the
+# alert listing the records a reader left out.
+target_sources(mirvo_feature_import PRIVATE
+  entrypoints/QVTQIFImport.h entrypoints/QVTQIFImport.cpp
+  entrypoints/QVTImportProblemsAlert.h entrypoints/QVTImportProblemsAlert.cpp
+  qif/QIFDateFormatSheet.h qif/QIFDateFormatSheet.cpp)
+
+if(MIRVO_BUILD_TESTS)
+  mirvo_add_test(import_qif_entry_tests WIDGETS_MAIN
+    SOURCES tests/QIFImportEntryTests.cpp
+    LIBRARIES mirvo_feature_import Qt6::Test)
+  target_include_directories(import_qif_entry_tests PRIVATE
+    ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/document/tests)
+  target_compile_definitions(import_qif_entry_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+endif()

@@ -66,7 +66,9 @@ QVTMainSourceListController::QVTMainSourceListController(QWidget *parentWidget, 
     m_view->setUniformRowHeights(false);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    m_view->setDragDropMode(QAbstractItemView::InternalMove);
+    // Accounts move inside the list; receipt files come from outside it.
+    m_view->setDragDropMode(QAbstractItemView::DragDrop);
+    m_view->setDefaultDropAction(Qt::MoveAction);
     m_view->setDragEnabled(true);
     m_view->setAcceptDrops(true);
     m_view->setDropIndicatorShown(true);
@@ -109,6 +111,9 @@ QVTMainSourceListController::QVTMainSourceListController(QWidget *parentWidget, 
     connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex &index) { recordExpansion(index, false); });
     connect(m_model, &QVTMainSourceListModel::renameFailed, this, [this](const QString &message) {
         Error error(QStringLiteral("QVTAccountModelErrorDomain"), 0, message);
+        QVTUserInteraction::current().presentError(error, m_view->window());
+    });
+    connect(m_model, &QVTMainSourceListModel::receiptsSaveFailed, this, [this](const mirvo::Error &error) {
         QVTUserInteraction::current().presentError(error, m_view->window());
     });
 }

@@ -10,15 +10,30 @@
 #include "primary/QVTGroupAccount.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
+#include "receipts/QVTNeatReceipts.h"
 
 #include <QIcon>
 #include <QMimeData>
 #include <QPainter>
 #include <QSet>
+#include <QUrl>
 
 using namespace mirvo;
 
 namespace {
+
+// Accounts' role among the source list's rows: source accounts, not smart or group ones.
+constexpr qint32 kSourceListSourceAccountRole = 1;
+
+// Only files on this machine can be receipts.
+QStringList localFilePathsOfDrop(const QMimeData *data)
+{
+    QStringList paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    return paths;
+}
 
 constexpr auto kListStyleKey = "QVTAccountsSelectionListCellStyle";
 
@@ -402,14 +417,15 @@ Qt::ItemFlags QVTMainSourceListModel::flags(const QModelIndex &index) const
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (item->account)
         flags |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
-    if (item->isGroup())
+    // Groups take accounts; source accounts take receipts.
+    if (item->isGroup() || (item->account && item->account->accountRole() == kSourceListSourceAccountRole))
         flags |= Qt::ItemIsDropEnabled;
     return flags;
 }
 
 QStringList QVTMainSourceListModel::mimeTypes() const
 {
-    return {QString::fromLatin1(PrimaryAccountIdPasteBoardType)};
+    return {QString::fromLatin1(PrimaryAccountIdPasteBoardType), QStringLiteral("text/uri-list")};
 }
 
 QMimeData *QVTMainSourceListModel::mimeData(const QModelIndexList &indexes) const
@@ -443,9 +459,20 @@ QStringList QVTMainSourceListModel::droppedAccountIds(const QMimeData *data) con
     return ids;
 }
 
+QVTPrimaryAccount *QVTMainSourceListModel::receiptTarget(const QMimeData *data, const QModelIndex &parent) const
+{
+    const QVTSourceListItem *target = parent.isValid() ? itemForIndex(parent) : nullptr;
+    auto *account = target ? dynamic_cast<QVTPrimaryAccount *>(target->account) : nullptr;
+    if (!m_package || !account || account->accountRole() != kSourceListSourceAccountRole)
+        return nullptr;
+    return QVTNeatReceipts::validNeatReceiptsFilePaths(localFilePathsOfDrop(data)) ? account : nullptr;
+}
+
 bool QVTMainSourceListModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int, int,
                                              const QModelIndex &parent) const
 {
+    if (data && data->hasUrls())
+        return receiptTarget(data, parent) != nullptr;
     if (action != Qt::MoveAction || !m_package || !parent.isValid())
         return false;
     const QVTSourceListItem *target = itemForIndex(parent);
@@ -474,6 +501,16 @@ bool QVTMainSourceListModel::dropMimeData(const QMimeData *data, Qt::DropAction 
 {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
+    if (data->hasUrls()) {
+        QVTPrimaryAccount *account = receiptTarget(data, parent);
+        const QList<QVTLineItem *> made = QVTNeatReceipts::insertLineItemsInAccount(*account, localFilePathsOfDrop(data));
+        if (made.isEmpty())
+            return false;
+        Error error;
+        if (!m_package->save(&error))
+            emit receiptsSaveFailed(error);
+        return true;
+    }
     auto *targetGroup = dynamic_cast<QVTGroupAccount *>(itemForIndex(parent)->account);
     // A drop onto the group row itself places the accounts after its last child.
     quint64 index = row < 0 ? (targetGroup ? QVTPrimaryAccount::kAppendIndex : 0) : quint64(row);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Error.h"
+
 #include <QAbstractItemModel>
 #include <QImage>
 #include <QPointer>
@@ -112,19 +114,23 @@ public:
 
     // Drag and drop: the accounts of the dragged rows go out by their ids;
     // they may land on a group or on the ACCOUNTS heading, never inside
-    // themselves.
+    // themselves. Receipt PDFs dropped on a source account become its
+    // transactions at once, saved.
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
     bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                          const QModelIndex &parent) const override;
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                       const QModelIndex &parent) override;
-    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction | Qt::CopyAction; }
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
 
 signals:
     // A rename the account refused; the name stays.
     void renameFailed(const QString &message);
+    // Receipts became transactions but the document could not be saved;
+    // they stay in it.
+    void receiptsSaveFailed(const mirvo::Error &error);
 
 private:
     void buildSections();
@@ -133,6 +139,7 @@ private:
     std::unique_ptr<QVTSourceListItem> makeAccountItem(QVTPrimaryAccount *account, QVTSourceListItem *parent) const;
     void refreshBalances(QVTSourceListItem *item);
     QStringList droppedAccountIds(const QMimeData *data) const;
+    QVTPrimaryAccount *receiptTarget(const QMimeData *data, const QModelIndex &parent) const;
 
     std::shared_ptr<QVTAccountsPackage> m_package;
     std::unique_ptr<QVTSourceListItem> m_root;

@@ -3,7 +3,7 @@
 // {"recognised":true,"reader":"qif|qfx|csv|tcf|null","encoding":"UTF-8|…|null"}:
 // "import" is the Import… command (extension compared whole), "file" a file
 // handed over by path (extension containment). The encoding is the one the
-// text was read in, null when no encoding read it.
+// import text reader read the file in, null when the file cannot be read.
 //   {"op":"import.csvItems","text":"…","codes":[1,6,7],"dateFormat":"M/d/yyyy","locale":"en_US",
 //    "path":…,"account":…} answers {"items":[…]}, one dictionary per row in
 // the probe's typed values. With "path" and "account" amounts are read with

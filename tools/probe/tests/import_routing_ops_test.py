@@ -39,7 +39,10 @@ def main():
             ("roman.tcf", text.encode("mac_roman"), "file", True, "tcf", "macintosh"),
             ("statement.qfx.txt", text.encode("utf-8"), "file", True, "tcf", "UTF-8"),
             ("statement.qfx.txt", text.encode("utf-8"), "import", False, None, "UTF-8"),
-            ("receipt.PDF", b"%PDF-1.4\n\xe2\xe3\xcf\xd3\n", "file", False, None, "macintosh"),
+            # Mac Roman reads any byte, so it no longer wins over Windows-1252
+            # by being tried last: the one giving more accented letters does.
+            ("cafe.qif", text.encode("cp1252"), "import", True, "qif", "windows-1252"),
+            ("receipt.PDF", b"%PDF-1.4\n\xe2\xe3\xcf\xd3\n", "file", False, None, "windows-1252"),
         ]
         requests = []
         for name, data, command, *_ in files:

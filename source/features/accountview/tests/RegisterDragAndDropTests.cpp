@@ -15,12 +15,16 @@
 #include "QVTTransactionTableViewController.h"
 #include "QVTUserInteraction.h"
 
+#include "ReceiptPDFs.h"
+
 #include "primary/QVTDehydratedTransaction.h"
+#include "primary/QVTTransactionFileAttachment.h"
 #include "primary/QVTGroupAccount.h"
 #include "primary/QVTSmartAccount.h"
 #include "predicate/Predicate.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -407,6 +411,41 @@ TEST_F(RegisterDragAndDropTest, ReceiptFilesBecomeOneSelectedSavedTransactionEac
     EXPECT_FALSE(context->hasChanges());
     EXPECT_EQ(titles(checkingRegister.table().selectedLineItems()), (QStringList{"Grocer", "Pharmacy"}));
     EXPECT_EQ(savedTitles(QStringLiteral("Checking")), (QStringList{"Opening", "A", "B", "C", "Grocer", "Pharmacy"}));
+}
+
+TEST_F(RegisterDragAndDropTest, RealReceiptPDFsDropThroughTheReceiptReader)
+{
+    if (!ReceiptPDFs::haveExiftool())
+        GTEST_SKIP() << "exiftool (libimage-exiftool-perl) is not installed";
+    QTemporaryDir files;
+    const QString grocer = files.filePath(QStringLiteral("Grocer.pdf"));
+    const QString letter = files.filePath(QStringLiteral("Letter.pdf"));
+    ASSERT_TRUE(ReceiptPDFs::write(grocer, QStringLiteral("NeatWorks"),
+                                   QStringLiteral("vendor=Grocer, date=2024-03-12, amount=23.45, category=Food, "
+                                                  "paymentType=Debit Card")));
+    ASSERT_TRUE(ReceiptPDFs::write(letter, QStringLiteral("Office Writer"), QStringLiteral("vendor=Letter")));
+    ShownRegister checkingRegister(checking);
+    checkingRegister.clearSelection();
+
+    QMimeData refused;
+    refused.setUrls({QUrl::fromLocalFile(grocer), QUrl::fromLocalFile(letter)});
+    EXPECT_EQ(drag(checkingRegister, refused, pointAbove(checkingRegister, 1)).offered, Qt::IgnoreAction);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(letter), QUrl::fromLocalFile(grocer)});
+    const DragResult result = drag(checkingRegister, data, pointAbove(checkingRegister, 1), Qt::CopyAction);
+    EXPECT_EQ(result.offered, Qt::CopyAction);
+    EXPECT_TRUE(result.dropped);
+    EXPECT_FALSE(context->hasChanges());
+    const QList<QVTLineItem *> selected = checkingRegister.table().selectedLineItems();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first()->transactionAmount(), D("-23.45"));
+    EXPECT_FALSE(selected.first()->cleared().value_or(false));
+    ASSERT_TRUE(selected.first()->transaction()->fileAttachment());
+    EXPECT_EQ(selected.first()->transaction()->fileAttachment()->name(), QStringLiteral("Grocer.pdf"));
+    EXPECT_EQ(savedTitles(QStringLiteral("Checking")), (QStringList{"Opening", "A", "B", "C", "Grocer"}));
+    QDir().mkpath(QStringLiteral(MIRVO_DND_SCREENSHOT_DIR));
+    checkingRegister.window.grab().save(QStringLiteral(MIRVO_DND_SCREENSHOT_DIR "/register-receipt-drop.png"));
 }
 
 TEST_F(RegisterDragAndDropTest, DraggingTheEditedTransactionPutsItsTwoFormsOnTheClipboard)

@@ -80,13 +80,13 @@ public:
     // import: an unsaved document asks to be saved first; otherwise the
     // panel, then the chosen file for the selected account.
     void import();
-    // The file chosen in the panel: read in UTF-8, the detected encoding,
-    // ASCII or Mac Roman, then dispatched by its extension, compared whole.
+    // The file chosen in the panel: read through the import text reader,
+    // then dispatched by its extension, compared whole.
     void importChosenFile(const QString &path, QVTPrimaryAccount *account);
     // A file handed over (a downloaded statement, a file the application was
     // asked to open); no account means the selected one. Whether the
-    // extension names a reader; a file that no encoding reads is reported
-    // and imports nothing, but is still answered by its extension.
+    // extension names a reader; a file that cannot be read is reported and
+    // imports nothing, but is still answered by its extension.
     bool importFileAtPath(const QString &path, QVTPrimaryAccount *account = nullptr);
     // showImportWindow:
     void showImportWindow();

@@ -16,8 +16,14 @@
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
 #include "views/GradientSelectionOutlineView.h"
+#include "ReceiptPDFs.h"
+
+#include "primary/QVTLineItem.h"
+#include "primary/QVTTransaction.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QUrl>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -308,6 +314,45 @@ TEST_F(SourceListFixture, TheLastRowDeletedSelectsTheNearestRowAbove)
     ASSERT_TRUE(waitFor([&] { return controller->selectedItem() && controller->selectedItem()->uniqueId == aboveId; }));
     EXPECT_EQ(controller->selectedItem()->title, QStringLiteral("Amex"));
     EXPECT_TRUE(package->orderedActiveSmartAccounts().isEmpty());
+}
+
+TEST_F(SourceListFixture, ReceiptPDFsDroppedOnAnAccountBecomeItsSavedTransactions)
+{
+    if (!ReceiptPDFs::haveExiftool())
+        GTEST_SKIP() << "exiftool (libimage-exiftool-perl) is not installed";
+    const QString receipt = home.path(QStringLiteral("Grocer.pdf"));
+    const QString letter = home.path(QStringLiteral("Letter.pdf"));
+    ASSERT_TRUE(ReceiptPDFs::write(receipt, QStringLiteral("NeatWorks"), QStringLiteral("vendor=Grocer, amount=8.20")));
+    ASSERT_TRUE(ReceiptPDFs::write(letter, QStringLiteral("Office Writer"), QStringLiteral("vendor=Letter")));
+    QMimeData receipts;
+    receipts.setUrls({QUrl::fromLocalFile(receipt)});
+    QMimeData notReceipts;
+    notReceipts.setUrls({QUrl::fromLocalFile(letter)});
+
+    // Only a source account takes receipts; a group, a smart account or a heading does not.
+    for (const QModelIndex &target : {indexOf(cards), indexOf(smart), model()->sectionIndex(QVTSourceListSectionType::Accounts)})
+        EXPECT_FALSE(model()->canDropMimeData(&receipts, Qt::CopyAction, -1, 0, target));
+    EXPECT_FALSE(model()->canDropMimeData(&notReceipts, Qt::CopyAction, -1, 0, indexOf(checking)));
+    EXPECT_FALSE(model()->dropMimeData(&notReceipts, Qt::CopyAction, -1, 0, indexOf(checking)));
+
+    // Dropped on Checking's row in the list itself, as a file manager drops.
+    view()->expandAll();
+    const QRect row = view()->visualRect(indexOf(checking));
+    ASSERT_TRUE(row.isValid());
+    QDragEnterEvent enter(row.center(), Qt::CopyAction, &receipts, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view()->viewport(), &enter);
+    QDragMoveEvent move(row.center(), Qt::CopyAction, &receipts, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view()->viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(row.center(), Qt::CopyAction, &receipts, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view()->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+
+    ASSERT_EQ(checking->orderedLineItems().size(), 1);
+    QVTLineItem *line = checking->orderedLineItems().first();
+    EXPECT_EQ(line->transaction()->title(), QStringLiteral("Grocer"));
+    EXPECT_FALSE(package->managedObjectContext()->hasChanges()) << "the drop saves the document";
+    EXPECT_TRUE(savings->orderedLineItems().isEmpty());
 }
 
 TEST_F(SourceListFixture, DragAndDropGoesThroughTheModelAndRefusesAGroupInsideItself)

@@ -1,5 +1,7 @@
 #include "routing/QVTImportFileRoute.h"
 
+#include "readers/QVTImportTextReader.h"
+
 #include "locale/NumberFormatter.h"
 #include "locale/TextEncoding.h"
 
@@ -7,12 +9,6 @@
 #include <QFileInfo>
 
 namespace QVTImportFileRouteDetail {
-
-// The file-reading codes of the platform's error domain, so that a
-// presented error reads as any other failed file read.
-constexpr int kFileReadUnknownError = 256;
-constexpr int kFileReadNoSuchFileError = 260;
-constexpr int kFileReadInapplicableStringEncodingError = 261;
 
 bool extensionContains(const QString &extension, QLatin1StringView part)
 {
@@ -33,6 +29,8 @@ std::optional<mirvo::TextEncoding> textEncoding(QVTImportFileRoute::Encoding enc
         return mirvo::TextEncoding::ascii();
     case Encoding::MacRoman:
         return mirvo::TextEncoding::macRoman();
+    case Encoding::Windows1252:
+        return mirvo::TextEncoding::windows1252();
     case Encoding::Detected:
         break;
     }
@@ -90,19 +88,6 @@ Reader readerForFilePath(const QString &path)
 Reader readerForRoad(Road road, const QString &path)
 {
     return road == Road::ImportCommand ? readerForImportCommand(path) : readerForFilePath(path);
-}
-
-QList<Encoding> encodingOrder(Road road, const QString &path)
-{
-    if (road == Road::ImportCommand)
-        return {Encoding::UTF8, Encoding::Detected, Encoding::ASCII, Encoding::MacRoman};
-    QList<Encoding> order = {Encoding::Detected, Encoding::UTF8};
-    // One-line bank text comes from old systems that write Mac Roman.
-    if (extensionContains(pathExtension(path), QLatin1StringView("tcf")))
-        order.append(Encoding::MacRoman);
-    order.append(Encoding::ASCII);
-    order.append(Encoding::MacRoman);
-    return order;
 }
 
 std::optional<Encoding> detectedEncoding(const QByteArray &bytes)
@@ -171,6 +156,8 @@ QString encodingName(Encoding encoding)
         return QStringLiteral("US-ASCII");
     case Encoding::MacRoman:
         return QStringLiteral("macintosh");
+    case Encoding::Windows1252:
+        return QStringLiteral("windows-1252");
     case Encoding::Detected:
         break;
     }
@@ -194,37 +181,29 @@ QString readerName(Reader reader)
     return QString();
 }
 
-bool readText(const QByteArray &bytes, const QList<Encoding> &order, ReadText *result, mirvo::Error *error)
+std::optional<Encoding> encodingForName(const QString &name)
 {
-    for (const Encoding encoding : order) {
-        Encoding used = encoding;
-        if (std::optional<QString> text = decodedText(bytes, encoding, &used)) {
-            *result = ReadText{std::move(*text), used};
-            return true;
-        }
+    for (const Encoding encoding : {Encoding::UTF8, Encoding::UTF16LittleEndian, Encoding::UTF16BigEndian,
+                                    Encoding::ASCII, Encoding::MacRoman, Encoding::Windows1252}) {
+        if (encodingName(encoding) == name)
+            return encoding;
     }
-    mirvo::setError(error, mirvo::Error(QString::fromLatin1(mirvo::kCocoaErrorDomain),
-                                        kFileReadInapplicableStringEncodingError,
-                                        QStringLiteral("The file couldn't be opened because the text encoding of its "
-                                                       "contents can't be determined.")));
-    return false;
+    return std::nullopt;
 }
 
-bool readFile(const QString &path, Road road, ReadText *result, mirvo::Error *error)
+ReadText readText(const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const bool missing = !file.exists();
-        const QString name = QFileInfo(path).fileName();
-        mirvo::setError(error,
-                        mirvo::Error(QString::fromLatin1(mirvo::kCocoaErrorDomain),
-                                     missing ? kFileReadNoSuchFileError : kFileReadUnknownError,
-                                     missing ? QStringLiteral("The file \u201C%1\u201D couldn't be opened because there "
-                                                              "is no such file.").arg(name)
-                                             : QStringLiteral("The file \u201C%1\u201D couldn't be opened.").arg(name)));
+    QVTImportText read = qvtImportTextFromData(bytes);
+    return ReadText{std::move(read.text), encodingForName(read.encoding).value_or(Encoding::UTF8)};
+}
+
+bool readFile(const QString &path, Road, ReadText *result, mirvo::Error *error)
+{
+    QVTImportText read;
+    if (!qvtReadImportTextFile(path, &read, error))
         return false;
-    }
-    return readText(file.readAll(), encodingOrder(road, path), result, error);
+    *result = ReadText{std::move(read.text), encodingForName(read.encoding).value_or(Encoding::UTF8)};
+    return true;
 }
 
 } // namespace QVTImportFileRoute

@@ -23,8 +23,8 @@ enum class Road {
 };
 
 // How the bytes of a file were read. Detected stands for the encoding the
-// file announces itself; today that is a byte-order mark only.
-enum class Encoding { Detected, UTF8, UTF16LittleEndian, UTF16BigEndian, ASCII, MacRoman };
+// file announces itself by a byte-order mark.
+enum class Encoding { Detected, UTF8, UTF16LittleEndian, UTF16BigEndian, ASCII, MacRoman, Windows1252 };
 
 // The extensions the open panel offers, as they stand.
 QStringList importPanelExtensions();
@@ -36,9 +36,6 @@ Reader readerForImportCommand(const QString &path);
 // First match wins: "QIF"; "QFX" or "ofx"; "CSV"; "TXT" or "TCF".
 Reader readerForFilePath(const QString &path);
 Reader readerForRoad(Road road, const QString &path);
-
-// The order the text is tried in; Detected stands where detection is tried.
-QList<Encoding> encodingOrder(Road road, const QString &path);
 
 // The encoding a byte-order mark announces (UTF-8, UTF-16 either way);
 // nullopt without one.
@@ -53,8 +50,10 @@ std::optional<QString> decodedText(const QByteArray &bytes, Encoding encoding, E
 std::optional<QByteArray> lossyData(const QString &text, Encoding encoding);
 
 // The encoding's name as the text converters call it ("UTF-8", "UTF-16LE",
-// "UTF-16BE", "US-ASCII", "macintosh").
+// "UTF-16BE", "US-ASCII", "macintosh", "windows-1252").
 QString encodingName(Encoding encoding);
+// The encoding of such a name; nullopt for one this route does not know.
+std::optional<Encoding> encodingForName(const QString &name);
 QString readerName(Reader reader); // "qif", "qfx", "csv", "tcf"; empty for None
 
 // The outcome of reading a file for importing.
@@ -64,10 +63,13 @@ struct ReadText
     Encoding encoding = Encoding::UTF8; // the one that read it (never Detected)
 };
 
-// Tries the encodings in order; the first that reads the bytes wins. false
-// with the reading error (a missing or unreadable file, or text that no
-// encoding reads) and nothing in *result.
-bool readText(const QByteArray &bytes, const QList<Encoding> &order, ReadText *result, mirvo::Error *error);
+// Both roads read through the import text reader (a byte-order mark, UTF-16
+// by its NUL bytes, strict UTF-8, else Windows-1252 or Mac Roman by which
+// gives more accented letters), so a Windows-1252 "Café" keeps its accent.
+ReadText readText(const QByteArray &bytes);
+// false with the reading error (a missing file, one without permission, or
+// another read failure) and nothing in *result. The road is kept for the
+// callers; it no longer changes how the text is read.
 bool readFile(const QString &path, Road road, ReadText *result, mirvo::Error *error);
 
 } // namespace QVTImportFileRoute

@@ -49,17 +49,6 @@ TEST(ImportFileRoute, everyPanelExtensionHasAReader)
         EXPECT_NE(readerForImportCommand(QStringLiteral("a.") + extension), Reader::None) << extension.toStdString();
 }
 
-TEST(ImportFileRoute, encodingOrders)
-{
-    EXPECT_EQ(encodingOrder(Road::ImportCommand, QStringLiteral("a.tcf")),
-              (QList<Encoding>{Encoding::UTF8, Encoding::Detected, Encoding::ASCII, Encoding::MacRoman}));
-    EXPECT_EQ(encodingOrder(Road::FilePath, QStringLiteral("a.qif")),
-              (QList<Encoding>{Encoding::Detected, Encoding::UTF8, Encoding::ASCII, Encoding::MacRoman}));
-    EXPECT_EQ(encodingOrder(Road::FilePath, QStringLiteral("a.TCF")),
-              (QList<Encoding>{Encoding::Detected, Encoding::UTF8, Encoding::MacRoman, Encoding::ASCII,
-                               Encoding::MacRoman}));
-}
-
 struct ReadCase
 {
     const char *name;
@@ -69,7 +58,7 @@ struct ReadCase
     QString text;
 };
 
-TEST(ImportFileRoute, readsFilesInTheFirstEncodingThatFits)
+TEST(ImportFileRoute, bothRoadsReadThroughTheImportTextReader)
 {
     const QString cafe = QStringLiteral("Caf\u00E9 12.50");
     QByteArray utf16le("\xFF\xFE", 2);
@@ -81,6 +70,8 @@ TEST(ImportFileRoute, readsFilesInTheFirstEncodingThatFits)
         utf16be.append(hi).append(lo);
     }
     const QByteArray macRoman("Caf\x8E 12.50");
+    // Mac Roman reads any byte: this Windows-1252 text was read "CafÈ".
+    const QByteArray windows1252("Caf\xE9 12.50");
     const QByteArray utf8 = cafe.toUtf8();
     const QByteArray utf8Bom = QByteArray("\xEF\xBB\xBF") + utf8;
 
@@ -94,6 +85,9 @@ TEST(ImportFileRoute, readsFilesInTheFirstEncodingThatFits)
         {"UTF-16BE mark, by path", utf16be, Road::FilePath, Encoding::UTF16BigEndian, cafe},
         {"Mac Roman, command", macRoman, Road::ImportCommand, Encoding::MacRoman, cafe},
         {"Mac Roman, by path", macRoman, Road::FilePath, Encoding::MacRoman, cafe},
+        {"Windows-1252, command", windows1252, Road::ImportCommand, Encoding::Windows1252, cafe},
+        {"Windows-1252, by path", windows1252, Road::FilePath, Encoding::Windows1252, cafe},
+        {"UTF-16LE by its NULs", utf16le.mid(2), Road::FilePath, Encoding::UTF16LittleEndian, cafe},
     };
     QTemporaryDir dir;
     for (const ReadCase &c : cases) {
@@ -136,12 +130,13 @@ TEST(ImportFileRoute, aMissingFileIsAnErrorAndReadsNothing)
     EXPECT_EQ(read.text, QStringLiteral("untouched"));
 }
 
-TEST(ImportFileRoute, textThatNoEncodingReadsIsAnError)
+TEST(ImportFileRoute, encodingsGoByTheirConvertersNames)
 {
-    ReadText read;
-    mirvo::Error error;
-    EXPECT_FALSE(readText("\xC3\x28", {Encoding::UTF8, Encoding::ASCII}, &read, &error));
-    EXPECT_EQ(error.code(), 261);
+    for (const Encoding encoding : {Encoding::UTF8, Encoding::UTF16LittleEndian, Encoding::UTF16BigEndian,
+                                    Encoding::ASCII, Encoding::MacRoman, Encoding::Windows1252})
+        EXPECT_EQ(encodingForName(encodingName(encoding)), encoding);
+    EXPECT_EQ(encodingForName(QStringLiteral("KOI8-R")), std::nullopt);
+    EXPECT_EQ(readText("Caf\xE9").text, QStringLiteral("Caf\u00E9"));
 }
 
 } // namespace

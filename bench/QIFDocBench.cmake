@@ -1,0 +1,8 @@
+# Receipts dropped on an account, and a whole QIF file into a new document.
+add_executable(mirvo-bench-receipts ReceiptsBench.cpp LedgerlessDocument.h)
+target_include_directories(mirvo-bench-receipts PRIVATE ${PROJECT_SOURCE_DIR}/source/model/import/receipts/tests)
+target_link_libraries(mirvo-bench-receipts PRIVATE mirvo_import Qt6::Gui benchmark::benchmark)
+
+add_executable(mirvo-bench-newdocument NewDocumentBench.cpp LedgerlessDocument.h)
+target_link_libraries(mirvo-bench-newdocument PRIVATE mirvo_import benchmark::benchmark)
+target_compile_definitions(mirvo-bench-newdocument PRIVATE MIRVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -1,0 +1,48 @@
+#include "entrypoints/QVTImportProblemsAlert.h"
+
+#include "primary/QVTAccountModelErrors.h"
+
+#include <QMessageBox>
+
+namespace QVTImportProblemsAlert {
+
+QString descriptionOfProblem(const QVTImportProblem &problem)
+{
+    QString what;
+    if (problem.code == QLatin1String("date"))
+        what = qvtLocalizedString(QStringLiteral("the date \u201C%1\u201D could not be read.")).arg(problem.text);
+    else if (problem.code == QLatin1String("amount"))
+        what = qvtLocalizedString(QStringLiteral("the amount \u201C%1\u201D holds no number.")).arg(problem.text);
+    else if (problem.code == QLatin1String("unterminated"))
+        what = qvtLocalizedString(QStringLiteral("the last record does not end; \u201C%1\u201D may be cut short."))
+                   .arg(problem.text);
+    else if (problem.code == QLatin1String("orphan"))
+        what = qvtLocalizedString(QStringLiteral("the split \u201C%1\u201D has no transaction above it."))
+                   .arg(problem.text);
+    else
+        what = qvtLocalizedString(QStringLiteral("\u201C%1\u201D could not be read.")).arg(problem.text);
+    return qvtLocalizedString(QStringLiteral("Line %1: %2")).arg(problem.line).arg(what);
+}
+
+QMessageBox *show(QWidget *window, const QVTImportProblems &problems)
+{
+    if (problems.isEmpty())
+        return nullptr;
+    const QString message = problems.size() == 1
+        ? qvtLocalizedString(QStringLiteral("One record could not be read and was left out."))
+        : qvtLocalizedString(QStringLiteral("%1 records could not be read and were left out.")).arg(problems.size());
+    QStringList lines;
+    for (const QVTImportProblem &problem : problems)
+        lines.append(descriptionOfProblem(problem));
+    auto *box = new QMessageBox(QMessageBox::Warning, qvtLocalizedString(QStringLiteral("Records Left Out")), message,
+                                QMessageBox::Ok, window);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(lines.join(u'\n'));
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    box->open();
+    return box;
+}
+
+} // namespace QVTImportProblemsAlert

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "entrypoints/QVTDocumentImporter.h"
+
+class QIFDateFormatSheet;
+
+// The document's QIF import: the date format is the account's saved one,
+// else the one the file's dates decide; with neither the reader's sheet asks
+// the person. The records the reader left out are listed in an alert.
+namespace QVTQIFImport {
+
+// Joins the QIF reader to the importer's reader hooks.
+void joinReader(QVTDocumentImporter::Readers &readers);
+
+// importQIFString:forAccount:createAccounts: (never making accounts). The
+// sheet, when one is needed, is answered later; it is returned for tests.
+QIFDateFormatSheet *importQIFString(QVTDocumentImporter &importer, const QString &text, QVTPrimaryAccount *account);
+
+} // namespace QVTQIFImport

@@ -1,0 +1,190 @@
+#include "entrypoints/QVTDocumentImporter.h"
+#include "entrypoints/QVTImportProblemsAlert.h"
+#include "entrypoints/QVTQIFImport.h"
+#include "qif/QIFDateFormatSheet.h"
+#include "settings/AccountImportAttributes.h"
+
+#include "DocumentTestSupport.h"
+
+#include "QVTMainAccountsWindowController.h"
+#include "decimal/Decimal.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "store/ManagedObjectContext.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A saved document with "Checking" selected, and an importer whose QIF
+// reader is the real one and whose review records what it was given.
+class QIFImportEntryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString path = makeDocumentPackage(home.path(QStringLiteral("Import.mirvo")));
+        mirvo::Error error;
+        document = CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
+        ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+        auto *usd = QVTCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"),
+                                                   QStringLiteral("$"), document->managedObjectContext(), &error);
+        checking = document->managedObjectContext()->insertNewObject<QVTPrimaryAccount>(QStringLiteral("PrimaryAccount"));
+        checking->markAsCreated();
+        checking->setStringValue(QStringLiteral("name"), QStringLiteral("Checking"));
+        checking->setStringValue(QStringLiteral("fullName"), QStringLiteral("Checking"));
+        checking->setToOne(QStringLiteral("currency"), usd);
+        ASSERT_TRUE(document->saveDocument(&error));
+        document->mainAccountsWindowController()->reloadSourceList();
+        document->mainAccountsWindowController()->selectPrimaryAccount(checking);
+
+        QVTDocumentImporter::Readers readers;
+        QVTQIFImport::joinReader(readers);
+        readers.runImport = [this](const QVariantList &registers, QVTPrimaryAccount *account) {
+            runs.push_back({registers, account});
+        };
+        importer = std::make_unique<QVTDocumentImporter>(document, readers);
+    }
+
+    void TearDown() override
+    {
+        closeAlerts();
+        importer.reset();
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = home.path(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path;
+    }
+
+    static QMessageBox *openAlert()
+    {
+        QApplication::processEvents();
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                return box;
+        }
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                return box;
+        }
+        return nullptr;
+    }
+    static void closeAlerts()
+    {
+        while (QMessageBox *box = openAlert())
+            box->done(QMessageBox::Ok);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QVariantMap firstTransaction(const QVariantList &registers)
+    {
+        return registers.value(0).toMap().value(QStringLiteral("transactions")).toList().value(0).toMap();
+    }
+
+    TempHome home;
+    ScriptedInteraction interaction;
+    AccountsDocument *document = nullptr;
+    QVTPrimaryAccount *checking = nullptr;
+    std::unique_ptr<QVTDocumentImporter> importer;
+    std::vector<std::pair<QVariantList, QVTPrimaryAccount *>> runs;
+};
+
+TEST_F(QIFImportEntryTest, AFileWhoseDatesDecideGoesStraightToTheReview)
+{
+    const QString path = writeFile(QStringLiteral("statement.qif"),
+                                   "!Type:Bank\nD12/25/05\nT-5.00\nPCaf\xE9\n^\nD1/13/06\nT7\n^\n");
+    EXPECT_TRUE(importer->importFileAtPath(path, checking));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].second, checking);
+    const QVariantMap first = firstTransaction(runs[0].first);
+    EXPECT_EQ(first.value(QStringLiteral("date")).toDateTime().date(), QDate(2005, 12, 25));
+    EXPECT_EQ(first.value(QStringLiteral("payee")).toString(), QStringLiteral("Café"));
+    // The account keeps a settings record from its first QIF import on.
+    EXPECT_TRUE(AccountImportAttributes::recordForAccount(checking));
+    EXPECT_TRUE(interaction.errors.empty());
+}
+
+TEST_F(QIFImportEntryTest, TheAccountsSavedFormatComesBeforeTheGuess)
+{
+    AccountImportAttributes::recordForAccountCreatingIfNeeded(checking)->setQifCustomDateFormat(QStringLiteral("d/M/yy"));
+    const QString path = writeFile(QStringLiteral("statement.qif"), "!Type:Bank\nD01/02/05\nT-5\n^\n");
+    EXPECT_TRUE(importer->importFileAtPath(path, checking));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(firstTransaction(runs[0].first).value(QStringLiteral("date")).toDateTime().date(), QDate(2005, 2, 1));
+}
+
+TEST_F(QIFImportEntryTest, UndecidedDatesAskThePersonOnTheSheet)
+{
+    QIFDateFormatSheet *sheet = QVTQIFImport::importQIFString(
+        *importer, QStringLiteral("!Type:Bank\nD01/02/05\nT-5\n^\nD03/04/05\nT-6\n^\n"), checking);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(sheet->exampleLabel()->text(), QStringLiteral("01/02/05"));
+    EXPECT_TRUE(sheet->customFormatField()->isHidden());
+    const int dayFirst = sheet->datePopup()->findText(QStringLiteral("dd/mm/yy"));
+    ASSERT_GE(dayFirst, 0);
+    sheet->datePopup()->setCurrentIndex(dayFirst);
+    emit sheet->datePopup()->activated(dayFirst);
+    EXPECT_EQ(sheet->parser().dateFormat(), QStringLiteral("d/M/yy"));
+    sheet->saveSettings();
+    EXPECT_EQ(AccountImportAttributes::recordForAccount(checking)->qifCustomDateFormat(), QStringLiteral("d/M/yy"));
+    saveScreenshot(sheet, QStringLiteral("qif-date-format-sheet"));
+
+    sheet->continueButton()->click();
+    ASSERT_TRUE(waitFor([this] { return !runs.empty(); }));
+    EXPECT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].second, checking);
+    EXPECT_EQ(firstTransaction(runs[0].first).value(QStringLiteral("date")).toDateTime().date(), QDate(2005, 2, 1));
+}
+
+TEST_F(QIFImportEntryTest, TheCustomEntryShowsItsFieldAndCancellingDeliversNothing)
+{
+    QIFDateFormatSheet *sheet =
+        QVTQIFImport::importQIFString(*importer, QStringLiteral("!Type:Bank\nD01.02.05\nT-5\n^\n"), nullptr);
+    ASSERT_TRUE(sheet);
+    const int custom = sheet->datePopup()->findData(ImportDateFormatDescriptions::kCustomEntryTag);
+    sheet->datePopup()->setCurrentIndex(custom);
+    emit sheet->datePopup()->activated(custom);
+    EXPECT_FALSE(sheet->customFormatField()->isHidden());
+    sheet->cancel();
+    QTest::qWait(700);
+    EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(QIFImportEntryTest, RecordsLeftOutAreListedInAnAlert)
+{
+    QVTQIFImport::importQIFString(*importer, QStringLiteral("!Type:Bank\nD12/25/05\nT-5\n^\nD13/45/05\nT-1\n^\n"
+                                                            "D1/3/05\nTnone\n^\n"),
+                                  checking);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].first.value(0).toMap().value(QStringLiteral("transactions")).toList().size(), 1);
+    QMessageBox *alert = openAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), QStringLiteral("2 records could not be read and were left out."));
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("Line 5: the date \u201C13/45/05\u201D could not be read.\n"
+                                                       "Line 9: the amount \u201Cnone\u201D holds no number."));
+    saveScreenshot(alert, QStringLiteral("import-problems-alert"));
+}
+
+TEST_F(QIFImportEntryTest, AnUnreadableFileIsReportedAndImportsNothing)
+{
+    EXPECT_TRUE(importer->importFileAtPath(home.path(QStringLiteral("gone.qif")), checking));
+    ASSERT_EQ(interaction.errors.size(), 1u);
+    EXPECT_EQ(interaction.errors[0].domain(), QStringLiteral("NSCocoaErrorDomain"));
+    EXPECT_EQ(interaction.errors[0].code(), 260);
+    EXPECT_TRUE(runs.empty());
+}
+
+} // namespace
