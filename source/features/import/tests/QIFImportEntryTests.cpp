@@ -159,8 +159,12 @@ TEST_F(QIFImportEntryTest, TheCustomEntryShowsItsFieldAndCancellingDeliversNothi
     sheet->datePopup()->setCurrentIndex(custom);
     emit sheet->datePopup()->activated(custom);
     EXPECT_FALSE(sheet->customFormatField()->isHidden());
+    const QPointer<QIFDateFormatSheet> watched(sheet);
     sheet->cancel();
-    QTest::qWait(700);
+    // The sheet and its parser are gone, so nothing can be delivered later.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
     EXPECT_TRUE(runs.empty());
 }
 
