@@ -98,7 +98,7 @@ public:
     // The first date of the registers as the file has them (categories
     // passed over): a date, or the text as written when there is no format.
     QVariant exampleDate() const { return m_exampleDate; }
-    // The example date as text: as written, or in the format.
+    // The example date as text: as written, or the date as yyyy-MM-dd.
     QString exampleDateString() const;
 
     QVariantList registers() const;
