@@ -97,6 +97,7 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
         [](AccountsDocument *document) {
             QVTDocumentImporter::Readers readers;
             QVTQIFImport::joinReader(readers); // qif: the QIF reader
+            QVTQIFImport::joinDateFormatGuessing(readers); // qif: CSV date columns
             return std::make_unique<QVTDocumentImporter>(document, std::move(readers));
         });
     // A failed assertion asks the person whether to go on.

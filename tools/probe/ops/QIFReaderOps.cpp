@@ -4,7 +4,7 @@
 //     -> {"registers":[{"name":…,"registerType":0,"transactions":[{…,"splits":[…]}]}],
 //         "exampleDate":…,"problems":[{"line":7,"code":"date","text":"13/45/05"}]}
 //   Absent: limit 31, clean-up on, today's date, UTC; a null format keeps
-//   dates as written. Keys as the reader writes them, decimals as text,
+//   dates as written (the read is finished all the same). Keys as the reader writes them, decimals as text,
 //   dates "yyyy-MM-ddTHH:mm:ss±hh:mm" in the zone. A file that cannot be
 //   opened is the reader's error.
 //   {"op":"date.guessFormat","dates":[…],"style":"pattern|percent"} or
@@ -131,6 +131,10 @@ ProbeResult qifParse(const QJsonObject &request)
     parser->setToday(today);
     parser->setRemovesTransferTransactions(cleanup.toBool(true));
     parser->beginParsing();
+    // Without a format the reader waits for its sheet; the probe finishes
+    // the read as it stands, dates as written.
+    if (dateFormat.isNull())
+        parser->finishParsing();
     const QVariant exampleDate = parser->exampleDate();
     QJsonArray problems;
     for (const QVTImportProblem &problem : parser->problems())

@@ -83,6 +83,16 @@ def main():
         check("no problems in the book", raw["result"]["problems"] == [])
         kept = sum(len(r["transactions"]) for r in cleaned["result"]["registers"])
         check("after the clean-up each transaction once", kept == expected["transactions"])
+        accounts = set(expected["balances"])
+        totals = defaultdict(Decimal)
+        for register in cleaned["result"]["registers"]:
+            for transaction in register["transactions"]:
+                lines = transaction["splits"] or [transaction]
+                for line in lines:
+                    if line.get("category") and line["category"] not in accounts:
+                        totals[line["category"]] += Decimal(line["amount"])
+        check("the categories add up to the book's totals",
+              dict(totals) == {name: Decimal(total) for name, total in expected["categories"].items()})
         check("the book's dates are month first", guessed.get("result") == "M/d/y")
 
         # The harness's own shapes.

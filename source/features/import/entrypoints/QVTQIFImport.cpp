@@ -4,6 +4,7 @@
 #include "qif/QIFDateFormatSheet.h"
 
 #include "readers/QIFUtilities.h"
+#include "readers/QVTDateFormatInterpreter.h"
 #include "readers/QVTQIFDateFormatParser.h"
 #include "settings/AccountImportAttributes.h"
 
@@ -20,6 +21,15 @@ void joinReader(QVTDocumentImporter::Readers &readers)
 {
     readers.importQIFString = [](QVTDocumentImporter &importer, const QString &text, QVTPrimaryAccount *account) {
         importQIFString(importer, text, account);
+    };
+}
+
+void joinDateFormatGuessing(QVTDocumentImporter::Readers &readers)
+{
+    readers.dateFormatForTexts = [](const QStringList &dateTexts) {
+        QVTDateFormatInterpreter interpreter(dateTexts);
+        interpreter.setUse10_4Style(true);
+        return interpreter.dateFormatByParsing();
     };
 }
 

@@ -11,6 +11,8 @@ namespace QVTQIFImport {
 
 // Joins the QIF reader to the importer's reader hooks.
 void joinReader(QVTDocumentImporter::Readers &readers);
+// Joins the date-format guessing the CSV import asks of its date column.
+void joinDateFormatGuessing(QVTDocumentImporter::Readers &readers);
 
 // importQIFString:forAccount:createAccounts: (never making accounts). The
 // sheet, when one is needed, is answered later; it is returned for tests.

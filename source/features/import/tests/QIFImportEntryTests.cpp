@@ -47,6 +47,7 @@ protected:
 
         QVTDocumentImporter::Readers readers;
         QVTQIFImport::joinReader(readers);
+        QVTQIFImport::joinDateFormatGuessing(readers);
         readers.runImport = [this](const QVariantList &registers, QVTPrimaryAccount *account) {
             runs.push_back({registers, account});
         };
@@ -158,8 +159,12 @@ TEST_F(QIFImportEntryTest, TheCustomEntryShowsItsFieldAndCancellingDeliversNothi
     sheet->datePopup()->setCurrentIndex(custom);
     emit sheet->datePopup()->activated(custom);
     EXPECT_FALSE(sheet->customFormatField()->isHidden());
+    const QPointer<QIFDateFormatSheet> watched(sheet);
     sheet->cancel();
-    QTest::qWait(700);
+    // The sheet and its parser are gone, so nothing can be delivered later.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
     EXPECT_TRUE(runs.empty());
 }
 
@@ -176,6 +181,18 @@ TEST_F(QIFImportEntryTest, RecordsLeftOutAreListedInAnAlert)
     EXPECT_EQ(alert->informativeText(), QStringLiteral("Line 5: the date \u201C13/45/05\u201D could not be read.\n"
                                                        "Line 9: the amount \u201Cnone\u201D holds no number."));
     saveScreenshot(alert, QStringLiteral("import-problems-alert"));
+}
+
+TEST_F(QIFImportEntryTest, ACSVDateColumnIsReadInTheFormatItsDatesDecide)
+{
+    const QList<QStringList> rows = {{QStringLiteral("03/04/2005"), QStringLiteral("Shop"), QStringLiteral("-1.00")},
+                                     {QStringLiteral("25/04/2005"), QStringLiteral("Shop"), QStringLiteral("-2.00")}};
+    QList<QVariantMap> delivered;
+    importer->csvSetupDidEnd(rows, QList<int>{1, 2, 5}, checking,
+                             [&delivered](const QList<QVariantMap> &items) { delivered = items; });
+    ASSERT_EQ(delivered.size(), 2);
+    EXPECT_EQ(delivered[0].value(QStringLiteral("date")).toDateTime().date(), QDate(2005, 4, 3));
+    EXPECT_EQ(delivered[1].value(QStringLiteral("date")).toDateTime().date(), QDate(2005, 4, 25));
 }
 
 TEST_F(QIFImportEntryTest, AnUnreadableFileIsReportedAndImportsNothing)

@@ -90,11 +90,15 @@ public:
     void parseWithNoCallback();
     // The person confirmed the format: reads the text again and finishes.
     void continueParse();
+    // Finishes what was read as a confirmed read does (balance-only
+    // registers dropped, the clean-up, the registers sorted by name) and
+    // calls the delegate; for a caller that keeps dates as written.
+    void finishParsing() { parsingFinishedSuccessfully(true); }
 
     // The first date of the registers as the file has them (categories
     // passed over): a date, or the text as written when there is no format.
     QVariant exampleDate() const { return m_exampleDate; }
-    // The example date as text: as written, or in the format.
+    // The example date as text: as written, or the date as yyyy-MM-dd.
     QString exampleDateString() const;
 
     QVariantList registers() const;
