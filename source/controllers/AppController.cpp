@@ -9,6 +9,7 @@
 #include "UpdateController.h" // update check
 #include "entrypoints/QVTDocumentImporter.h" // -- import entry points
 #include "entrypoints/QVTQIFImport.h" // qif: the QIF reader
+#include "entrypoints/QVTTCFImport.h" // one-line bank text
 
 #include "archive/AtomicFile.h"
 #include "archive/PropertyList.h"
@@ -98,6 +99,7 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
             QVTDocumentImporter::Readers readers;
             QVTQIFImport::joinReader(readers); // qif: the QIF reader
             QVTQIFImport::joinDateFormatGuessing(readers); // qif: CSV date columns
+            QVTTCFImport::joinReader(readers); // one-line bank text
             return std::make_unique<QVTDocumentImporter>(document, std::move(readers));
         });
     // A failed assertion asks the person whether to go on.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "entrypoints/QVTDocumentImporter.h"
-#include "readers/QVTImportProblem.h"
 
 class QMessageBox;
 
@@ -16,8 +15,5 @@ void joinReader(QVTDocumentImporter::Readers &readers);
 // importTCFString: reads the text at once; the review opens half a second
 // after the reader answered. The alert, when lines were left out, is returned.
 QMessageBox *importTCFString(QVTDocumentImporter &importer, const QString &text, QVTPrimaryAccount *account);
-
-// "Line 7: the date “13/45/05” could not be read."
-QString descriptionOfProblem(const QVTImportProblem &problem);
 
 } // namespace QVTTCFImport

@@ -1,3 +1,4 @@
+#include "entrypoints/QVTImportProblemsAlert.h"
 #include "entrypoints/QVTTCFImport.h"
 #include "legacy/QVTOlderReadersAnswer.h"
 
@@ -127,11 +128,11 @@ TEST_F(TCFImportEntryTest, describesEveryKindOfLeftOutLine)
         const char *description;
     } cases[] = {
         {{7, QStringLiteral("date"), QStringLiteral("13/45/05")}, "Line 7: the date “13/45/05” could not be read."},
-        {{2, QStringLiteral("amount"), QStringLiteral("abc")}, "Line 2: the amount “abc” could not be read."},
+        {{2, QStringLiteral("amount"), QStringLiteral("abc")}, "Line 2: the amount “abc” holds no number."},
         {{4, QStringLiteral("orphan"), QStringLiteral("Fleurs\tX")}, "Line 4: the split “Fleurs\tX” has no transaction above it."},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(QVTTCFImport::descriptionOfProblem(c.problem), QString::fromUtf8(c.description));
+        EXPECT_EQ(QVTImportProblemsAlert::descriptionOfProblem(c.problem), QString::fromUtf8(c.description));
 }
 
 } // namespace
