@@ -1,0 +1,6 @@
+# Sources and tests of the review, its matching and its rules.
+target_sources(mirvo_import_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/QVTImportMatching.h ${CMAKE_CURRENT_LIST_DIR}/QVTImportMatching.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTImportRules.h ${CMAKE_CURRENT_LIST_DIR}/QVTImportRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTPendingTransactions.h ${CMAKE_CURRENT_LIST_DIR}/QVTPendingTransactions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTImportReviewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTImportReviewController.cpp)
