@@ -8,6 +8,7 @@
 #include <QList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -89,5 +90,11 @@ struct QVTImportMatchResult
     // Counterpart per pending item (null: no match), in the pending order.
     QList<QVTLineItem *> counterparts;
 };
+// `progress` (when given) hears the number of pending items done so far.
 QVTImportMatchResult qvtMatchPendingLineItems(const QList<QVTLineItem *> &pending, const QVTImportMatchIndex &index,
-                                              const mirvo::Calendar &calendar, const QDateTime &now);
+                                              const mirvo::Calendar &calendar, const QDateTime &now,
+                                              const std::function<void(qsizetype done)> &progress = {});
+
+// The match test on one existing item without the predicate machinery; the
+// same answer as QVTImportMatching::lineItemMatches.
+bool qvtLineItemMatchesKeys(const QVTLineItem &existing, const QVTImportMatchKeys &keys);

@@ -16,11 +16,13 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QVTAccount;
 class QVTAccountsPackage;
+class QVTImportCachedAccounts;
 class QVTImportLineItemsOperation;
 class QVTLineItem;
 class QVTPrimaryAccount;
@@ -173,7 +175,13 @@ public:
 
     // Class services.
     static qint32 securityDistributionFromImportDistribution(qint32 distribution);
-    static QVTLineItem *insertTransactionFromImportDictionary(const QVariantMap &item, QVTPrimaryAccount *account);
+    static QVTLineItem *insertTransactionFromImportDictionary(const QVariantMap &item, QVTPrimaryAccount *account,
+                                                              QVTImportCachedAccounts &cachedAccounts);
+
+    // How a ticked item is copied onto its new transaction: the package's
+    // deep transaction copy unless replaced (a test's failing copy).
+    using TransactionCopier = std::function<bool(QVTLineItem *source, QVTLineItem *destination, bool deep, mirvo::Error *error)>;
+    void setTransactionCopier(TransactionCopier copier);
 
 signals:
     void tabLabelChanged(const QString &label);
@@ -217,6 +225,7 @@ private:
     QList<QVTLineItem *> m_existingLineItems;
     QSet<QVTLineItem *> m_ticked;
     QHash<const QVTLineItem *, QVTLineItem *> m_counterparts;
+    TransactionCopier m_copier;
     std::optional<mirvo::Decimal> m_onlineLedgerBalance;
     QDateTime m_onlineLedgerBalanceDate;
     std::unique_ptr<mirvo::Locale> m_displayLocale;
