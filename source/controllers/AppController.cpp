@@ -8,6 +8,7 @@
 #include "QVTUserInteraction.h"
 #include "UpdateController.h" // update check
 #include "entrypoints/QVTDocumentImporter.h" // -- import entry points
+#include "review/QVTDocumentImportWindows.h" // -- import windows
 
 #include "archive/AtomicFile.h"
 #include "archive/PropertyList.h"
@@ -92,8 +93,11 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
     QVTMainAccountsWindowController::setWindowDecorator(
         [this](QMainWindow *window, QVTMainAccountsWindowController *controller) { decorateWindow(window, controller); });
     // -- import entry points: every document answers the import commands.
-    AccountsDocument::setImportResponderFactory(
-        [](AccountsDocument *document) { return std::make_unique<QVTDocumentImporter>(document); });
+    AccountsDocument::setImportResponderFactory([](AccountsDocument *document) {
+        auto importer = std::make_unique<QVTDocumentImporter>(document);
+        QVTDocumentImportWindows::install(*importer); // -- import windows: review, CSV columns, date format
+        return importer;
+    });
     // A failed assertion asks the person whether to go on.
     QVTFAssertionHandler::setAlertPresenter([](const Error &error) -> QVTFAssertionHandler::AlertAnswer {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), error.localizedDescription(),

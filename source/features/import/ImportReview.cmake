@@ -3,6 +3,7 @@
 target_sources(mirvo_feature_import PRIVATE
   review/ImportController.h review/ImportController.cpp
   review/MultiViewImportController.h review/MultiViewImportController.cpp
+  review/QVTDocumentImportWindows.h review/QVTDocumentImportWindows.cpp
 )
 target_link_libraries(mirvo_feature_import PUBLIC mirvo_import_core mirvo_accountview)
 
@@ -14,5 +15,15 @@ if(MIRVO_BUILD_TESTS)
     target_include_directories(import_review_window_tests PRIVATE
       ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/features/import/core/tests)
     target_compile_definitions(import_review_window_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+  endif()
+endif()
+
+if(MIRVO_BUILD_TESTS)
+  mirvo_add_test(import_windows_hook_tests WIDGETS_MAIN
+    SOURCES tests/ImportWindowsHookTests.cpp
+    LIBRARIES mirvo_feature_import Qt6::Test)
+  if(TARGET import_windows_hook_tests)
+    target_include_directories(import_windows_hook_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/document/tests)
+    target_compile_definitions(import_windows_hook_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
   endif()
 endif()
