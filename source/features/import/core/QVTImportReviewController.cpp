@@ -16,6 +16,8 @@
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
 
+#include "calendar/Calendar.h"
+
 #include "base/QVTFAssertionHandler.h"
 #include "base/QVTFLogging.h"
 #include "base/QVTFNumberFormatter.h"
@@ -279,7 +281,7 @@ void QVTImportReviewController::autoSelectTransactionsForImport()
     if (m_selectedAccount && m_scratchPad) {
         const QVTImportMatchIndex index(m_selectedAccount->orderedLineItems());
         const QVTImportMatchResult result = qvtMatchPendingLineItems(
-            pending, index, m_scratchPad->packageCalendar(), QDateTime::currentDateTimeUtc(),
+            pending, index, matchingCalendar(), QDateTime::currentDateTimeUtc(),
             [this, &pending](qsizetype done) {
                 if (worthRedrawing(done, pending.size()))
                     setProgress(true, int(done), int(pending.size()));
@@ -350,6 +352,19 @@ void QVTImportReviewController::toggleCleared(int senderValue)
     setSelectionLineItems(std::move(ticked));
 }
 
+void QVTImportReviewController::setMatchingCalendar(const mirvo::Calendar &calendar)
+{
+    m_matchingCalendar = std::make_unique<mirvo::Calendar>(calendar);
+}
+
+const mirvo::Calendar &QVTImportReviewController::matchingCalendar() const
+{
+    if (m_matchingCalendar)
+        return *m_matchingCalendar;
+    static const mirvo::Calendar fallback = mirvo::Calendar::current();
+    return m_scratchPad ? m_scratchPad->packageCalendar() : fallback;
+}
+
 QVTLineItem *QVTImportReviewController::counterpartForPendingLineItem(const QVTLineItem *pending) const
 {
     return m_counterparts.value(pending);
@@ -361,7 +376,7 @@ QList<QVTLineItem *> QVTImportReviewController::lineItemsMatchingPendingLineItem
     if (!pending || !m_scratchPad)
         return matches;
     const QVTImportMatchKeys keys =
-        QVTImportMatchKeys::forPendingLineItem(*pending, m_scratchPad->packageCalendar(), QDateTime::currentDateTimeUtc());
+        QVTImportMatchKeys::forPendingLineItem(*pending, matchingCalendar(), QDateTime::currentDateTimeUtc());
     for (QVTLineItem *existing : m_existingLineItems)
         if (existing && !existing->isDeleted() && qvtLineItemMatchesKeys(*existing, keys))
             matches.append(existing);

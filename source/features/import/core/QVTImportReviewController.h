@@ -30,6 +30,7 @@ class QVTSecurity;
 class QVTTransactionType;
 
 namespace mirvo {
+class Calendar;
 class Locale;
 class OperationQueue;
 class UserDefaults;
@@ -146,6 +147,10 @@ public:
     QVTImportSelectionPointers pendingLineItemsSelected(const QList<QVTLineItem *> &selected) const;
     // Matches every shown pending item again and sets the ticks.
     void autoSelectTransactionsForImport();
+    // The calendar the match windows are counted in: the scratch pad's
+    // package calendar unless one is given (a zone other than the system's).
+    void setMatchingCalendar(const mirvo::Calendar &calendar);
+    const mirvo::Calendar &matchingCalendar() const;
 
     // -- the menus, on the highlighted pending rows; false when some were
     // left alone (the caller beeps once)
@@ -229,6 +234,7 @@ private:
     std::optional<mirvo::Decimal> m_onlineLedgerBalance;
     QDateTime m_onlineLedgerBalanceDate;
     std::unique_ptr<mirvo::Locale> m_displayLocale;
+    std::unique_ptr<mirvo::Calendar> m_matchingCalendar;
     std::optional<QTimeZone> m_displayTimeZone;
     mirvo::Decimal m_balanceAfterImport;
     qint64 m_objectCount = 0;
