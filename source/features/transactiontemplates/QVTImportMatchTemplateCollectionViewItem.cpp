@@ -3,6 +3,7 @@
 #include "QVTEditorSupport.h"
 #include "QVTSmartAccountPredicateEditorRowTemplate.h"
 
+#include "base/QVTFPredicateUtilities.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "ruleeditor/QVTMRuleEditor.h"
@@ -33,8 +34,10 @@ QList<std::shared_ptr<QVTMRuleEditorRowTemplate>> qvtImportRuleRowTemplates(QVTA
     using Template = QVTSmartAccountPredicateEditorRowTemplate;
     const auto text = QVTMRuleEditorRowTemplate::RightKind::Text;
     const auto number = QVTMRuleEditorRowTemplate::RightKind::Number;
-    // Payees are compared ignoring case, as the rules learned from
-    // corrections compare them.
+    // Payees are compared as the rules learned from corrections compare
+    // them, so that a learned rule shows in its row and a rule made here for
+    // the same payee is recognised as the same rule.
+    const quint32 payeeOptions = kQVTFStringEqualsPredicateOptions;
     const quint32 caseInsensitive = mirvo::CaseInsensitiveComparison;
     const QList<PredicateOperator> textOperators = {PredicateOperator::EqualTo, PredicateOperator::Contains,
                                                     PredicateOperator::BeginsWith, PredicateOperator::EndsWith};
@@ -44,7 +47,7 @@ QList<std::shared_ptr<QVTMRuleEditorRowTemplate>> qvtImportRuleRowTemplates(QVTA
         std::make_shared<QVTMRuleEditorRowTemplate>(
             QList<mirvo::CompoundType>{mirvo::CompoundType::And, mirvo::CompoundType::Or, mirvo::CompoundType::Not}),
         std::make_shared<Template>(importRuleKeyPath("transaction.title"), text, ComparisonModifier::Direct,
-                                   textOperators, caseInsensitive, qvtEditorText("Payee"),
+                                   textOperators, payeeOptions, qvtEditorText("Payee"),
                                    QStringLiteral("transaction.title")),
         std::make_shared<Template>(importRuleKeyPath("memo"), text, ComparisonModifier::Direct, textOperators,
                                    caseInsensitive, qvtEditorText("Memo"), QStringLiteral("memo")),

@@ -3,6 +3,7 @@
 
 #include "LedgerTestSupport.h"
 
+#include "base/QVTFPredicateUtilities.h"
 #include "popup/QVTMPopupWindow.h"
 #include "predicate/Predicate.h"
 #include "ruleeditor/QVTMRuleEditor.h"
@@ -60,7 +61,7 @@ protected:
     QVTImportMatchTemplate *rule(const QString &payee)
     {
         QVTImportMatchTemplate *made = templates->insertNewImportMatchTemplate(
-            Predicate::parse(QStringLiteral("transaction.title ==[c] %@"), {payee}));
+            qvtfStringEqualsPredicateWithKey(QStringLiteral("transaction.title"), true, false, payee));
         made->setTransactionTemplate(coffee);
         return made;
     }
@@ -143,7 +144,7 @@ TEST_F(ImportRuleEditorTest, ATemplateWithoutRulesOpensWithOneNewRuleOfOneRow)
     EXPECT_EQ(editor->scratchPadImportMatchTemplates().at(0)->predicate().kind(), Predicate::Kind::Comparison);
     EXPECT_TRUE(editor->edited());
     typeIntoRule(0, QStringLiteral("Corner Cafe"));
-    EXPECT_EQ(predicateOfShownRule(0), QStringLiteral("transaction.title ==[c] \"Corner Cafe\""));
+    EXPECT_EQ(predicateOfShownRule(0), QStringLiteral("transaction.title ==[c,128] \"Corner Cafe\""));
     saveScreenshot(QStringLiteral("import-rule-editor"));
 }
 
@@ -215,8 +216,8 @@ TEST_F(ImportRuleEditorTest, SaveWritesBackShownRulesAndKeepsARuleItCouldNotShow
     EXPECT_EQ(delegate.outcomes, QList<bool>{true});
     EXPECT_EQ(delegate.handedBack, (QList<QVTImportMatchTemplate *>{a, b, unsaved}));
     EXPECT_FALSE(editor->isWindowVisible());
-    EXPECT_EQ(storedRules(), (QStringList{"transaction.title ==[c] \"Bakery\" -> Coffee",
-                                          "transaction.title ==[c] \"Unsaved\" -> Coffee"}));
+    EXPECT_EQ(storedRules(), (QStringList{"transaction.title ==[c,128] \"Bakery\" -> Coffee",
+                                          "transaction.title ==[c,128] \"Unsaved\" -> Coffee"}));
 }
 
 TEST_F(ImportRuleEditorTest, SaveIsRefusedWhileAConditionHasNoText)
@@ -245,8 +246,8 @@ TEST_F(ImportRuleEditorTest, SaveIsRefusedWhileAConditionHasNoText)
         }
     }
     EXPECT_EQ(delegate.outcomes, QList<bool>{true});
-    EXPECT_EQ(storedRules(), (QStringList{"transaction.title ==[c] \"A\" -> Coffee",
-                                          "transaction.title ==[c] \"Deli\" -> Coffee"}));
+    EXPECT_EQ(storedRules(), (QStringList{"transaction.title ==[c,128] \"A\" -> Coffee",
+                                          "transaction.title ==[c,128] \"Deli\" -> Coffee"}));
 }
 
 TEST_F(ImportRuleEditorTest, AFailedSaveIsShownAndTheEditorStaysOpenToTryAgain)
@@ -270,7 +271,7 @@ TEST_F(ImportRuleEditorTest, AFailedSaveIsShownAndTheEditorStaysOpenToTryAgain)
     EXPECT_EQ(visibleAlert(), nullptr);
     EXPECT_EQ(delegate.outcomes, QList<bool>{true});
     // Written back once, not once per attempt.
-    EXPECT_EQ(storedRules(), QStringList{"transaction.title ==[c] \"Market\" -> Coffee"});
+    EXPECT_EQ(storedRules(), QStringList{"transaction.title ==[c,128] \"Market\" -> Coffee"});
 }
 
 TEST_F(ImportRuleEditorTest, TheAccountRowIsOfferedOnlyWithActiveSourceAccounts)
@@ -285,8 +286,9 @@ TEST_F(ImportRuleEditorTest, TheAccountRowIsOfferedOnlyWithActiveSourceAccounts)
     auto empty = makeDocumentPackage();
     EXPECT_TRUE(hasAccountRow(empty.get()).isEmpty());
     // A learned rule shows as the payee and account rows.
-    QVTImportMatchTemplate *learned = templates->insertNewImportMatchTemplate(Predicate::parse(
-        QStringLiteral("transaction.title ==[c] %@ AND account.uniqueID == %@"), {"Cafe", checking->uniqueID()}));
+    QVTImportMatchTemplate *learned = templates->insertNewImportMatchTemplate(Predicate::andPredicate(
+        {qvtfStringEqualsPredicateWithKey(QStringLiteral("transaction.title"), true, false, QStringLiteral("Cafe")),
+         Predicate::parse(QStringLiteral("account.uniqueID == %@"), {checking->uniqueID()})}));
     learned->setTransactionTemplate(coffee);
     saveDocument();
     open({learned});
