@@ -5,7 +5,10 @@
 #include "QVTImportReviewController.h"
 #include "QVTTransactionTableViewController.h"
 
+#include "QVTAccountMenus.h"
+
 #include "primary/QVTAccountModelErrors.h"
+#include "support/QVTMBeep.h"
 #include "primary/QVTPrimaryAccount.h"
 
 #include <QCloseEvent>
@@ -154,6 +157,81 @@ bool MultiViewImportController::pendingLineItemsSelected() const
 {
     ImportController *current = currentImportController();
     return current && !current->pendingTableViewController()->selectedLineItems().isEmpty();
+}
+
+namespace {
+
+QList<QVTLineItem *> highlightedPendingRows(const ImportController *controller)
+{
+    return controller ? controller->pendingTableViewController()->selectedLineItems() : QList<QVTLineItem *>();
+}
+
+} // namespace
+
+void MultiViewImportController::changeCategory(QVTAccount *account)
+{
+    ImportController *current = currentImportController();
+    if (!current)
+        return;
+    if (!current->review().changeCategory(highlightedPendingRows(current), account))
+        qvtmBeep();
+}
+
+void MultiViewImportController::changeTransactionType(QVTTransactionType *type)
+{
+    if (ImportController *current = currentImportController())
+        current->review().changeTransactionType(highlightedPendingRows(current), type);
+}
+
+void MultiViewImportController::changeSecurity(QVTSecurity *security)
+{
+    ImportController *current = currentImportController();
+    if (!current)
+        return;
+    if (!current->review().changeSecurity(highlightedPendingRows(current), security))
+        qvtmBeep();
+}
+
+void MultiViewImportController::markAsCleared()
+{
+    if (ImportController *current = currentImportController())
+        current->review().markAsCleared(highlightedPendingRows(current), true);
+}
+
+void MultiViewImportController::markAsUncleared()
+{
+    if (ImportController *current = currentImportController())
+        current->review().markAsCleared(highlightedPendingRows(current), false);
+}
+
+bool MultiViewImportController::validateMenuItem(const QString &action) const
+{
+    static const QStringList pendingItemActions{
+        QStringLiteral("changeCategory:"),        QStringLiteral("changeTransactionType:"),
+        QStringLiteral("changeSecurity:"),        QStringLiteral("markAsCleared:"),
+        QStringLiteral("markAsUncleared:"),       QStringLiteral("defaultChangeCategoryAction:"),
+        QStringLiteral("defaultChangeTransactionTypeAction:"), QStringLiteral("defaultChangeSecurityAction:"),
+    };
+    return !pendingItemActions.contains(action) || pendingLineItemsSelected();
+}
+
+QVTMenuDescription MultiViewImportController::submenuForAction(const QString &action) const
+{
+    ImportController *current = currentImportController();
+    if (!current)
+        return {};
+    if (action == QLatin1String("defaultChangeCategoryAction:")) {
+        QList<QVTAccount *> excluded;
+        if (QVTPrimaryAccount *own = current->scratchPadAccount())
+            excluded.append(own);
+        return QVTAccountMenus::destinationAccountsMenuForAccountsPackage(current->scratchPadAccountsPackage(),
+                                                                          excluded);
+    }
+    if (action == QLatin1String("defaultChangeTransactionTypeAction:"))
+        return QVTAccountMenus::transactionTypeMenuForAccount(current->scratchPadAccount());
+    if (action == QLatin1String("defaultChangeSecurityAction:"))
+        return QVTAccountMenus::securityMenuForLineItems(highlightedPendingRows(current));
+    return {};
 }
 
 void MultiViewImportController::importControllerDidFinishImport(ImportController *controller)

@@ -12,6 +12,10 @@
 #include <optional>
 
 class ImportController;
+class QVTAccount;
+class QVTMenuDescription;
+class QVTSecurity;
+class QVTTransactionType;
 class QTabWidget;
 class QVTAccountsPackage;
 class QVTPrimaryAccount;
@@ -67,6 +71,24 @@ public:
     // Whether the pending-item menu items apply: the selected review has
     // highlighted pending rows.
     bool pendingLineItemsSelected() const;
+
+    // The menu commands for pending items, on the selected review's
+    // highlighted pending rows; a change that does not apply to some of them
+    // leaves those alone and beeps once.
+    void changeCategory(QVTAccount *account);
+    void changeTransactionType(QVTTransactionType *type);
+    void changeSecurity(QVTSecurity *security);
+    void markAsCleared();
+    void markAsUncleared();
+    // "changeCategory:", "changeTransactionType:", "changeSecurity:",
+    // "markAsCleared:" and "markAsUncleared:" (and the default actions of
+    // the items that carry their submenus) apply only with highlighted
+    // pending rows; every other command is enabled.
+    bool validateMenuItem(const QString &action) const;
+    // The submenu of a command, built now from the selected review's scratch
+    // pad: its categories and accounts (its own account left out), its
+    // account's types, or the securities of the highlighted rows.
+    QVTMenuDescription submenuForAction(const QString &action) const;
 
     void importControllerDidFinishImport(ImportController *controller);
 

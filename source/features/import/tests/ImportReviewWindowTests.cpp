@@ -9,7 +9,10 @@
 #include "QVTUserInteraction.h"
 #include "views/QVTPopupMessageView.h"
 
+#include "QVTMenuDescription.h"
+
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -192,6 +195,104 @@ TEST_F(ImportReviewWindowTest, SelectingAPendingItemWithoutAMatchShowsTheNoMatch
     ASSERT_TRUE(balloon);
     EXPECT_EQ(balloon->message(), QString::fromLatin1(kQVTNoMatchCheckedHint));
     EXPECT_TRUE(windowController->pendingLineItemsSelected());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImportReviewWindowTest, PendingItemCommandsApplyOnlyToHighlightedRowsOfTheSelectedReview)
+{
+    const QStringList commands{"changeCategory:",   "changeTransactionType:", "changeSecurity:", "markAsCleared:",
+                               "markAsUncleared:",  "defaultChangeCategoryAction:", "import:"};
+    const auto enabled = [&] {
+        QList<bool> states;
+        for (const QString &command : commands)
+            states.append(windowController->validateMenuItem(command));
+        return states;
+    };
+    const QList<bool> none{false, false, false, false, false, false, true};
+    EXPECT_EQ(enabled(), none) << "no tab";
+    ImportController *review = windowController->showImportPaneForLineItems(statement(), std::nullopt, checking);
+    EXPECT_EQ(enabled(), none) << "nothing highlighted";
+    const QList<QVTLineItem *> pending = review->review().pendingLineItems();
+    ASSERT_EQ(pending.size(), 3);
+    ASSERT_TRUE(review->pendingTableViewController()->selectLineItems({pending.at(1), pending.at(2)}));
+    EXPECT_EQ(enabled(), QList<bool>(7, true));
+
+    // The category menu lists the scratch pad's categories, not its own account.
+    bool listsChecking = false;
+    QVTCategory *scratchFood = nullptr;
+    for (const QVTMenuItemDescription &entry :
+         windowController->submenuForAction(QStringLiteral("defaultChangeCategoryAction:")).items()) {
+        if (!entry.representedObject)
+            continue;
+        listsChecking |= entry.representedObject == review->scratchPadAccount();
+        if (auto *category = dynamic_cast<QVTCategory *>(entry.representedObject);
+            category && category->fullName() == QStringLiteral("Food"))
+            scratchFood = category;
+    }
+    EXPECT_FALSE(listsChecking);
+    ASSERT_TRUE(scratchFood);
+    windowController->changeCategory(scratchFood);
+    for (QVTLineItem *line : {pending.at(1), pending.at(2)})
+        EXPECT_EQ(reviewtest::ReviewTest::categoryOf(line), QStringLiteral("Food"));
+    EXPECT_EQ(reviewtest::ReviewTest::categoryOf(pending.at(0)), QString()) << "not highlighted, not changed";
+
+    // Another tab: its own, unhighlighted rows.
+    windowController->showImportPaneForLineItems(statement(), std::nullopt, savings);
+    EXPECT_EQ(enabled(), none);
+}
+
+TEST_F(ImportReviewWindowTest, ACorrectionAsksWhetherToMakeARuleOnTheReviewWindow)
+{
+    ImportController *review = windowController->showImportPaneForLineItems(statement(), std::nullopt, checking);
+    QVTLineItem *grocer = nullptr;
+    for (QVTLineItem *line : review->review().pendingLineItems())
+        if (line->transaction()->title() == QStringLiteral("Grocer"))
+            grocer = line;
+    ASSERT_TRUE(grocer);
+    // The register's editor memorized the new payee in the scratch pad and
+    // committed the new title.
+    auto *scratchTemplates =
+        QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*review->scratchPadAccountsPackage());
+    QVTTransactionTemplate *memory = scratchTemplates->insertNewTemplateForMatch(nullptr);
+    memory->setTitle(QStringLiteral("Green Grocer"));
+    grocer->transaction()->setTitle(QStringLiteral("Green Grocer"));
+    review->transactionTableViewControllerDidEditLineItem(review->pendingTableViewController(), grocer);
+
+    QMessageBox *sheet = nullptr;
+    for (QMessageBox *box : windowController->window()->findChildren<QMessageBox *>(QStringLiteral("importRuleSheet")))
+        if (box->isVisible())
+            sheet = box;
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->text(), QStringLiteral("Do you want to make an import rule for \"Grocer\"?"));
+    EXPECT_EQ(sheet->informativeText(),
+              QStringLiteral("This payee is quite general and a rule created for it could have unintended effects on "
+                             "other transactions in the future."));
+    ASSERT_TRUE(sheet->checkBox());
+    EXPECT_EQ(sheet->checkBox()->text(), QStringLiteral("Always create rules for me."));
+    QStringList buttons;
+    QAbstractButton *create = nullptr;
+    for (QAbstractButton *button : sheet->buttons()) {
+        buttons.append(button->text());
+        if (button->text() == QStringLiteral("Create Rule"))
+            create = button;
+    }
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Create Rule", "Don't Create Rule"}));
+    QTest::qWait(20);
+    // The sheet is a window of its own over the review window.
+    EXPECT_TRUE(sheet->grab().save(
+        QDir(QStringLiteral(MIRVO_SCREENSHOT_DIR)).filePath(QStringLiteral("import-rule-sheet.png"))));
+    ASSERT_TRUE(create);
+    create->click();
+    settle();
+    const QList<QVTImportMatchTemplate *> rules = templates()->orderedImportMatchTemplates();
+    ASSERT_EQ(rules.size(), 1);
+    EXPECT_TRUE(rules.first()->predicate().predicateFormat().contains(QStringLiteral("\"Grocer\"")));
+    ASSERT_TRUE(rules.first()->transactionTemplate());
+    EXPECT_EQ(rules.first()->transactionTemplate()->title(), QStringLiteral("Green Grocer"));
 }
 
 } // namespace
