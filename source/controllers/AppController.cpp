@@ -10,6 +10,7 @@
 #include "entrypoints/QVTDocumentImporter.h" // -- import entry points
 #include "entrypoints/QVTQIFImport.h" // qif: the QIF reader
 #include "entrypoints/QVTTCFImport.h" // one-line bank text
+#include "review/QVTDocumentImportWindows.h" // -- import windows
 
 #include "archive/AtomicFile.h"
 #include "archive/PropertyList.h"
@@ -94,14 +95,15 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
     QVTMainAccountsWindowController::setWindowDecorator(
         [this](QMainWindow *window, QVTMainAccountsWindowController *controller) { decorateWindow(window, controller); });
     // -- import entry points: every document answers the import commands.
-    AccountsDocument::setImportResponderFactory(
-        [](AccountsDocument *document) {
-            QVTDocumentImporter::Readers readers;
-            QVTQIFImport::joinReader(readers); // qif: the QIF reader
-            QVTQIFImport::joinDateFormatGuessing(readers); // qif: CSV date columns
-            QVTTCFImport::joinReader(readers); // one-line bank text
-            return std::make_unique<QVTDocumentImporter>(document, std::move(readers));
-        });
+    AccountsDocument::setImportResponderFactory([](AccountsDocument *document) {
+        QVTDocumentImporter::Readers readers;
+        QVTQIFImport::joinReader(readers); // qif: the QIF reader
+        QVTQIFImport::joinDateFormatGuessing(readers); // qif: CSV date columns
+        QVTTCFImport::joinReader(readers); // one-line bank text
+        auto importer = std::make_unique<QVTDocumentImporter>(document, std::move(readers));
+        QVTDocumentImportWindows::install(*importer); // -- import windows: review, CSV columns, date format
+        return importer;
+    });
     // A failed assertion asks the person whether to go on.
     QVTFAssertionHandler::setAlertPresenter([](const Error &error) -> QVTFAssertionHandler::AlertAnswer {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), error.localizedDescription(),

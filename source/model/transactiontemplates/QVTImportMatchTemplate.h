@@ -2,6 +2,8 @@
 
 #include "transactiontemplates/QVTMatchTemplate.h"
 
+#include "predicate/Predicate.h"
+
 #include <QByteArray>
 
 // An import rule: the archived predicate that imported items are matched
@@ -13,4 +15,10 @@ public:
     void setRulesData(const QByteArray &data) { setDataValue(QStringLiteral("rulesData"), data); }
     QString payee() const { return stringValue(QStringLiteral("payee")); }
     void setPayee(const QString &payee) { setStringValue(QStringLiteral("payee"), payee); }
+
+    // Unarchived from rulesData; null when there is none or it cannot be
+    // read (logged), so a damaged rule matches nothing.
+    mirvo::Predicate predicate() const;
+    // Archived into rulesData; a null predicate clears it.
+    void setPredicate(const mirvo::Predicate &predicate);
 };

@@ -13,6 +13,7 @@ namespace mirvo {
 class ManagedObjectContext;
 }
 
+class QVTImportMatchTemplate;
 class QVTLineItemTemplate;
 class QVTMatchTemplate;
 class QVTScheduleMatchTemplate;
@@ -49,6 +50,8 @@ public:
     // The schedules that post the template, in no defined order; empty for
     // a memorized payee.
     QList<QVTScheduleMatchTemplate *> orderedScheduleMatchTemplates() const;
+    // The import rules that apply the template, by payee.
+    QList<QVTImportMatchTemplate *> orderedImportMatchTemplates() const;
 
     // A unique id when the template has none.
     void markAsCreated();

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -14,9 +15,18 @@
 
 namespace mirvo {
 class ManagedObjectContext;
+class Predicate;
 }
 
+// Posted by a template feature package (the object) when its templates or
+// import rules changed.
+inline constexpr auto QVTTransactionTemplateFeaturePackageDidChangeTransactionTemplatesNotification =
+    "QVTTransactionTemplateFeaturePackageDidChangeTransactionTemplatesNotification";
+// The document setting that keeps the payees no rule is offered for.
+inline constexpr auto QVTSuppressedPayeesListKey = "QVTSuppressedPayeesListKey";
+
 class QVTDehydratedTransaction;
+class QVTImportMatchTemplate;
 class QVTMatchTemplate;
 class QVTScheduleMatchTemplate;
 class QVTTransactionTemplate;
@@ -63,6 +73,30 @@ public:
     void transactionTemplateDidInstantiate(mirvo::ManagedObject *transactionTemplate,
                                            mirvo::ManagedObject *transaction) override;
     bool canEditTransactionTemplate(mirvo::ManagedObject *transactionTemplate, mirvo::Error *error) override;
+
+    // -- import rules and excluded payees
+    // Every import rule of the context, by payee (rules without one first,
+    // in the store's order).
+    QList<QVTImportMatchTemplate *> orderedImportMatchTemplates() const;
+    // A rule with the predicate archived (null leaves it empty) and no
+    // template yet.
+    QVTImportMatchTemplate *insertNewImportMatchTemplate(const mirvo::Predicate &predicate);
+    // The rules whose predicate has the same format text, in rule order.
+    QList<QVTImportMatchTemplate *> importMatchTemplatesForPredicate(const mirvo::Predicate &predicate) const;
+    // Deletes the template with its lines, schedules and rules.
+    bool deleteTransactionTemplate(QVTTransactionTemplate *transactionTemplate, mirvo::Error *error = nullptr);
+    // The set of the document setting, or none (an empty list).
+    QStringList excludedPayees() const;
+    // Adds the payee unless it is there already (exactly), and stores the set.
+    void addExcludedPayee(const QString &payee);
+    // Makes `destination` (of another package) a copy of `source`: type by
+    // identifier, title, note, amount, and each line's account (its
+    // counterpart, created when deep), memo, amount and variable flag,
+    // reusing the destination's lines in order; surplus lines are deleted.
+    static bool copyTransactionTemplate(const QVTTransactionTemplate *source, QVTTransactionTemplate *destination,
+                                        bool deep, mirvo::Error *error);
+    // Tells the observers of the notification above.
+    void postTransactionTemplatesDidChange();
 
 private:
     struct TemplateChanges;

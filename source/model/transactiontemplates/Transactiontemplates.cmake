@@ -10,6 +10,8 @@ target_sources(mirvo_model PRIVATE
   ${_templates}/QVTScheduleMatchHydrationError.h ${_templates}/QVTScheduleMatchHydrationError.cpp
   ${_templates}/QVTTransactionTemplateFeaturePackage.h ${_templates}/QVTTransactionTemplateFeaturePackage.cpp
 )
+# Import rules, excluded payees and copies of templates between packages.
+target_sources(mirvo_model PRIVATE ${_templates}/QVTTransactionTemplateImportRules.cpp)
 
 mirvo_add_test(model_transaction_template_tests QT_MAIN
   SOURCES ${_templates}/../tests/TransactionTemplateTests.cpp

@@ -6,14 +6,16 @@
 // answers {"uniqueID":"…","schedules":["…"]}. Every key is optional. Without
 // "lines" the template keeps its one empty line; an empty array leaves it
 // none. Accounts are named by full name or unique id, the type by its
-// identifier. Import rules ("rules") and calendar events ("calendar": true)
-// are refused as not supported yet. Everything is checked before the first
+// identifier. "rules" are import rules in predicate format text
+// (["transaction.title BEGINSWITH[c] \"AMZN\""]); calendar events
+// ("calendar": true) are refused as not supported yet. Everything is checked before the first
 // change; a refused request saves nothing.
 //   {"op":"doc.templates","path":"…"} lists the templates by title in the
 // same keys, with each schedule's "uniqueID".
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 
+#include "transactiontemplates/QVTImportMatchTemplate.h"
 #include "transactiontemplates/QVTLineItemTemplate.h"
 #include "transactiontemplates/QVTScheduleMatchTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
@@ -188,9 +190,22 @@ ProbeResult docAddTemplate(const QJsonObject &request)
     if (error || !readDecimal(request, "amount", &amount, &error) || !readObjects(request, "lines", &lineObjects, &error)
         || !readObjects(request, "schedules", &scheduleObjects, &error))
         return ProbeResult::fail(error);
-    const QJsonValue rules = request.value(QLatin1String("rules"));
-    if (!rules.isUndefined() && !rules.isNull() && !(rules.isArray() && rules.toArray().isEmpty()))
-        return ProbeResult::fail(probeRefused(QStringLiteral("import rules of templates are not supported yet")));
+    // Import rules: predicates in format text, each read before anything changes.
+    QList<mirvo::Predicate> rules;
+    const QJsonValue ruleTexts = request.value(QLatin1String("rules"));
+    if (!ruleTexts.isUndefined() && !ruleTexts.isNull()) {
+        if (!ruleTexts.isArray())
+            return ProbeResult::fail(probeMalformed(QStringLiteral("\"rules\" must be an array of predicate texts")));
+        for (const QJsonValue &text : ruleTexts.toArray()) {
+            Error ruleError;
+            const mirvo::Predicate rule = text.isString() ? mirvo::Predicate::parse(text.toString(), {}, &ruleError)
+                                                          : mirvo::Predicate();
+            if (rule.isNull())
+                return ProbeResult::fail(probeMalformed(
+                    QStringLiteral("a rule must be a predicate text: %1").arg(ruleError.localizedDescription())));
+            rules.append(rule);
+        }
+    }
 
     ProbeDocument document;
     if (!document.open(request, &error))
@@ -265,6 +280,9 @@ ProbeResult docAddTemplate(const QJsonObject &request)
             schedule->setExternalCalendarEventID(*s.eventID);
         scheduleIDs.append(schedule->uniqueID());
     }
+    for (const mirvo::Predicate &predicate : rules)
+        if (QVTImportMatchTemplate *rule = templates->insertNewImportMatchTemplate(predicate))
+            rule->setTransactionTemplate(transactionTemplate);
     return document.answerAfterSaving(
         QJsonObject{{QStringLiteral("uniqueID"), transactionTemplate->uniqueID()}, {QStringLiteral("schedules"), scheduleIDs}});
 }

@@ -67,7 +67,7 @@ def main():
             {"op": "doc.addTemplate", "path": doc, "title": "X", "schedules": [{"account": "Utilities"}]},
             {"op": "doc.addTemplate", "path": doc, "title": "X", "schedules": [{}]},
             {"op": "doc.addTemplate", "path": doc, "title": "X", "amount": 5},
-            {"op": "doc.addTemplate", "path": doc, "title": "X", "rules": ["payee == 'A'"]},
+            {"op": "doc.addTemplate", "path": doc, "title": "X", "rules": ["payee =="]},
             {"op": "doc.addTemplate", "path": doc, "title": "X", "schedules": [{"account": "Checking", "calendar": True}]},
             {"op": "doc.addTemplate", "path": doc, "title": "X", "schedules": [{"account": "Checking", "posts": -1}]},
             {"op": "doc.addTemplate", "path": doc, "title": "X", "schedules": [{"account": "Checking", "nextDate": "soon"}]},
@@ -75,8 +75,8 @@ def main():
         ])
         *refused, after = refusals
         check("each bad request is refused", all(not a.get("ok") and a["error"]["message"] for a in refused))
-        check("rules and calendar events are not supported yet",
-              all("not supported yet" in a["error"]["message"] for a in refused[5:7]))
+        check("a rule must read as a predicate", "predicate" in refused[5]["error"]["message"])
+        check("calendar events are not supported yet", "not supported yet" in refused[6]["error"]["message"])
         check("a refused request saves nothing", len(after.get("result", [])) == 3)
 
     return check.report("template ops")

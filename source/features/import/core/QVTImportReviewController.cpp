@@ -1,0 +1,583 @@
+#include "QVTImportReviewController.h"
+
+#include "QVTImportDictionaryKeys.h"
+#include "QVTImportLineItemsOperation.h"
+#include "QVTPrimaryAccountImport.h"
+
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
+
+#include "primary/QVTAccount.h"
+#include "primary/QVTAccountLineItemOrder.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTSecurity.h"
+#include "primary/QVTTransaction.h"
+#include "primary/QVTTransactionType.h"
+
+#include "calendar/Calendar.h"
+
+#include "base/QVTFAssertionHandler.h"
+#include "base/QVTFLogging.h"
+#include "base/QVTFNumberFormatter.h"
+#include "locale/DateFormatter.h"
+#include "locale/Locale.h"
+#include "notifications/NotificationCenter.h"
+#include "runloop/OperationQueue.h"
+#include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
+
+#include <algorithm>
+
+using mirvo::Decimal;
+using mirvo::Error;
+namespace K = QVTImportKey;
+
+namespace {
+
+constexpr auto kImportErrorDomain = "QVTImportErrorDomain";
+enum ReviewErrorCode { ReviewNoAccount = 20, ReviewCopyFailed = 21 };
+
+Error reviewError(int code, const QString &text)
+{
+    return Error(QString::fromLatin1(kImportErrorDomain), code, text);
+}
+
+// The bar is redrawn when its whole percent changes, not after each of
+// thousands of items.
+bool worthRedrawing(qsizetype value, qsizetype maximum)
+{
+    if (maximum <= 100)
+        return true;
+    return (value * 100 / maximum) != ((value - 1) * 100 / maximum);
+}
+
+} // namespace
+
+// Hears the insertion operation; the controller waits for the run serving
+// only these calls, so nothing else touches the scratch pad meanwhile.
+class QVTImportReviewController::Preparation : public QVTNewAccountInsertLineItemsOperationDelegate
+{
+public:
+    explicit Preparation(QVTImportReviewController *controller) : m_controller(controller) {}
+    void insertLineItemsOperationDidProcess(QVTImportLineItemsOperation &) override
+    {
+        emit m_controller->preparingDidAdvance(++m_processed);
+    }
+    void insertLineItemsOperationDidFinish(QVTImportLineItemsOperation &) override { finished = true; }
+    bool finished = false;
+
+private:
+    QVTImportReviewController *m_controller;
+    int m_processed = 0;
+};
+
+QVTImportReviewController::QVTImportReviewController(QVTAccountsPackage *documentPackage, mirvo::UserDefaults *defaults,
+                                                     QObject *parent)
+    : QObject(parent),
+      m_documentPackage(documentPackage),
+      m_defaults(defaults),
+      m_pending(std::make_unique<QVTPendingTransactions>(defaults)),
+      m_balanceAfterImport(0)
+{
+    connect(m_pending.get(), &QVTPendingTransactions::lineItemsDidChange, this,
+            &QVTImportReviewController::pendingLineItemsChanged);
+}
+
+QVTImportReviewController::~QVTImportReviewController()
+{
+    if (m_operationQueue) {
+        for (const auto &operation : m_operationQueue->operations())
+            if (auto *insert = dynamic_cast<QVTImportLineItemsOperation *>(operation.get()))
+                insert->setDelegate(nullptr);
+        m_operationQueue->cancelAllOperations();
+        m_operationQueue->waitUntilAllOperationsAreFinished();
+    }
+    // The pending items go with the scratch pad; the table forgets them first.
+    m_pending.reset();
+}
+
+QList<QVTPrimaryAccount *> QVTImportReviewController::orderedAccounts() const
+{
+    return m_documentPackage ? m_documentPackage->orderedActiveSourceAccounts() : QList<QVTPrimaryAccount *>();
+}
+
+QString QVTImportReviewController::tabLabel() const
+{
+    return m_selectedAccount ? m_selectedAccount->name() : QString();
+}
+
+void QVTImportReviewController::setSelectedAccount(QVTPrimaryAccount *account)
+{
+    m_selectedAccount = account;
+    emit tabLabelChanged(tabLabel());
+    // One scratch pad per review, kept when the account changes.
+    if (!m_scratchPad && m_documentPackage)
+        m_scratchPad = m_documentPackage->makeScratchPadAccountsPackage();
+    refreshExistingLineItems();
+    if (!account) {
+        m_scratchPadAccount = nullptr;
+        return;
+    }
+    m_scratchPadAccount = m_scratchPad ? dynamic_cast<QVTPrimaryAccount *>(m_scratchPad->objectForForeignObject(account))
+                                       : nullptr;
+    prepareImportTransactions();
+    recomputeReadOuts();
+}
+
+void QVTImportReviewController::setImportTransactions(QList<QVariantMap> items)
+{
+    m_importTransactions = std::move(items);
+    prepareImportTransactions();
+}
+
+void QVTImportReviewController::setRegistrars(const QVariantList &registers)
+{
+    static const QList<qint64> reviewed{0, 1, 4, 6, 7, 8};
+    QList<QVariantMap> items;
+    for (const QVariant &entry : registers) {
+        const QVariantMap registerDictionary = entry.toMap();
+        const QVariant type = registerDictionary.value(QStringLiteral("registerType"));
+        if (!reviewed.contains(type.isValid() ? type.toLongLong() : 0))
+            continue;
+        for (const QVariant &item : registerDictionary.value(QStringLiteral("transactions")).toList())
+            items.append(item.toMap());
+    }
+    setImportTransactions(std::move(items));
+}
+
+void QVTImportReviewController::setOnlineLedgerBalance(const std::optional<Decimal> &balance)
+{
+    m_onlineLedgerBalance = balance;
+    emit onlineBalanceInfoChanged();
+}
+
+void QVTImportReviewController::setOnlineLedgerBalanceDate(const QDateTime &date)
+{
+    m_onlineLedgerBalanceDate = date;
+    emit onlineBalanceInfoChanged();
+}
+
+void QVTImportReviewController::setDisplayLocale(const mirvo::Locale &locale)
+{
+    m_displayLocale = std::make_unique<mirvo::Locale>(locale);
+    emit onlineBalanceInfoChanged();
+}
+
+void QVTImportReviewController::setDisplayTimeZone(const QTimeZone &zone)
+{
+    m_displayTimeZone = zone;
+    emit onlineBalanceInfoChanged();
+}
+
+std::optional<QString> QVTImportReviewController::onlineBalanceInfo() const
+{
+    if (!m_onlineLedgerBalance)
+        return std::nullopt;
+    const QVTCurrency *currency = m_selectedAccount ? m_selectedAccount->currency() : nullptr;
+    const QString amount = currency ? currency->currencyFormatter().stringFromNumber(*m_onlineLedgerBalance)
+                                    : m_onlineLedgerBalance->toString();
+    if (!m_onlineLedgerBalanceDate.isValid())
+        return QStringLiteral("Online balance is %1").arg(amount);
+    mirvo::DateFormatter dates(m_displayLocale ? *m_displayLocale : mirvo::Locale::current());
+    dates.setDateStyle(mirvo::DateFormatter::Style::Short);
+    dates.setTimeStyle(mirvo::DateFormatter::Style::None);
+    if (m_displayTimeZone)
+        dates.setTimeZone(*m_displayTimeZone);
+    return QStringLiteral("Online balance is %1 as of %2").arg(amount, dates.format(m_onlineLedgerBalanceDate));
+}
+
+void QVTImportReviewController::setExistingItemsSortAscending(bool ascending)
+{
+    if (m_sortAscending == ascending)
+        return;
+    m_sortAscending = ascending;
+    QList<QVTLineItem *> pending = m_pending->visibleLineItems();
+    sortPendingLineItems(pending);
+    m_pending->setVisibleLineItems(pending);
+    emit pendingLineItemsChanged();
+}
+
+void QVTImportReviewController::sortPendingLineItems(QList<QVTLineItem *> &lineItems) const
+{
+    std::stable_sort(lineItems.begin(), lineItems.end(), [this](const QVTLineItem *a, const QVTLineItem *b) {
+        return m_sortAscending ? QVTRegisterKey::of(a) < QVTRegisterKey::of(b) : QVTRegisterKey::of(b) < QVTRegisterKey::of(a);
+    });
+}
+
+void QVTImportReviewController::refreshExistingLineItems()
+{
+    m_existingLineItems = m_selectedAccount ? m_selectedAccount->orderedLineItems() : QList<QVTLineItem *>();
+    emit existingLineItemsChanged();
+}
+
+void QVTImportReviewController::prepareImportTransactions()
+{
+    if (!m_operationQueue)
+        m_operationQueue = std::make_unique<mirvo::OperationQueue>();
+    for (const auto &operation : m_operationQueue->operations())
+        if (auto *insert = dynamic_cast<QVTImportLineItemsOperation *>(operation.get()))
+            insert->setDelegate(nullptr);
+    m_operationQueue->cancelAllOperations();
+    if (!m_scratchPadAccount || m_importTransactions.isEmpty())
+        return;
+    // A cancelled earlier run owns the scratch pad until it has stopped.
+    m_operationQueue->waitUntilAllOperationsAreFinished();
+
+    // Pending items of an earlier preparation (another account) go.
+    for (QVTLineItem *old : m_pending->visibleLineItems())
+        if (old && old->transaction() && !old->isDeleted())
+            QVTAccountsPackage::deleteTransactionInContext(old->transaction(), nullptr);
+    m_pending->setVisibleLineItems({});
+    m_ticked.clear();
+    m_counterparts.clear();
+
+    emit preparingDidBegin(QStringLiteral("Preparing Transactions"), int(m_importTransactions.size()));
+    QVTPendingTransactions::createSecurityEntitiesFromImportedTransactionDictionaries(m_importTransactions,
+                                                                                      m_scratchPadAccount);
+    QList<QVariantMap> items = m_importTransactions;
+    for (QVariantMap &item : items)
+        if (item.contains(K::importSecurityDistributionType))
+            item.insert(K::securityDistribution,
+                        securityDistributionFromImportDistribution(item.value(K::importSecurityDistributionType).toInt()));
+
+    auto operation = std::make_shared<QVTImportLineItemsOperation>();
+    auto delegate = std::make_shared<Preparation>(this);
+    operation->setItemsToImport(std::move(items));
+    operation->setAccount(m_scratchPadAccount);
+    operation->setDelegate(delegate);
+    m_operationQueue->addOperation(operation);
+    // Serving only the run's callbacks: no event-loop turn processes the
+    // scratch pad's changes while the worker writes into it.
+    operation->waitUntilFinishedServingCallbacks();
+    operation->setDelegate(nullptr);
+    emit preparingDidEnd();
+    if (delegate->finished)
+        insertLineItemsOperationDidFinish(*operation);
+}
+
+void QVTImportReviewController::insertLineItemsOperationDidFinish(QVTImportLineItemsOperation &operation)
+{
+    if (operation.error())
+        qCWarning(qvtfLogCategory) << "preparing the imported items failed:" << operation.error().localizedDescription();
+    m_pending->setMainAccountsPackage(m_documentPackage);
+    m_pending->setPrimaryAccount(operation.account());
+    QList<QVTLineItem *> pending = operation.newInsertedLineItems();
+    sortPendingLineItems(pending);
+    m_pending->setVisibleLineItems(pending);
+    m_pending->setOriginalToPendingMappingDictionary(operation.pendingLineItemsToImportDictionaryMap());
+    m_pending->updateLineItems(pending, m_pending->templateFeaturePackage(), true);
+    autoSelectTransactionsForImport();
+}
+
+void QVTImportReviewController::autoSelectTransactionsForImport()
+{
+    const QList<QVTLineItem *> pending = m_pending->visibleLineItems();
+    m_isImporting = true;
+    m_ticked.clear();
+    m_counterparts.clear();
+    setProgress(true, 0, int(pending.size()));
+    if (m_selectedAccount && m_scratchPad) {
+        const QVTImportMatchIndex index(m_selectedAccount->orderedLineItems());
+        const QVTImportMatchResult result = qvtMatchPendingLineItems(
+            pending, index, matchingCalendar(), QDateTime::currentDateTimeUtc(),
+            [this, &pending](qsizetype done) {
+                if (worthRedrawing(done, pending.size()))
+                    setProgress(true, int(done), int(pending.size()));
+            });
+        for (qsizetype i = 0; i < pending.size(); ++i) {
+            if (QVTLineItem *counterpart = result.counterparts.value(i))
+                m_counterparts.insert(pending[i], counterpart);
+            else
+                m_ticked.insert(pending[i]);
+        }
+    } else {
+        for (QVTLineItem *item : pending)
+            m_ticked.insert(item);
+    }
+    m_isImporting = false;
+    setProgress(false, 0, 0);
+    recomputeReadOuts();
+    emit pendingLineItemsChanged();
+}
+
+void QVTImportReviewController::setProgress(bool visible, int value, int maximum)
+{
+    emit progressChanged(visible, value, maximum);
+}
+
+void QVTImportReviewController::recomputeReadOuts()
+{
+    qint64 count = 0;
+    Decimal balance = m_selectedAccount ? m_selectedAccount->totalBalance() : Decimal(0);
+    for (QVTLineItem *item : m_pending->visibleLineItems()) {
+        if (!m_ticked.contains(item))
+            continue;
+        ++count;
+        const Decimal amount = item->accountAmount();
+        if (!amount.isNaN())
+            balance = QVTCurrency::add(balance, amount).value_or(balance);
+    }
+    m_objectCount = count;
+    m_balanceAfterImport = balance;
+    emit readOutsChanged();
+}
+
+void QVTImportReviewController::setSelectionLineItems(QSet<QVTLineItem *> ticked)
+{
+    m_ticked = std::move(ticked);
+    if (!m_isImporting)
+        recomputeReadOuts();
+}
+
+void QVTImportReviewController::setTicked(QVTLineItem *lineItem, bool ticked)
+{
+    if (!lineItem)
+        return;
+    if (ticked)
+        m_ticked.insert(lineItem);
+    else
+        m_ticked.remove(lineItem);
+    if (!m_isImporting)
+        recomputeReadOuts();
+}
+
+void QVTImportReviewController::toggleCleared(int senderValue)
+{
+    QSet<QVTLineItem *> ticked;
+    if (senderValue >= 1)
+        for (QVTLineItem *item : m_pending->visibleLineItems())
+            ticked.insert(item);
+    setSelectionLineItems(std::move(ticked));
+}
+
+void QVTImportReviewController::setMatchingCalendar(const mirvo::Calendar &calendar)
+{
+    m_matchingCalendar = std::make_unique<mirvo::Calendar>(calendar);
+}
+
+const mirvo::Calendar &QVTImportReviewController::matchingCalendar() const
+{
+    if (m_matchingCalendar)
+        return *m_matchingCalendar;
+    static const mirvo::Calendar fallback = mirvo::Calendar::current();
+    return m_scratchPad ? m_scratchPad->packageCalendar() : fallback;
+}
+
+QVTLineItem *QVTImportReviewController::counterpartForPendingLineItem(const QVTLineItem *pending) const
+{
+    return m_counterparts.value(pending);
+}
+
+QList<QVTLineItem *> QVTImportReviewController::lineItemsMatchingPendingLineItem(QVTLineItem *pending) const
+{
+    QList<QVTLineItem *> matches;
+    if (!pending || !m_scratchPad)
+        return matches;
+    const QVTImportMatchKeys keys =
+        QVTImportMatchKeys::forPendingLineItem(*pending, matchingCalendar(), QDateTime::currentDateTimeUtc());
+    for (QVTLineItem *existing : m_existingLineItems)
+        if (existing && !existing->isDeleted() && qvtLineItemMatchesKeys(*existing, keys))
+            matches.append(existing);
+    return matches;
+}
+
+QVTImportSelectionPointers QVTImportReviewController::pendingLineItemsSelected(const QList<QVTLineItem *> &selected) const
+{
+    QVTImportSelectionPointers pointers;
+    if (selected.isEmpty())
+        return pointers;
+    bool allTicked = true;
+    for (QVTLineItem *item : selected) {
+        pointers.lineItems += lineItemsMatchingPendingLineItem(item);
+        allTicked = allTicked && m_ticked.contains(item);
+    }
+    if (pointers.lineItems.isEmpty())
+        pointers.noMatchHint = QString::fromLatin1(allTicked ? kQVTNoMatchCheckedHint : kQVTNoMatchUncheckedHint);
+    return pointers;
+}
+
+bool QVTImportReviewController::changeCategory(const QList<QVTLineItem *> &selected, QVTAccount *account)
+{
+    bool all = true;
+    for (QVTLineItem *item : selected) {
+        const QVTTransaction *transaction = item ? item->transaction() : nullptr;
+        const QVTTransactionType *type = transaction ? transaction->transactionType() : nullptr;
+        const QList<QVTLineItem *> others = item ? item->orderedSiblingLineItems() : QList<QVTLineItem *>();
+        if (!transaction || (type && type->securityRequired()) || others.size() != 1) {
+            all = false;
+            continue;
+        }
+        others.first()->setAccount(account);
+    }
+    emit pendingLineItemsChanged();
+    return all;
+}
+
+void QVTImportReviewController::changeTransactionType(const QList<QVTLineItem *> &selected, QVTTransactionType *type)
+{
+    for (QVTLineItem *item : selected)
+        if (item && item->transaction())
+            item->transaction()->setTransactionType(type);
+    recomputeReadOuts();
+    emit pendingLineItemsChanged();
+}
+
+bool QVTImportReviewController::changeSecurity(const QList<QVTLineItem *> &selected, QVTSecurity *security)
+{
+    bool all = true;
+    for (QVTLineItem *item : selected) {
+        const QVTTransaction *transaction = item ? item->transaction() : nullptr;
+        const QVTTransactionType *type = transaction ? transaction->transactionType() : nullptr;
+        if (!type || !type->securityRequired()) {
+            all = false;
+            continue;
+        }
+        item->setSecurity(security);
+    }
+    emit pendingLineItemsChanged();
+    return all;
+}
+
+void QVTImportReviewController::markAsCleared(const QList<QVTLineItem *> &selected, bool cleared)
+{
+    for (QVTLineItem *item : selected)
+        if (item)
+            item->setCleared(cleared);
+    emit pendingLineItemsChanged();
+}
+
+bool QVTImportReviewController::existingLineItemDidEdit(QVTLineItem *, Error *error)
+{
+    const bool saved = m_documentPackage && m_documentPackage->save(error);
+    refreshExistingLineItems();
+    recomputeReadOuts();
+    return saved;
+}
+
+void QVTImportReviewController::pendingLineItemDidEdit(QVTLineItem *lineItem)
+{
+    m_pending->lineItemDidEdit(lineItem);
+    recomputeReadOuts();
+}
+
+void QVTImportReviewController::setTransactionCopier(TransactionCopier copier)
+{
+    m_copier = std::move(copier);
+}
+
+bool QVTImportReviewController::copyTickedItems(const QList<QVTLineItem *> &ticked, Error *error)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (qsizetype i = 0; i < ticked.size(); ++i) {
+        QVTLineItem *line = m_selectedAccount->insertNewTransaction(now);
+        Error copyError;
+        const bool copied = line
+            && (m_copier ? m_copier(ticked[i], line, true, &copyError)
+                         : QVTAccountsPackage::copyTransactionForLineItem(ticked[i], line, true, &copyError));
+        if (!copied) {
+            if (error)
+                *error = copyError ? copyError
+                                   : reviewError(ReviewCopyFailed, QStringLiteral("The imported transaction \"%1\" could not be copied into the account.")
+                                                                       .arg(ticked[i]->transaction() ? ticked[i]->transaction()->title() : QString()));
+            return false;
+        }
+        if (worthRedrawing(i + 1, ticked.size()))
+            setProgress(true, int(i + 1), int(ticked.size()));
+    }
+    // Only now do the counterparts of the items left out become cleared.
+    for (QVTLineItem *pending : m_pending->visibleLineItems())
+        if (!m_ticked.contains(pending))
+            if (QVTLineItem *counterpart = m_counterparts.value(pending); counterpart && !counterpart->isDeleted())
+                counterpart->setCleared(true);
+    m_selectedAccount->setLastImportDate(now);
+    return true;
+}
+
+bool QVTImportReviewController::import(Error *error)
+{
+    if (!m_selectedAccount || !m_documentPackage) {
+        const Error failure = reviewError(ReviewNoAccount, QStringLiteral("Choose the account to import into."));
+        if (error)
+            *error = failure;
+        emit importDidFail(failure);
+        return false;
+    }
+    QList<QVTLineItem *> ticked;
+    for (QVTLineItem *item : m_pending->visibleLineItems())
+        if (m_ticked.contains(item))
+            ticked.append(item);
+
+    m_isImporting = true;
+    setProgress(true, 0, int(ticked.size()));
+    mirvo::ManagedObjectContext *context = m_documentPackage->managedObjectContext();
+    // Without undo in the document the import is recorded all the same, on
+    // a manager of its own, so that a failure can still be taken back.
+    const bool borrowedUndo = !context->undoManager();
+    if (borrowedUndo)
+        context->setUndoManager(std::make_unique<mirvo::UndoManager>());
+    mirvo::UndoManager *undo = context->undoManager();
+    undo->beginUndoGrouping();
+    m_selectedAccount->beginEditingLineItems();
+    Error failure;
+    bool done = copyTickedItems(ticked, &failure);
+    m_selectedAccount->endEditingLineItems();
+    // The save inside the group: a failed save is taken back with the rest.
+    if (done)
+        done = m_documentPackage->save(&failure);
+    if (done) {
+        undo->setActionName(QStringLiteral("New Transaction"));
+        undo->endUndoGrouping();
+    } else {
+        undo->revertOpenGroup();
+        context->processPendingChanges();
+    }
+    if (borrowedUndo)
+        context->setUndoManager(nullptr);
+    m_isImporting = false;
+    setProgress(false, 0, 0);
+    refreshExistingLineItems();
+    if (!done) {
+        if (error)
+            *error = failure;
+        emit importDidFail(failure);
+        return false;
+    }
+
+    m_pending->clearStoredLearning();
+    m_lastImportCount = ticked.size();
+    QList<QVTLineItem *> left = m_pending->visibleLineItems();
+    left.removeIf([this](QVTLineItem *item) { return m_ticked.contains(item); });
+    m_pending->setVisibleLineItems(left);
+    m_ticked.clear();
+    recomputeReadOuts();
+    emit pendingLineItemsChanged();
+    emit importControllerDidFinishImport();
+    mirvo::NotificationCenter::defaultCenter().postNotificationName(
+        QString::fromLatin1(QVTImportControllerDidFinishImportNotification), this);
+    return true;
+}
+
+bool QVTImportReviewController::cancel(Error *error)
+{
+    if (!m_pending->didStoreLearning() || !m_documentPackage)
+        return true;
+    m_pending->clearStoredLearning();
+    return m_documentPackage->save(error);
+}
+
+qint32 QVTImportReviewController::securityDistributionFromImportDistribution(qint32 distribution)
+{
+    return distribution >= 1 && distribution <= 3 ? distribution : 0;
+}
+
+QVTLineItem *QVTImportReviewController::insertTransactionFromImportDictionary(const QVariantMap &item,
+                                                                              QVTPrimaryAccount *account,
+                                                                              QVTImportCachedAccounts &cachedAccounts)
+{
+    QVTFCAssert(account, QStringLiteral("account can't be nil!"));
+    if (!account)
+        return nullptr;
+    return QVTPrimaryAccountImport::insertNewTransactionFromImportDictionary(*account, item, cachedAccounts);
+}

@@ -1,0 +1,363 @@
+#include "review/ImportController.h"
+
+#include "QVTImportReviewController.h"
+#include "QVTPendingTransactions.h"
+#include "QVTTransactionTableView.h"
+#include "QVTTransactionTableViewController.h"
+#include "QVTUserInteraction.h"
+
+#include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "views/QVTPopupMessageView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+ImportController::ImportController(QVTAccountsPackage *package, mirvo::UserDefaults *defaults, QObject *parent)
+    : QObject(parent),
+      m_package(package),
+      m_review(std::make_unique<QVTImportReviewController>(package, defaults)),
+      m_existingTable(std::make_unique<QVTTransactionTableViewController>()),
+      m_pendingTable(std::make_unique<QVTTransactionTableViewController>())
+{
+    m_existingTable->setRepresentedObject(package);
+    m_existingTable->setDelegate(this);
+    m_pendingTable->setDelegate(this);
+    // The pending table: ticks, no edit warnings (nothing there is the document's yet).
+    m_pendingTable->setTransactionTableViewStyle(1);
+
+    QVTImportReviewController *review = m_review.get();
+    connect(review, &QVTImportReviewController::tabLabelChanged, this, &ImportController::tabLabelChanged);
+    connect(review, &QVTImportReviewController::pendingLineItemsChanged, this, &ImportController::refreshPendingTable);
+    connect(review, &QVTImportReviewController::existingLineItemsChanged, this, &ImportController::refreshExistingTable);
+    connect(review, &QVTImportReviewController::readOutsChanged, this, &ImportController::refreshReadOuts);
+    connect(review, &QVTImportReviewController::onlineBalanceInfoChanged, this, &ImportController::refreshReadOuts);
+    connect(review, &QVTImportReviewController::progressChanged, this, &ImportController::showProgress);
+    connect(review, &QVTImportReviewController::importDidFail, this, &ImportController::presentError);
+    connect(review, &QVTImportReviewController::importControllerDidFinishImport, this,
+            [this] { emit importControllerDidFinishImport(this); });
+    connect(&review->pendingTransactions(), &QVTPendingTransactions::ruleQuestionAsked, this,
+            &ImportController::askRuleQuestion);
+}
+
+ImportController::~ImportController()
+{
+    // The tables' views belong to the pane, which may already be gone with
+    // its tab; the tables let go of them first.
+    m_existingTable->setDelegate(nullptr);
+    m_pendingTable->setDelegate(nullptr);
+}
+
+QWidget *ImportController::window()
+{
+    if (!m_pane)
+        loadPane();
+    return m_pane;
+}
+
+void ImportController::loadPane()
+{
+    m_pane = new QWidget;
+    m_pane->setObjectName(QStringLiteral("Import"));
+    auto *layout = new QVBoxLayout(m_pane);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(qvtLocalizedString(QStringLiteral("Import into:"))));
+    m_accountsPopUp = new QComboBox;
+    m_accountsPopUp->setObjectName(QStringLiteral("accountsPopUp"));
+    m_accountsPopUp->setMinimumContentsLength(18);
+    top->addWidget(m_accountsPopUp);
+    top->addStretch(1);
+    m_onlineBalance = new QLabel;
+    m_onlineBalance->setObjectName(QStringLiteral("onlineBalanceInfo"));
+    m_onlineBalance->setTextFormat(Qt::PlainText);
+    top->addWidget(m_onlineBalance);
+    layout->addLayout(top);
+
+    auto *splitter = new QSplitter(Qt::Vertical);
+    auto *existingBox = new QGroupBox(qvtLocalizedString(QStringLiteral("Transactions in the Account")));
+    existingBox->setObjectName(QStringLiteral("existingLineItemsBox"));
+    (new QVBoxLayout(existingBox))->addWidget(m_existingTable->view());
+    auto *pendingBox = new QGroupBox(qvtLocalizedString(QStringLiteral("Transactions to Import")));
+    pendingBox->setObjectName(QStringLiteral("pendingLineItemsBox"));
+    (new QVBoxLayout(pendingBox))->addWidget(m_pendingTable->view());
+    splitter->addWidget(existingBox);
+    splitter->addWidget(pendingBox);
+    layout->addWidget(splitter, 1);
+
+    auto *bottom = new QHBoxLayout;
+    m_objectCount = new QLabel;
+    m_objectCount->setObjectName(QStringLiteral("objectCount"));
+    bottom->addWidget(m_objectCount);
+    m_progress = new QProgressBar;
+    m_progress->setObjectName(QStringLiteral("progressIndicator"));
+    m_progress->setMaximumWidth(220);
+    m_progress->setVisible(false);
+    bottom->addWidget(m_progress);
+    bottom->addStretch(1);
+    bottom->addWidget(new QLabel(qvtLocalizedString(QStringLiteral("Balance after import:"))));
+    m_balanceAfterImport = new QLabel;
+    m_balanceAfterImport->setObjectName(QStringLiteral("balanceAfterImportTextField"));
+    QFont bold = m_balanceAfterImport->font();
+    bold.setBold(true);
+    m_balanceAfterImport->setFont(bold);
+    bottom->addWidget(m_balanceAfterImport);
+    m_importButton = new QPushButton(qvtLocalizedString(QStringLiteral("Import")));
+    m_importButton->setObjectName(QStringLiteral("importButton"));
+    m_importButton->setDefault(true);
+    bottom->addWidget(m_importButton);
+    layout->addLayout(bottom);
+
+    connect(m_importButton, &QPushButton::clicked, this, &ImportController::import);
+    connect(m_accountsPopUp, &QComboBox::activated, this, [this](int index) {
+        const QList<QVTPrimaryAccount *> accounts = m_review->orderedAccounts();
+        if (index >= 0 && index < accounts.size() && accounts.at(index) != selectedAccount())
+            setSelectedAccount(accounts.at(index));
+    });
+    refreshAccountsPopUp();
+    refreshExistingTable();
+    refreshPendingTable();
+    refreshReadOuts();
+}
+
+QVTPrimaryAccount *ImportController::selectedAccount() const
+{
+    return m_review->selectedAccount();
+}
+
+void ImportController::setSelectedAccount(QVTPrimaryAccount *account)
+{
+    m_review->setSelectedAccount(account);
+    m_pendingTable->setRepresentedObject(m_review->scratchPadAccountsPackage());
+    refreshAccountsPopUp();
+    refreshExistingTable();
+    refreshPendingTable();
+    refreshReadOuts();
+    emit tabLabelChanged(m_review->tabLabel());
+}
+
+void ImportController::setImportTransactions(const QList<QVariantMap> &items)
+{
+    m_review->setImportTransactions(items);
+    refreshPendingTable();
+}
+
+void ImportController::setRegistrars(const QVariantList &registers)
+{
+    m_review->setRegistrars(registers);
+    refreshPendingTable();
+}
+
+void ImportController::setOnlineLedgerBalance(const std::optional<mirvo::Decimal> &balance)
+{
+    m_review->setOnlineLedgerBalance(balance);
+}
+
+void ImportController::setOnlineLedgerBalanceDate(const QDateTime &date)
+{
+    m_review->setOnlineLedgerBalanceDate(date);
+}
+
+QVTAccountsPackage *ImportController::scratchPadAccountsPackage() const
+{
+    return m_review->scratchPadAccountsPackage();
+}
+
+QVTPrimaryAccount *ImportController::scratchPadAccount() const
+{
+    return m_review->scratchPadAccount();
+}
+
+void ImportController::refreshAccountsPopUp()
+{
+    if (!m_accountsPopUp)
+        return;
+    const QSignalBlocker quiet(m_accountsPopUp);
+    m_accountsPopUp->clear();
+    const QList<QVTPrimaryAccount *> accounts = m_review->orderedAccounts();
+    for (const QVTPrimaryAccount *account : accounts)
+        m_accountsPopUp->addItem(account->name());
+    m_accountsPopUp->setCurrentIndex(int(accounts.indexOf(selectedAccount())));
+}
+
+void ImportController::refreshExistingTable()
+{
+    m_existingTable->setPrimaryAccount(selectedAccount());
+    m_existingTable->setVisibleLineItems(m_review->existingLineItems());
+}
+
+void ImportController::refreshPendingTable()
+{
+    m_syncingTicks = true;
+    m_pendingTable->setRepresentedObject(m_review->scratchPadAccountsPackage());
+    m_pendingTable->setPrimaryAccount(m_review->scratchPadAccount());
+    m_pendingTable->setVisibleLineItems(m_review->pendingLineItems());
+    m_pendingTable->setSelectionLineItems(m_review->selectionLineItems());
+    m_syncingTicks = false;
+}
+
+void ImportController::refreshReadOuts()
+{
+    if (m_pendingTable->selectionLineItems() != m_review->selectionLineItems()) {
+        m_syncingTicks = true;
+        m_pendingTable->setSelectionLineItems(m_review->selectionLineItems());
+        m_syncingTicks = false;
+    }
+    if (!m_balanceAfterImport)
+        return;
+    const QVTPrimaryAccount *account = selectedAccount();
+    const QVTCurrency *currency = account ? account->currency() : nullptr;
+    const mirvo::Decimal balance = m_review->balanceAfterImport();
+    m_balanceAfterImport->setText(currency ? currency->currencyFormatter().stringFromNumber(balance)
+                                           : balance.toString());
+    const std::optional<QString> online = m_review->onlineBalanceInfo();
+    m_onlineBalance->setText(online.value_or(QString()));
+    m_onlineBalance->setVisible(online.has_value());
+    const qint64 count = m_review->objectCount();
+    m_objectCount->setText(count == 1 ? qvtLocalizedString(QStringLiteral("1 transaction to import"))
+                                      : qvtLocalizedString(QStringLiteral("%1 transactions to import")).arg(count));
+}
+
+void ImportController::showProgress(bool visible, int value, int maximum)
+{
+    if (!m_progress)
+        return;
+    m_progress->setVisible(visible);
+    m_progress->setRange(0, std::max(maximum, 0));
+    m_progress->setValue(value);
+    // The run does not turn the event loop: the bar is drawn now.
+    if (visible)
+        m_progress->repaint();
+}
+
+bool ImportController::commitEditing()
+{
+    return m_existingTable->commitEditing();
+}
+
+void ImportController::import()
+{
+    QPointer<ImportController> self(this);
+    m_pendingTable->commitEditingWithCompletion([self](bool committed) {
+        if (!self || !committed)
+            return;
+        mirvo::Error error;
+        // A failure was taken back by the review, which tells importDidFail.
+        self->m_review->import(&error);
+    });
+}
+
+void ImportController::presentError(const mirvo::Error &error)
+{
+    QVTUserInteraction::current().presentError(error, m_pane ? m_pane->window() : nullptr);
+}
+
+void ImportController::transactionTableViewControllerDidEditLineItem(QVTTransactionTableViewController *controller,
+                                                                     QVTLineItem *lineItem)
+{
+    if (controller == m_pendingTable.get()) {
+        m_review->pendingLineItemDidEdit(lineItem);
+        return;
+    }
+    mirvo::Error error;
+    if (!m_review->existingLineItemDidEdit(lineItem, &error))
+        presentError(error);
+}
+
+void ImportController::transactionTableViewControllerDidSelectLineItems(QVTTransactionTableViewController *controller,
+                                                                        const QList<QVTLineItem *> &lineItems)
+{
+    if (controller != m_pendingTable.get() || lineItems.isEmpty())
+        return;
+    const QVTImportSelectionPointers pointers = m_review->pendingLineItemsSelected(lineItems);
+    if (pointers.lineItems.isEmpty()) {
+        showSelectionArrowAtRow(-1, qvtLocalizedString(pointers.noMatchHint));
+        return;
+    }
+    m_existingTable->selectLineItems(pointers.lineItems);
+    for (QVTLineItem *match : pointers.lineItems)
+        showSelectionArrowAtRow(m_existingTable->tableRowForLineItem(match), QString());
+}
+
+void ImportController::showSelectionArrowAtRow(int row, const QString &hint)
+{
+    if (!m_pane)
+        return;
+    QVTTransactionTableView *table = m_existingTable->lineItemTableView();
+    QWidget *surface = table->viewport();
+    QVTPopupMessageView *balloon = nullptr;
+    if (row >= 0) {
+        table->scrollTo(table->model()->index(row, 1));
+        const QRect cell = table->visualRect(table->model()->index(row, 1));
+        balloon = new QVTSmallArrowView(surface);
+        balloon->setGeometry(QRect(cell.topLeft(), QSize(table->rowHeight(row) * 3, cell.height())));
+    } else {
+        const QRect visible = surface->rect();
+        balloon = new QVTPopupMessageView(surface);
+        balloon->setObjectName(QStringLiteral("noMatchBalloon"));
+        balloon->setMessage(hint);
+        balloon->setGeometry(QRect(visible.x(), visible.center().y(), visible.width(), 48).adjusted(20, 0, -20, 0));
+    }
+    m_balloon = balloon;
+    balloon->show();
+    balloon->doPopAnimation();
+    balloon->beginFadeAway();
+}
+
+void ImportController::transactionTableViewControllerDidAddSelectionLineItems(
+    QVTTransactionTableViewController *controller, const QList<QVTLineItem *> &lineItems)
+{
+    if (controller != m_pendingTable.get() || m_syncingTicks)
+        return;
+    for (QVTLineItem *lineItem : lineItems)
+        m_review->setTicked(lineItem, true);
+}
+
+void ImportController::transactionTableViewControllerDidRemoveSelectionLineItems(
+    QVTTransactionTableViewController *controller, const QList<QVTLineItem *> &lineItems)
+{
+    if (controller != m_pendingTable.get() || m_syncingTicks)
+        return;
+    for (QVTLineItem *lineItem : lineItems)
+        m_review->setTicked(lineItem, false);
+}
+
+void ImportController::askRuleQuestion(const QVTImportRuleQuestion &question)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, QString(), question.message, QMessageBox::NoButton,
+                                m_pane ? m_pane->window() : nullptr);
+    box->setObjectName(QStringLiteral("importRuleSheet"));
+    box->setTextFormat(Qt::PlainText); // the payee comes from the file
+    if (question.informativeText)
+        box->setInformativeText(*question.informativeText);
+    auto *always = new QCheckBox(question.suppressionTitle, box);
+    box->setCheckBox(always);
+    QPushButton *create = box->addButton(question.buttonTitles.value(0), QMessageBox::AcceptRole);
+    box->addButton(question.buttonTitles.value(1), QMessageBox::RejectRole);
+    box->setDefaultButton(create);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(m_pane ? Qt::WindowModal : Qt::ApplicationModal);
+    const int identifier = question.identifier;
+    QPointer<ImportController> self(this);
+    connect(box, &QMessageBox::finished, this, [self, box, create, always, identifier] {
+        if (!self)
+            return;
+        const int code = box->clickedButton() == create ? QVTImportRuleQuestionCreateRule
+                                                        : QVTImportRuleQuestionDontCreateRule;
+        self->m_review->pendingTransactions().ruleSheetDidEnd(identifier, code, always->isChecked());
+    });
+    box->open();
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "QVTTransactionTableViewControllerDelegate.h"
+
+#include "core/Error.h"
+#include "decimal/Decimal.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVTAccountsPackage;
+class QVTImportReviewController;
+class QVTLineItem;
+class QVTPrimaryAccount;
+class QVTTransactionTableViewController;
+struct QVTImportRuleQuestion;
+
+namespace mirvo {
+class UserDefaults;
+}
+
+// The pane of one review in the tabbed import window: the account's
+// register above, the pending items with their ticks below, the accounts
+// pop-up, the balance after import, the bank's balance, the count of
+// ticked items, the progress bar and the Import button. What the review
+// decides (pending items, rules, matching, the import) is the headless
+// review controller's; this pane shows it and passes the person's actions
+// on.
+class ImportController : public QObject, public QVTTransactionTableViewControllerDelegate
+{
+    Q_OBJECT
+
+public:
+    // `package` is the document's main package; `defaults` (not owned)
+    // keeps the rule-asking switch, the standard ones when null.
+    explicit ImportController(QVTAccountsPackage *package, mirvo::UserDefaults *defaults = nullptr,
+                              QObject *parent = nullptr);
+    ~ImportController() override;
+
+    QVTImportReviewController &review() const { return *m_review; }
+    // The pane, made on first use; the tab owns it once placed.
+    QWidget *window();
+    // The pane if it was made.
+    QWidget *pane() const { return m_pane; }
+
+    QVTPrimaryAccount *selectedAccount() const;
+    void setSelectedAccount(QVTPrimaryAccount *account);
+    void setImportTransactions(const QList<QVariantMap> &items);
+    void setRegistrars(const QVariantList &registers);
+    void setOnlineLedgerBalance(const std::optional<mirvo::Decimal> &balance);
+    void setOnlineLedgerBalanceDate(const QDateTime &date);
+    QVTAccountsPackage *scratchPadAccountsPackage() const;
+    QVTPrimaryAccount *scratchPadAccount() const;
+
+    QVTTransactionTableViewController *tableViewController() const { return m_existingTable.get(); }
+    QVTTransactionTableViewController *pendingTableViewController() const { return m_pendingTable.get(); }
+    QComboBox *accountsPopUp() const { return m_accountsPopUp; }
+    QPushButton *importButton() const { return m_importButton; }
+    QLabel *balanceAfterImportTextField() const { return m_balanceAfterImport; }
+    QLabel *onlineBalanceTextField() const { return m_onlineBalance; }
+    QLabel *objectCountTextField() const { return m_objectCount; }
+    // The balloon shown last over the existing-items table (until it faded).
+    QWidget *lastBalloon() const { return m_balloon; }
+
+    // The existing-items table's answer: an in-place edit there that cannot
+    // be committed keeps the tab and the window.
+    bool commitEditing();
+    // Commits an open edit of the pending table, then imports the ticked
+    // items; a failure is shown and the pane stays.
+    void import();
+
+    // The register tables' delegate.
+    void transactionTableViewControllerDidEditLineItem(QVTTransactionTableViewController *controller,
+                                                       QVTLineItem *lineItem) override;
+    void transactionTableViewControllerDidSelectLineItems(QVTTransactionTableViewController *controller,
+                                                          const QList<QVTLineItem *> &lineItems) override;
+    void transactionTableViewControllerDidAddSelectionLineItems(QVTTransactionTableViewController *controller,
+                                                                const QList<QVTLineItem *> &lineItems) override;
+    void transactionTableViewControllerDidRemoveSelectionLineItems(QVTTransactionTableViewController *controller,
+                                                                   const QList<QVTLineItem *> &lineItems) override;
+
+signals:
+    void tabLabelChanged(const QString &label);
+    // The import is done: the window closes this pane's tab.
+    void importControllerDidFinishImport(ImportController *controller);
+
+private:
+    void loadPane();
+    void refreshAccountsPopUp();
+    void refreshPendingTable();
+    void refreshExistingTable();
+    void refreshReadOuts();
+    void showProgress(bool visible, int value, int maximum);
+    void askRuleQuestion(const QVTImportRuleQuestion &question);
+    void showSelectionArrowAtRow(int row, const QString &hint);
+    void presentError(const mirvo::Error &error);
+
+    QVTAccountsPackage *m_package;
+    std::unique_ptr<QVTImportReviewController> m_review;
+    std::unique_ptr<QVTTransactionTableViewController> m_existingTable;
+    std::unique_ptr<QVTTransactionTableViewController> m_pendingTable;
+    QPointer<QWidget> m_pane;
+    QComboBox *m_accountsPopUp = nullptr;
+    QLabel *m_balanceAfterImport = nullptr;
+    QLabel *m_onlineBalance = nullptr;
+    QLabel *m_objectCount = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPushButton *m_importButton = nullptr;
+    QPointer<QWidget> m_balloon;
+    bool m_syncingTicks = false;
+};

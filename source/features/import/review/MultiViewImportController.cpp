@@ -1,0 +1,278 @@
+#include "review/MultiViewImportController.h"
+
+#include "review/ImportController.h"
+
+#include "QVTImportReviewController.h"
+#include "QVTTransactionTableViewController.h"
+
+#include "QVTAccountMenus.h"
+
+#include "primary/QVTAccountModelErrors.h"
+#include "support/QVTMBeep.h"
+#include "primary/QVTPrimaryAccount.h"
+
+#include <QCloseEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+MultiViewImportController::MultiViewImportController(QVTAccountsPackage *package, mirvo::UserDefaults *defaults,
+                                                     QObject *parent)
+    : QObject(parent), m_package(package), m_defaults(defaults)
+{
+}
+
+MultiViewImportController::~MultiViewImportController()
+{
+    // The reviews' panes live in the tabs: the tabs go first, then the reviews.
+    const QList<ImportController *> controllers = m_importControllers;
+    m_importControllers.clear();
+    delete m_window.data();
+    qDeleteAll(controllers);
+}
+
+QWidget *MultiViewImportController::window()
+{
+    if (m_window)
+        return m_window;
+    m_window = new QWidget(nullptr, Qt::Window);
+    m_window->setObjectName(QStringLiteral("MultiViewImport"));
+    m_window->setWindowTitle(qvtLocalizedString(QStringLiteral("Import")));
+    m_window->resize(960, 720);
+    auto *layout = new QVBoxLayout(m_window);
+    layout->setContentsMargins(6, 6, 6, 6);
+    m_tabView = new QTabWidget(m_window);
+    m_tabView->setObjectName(QStringLiteral("tabView"));
+    m_tabView->setDocumentMode(true);
+    m_tabView->setTabsClosable(false);
+    layout->addWidget(m_tabView);
+    m_window->installEventFilter(this);
+    connect(m_tabView, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_revertingTab)
+            return;
+        const int previous = m_currentIndex;
+        if (previous >= 0 && previous != index && previous < m_importControllers.size()
+            && !m_importControllers.at(previous)->commitEditing()) {
+            // The edit there does not commit: the person stays with it.
+            m_revertingTab = true;
+            m_tabView->setCurrentIndex(previous);
+            m_revertingTab = false;
+            return;
+        }
+        m_currentIndex = index;
+    });
+    return m_window;
+}
+
+QTabWidget *MultiViewImportController::tabView()
+{
+    window();
+    return m_tabView;
+}
+
+ImportController *MultiViewImportController::showImportPaneForLineItems(
+    const std::optional<QList<QVariantMap>> &lineItems, const std::optional<ImportLedgerBalance> &balanceInfo,
+    QVTPrimaryAccount *selectedAccount)
+{
+    auto *controller = new ImportController(m_package, m_defaults, this);
+    controller->window();
+    if (lineItems)
+        controller->setImportTransactions(*lineItems);
+    // Only a source account takes imported items; any other waits for one.
+    if (selectedAccount && selectedAccount->accountRole() == 1)
+        controller->setSelectedAccount(selectedAccount);
+    if (balanceInfo) {
+        controller->setOnlineLedgerBalance(balanceInfo->ledgerBalance);
+        controller->setOnlineLedgerBalanceDate(balanceInfo->ledgerBalanceDate);
+    }
+    addTabViewItemForImportController(controller);
+    return controller;
+}
+
+ImportController *MultiViewImportController::showImportPaneForAccounts(const QVariantList &registers,
+                                                                       QVTPrimaryAccount *selectedAccount)
+{
+    auto *controller = new ImportController(m_package, m_defaults, this);
+    controller->window();
+    addTabViewItemForImportController(controller);
+    controller->setSelectedAccount(selectedAccount);
+    // A review opened without an account shows an empty label until one is chosen.
+    m_tabView->setTabText(int(m_importControllers.indexOf(controller)), controller->review().tabLabel());
+    controller->setRegistrars(registers);
+    return controller;
+}
+
+void MultiViewImportController::addTabViewItemForImportController(ImportController *controller)
+{
+    window();
+    m_importControllers.append(controller);
+    const QString label = controller->selectedAccount() ? controller->review().tabLabel()
+                                                        : qvtLocalizedString(QStringLiteral("Import"));
+    QWidget *pane = controller->window();
+    pane->setProperty("importController", QVariant::fromValue(static_cast<QObject *>(controller)));
+    // A new tab is selected whatever the one before holds: the person asked
+    // for the import.
+    m_revertingTab = true;
+    const int index = m_tabView->addTab(pane, label);
+    m_tabView->setCurrentIndex(index);
+    m_revertingTab = false;
+    m_currentIndex = index;
+    connect(controller, &ImportController::tabLabelChanged, this, [this, controller](const QString &text) {
+        const int at = int(m_importControllers.indexOf(controller));
+        if (at >= 0)
+            m_tabView->setTabText(at, text);
+    });
+    connect(controller, &ImportController::importControllerDidFinishImport, this,
+            &MultiViewImportController::importControllerDidFinishImport);
+}
+
+ImportController *MultiViewImportController::currentImportController() const
+{
+    if (!m_tabView)
+        return nullptr;
+    return m_importControllers.value(m_tabView->currentIndex(), nullptr);
+}
+
+QString MultiViewImportController::tabLabelOf(const ImportController *controller) const
+{
+    const int index = int(m_importControllers.indexOf(const_cast<ImportController *>(controller)));
+    return index >= 0 && m_tabView ? m_tabView->tabText(index) : QString();
+}
+
+bool MultiViewImportController::selectTab(int index)
+{
+    if (!m_tabView || index < 0 || index >= m_tabView->count())
+        return false;
+    m_tabView->setCurrentIndex(index);
+    return m_tabView->currentIndex() == index;
+}
+
+bool MultiViewImportController::windowShouldClose()
+{
+    ImportController *current = currentImportController();
+    return !current || current->commitEditing();
+}
+
+bool MultiViewImportController::pendingLineItemsSelected() const
+{
+    ImportController *current = currentImportController();
+    return current && !current->pendingTableViewController()->selectedLineItems().isEmpty();
+}
+
+namespace {
+
+QList<QVTLineItem *> highlightedPendingRows(const ImportController *controller)
+{
+    return controller ? controller->pendingTableViewController()->selectedLineItems() : QList<QVTLineItem *>();
+}
+
+} // namespace
+
+void MultiViewImportController::changeCategory(QVTAccount *account)
+{
+    ImportController *current = currentImportController();
+    if (!current)
+        return;
+    if (!current->review().changeCategory(highlightedPendingRows(current), account))
+        qvtmBeep();
+}
+
+void MultiViewImportController::changeTransactionType(QVTTransactionType *type)
+{
+    if (ImportController *current = currentImportController())
+        current->review().changeTransactionType(highlightedPendingRows(current), type);
+}
+
+void MultiViewImportController::changeSecurity(QVTSecurity *security)
+{
+    ImportController *current = currentImportController();
+    if (!current)
+        return;
+    if (!current->review().changeSecurity(highlightedPendingRows(current), security))
+        qvtmBeep();
+}
+
+void MultiViewImportController::markAsCleared()
+{
+    if (ImportController *current = currentImportController())
+        current->review().markAsCleared(highlightedPendingRows(current), true);
+}
+
+void MultiViewImportController::markAsUncleared()
+{
+    if (ImportController *current = currentImportController())
+        current->review().markAsCleared(highlightedPendingRows(current), false);
+}
+
+bool MultiViewImportController::validateMenuItem(const QString &action) const
+{
+    static const QStringList pendingItemActions{
+        QStringLiteral("changeCategory:"),        QStringLiteral("changeTransactionType:"),
+        QStringLiteral("changeSecurity:"),        QStringLiteral("markAsCleared:"),
+        QStringLiteral("markAsUncleared:"),       QStringLiteral("defaultChangeCategoryAction:"),
+        QStringLiteral("defaultChangeTransactionTypeAction:"), QStringLiteral("defaultChangeSecurityAction:"),
+    };
+    return !pendingItemActions.contains(action) || pendingLineItemsSelected();
+}
+
+QVTMenuDescription MultiViewImportController::submenuForAction(const QString &action) const
+{
+    ImportController *current = currentImportController();
+    if (!current)
+        return {};
+    if (action == QLatin1String("defaultChangeCategoryAction:")) {
+        QList<QVTAccount *> excluded;
+        if (QVTPrimaryAccount *own = current->scratchPadAccount())
+            excluded.append(own);
+        return QVTAccountMenus::destinationAccountsMenuForAccountsPackage(current->scratchPadAccountsPackage(),
+                                                                          excluded);
+    }
+    if (action == QLatin1String("defaultChangeTransactionTypeAction:"))
+        return QVTAccountMenus::transactionTypeMenuForAccount(current->scratchPadAccount());
+    if (action == QLatin1String("defaultChangeSecurityAction:"))
+        return QVTAccountMenus::securityMenuForLineItems(highlightedPendingRows(current));
+    return {};
+}
+
+void MultiViewImportController::importControllerDidFinishImport(ImportController *controller)
+{
+    const int index = int(m_importControllers.indexOf(controller));
+    if (index < 0 || !m_tabView)
+        return;
+    m_importControllers.removeAt(index);
+    m_revertingTab = true;
+    QWidget *pane = m_tabView->widget(index);
+    m_tabView->removeTab(index);
+    m_revertingTab = false;
+    m_currentIndex = m_tabView->currentIndex();
+    tabViewDidChangeNumberOfTabViewItems();
+    // The review posted from inside its import: it goes once that is over.
+    pane->deleteLater();
+    controller->deleteLater();
+    if (m_importControllers.isEmpty())
+        m_window->hide();
+}
+
+void MultiViewImportController::tabViewDidChangeNumberOfTabViewItems()
+{
+    // A review whose tab went some other way goes with it.
+    for (qsizetype i = m_importControllers.size() - 1; i >= 0; --i) {
+        ImportController *controller = m_importControllers.at(i);
+        if (!controller->pane() || m_tabView->indexOf(controller->pane()) < 0) {
+            m_importControllers.removeAt(i);
+            controller->deleteLater();
+        }
+    }
+}
+
+bool MultiViewImportController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Close) {
+        // Closing ends no review: the tabs are there again next time.
+        if (!windowShouldClose()) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

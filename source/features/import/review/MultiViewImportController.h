@@ -1,0 +1,109 @@
+#pragma once
+
+#include "decimal/Decimal.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+class ImportController;
+class QVTAccount;
+class QVTMenuDescription;
+class QVTSecurity;
+class QVTTransactionType;
+class QTabWidget;
+class QVTAccountsPackage;
+class QVTPrimaryAccount;
+class QWidget;
+
+namespace mirvo {
+class UserDefaults;
+}
+
+// The balance a bank reported with its statement.
+struct ImportLedgerBalance
+{
+    std::optional<mirvo::Decimal> ledgerBalance;
+    QDateTime ledgerBalanceDate;
+};
+
+// The document's one import window: a tab per review, labelled with the
+// account's name ("Import" while it has none). Importing closes the tab of
+// that review only; the window goes when its last tab does, and comes back
+// with the next import. While the selected review holds an in-place edit
+// that does not commit, the person can neither switch tabs nor close the
+// window.
+class MultiViewImportController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MultiViewImportController(QVTAccountsPackage *package, mirvo::UserDefaults *defaults = nullptr,
+                                       QObject *parent = nullptr);
+    ~MultiViewImportController() override;
+
+    QWidget *window();
+    QTabWidget *tabView();
+
+    // A review of import dictionaries (none: filled later through the last
+    // review) for the account when it is a source account.
+    ImportController *showImportPaneForLineItems(const std::optional<QList<QVariantMap>> &lineItems,
+                                                 const std::optional<ImportLedgerBalance> &balanceInfo,
+                                                 QVTPrimaryAccount *selectedAccount);
+    // A review of a parsed QIF file's registers.
+    ImportController *showImportPaneForAccounts(const QVariantList &registers, QVTPrimaryAccount *selectedAccount);
+
+    const QList<ImportController *> &importControllers() const { return m_importControllers; }
+    ImportController *currentImportController() const;
+    // The tab's label as it shows.
+    QString tabLabelOf(const ImportController *controller) const;
+
+    // Switches tabs as a click does: only when the selected review commits
+    // its editing. False when refused.
+    bool selectTab(int index);
+    // The window's close box.
+    bool windowShouldClose();
+    // Whether the pending-item menu items apply: the selected review has
+    // highlighted pending rows.
+    bool pendingLineItemsSelected() const;
+
+    // The menu commands for pending items, on the selected review's
+    // highlighted pending rows; a change that does not apply to some of them
+    // leaves those alone and beeps once.
+    void changeCategory(QVTAccount *account);
+    void changeTransactionType(QVTTransactionType *type);
+    void changeSecurity(QVTSecurity *security);
+    void markAsCleared();
+    void markAsUncleared();
+    // "changeCategory:", "changeTransactionType:", "changeSecurity:",
+    // "markAsCleared:" and "markAsUncleared:" (and the default actions of
+    // the items that carry their submenus) apply only with highlighted
+    // pending rows; every other command is enabled.
+    bool validateMenuItem(const QString &action) const;
+    // The submenu of a command, built now from the selected review's scratch
+    // pad: its categories and accounts (its own account left out), its
+    // account's types, or the securities of the highlighted rows.
+    QVTMenuDescription submenuForAction(const QString &action) const;
+
+    void importControllerDidFinishImport(ImportController *controller);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void addTabViewItemForImportController(ImportController *controller);
+    void tabViewDidChangeNumberOfTabViewItems();
+
+    QVTAccountsPackage *m_package;
+    mirvo::UserDefaults *m_defaults;
+    QPointer<QWidget> m_window;
+    QTabWidget *m_tabView = nullptr;
+    QList<ImportController *> m_importControllers;
+    int m_currentIndex = -1;
+    bool m_revertingTab = false;
+};

@@ -1,0 +1,142 @@
+#include "review/QVTDocumentImportWindows.h"
+
+#include "csvsetup/QVTImportCSVSetupWindowController.h"
+#include "datechooser/QVTDateFormatChooserWindowController.h"
+#include "entrypoints/QVTDocumentImporter.h"
+#include "review/ImportController.h"
+#include "review/MultiViewImportController.h"
+
+#include "base/CSVScanner.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTPrimaryAccount.h"
+
+#include <QTabWidget>
+
+QVTDocumentImportWindows::QVTDocumentImportWindows(QVTDocumentImporter &importer)
+    : QObject(&importer), m_importer(importer)
+{
+}
+
+QVTDocumentImportWindows::~QVTDocumentImportWindows() = default;
+
+QVTDocumentImportWindows *QVTDocumentImportWindows::install(QVTDocumentImporter &importer)
+{
+    auto *windows = new QVTDocumentImportWindows(importer);
+    QVTDocumentImporter::Readers readers = importer.readers();
+    QPointer<QVTDocumentImportWindows> guard(windows);
+    if (!readers.importCSVString)
+        readers.importCSVString = [guard](QVTDocumentImporter &, const QString &text, QVTPrimaryAccount *account) {
+            if (guard)
+                guard->importCSVString(text, account);
+        };
+    if (!readers.chooseDateFormat)
+        readers.chooseDateFormat = [guard](const QString &sample, std::function<void(std::optional<QString>)> done) {
+            if (guard)
+                guard->chooseDateFormat(sample, std::move(done));
+            else if (done)
+                done(std::nullopt);
+        };
+    if (!readers.runImport)
+        readers.runImport = [guard](const QVariantList &registers, QVTPrimaryAccount *account) {
+            if (guard)
+                guard->runImport(registers, account);
+        };
+    if (!readers.showImportWindow)
+        readers.showImportWindow = [guard] {
+            if (guard)
+                guard->showImportWindow();
+        };
+    importer.setReaders(std::move(readers));
+    return windows;
+}
+
+MultiViewImportController *QVTDocumentImportWindows::multiViewImportController()
+{
+    AccountsDocument *document = m_importer.document();
+    if (!m_multiView && document && document->isLoaded())
+        m_multiView = std::make_unique<MultiViewImportController>(document->accountsPackage());
+    return m_multiView.get();
+}
+
+QWidget *QVTDocumentImportWindows::sheetParent()
+{
+    if (m_multiView && m_multiView->window()->isVisible())
+        return m_multiView->window();
+    AccountsDocument *document = m_importer.document();
+    return document ? document->windowForSheet() : nullptr;
+}
+
+void QVTDocumentImportWindows::showImportWindow()
+{
+    if (MultiViewImportController *multiView = multiViewImportController()) {
+        multiView->window()->show();
+        multiView->window()->raise();
+        multiView->window()->activateWindow();
+    }
+}
+
+void QVTDocumentImportWindows::runImport(const QVariantList &registers, QVTPrimaryAccount *account)
+{
+    MultiViewImportController *multiView = multiViewImportController();
+    if (!multiView)
+        return;
+    multiView->showImportPaneForAccounts(registers, account);
+    showImportWindow();
+}
+
+void QVTDocumentImportWindows::importCSVString(const QString &text, QVTPrimaryAccount *account)
+{
+    MultiViewImportController *multiView = multiViewImportController();
+    if (!multiView)
+        return;
+    showImportWindow();
+    QPointer<ImportController> pane = multiView->showImportPaneForLineItems(std::nullopt, std::nullopt, account);
+    const QList<QStringList> rows = csvRows(text);
+    auto *sheet = new QVTImportCSVSetupWindowController;
+    m_csvSetupSheet = sheet;
+    sheet->showStrings(rows);
+    QPointer<QVTDocumentImportWindows> self(this);
+    // The account is carried by its id: it may be gone when the sheet ends.
+    const QString accountID = account ? account->uniqueID() : QString();
+    sheet->beginSheetModalForWindow(
+        multiView->window(),
+        [self, rows, accountID, pane](QVTImportCSVSetupWindowController *ended,
+                                      const std::optional<QList<int>> &codes, const QVariant &) {
+            ended->deleteLater();
+            if (!self)
+                return;
+            AccountsDocument *document = self->m_importer.document();
+            QVTPrimaryAccount *account = accountID.isEmpty() || !document || !document->isLoaded()
+                                             ? nullptr
+                                             : document->accountsPackage()->primaryAccountForId(accountID);
+            const auto deliver = [pane](const QList<QVariantMap> &items) {
+                if (pane)
+                    pane->setImportTransactions(items);
+            };
+            // Cancelled: the empty review made for the file goes, and the
+            // window with it when nothing else is open.
+            const auto cancelled = [self, pane] {
+                if (!self || !self->m_multiView)
+                    return;
+                if (pane)
+                    self->m_multiView->importControllerDidFinishImport(pane);
+                if (self->m_multiView->importControllers().isEmpty())
+                    self->m_multiView->window()->hide();
+            };
+            self->m_importer.csvSetupDidEnd(rows, codes, account, deliver, cancelled);
+        });
+}
+
+void QVTDocumentImportWindows::chooseDateFormat(const QString &sample,
+                                                std::function<void(std::optional<QString>)> done)
+{
+    auto *chooser = new QVTDateFormatChooserWindowController(sample);
+    m_dateFormatChooser = chooser;
+    chooser->beginSheetModalForWindow(sheetParent(), [done = std::move(done)](QVTDateFormatChooserWindowController *ended,
+                                                                              const std::optional<QString> &format,
+                                                                              const QVariant &) {
+        ended->deleteLater();
+        if (done)
+            done(format);
+    });
+}

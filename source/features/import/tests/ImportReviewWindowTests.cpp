@@ -1,0 +1,298 @@
+#include "review/ImportController.h"
+#include "review/MultiViewImportController.h"
+
+#include "ReviewTestSupport.h"
+
+#include "QVTTransactionEditorController.h"
+#include "QVTTransactionTableView.h"
+#include "QVTTransactionTableViewController.h"
+#include "QVTUserInteraction.h"
+#include "views/QVTPopupMessageView.h"
+
+#include "QVTMenuDescription.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+using reviewtest::item;
+
+class PresentedErrors : public QVTUserInteraction
+{
+public:
+    PresentedErrors() { QVTUserInteraction::setCurrent(this); }
+    ~PresentedErrors() override { QVTUserInteraction::setCurrent(nullptr); }
+    void presentError(const mirvo::Error &error, QWidget *) override { errors.append(error); }
+    QList<mirvo::Error> errors;
+};
+
+class ImportReviewWindowTest : public reviewtest::ReviewTest
+{
+protected:
+    void SetUp() override
+    {
+        ReviewTest::SetUp();
+        savings = account(QStringLiteral("Savings"), 1);
+        existing = book(checking, dayAt(2025, 3, 3), "-4.50", food);
+        existing->transaction()->setTitle(QStringLiteral("Coffee"));
+        ASSERT_TRUE(save());
+        windowController = std::make_unique<MultiViewImportController>(package.get(), defaults.get());
+        windowController->window()->resize(1000, 760);
+        windowController->window()->show();
+    }
+    void TearDown() override
+    {
+        windowController.reset();
+        ReviewTest::TearDown();
+    }
+
+    QList<QVariantMap> statement() const
+    {
+        return {item(dayAt(2025, 3, 3), QStringLiteral("COFFEE"), "-4.50"),
+                item(dayAt(2025, 3, 5), QStringLiteral("Grocer"), "-61.20", QStringLiteral("Food")),
+                item(dayAt(2025, 3, 7), QStringLiteral("Salary"), "2400.00")};
+    }
+    QStringList labels() const
+    {
+        QStringList texts;
+        QTabWidget *tabs = windowController->tabView();
+        for (int i = 0; i < tabs->count(); ++i)
+            texts.append(tabs->tabText(i));
+        return texts;
+    }
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void saveWindowScreenshot(const QString &name)
+    {
+        QTest::qWait(30);
+        QDir().mkpath(QStringLiteral(MIRVO_SCREENSHOT_DIR));
+        EXPECT_TRUE(windowController->window()->grab().save(
+            QDir(QStringLiteral(MIRVO_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"))));
+    }
+
+    QVTPrimaryAccount *savings = nullptr;
+    QVTLineItem *existing = nullptr;
+    PresentedErrors presented;
+    std::unique_ptr<MultiViewImportController> windowController;
+};
+
+TEST_F(ImportReviewWindowTest, ThreeReviewsAreThreeTabsAndImportingClosesItsOwnOnly)
+{
+    ImportController *first = windowController->showImportPaneForLineItems(statement(), std::nullopt, checking);
+    ImportController *second = windowController->showImportPaneForLineItems(
+        QList<QVariantMap>{item(dayAt(2025, 3, 6), QStringLiteral("Interest"), "1.25")},
+        ImportLedgerBalance{D("1001.25"), dayAt(2025, 3, 6)}, savings);
+    // No account: nothing to review until one is chosen.
+    ImportController *third = windowController->showImportPaneForLineItems(statement(), std::nullopt, nullptr);
+    EXPECT_EQ(labels(), (QStringList{"Checking", "Savings", "Import"}));
+    EXPECT_EQ(windowController->currentImportController(), third);
+    EXPECT_EQ(first->review().pendingLineItems().size(), 3);
+    EXPECT_TRUE(third->review().pendingLineItems().isEmpty());
+    // The coffee typed by hand is matched: two of three ticked.
+    EXPECT_EQ(first->review().objectCount(), 2);
+    EXPECT_EQ(first->objectCountTextField()->text(), QStringLiteral("2 transactions to import"));
+    EXPECT_FALSE(second->onlineBalanceTextField()->text().isEmpty());
+
+    ASSERT_TRUE(windowController->selectTab(0));
+    saveWindowScreenshot(QStringLiteral("import-review"));
+
+    const QStringList before = dump();
+    second->import();
+    settle();
+    EXPECT_TRUE(presented.errors.isEmpty());
+    EXPECT_EQ(labels(), (QStringList{"Checking", "Import"}));
+    EXPECT_EQ(windowController->importControllers(), (QList<ImportController *>{first, third}));
+    EXPECT_TRUE(windowController->window()->isVisible());
+    EXPECT_EQ(savings->orderedLineItems().size(), 1);
+    EXPECT_FALSE(reviewtest::rowDifferences(before, dump()).isEmpty()) << "the import was saved";
+
+    first->import();
+    settle();
+    EXPECT_EQ(labels(), QStringList{"Import"});
+    EXPECT_EQ(checking->orderedLineItems().size(), 3);
+
+    // The last review gets its account from its pop-up, then imports.
+    QComboBox *accounts = third->accountsPopUp();
+    const int index = accounts->findText(QStringLiteral("Savings"));
+    ASSERT_GE(index, 0);
+    accounts->setCurrentIndex(index);
+    emit accounts->activated(index);
+    EXPECT_EQ(labels(), QStringList{"Savings"});
+    ASSERT_EQ(third->review().pendingLineItems().size(), 3);
+    third->import();
+    settle();
+    EXPECT_TRUE(windowController->importControllers().isEmpty());
+    EXPECT_FALSE(windowController->window()->isVisible());
+    EXPECT_EQ(savings->orderedLineItems().size(), 4);
+}
+
+TEST_F(ImportReviewWindowTest, AQIFReviewWithoutAnAccountHasAnEmptyLabel)
+{
+    const QVariantList registers{QVariantMap{{QStringLiteral("registerType"), 0},
+                                             {QStringLiteral("transactions"),
+                                              QVariantList{QVariant(statement().first())}}}};
+    ImportController *review = windowController->showImportPaneForAccounts(registers, nullptr);
+    EXPECT_EQ(labels(), QStringList{QString()});
+    EXPECT_TRUE(review->review().pendingLineItems().isEmpty());
+    EXPECT_FALSE(windowController->pendingLineItemsSelected());
+    windowController->showImportPaneForAccounts(registers, checking);
+    EXPECT_EQ(labels(), (QStringList{QString(), "Checking"}));
+}
+
+TEST_F(ImportReviewWindowTest, AnEditThatDoesNotCommitKeepsTheTabAndTheWindow)
+{
+    windowController->showImportPaneForLineItems(statement(), std::nullopt, savings);
+    ImportController *review = windowController->showImportPaneForLineItems(statement(), std::nullopt, checking);
+    QVTTransactionTableViewController *table = review->tableViewController();
+    ASSERT_TRUE(table->selectLineItems({existing}));
+    QVTTransactionEditorController *editor = table->transactionEditorController();
+    editor->startEditing();
+    ASSERT_TRUE(editor->hasUnsavedEdits());
+
+    EXPECT_FALSE(windowController->selectTab(0));
+    EXPECT_EQ(windowController->currentImportController(), review);
+    EXPECT_FALSE(windowController->window()->close());
+    EXPECT_TRUE(windowController->window()->isVisible());
+    // Each refusal asked to save; the person cancels the questions.
+    for (QMessageBox *box : windowController->window()->findChildren<QMessageBox *>())
+        if (box->isVisible())
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == QStringLiteral("Cancel"))
+                    button->click();
+    settle();
+
+    editor->discardEditing();
+    EXPECT_TRUE(windowController->selectTab(0));
+    EXPECT_TRUE(windowController->window()->close());
+    EXPECT_FALSE(windowController->window()->isVisible());
+    EXPECT_EQ(windowController->importControllers().size(), 2) << "closing ends no review";
+}
+
+TEST_F(ImportReviewWindowTest, SelectingAPendingItemWithoutAMatchShowsTheNoMatchBalloon)
+{
+    ImportController *review = windowController->showImportPaneForLineItems(statement(), std::nullopt, checking);
+    const QList<QVTLineItem *> pending = review->review().pendingLineItems();
+    ASSERT_EQ(pending.size(), 3);
+    QVTLineItem *salary = nullptr;
+    for (QVTLineItem *line : pending)
+        if (line->transaction()->title() == QStringLiteral("Salary"))
+            salary = line;
+    ASSERT_TRUE(salary);
+    ASSERT_TRUE(review->pendingTableViewController()->selectLineItems({salary}));
+    auto *balloon = qobject_cast<QVTPopupMessageView *>(review->lastBalloon());
+    ASSERT_TRUE(balloon);
+    EXPECT_EQ(balloon->message(), QString::fromLatin1(kQVTNoMatchCheckedHint));
+    EXPECT_TRUE(windowController->pendingLineItemsSelected());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImportReviewWindowTest, PendingItemCommandsApplyOnlyToHighlightedRowsOfTheSelectedReview)
+{
+    const QStringList commands{"changeCategory:",   "changeTransactionType:", "changeSecurity:", "markAsCleared:",
+                               "markAsUncleared:",  "defaultChangeCategoryAction:", "import:"};
+    const auto enabled = [&] {
+        QList<bool> states;
+        for (const QString &command : commands)
+            states.append(windowController->validateMenuItem(command));
+        return states;
+    };
+    const QList<bool> none{false, false, false, false, false, false, true};
+    EXPECT_EQ(enabled(), none) << "no tab";
+    ImportController *review = windowController->showImportPaneForLineItems(statement(), std::nullopt, checking);
+    EXPECT_EQ(enabled(), none) << "nothing highlighted";
+    const QList<QVTLineItem *> pending = review->review().pendingLineItems();
+    ASSERT_EQ(pending.size(), 3);
+    ASSERT_TRUE(review->pendingTableViewController()->selectLineItems({pending.at(1), pending.at(2)}));
+    EXPECT_EQ(enabled(), QList<bool>(7, true));
+
+    // The category menu lists the scratch pad's categories, not its own account.
+    bool listsChecking = false;
+    QVTCategory *scratchFood = nullptr;
+    for (const QVTMenuItemDescription &entry :
+         windowController->submenuForAction(QStringLiteral("defaultChangeCategoryAction:")).items()) {
+        if (!entry.representedObject)
+            continue;
+        listsChecking |= entry.representedObject == review->scratchPadAccount();
+        if (auto *category = dynamic_cast<QVTCategory *>(entry.representedObject);
+            category && category->fullName() == QStringLiteral("Food"))
+            scratchFood = category;
+    }
+    EXPECT_FALSE(listsChecking);
+    ASSERT_TRUE(scratchFood);
+    windowController->changeCategory(scratchFood);
+    for (QVTLineItem *line : {pending.at(1), pending.at(2)})
+        EXPECT_EQ(reviewtest::ReviewTest::categoryOf(line), QStringLiteral("Food"));
+    EXPECT_EQ(reviewtest::ReviewTest::categoryOf(pending.at(0)), QString()) << "not highlighted, not changed";
+
+    // Another tab: its own, unhighlighted rows.
+    windowController->showImportPaneForLineItems(statement(), std::nullopt, savings);
+    EXPECT_EQ(enabled(), none);
+}
+
+TEST_F(ImportReviewWindowTest, ACorrectionAsksWhetherToMakeARuleOnTheReviewWindow)
+{
+    ImportController *review = windowController->showImportPaneForLineItems(statement(), std::nullopt, checking);
+    QVTLineItem *grocer = nullptr;
+    for (QVTLineItem *line : review->review().pendingLineItems())
+        if (line->transaction()->title() == QStringLiteral("Grocer"))
+            grocer = line;
+    ASSERT_TRUE(grocer);
+    // The register's editor memorized the new payee in the scratch pad and
+    // committed the new title.
+    auto *scratchTemplates =
+        QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*review->scratchPadAccountsPackage());
+    QVTTransactionTemplate *memory = scratchTemplates->insertNewTemplateForMatch(nullptr);
+    memory->setTitle(QStringLiteral("Green Grocer"));
+    grocer->transaction()->setTitle(QStringLiteral("Green Grocer"));
+    review->transactionTableViewControllerDidEditLineItem(review->pendingTableViewController(), grocer);
+
+    QMessageBox *sheet = nullptr;
+    for (QMessageBox *box : windowController->window()->findChildren<QMessageBox *>(QStringLiteral("importRuleSheet")))
+        if (box->isVisible())
+            sheet = box;
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->text(), QStringLiteral("Do you want to make an import rule for \"Grocer\"?"));
+    EXPECT_EQ(sheet->informativeText(),
+              QStringLiteral("This payee is quite general and a rule created for it could have unintended effects on "
+                             "other transactions in the future."));
+    ASSERT_TRUE(sheet->checkBox());
+    EXPECT_EQ(sheet->checkBox()->text(), QStringLiteral("Always create rules for me."));
+    QStringList buttons;
+    QAbstractButton *create = nullptr;
+    for (QAbstractButton *button : sheet->buttons()) {
+        buttons.append(button->text());
+        if (button->text() == QStringLiteral("Create Rule"))
+            create = button;
+    }
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Create Rule", "Don't Create Rule"}));
+    QTest::qWait(20);
+    // The sheet is a window of its own over the review window.
+    EXPECT_TRUE(sheet->grab().save(
+        QDir(QStringLiteral(MIRVO_SCREENSHOT_DIR)).filePath(QStringLiteral("import-rule-sheet.png"))));
+    ASSERT_TRUE(create);
+    create->click();
+    settle();
+    const QList<QVTImportMatchTemplate *> rules = templates()->orderedImportMatchTemplates();
+    ASSERT_EQ(rules.size(), 1);
+    EXPECT_TRUE(rules.first()->predicate().predicateFormat().contains(QStringLiteral("\"Grocer\"")));
+    ASSERT_TRUE(rules.first()->transactionTemplate());
+    EXPECT_EQ(rules.first()->transactionTemplate()->title(), QStringLiteral("Green Grocer"));
+}
+
+} // namespace
