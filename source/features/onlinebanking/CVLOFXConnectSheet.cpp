@@ -1,7 +1,6 @@
 #include "CVLOFXConnectSheet.h"
 
 #include "CVLOFXConnectController.h"
-#include "transport/QVTOFXConnect.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -110,29 +109,30 @@ int CVLOFXConnectionsModel::rowCount(const QModelIndex &parent) const
 
 QVariant CVLOFXConnectionsModel::data(const QModelIndex &index, int role) const
 {
-    const QVTOFXConnect *connection = m_controller ? m_controller->connectionAt(index.row()) : nullptr;
-    if (!connection)
+    if (!m_controller || index.row() < 0 || index.row() >= m_controller->connectionCount())
         return QVariant();
+    const CVLOFXConnectionState state = m_controller->connectionState(index.row());
+    const CVLOFXConnectionState *connection = &state;
     switch (role) {
     case Qt::DisplayRole:
-        return connection->bankName();
+        return connection->bankName;
     case Qt::ToolTipRole:
     case ErrorMessageRole:
-        return connection->hadError() ? connection->errorMessage() : QString();
+        return connection->hadError ? connection->errorMessage : QString();
     case DownloadSizeRole:
-        return connection->downloadSize();
+        return connection->downloadSize;
     case MaxDownloadSizeRole:
-        return connection->maxDownloadSize();
+        return connection->maxDownloadSize;
     case ButtonImageRole:
-        return connection->buttonImage();
+        return connection->buttonImage;
     case StateTextRole:
-        if (connection->hadError())
+        if (connection->hadError)
             return tr("Failed");
-        if (connection->downloadComplete())
+        if (connection->downloadComplete)
             return tr("Done");
-        if (connection->waitingInQueue())
+        if (connection->waitingInQueue)
             return tr("Waiting");
-        if (connection->establishingConnection())
+        if (connection->establishingConnection)
             return tr("Connecting…");
         return tr("Downloading…");
     default:
@@ -189,8 +189,8 @@ void CVLOFXConnectSheet::updateSummary()
         return;
     qsizetype done = 0;
     for (qsizetype i = 0; i < m_controller->connectionCount(); ++i) {
-        const QVTOFXConnect *connection = m_controller->connectionAt(i);
-        done += connection->downloadComplete() || connection->hadError() ? 1 : 0;
+        const CVLOFXConnectionState state = m_controller->connectionState(i);
+        done += state.downloadComplete || state.hadError ? 1 : 0;
     }
     if (m_controller->connectionCount() == 0 && m_controller->numberOfAccountsToDownload() > 0)
         m_summary->setText(tr("None of the accounts could be downloaded."));

@@ -25,7 +25,6 @@
 #include "import/settings/AccountImportAttributes.h"
 #include "onlinebanking/directory/QVTOFXAvailableServers.h"
 #include "onlinebanking/settings/OFXSettings.h"
-#include "transport/QVTOFXConnect.h"
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
@@ -96,7 +95,7 @@ public:
         if (!error->isNull())
             return false;
         if (caFile) {
-            const QList<QSslCertificate> authorities = QSslCertificate::fromPath(*caFile, QSsl::Pem);
+            authorities = QSslCertificate::fromPath(*caFile, QSsl::Pem);
             if (authorities.isEmpty()) {
                 *error = probeMalformed(QStringLiteral("\"caFile\" holds no PEM certificate: %1").arg(*caFile));
                 return false;
@@ -150,6 +149,7 @@ public:
     std::unique_ptr<mirvo::UserDefaults> defaults;
     QTimeZone zone;
     QDateTime now;
+    QList<QSslCertificate> authorities;
 
 private:
     QTemporaryDir m_scratch;
@@ -301,6 +301,7 @@ ProbeResult download(const QJsonObject &request)
     DeliveryRecorder recorder;
     CVLOFXConnectController controller(clientUID.value_or(QStringLiteral("00000000-0000-0000-0000-000000000000")));
     controller.setUserDefaults(scope.defaults.get());
+    controller.setAdditionalCaCertificates(scope.authorities);
     controller.setLocalTimeZone(scope.zone);
     if (scope.now.isValid()) {
         // The call's clock runs on from the given instant.
@@ -319,12 +320,12 @@ ProbeResult download(const QJsonObject &request)
 
     QJsonArray rows;
     for (qsizetype i = 0; i < controller.connectionCount(); ++i) {
-        const QVTOFXConnect *row = controller.connectionAt(i);
+        const CVLOFXConnectionState row = controller.connectionState(i);
         rows.append(QJsonObject{
-            {QStringLiteral("bankName"), row->bankName()},
-            {QStringLiteral("downloadComplete"), row->downloadComplete()},
-            {QStringLiteral("hadError"), row->hadError()},
-            {QStringLiteral("errorMessage"), row->errorMessage().isNull() ? QJsonValue() : QJsonValue(row->errorMessage())},
+            {QStringLiteral("bankName"), row.bankName},
+            {QStringLiteral("downloadComplete"), row.downloadComplete},
+            {QStringLiteral("hadError"), row.hadError},
+            {QStringLiteral("errorMessage"), row.errorMessage.isEmpty() ? QJsonValue() : QJsonValue(row.errorMessage)},
         });
     }
     const bool sheetOpen = controller.isSheetOpen();

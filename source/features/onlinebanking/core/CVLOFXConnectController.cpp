@@ -43,17 +43,22 @@ public:
         , account(account)
     {
         connect.setDelegate(this);
+        connect.setAccount(account);
+        QObject::connect(&connect, &QVTOFXConnect::stateChanged, &controller, [this] { changed(); });
     }
 
     void OFXConnectWillTryToConnect(QVTOFXConnect &) override { changed(); }
-    void willLoadDataOfSize(QVTOFXConnect &, qint64) override { changed(); }
-    void didLoadDataOfSize(QVTOFXConnect &, qint64) override { changed(); }
-    void didFinishParsingOFXResponse(QVTOFXConnect &, QVTOFXParser *parser,
-                                     const std::optional<QVariantMap> &result) override
+    void OFXConnectWillLoadDataOfSize(QVTOFXConnect &, qint64) override { changed(); }
+    void OFXConnectDidLoadDataOfSize(QVTOFXConnect &, qint64) override { changed(); }
+    void OFXConnectOFXParserDidFinishParsingOFXResponse(QVTOFXConnect &, QVTOFXParser &parser,
+                                                        const std::optional<QVariantMap> &result) override
     {
-        controller.rowDidFinish(*this, result, parser);
+        controller.rowDidFinish(*this, result, &parser);
     }
-    void connectionDidFailWithError(QVTOFXConnect &, const Error &error) override { controller.rowDidFail(*this, error); }
+    void OFXConnectConnectionDidFailWithError(QVTOFXConnect &, const Error &error) override
+    {
+        controller.rowDidFail(*this, error);
+    }
 
     void changed()
     {
@@ -65,6 +70,10 @@ public:
     CVLOFXConnectController &controller;
     QVTPrimaryAccount *account;
     QVTOFXConnect connect;
+    // An answer that arrived but was no statement: the row failed although
+    // its transfer completed.
+    bool refused = false;
+    QString refusal;
 };
 
 CVLOFXConnectController::CVLOFXConnectController(QString clientUID, QObject *parent)
@@ -124,6 +133,26 @@ QVTOFXConnect *CVLOFXConnectController::connectionAt(qsizetype index) const
     return index >= 0 && index < connectionCount() ? &m_connections[size_t(index)]->connect : nullptr;
 }
 
+CVLOFXConnectionState CVLOFXConnectController::connectionState(qsizetype index) const
+{
+    CVLOFXConnectionState state;
+    if (index < 0 || index >= connectionCount())
+        return state;
+    const Row &row = *m_connections[size_t(index)];
+    const QVTOFXConnect &c = row.connect;
+    state.bankName = c.bankName();
+    state.waitingInQueue = c.waitingInQueue();
+    state.establishingConnection = c.establishingConnection();
+    state.connectionEstablished = c.connectionEstablished();
+    state.downloadComplete = c.downloadComplete() && !row.refused;
+    state.hadError = c.hadError();
+    state.downloadSize = c.downloadSize();
+    state.maxDownloadSize = c.maxDownloadSize();
+    state.errorMessage = row.refused ? row.refusal : c.errorMessage();
+    state.buttonImage = c.buttonImage();
+    return state;
+}
+
 QVTPrimaryAccount *CVLOFXConnectController::accountAt(qsizetype index) const
 {
     return index >= 0 && index < connectionCount() ? m_connections[size_t(index)]->account : nullptr;
@@ -140,7 +169,7 @@ qsizetype CVLOFXConnectController::indexOf(const Row &row) const
 
 QVariantMap CVLOFXConnectController::keyMappingDictionary()
 {
-    return QVTOFXKeyMapping::builtinDictionary();
+    return QVTOFXKeyMapping::builtInDictionary();
 }
 
 void CVLOFXConnectController::beginSheet()
@@ -212,6 +241,8 @@ std::unique_ptr<CVLOFXConnectController::Row> CVLOFXConnectController::connectFo
     auto row = std::make_unique<Row>(*this, account);
     row->connect.setBankName(account->name());
     row->connect.setServerURL(serverURL);
+    row->connect.setUserDefaults(&defaults());
+    row->connect.setAdditionalCaCertificates(m_caCertificates);
     const QString password = request->info().value(QVTOFXPassword).toString();
     if (!password.isEmpty())
         return row;
@@ -330,7 +361,7 @@ void CVLOFXConnectController::rowDidFinish(Row &row, const std::optional<QVarian
     // An answer that did not parse whole, has no sign-on status, came with
     // an HTTP error or says ERROR is a failure, not an empty statement.
     QString failure;
-    const int status = row.connect.HTTPStatusCode();
+    const int status = row.connect.statusCode();
     QVariantMap signOn;
     if (result && parser)
         signOn = parser->signOnInfo();
@@ -349,14 +380,14 @@ void CVLOFXConnectController::rowDidFinish(Row &row, const std::optional<QVarian
             : message;
     }
     if (!failure.isEmpty()) {
-        row.connect.setDownloadComplete(false);
+        row.refused = true;
+        row.refusal = failure;
         row.connect.setHadError(true);
-        row.connect.setErrorMessage(failure);
         row.changed();
         return;
     }
 
-    parser->convertParsedOFXInfoUsingKeyMappingDictionary(QVTOFXKeyMapping(keyMappingDictionary()));
+    parser->convertParsedOFXInfoUsingKeyMappingDictionary(QVTOFXKeyMapping::fromDictionary(keyMappingDictionary()));
     const QVariantMap finalInfo = parser->finalParsedOFXInfo();
     const QVariantList transactions = finalInfo.value(QVTOFXFinalTransactions).toList();
     QVTPrimaryAccount *account = row.account;
@@ -397,7 +428,7 @@ void CVLOFXConnectController::retireRows()
 void CVLOFXConnectController::closeSheetIfDone()
 {
     for (const std::unique_ptr<Row> &row : m_connections) {
-        if (!row->connect.downloadComplete())
+        if (!row->connect.downloadComplete() || row->refused)
             return;
     }
     if (m_sheetOpen) {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSslCertificate>
 #include <QString>
 #include <QTimeZone>
 #include <QUrl>
@@ -24,6 +25,22 @@ class QVTPrimaryAccount;
 namespace mirvo {
 class UserDefaults;
 }
+
+// What the sheet shows of one download. A row whose answer arrived but was
+// no statement reads as failed: not complete, with the server's message.
+struct CVLOFXConnectionState
+{
+    QString bankName;
+    bool waitingInQueue = false;
+    bool establishingConnection = false;
+    bool connectionEstablished = false;
+    bool downloadComplete = false;
+    bool hadError = false;
+    qint64 downloadSize = 0;
+    qint64 maxDownloadSize = 0;
+    QString errorMessage;
+    QString buttonImage;
+};
 
 // Told, on the main thread, what each account's download brought.
 class CVLOFXConnectControllerDelegate
@@ -71,6 +88,9 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     void setLocalTimeZone(const QTimeZone &zone) { m_localZone = zone; }
     void setUserDefaults(mirvo::UserDefaults *defaults); // not owned
+    // Certificate authorities the transfers trust besides the system's
+    // (tests' and the probe's own).
+    void setAdditionalCaCertificates(const QList<QSslCertificate> &certificates) { m_caCertificates = certificates; }
     // Shows a modal alert (title, informative text); the sheet installs a
     // message box, headless callers record them.
     void setAlertPresenter(std::function<void(const QString &title, const QString &text)> presenter)
@@ -86,6 +106,7 @@ public:
     // could be asked, in the accounts' order.
     qsizetype connectionCount() const { return qsizetype(m_connections.size()); }
     QVTOFXConnect *connectionAt(qsizetype index) const;
+    CVLOFXConnectionState connectionState(qsizetype index) const;
     QVTPrimaryAccount *accountAt(qsizetype index) const;
 
     // Starts the downloads.
@@ -136,6 +157,7 @@ private:
     QDateTime now() const;
 
     QString m_clientUID;
+    QList<QSslCertificate> m_caCertificates;
     CVLOFXConnectControllerDelegate *m_delegate = nullptr;
     std::function<QDateTime()> m_clock;
     QTimeZone m_localZone;

@@ -52,7 +52,7 @@ TEST_F(OFXDownloadTest, SheetListsEveryDownloadWithItsStateAndCancelCloses)
         setUpAccount(QStringLiteral("Savings"), bank.url(QStringLiteral("/")), QStringLiteral("3")),
         setUpAccount(QStringLiteral("Brokerage"), bank.url(QStringLiteral("/")), QStringLiteral("4")),
     });
-    ASSERT_TRUE(waitFor([&] { return bank.heldCount() == 1 && controller->connectionAt(1)->hadError(); }));
+    ASSERT_TRUE(waitFor([&] { return bank.heldCount() == 1 && controller->connectionState(1).hadError; }));
     EXPECT_TRUE(sheet.isVisible());
 
     QAbstractItemModel *model = sheet.listView()->model();

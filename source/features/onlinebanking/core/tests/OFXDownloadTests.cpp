@@ -242,12 +242,12 @@ TEST_F(OFXDownloadTest, AnswersThatAreNoStatementFailTheirRowAndReachNobody)
         controller->getTransactionsForAccounts({setUpAccount(QString::fromLatin1(c.name), bank.url(QStringLiteral("/")),
                                                              QStringLiteral("1"))});
         ASSERT_TRUE(waitFor([&] { return !controller->isBusy(); }));
-        const QVTOFXConnect *row = controller->connectionAt(0);
-        ASSERT_NE(row, nullptr);
-        EXPECT_TRUE(row->hadError());
-        EXPECT_FALSE(row->downloadComplete());
-        EXPECT_TRUE(row->errorMessage().contains(QString::fromLatin1(c.message))) << row->errorMessage().toStdString();
-        EXPECT_EQ(row->buttonImage(), QStringLiteral("warning_badge"));
+        ASSERT_EQ(controller->connectionCount(), 1);
+        const CVLOFXConnectionState row = controller->connectionState(0);
+        EXPECT_TRUE(row.hadError);
+        EXPECT_FALSE(row.downloadComplete);
+        EXPECT_TRUE(row.errorMessage.contains(QString::fromLatin1(c.message))) << row.errorMessage.toStdString();
+        EXPECT_EQ(row.buttonImage, QStringLiteral("warning_badge"));
         EXPECT_TRUE(delegate.deliveries.isEmpty());
         EXPECT_TRUE(delegate.infos.isEmpty());
         EXPECT_TRUE(controller->isSheetOpen());
