@@ -44,6 +44,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <ctime>
+
 namespace OFXDownloadOpsDetail {
 
 using mirvo::Error;
@@ -57,6 +59,13 @@ class CallScope
 public:
     ~CallScope()
     {
+        if (m_zoneSet) {
+            if (m_hadTZ)
+                qputenv("TZ", m_previousTZ);
+            else
+                qunsetenv("TZ");
+            tzset();
+        }
         if (m_trusting)
             QSslConfiguration::setDefaultConfiguration(m_previousSsl);
         if (m_keychain)
@@ -114,6 +123,14 @@ public:
             *error = probeMalformed(QStringLiteral("Unknown \"timeZone\": %1").arg(*zoneId));
             return false;
         }
+        if (zoneId) {
+            // What reads the local zone itself (the answers' dates) reads this one.
+            m_previousTZ = qgetenv("TZ");
+            m_hadTZ = qEnvironmentVariableIsSet("TZ");
+            qputenv("TZ", zoneId->toUtf8());
+            tzset();
+            m_zoneSet = true;
+        }
         const QJsonValue nowJson = request.value(QLatin1String("now"));
         if (!nowJson.isUndefined() && !nowJson.isNull()) {
             now = readDate(nowJson, error);
@@ -153,6 +170,9 @@ public:
 
 private:
     QTemporaryDir m_scratch;
+    bool m_zoneSet = false;
+    bool m_hadTZ = false;
+    QByteArray m_previousTZ;
     bool m_trusting = false;
     QSslConfiguration m_previousSsl;
     std::shared_ptr<QVTFKeychainBackend> m_keychain;

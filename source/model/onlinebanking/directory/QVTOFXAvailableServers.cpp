@@ -483,6 +483,11 @@ void QVTOFXAvailableServers::deliverRecords(QList<QVariantMap> records)
     for (QVariantMap &record : added)
         record.insert(supportsOFX, offersOFX(record));
     m_financialInstitutions.append(added);
+    // Records handed in through setFinancialInstitutions get the flag too.
+    for (QVariantMap &record : m_financialInstitutions) {
+        if (!record.contains(supportsOFX))
+            record.insert(supportsOFX, offersOFX(record));
+    }
     if (m_delegate && m_delegate->respondsToDidLoadFinancialInstitutions())
         m_delegate->didLoadFinancialInstitutions(*this, added);
     else

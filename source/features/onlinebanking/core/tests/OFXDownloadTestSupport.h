@@ -151,6 +151,7 @@ protected:
         controller->setUserDefaults(defaults.get());
         controller->setClock([] { return QDateTime(QDate(2026, 12, 17), QTime(12, 0), QTimeZone::utc()); });
         controller->setLocalTimeZone(QTimeZone::utc());
+        controller->setAdditionalCaCertificates({mirvo::testing::TlsTestCertificates::shared().authority()});
         controller->setDelegate(&delegate);
         controller->setAlertPresenter([this](const QString &title, const QString &text) { alerts.append({title, text}); });
         return controller;
