@@ -11,6 +11,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <cctype>
+
 using mirvo::Error;
 
 namespace OFXDirectoryDetail {
@@ -50,6 +52,45 @@ qint64 leadingInteger(const QString &text)
     return ok ? value : 0;
 }
 
+// Whether the bytes after an ampersand make one of XML's entities or a
+// character reference.
+bool startsEntity(const QByteArray &data, qsizetype at)
+{
+    for (const char *name : {"amp;", "lt;", "gt;", "quot;", "apos;"}) {
+        if (data.mid(at, qsizetype(qstrlen(name))) == name)
+            return true;
+    }
+    if (at >= data.size() || data.at(at) != '#')
+        return false;
+    qsizetype i = at + 1;
+    const bool hex = i < data.size() && (data.at(i) == 'x' || data.at(i) == 'X');
+    if (hex)
+        ++i;
+    const qsizetype digitsFrom = i;
+    while (i < data.size() && (std::isdigit(uchar(data.at(i))) || (hex && std::isxdigit(uchar(data.at(i))))))
+        ++i;
+    return i > digitsFrom && i - digitsFrom <= 7 && i < data.size() && data.at(i) == ';';
+}
+
+// "AT&T Credit Union": an ampersand that starts no entity is text, which
+// the tidying reader would otherwise drop with what follows it.
+QByteArray escapingLoneAmpersands(const QByteArray &data)
+{
+    if (!data.contains('&'))
+        return data;
+    QByteArray out;
+    out.reserve(data.size() + 64);
+    qsizetype from = 0;
+    for (qsizetype at = data.indexOf('&'); at >= 0; at = data.indexOf('&', at + 1)) {
+        out.append(data.constData() + from, at + 1 - from);
+        from = at + 1;
+        if (!startsEntity(data, at + 1))
+            out.append("amp;");
+    }
+    out.append(data.constData() + from, data.size() - from);
+    return out;
+}
+
 bool offersOFX(const QVariantMap &record)
 {
     const qint64 type = record.value(QStringLiteral("type")).toLongLong();
@@ -78,8 +119,10 @@ public:
     }
     void didEndElement(mirvo::XMLParser &, const QString &name) override
     {
+        const bool endsRecord = name == QLatin1String("prov");
+        // The record's own element is no field of it.
         if (!m_element.isNull()) {
-            if (m_recordOpen) {
+            if (m_recordOpen && !endsRecord) {
                 if (m_element == QLatin1String("type"))
                     m_record.insert(m_element, leadingInteger(m_text));
                 else
@@ -87,7 +130,7 @@ public:
             }
             m_element = QString();
         }
-        if (name == QLatin1String("prov") && m_recordOpen) {
+        if (endsRecord && m_recordOpen) {
             if (!m_record.isEmpty())
                 records.append(m_record);
             m_record.clear();
@@ -410,7 +453,7 @@ void QVTOFXAvailableServers::readDownloadedData(const QByteArray &data)
 {
     // Directory files are tidied first: unclosed and stray tags mended.
     Error tidyError;
-    const std::optional<QByteArray> xml = mirvo::tidiedXMLData(data, &tidyError);
+    const std::optional<QByteArray> xml = mirvo::tidiedXMLData(escapingLoneAmpersands(data), &tidyError);
     if (xml)
         readDownloadedFile(*xml);
     else
