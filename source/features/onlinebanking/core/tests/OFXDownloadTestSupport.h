@@ -11,6 +11,7 @@
 #include "import/settings/AccountImportAttributes.h"
 #include "onlinebanking/settings/OFXSettings.h"
 
+#include "defaults/UserDefaults.h"
 #include "keychain/QVTFMemoryKeychainBackend.h"
 #include "keychain/QVTKeychain.h"
 
@@ -51,7 +52,15 @@ inline QByteArray statementAnswer(const QList<StatementLine> &lines, const char 
     if (message)
         text += QByteArray("<MESSAGE>") + message + "\n";
     text += "</STATUS>\n<DTSERVER>20261217120000\n<LANGUAGE>ENG\n</SONRS>\n</SIGNONMSGSRSV1>\n"
-            "<BANKMSGSRSV1>\n<STMTTRNRS>\n<TRNUID>1\n<STATUS>\n<CODE>0\n<SEVERITY>INFO\n</STATUS>\n<STMTRS>\n"
+            "<BANKMSGSRSV1>\n<STMTTRNRS>\n<TRNUID>1\n<STATUS>\n";
+    // The statement's status repeats the sign-on's, as servers answer a
+    // refused sign-on.
+    if (code)
+        text += QByteArray("<CODE>") + code + "\n";
+    text += QByteArray("<SEVERITY>") + severity + "\n";
+    if (message)
+        text += QByteArray("<MESSAGE>") + message + "\n";
+    text += "</STATUS>\n<STMTRS>\n"
             "<CURDEF>USD\n<BANKACCTFROM>\n<BANKID>121000248\n<ACCTID>999\n<ACCTTYPE>CHECKING\n</BANKACCTFROM>\n"
             "<BANKTRANLIST>\n<DTSTART>20261101\n<DTEND>20261217\n";
     int id = 1;

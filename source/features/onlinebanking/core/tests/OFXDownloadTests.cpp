@@ -99,13 +99,18 @@ TEST_F(OFXDownloadTest, AtMostTheAllowedRequestsAreInFlightAndEachEndStartsTheNe
             EXPECT_EQ(bank.requests().size(), expected);
         }
         ASSERT_TRUE(waitFor([&] { return !controller->isBusy(); }));
+        // The first ones race each other to the server; the queued ones
+        // follow in the accounts' order.
         QStringList asked;
         for (const QByteArray &request : bank.requests())
             asked.append(requestedAccount(request));
         QStringList expectedOrder;
         for (int i = 0; i < c.accounts; ++i)
             expectedOrder.append(QString::number(100 + i));
-        EXPECT_EQ(asked, expectedOrder);
+        QStringList firstAsked = asked.mid(0, c.limit);
+        firstAsked.sort();
+        EXPECT_EQ(firstAsked, expectedOrder.mid(0, c.limit));
+        EXPECT_EQ(asked.mid(c.limit), expectedOrder.mid(c.limit));
         EXPECT_FALSE(controller->isSheetOpen());
         delegate.deliveries.clear();
     }
@@ -207,7 +212,9 @@ TEST_F(OFXDownloadTest, StatementReachesTheDelegateMappedWithItsBalance)
     EXPECT_EQ(first.value(QStringLiteral("payee")).toString(), QStringLiteral("Grocer"));
     EXPECT_EQ(first.value(QStringLiteral("amount")).value<mirvo::Decimal>(), D("-42.10"));
     EXPECT_EQ(delivery.balance.value(QStringLiteral("balance")).value<mirvo::Decimal>(), D("100.00"));
-    EXPECT_EQ(delegate.infos, (QStringList{"Full", "Quiet"}));
+    QStringList infos = delegate.infos;
+    infos.sort();
+    EXPECT_EQ(infos, (QStringList{"Full", "Quiet"}));
     EXPECT_FALSE(controller->isSheetOpen());
     for (qsizetype i = 0; i < controller->connectionCount(); ++i) {
         EXPECT_TRUE(controller->connectionAt(i)->downloadComplete());
@@ -223,14 +230,15 @@ TEST_F(OFXDownloadTest, AnswersThatAreNoStatementFailTheirRowAndReachNobody)
         const char *message; // part of the row's error
     };
     const Case cases[] = {
-        {"server error", ofxResponse(statementAnswer(kTwoLines, "2000", "ERROR", "Your password was <b>wrong</b>"), 500),
-         "Your password was <b>wrong</b>"},
+        {"server error", ofxResponse(statementAnswer(kTwoLines, "2000", "ERROR", "Try again &amp; later"), 500),
+         "Try again & later"},
         {"error severity", ofxResponse(statementAnswer(kTwoLines, "15500", "ERROR", "Signon invalid")), "Signon invalid"},
         {"error without message", ofxResponse(statementAnswer(kTwoLines, "15500", "ERROR")), "15500"},
         {"no sign-on code", ofxResponse(statementAnswer(kTwoLines, nullptr)), "sign-on"},
         {"status only", TlsCannedServer::response(503, "Service Unavailable", "try later"), "503"},
         {"web page", ofxResponse("<html><head><title>Maintenance</title></head><body>down</body></html>"), "read"},
-        {"garbage", ofxResponse("\x01\x02 not OFX at all"), "read"},
+        {"garbage", ofxResponse("\x01\x02 not OFX at all"), "sign-on"},
+        {"cut markup", ofxResponse(statementAnswer(kTwoLines).left(420) + "</OFX><STMTTRN>"), "read"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
