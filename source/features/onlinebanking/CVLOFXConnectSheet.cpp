@@ -78,7 +78,7 @@ public:
         bar.minimum = 0;
         // No length known: a busy bar; otherwise the share received.
         bar.maximum = maximum > 0 ? 1000 : 0;
-        bar.progress = maximum > 0 ? int(qBound<qint64>(0, size * 1000 / maximum, 1000)) : 0;
+        bar.progress = maximum > 0 ? int(qBound(qint64(0), size * 1000 / maximum, qint64(1000))) : 0;
         bar.textVisible = false;
         style->drawControl(QStyle::CE_ProgressBar, &bar, painter, option.widget);
     }
@@ -165,7 +165,7 @@ CVLOFXConnectSheet::CVLOFXConnectSheet(CVLOFXConnectController *controller, QWid
     layout->addWidget(m_summary);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-    resize(440, 300);
+    resize(460, 360);
 
     connect(m_cancel, &QPushButton::clicked, controller, &CVLOFXConnectController::cancelConnection);
     connect(controller, &CVLOFXConnectController::sheetShouldClose, this, &QDialog::accept);
@@ -195,5 +195,5 @@ void CVLOFXConnectSheet::updateSummary()
     if (m_controller->connectionCount() == 0 && m_controller->numberOfAccountsToDownload() > 0)
         m_summary->setText(tr("None of the accounts could be downloaded."));
     else
-        m_summary->setText(tr("Downloaded %1 of %2 accounts").arg(done).arg(m_controller->connectionCount()));
+        m_summary->setText(tr("%1 of %2 accounts finished").arg(done).arg(m_controller->connectionCount()));
 }

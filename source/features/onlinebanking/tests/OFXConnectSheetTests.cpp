@@ -51,18 +51,21 @@ TEST_F(OFXDownloadTest, SheetListsEveryDownloadWithItsStateAndCancelCloses)
         setUpAccount(QStringLiteral("Travel Card"), bank.url(QStringLiteral("/")), QStringLiteral("2")),
         setUpAccount(QStringLiteral("Savings"), bank.url(QStringLiteral("/")), QStringLiteral("3")),
         setUpAccount(QStringLiteral("Brokerage"), bank.url(QStringLiteral("/")), QStringLiteral("4")),
+        setUpAccount(QStringLiteral("College Fund"), bank.url(QStringLiteral("/")), QStringLiteral("5")),
+        setUpAccount(QStringLiteral("Mortgage"), bank.url(QStringLiteral("/")), QStringLiteral("6")),
     });
-    ASSERT_TRUE(waitFor([&] { return bank.heldCount() == 1 && controller->connectionState(1).hadError; }));
+    // Three in flight: two answered at once, so the next two went out; one waits.
+    ASSERT_TRUE(waitFor([&] { return bank.heldCount() == 3 && controller->connectionState(1).hadError; }));
     EXPECT_TRUE(sheet.isVisible());
 
     QAbstractItemModel *model = sheet.listView()->model();
-    ASSERT_EQ(model->rowCount(), 4);
+    ASSERT_EQ(model->rowCount(), 6);
     EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Everyday Checking"));
     EXPECT_EQ(model->index(1, 0).data(CVLOFXConnectionsModel::ErrorMessageRole).toString(),
               QStringLiteral("Your password has expired."));
     EXPECT_EQ(model->index(1, 0).data(CVLOFXConnectionsModel::ButtonImageRole).toString(), QStringLiteral("warning_badge"));
     EXPECT_EQ(model->index(0, 0).data(CVLOFXConnectionsModel::StateTextRole).toString(), QStringLiteral("Done"));
-    EXPECT_EQ(model->index(3, 0).data(CVLOFXConnectionsModel::StateTextRole).toString(), QStringLiteral("Waiting"));
+    EXPECT_EQ(model->index(5, 0).data(CVLOFXConnectionsModel::StateTextRole).toString(), QStringLiteral("Waiting"));
     saveScreenshot(&sheet, QStringLiteral("ofx-connect"));
 
     QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton);
