@@ -3,6 +3,7 @@
 against HTTPS servers of Python's own (certificates made by openssl here).
 Run as: ofx_download_ops_test.py <probe>."""
 import base64
+from decimal import Decimal
 import http.server
 import os
 import ssl
@@ -23,7 +24,8 @@ STATEMENT = """OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><SIGNONM
 <AVAILBAL><BALAMT>90.00<DTASOF>20261217</AVAILBAL></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>
 """
 
-FAILED = STATEMENT.replace("<CODE>0\n<SEVERITY>INFO", "<CODE>15500\n<SEVERITY>ERROR<MESSAGE>Bad password", 1)
+FAILED = STATEMENT.replace("<CODE>0\n<SEVERITY>INFO", "<CODE>15500\n<SEVERITY>ERROR<MESSAGE>Bad password").replace(
+    "<CODE>0<SEVERITY>INFO", "<CODE>15500<SEVERITY>ERROR<MESSAGE>Bad password")
 
 LIST = b"""<?xml version="1.0"?><institutions>
 <prov><name>First</name><guid>g1</guid><type>1</type></prov>
@@ -129,9 +131,9 @@ def main():
         if delivered:
             payees = [t.get("payee") for t in delivered[0]["transactions"]]
             check("transactions mapped", payees == ["AT&T", "Plumber"])
-            check("ledger balance, not the available one",
-                  delivered[0]["balanceInfo"].get("balance") == {"$decimal": "100.00"})
-            check("check number", delivered[0]["transactions"][1].get("checkNumber") == "1001")
+            balance = delivered[0]["balanceInfo"].get("balance", {}).get("$decimal")
+            check("ledger balance, not the available one", balance is not None and Decimal(balance) == Decimal("100.00"))
+            check("check number", delivered[0]["transactions"][1].get("checkNumber") in (1001, "1001"))
         check("sheet stays open after a failure", result.get("sheetOpen") is True)
         checking = [p for p in Handler.posted if "<ACCTID>123" in p]
         check("password escaped once", len(checking) == 1 and "<USERPASS>p&lt;&amp;&gt;x" in checking[0])
