@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "xml/XMLParser.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -46,6 +48,26 @@ void BM_DirectoryListOf20000(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 20000);
 }
 BENCHMARK(BM_DirectoryListOf20000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Its two stages apart: the tidying reader, and the records read from its output.
+void BM_DirectoryListTidying(benchmark::State &state)
+{
+    const QByteArray file = listOf(20000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mirvo::tidiedXMLData(file));
+}
+BENCHMARK(BM_DirectoryListTidying)->Unit(benchmark::kMillisecond);
+
+void BM_DirectoryListReading(benchmark::State &state)
+{
+    const QByteArray xml = mirvo::tidiedXMLData(listOf(20000)).value_or(QByteArray());
+    for (auto _ : state) {
+        QList<QVariantMap> records;
+        QVTOFXAvailableServers::readListRecords(xml, &records);
+        benchmark::DoNotOptimize(records.size());
+    }
+}
+BENCHMARK(BM_DirectoryListReading)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -139,12 +139,14 @@ public:
     }
     void parseErrorOccurred(mirvo::XMLParser &parser, const Error &error) override
     {
-        qCWarning(qvtOFXLog).noquote() << QStringLiteral("parse error %1 at line number %2")
-                                              .arg(error.localizedDescription())
-                                              .arg(parser.lineNumber());
+        if (logsErrors)
+            qCWarning(qvtOFXLog).noquote() << QStringLiteral("parse error %1 at line number %2")
+                                                  .arg(error.localizedDescription())
+                                                  .arg(parser.lineNumber());
         failure = error;
     }
 
+    bool logsErrors = true;
     QList<QVariantMap> records;
     Error failure;
 
@@ -451,9 +453,13 @@ void QVTOFXAvailableServers::finishTransfer(QNetworkReply *reply)
 
 void QVTOFXAvailableServers::readDownloadedData(const QByteArray &data)
 {
-    // Directory files are tidied first: unclosed and stray tags mended.
+    const QByteArray escaped = escapingLoneAmpersands(data);
+    // A well-formed file reads as it is; the others are tidied first, their
+    // unclosed and stray tags mended.
+    if (readWellFormedFile(escaped))
+        return;
     Error tidyError;
-    const std::optional<QByteArray> xml = mirvo::tidiedXMLData(escapingLoneAmpersands(data), &tidyError);
+    const std::optional<QByteArray> xml = mirvo::tidiedXMLData(escaped, &tidyError);
     if (xml)
         readDownloadedFile(*xml);
     else
@@ -494,6 +500,19 @@ bool QVTOFXAvailableServers::readDetailFields(const QByteArray &xml, QVariantMap
         return false;
     }
     *fields = std::move(reader.fields);
+    return true;
+}
+
+bool QVTOFXAvailableServers::readWellFormedFile(const QByteArray &data)
+{
+    ListReader reader;
+    reader.logsErrors = false;
+    mirvo::XMLParser parser(data);
+    parser.setDelegate(&reader);
+    // Quietly: a file that is not well-formed is tidied and read again.
+    if (!parser.parse() || !reader.failure.isNull())
+        return false;
+    deliverRecords(std::move(reader.records));
     return true;
 }
 
@@ -575,6 +594,13 @@ void QVTOFXServerInfo::setServerInfoDelegate(QVTOFXServerInfoDelegate *delegate)
 {
     m_serverInfoDelegate = delegate;
     setDelegate(delegate);
+}
+
+bool QVTOFXServerInfo::readWellFormedFile(const QByteArray &)
+{
+    // Detail files are small, and tidying also drops the blanks between
+    // elements that would otherwise trail the last field's text.
+    return false;
 }
 
 void QVTOFXServerInfo::readDownloadedFile(const QByteArray &xml)

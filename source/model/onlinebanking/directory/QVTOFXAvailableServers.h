@@ -127,6 +127,8 @@ protected:
     // Reads one fetched file; the list reader here, the detail reader in
     // QVTOFXServerInfo.
     virtual void readDownloadedFile(const QByteArray &xml);
+    // Reads a file that needs no tidying; false (nothing read) otherwise.
+    virtual bool readWellFormedFile(const QByteArray &data);
     void reportFailure(const mirvo::Error &error);
 
 private:
@@ -164,6 +166,7 @@ public:
 
 protected:
     void readDownloadedFile(const QByteArray &xml) override;
+    bool readWellFormedFile(const QByteArray &data) override;
 
 private:
     QVTOFXServerInfoDelegate *m_serverInfoDelegate = nullptr;
