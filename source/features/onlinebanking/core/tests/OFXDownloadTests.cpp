@@ -3,6 +3,9 @@
 #include "request/QVTOFXRequest.h"
 #include "transport/QVTOFXConnect.h"
 
+#include "SecretServiceSession.h"
+#include "keychain/QVTFSecretServiceKeychainBackend.h"
+
 #include <QLoggingCategory>
 
 using namespace ofxdownloadtesting;
@@ -300,6 +303,37 @@ TEST_F(OFXDownloadTest, CancelDropsEveryRowAndAPacedStartAfterItFindsNothing)
     EXPECT_EQ(bank.requests().size(), 1);
     EXPECT_TRUE(delegate.deliveries.isEmpty());
     EXPECT_FALSE(controller->isBusy());
+}
+
+TEST_F(OFXDownloadTest, PasswordComesFromTheRealSecretServiceWhereAnotherProgramPutIt)
+{
+    mirvo::testing::SecretServiceSession session;
+    QString whyNot;
+    if (!session.start(&whyNot))
+        GTEST_SKIP() << "No Secret Service on this machine: " << whyNot.toStdString();
+    qvtfSetKeychainBackend(std::make_shared<QVTFSecretServiceKeychainBackend>());
+
+    TlsCannedServer bank([](const QByteArray &) { return TlsCannedServer::reply(ofxResponse(statementAnswer(kTwoLines))); });
+    QVTPrimaryAccount *checking = setUpAccount(QStringLiteral("Checking"), bank.url(QStringLiteral("/")),
+                                               QStringLiteral("42"), std::nullopt);
+    const QString key = QStringLiteral("2026-12-17 09:30:00 +0000");
+    OFXSettings::recordForAccount(checking)->setKeychainKey(key);
+    // secret-tool, the Secret Service's own client, stores the item.
+    int exitCode = -1;
+    session.secretTool({QStringLiteral("store"), QStringLiteral("--label=Mirvo OFX Password"), QStringLiteral("xdg:schema"),
+                        QString::fromLatin1(QVTFSecretServiceKeychainBackend::kGenericPasswordSchema),
+                        QStringLiteral("item"), QString::fromLatin1(kQVTOnlineBankingKeychainItem), QStringLiteral("kind"),
+                        QString::fromLatin1(kQVTOnlineBankingKeychainItemKind), QStringLiteral("account"), key},
+                       "From the keyring", &exitCode);
+    ASSERT_EQ(exitCode, 0);
+
+    auto controller = makeController();
+    controller->getTransactionsForAccounts({checking});
+    ASSERT_TRUE(waitFor([&] { return !controller->isBusy(); }));
+    ASSERT_EQ(bank.requests().size(), 1);
+    EXPECT_TRUE(bank.requests().first().contains("<USERPASS>From the keyring"));
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(delegate.deliveries.size(), 1);
 }
 
 // What the log received while a test ran.
