@@ -307,10 +307,18 @@ TEST_F(OFXDownloadTest, CancelDropsEveryRowAndAPacedStartAfterItFindsNothing)
 
 TEST_F(OFXDownloadTest, PasswordComesFromTheRealSecretServiceWhereAnotherProgramPutIt)
 {
-    mirvo::testing::SecretServiceSession session;
-    QString whyNot;
-    if (!session.start(&whyNot))
+    // One private bus and keyring for the rest of the process: a bus that
+    // goes away under a later test would end the process.
+    static QString whyNot;
+    static std::unique_ptr<mirvo::testing::SecretServiceSession> running = [] {
+        auto session = std::make_unique<mirvo::testing::SecretServiceSession>();
+        if (!session->start(&whyNot))
+            session.reset();
+        return session;
+    }();
+    if (!running)
         GTEST_SKIP() << "No Secret Service on this machine: " << whyNot.toStdString();
+    mirvo::testing::SecretServiceSession &session = *running;
     qvtfSetKeychainBackend(std::make_shared<QVTFSecretServiceKeychainBackend>());
 
     TlsCannedServer bank([](const QByteArray &) { return TlsCannedServer::reply(ofxResponse(statementAnswer(kTwoLines))); });
