@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -116,9 +117,13 @@ QVariant CVLOFXConnectionsModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return connection->bankName;
-    case Qt::ToolTipRole:
     case ErrorMessageRole:
         return connection->hadError ? connection->errorMessage : QString();
+    case Qt::ToolTipRole:
+        // A server's text is shown as it is, never read as markup.
+        return connection->hadError && !connection->errorMessage.isEmpty()
+            ? QStringLiteral("<p>%1</p>").arg(connection->errorMessage.toHtmlEscaped())
+            : QString();
     case DownloadSizeRole:
         return connection->downloadSize;
     case MaxDownloadSizeRole:
@@ -167,6 +172,17 @@ CVLOFXConnectSheet::CVLOFXConnectSheet(CVLOFXConnectController *controller, QWid
     layout->addLayout(buttons);
     resize(460, 360);
 
+    // The password alert over the sheet; account names are shown as text.
+    controller->setAlertPresenter([this](const QString &title, const QString &text) {
+        QMessageBox alert(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
+        alert.setTextFormat(Qt::PlainText);
+        alert.setInformativeText(text);
+        // The informative label guesses its format on its own.
+        if (auto *informative = alert.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+            informative->setTextFormat(Qt::PlainText);
+        alert.setWindowModality(Qt::WindowModal);
+        alert.exec();
+    });
     connect(m_cancel, &QPushButton::clicked, controller, &CVLOFXConnectController::cancelConnection);
     connect(controller, &CVLOFXConnectController::sheetShouldClose, this, &QDialog::accept);
     connect(controller, &CVLOFXConnectController::connectionsChanged, this, &CVLOFXConnectSheet::updateSummary);

@@ -5,7 +5,11 @@
 #include "transport/QVTOFXConnect.h"
 
 #include <QDir>
+#include <QApplication>
+#include <QLabel>
 #include <QListView>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -86,6 +90,36 @@ TEST_F(OFXDownloadTest, SheetClosesByItselfWhenEveryDownloadCompleted)
     controller->getTransactionsForAccounts({setUpAccount(QStringLiteral("One"), bank.url(QStringLiteral("/")), QStringLiteral("1"))});
     ASSERT_TRUE(waitFor([&] { return !sheet.isVisible(); }));
     EXPECT_EQ(delegate.deliveries.size(), 1);
+}
+
+TEST_F(OFXDownloadTest, PasswordAlertShowsTheAccountNameAsText)
+{
+    TlsCannedServer bank([](const QByteArray &) { return TlsCannedServer::dropped(); });
+    QWidget window;
+    window.show();
+    auto controller = makeController();
+    CVLOFXConnectSheet sheet(controller.get(), &window);
+    sheet.beginSheet();
+    QString title;
+    QString informative;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(100, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->text();
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        informative = label ? label->text() : QString();
+        format = label ? label->textFormat() : Qt::AutoText;
+        box->accept();
+    });
+    controller->getTransactionsForAccounts({setUpAccount(QStringLiteral("<b>Joint</b> & Co"), bank.url(QStringLiteral("/")),
+                                                         QStringLiteral("1"), std::nullopt)});
+    EXPECT_EQ(title, QStringLiteral("Couldn't Get Password"));
+    EXPECT_TRUE(informative.contains(QStringLiteral("for <b>Joint</b> & Co.")));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(controller->connectionCount(), 0);
+    EXPECT_TRUE(sheet.isVisible());
 }
 
 } // namespace
