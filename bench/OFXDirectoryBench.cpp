@@ -15,9 +15,9 @@ QByteArray listOf(int count)
 {
     QByteArray text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<institutions>\n";
     for (int i = 0; i < count; ++i) {
-        text += "<prov><name>Institution " + QByteArray::number(i) + " Federal Credit Union</name><guid>" +
-                QByteArray::number(100000 + i) + "</guid><type>" + QByteArray::number(i % 4) +
-                "</type><url>https://www.example" + QByteArray::number(i) + ".test/</url></prov>\n";
+        text += "<prov><name>Institution " + QByteArray::number(i) + " Federal Credit Union</name><guid>"
+            + QByteArray::number(100000 + i) + "</guid><type>" + QByteArray::number(i % 4)
+            + "</type><url>https://www.example" + QByteArray::number(i) + ".test/</url></prov>\n";
     }
     return text + "</institutions>\n";
 }
@@ -36,14 +36,22 @@ void BM_DirectoryListOf20000(benchmark::State &state)
 {
     const QByteArray file = listOf(20000);
     for (auto _ : state) {
-        QVTOFXAvailableServers directory(QVTOFXDirectoryConfiguration{QUrl(QStringLiteral("https://dir.test/")), {}, {}});
+        // A fresh directory each time, made and dropped outside the figure:
+        // a window keeps one for its life.
+        state.PauseTiming();
+        auto directory = std::make_unique<QVTOFXAvailableServers>(
+            QVTOFXDirectoryConfiguration {QUrl(QStringLiteral("https://dir.test/")), {}, {}});
         CountingDelegate delegate;
-        directory.setDelegate(&delegate);
-        directory.setIncludeNonOFXFIs(state.range(0) != 0);
-        directory.readDownloadedData(file);
+        directory->setDelegate(&delegate);
+        directory->setIncludeNonOFXFIs(state.range(0) != 0);
+        state.ResumeTiming();
+        directory->readDownloadedData(file);
+        benchmark::DoNotOptimize(directory->financialInstitutions().size());
+        state.PauseTiming();
         if (delegate.delivered != (state.range(0) ? 20000 : 10000))
             state.SkipWithError("wrong number of records");
-        benchmark::DoNotOptimize(directory.financialInstitutions().size());
+        directory.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 20000);
 }

@@ -34,18 +34,19 @@ QByteArray statement()
                       "<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>"
                       "<DTSTART>20261101<DTEND>20261217\n";
     for (int i = 0; i < 20; ++i)
-        text += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>202612" + QByteArray::number(10 + i % 9) + "<TRNAMT>-" +
-                QByteArray::number(10 + i) + ".25<FITID>" + QByteArray::number(i) + "<NAME>Payee " +
-                QByteArray::number(i) + "<MEMO>Memo</STMTTRN>\n";
-    return text + "</BANKTRANLIST><LEDGERBAL><BALAMT>100.00<DTASOF>20261217</LEDGERBAL></STMTRS></STMTTRNRS>"
-                  "</BANKMSGSRSV1></OFX>\n";
+        text += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>202612" + QByteArray::number(10 + i % 9) + "<TRNAMT>-"
+            + QByteArray::number(10 + i) + ".25<FITID>" + QByteArray::number(i) + "<NAME>Payee " + QByteArray::number(i)
+            + "<MEMO>Memo</STMTTRN>\n";
+    return text
+        + "</BANKTRANLIST><LEDGERBAL><BALAMT>100.00<DTASOF>20261217</LEDGERBAL></STMTRS></STMTTRNRS>"
+          "</BANKMSGSRSV1></OFX>\n";
 }
 
 class CountingDelegate final : public CVLOFXConnectControllerDelegate
 {
 public:
-    void didFinishDownloadingTransactions(CVLOFXConnectController &, const QVariantList &transactions, const QVariantMap &,
-                                          QVTPrimaryAccount *) override
+    void didFinishDownloadingTransactions(CVLOFXConnectController &, const QVariantList &transactions,
+                                          const QVariantMap &, QVTPrimaryAccount *) override
     {
         delivered += transactions.size();
     }
@@ -57,7 +58,8 @@ void BM_TenAccountsAtThreeInFlight(benchmark::State &state)
     auto trust = TlsTestCertificates::shared().trust();
     auto keychain = std::make_shared<QVTFMemoryKeychainBackend>();
     auto previousKeychain = qvtfSetKeychainBackend(keychain);
-    const QByteArray answer = TlsCannedServer::response(200, "OK", statement(), {{"Content-Type", "application/x-ofx"}});
+    const QByteArray answer =
+        TlsCannedServer::response(200, "OK", statement(), {{"Content-Type", "application/x-ofx"}});
     TlsCannedServer bank([&](const QByteArray &) { return TlsCannedServer::reply(answer); });
 
     QTemporaryDir folder;
@@ -67,11 +69,12 @@ void BM_TenAccountsAtThreeInFlight(benchmark::State &state)
     mirvo::Error error;
     package->writeToURL(folder.filePath(QStringLiteral("Bench.mirvo")), &error);
     package->setupDefaultTransactionTypes(&error);
-    QVTCurrency *usd = QVTCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"),
-                                                      package->managedObjectContext(), nullptr);
+    QVTCurrency *usd = QVTCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"),
+                                                      QStringLiteral("$"), package->managedObjectContext(), nullptr);
     QList<QVTPrimaryAccount *> accounts;
     for (int i = 0; i < 10; ++i) {
-        auto *account = package->managedObjectContext()->insertNewObject<QVTPrimaryAccount>(QStringLiteral("PrimaryAccount"));
+        auto *account =
+            package->managedObjectContext()->insertNewObject<QVTPrimaryAccount>(QStringLiteral("PrimaryAccount"));
         account->setStringValue(QStringLiteral("name"), QStringLiteral("Account %1").arg(i));
         account->setStringValue(QStringLiteral("fullName"), QStringLiteral("Account %1").arg(i));
         account->setIntegerValue(QStringLiteral("type"), 0);

@@ -41,8 +41,9 @@ public:
         const QRect iconRect(area.right() - iconSize, area.top() + line + 4, iconSize, iconSize);
         const QString image = index.data(CVLOFXConnectionsModel::ButtonImageRole).toString();
         if (!image.isEmpty()) {
-            const QIcon icon = image == QLatin1String("warning_badge") ? style->standardIcon(QStyle::SP_MessageBoxWarning)
-                                                                        : style->standardIcon(QStyle::SP_BrowserStop);
+            const QIcon icon = image == QLatin1String("warning_badge")
+                ? style->standardIcon(QStyle::SP_MessageBoxWarning)
+                : style->standardIcon(QStyle::SP_BrowserStop);
             icon.paint(painter, iconRect);
         }
 

@@ -182,9 +182,9 @@ private:
 
 QJsonObject errorJson(const Error &error)
 {
-    return QJsonObject{{QStringLiteral("domain"), error.domain()},
-                       {QStringLiteral("code"), error.code()},
-                       {QStringLiteral("message"), error.localizedDescription()}};
+    return QJsonObject {{QStringLiteral("domain"), error.domain()},
+                        {QStringLiteral("code"), error.code()},
+                        {QStringLiteral("message"), error.localizedDescription()}};
 }
 
 std::optional<QString> optionalText(const QJsonObject &object, const char *key, Error *error)
@@ -205,7 +205,7 @@ public:
     void didFinishDownloadingTransactions(CVLOFXConnectController &, const QVariantList &transactions,
                                           const QVariantMap &balance, QVTPrimaryAccount *account) override
     {
-        delivered.append(QJsonObject{
+        delivered.append(QJsonObject {
             {QStringLiteral("account"), account ? account->name() : QString()},
             {QStringLiteral("transactions"), probeJsonFromValue(transactions)},
             {QStringLiteral("balanceInfo"), balance.isEmpty() ? QJsonValue() : probeJsonFromValue(balance)},
@@ -218,7 +218,8 @@ bool setUpAccount(QVTAccountsPackage &package, QVTCurrency *currency, const QJso
                   QVTPrimaryAccount **made, Error *error)
 {
     const QString name = given.value(QLatin1String("name")).toString(QStringLiteral("Account %1").arg(index + 1));
-    auto *account = package.managedObjectContext()->insertNewObject<QVTPrimaryAccount>(QStringLiteral("PrimaryAccount"));
+    auto *account =
+        package.managedObjectContext()->insertNewObject<QVTPrimaryAccount>(QStringLiteral("PrimaryAccount"));
     account->setStringValue(QStringLiteral("name"), name);
     account->setStringValue(QStringLiteral("fullName"), name);
     account->setIntegerValue(QStringLiteral("type"), given.value(QLatin1String("type")).toInteger(0));
@@ -261,9 +262,9 @@ bool setUpAccount(QVTAccountsPackage &package, QVTCurrency *currency, const QJso
     const QJsonValue required = given.value(QLatin1String("clientIDRequired"));
     if (!required.isUndefined() && !required.isNull()) {
         AccountImportAttributes *attributes = AccountImportAttributes::recordForAccountCreatingIfNeeded(account);
-        if (!attributes || !attributes->updateSettingsDictionary(
-                               {{QString::fromLatin1(AccountImportAttributes::kClientIDRequiredKey), required.toBool()}},
-                               error))
+        if (!attributes
+            || !attributes->updateSettingsDictionary(
+                {{QString::fromLatin1(AccountImportAttributes::kClientIDRequiredKey), required.toBool()}}, error))
             return false;
     }
     *made = account;
@@ -294,8 +295,8 @@ ProbeResult download(const QJsonObject &request)
 
     QTemporaryDir folder;
     ProbeDocument document;
-    if (!folder.isValid() || !document->writeToURL(folder.filePath(QStringLiteral("Download.mirvo")), &error) ||
-        !document->setupDefaultTransactionTypes(&error))
+    if (!folder.isValid() || !document->writeToURL(folder.filePath(QStringLiteral("Download.mirvo")), &error)
+        || !document->setupDefaultTransactionTypes(&error))
         return ProbeResult::fail(error);
     QVTCurrency *currency = QVTCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"),
                                                            QStringLiteral("$"), document.context(), nullptr);
@@ -332,7 +333,7 @@ ProbeResult download(const QJsonObject &request)
     }
     controller.setDelegate(&recorder);
     controller.setAlertPresenter([&alerts](const QString &title, const QString &text) {
-        alerts.append(QJsonObject{{QStringLiteral("title"), title}, {QStringLiteral("text"), text}});
+        alerts.append(QJsonObject {{QStringLiteral("title"), title}, {QStringLiteral("text"), text}});
     });
     controller.beginSheet();
     controller.getTransactionsForAccounts(accounts);
@@ -341,7 +342,7 @@ ProbeResult download(const QJsonObject &request)
     QJsonArray rows;
     for (qsizetype i = 0; i < controller.connectionCount(); ++i) {
         const CVLOFXConnectionState row = controller.connectionState(i);
-        rows.append(QJsonObject{
+        rows.append(QJsonObject {
             {QStringLiteral("bankName"), row.bankName},
             {QStringLiteral("downloadComplete"), row.downloadComplete},
             {QStringLiteral("hadError"), row.hadError},
@@ -352,10 +353,10 @@ ProbeResult download(const QJsonObject &request)
     controller.cancelConnection();
     QCoreApplication::processEvents();
     document.close();
-    return ProbeResult::ok(QJsonObject{{QStringLiteral("rows"), rows},
-                                       {QStringLiteral("alerts"), alerts},
-                                       {QStringLiteral("delivered"), recorder.delivered},
-                                       {QStringLiteral("sheetOpen"), sheetOpen}});
+    return ProbeResult::ok(QJsonObject {{QStringLiteral("rows"), rows},
+                                        {QStringLiteral("alerts"), alerts},
+                                        {QStringLiteral("delivered"), recorder.delivered},
+                                        {QStringLiteral("sheetOpen"), sheetOpen}});
 }
 
 class DirectoryRecorder final : public QVTOFXServerInfoDelegate
@@ -400,7 +401,7 @@ ProbeResult directory(const QJsonObject &request)
     const std::optional<QString> detailGuid = optionalText(request, "detail", &error);
     if (!error.isNull())
         return ProbeResult::fail(error);
-    QStringList lists{QStringLiteral("bank"), QStringLiteral("brokerage"), QStringLiteral("creditcard")};
+    QStringList lists {QStringLiteral("bank"), QStringLiteral("brokerage"), QStringLiteral("creditcard")};
     const QJsonValue listsJson = request.value(QLatin1String("lists"));
     if (!listsJson.isUndefined() && !listsJson.isNull()) {
         if (!listsJson.isArray())
@@ -408,7 +409,8 @@ ProbeResult directory(const QJsonObject &request)
         lists.clear();
         for (const QJsonValue &name : listsJson.toArray()) {
             const QString list = name.toString();
-            if (list != QLatin1String("bank") && list != QLatin1String("brokerage") && list != QLatin1String("creditcard"))
+            if (list != QLatin1String("bank") && list != QLatin1String("brokerage")
+                && list != QLatin1String("creditcard"))
                 return ProbeResult::fail(probeMalformed(QStringLiteral("Unknown list \"%1\"").arg(list)));
             lists.append(list);
         }
@@ -456,10 +458,10 @@ ProbeResult directory(const QJsonObject &request)
     QVariantList all;
     for (const QVariantMap &record : servers.financialInstitutions())
         all.append(record);
-    return ProbeResult::ok(QJsonObject{{QStringLiteral("delivered"), recorder.delivered},
-                                       {QStringLiteral("financialInstitutions"), probeJsonFromValue(all)},
-                                       {QStringLiteral("detail"), detail},
-                                       {QStringLiteral("errors"), recorder.errors}});
+    return ProbeResult::ok(QJsonObject {{QStringLiteral("delivered"), recorder.delivered},
+                                        {QStringLiteral("financialInstitutions"), probeJsonFromValue(all)},
+                                        {QStringLiteral("detail"), detail},
+                                        {QStringLiteral("errors"), recorder.errors}});
 }
 
 } // namespace OFXDownloadOpsDetail

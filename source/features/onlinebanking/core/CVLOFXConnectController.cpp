@@ -273,7 +273,8 @@ std::unique_ptr<QVTOFXRequest> CVLOFXConnectController::requestForAccount(QVTPri
         if (!error.isNull()) {
             qCWarning(qvtOFXLog) << "couldn't decode archive";
         } else {
-            const QVariant required = dictionary.value(QString::fromLatin1(AccountImportAttributes::kClientIDRequiredKey));
+            const QVariant required =
+                dictionary.value(QString::fromLatin1(AccountImportAttributes::kClientIDRequiredKey));
             info.insert(QVTOFXServerRequiresClientUID, required);
             if (mirvo::userDefaultsBoolValue(required))
                 info.insert(QVTOFXVersionNumber, QStringLiteral("103"));
@@ -373,8 +374,11 @@ void CVLOFXConnectController::rowDidFinish(Row &row, const std::optional<QVarian
         failure = message.isEmpty() ? tr("The server answered %1.").arg(status) : message;
     } else if (signOn.value(QStringLiteral("CODE")).toString().trimmed().isEmpty()) {
         failure = message.isEmpty() ? tr("The server's answer has no sign-on status.") : message;
-    } else if (signOn.value(QStringLiteral("SEVERITY")).toString().trimmed().compare(QLatin1String("ERROR"),
-                                                                                         Qt::CaseInsensitive) == 0) {
+    } else if (signOn.value(QStringLiteral("SEVERITY"))
+                   .toString()
+                   .trimmed()
+                   .compare(QLatin1String("ERROR"), Qt::CaseInsensitive)
+               == 0) {
         failure = message.isEmpty()
             ? tr("The server reported error %1.").arg(signOn.value(QStringLiteral("CODE")).toString().trimmed())
             : message;
@@ -394,8 +398,8 @@ void CVLOFXConnectController::rowDidFinish(Row &row, const std::optional<QVarian
     const quint64 generation = m_generation;
     if (m_delegate) {
         if (!transactions.isEmpty())
-            m_delegate->didFinishDownloadingTransactions(*this, transactions, parser->balanceInfo().value_or(QVariantMap()),
-                                                         account);
+            m_delegate->didFinishDownloadingTransactions(*this, transactions,
+                                                         parser->balanceInfo().value_or(QVariantMap()), account);
         else
             qCInfo(qvtOFXLog) << "We didn't get any transactions, not going to show import window.";
         // A delegate that cancelled or started anew has replaced the rows.

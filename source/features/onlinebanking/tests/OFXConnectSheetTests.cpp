@@ -37,7 +37,8 @@ TEST_F(OFXDownloadTest, SheetListsEveryDownloadWithItsStateAndCancelCloses)
         if (account == QLatin1String("1"))
             return TlsCannedServer::reply(ofxResponse(statementAnswer(lines)));
         if (account == QLatin1String("2"))
-            return TlsCannedServer::reply(ofxResponse(statementAnswer(lines, "15500", "ERROR", "Your password has expired.")));
+            return TlsCannedServer::reply(
+                ofxResponse(statementAnswer(lines, "15500", "ERROR", "Your password has expired.")));
         return TlsCannedServer::held(ofxResponse(statementAnswer(lines)));
     });
     QMainWindow window;
@@ -67,7 +68,8 @@ TEST_F(OFXDownloadTest, SheetListsEveryDownloadWithItsStateAndCancelCloses)
     EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Everyday Checking"));
     EXPECT_EQ(model->index(1, 0).data(CVLOFXConnectionsModel::ErrorMessageRole).toString(),
               QStringLiteral("Your password has expired."));
-    EXPECT_EQ(model->index(1, 0).data(CVLOFXConnectionsModel::ButtonImageRole).toString(), QStringLiteral("warning_badge"));
+    EXPECT_EQ(model->index(1, 0).data(CVLOFXConnectionsModel::ButtonImageRole).toString(),
+              QStringLiteral("warning_badge"));
     EXPECT_EQ(model->index(0, 0).data(CVLOFXConnectionsModel::StateTextRole).toString(), QStringLiteral("Done"));
     EXPECT_EQ(model->index(5, 0).data(CVLOFXConnectionsModel::StateTextRole).toString(), QStringLiteral("Waiting"));
     saveScreenshot(&sheet, QStringLiteral("ofx-connect"));
@@ -87,7 +89,8 @@ TEST_F(OFXDownloadTest, SheetClosesByItselfWhenEveryDownloadCompleted)
     auto controller = makeController();
     CVLOFXConnectSheet sheet(controller.get(), &window);
     sheet.beginSheet();
-    controller->getTransactionsForAccounts({setUpAccount(QStringLiteral("One"), bank.url(QStringLiteral("/")), QStringLiteral("1"))});
+    controller->getTransactionsForAccounts(
+        {setUpAccount(QStringLiteral("One"), bank.url(QStringLiteral("/")), QStringLiteral("1"))});
     ASSERT_TRUE(waitFor([&] { return !sheet.isVisible(); }));
     EXPECT_EQ(delegate.deliveries.size(), 1);
 }
@@ -113,8 +116,8 @@ TEST_F(OFXDownloadTest, PasswordAlertShowsTheAccountNameAsText)
         format = label ? label->textFormat() : Qt::AutoText;
         box->accept();
     });
-    controller->getTransactionsForAccounts({setUpAccount(QStringLiteral("<b>Joint</b> & Co"), bank.url(QStringLiteral("/")),
-                                                         QStringLiteral("1"), std::nullopt)});
+    controller->getTransactionsForAccounts({setUpAccount(
+        QStringLiteral("<b>Joint</b> & Co"), bank.url(QStringLiteral("/")), QStringLiteral("1"), std::nullopt)});
     EXPECT_EQ(title, QStringLiteral("Couldn't Get Password"));
     EXPECT_TRUE(informative.contains(QStringLiteral("for <b>Joint</b> & Co.")));
     EXPECT_EQ(format, Qt::PlainText);

@@ -200,13 +200,11 @@ private:
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(443) == b.port(443);
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(443) == b.port(443);
 }
 
 } // namespace OFXDirectoryDetail
-
-using namespace OFXDirectoryDetail;
 
 QVTOFXDirectoryConfiguration QVTOFXDirectoryConfiguration::fromUserDefaults()
 {
@@ -296,12 +294,13 @@ std::optional<QUrl> QVTOFXAvailableServers::listURL(const char *path, Error *err
     const QUrl &base = m_configuration.baseURL;
     if (base.isEmpty() || !base.isValid() || base.host().isEmpty()) {
         if (error)
-            *error = urlError(QVTFURLErrorBadURL, QStringLiteral("No institution directory address is set."), base);
+            *error = OFXDirectoryDetail::urlError(QVTFURLErrorBadURL,
+                                                  QStringLiteral("No institution directory address is set."), base);
         return std::nullopt;
     }
     if (base.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
         if (error)
-            *error = insecureAddressError(base);
+            *error = OFXDirectoryDetail::insecureAddressError(base);
         return std::nullopt;
     }
     QUrl url = base;
@@ -322,7 +321,8 @@ std::optional<QUrl> QVTOFXAvailableServers::detailURLForGuid(const QString &guid
         refused = refused || c.category() == QChar::Other_Control;
     if (refused) {
         if (error)
-            *error = urlError(QVTFURLErrorBadURL, QStringLiteral("The institution's identifier cannot name a directory file."));
+            *error = OFXDirectoryDetail::urlError(
+                QVTFURLErrorBadURL, QStringLiteral("The institution's identifier cannot name a directory file."));
         return std::nullopt;
     }
     const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(guid));
@@ -333,7 +333,7 @@ std::optional<QUrl> QVTOFXAvailableServers::detailURLForGuid(const QString &guid
 void QVTOFXAvailableServers::loadAndParseXMLFileAtURL(const QUrl &url, bool ignoreCache)
 {
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
-        reportFailure(insecureAddressError(url));
+        reportFailure(OFXDirectoryDetail::insecureAddressError(url));
         return;
     }
     if (!m_network) {
@@ -342,7 +342,7 @@ void QVTOFXAvailableServers::loadAndParseXMLFileAtURL(const QUrl &url, bool igno
         // transfer: a second challenge means it was refused.
         QObject::connect(m_network.get(), &QNetworkAccessManager::authenticationRequired, m_network.get(),
                          [this](QNetworkReply *reply, QAuthenticator *authenticator) {
-                             if (!sameOrigin(reply->url(), m_configuration.baseURL)) {
+                             if (!OFXDirectoryDetail::sameOrigin(reply->url(), m_configuration.baseURL)) {
                                  qCWarning(qvtOFXLog) << "directory credential withheld from another server";
                                  return;
                              }
@@ -367,10 +367,10 @@ void QVTOFXAvailableServers::loadAndParseXMLFileAtURL(const QUrl &url, bool igno
     const mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
     qint64 timeoutSeconds = defaults.integerForKey(QStringLiteral("OFXRequestTimeout"));
     if (defaults.objectForKey(QStringLiteral("OFXRequestTimeout")).isNull() || timeoutSeconds <= 0)
-        timeoutSeconds = kDefaultTimeoutSeconds;
+        timeoutSeconds = OFXDirectoryDetail::kDefaultTimeoutSeconds;
     qint64 maximumBytes = defaults.integerForKey(QStringLiteral("maxOFXResponseBytes"));
     if (maximumBytes <= 0)
-        maximumBytes = kDefaultMaximumBytes;
+        maximumBytes = OFXDirectoryDetail::kDefaultMaximumBytes;
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -405,8 +405,9 @@ void QVTOFXAvailableServers::loadAndParseXMLFileAtURL(const QUrl &url, bool igno
             reply->deleteLater();
             m_receivedData.clear();
             m_fetching = false;
-            reportFailure(urlError(kDataLengthExceedsMaximumCode,
-                                   QStringLiteral("The directory's answer is larger than %1 bytes.").arg(maximumBytes), url));
+            reportFailure(OFXDirectoryDetail::urlError(
+                OFXDirectoryDetail::kDataLengthExceedsMaximumCode,
+                QStringLiteral("The directory's answer is larger than %1 bytes.").arg(maximumBytes), url));
             return;
         }
         m_receivedData += piece;
@@ -426,17 +427,18 @@ void QVTOFXAvailableServers::finishTransfer(QNetworkReply *reply)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     Error failure;
     if (reply->error() == QNetworkReply::AuthenticationRequiredError) {
-        failure = urlError(QVTFURLErrorUserAuthenticationRequired,
-                           QStringLiteral("The institution directory refused its user name and password."), reply->url());
+        failure = OFXDirectoryDetail::urlError(
+            QVTFURLErrorUserAuthenticationRequired,
+            QStringLiteral("The institution directory refused its user name and password."), reply->url());
     } else if (reply->error() != QNetworkReply::NoError && status < 400) {
         failure = qvtfURLErrorForNetworkError(reply->error(), reply->url(), reply->errorString());
     } else if (status >= 400) {
         // An error page is no list: say so instead of reading no records.
-        failure = urlError(QVTFURLErrorBadServerResponse,
-                           QStringLiteral("The institution directory answered %1 %2.")
-                               .arg(status)
-                               .arg(qvtfLocalizedStringForStatusCode(status)),
-                           reply->url());
+        failure = OFXDirectoryDetail::urlError(QVTFURLErrorBadServerResponse,
+                                               QStringLiteral("The institution directory answered %1 %2.")
+                                                   .arg(status)
+                                                   .arg(qvtfLocalizedStringForStatusCode(status)),
+                                               reply->url());
     }
     if (!failure.isNull()) {
         m_receivedData.clear();
@@ -453,7 +455,7 @@ void QVTOFXAvailableServers::finishTransfer(QNetworkReply *reply)
 
 void QVTOFXAvailableServers::readDownloadedData(const QByteArray &data)
 {
-    const QByteArray escaped = escapingLoneAmpersands(data);
+    const QByteArray escaped = OFXDirectoryDetail::escapingLoneAmpersands(data);
     // A well-formed file reads as it is; the others are tidied first, their
     // unclosed and stray tags mended.
     if (readWellFormedFile(escaped))
@@ -475,7 +477,7 @@ void QVTOFXAvailableServers::reportFailure(const Error &error)
 
 bool QVTOFXAvailableServers::readListRecords(const QByteArray &xml, QList<QVariantMap> *records, Error *error)
 {
-    ListReader reader;
+    OFXDirectoryDetail::ListReader reader;
     mirvo::XMLParser parser(xml);
     parser.setDelegate(&reader);
     const bool parsed = parser.parse() && reader.failure.isNull();
@@ -490,7 +492,7 @@ bool QVTOFXAvailableServers::readListRecords(const QByteArray &xml, QList<QVaria
 
 bool QVTOFXAvailableServers::readDetailFields(const QByteArray &xml, QVariantMap *fields, Error *error)
 {
-    DetailReader reader;
+    OFXDirectoryDetail::DetailReader reader;
     mirvo::XMLParser parser(xml);
     parser.setDelegate(&reader);
     const bool parsed = parser.parse() && reader.failure.isNull();
@@ -505,7 +507,7 @@ bool QVTOFXAvailableServers::readDetailFields(const QByteArray &xml, QVariantMap
 
 bool QVTOFXAvailableServers::readWellFormedFile(const QByteArray &data)
 {
-    ListReader reader;
+    OFXDirectoryDetail::ListReader reader;
     reader.logsErrors = false;
     mirvo::XMLParser parser(data);
     parser.setDelegate(&reader);
@@ -528,7 +530,7 @@ void QVTOFXAvailableServers::deliverRecords(QList<QVariantMap> records)
 {
     QList<QVariantMap> added;
     for (QVariantMap &record : records) {
-        if (!m_includeNonOFXFIs && !offersOFX(record))
+        if (!m_includeNonOFXFIs && !OFXDirectoryDetail::offersOFX(record))
             continue;
         // Records of one file are not compared with each other.
         const QVariant guid = record.value(QStringLiteral("guid"));
@@ -543,18 +545,19 @@ void QVTOFXAvailableServers::deliverRecords(QList<QVariantMap> records)
     }
     const QString supportsOFX = QStringLiteral("supportsOFX");
     for (QVariantMap &record : added)
-        record.insert(supportsOFX, offersOFX(record));
+        record.insert(supportsOFX, OFXDirectoryDetail::offersOFX(record));
     m_financialInstitutions.append(added);
     // Records handed in through setFinancialInstitutions get the flag too.
     for (QVariantMap &record : m_financialInstitutions) {
         if (!record.contains(supportsOFX))
-            record.insert(supportsOFX, offersOFX(record));
+            record.insert(supportsOFX, OFXDirectoryDetail::offersOFX(record));
     }
     if (m_delegate && m_delegate->respondsToDidLoadFinancialInstitutions())
         m_delegate->didLoadFinancialInstitutions(*this, added);
     else
-        qCWarning(qvtOFXLog) << "delegate doesn't respond to selector OFXAvailableServers:didLoadFinancialInstitutions: "
-                                "can't notify it of any FIs we might have loaded";
+        qCWarning(qvtOFXLog)
+            << "delegate doesn't respond to selector OFXAvailableServers:didLoadFinancialInstitutions: "
+               "can't notify it of any FIs we might have loaded";
 }
 
 void QVTOFXAvailableServers::loadAndParseBankInfoXMLFileAtURL(const QUrl &url, QVTOFXServerInfoDelegate *delegate,

@@ -68,7 +68,8 @@ public:
     static constexpr auto kCreditCardListPath = "/mirvo/fis/creditcard.xml";
     static constexpr auto kDetailPathFormat = "/mirvo/fis/fi/%1.xml";
 
-    explicit QVTOFXAvailableServers(QVTOFXDirectoryConfiguration configuration = QVTOFXDirectoryConfiguration::fromUserDefaults());
+    explicit QVTOFXAvailableServers(
+        QVTOFXDirectoryConfiguration configuration = QVTOFXDirectoryConfiguration::fromUserDefaults());
     virtual ~QVTOFXAvailableServers();
     QVTOFXAvailableServers(const QVTOFXAvailableServers &) = delete;
     QVTOFXAvailableServers &operator=(const QVTOFXAvailableServers &) = delete;
@@ -100,7 +101,8 @@ public:
     void loadAndParseXMLFileAtURL(const QUrl &url, bool ignoreCache = false);
     // Has the detail object (made on first use) load the detail file at
     // the URL for the delegate.
-    void loadAndParseBankInfoXMLFileAtURL(const QUrl &url, QVTOFXServerInfoDelegate *delegate, bool ignoreCache = false);
+    void loadAndParseBankInfoXMLFileAtURL(const QUrl &url, QVTOFXServerInfoDelegate *delegate,
+                                          bool ignoreCache = false);
     QVTOFXServerInfo *serverInfo();
 
     // The address of a list file or of an institution's detail file. A
@@ -145,8 +147,8 @@ private:
     bool m_fetching = false;
     struct QueuedFile
     {
-        QUrl url;            // empty when the address could not be made
-        mirvo::Error error;  // why not
+        QUrl url; // empty when the address could not be made
+        mirvo::Error error; // why not
     };
     QList<QueuedFile> m_queue;
     std::unique_ptr<QNetworkAccessManager> m_network;
@@ -159,7 +161,8 @@ private:
 class QVTOFXServerInfo : public QVTOFXAvailableServers
 {
 public:
-    explicit QVTOFXServerInfo(QVTOFXDirectoryConfiguration configuration = QVTOFXDirectoryConfiguration::fromUserDefaults());
+    explicit QVTOFXServerInfo(
+        QVTOFXDirectoryConfiguration configuration = QVTOFXDirectoryConfiguration::fromUserDefaults());
 
     void setServerInfoDelegate(QVTOFXServerInfoDelegate *delegate);
     QVTOFXServerInfoDelegate *serverInfoDelegate() const { return m_serverInfoDelegate; }

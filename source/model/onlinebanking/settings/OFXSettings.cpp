@@ -14,7 +14,18 @@
 
 #include <QTimeZone>
 
-using namespace mirvo;
+using mirvo::AttributeType;
+using mirvo::ClassicArchiver;
+using mirvo::ClassicUnarchiver;
+using mirvo::EntityDescription;
+using mirvo::Error;
+using mirvo::FetchRequest;
+using mirvo::KeyedArchiver;
+using mirvo::KeyedUnarchiver;
+using mirvo::ManagedObject;
+using mirvo::ManagedObjectContext;
+using mirvo::ObjectModel;
+using mirvo::Predicate;
 
 namespace OFXSettingsDetail {
 

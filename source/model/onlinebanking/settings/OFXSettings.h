@@ -12,7 +12,7 @@
 namespace mirvo {
 class ManagedObjectContext;
 class ObjectModel;
-}
+} // namespace mirvo
 
 class QVTPrimaryAccount;
 
@@ -50,9 +50,15 @@ public:
     QString bankID() const { return stringValue(QStringLiteral("bankID")); }
     void setBankID(const QString &value) { setStringValue(QStringLiteral("bankID"), value); }
     QString financialInstitutionID() const { return stringValue(QStringLiteral("financialInstitutionID")); }
-    void setFinancialInstitutionID(const QString &value) { setStringValue(QStringLiteral("financialInstitutionID"), value); }
+    void setFinancialInstitutionID(const QString &value)
+    {
+        setStringValue(QStringLiteral("financialInstitutionID"), value);
+    }
     QString financialOrganization() const { return stringValue(QStringLiteral("financialOrganization")); }
-    void setFinancialOrganization(const QString &value) { setStringValue(QStringLiteral("financialOrganization"), value); }
+    void setFinancialOrganization(const QString &value)
+    {
+        setStringValue(QStringLiteral("financialOrganization"), value);
+    }
     QString username() const { return stringValue(QStringLiteral("username")); }
     void setUsername(const QString &value) { setStringValue(QStringLiteral("username"), value); }
     QString keychainKey() const { return stringValue(QStringLiteral("keychainKey")); }
@@ -66,7 +72,10 @@ public:
     void setAccountNumber(const QString &number);
 
     std::optional<qint64> statementRequestType() const { return integerValue(QStringLiteral("statementRequestType")); }
-    void setStatementRequestType(std::optional<qint64> type) { setIntegerValue(QStringLiteral("statementRequestType"), type); }
+    void setStatementRequestType(std::optional<qint64> type)
+    {
+        setIntegerValue(QStringLiteral("statementRequestType"), type);
+    }
     bool validSetup() const { return boolValue(QStringLiteral("validSetup")).value_or(false); }
     void setValidSetup(bool valid) { setBoolValue(QStringLiteral("validSetup"), valid); }
 

@@ -52,13 +52,13 @@ public:
     TlsCannedServer::Answer answer(const QByteArray &request)
     {
         if (TlsCannedServer::header(request, "Authorization") != acceptedAuthorization)
-            return TlsCannedServer::reply(TlsCannedServer::response(
-                401, "Unauthorized", "no", {{"WWW-Authenticate", "Basic realm=\"fis\""}}));
+            return TlsCannedServer::reply(
+                TlsCannedServer::response(401, "Unauthorized", "no", {{"WWW-Authenticate", "Basic realm=\"fis\""}}));
         const QByteArray path = TlsCannedServer::path(request);
         if (!files.contains(path))
             return TlsCannedServer::reply(TlsCannedServer::response(404, "Not Found", "<html>gone</html>"));
-        return TlsCannedServer::reply(TlsCannedServer::response(200, "OK", files.value(path),
-                                                                {{"Content-Type", "text/xml"}}));
+        return TlsCannedServer::reply(
+            TlsCannedServer::response(200, "OK", files.value(path), {{"Content-Type", "text/xml"}}));
     }
 
     QList<QByteArray> paths() const
@@ -131,11 +131,13 @@ protected:
 
 TEST_F(OFXDirectoryTest, ListsArriveInOrderWithOnlyDirectConnectInstitutionsOnce)
 {
-    server.files.insert("/mirvo/fis/bank.xml",
-                        list({prov("Zero Bank", "g0", "0"), prov("First Bank", "g1", "1"), prov("Second Bank", "g2", "2"),
-                              prov("Third Bank", "g3", "3"), prov("Text Type", "gx", "web")}));
+    server.files.insert(
+        "/mirvo/fis/bank.xml",
+        list({prov("Zero Bank", "g0", "0"), prov("First Bank", "g1", "1"), prov("Second Bank", "g2", "2"),
+              prov("Third Bank", "g3", "3"), prov("Text Type", "gx", "web")}));
     server.files.insert("/mirvo/fis/brokerage.xml", list({prov("Broker", "b1", " 2")}));
-    server.files.insert("/mirvo/fis/creditcard.xml", list({prov("First Bank Card", "g1", "1"), prov("Card Co", "c1", "1")}));
+    server.files.insert("/mirvo/fis/creditcard.xml",
+                        list({prov("First Bank Card", "g1", "1"), prov("Card Co", "c1", "1")}));
 
     QVTOFXAvailableServers directory(configuration());
     directory.setDelegate(&delegate);
@@ -143,12 +145,12 @@ TEST_F(OFXDirectoryTest, ListsArriveInOrderWithOnlyDirectConnectInstitutionsOnce
     ASSERT_TRUE(waitFor([&] { return delegate.delivered.size() == 3 || !delegate.errors.isEmpty(); }));
     ASSERT_TRUE(delegate.errors.isEmpty()) << delegate.errors.first().localizedDescription().toStdString();
 
-    EXPECT_EQ(names(delegate.delivered.at(0)), (QStringList{"First Bank", "Second Bank"}));
-    EXPECT_EQ(names(delegate.delivered.at(1)), QStringList{"Broker"});
-    EXPECT_EQ(names(delegate.delivered.at(2)), QStringList{"Card Co"}); // g1 came with the bank list
-    EXPECT_EQ(delegate.countsSeen, (QList<qint64>{1, 2, 3}));
+    EXPECT_EQ(names(delegate.delivered.at(0)), (QStringList {"First Bank", "Second Bank"}));
+    EXPECT_EQ(names(delegate.delivered.at(1)), QStringList {"Broker"});
+    EXPECT_EQ(names(delegate.delivered.at(2)), QStringList {"Card Co"}); // g1 came with the bank list
+    EXPECT_EQ(delegate.countsSeen, (QList<qint64> {1, 2, 3}));
     EXPECT_EQ(names(directory.financialInstitutions()),
-              (QStringList{"First Bank", "Second Bank", "Broker", "Card Co"}));
+              (QStringList {"First Bank", "Second Bank", "Broker", "Card Co"}));
     for (const QVariantMap &record : directory.financialInstitutions()) {
         EXPECT_EQ(record.value(QStringLiteral("supportsOFX")), QVariant(true));
         EXPECT_EQ(record.value(QStringLiteral("type")).metaType().id(), QMetaType::LongLong);
@@ -160,7 +162,8 @@ TEST_F(OFXDirectoryTest, ListsArriveInOrderWithOnlyDirectConnectInstitutionsOnce
     for (const QByteArray &request : server.server.requests())
         if (!TlsCannedServer::header(request, "Authorization").isEmpty())
             answered.append(TlsCannedServer::path(request));
-    EXPECT_EQ(answered, (QList<QByteArray>{"/mirvo/fis/bank.xml", "/mirvo/fis/brokerage.xml", "/mirvo/fis/creditcard.xml"}));
+    EXPECT_EQ(answered,
+              (QList<QByteArray> {"/mirvo/fis/bank.xml", "/mirvo/fis/brokerage.xml", "/mirvo/fis/creditcard.xml"}));
     EXPECT_FALSE(directory.fetchingDataFromURL());
 }
 
@@ -176,7 +179,7 @@ TEST_F(OFXDirectoryTest, AllInstitutionsWhenAskedWithTheirDirectConnectFlag)
     ASSERT_TRUE(waitFor([&] { return !delegate.delivered.isEmpty() || !delegate.errors.isEmpty(); }));
     ASSERT_EQ(delegate.delivered.size(), 1);
     const QList<QVariantMap> &records = delegate.delivered.first();
-    ASSERT_EQ(names(records), (QStringList{"Zero", "One", "Three", "Text"}));
+    ASSERT_EQ(names(records), (QStringList {"Zero", "One", "Three", "Text"}));
     const bool expected[] = {false, true, false, false};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(records.at(i).value(QStringLiteral("supportsOFX")).toBool(), expected[i]) << i;
@@ -226,9 +229,9 @@ TEST_F(OFXDirectoryTest, RefusedCredentialIsOfferedOnceAndStopsTheQueue)
     directory.getBankingFinancialInstitutions();
     ASSERT_TRUE(waitFor([&] { return delegate.delivered.size() == 3 || !delegate.errors.isEmpty(); }));
     EXPECT_TRUE(delegate.errors.isEmpty());
-    EXPECT_EQ(names(delegate.delivered.at(0)), QStringList{"Broker"});
-    EXPECT_EQ(names(delegate.delivered.at(1)), QStringList{"Card"});
-    EXPECT_EQ(names(delegate.delivered.at(2)), QStringList{"One"});
+    EXPECT_EQ(names(delegate.delivered.at(0)), QStringList {"Broker"});
+    EXPECT_EQ(names(delegate.delivered.at(1)), QStringList {"Card"});
+    EXPECT_EQ(names(delegate.delivered.at(2)), QStringList {"One"});
     EXPECT_EQ(TlsCannedServer::path(server.server.requests().at(before)), QByteArray("/mirvo/fis/brokerage.xml"));
 }
 
@@ -241,8 +244,8 @@ TEST_F(OFXDirectoryTest, CredentialIsNeverOfferedToAnotherServer)
         return TlsCannedServer::reply(TlsCannedServer::response(
             302, "Found", {}, {{"Location", elsewhere.server.url(QStringLiteral("/mirvo/fis/bank.xml")).toEncoded()}}));
     });
-    QVTOFXAvailableServers directory({redirecting.url(QStringLiteral("/")), QString::fromLatin1(kUser),
-                                      QString::fromLatin1(kPassword)});
+    QVTOFXAvailableServers directory(
+        {redirecting.url(QStringLiteral("/")), QString::fromLatin1(kUser), QString::fromLatin1(kPassword)});
     directory.setDelegate(&delegate);
     directory.getBankingFinancialInstitutions();
     ASSERT_TRUE(waitFor([&] { return !delegate.errors.isEmpty() || !delegate.delivered.isEmpty(); }));
@@ -253,12 +256,14 @@ TEST_F(OFXDirectoryTest, CredentialIsNeverOfferedToAnotherServer)
 
 TEST_F(OFXDirectoryTest, AddressesThatCannotBeUsedFailBeforeAnythingIsSent)
 {
-    struct Case {
+    struct Case
+    {
         QUrl base;
         int code;
     };
     const QUrl plain(QStringLiteral("http://127.0.0.1:%1/").arg(server.server.port()));
-    const Case cases[] = {{plain, -1022}, {QUrl(), QVTFURLErrorBadURL}, {QUrl(QStringLiteral("ftp://127.0.0.1/")), -1022}};
+    const Case cases[] = {
+        {plain, -1022}, {QUrl(), QVTFURLErrorBadURL}, {QUrl(QStringLiteral("ftp://127.0.0.1/")), -1022}};
     for (const Case &c : cases) {
         RecordingDelegate recorder;
         QVTOFXAvailableServers directory({c.base, QString::fromLatin1(kUser), QString::fromLatin1(kPassword)});
@@ -283,7 +288,7 @@ TEST_F(OFXDirectoryTest, ErrorPagesFailAndUnreadableFilesBringNothing)
     EXPECT_EQ(delegate.errors.first().code(), QVTFURLErrorBadServerResponse);
     EXPECT_TRUE(delegate.errors.first().localizedDescription().contains(QLatin1String("404")));
     ASSERT_EQ(delegate.delivered.size(), 1);
-    EXPECT_EQ(names(delegate.delivered.at(0)), QStringList{"Broker"});
+    EXPECT_EQ(names(delegate.delivered.at(0)), QStringList {"Broker"});
     EXPECT_EQ(directory.numberOfDownloadedFiles(), 2);
 }
 
@@ -311,9 +316,10 @@ TEST_F(OFXDirectoryTest, DetailFileIsOneFlatDictionaryLaterNamesWinning)
 
 TEST(OFXDirectoryAddresses, GuidsNameExactlyOneFileUnderTheDirectory)
 {
-    QVTOFXAvailableServers directory({QUrl(QStringLiteral("https://dir.test:8443/base/")), QStringLiteral("u"),
-                                      QStringLiteral("p")});
-    struct Case {
+    QVTOFXAvailableServers directory(
+        {QUrl(QStringLiteral("https://dir.test:8443/base/")), QStringLiteral("u"), QStringLiteral("p")});
+    struct Case
+    {
         const char *guid;
         const char *path; // null: refused
     };

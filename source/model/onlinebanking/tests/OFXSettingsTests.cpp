@@ -17,7 +17,8 @@ protected:
         Error error;
         EXPECT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
         auto again = makeDocumentPackage();
-        EXPECT_TRUE(again->readFromURL(documentPath(), std::nullopt, &error)) << error.localizedDescription().toStdString();
+        EXPECT_TRUE(again->readFromURL(documentPath(), std::nullopt, &error))
+            << error.localizedDescription().toStdString();
         return again;
     }
 };
@@ -69,7 +70,8 @@ TEST_F(OFXSettingsTest, ArchivedValuesReadInEveryFormAndUnreadableOnesReadAsNoth
     EXPECT_FALSE(settings->validSetup());
 
     // A keyed archive of a URL, as other writers keep the address.
-    settings->setServerURLData(mirvo::KeyedArchiver::archivedDataWithRootObject(QUrl(QStringLiteral("https://bank.test/ofx"))));
+    settings->setServerURLData(
+        mirvo::KeyedArchiver::archivedDataWithRootObject(QUrl(QStringLiteral("https://bank.test/ofx"))));
     EXPECT_EQ(settings->serverURL(), QUrl(QStringLiteral("https://bank.test/ofx")));
     settings->setServerURL(QUrl());
     EXPECT_TRUE(settings->serverURLData().isEmpty());
@@ -96,15 +98,16 @@ TEST_F(OFXSettingsTest, AccountWithoutUniqueIdLeavesTheRecordUnbound)
 
 TEST(OFXSetupAccountTypes, RequestAndAccountTypeByAccountType)
 {
-    struct Case {
+    struct Case
+    {
         int accountType;
         int requestType;
         const char *typeText;
     };
     const Case cases[] = {
-        {0, 1, "CHECKING"}, {1, 1, "SAVINGS"},    {2, 2, nullptr},         {3, 1, nullptr},
-        {4, 3, nullptr},    {5, 1, nullptr},      {7, 1, nullptr},         {9, 1, nullptr},
-        {11, 1, "MONEYMRKT"}, {12, 1, "CREDITLINE"}, {13, 3, nullptr},     {42, 1, nullptr},
+        {0, 1, "CHECKING"},   {1, 1, "SAVINGS"},     {2, 2, nullptr},  {3, 1, nullptr},
+        {4, 3, nullptr},      {5, 1, nullptr},       {7, 1, nullptr},  {9, 1, nullptr},
+        {11, 1, "MONEYMRKT"}, {12, 1, "CREDITLINE"}, {13, 3, nullptr}, {42, 1, nullptr},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(CVLOFXSetupAccountTypes::statementRequestTypeForAccountType(c.accountType), c.requestType)

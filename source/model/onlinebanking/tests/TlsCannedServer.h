@@ -82,22 +82,24 @@ private:
         extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
                          "extendedKeyUsage=serverAuth\n");
         extensions.close();
-        const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+        const QStringList ec {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                              QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
         const bool made =
-            run(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
-                QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
-                            QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("3"),
-                            QStringLiteral("-subj"), QStringLiteral("/CN=Mirvo Test Authority"),
-                            QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                            QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}) &&
-            run(QStringList{QStringLiteral("req")} + ec +
-                QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
-                            QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")}) &&
-            run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
-                 QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                 QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
-                 QStringLiteral("-days"), QStringLiteral("3"), QStringLiteral("-extfile"), QStringLiteral("server.ext")});
+            run(QStringList {QStringLiteral("req"), QStringLiteral("-x509")} + ec
+                + QStringList {QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                               QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("3"),
+                               QStringLiteral("-subj"), QStringLiteral("/CN=Mirvo Test Authority"),
+                               QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                               QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")})
+            && run(QStringList {QStringLiteral("req")} + ec
+                   + QStringList {QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
+                                  QStringLiteral("server.csr"), QStringLiteral("-subj"),
+                                  QStringLiteral("/CN=127.0.0.1")})
+            && run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
+                    QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                    QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
+                    QStringLiteral("-days"), QStringLiteral("3"), QStringLiteral("-extfile"),
+                    QStringLiteral("server.ext")});
         if (!made)
             return;
         auto read = [&](const char *name) {
@@ -130,9 +132,9 @@ public:
     };
     using Responder = std::function<Answer(const QByteArray &request)>;
 
-    static Answer reply(const QByteArray &bytes) { return Answer{{bytes}}; }
-    static Answer held(const QByteArray &bytes) { return Answer{{bytes}, 0, true}; }
-    static Answer dropped() { return Answer{}; }
+    static Answer reply(const QByteArray &bytes) { return Answer {{bytes}}; }
+    static Answer held(const QByteArray &bytes) { return Answer {{bytes}, 0, true}; }
+    static Answer dropped() { return Answer {}; }
 
     // A whole HTTP/1.1 response; no Content-Length when `withLength` is false.
     static QByteArray response(int status, const QByteArray &reason, const QByteArray &body = {},

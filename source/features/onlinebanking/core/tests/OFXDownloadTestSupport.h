@@ -65,11 +65,11 @@ inline QByteArray statementAnswer(const QList<StatementLine> &lines, const char 
             "<BANKTRANLIST>\n<DTSTART>20261101\n<DTEND>20261217\n";
     int id = 1;
     for (const StatementLine &line : lines) {
-        text += QByteArray("<STMTTRN>\n<TRNTYPE>") + line.type + "\n<DTPOSTED>" + line.posted + "\n<TRNAMT>" +
-                line.amount + "\n<FITID>" + QByteArray::number(id++) + "\n<NAME>" + line.name + "\n</STMTTRN>\n";
+        text += QByteArray("<STMTTRN>\n<TRNTYPE>") + line.type + "\n<DTPOSTED>" + line.posted + "\n<TRNAMT>"
+            + line.amount + "\n<FITID>" + QByteArray::number(id++) + "\n<NAME>" + line.name + "\n</STMTTRN>\n";
     }
-    text += QByteArray("</BANKTRANLIST>\n<LEDGERBAL>\n<BALAMT>") + balance +
-            "\n<DTASOF>20261217\n</LEDGERBAL>\n</STMTRS>\n</STMTTRNRS>\n</BANKMSGSRSV1>\n</OFX>\n";
+    text += QByteArray("</BANKTRANLIST>\n<LEDGERBAL>\n<BALAMT>") + balance
+        + "\n<DTASOF>20261217\n</LEDGERBAL>\n</STMTRS>\n</STMTTRNRS>\n</BANKMSGSRSV1>\n</OFX>\n";
     return text;
 }
 
@@ -101,7 +101,8 @@ public:
     {
         deliveries.append({account ? account->name() : QString(), transactions, balance});
     }
-    void didFinishDownloadingOFXInfo(CVLOFXConnectController &, const QVariantMap &, QVTPrimaryAccount *account) override
+    void didFinishDownloadingOFXInfo(CVLOFXConnectController &, const QVariantMap &,
+                                     QVTPrimaryAccount *account) override
     {
         infos.append(account ? account->name() : QString());
     }
@@ -162,7 +163,9 @@ protected:
         controller->setLocalTimeZone(QTimeZone::utc());
         controller->setAdditionalCaCertificates({mirvo::testing::TlsTestCertificates::shared().authority()});
         controller->setDelegate(&delegate);
-        controller->setAlertPresenter([this](const QString &title, const QString &text) { alerts.append({title, text}); });
+        controller->setAlertPresenter([this](const QString &title, const QString &text) {
+            alerts.append({title, text});
+        });
         return controller;
     }
 

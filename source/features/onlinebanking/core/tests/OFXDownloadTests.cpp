@@ -13,15 +13,16 @@ using mirvo::testing::TlsCannedServer;
 
 namespace {
 
-const QList<StatementLine> kTwoLines = {{"DEBIT", "20261201", "-42.10", "Grocer"}, {"CREDIT", "20261205", "1000.00", "Payroll"}};
+const QList<StatementLine> kTwoLines = {{"DEBIT", "20261201", "-42.10", "Grocer"},
+                                        {"CREDIT", "20261205", "1000.00", "Payroll"}};
 
 TEST_F(OFXDownloadTest, RequestCarriesTheAccountsSetUpAndItsKeychainPassword)
 {
     TlsCannedServer bank([](const QByteArray &) { return TlsCannedServer::dropped(); });
     QVTPrimaryAccount *checking = setUpAccount(QStringLiteral("Checking"), bank.url(QStringLiteral("/ofx")),
                                                QStringLiteral("00123"), QStringLiteral("p<&>x"));
-    QVTPrimaryAccount *card = setUpAccount(QStringLiteral("Card"), bank.url(QStringLiteral("/ofx")), QStringLiteral("4111"),
-                                           QStringLiteral("pw"), 2);
+    QVTPrimaryAccount *card = setUpAccount(QStringLiteral("Card"), bank.url(QStringLiteral("/ofx")),
+                                           QStringLiteral("4111"), QStringLiteral("pw"), 2);
     QVTPrimaryAccount *retirement = setUpAccount(QStringLiteral("401K"), bank.url(QStringLiteral("/ofx")),
                                                  QStringLiteral("77"), QStringLiteral("pw"), 13);
     card->setLastImportDate(QDateTime(QDate(2026, 11, 30), QTime(8, 0), QTimeZone::utc()));
@@ -44,19 +45,19 @@ TEST_F(OFXDownloadTest, RequestCarriesTheAccountsSetUpAndItsKeychainPassword)
     EXPECT_EQ(info.value(QVTOFXStartDate).toDateTime(), QDateTime(QDate(1989, 12, 27), QTime(0, 0), QTimeZone::utc()));
     EXPECT_EQ(info.value(QVTOFXEndDate).toDateTime(), QDateTime(QDate(2026, 12, 17), QTime(12, 0), QTimeZone::utc()));
     EXPECT_FALSE(info.contains(QVTOFXServerRequiresClientUID)); // no import settings at all
-    EXPECT_EQ(checkingRequest->requestTypesToInclude(), QList<int>{1});
+    EXPECT_EQ(checkingRequest->requestTypesToInclude(), QList<int> {1});
     // The password goes escaped into the body.
     EXPECT_TRUE(checkingRequest->requestData().contains("<USERPASS>p&lt;&amp;&gt;x"));
 
     const auto cardRequest = controller->requestForAccount(card);
-    EXPECT_EQ(cardRequest->requestTypesToInclude(), QList<int>{2});
+    EXPECT_EQ(cardRequest->requestTypesToInclude(), QList<int> {2});
     EXPECT_FALSE(cardRequest->info().contains(QVTOFXAccountType));
     EXPECT_EQ(cardRequest->info().value(QVTOFXStartDate).toDateTime(), card->lastImportDate());
     EXPECT_EQ(cardRequest->info().value(QVTOFXVersionNumber).toString(), QStringLiteral("103"));
     EXPECT_TRUE(cardRequest->requestData().contains("<CLIENTUID>client-uid-1"));
 
     const auto retirementRequest = controller->requestForAccount(retirement);
-    EXPECT_EQ(retirementRequest->requestTypesToInclude(), QList<int>{3});
+    EXPECT_EQ(retirementRequest->requestTypesToInclude(), QList<int> {3});
     EXPECT_TRUE(retirementRequest->info().contains(QVTOFXServerRequiresClientUID));
     EXPECT_FALSE(retirementRequest->info().value(QVTOFXServerRequiresClientUID).toBool());
     EXPECT_FALSE(retirementRequest->info().contains(QVTOFXVersionNumber));
@@ -67,18 +68,20 @@ TEST_F(OFXDownloadTest, RequestCarriesTheAccountsSetUpAndItsKeychainPassword)
 
 TEST_F(OFXDownloadTest, AtMostTheAllowedRequestsAreInFlightAndEachEndStartsTheNextInOrder)
 {
-    struct Case {
+    struct Case
+    {
         int limit;
         int accounts;
     };
-    for (const Case c : {Case{3, 5}, Case{1, 3}}) {
+    for (const Case c : {Case {3, 5}, Case {1, 3}}) {
         SCOPED_TRACE(c.limit);
-        TlsCannedServer bank([](const QByteArray &) { return TlsCannedServer::held(ofxResponse(statementAnswer(kTwoLines))); });
+        TlsCannedServer bank(
+            [](const QByteArray &) { return TlsCannedServer::held(ofxResponse(statementAnswer(kTwoLines))); });
         defaults->setInteger(c.limit, QStringLiteral("maxNumberOFXConnections"));
         QList<QVTPrimaryAccount *> accounts;
         for (int i = 0; i < c.accounts; ++i)
-            accounts.append(setUpAccount(QStringLiteral("Account %1 of %2").arg(i).arg(c.limit), bank.url(QStringLiteral("/ofx")),
-                                         QString::number(100 + i)));
+            accounts.append(setUpAccount(QStringLiteral("Account %1 of %2").arg(i).arg(c.limit),
+                                         bank.url(QStringLiteral("/ofx")), QString::number(100 + i)));
         auto controller = makeController();
         ASSERT_EQ(controller->numberOfAllowedConnections(), c.limit);
         controller->beginSheet();
@@ -121,13 +124,14 @@ TEST_F(OFXDownloadTest, AtMostTheAllowedRequestsAreInFlightAndEachEndStartsTheNe
 
 TEST(OFXDownloadLimits, AllowedConnectionsComeFromTheDefaultsWithinOneToFifty)
 {
-    struct Case {
+    struct Case
+    {
         QVariant value;
         qint64 allowed;
     };
-    const Case cases[] = {{QVariant(), 3},      {QVariant(0), 3},    {QVariant(-1), 3}, {QVariant(51), 3},
-                          {QVariant("abc"), 3}, {QVariant(1), 1},    {QVariant(50), 50}, {QVariant("7"), 7},
-                          {QVariant(2.0), 2}};
+    const Case cases[] = {{QVariant(), 3},    {QVariant(0), 3},     {QVariant(-1), 3},
+                          {QVariant(51), 3},  {QVariant("abc"), 3}, {QVariant(1), 1},
+                          {QVariant(50), 50}, {QVariant("7"), 7},   {QVariant(2.0), 2}};
     for (const Case &c : cases)
         EXPECT_EQ(CVLOFXConnectController::allowedConnectionsFromDefaultsValue(c.value), c.allowed)
             << c.value.toString().toStdString();
@@ -145,8 +149,9 @@ TEST_F(OFXDownloadTest, NextRequestWaitsForTheDelayAfterEachAnswer)
     defaults->setInteger(1, QStringLiteral("maxNumberOFXConnections"));
     defaults->setDouble(0.3, QStringLiteral("delayBetweenOFXConnections"));
     auto controller = makeController();
-    controller->getTransactionsForAccounts({setUpAccount(QStringLiteral("A"), bank.url(QStringLiteral("/")), QStringLiteral("1")),
-                                            setUpAccount(QStringLiteral("B"), bank.url(QStringLiteral("/")), QStringLiteral("2"))});
+    controller->getTransactionsForAccounts(
+        {setUpAccount(QStringLiteral("A"), bank.url(QStringLiteral("/")), QStringLiteral("1")),
+         setUpAccount(QStringLiteral("B"), bank.url(QStringLiteral("/")), QStringLiteral("2"))});
     ASSERT_TRUE(waitFor([&] { return delegate.deliveries.size() == 1; }));
     const qint64 firstAnswered = clock.elapsed();
     ASSERT_TRUE(waitFor([&] { return arrivals.size() == 2; }));
@@ -157,14 +162,15 @@ TEST_F(OFXDownloadTest, NextRequestWaitsForTheDelayAfterEachAnswer)
 
 TEST_F(OFXDownloadTest, AccountsThatCannotBeAskedAreLeftOutTheOthersGoOn)
 {
-    TlsCannedServer bank([](const QByteArray &) { return TlsCannedServer::reply(ofxResponse(statementAnswer(kTwoLines))); });
+    TlsCannedServer bank(
+        [](const QByteArray &) { return TlsCannedServer::reply(ofxResponse(statementAnswer(kTwoLines))); });
     QVTPrimaryAccount *noServer = setUpAccount(QStringLiteral("No Server"), QUrl(), QStringLiteral("1"));
-    QVTPrimaryAccount *noKey = setUpAccount(QStringLiteral("No Key"), bank.url(QStringLiteral("/")), QStringLiteral("2"),
-                                            std::nullopt);
-    QVTPrimaryAccount *emptyPassword = setUpAccount(QStringLiteral("Empty"), bank.url(QStringLiteral("/")),
-                                                    QStringLiteral("3"), QString());
-    QVTPrimaryAccount *missingItem = setUpAccount(QStringLiteral("Missing Item"), bank.url(QStringLiteral("/")),
-                                                  QStringLiteral("4"), std::nullopt);
+    QVTPrimaryAccount *noKey =
+        setUpAccount(QStringLiteral("No Key"), bank.url(QStringLiteral("/")), QStringLiteral("2"), std::nullopt);
+    QVTPrimaryAccount *emptyPassword =
+        setUpAccount(QStringLiteral("Empty"), bank.url(QStringLiteral("/")), QStringLiteral("3"), QString());
+    QVTPrimaryAccount *missingItem =
+        setUpAccount(QStringLiteral("Missing Item"), bank.url(QStringLiteral("/")), QStringLiteral("4"), std::nullopt);
     OFXSettings::recordForAccount(missingItem)->setKeychainKey(QStringLiteral("no such item"));
     QVTPrimaryAccount *good = setUpAccount(QStringLiteral("Good"), bank.url(QStringLiteral("/")), QStringLiteral("5"));
 
@@ -178,9 +184,10 @@ TEST_F(OFXDownloadTest, AccountsThatCannotBeAskedAreLeftOutTheOthersGoOn)
     const char *refused[] = {"No Key", "Empty", "Missing Item"};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(alerts.at(i).title, QStringLiteral("Couldn't Get Password"));
-        EXPECT_EQ(alerts.at(i).text, QStringLiteral("Mirvo couldn't retrieve the password from the Keychain for %1. "
-                                                    "Please try setting up online access for this account again.")
-                                         .arg(QLatin1String(refused[i])));
+        EXPECT_EQ(alerts.at(i).text,
+                  QStringLiteral("Mirvo couldn't retrieve the password from the Keychain for %1. "
+                                 "Please try setting up online access for this account again.")
+                      .arg(QLatin1String(refused[i])));
     }
     ASSERT_TRUE(waitFor([&] { return !controller->isBusy(); }));
     ASSERT_EQ(delegate.deliveries.size(), 1);
@@ -200,12 +207,14 @@ TEST_F(OFXDownloadTest, StatementReachesTheDelegateMappedWithItsBalance)
 {
     TlsCannedServer bank([](const QByteArray &request) {
         const QString account = requestedAccount(request);
-        return TlsCannedServer::reply(ofxResponse(account == QLatin1String("2") ? statementAnswer({}) : statementAnswer(kTwoLines)));
+        return TlsCannedServer::reply(
+            ofxResponse(account == QLatin1String("2") ? statementAnswer({}) : statementAnswer(kTwoLines)));
     });
     auto controller = makeController();
     controller->beginSheet();
-    controller->getTransactionsForAccounts({setUpAccount(QStringLiteral("Full"), bank.url(QStringLiteral("/")), QStringLiteral("1")),
-                                            setUpAccount(QStringLiteral("Quiet"), bank.url(QStringLiteral("/")), QStringLiteral("2"))});
+    controller->getTransactionsForAccounts(
+        {setUpAccount(QStringLiteral("Full"), bank.url(QStringLiteral("/")), QStringLiteral("1")),
+         setUpAccount(QStringLiteral("Quiet"), bank.url(QStringLiteral("/")), QStringLiteral("2"))});
     ASSERT_TRUE(waitFor([&] { return !controller->isBusy(); }));
     ASSERT_EQ(delegate.deliveries.size(), 1);
     const auto &delivery = delegate.deliveries.first();
@@ -217,7 +226,7 @@ TEST_F(OFXDownloadTest, StatementReachesTheDelegateMappedWithItsBalance)
     EXPECT_EQ(delivery.balance.value(QStringLiteral("balance")).value<mirvo::Decimal>(), D("100.00"));
     QStringList infos = delegate.infos;
     infos.sort();
-    EXPECT_EQ(infos, (QStringList{"Full", "Quiet"}));
+    EXPECT_EQ(infos, (QStringList {"Full", "Quiet"}));
     EXPECT_FALSE(controller->isSheetOpen());
     for (qsizetype i = 0; i < controller->connectionCount(); ++i) {
         EXPECT_TRUE(controller->connectionAt(i)->downloadComplete());
@@ -227,7 +236,8 @@ TEST_F(OFXDownloadTest, StatementReachesTheDelegateMappedWithItsBalance)
 
 TEST_F(OFXDownloadTest, AnswersThatAreNoStatementFailTheirRowAndReachNobody)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QByteArray answer;
         const char *message; // part of the row's error
@@ -235,7 +245,8 @@ TEST_F(OFXDownloadTest, AnswersThatAreNoStatementFailTheirRowAndReachNobody)
     const Case cases[] = {
         {"server error", ofxResponse(statementAnswer(kTwoLines, "2000", "ERROR", "Try again &amp; later"), 500),
          "Try again & later"},
-        {"error severity", ofxResponse(statementAnswer(kTwoLines, "15500", "ERROR", "Signon invalid")), "Signon invalid"},
+        {"error severity", ofxResponse(statementAnswer(kTwoLines, "15500", "ERROR", "Signon invalid")),
+         "Signon invalid"},
         {"error without message", ofxResponse(statementAnswer(kTwoLines, "15500", "ERROR")), "15500"},
         {"no sign-on code", ofxResponse(statementAnswer(kTwoLines, nullptr)), "sign-on"},
         {"status only", TlsCannedServer::response(503, "Service Unavailable", "try later"), "503"},
@@ -250,8 +261,8 @@ TEST_F(OFXDownloadTest, AnswersThatAreNoStatementFailTheirRowAndReachNobody)
         delegate.infos.clear();
         auto controller = makeController();
         controller->beginSheet();
-        controller->getTransactionsForAccounts({setUpAccount(QString::fromLatin1(c.name), bank.url(QStringLiteral("/")),
-                                                             QStringLiteral("1"))});
+        controller->getTransactionsForAccounts(
+            {setUpAccount(QString::fromLatin1(c.name), bank.url(QStringLiteral("/")), QStringLiteral("1"))});
         ASSERT_TRUE(waitFor([&] { return !controller->isBusy(); }));
         ASSERT_EQ(controller->connectionCount(), 1);
         const CVLOFXConnectionState row = controller->connectionState(0);
@@ -268,14 +279,16 @@ TEST_F(OFXDownloadTest, AnswersThatAreNoStatementFailTheirRowAndReachNobody)
 TEST_F(OFXDownloadTest, TransferFailureKeepsTheSheetOpenAndStartsTheNextAccount)
 {
     TlsCannedServer bank([](const QByteArray &request) {
-        return requestedAccount(request) == QLatin1String("1") ? TlsCannedServer::dropped()
-                                                               : TlsCannedServer::reply(ofxResponse(statementAnswer(kTwoLines)));
+        return requestedAccount(request) == QLatin1String("1")
+            ? TlsCannedServer::dropped()
+            : TlsCannedServer::reply(ofxResponse(statementAnswer(kTwoLines)));
     });
     defaults->setInteger(1, QStringLiteral("maxNumberOFXConnections"));
     auto controller = makeController();
     controller->beginSheet();
-    controller->getTransactionsForAccounts({setUpAccount(QStringLiteral("Broken"), bank.url(QStringLiteral("/")), QStringLiteral("1")),
-                                            setUpAccount(QStringLiteral("Fine"), bank.url(QStringLiteral("/")), QStringLiteral("2"))});
+    controller->getTransactionsForAccounts(
+        {setUpAccount(QStringLiteral("Broken"), bank.url(QStringLiteral("/")), QStringLiteral("1")),
+         setUpAccount(QStringLiteral("Fine"), bank.url(QStringLiteral("/")), QStringLiteral("2"))});
     ASSERT_TRUE(waitFor([&] { return !controller->isBusy(); }));
     EXPECT_TRUE(controller->connectionAt(0)->hadError());
     EXPECT_FALSE(controller->connectionAt(0)->errorMessage().isEmpty());
@@ -287,13 +300,15 @@ TEST_F(OFXDownloadTest, TransferFailureKeepsTheSheetOpenAndStartsTheNextAccount)
 
 TEST_F(OFXDownloadTest, CancelDropsEveryRowAndAPacedStartAfterItFindsNothing)
 {
-    TlsCannedServer bank([](const QByteArray &) { return TlsCannedServer::held(ofxResponse(statementAnswer(kTwoLines))); });
+    TlsCannedServer bank(
+        [](const QByteArray &) { return TlsCannedServer::held(ofxResponse(statementAnswer(kTwoLines))); });
     defaults->setInteger(1, QStringLiteral("maxNumberOFXConnections"));
     defaults->setDouble(0.05, QStringLiteral("delayBetweenOFXConnections"));
     auto controller = makeController();
     controller->beginSheet();
-    controller->getTransactionsForAccounts({setUpAccount(QStringLiteral("A"), bank.url(QStringLiteral("/")), QStringLiteral("1")),
-                                            setUpAccount(QStringLiteral("B"), bank.url(QStringLiteral("/")), QStringLiteral("2"))});
+    controller->getTransactionsForAccounts(
+        {setUpAccount(QStringLiteral("A"), bank.url(QStringLiteral("/")), QStringLiteral("1")),
+         setUpAccount(QStringLiteral("B"), bank.url(QStringLiteral("/")), QStringLiteral("2"))});
     ASSERT_TRUE(waitFor([&] { return bank.heldCount() == 1; }));
     controller->cancelConnection();
     EXPECT_EQ(controller->connectionCount(), 0);
@@ -321,18 +336,20 @@ TEST_F(OFXDownloadTest, PasswordComesFromTheRealSecretServiceWhereAnotherProgram
     mirvo::testing::SecretServiceSession &session = *running;
     qvtfSetKeychainBackend(std::make_shared<QVTFSecretServiceKeychainBackend>());
 
-    TlsCannedServer bank([](const QByteArray &) { return TlsCannedServer::reply(ofxResponse(statementAnswer(kTwoLines))); });
-    QVTPrimaryAccount *checking = setUpAccount(QStringLiteral("Checking"), bank.url(QStringLiteral("/")),
-                                               QStringLiteral("42"), std::nullopt);
+    TlsCannedServer bank(
+        [](const QByteArray &) { return TlsCannedServer::reply(ofxResponse(statementAnswer(kTwoLines))); });
+    QVTPrimaryAccount *checking =
+        setUpAccount(QStringLiteral("Checking"), bank.url(QStringLiteral("/")), QStringLiteral("42"), std::nullopt);
     const QString key = QStringLiteral("2026-12-17 09:30:00 +0000");
     OFXSettings::recordForAccount(checking)->setKeychainKey(key);
     // secret-tool, the Secret Service's own client, stores the item.
     int exitCode = -1;
-    session.secretTool({QStringLiteral("store"), QStringLiteral("--label=Mirvo OFX Password"), QStringLiteral("xdg:schema"),
-                        QString::fromLatin1(QVTFSecretServiceKeychainBackend::kGenericPasswordSchema),
-                        QStringLiteral("item"), QString::fromLatin1(kQVTOnlineBankingKeychainItem), QStringLiteral("kind"),
-                        QString::fromLatin1(kQVTOnlineBankingKeychainItemKind), QStringLiteral("account"), key},
-                       "From the keyring", &exitCode);
+    session.secretTool(
+        {QStringLiteral("store"), QStringLiteral("--label=Mirvo OFX Password"), QStringLiteral("xdg:schema"),
+         QString::fromLatin1(QVTFSecretServiceKeychainBackend::kGenericPasswordSchema), QStringLiteral("item"),
+         QString::fromLatin1(kQVTOnlineBankingKeychainItem), QStringLiteral("kind"),
+         QString::fromLatin1(kQVTOnlineBankingKeychainItemKind), QStringLiteral("account"), key},
+        "From the keyring", &exitCode);
     ASSERT_EQ(exitCode, 0);
 
     auto controller = makeController();
@@ -355,9 +372,9 @@ void recordLogLine(QtMsgType, const QMessageLogContext &, const QString &message
 TEST_F(OFXDownloadTest, DebugLogNamesNoPasswordRequestBodyOrAccountNumber)
 {
     TlsCannedServer bank([](const QByteArray &request) {
-        return TlsCannedServer::reply(
-            ofxResponse(requestedAccount(request) == QLatin1String("8675309") ? statementAnswer(kTwoLines)
-                                                                              : QByteArray("<html><head></head></html>")));
+        return TlsCannedServer::reply(ofxResponse(requestedAccount(request) == QLatin1String("8675309")
+                                                      ? statementAnswer(kTwoLines)
+                                                      : QByteArray("<html><head></head></html>")));
     });
     defaults->setBool(true, QStringLiteral("debugOFX"));
     QStringList lines;
@@ -366,10 +383,11 @@ TEST_F(OFXDownloadTest, DebugLogNamesNoPasswordRequestBodyOrAccountNumber)
     const QtMessageHandler previous = qInstallMessageHandler(recordLogLine);
     {
         auto controller = makeController();
-        controller->getTransactionsForAccounts({setUpAccount(QStringLiteral("Logged"), bank.url(QStringLiteral("/")),
-                                                             QStringLiteral("8675309"), QStringLiteral("Sup3rSecret")),
-                                                setUpAccount(QStringLiteral("Page"), bank.url(QStringLiteral("/")),
-                                                             QStringLiteral("5551212"), QStringLiteral("0therSecret"))});
+        controller->getTransactionsForAccounts(
+            {setUpAccount(QStringLiteral("Logged"), bank.url(QStringLiteral("/")), QStringLiteral("8675309"),
+                          QStringLiteral("Sup3rSecret")),
+             setUpAccount(QStringLiteral("Page"), bank.url(QStringLiteral("/")), QStringLiteral("5551212"),
+                          QStringLiteral("0therSecret"))});
         waitFor([&] { return !controller->isBusy(); });
     }
     qInstallMessageHandler(previous);
