@@ -2,6 +2,7 @@
 
 #include "TlsCannedServer.h"
 
+#include "defaults/UserDefaults.h"
 #include "webdav/URLLoadingErrors.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +313,62 @@ TEST_F(OFXDirectoryTest, DetailFileIsOneFlatDictionaryLaterNamesWinning)
     EXPECT_EQ(fields.value(QStringLiteral("ProviderURL")).toString(), QStringLiteral("https://ofx.bank.test/ofx"));
     EXPECT_FALSE(fields.contains(QStringLiteral("Phone")));
     EXPECT_EQ(directory.serverInfo(), directory.serverInfo());
+}
+
+// Registered values for the length of a test, the earlier ones back after it.
+class RegisteredDefaults
+{
+public:
+    explicit RegisteredDefaults(const QVariantMap &values)
+        : m_previous(mirvo::UserDefaults::standardUserDefaults().registeredDefaults())
+    {
+        QVariantMap merged = m_previous;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            merged.insert(it.key(), it.value());
+        mirvo::UserDefaults::standardUserDefaults().registerDefaults(merged);
+    }
+    ~RegisteredDefaults() { mirvo::UserDefaults::standardUserDefaults().registerDefaults(m_previous); }
+
+private:
+    QVariantMap m_previous;
+};
+
+TEST_F(OFXDirectoryTest, OversizedFileFailsInsteadOfFillingMemory)
+{
+    const RegisteredDefaults limit({{QStringLiteral("maxOFXResponseBytes"), 512}});
+    QList<QByteArray> many;
+    for (int i = 0; i < 40; ++i)
+        many.append(prov("Institution", QByteArray::number(i).constData(), "1"));
+    server.files.insert("/mirvo/fis/bank.xml", list(many));
+    QVTOFXAvailableServers directory(configuration());
+    directory.setDelegate(&delegate);
+    directory.getBankingFinancialInstitutions();
+    ASSERT_TRUE(waitFor([&] { return !delegate.errors.isEmpty() || !delegate.delivered.isEmpty(); }));
+    ASSERT_EQ(delegate.errors.size(), 1);
+    EXPECT_EQ(delegate.errors.first().code(), -1103);
+    EXPECT_TRUE(delegate.delivered.isEmpty());
+    EXPECT_FALSE(directory.fetchingDataFromURL());
+}
+
+TEST(OFXDirectoryConfiguration, ComesFromTheUserDefaultsWithNothingBuiltIn)
+{
+    {
+        const RegisteredDefaults none({});
+        const QVTOFXDirectoryConfiguration empty = QVTOFXDirectoryConfiguration::fromUserDefaults();
+        EXPECT_TRUE(empty.baseURL.isEmpty());
+        EXPECT_TRUE(empty.username.isEmpty());
+        EXPECT_TRUE(empty.password.isEmpty());
+    }
+    const RegisteredDefaults set({{QStringLiteral("OFXDirectoryBaseURL"), QStringLiteral("https://fis.example.test/dir")},
+                                  {QStringLiteral("OFXDirectoryUsername"), QStringLiteral("issued")},
+                                  {QStringLiteral("OFXDirectoryPassword"), QStringLiteral("s3cret!")}});
+    const QVTOFXDirectoryConfiguration configuration = QVTOFXDirectoryConfiguration::fromUserDefaults();
+    EXPECT_EQ(configuration.baseURL, QUrl(QStringLiteral("https://fis.example.test/dir")));
+    EXPECT_EQ(configuration.username, QStringLiteral("issued"));
+    EXPECT_EQ(configuration.password, QStringLiteral("s3cret!"));
+    const QVTOFXAvailableServers directory(configuration);
+    EXPECT_EQ(directory.listURL(QVTOFXAvailableServers::kBankListPath),
+              QUrl(QStringLiteral("https://fis.example.test/dir/mirvo/fis/bank.xml")));
 }
 
 TEST(OFXDirectoryAddresses, GuidsNameExactlyOneFileUnderTheDirectory)
