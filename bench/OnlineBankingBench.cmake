@@ -1,10 +1,6 @@
-# Online banking: the institution directory's list files and statement
-# downloads of many accounts from an HTTPS bank on 127.0.0.1.
-add_executable(mirvo-bench-ofx-directory OFXDirectoryBench.cpp)
-target_link_libraries(mirvo-bench-ofx-directory PRIVATE mirvo_onlinebanking benchmark::benchmark)
-
-add_executable(mirvo-bench-ofx-download OFXDownloadBench.cpp)
-target_link_libraries(mirvo-bench-ofx-download PRIVATE mirvo_feature_onlinebanking_core benchmark::benchmark)
-target_include_directories(mirvo-bench-ofx-download PRIVATE
-  ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/model/onlinebanking/tests
-  ${PROJECT_SOURCE_DIR}/source/features/onlinebanking/core/tests)
+# Online banking: a long statement parsed and mapped, and a statement's
+# round trip over TLS to a server on 127.0.0.1.
+add_executable(mirvo-bench-onlinebanking OnlineBankingBench.cpp
+  ${PROJECT_SOURCE_DIR}/source/model/onlinebanking/tests/OFXTestServer.cpp)
+target_include_directories(mirvo-bench-onlinebanking PRIVATE ${PROJECT_SOURCE_DIR}/source/model/onlinebanking/tests)
+target_link_libraries(mirvo-bench-onlinebanking PRIVATE mirvo_onlinebanking benchmark::benchmark)

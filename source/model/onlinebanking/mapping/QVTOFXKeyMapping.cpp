@@ -24,10 +24,15 @@ QVTOFXKeyMapping QVTOFXKeyMapping::fromDictionary(const QVariantMap &dictionary)
     const QVariantMap keys = dictionary.value(QStringLiteral("keyMappings")).toMap();
     for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
         if (!it.value().toString().isEmpty())
+        {
             mapping.m_keyMappings.insert(it.key(), it.value().toString());
+            mapping.m_keyHash.insert(it.key(), it.value().toString());
+        }
     const QVariantMap values = dictionary.value(QStringLiteral("valueMappings")).toMap();
+    // Looked up once here rather than for every item.
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        mapping.m_valueMappings.insert(it.key(), it.value().toString());
+        mapping.m_valueMappings.insert(
+            it.key(), QCoreApplication::translate("OFXKeyMappings", it.value().toString().toUtf8().constData()));
     mapping.m_decimals = memberSet(dictionary.value(QStringLiteral("formDecimalsFromKeys")));
     mapping.m_numbers = memberSet(dictionary.value(QStringLiteral("formNumbersFromKeys")));
     mapping.m_dates = memberSet(dictionary.value(QStringLiteral("formCalendarDatesFromKeys")));
@@ -66,5 +71,5 @@ std::optional<QString> QVTOFXKeyMapping::mappedValue(const QString &raw) const
     const auto found = m_valueMappings.constFind(raw);
     if (found == m_valueMappings.constEnd())
         return std::nullopt;
-    return QCoreApplication::translate("OFXKeyMappings", found->toUtf8().constData());
+    return *found;
 }

@@ -28,6 +28,7 @@ public:
 
     // Raw element name to import key, in a fixed order.
     const QMap<QString, QString> &keyMappings() const { return m_keyMappings; }
+    const QHash<QString, QString> &keyHash() const { return m_keyHash; }
     // The application's text for a raw value, when it has one.
     std::optional<QString> mappedValue(const QString &raw) const;
 
@@ -39,6 +40,7 @@ public:
 
 private:
     QMap<QString, QString> m_keyMappings;
+    QHash<QString, QString> m_keyHash;
     QHash<QString, QString> m_valueMappings;
     QSet<QString> m_decimals;
     QSet<QString> m_numbers;

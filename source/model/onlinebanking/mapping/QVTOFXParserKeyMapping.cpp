@@ -33,19 +33,22 @@ qint64 leadingInteger(const QString &text)
 QList<QVTOFXNodeRef> QVTOFXParser::convertItems(const QList<QVTOFXNodeRef> &items, const QVTOFXKeyMapping &mapping) const
 {
     using namespace ofx_parser_mapping_detail;
-    const QMap<QString, QString> &keys = mapping.keyMappings();
+    const QHash<QString, QString> &keys = mapping.keyHash();
+    QList<std::pair<QString, QString>> mapped; // raw text, import key
     for (const QVTOFXNodeRef &item : items) {
         QVariantMap &values = item->values;
-        for (auto key = keys.constBegin(); key != keys.constEnd(); ++key) {
-            const auto found = values.constFind(key.key());
-            if (found == values.constEnd())
-                continue;
-            const QString raw = found->toString();
+        // The item's few entries looked up in the list, not the list's many in the item.
+        mapped.clear();
+        for (auto entry = values.constBegin(); entry != values.constEnd(); ++entry) {
+            const auto key = keys.constFind(entry.key());
+            if (key != keys.constEnd())
+                mapped.append({entry.value().toString(), *key});
+        }
+        for (const auto &[raw, importKey] : std::as_const(mapped)) {
             QString text = raw;
             if (text.startsWith(QLatin1Char('@')))
                 text.replace(0, 1, QStringLiteral("-@"));
             text = text.trimmed();
-            const QString &importKey = key.value();
             if (mapping.formsDecimal(importKey)) {
                 Decimal amount = decimalNumberFromCurrencyString(raw);
                 if (mapping.makesNegative(importKey) && amount > Decimal(0))

@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <cctype>
+
 using mirvo::Decimal;
 using mirvo::TextEncoding;
 
@@ -34,8 +36,8 @@ QString decodedOFXText(const QByteArray &bytes, const std::optional<TextEncoding
             if (const auto text = utf16->decode(bytes))
                 return text->startsWith(QChar(0xFEFF)) ? text->mid(1) : *text;
     }
-    if (const auto text = TextEncoding::utf8().decode(bytes))
-        return *text;
+    if (QUtf8StringView(bytes).isValidUtf8())
+        return QString::fromUtf8(bytes);
     qCDebug(qvtOFXLog) << "error getting ofx string. error is: the bytes are not UTF-8";
     if (encoding)
         if (const auto text = encoding->decode(bytes))
@@ -57,6 +59,28 @@ QString decodedOFXText(const QByteArray &bytes, const std::optional<TextEncoding
     return TextEncoding::macRoman().decode(bytes).value_or(QString::fromLatin1(bytes));
 }
 
+// Whether an entity of XML or a character reference starts at `at` (just
+// behind an ampersand).
+bool startsEntity(QStringView text, qsizetype at)
+{
+    static const char *const named[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+    const QStringView rest = text.mid(at, 10);
+    for (const char *name : named)
+        if (rest.startsWith(QLatin1String(name)))
+            return true;
+    if (!rest.startsWith(QLatin1Char('#')))
+        return false;
+    qsizetype i = 1;
+    const bool hex = rest.size() > 1 && (rest[1] == QLatin1Char('x') || rest[1] == QLatin1Char('X'));
+    if (hex)
+        ++i;
+    const qsizetype digitsStart = i;
+    while (i < rest.size() && rest[i].unicode() < 128
+           && (hex ? isxdigit(rest[i].unicode()) != 0 : isdigit(rest[i].unicode()) != 0))
+        ++i;
+    return i > digitsStart && i < rest.size() && rest[i] == QLatin1Char(';');
+}
+
 // "AT&T" in SGML is not markup: an ampersand that starts none of XML's
 // entities or a character reference is made one, so the XML reader keeps
 // the text (and everything after it).
@@ -64,15 +88,13 @@ QString escapingStrayAmpersands(const QString &text)
 {
     if (!text.contains(QLatin1Char('&')))
         return text;
-    static const QRegularExpression entity(
-        QStringLiteral("\\G(?:amp|lt|gt|quot|apos|#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6});"));
     QString result;
     result.reserve(text.size() + 64);
     qsizetype from = 0;
     for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0; at = text.indexOf(QLatin1Char('&'), at + 1)) {
         result += QStringView(text).mid(from, at + 1 - from);
         from = at + 1;
-        if (!entity.match(text, at + 1, QRegularExpression::NormalMatch).hasMatch())
+        if (!startsEntity(text, at + 1))
             result += QLatin1String("amp;");
     }
     result += QStringView(text).mid(from);
@@ -217,35 +239,24 @@ public:
     }
 
 private:
-    QVTOFXNode *appendedTo(const QString &infoKey, const QString &listKey)
+    // A new item appended to a list of the result becomes the storage.
+    const QVTOFXNodeRef &startItem(const QString &infoKey, const QString &listKey)
     {
-        auto node = std::make_shared<QVTOFXNode>();
-        m_parser.list(infoKey, listKey).append(node);
-        return node.get();
+        QList<QVTOFXNodeRef> &items = m_parser.list(infoKey, listKey);
+        items.append(std::make_shared<QVTOFXNode>());
+        m_storage = items.last().get();
+        return items.last();
     }
 
     // With transactions going into accounts, an item is also filed under
     // the last account read; before any account it goes nowhere else.
-    void fileUnderLastAccount(const QString &listKey)
+    void fileUnderLastAccount(const QString &listKey, const QVTOFXNodeRef &item)
     {
         if (!m_parser.m_putTransactionsIntoAccounts)
             return;
-        QList<QVTOFXNodeRef> &accounts = m_parser.list(QVTOFXAccountsInfo, QVTOFXAccounts);
-        QList<QVTOFXNodeRef> &items = *findList(m_storageKey, m_storageList);
-        if (!accounts.isEmpty() && !items.isEmpty())
-            accounts.last()->lists[listKey].append(items.last());
-    }
-
-    QList<QVTOFXNodeRef> *findList(const QString &infoKey, const QString &listKey)
-    {
-        return &m_parser.list(infoKey, listKey);
-    }
-
-    void startItem(const QString &infoKey, const QString &listKey)
-    {
-        m_storageKey = infoKey;
-        m_storageList = listKey;
-        m_storage = appendedTo(infoKey, listKey);
+        const QList<QVTOFXNodeRef> &accounts = m_parser.list(QVTOFXAccountsInfo, QVTOFXAccounts);
+        if (!accounts.isEmpty())
+            accounts.last()->lists[listKey].append(item);
     }
 
     void startStorage(const QString &name)
@@ -270,11 +281,10 @@ private:
         } else if (name == QLatin1String("INVSTMTTRNRS") || name == QLatin1String("INVPOSLIST")) {
             m_storage = m_parser.info(QVTOFXInvestmentTransactionsInfo).get();
         } else if (name == QLatin1String("INVPOS")) {
-            startItem(QVTOFXInvestmentTransactionsInfo, QVTOFXInvestmentPositions);
-            fileUnderLastAccount(QVTOFXAccountPositions);
+            fileUnderLastAccount(QVTOFXAccountPositions,
+                                 startItem(QVTOFXInvestmentTransactionsInfo, QVTOFXInvestmentPositions));
         } else if (name == QLatin1String("INVTRAN")) {
-            startItem(QVTOFXInvestmentTransactionsInfo, QVTOFXTransactions);
-            fileUnderLastAccount(QVTOFXTransactions);
+            fileUnderLastAccount(QVTOFXTransactions, startItem(QVTOFXInvestmentTransactionsInfo, QVTOFXTransactions));
             if (m_previousStart == QLatin1String("REINVEST"))
                 m_storage->values.insert(QStringLiteral("OFXReinvestment"), true);
             if (aggregateBuyKeys().contains(m_previousStart))
@@ -290,8 +300,7 @@ private:
         } else if (name == QLatin1String("INVBAL")) {
             m_storage = m_parser.info(QVTOFXInvestmentBalanceInfo).get();
         } else if (name == QLatin1String("STMTTRN")) {
-            startItem(QVTOFXBankTransactionsInfo, QVTOFXTransactions);
-            fileUnderLastAccount(QVTOFXTransactions);
+            fileUnderLastAccount(QVTOFXTransactions, startItem(QVTOFXBankTransactionsInfo, QVTOFXTransactions));
         } else if (name == QLatin1String("LEDGERBAL")) {
             m_storage = m_parser.info(QVTOFXLedgerBalanceInfo).get();
         } else if (name == QLatin1String("AVAILBAL")) {
@@ -310,13 +319,23 @@ private:
         handleCharacters(text);
     }
 
+    static bool needsCleaning(const QString &text)
+    {
+        for (const QChar c : text)
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QLatin1Char('^'))
+                return true;
+        return false;
+    }
+
     void handleCharacters(QString text)
     {
-        text.remove(QLatin1String("^M\\n"), Qt::CaseInsensitive);
-        text.remove(QLatin1Char('\n'));
-        text.remove(QLatin1String("^M"), Qt::CaseInsensitive);
-        text.remove(QLatin1Char('\r'));
-        text.remove(QLatin1Char('\t'));
+        if (needsCleaning(text)) {
+            text.remove(QLatin1String("^M\\n"), Qt::CaseInsensitive);
+            text.remove(QLatin1Char('\n'));
+            text.remove(QLatin1String("^M"), Qt::CaseInsensitive);
+            text.remove(QLatin1Char('\r'));
+            text.remove(QLatin1Char('\t'));
+        }
         if (text.isEmpty() || !m_storage)
             return;
         // A text that follows the element's own text (the blanks behind its
@@ -336,8 +355,6 @@ private:
     QString m_current;
     QString m_previousStart;
     QString m_pending;
-    QString m_storageKey;
-    QString m_storageList;
     QVTOFXNode *m_storage = nullptr;
     bool m_storedInThisElement = false;
     bool m_sawElement = false;
@@ -361,14 +378,16 @@ void QVTOFXParser::setOFXData(const QByteArray &data)
         // The text itself may hold account numbers: only its size is logged.
         qCWarning(qvtOFXLog) << "Didn't get a valid OFX response we got" << data.size() << "bytes without markup";
         m_data = data;
+        m_text = text;
         return;
     }
-    m_data = QStringView(text).mid(start).toUtf8();
+    m_text = text.mid(start);
+    m_data = m_text.toUtf8();
 }
 
 QString QVTOFXParser::rawString() const
 {
-    return decodedOFXText(m_data, m_encoding);
+    return m_text;
 }
 
 bool QVTOFXParser::isValidOFX() const

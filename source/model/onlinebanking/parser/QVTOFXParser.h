@@ -142,6 +142,7 @@ private:
     void checkInvestmentTransactionCalculations();
 
     QByteArray m_data;
+    QString m_text; // m_data decoded
     std::optional<mirvo::TextEncoding> m_encoding;
     QMap<QString, QVTOFXNodeRef> m_parsed;
     QVariantMap m_finalParsedOFXInfo;

@@ -155,6 +155,7 @@ TEST_F(OFXConnectTest, PostsTheRequestAndParsesTheAnswer)
     waitUntilDone();
     EXPECT_TRUE(recorder.result);
     EXPECT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(connect.downloadSize(), kStatement.size()); // counted afresh
 }
 
 struct ServerCase
@@ -298,6 +299,39 @@ TEST_F(OFXConnectTest, PlainServerGetsNothing)
     empty.postOFXRequest();
     EXPECT_TRUE(recorder.events.isEmpty());
     EXPECT_FALSE(empty.establishingConnection());
+}
+
+TEST_F(OFXConnectTest, RedirectsOnlyToHTTPS)
+{
+    QUrl plainTarget;
+    OFXTestServer server([&](QSslSocket *socket, const QByteArray &request) {
+        if (request.startsWith("POST /ofx "))
+            OFXTestServer::send(socket, "HTTP/1.1 307 Temporary Redirect\r\nLocation: /moved\r\nContent-Length: 0\r\n"
+                                        "Connection: close\r\n\r\n");
+        else if (request.startsWith("POST /moved "))
+            OFXTestServer::send(socket, OFXTestServer::response(200, "OK", kStatement));
+        else
+            OFXTestServer::send(socket, "HTTP/1.1 307 Temporary Redirect\r\nLocation: " + plainTarget.toEncoded()
+                                            + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    });
+    QVTOFXConnect connect;
+    prepare(connect, server.url());
+    connect.postOFXRequest();
+    waitUntilDone();
+    ASSERT_TRUE(recorder.result);
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_TRUE(server.requests().at(1).endsWith("\r\n\r\n<OFX>request</OFX>")); // the body went along
+
+    plainTarget = server.url(QStringLiteral("/plain"));
+    plainTarget.setScheme(QStringLiteral("http"));
+    recorder = Recorder();
+    QVTOFXConnect downgraded;
+    prepare(downgraded, server.url(QStringLiteral("/downgrade")));
+    downgraded.postOFXRequest();
+    waitUntilDone();
+    EXPECT_EQ(recorder.events.last(), "connectionDidFail");
+    EXPECT_EQ(recorder.error.code(), -1022);
+    EXPECT_EQ(server.requests().size(), 3); // nothing reached the plain address
 }
 
 TEST_F(OFXConnectTest, Cancelling)

@@ -2,6 +2,7 @@
 // filed, SGML and XML forms alike, broken markup, dates and web pages.
 #include "OFXTestSupport.h"
 
+#include "mapping/QVTOFXKeyMapping.h"
 #include "parser/QVTOFXParser.h"
 
 #include "decimal/Decimal.h"
@@ -10,6 +11,8 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -87,6 +90,13 @@ TEST(OFXParserTest, XMLFormReadsLikeSGML)
     EXPECT_EQ(debit.value("NAME"), QString::fromUtf8("Caf\xC3\xA9 & Bar      "));
     EXPECT_EQ(debit.value("TRNTYPE"), "DEBIT      ");
     EXPECT_EQ(debit.value("TRNAMT"), "-4.50      "); // and those behind the next end tag
+
+    // The key mapping reads past them.
+    parser.convertParsedOFXInfoUsingKeyMappingDictionary(QVTOFXKeyMapping::builtIn());
+    const QVariantMap item = parser.finalParsedOFXInfo().value(QVTOFXFinalTransactions).toList().value(0).toMap();
+    EXPECT_EQ(item.value("payee"), QString::fromUtf8("Caf\xC3\xA9 & Bar"));
+    EXPECT_EQ(item.value("transactionTypeName"), "Withdrawal");
+    EXPECT_EQ(item.value("amount").value<mirvo::Decimal>(), mirvo::Decimal::fromString(u"-4.50"));
 }
 
 TEST(OFXParserTest, AccountInformationAndItsRedactedCopy)
@@ -254,6 +264,30 @@ TEST(OFXParserTest, OFXDates)
     EXPECT_FALSE(QVTOFXParser::calendarDateFromString(QString(), zone));
 }
 
+TEST(OFXParserTest, ParsesSideBySideAgree)
+{
+    // Each parse reads its own dates; nothing is shared between threads.
+    std::vector<QVariantList> results(6);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 20; ++round) {
+                QVTOFXParser parser(kBankStatement);
+                parser.setTimeZone(i % 2 ? QTimeZone::utc() : QTimeZone("Asia/Tokyo"));
+                parser.parse();
+                parser.convertParsedOFXInfoUsingKeyMappingDictionary(QVTOFXKeyMapping::builtIn());
+                results[i] = parser.finalParsedOFXInfo().value(QVTOFXFinalTransactions).toList();
+            }
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (size_t i = 0; i < results.size(); ++i) {
+        ASSERT_EQ(results[i].size(), 3);
+        const QTimeZone zone = i % 2 ? QTimeZone::utc() : QTimeZone("Asia/Tokyo");
+        EXPECT_EQ(results[i].at(1).toMap().value("date").toDateTime(), QDateTime(QDate(2024, 1, 3), QTime(10, 15), zone));
+    }
+}
+
 TEST(OFXParserTest, SingleByteTextIsRead)
 {
     // Not UTF-8: the header's CHARSET:1252 decides.
@@ -261,6 +295,13 @@ TEST(OFXParserTest, SingleByteTextIsRead)
     QVTOFXParser parser(answer);
     parser.parse();
     EXPECT_EQ(transactionAt(parser.bankTransactions(), 0).value("NAME"), QString::fromUtf8("Café € 5"));
+    // A file's own encoding, and UTF-16 by its byte-order mark.
+    const auto utf16 = mirvo::TextEncoding::fromName(u"UTF-16LE");
+    ASSERT_TRUE(utf16);
+    QVTOFXParser wide(QByteArray("\xFF\xFE") + *utf16->encode(QString::fromUtf8("<OFX><BANKTRANLIST><STMTTRN><NAME>Caf\xC3\xA9"
+                                                                                   "</STMTTRN></BANKTRANLIST></OFX>")));
+    wide.parse();
+    EXPECT_EQ(transactionAt(wide.bankTransactions(), 0).value("NAME"), QString::fromUtf8("Caf\xC3\xA9"));
     QVTOFXParser macRoman(answer, mirvo::TextEncoding::macRoman());
     macRoman.parse();
     EXPECT_EQ(transactionAt(macRoman.bankTransactions(), 0).value("NAME"), QString::fromUtf8("Caf\xC3\x88 \xC3\x84 5"));

@@ -156,8 +156,9 @@ void QVTOFXConnect::postOFXRequest()
     m_waitingInQueue = false;
     m_establishingConnection = true;
     m_connectionEstablished = false;
-    m_downloadComplete = false;
+    m_downloadSize = 0; // of this request's answer
     m_statusCode = 0;
+    setDownloadComplete(false); // tells the button too
     emit stateChanged();
 
     // The password travels in the body: never to a server that is not
