@@ -28,10 +28,23 @@ FAILED = STATEMENT.replace("<CODE>0\n<SEVERITY>INFO", "<CODE>15500\n<SEVERITY>ER
     "<CODE>0<SEVERITY>INFO", "<CODE>15500<SEVERITY>ERROR<MESSAGE>Bad password")
 
 LIST = b"""<?xml version="1.0"?><institutions>
-<prov><name>First</name><guid>g1</guid><type>1</type></prov>
-<prov><name>Web Only</name><guid>g0</guid><type>0</type></prov>
-<prov><name>Second</name><guid>g2</guid><type>2</type></prov>
+<prov><name>First</name><guid>g1</guid><type>1</type><address><city>Ames</city><state>IA</state></address></prov>
+<prov><name>Web Only</name><guid>g0</guid><type>0</type><url>https://w.test/?a=1&amp;b=2</url></prov>
+<prov><name>Second &amp; Sons</name><guid>g2</guid><type>2</type><note/></prov>
 </institutions>"""
+
+
+def records_by_elementtree(data):
+    """The list read by Python's own XML reader: every innermost element of a prov."""
+    import xml.etree.ElementTree as ET
+    out = []
+    for prov in ET.fromstring(data).iter("prov"):
+        record = {}
+        for element in prov.iter():
+            if element is not prov and len(element) == 0:
+                record[element.tag] = int(element.text or 0) if element.tag == "type" else (element.text or "")
+        out.append(record)
+    return out
 DETAIL = b"<fi><Name>Old</Name><FID>1234</FID><Name>New</Name></fi>"
 
 
@@ -145,11 +158,13 @@ def main():
 
         check("directory answers", directory.get("ok"))
         d = directory.get("result", {})
-        check("direct-connect institutions only", [[r["name"] for r in f] for f in d.get("delivered", [])] == [["First", "Second"]])
+        check("direct-connect institutions only",
+              [[r["name"] for r in f] for f in d.get("delivered", [])] == [["First", "Second & Sons"]])
         check("supportsOFX set", all(r.get("supportsOFX") is True for r in d.get("financialInstitutions", [])))
         check("detail, later name winning", d.get("detail") == {"Name": "New", "FID": "1234"})
         n = non_ofx.get("result", {})
-        check("all institutions when asked", [r["name"] for r in n.get("financialInstitutions", [])] == ["First", "Web Only", "Second"])
+        ours = [{k: v for k, v in r.items() if k != "supportsOFX"} for r in n.get("financialInstitutions", [])]
+        check("all institutions when asked, as Python's XML reader reads them", ours == records_by_elementtree(LIST))
         check("missing list fails", len(n.get("errors", [])) == 1 and n["errors"][0]["code"] == -1011)
         r = refused.get("result", {})
         check("refused credential", r.get("delivered") == [] and len(r.get("errors", [])) == 1
