@@ -210,17 +210,21 @@ void CVLOFXConnectController::getTransactionsForAccounts(const QList<QVTPrimaryA
     }
     Q_EMIT connectionsChanged();
 
-    for (size_t i = 0; i < m_connections.size(); ++i) {
+    // The later rows are queued before the first ones go out, so that an
+    // answer or failure that comes back at once finds them waiting.
+    const quint64 generation = m_generation;
+    for (size_t i = size_t(qMax<qint64>(0, m_numberOfAllowedConnections)); i < m_connections.size(); ++i) {
         Row &row = *m_connections[i];
-        if (qint64(i) < m_numberOfAllowedConnections) {
-            postRow(row);
-            continue;
-        }
         row.connect.setDownloadSize(0);
         row.connect.setMaxDownloadSize(1);
         row.connect.setWaitingInQueue(true);
         row.connect.setEstablishingConnection(true);
         row.changed();
+    }
+    for (size_t i = 0; i < m_connections.size() && qint64(i) < m_numberOfAllowedConnections; ++i) {
+        if (generation != m_generation)
+            return;
+        postRow(*m_connections[i]);
     }
 }
 

@@ -298,6 +298,27 @@ TEST_F(OFXDownloadTest, TransferFailureKeepsTheSheetOpenAndStartsTheNextAccount)
     EXPECT_TRUE(controller->isSheetOpen());
 }
 
+TEST_F(OFXDownloadTest, PlainServerGetsNothingAndTheQueuedAccountStillGoes)
+{
+    TlsCannedServer bank([](const QByteArray &) { return TlsCannedServer::reply(ofxResponse(statementAnswer(kTwoLines))); });
+    QUrl plain = bank.url(QStringLiteral("/"));
+    plain.setScheme(QStringLiteral("http"));
+    defaults->setInteger(1, QStringLiteral("maxNumberOFXConnections"));
+    auto controller = makeController();
+    controller->beginSheet();
+    controller->getTransactionsForAccounts({setUpAccount(QStringLiteral("Plain"), plain, QStringLiteral("1")),
+                                            setUpAccount(QStringLiteral("Secure"), bank.url(QStringLiteral("/")),
+                                                         QStringLiteral("2"))});
+    ASSERT_TRUE(waitFor([&] { return !controller->isBusy(); }));
+    const CVLOFXConnectionState refused = controller->connectionState(0);
+    EXPECT_TRUE(refused.hadError);
+    EXPECT_EQ(refused.errorMessage, QStringLiteral("The bank's server address is not secure."));
+    ASSERT_EQ(bank.requests().size(), 1);
+    EXPECT_EQ(requestedAccount(bank.requests().first()), QStringLiteral("2"));
+    EXPECT_EQ(delegate.deliveries.size(), 1);
+    EXPECT_TRUE(controller->isSheetOpen());
+}
+
 TEST_F(OFXDownloadTest, CancelDropsEveryRowAndAPacedStartAfterItFindsNothing)
 {
     TlsCannedServer bank(
