@@ -114,13 +114,16 @@ def main():
             return {"name": name, "type": 0, "serverURL": base + "/ofx", "password": "p<&>x",
                     "username": "jane", "accountNumber": number, "clientIDRequired": False, **extra}
 
-        (download, plain, directory, non_ofx, refused, bad_guid) = ask(probe, [
+        (download, plain, zoned, directory, non_ofx, refused, bad_guid) = ask(probe, [
             {"op": "ofx.download", "clientUID": "UID-1", "caFile": ca, "timeZone": "UTC",
              "now": "2026-12-17T12:00:00Z", "defaults": {"maxNumberOFXConnections": 1},
              "accounts": [account("Checking", "123"), account("No Password", "5", password=None),
                           account("No Server", "6", serverURL=None), account("Refused", "bad")]},
             {"op": "ofx.download", "caFile": ca,
              "accounts": [account("Plain", "7", serverURL=base.replace("https", "http") + "/ofx")]},
+            {"op": "ofx.download", "caFile": ca, "timeZone": "America/New_York", "now": "2026-12-17T12:00:00Z",
+             "accounts": [account("Zoned", "321", lastImportDate="2026-11-30T08:00:00Z", clientIDRequired=True)],
+             "clientUID": "UID-2"},
             {"op": "ofx.directory", "baseURL": base, "username": "dir", "password": "pw", "caFile": ca,
              "lists": ["bank"], "includeNonOFXFIs": False, "detail": "g1"},
             {"op": "ofx.directory", "baseURL": base, "username": "dir", "password": "pw", "caFile": ca,
@@ -155,6 +158,13 @@ def main():
         plain_rows = plain.get("result", {}).get("rows", [])
         check("plain server fails its row", len(plain_rows) == 1 and plain_rows[0]["hadError"]
               and "not secure" in (plain_rows[0]["errorMessage"] or ""))
+
+        check("zoned download answers", zoned.get("ok") and zoned["result"]["rows"][0]["downloadComplete"])
+        zoned_body = next((p for p in Handler.posted if "<ACCTID>321" in p), "")
+        check("start from the last import, in the call's zone", "<DTSTART>20261130030000" in zoned_body)
+        check("end and client time from the call's clock", "<DTEND>2026121707000" in zoned_body
+              and "<DTCLIENT>2026121707000" in zoned_body)
+        check("client id when the institution needs one", "<CLIENTUID>UID-2" in zoned_body and "VERSION:103" in zoned_body)
 
         check("directory answers", directory.get("ok"))
         d = directory.get("result", {})
