@@ -4,5 +4,5 @@ target_sources(mirvo_onlinebanking PRIVATE
   directory/QVTOFXAvailableServers.h directory/QVTOFXAvailableServers.cpp)
 
 mirvo_add_test(onlinebanking_directory_tests QT_MAIN
-  SOURCES tests/OFXDirectoryTests.cpp tests/TlsCannedServer.h
+  SOURCES tests/OFXDirectoryTests.cpp tests/TlsCannedServer.h tests/OFXTestServer.h tests/OFXTestServer.cpp
   LIBRARIES mirvo_onlinebanking)

@@ -1,25 +1,23 @@
 #pragma once
 
-// An HTTPS server on 127.0.0.1 for the online-banking tests, with its own
-// certificate authority made by the openssl program: each complete request
-// (head and Content-Length body) is recorded and answered with what the
-// answer function gives. An answer may come in timed pieces, be held back
-// until released, or be no answer at all.
+// An HTTPS server on 127.0.0.1 for the download and directory tests, on the
+// certificates of OFXTestServer.h: each complete request (head and
+// Content-Length body) is recorded and answered with what the responder
+// gives. An answer may come in timed pieces, be held back until released
+// (to keep requests in flight), or be no answer at all.
+
+#include "OFXTestServer.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -28,8 +26,9 @@
 
 namespace mirvo::testing {
 
-// A test certificate authority and a server certificate it signed for
-// 127.0.0.1 and localhost, made once per process.
+// The online-banking tests' certificate authority and the server
+// certificate it signed for 127.0.0.1 (OFXTestServer.h makes them once per
+// process), with a guard that makes the process trust the authority.
 class TlsTestCertificates
 {
 public:
@@ -39,14 +38,14 @@ public:
         return certificates;
     }
 
-    bool isValid() const { return !m_ca.isNull() && !m_certificate.isNull() && !m_key.isNull(); }
-    QSslCertificate authority() const { return m_ca; }
-    QString authorityFile() const { return m_dir.filePath(QStringLiteral("ca.pem")); }
-    QSslCertificate certificate() const { return m_certificate; }
-    QSslKey key() const { return m_key; }
+    bool isValid() const { return m_made.made; }
+    QSslCertificate authority() const { return m_made.authority; }
+    QString authorityFile() const { return m_made.authorityFile; }
+    QSslCertificate certificate() const { return m_made.server; }
+    QSslKey key() const { return m_made.serverKey; }
 
     // Makes the process trust the test authority besides the system's; the
-    // previous configuration comes back when the returned guard goes.
+    // previous configuration comes back when the guard goes.
     class TrustGuard
     {
     public:
@@ -64,57 +63,15 @@ public:
     private:
         QSslConfiguration m_previous;
     };
-    std::unique_ptr<TrustGuard> trust() const { return std::make_unique<TrustGuard>(m_ca); }
+    std::unique_ptr<TrustGuard> trust() const { return std::make_unique<TrustGuard>(m_made.authority); }
 
 private:
     TlsTestCertificates()
+        : m_made(ofxTestCertificates())
     {
-        const QString dir = m_dir.path();
-        auto run = [&](const QStringList &arguments) {
-            QProcess openssl;
-            openssl.setWorkingDirectory(dir);
-            openssl.start(QStringLiteral("openssl"), arguments);
-            return openssl.waitForFinished(20000) && openssl.exitCode() == 0;
-        };
-        QFile extensions(m_dir.filePath(QStringLiteral("server.ext")));
-        if (!extensions.open(QIODevice::WriteOnly))
-            return;
-        extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
-                         "extendedKeyUsage=serverAuth\n");
-        extensions.close();
-        const QStringList ec {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                              QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-        const bool made =
-            run(QStringList {QStringLiteral("req"), QStringLiteral("-x509")} + ec
-                + QStringList {QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
-                               QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("3"),
-                               QStringLiteral("-subj"), QStringLiteral("/CN=Mirvo Test Authority"),
-                               QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                               QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")})
-            && run(QStringList {QStringLiteral("req")} + ec
-                   + QStringList {QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
-                                  QStringLiteral("server.csr"), QStringLiteral("-subj"),
-                                  QStringLiteral("/CN=127.0.0.1")})
-            && run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
-                    QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                    QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
-                    QStringLiteral("-days"), QStringLiteral("3"), QStringLiteral("-extfile"),
-                    QStringLiteral("server.ext")});
-        if (!made)
-            return;
-        auto read = [&](const char *name) {
-            QFile file(m_dir.filePath(QString::fromLatin1(name)));
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        };
-        m_ca = QSslCertificate(read("ca.pem"));
-        m_certificate = QSslCertificate(read("server.pem"));
-        m_key = QSslKey(read("server.key"), QSsl::Ec);
     }
 
-    QTemporaryDir m_dir;
-    QSslCertificate m_ca;
-    QSslCertificate m_certificate;
-    QSslKey m_key;
+    OFXTestCertificates m_made;
 };
 
 class TlsCannedServer
