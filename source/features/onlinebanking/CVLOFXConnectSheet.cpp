@@ -78,9 +78,15 @@ public:
         bar.state = QStyle::State_Enabled | QStyle::State_Horizontal;
         bar.palette = option.palette;
         bar.minimum = 0;
-        // No length known: a busy bar; otherwise the share received.
-        bar.maximum = maximum > 0 ? 1000 : 0;
-        bar.progress = maximum > 0 ? int(qBound(qint64(0), size * 1000 / maximum, qint64(1000))) : 0;
+        // Nothing known yet: an empty bar; an answer without a length: a
+        // busy bar; otherwise the share received.
+        if (maximum == 0) {
+            bar.maximum = 1;
+            bar.progress = 0;
+        } else {
+            bar.maximum = maximum > 0 ? 1000 : 0;
+            bar.progress = maximum > 0 ? int(qBound(qint64(0), size * 1000 / maximum, qint64(1000))) : 0;
+        }
         bar.textVisible = false;
         style->drawControl(QStyle::CE_ProgressBar, &bar, painter, option.widget);
     }
