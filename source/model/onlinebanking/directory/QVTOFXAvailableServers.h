@@ -115,8 +115,9 @@ public:
     // Cancels the transfer in progress; queued files stay queued.
     void cancel();
 
-    // What a transfer does with a file that has arrived: tidy it, read it
-    // and hand its records (or fields) to the delegate.
+    // What a transfer does with a file that has arrived: read it (tidied
+    // first unless it is well-formed) and hand its records (or fields) to
+    // the delegate.
     void readDownloadedData(const QByteArray &data);
 
     // Reading a list file's text (already tidied XML) into its records.
