@@ -104,6 +104,19 @@ std::shared_ptr<QVTAccountsPackage> makeBookPackage()
     return package;
 }
 
+std::shared_ptr<QVTAccountsPackage> makeEmptyBenchDocument(const QString &path)
+{
+    auto package = makeBookPackage();
+    Error error;
+    if (!package->writeToURL(path, &error) || !package->setupDefaultTransactionTypes(&error)
+        || !package->insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"), &error)) {
+        std::fprintf(stderr, "the document %s could not be made: %s\n", qPrintable(path),
+                     qPrintable(error.localizedDescription()));
+        std::exit(1);
+    }
+    return package;
+}
+
 std::shared_ptr<QVTAccountsPackage> openBook(const QString &path)
 {
     auto package = makeBookPackage();

@@ -56,6 +56,11 @@ bool generateBook(const QString &path, const BookSpec &spec, BookSummary *summar
 // application makes one.
 std::shared_ptr<QVTAccountsPackage> makeBookPackage();
 
+// A new, empty document at `path` with the transaction types and a US
+// dollar, for benchmarks that build a book of their own shape. A document
+// that cannot be made ends the program.
+std::shared_ptr<QVTAccountsPackage> makeEmptyBenchDocument(const QString &path);
+
 // The book at `path`, opened without a password. A figure of a book that did
 // not open would mean nothing: that ends the program.
 std::shared_ptr<QVTAccountsPackage> openBook(const QString &path);

@@ -24,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 using namespace mirvo;
 
 namespace {
@@ -74,6 +76,15 @@ double residentMegabytes()
     return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 / (1024.0 * 1024.0) : 0;
 }
 
+// Processor time of the whole process (every thread), in milliseconds: on
+// a shared machine it varies far less than the wall time.
+double processCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
 class CountingDelegate : public QVTNewAccountInsertLineItemsOperationDelegate
 {
 public:
@@ -104,16 +115,21 @@ void BM_ImportStatementIntoBackgroundPackage(benchmark::State &state)
 
         QElapsedTimer clock;
         clock.start();
+        const double cpuBefore = processCpuMilliseconds();
         queue.addOperation(operation);
         operation->waitUntilFinishedServingCallbacks();
         const qint64 inserted = clock.elapsed();
+        const double insertCpu = processCpuMilliseconds() - cpuBefore;
         if (operation->error() || !background->save(nullptr) || (callbacks && delegate->processed != count))
             state.SkipWithError("import failed");
         const qint64 saved = clock.elapsed() - inserted;
+        const double saveCpu = processCpuMilliseconds() - cpuBefore - insertCpu;
 
         state.PauseTiming();
         state.counters["insertMs"] = double(inserted);
         state.counters["saveMs"] = double(saved);
+        state.counters["insertCpuMs"] = insertCpu;
+        state.counters["saveCpuMs"] = saveCpu;
         state.counters["addedMB"] = residentMegabytes() - residentBefore;
         state.counters["categoriesMade"] = double(operation->cachedAccounts().madeCategories().size());
         background.reset();

@@ -1,5 +1,6 @@
 // An investment account's portfolio: 5,000 buys and sells over 50
 // securities replayed into lots, and every item's figures read.
+#include "BookBenchMain.h"
 #include "BookGenerator.h"
 
 #include "portfolio/QVTAccountPortfolio.h"
@@ -11,7 +12,6 @@
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -45,12 +45,8 @@ PortfolioBook &portfolioBook()
 {
     static PortfolioBook book = [] {
         PortfolioBook made;
-        made.package = makeBookPackage();
+        made.package = makeEmptyBenchDocument(made.folder.filePath(QStringLiteral("Portfolio.mirvodoc")));
         mirvo::Error error;
-        if (!made.package->writeToURL(made.folder.filePath(QStringLiteral("Portfolio.mirvodoc")), &error)
-            || !made.package->setupDefaultTransactionTypes(&error)
-            || !made.package->insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"), &error))
-            failBook(error);
         QVTCurrency *usd = made.package->currencyForCurrencyCode(QStringLiteral("USD"));
         made.brokerage = made.package->insertNewPrimaryAccount(QStringLiteral("Brokerage"), 4, usd, &error);
         if (!made.brokerage)
@@ -104,9 +100,5 @@ BENCHMARK(BM_LoadPortfolioAndReadEveryItem)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBookBenchmarks(argc, argv, [] { portfolioBook(); });
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -372,6 +374,46 @@ TEST(OperationQueue, WaitingForOneOperation)
     opener.join();
     EXPECT_TRUE(slow->isFinished());
     EXPECT_EQ(after->sum(), 10);
+}
+
+// Times the calling thread gave up the processor of its own accord.
+long voluntarySwitchesOfThisThread()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// Waiting threads sleep until something concerns them: the end of what
+// they wait for, or a blocking call aimed at them, which they serve at once.
+// A wait that looked every few milliseconds would wake some sixty times here.
+TEST(OperationQueue, WaitsSleepUntilTheEndOrACallWakesThem)
+{
+    OperationQueue queue;
+    std::atomic<int> servedOnMain{0};
+    auto caller = queue.addOperation([&] {
+        std::this_thread::sleep_for(100ms);
+        for (int i = 0; i < 3; ++i) {
+            // Each waits on the main thread, itself asleep until woken here.
+            mirvo::performOnMainThread([&] { servedOnMain += mirvo::isMainThread() ? 1 : 0; }, true);
+            std::this_thread::sleep_for(20ms);
+        }
+        std::this_thread::sleep_for(100ms);
+    });
+    auto last = std::make_shared<BlockOperation>([] { std::this_thread::sleep_for(50ms); });
+    ASSERT_TRUE(last->addDependency(caller));
+    ASSERT_TRUE(queue.addOperation(last));
+
+    const long before = voluntarySwitchesOfThisThread();
+    caller->waitUntilFinished();
+    queue.waitUntilAllOperationsAreFinished();
+    const long switches = voluntarySwitchesOfThisThread() - before;
+
+    EXPECT_EQ(servedOnMain.load(), 3);
+    EXPECT_TRUE(last->isFinished());
+    EXPECT_LT(switches, 20);
+    // The queued events of the served calls find nothing left to do.
+    QCoreApplication::processEvents();
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // Contexts on several threads, the coordinator's lock and moving the store.
 
+#include "QtTestSupport.h"
 #include "StoreTestModel.h"
 
 #include "store/StoreError.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -41,6 +44,59 @@ TEST_F(StoreThreads, BackgroundContextReadsWhileAWriteIsOpen)
     sqlite3_close(writer);
     EXPECT_EQ(seenItems, 2);
     EXPECT_EQ(seenTags, 0); // the uncommitted row is not seen
+}
+
+// A context made on the main thread and filled by a worker (an import into
+// a scratch pad): the main thread's event loop keeps turning meanwhile, and
+// must not process the context's changes while the worker writes them.
+TEST_F(StoreThreads, AContextLentToAWorkerIsProcessedOnItsOwnThreadOnlyAfterwards)
+{
+    ManagedObjectContext ctx(coordinator);
+    const Booking booking = book(ctx);
+    struct Pass
+    {
+        QThread *thread;
+        bool duringWork;
+        qsizetype inserted;
+    };
+    std::vector<Pass> passes;
+    std::atomic<bool> working{false};
+    std::atomic<bool> done{false};
+    const ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(ManagedObjectContextObjectsDidChangeNotification), &ctx, [&](const Notification &n) {
+            passes.push_back({QThread::currentThread(), working.load(),
+                              n.userInfo.value(QString::fromLatin1(kInsertedObjectsKey)).value<ManagedObjectList>().size()});
+        });
+
+    constexpr int kTransactions = 1500;
+    std::thread worker([&] {
+        {
+            ContextWorkerScope lent(ctx);
+            working.store(true);
+            for (int i = 0; i < kTransactions; ++i) {
+                transactionIn(ctx, booking.account, booking.category, day(i % 300), i + 1);
+                if (i % 100 == 0)
+                    std::this_thread::yield();
+            }
+            working.store(false);
+        }
+        done.store(true);
+    });
+    // The loop turns all along, as it does behind a progress sheet.
+    ASSERT_TRUE(mirvo::testing::processEventsUntil([&] { return done.load(); }));
+    worker.join();
+    ASSERT_TRUE(mirvo::testing::processEventsUntil([&] {
+        return !passes.empty() && passes.back().inserted >= kTransactions * 3;
+    }));
+
+    for (const Pass &pass : passes) {
+        EXPECT_EQ(pass.thread, QCoreApplication::instance()->thread());
+        EXPECT_FALSE(pass.duringWork);
+    }
+    Error error;
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+    ManagedObjectContext reader(coordinator);
+    EXPECT_EQ(reader.countForFetchRequest(FetchRequest(QStringLiteral("Transaction")), &error), kTransactions + 1);
 }
 
 TEST_F(StoreThreads, ReadersOnAnotherThreadSeeWholeSavesOnly)

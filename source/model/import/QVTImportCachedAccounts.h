@@ -1,11 +1,12 @@
 #pragma once
 
+#include "primary/QVTCategory.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 
-class QVTAccount;
-class QVTCategory;
+#include <algorithm>
 
 // The names one batch of imported items has resolved, so a statement with
 // many items in a few categories looks each name up once and finds a
@@ -26,6 +27,20 @@ public:
     // The categories the batch had to make, in the order made.
     const QList<QVTCategory *> &madeCategories() const { return m_madeCategories; }
     void noteMadeCategory(QVTCategory *category) { m_madeCategories.append(category); }
+    // Forgets the categories made from position `count` on, and every name
+    // resolved to one of them; answers them in the order made.
+    QList<QVTCategory *> takeMadeCategoriesFrom(qsizetype count)
+    {
+        if (count >= m_madeCategories.size())
+            return {};
+        const QList<QVTCategory *> taken = m_madeCategories.mid(count);
+        m_madeCategories.resize(count);
+        m_accounts.removeIf([&taken](const auto &entry) {
+            return std::any_of(taken.begin(), taken.end(),
+                               [&entry](const QVTCategory *category) { return entry.value() == category; });
+        });
+        return taken;
+    }
 
     void clear()
     {

@@ -13,10 +13,10 @@
 #include "store/ManagedObjectContext.h"
 #include "store/UndoManager.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <set>
-#include <thread>
 
 namespace QVTImportLineItemsOperationDetail {
 
@@ -54,15 +54,15 @@ private:
     std::set<const mirvo::ManagedObjectContext *> m_busy;
 };
 
-// Holds the context for the run: no other run in it, undo off, the
-// account's line items in one batch. Undone in reverse, however the run ends.
+// Holds the context for the run: no other run in it, lent to the run's
+// thread, undo off, the account's line items in one batch. Undone in
+// reverse, however the run ends.
 class RunScope
 {
 public:
     RunScope(QVTPrimaryAccount &account, mirvo::ManagedObjectContext &context)
-        : m_account(account), m_context(context)
+        : m_account(account), m_context(context), m_gate(context), m_lent(context)
     {
-        ContextGate::shared().enter(&m_context);
         if (mirvo::UndoManager *undo = m_context.undoManager())
             undo->disableUndoRegistration();
         m_account.beginEditingLineItems();
@@ -73,25 +73,34 @@ public:
         m_account.endEditingLineItems();
         if (mirvo::UndoManager *undo = m_context.undoManager())
             undo->enableUndoRegistration();
-        ContextGate::shared().leave(&m_context);
     }
 
     RunScope(const RunScope &) = delete;
     RunScope &operator=(const RunScope &) = delete;
 
 private:
+    struct GateEntry
+    {
+        explicit GateEntry(const mirvo::ManagedObjectContext &context) : context(context)
+        {
+            ContextGate::shared().enter(&context);
+        }
+        ~GateEntry() { ContextGate::shared().leave(&context); }
+        const mirvo::ManagedObjectContext &context;
+    };
+
     QVTPrimaryAccount &m_account;
     mirvo::ManagedObjectContext &m_context;
+    GateEntry m_gate;
+    mirvo::ContextWorkerScope m_lent;
 };
 
-// Yields while the condition holds, for at most a fraction of a millisecond.
-template <typename Condition>
-void spinWhile(Condition condition)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-    while (condition() && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
-}
+// How much work one hand-over of per-item callbacks covers: short enough
+// that progress moves smoothly (a frame or so), long enough that the two
+// threads' wake-ups, which take milliseconds on a busy machine, cost
+// little beside the inserts.
+constexpr auto kHandOverSpan = std::chrono::milliseconds(20);
+constexpr qsizetype kHandOverItems = 5000;
 
 } // namespace QVTImportLineItemsOperationDetail
 
@@ -114,7 +123,7 @@ void QVTImportLineItemsOperation::main()
         std::lock_guard lock(m_handoffMutex);
         m_runEnded.store(true);
     }
-    m_handoffChanged.notify_all();
+    mirvo::notifyBlockingWaiters();
 }
 
 void QVTImportLineItemsOperation::run()
@@ -135,7 +144,10 @@ void QVTImportLineItemsOperation::run()
                                        .arg(QString::fromLocal8Bit(exception.what())));
         }
     }
-    sendToDelegate(&Delegate::insertLineItemsOperationDidFinish);
+    handOver([this] {
+        if (const std::shared_ptr<Delegate> current = delegate())
+            current->insertLineItemsOperationDidFinish(*this);
+    });
 }
 
 QVTLineItem *QVTImportLineItemsOperation::insertItem(const QVariantMap &item)
@@ -145,28 +157,90 @@ QVTLineItem *QVTImportLineItemsOperation::insertItem(const QVariantMap &item)
 
 void QVTImportLineItemsOperation::insertItems()
 {
-    for (const QVariantMap &item : std::as_const(m_itemsToImport)) {
-        if (QVTLineItem *root = insertItem(item)) {
-            m_newInsertedLineItems.append(root);
-            m_dictionaryMap.insert(root->uniqueID(), item);
+    using Clock = std::chrono::steady_clock;
+    auto handOverDue = Clock::now() + QVTImportLineItemsOperationDetail::kHandOverSpan;
+    const qsizetype count = m_itemsToImport.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype categoriesMade = m_cachedAccounts.madeCategories().size();
+        m_staged.append({insertItem(m_itemsToImport.at(i)), i, categoriesMade});
+        if (isCancelled()) {
+            deliverStaged(true);
+            return;
         }
-        if (isCancelled())
-            break;
-        sendToDelegate(&Delegate::insertLineItemsOperationDidProcess);
+        if (i + 1 == count || m_staged.size() >= QVTImportLineItemsOperationDetail::kHandOverItems
+            || Clock::now() >= handOverDue) {
+            if (!deliverStaged(false))
+                return;
+            handOverDue = Clock::now() + QVTImportLineItemsOperationDetail::kHandOverSpan;
+        }
     }
+}
+
+bool QVTImportLineItemsOperation::deliverStaged(bool lastWithoutCallback)
+{
+    qsizetype published = 0;
+    bool cut = false;
+    handOver([&] {
+        for (const StagedItem &staged : std::as_const(m_staged)) {
+            publish(staged);
+            ++published;
+            if (published == m_staged.size() && lastWithoutCallback)
+                break;
+            // A cancel the run has not seen came during this hand-over: as if
+            // it had come while this item was inserted.
+            if (!lastWithoutCallback && isCancelled()) {
+                cut = true;
+                break;
+            }
+            if (const std::shared_ptr<Delegate> current = delegate())
+                current->insertLineItemsOperationDidProcess(*this);
+        }
+    });
+    if (cut)
+        takeBackStagedFrom(published);
+    m_staged.clear();
+    return !cut;
+}
+
+void QVTImportLineItemsOperation::publish(const StagedItem &staged)
+{
+    if (!staged.root)
+        return;
+    m_newInsertedLineItems.append(staged.root);
+    m_dictionaryMap.insert(staged.root->uniqueID(), m_itemsToImport.at(staged.index));
+}
+
+void QVTImportLineItemsOperation::takeBackStagedFrom(qsizetype first)
+{
+    if (first >= m_staged.size())
+        return;
+    for (qsizetype k = first; k < m_staged.size(); ++k)
+        deleteInsertedTransaction(m_staged.at(k).root);
+    // Deepest first, so no parent goes before its children.
+    const QList<QVTCategory *> made = m_cachedAccounts.takeMadeCategoriesFrom(m_staged.at(first).categoriesMadeBefore);
+    for (auto it = made.crbegin(); it != made.crend(); ++it)
+        if (!(*it)->isDeleted())
+            m_account->managedObjectContext()->deleteObject(*it);
+    m_staged.resize(first);
+}
+
+void QVTImportLineItemsOperation::deleteInsertedTransaction(QVTLineItem *root)
+{
+    QVTTransaction *transaction = root ? root->transaction() : nullptr;
+    if (!transaction || transaction->isDeleted())
+        return;
+    if (QVTAccountsPackage *package = m_account->accountsPackage())
+        package->deleteTransaction(transaction);
+    else
+        QVTAccountsPackage::deleteTransactionInContext(transaction, nullptr);
 }
 
 void QVTImportLineItemsOperation::takeBackInserts()
 {
-    QVTAccountsPackage *package = m_account->accountsPackage();
-    for (QVTLineItem *root : std::as_const(m_newInsertedLineItems)) {
-        if (QVTTransaction *transaction = root->transaction(); transaction && !transaction->isDeleted()) {
-            if (package)
-                package->deleteTransaction(transaction);
-            else
-                QVTAccountsPackage::deleteTransactionInContext(transaction, nullptr);
-        }
-    }
+    for (QVTLineItem *root : std::as_const(m_newInsertedLineItems))
+        deleteInsertedTransaction(root);
+    for (const StagedItem &staged : std::as_const(m_staged))
+        deleteInsertedTransaction(staged.root);
     // Deepest first, so no parent goes before its children.
     const QList<QVTCategory *> &made = m_cachedAccounts.madeCategories();
     for (auto it = made.crbegin(); it != made.crend(); ++it)
@@ -174,65 +248,59 @@ void QVTImportLineItemsOperation::takeBackInserts()
             m_account->managedObjectContext()->deleteObject(*it);
     m_newInsertedLineItems.clear();
     m_dictionaryMap.clear();
+    m_staged.clear();
     m_cachedAccounts.clear();
 }
 
-void QVTImportLineItemsOperation::sendToDelegate(void (Delegate::*callback)(QVTImportLineItemsOperation &))
+void QVTImportLineItemsOperation::handOver(const std::function<void()> &work)
 {
-    if (!delegate())
+    if (!delegate()) {
+        work();
         return;
-    auto deliver = [this, callback] {
-        // Looked up again here: the main thread may have detached it meanwhile.
-        if (const std::shared_ptr<Delegate> current = delegate())
-            (current.get()->*callback)(*this);
-    };
+    }
     {
         std::unique_lock lock(m_handoffMutex);
         if (m_waiterAttached) {
-            m_handoff = deliver;
+            m_handoff = work;
             m_handoffPosted.store(true);
-            m_handoffChanged.notify_all();
             lock.unlock();
-            // A callback is short: watch for its end a moment before
-            // sleeping, as waking a sleeping thread takes longer than it.
-            QVTImportLineItemsOperationDetail::spinWhile([this] { return m_handoffPosted.load(); });
+            mirvo::notifyBlockingWaiters();
             lock.lock();
             m_handoffChanged.wait(lock, [this] { return !m_handoffPosted.load(); });
             return;
         }
     }
-    mirvo::performOnMainThread(deliver, true);
+    mirvo::performOnMainThread(work, true);
 }
 
 void QVTImportLineItemsOperation::waitUntilFinishedServingCallbacks()
 {
-    const auto ended = [this] { return m_runEnded.load() || isFinished(); };
-    std::unique_lock lock(m_handoffMutex);
-    m_waiterAttached = true;
-    while (!ended()) {
-        lock.unlock();
-        // The next item is usually inserted within this moment.
-        QVTImportLineItemsOperationDetail::spinWhile([&] { return !m_handoffPosted.load() && !ended(); });
-        lock.lock();
-        // The timeout also serves a callback sent through the event loop
-        // before this wait began, and notices a run that never started.
-        m_handoffChanged.wait_for(lock, std::chrono::milliseconds(5),
-                                  [&] { return m_handoffPosted.load() || ended(); });
-        if (m_handoffPosted.load()) {
-            const std::function<void()> work = m_handoff;
-            lock.unlock();
-            work();
-            lock.lock();
-            m_handoff = nullptr;
-            m_handoffPosted.store(false);
-            m_handoffChanged.notify_all();
-        } else {
-            lock.unlock();
-            mirvo::runPendingBlockingCalls();
-            lock.lock();
-        }
+    {
+        std::lock_guard lock(m_handoffMutex);
+        m_waiterAttached = true;
     }
-    m_waiterAttached = false;
-    lock.unlock();
+    for (;;) {
+        // Also serves a hand-over sent through the event loop before this
+        // wait began, and returns for a run that never started.
+        mirvo::waitServingBlockingCalls([this] { return m_handoffPosted.load() || m_runEnded.load() || isFinished(); });
+        std::function<void()> work;
+        {
+            std::lock_guard lock(m_handoffMutex);
+            if (!m_handoffPosted.load())
+                break;
+            work = std::move(m_handoff);
+            m_handoff = nullptr;
+        }
+        work();
+        {
+            std::lock_guard lock(m_handoffMutex);
+            m_handoffPosted.store(false);
+        }
+        m_handoffChanged.notify_all();
+    }
+    {
+        std::lock_guard lock(m_handoffMutex);
+        m_waiterAttached = false;
+    }
     waitUntilFinished();
 }

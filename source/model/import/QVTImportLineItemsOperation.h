@@ -42,6 +42,13 @@ enum QVTImportErrorCode { QVTImportInsertionFailed = 1 };
 // run and running balances are recalculated once, at its end. The run never
 // saves: whoever wants the items stored saves once after it.
 //
+// The per-item callbacks are handed to the main thread up to 20 ms of
+// inserts at a time: one hand-over serves many, in item order, while the
+// run waits. Each callback still sees the results up to its own item only. A
+// cancel during a callback keeps the next item without its callback, as
+// if the run had just inserted it, and takes back the later items of the
+// hand-over (and the categories only they made).
+//
 // Only one run works in a context at a time: a run waits until an earlier
 // one in the same context (cancelled, say) has stopped.
 class QVTImportLineItemsOperation : public mirvo::Operation
@@ -81,10 +88,27 @@ protected:
     virtual QVTLineItem *insertItem(const QVariantMap &item);
 
 private:
+    // An item inserted and not yet handed to the delegate.
+    struct StagedItem
+    {
+        QVTLineItem *root = nullptr;
+        qsizetype index = 0;
+        qsizetype categoriesMadeBefore = 0;
+    };
+
     void run();
     void insertItems();
+    // Publishes the staged items and sends their per-item callbacks in one
+    // hand-over; without a callback for the last one when the run saw a
+    // cancel after it. False when a cancel during the hand-over cut it short.
+    bool deliverStaged(bool lastWithoutCallback);
+    void publish(const StagedItem &staged);
+    void takeBackStagedFrom(qsizetype first);
     void takeBackInserts();
-    void sendToDelegate(void (Delegate::*callback)(QVTImportLineItemsOperation &));
+    void deleteInsertedTransaction(QVTLineItem *root);
+    // Runs the work on the main thread while this one waits; here, at once,
+    // when no delegate listens.
+    void handOver(const std::function<void()> &work);
 
     QVTPrimaryAccount *m_account = nullptr;
     QList<QVariantMap> m_itemsToImport;
@@ -94,6 +118,7 @@ private:
     QHash<QString, QVariantMap> m_dictionaryMap;
     QVTImportCachedAccounts m_cachedAccounts;
     mirvo::Error m_error;
+    QList<StagedItem> m_staged;
 
     // The callback handed straight to a thread waiting in
     // waitUntilFinishedServingCallbacks.

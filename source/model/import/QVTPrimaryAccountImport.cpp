@@ -451,7 +451,16 @@ mirvo::ManagedObject *ofxSettings(const QVTPrimaryAccount &account)
 
 void setImportAttributes(QVTPrimaryAccount &account, mirvo::ManagedObject *record)
 {
-    replaceRecordForAccount(account, QString::fromLatin1(AccountImportAttributes::kEntityName), record);
+    mirvo::ManagedObjectContext *context = account.managedObjectContext();
+    if (!context)
+        return;
+    if (AccountImportAttributes *present = AccountImportAttributes::recordForAccount(&account);
+        present && present != record)
+        context->deleteObject(present);
+    if (auto *attributes = dynamic_cast<AccountImportAttributes *>(record))
+        attributes->setPrimaryAccount(&account);
+    else if (record)
+        record->setStringValue(kAccountIDKey, account.uniqueID());
 }
 
 void setOfxSettings(QVTPrimaryAccount &account, mirvo::ManagedObject *record)

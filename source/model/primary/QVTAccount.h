@@ -123,6 +123,9 @@ public:
     // What the line items tell their account, so the kept order follows.
     void lineItemDidJoin(QVTLineItem *lineItem);
     void lineItemDidLeave(QVTLineItem *lineItem);
+    // Before and after a change of a line item's date, intra-day index or
+    // creation time; the second alone also works, at the cost of a scan.
+    void lineItemOrderKeyWillChange(QVTLineItem *lineItem);
     void lineItemOrderKeyDidChange(QVTLineItem *lineItem);
     // Drops the kept order; the next read builds it again from the store.
     void invalidateLineItemOrder();

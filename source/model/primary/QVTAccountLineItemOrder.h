@@ -30,6 +30,11 @@ qsizetype qvtFirstLineItemOnOrAfter(const QList<QVTLineItem *> &lineItems, const
 // fetch; afterwards the line items' setters move single entries, and
 // anything the setters do not see (undo, merges of other contexts' saves,
 // rollback) drops it, so the next read fetches again.
+//
+// A line item is found by its sort key: a binary search to the run of equal
+// keys, then a look along that run; only when that misses (a key changed
+// unseen) by a scan. A key change is announced before and after, so the
+// entry is found by its old key and put back by its new one.
 class QVTAccountLineItemOrder
 {
 public:
@@ -37,7 +42,25 @@ public:
     QList<QVTLineItem *> items;
     mirvo::ObserverToken contextChanges;
 
-    void insert(QVTLineItem *lineItem);
+    // Where the line item stands by its present key; -1 when not there.
+    qsizetype positionByKey(const QVTLineItem *lineItem) const;
+    // After the line items with equal keys; false when it is there already.
+    bool insert(QVTLineItem *lineItem);
     bool remove(QVTLineItem *lineItem);
+    void keyWillChange(QVTLineItem *lineItem);
+    // Takes it from where its old key placed it (or wherever it is) and
+    // inserts it by the new key.
+    void keyDidChange(QVTLineItem *lineItem);
     void reset();
+
+private:
+    struct Moving
+    {
+        const QVTLineItem *lineItem = nullptr;
+        qsizetype position = -1;
+    };
+    void removeAt(qsizetype position);
+
+    // The line items between keyWillChange and keyDidChange; a handful.
+    QList<Moving> m_moving;
 };

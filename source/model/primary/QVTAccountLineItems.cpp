@@ -89,29 +89,110 @@ qsizetype qvtFirstLineItemOnOrAfter(const QList<QVTLineItem *> &lineItems, const
     return at - lineItems.begin();
 }
 
-void QVTAccountLineItemOrder::insert(QVTLineItem *lineItem)
+namespace {
+
+struct KeyRun
 {
-    const QVTRegisterKey key = QVTRegisterKey::of(lineItem);
+    qsizetype first = 0;
+    qsizetype end = 0;
+};
+
+// The line items whose key equals `key`. New line items mostly come last
+// (imports, today's entries): the end is looked at before the search.
+KeyRun runOfKey(const QList<QVTLineItem *> &items, const QVTRegisterKey &key)
+{
+    const qsizetype count = items.size();
+    if (count == 0)
+        return {};
+    if (QVTRegisterKey::of(items.last()) < key)
+        return {count, count};
+    const auto begin = items.cbegin();
+    const auto first = std::partition_point(begin, items.cend(),
+                                            [&key](const QVTLineItem *item) { return QVTRegisterKey::of(item) < key; });
+    const auto end = std::partition_point(first, items.cend(),
+                                          [&key](const QVTLineItem *item) { return !(key < QVTRegisterKey::of(item)); });
+    return {first - begin, end - begin};
+}
+
+qsizetype positionInRun(const QList<QVTLineItem *> &items, const KeyRun &run, const QVTLineItem *lineItem)
+{
+    for (qsizetype i = run.first; i < run.end; ++i)
+        if (items.at(i) == lineItem)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+qsizetype QVTAccountLineItemOrder::positionByKey(const QVTLineItem *lineItem) const
+{
+    return positionInRun(items, runOfKey(items, QVTRegisterKey::of(lineItem)), lineItem);
+}
+
+bool QVTAccountLineItemOrder::insert(QVTLineItem *lineItem)
+{
+    const KeyRun run = runOfKey(items, QVTRegisterKey::of(lineItem));
+    if (positionInRun(items, run, lineItem) >= 0)
+        return false;
     // After the line items with equal keys, as the store places a changed
     // object among equals.
-    const auto at = std::upper_bound(items.begin(), items.end(), key,
-                                     [](const QVTRegisterKey &k, QVTLineItem *item) { return k < QVTRegisterKey::of(item); });
-    items.insert(at - items.begin(), lineItem);
+    items.insert(run.end, lineItem);
+    for (Moving &moving : m_moving)
+        if (moving.position >= run.end)
+            ++moving.position;
+    return true;
 }
 
 bool QVTAccountLineItemOrder::remove(QVTLineItem *lineItem)
 {
-    const qsizetype at = items.indexOf(lineItem);
+    qsizetype at = positionByKey(lineItem);
+    if (at < 0)
+        at = items.indexOf(lineItem);
     if (at < 0)
         return false;
-    items.remove(at);
+    removeAt(at);
     return true;
+}
+
+void QVTAccountLineItemOrder::removeAt(qsizetype position)
+{
+    items.remove(position);
+    for (Moving &moving : m_moving)
+        if (moving.position > position)
+            --moving.position;
+}
+
+void QVTAccountLineItemOrder::keyWillChange(QVTLineItem *lineItem)
+{
+    m_moving.removeIf([lineItem](const Moving &moving) { return moving.lineItem == lineItem; });
+    const qsizetype at = positionByKey(lineItem);
+    if (at >= 0)
+        m_moving.append({lineItem, at});
+}
+
+void QVTAccountLineItemOrder::keyDidChange(QVTLineItem *lineItem)
+{
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < m_moving.size(); ++i) {
+        if (m_moving.at(i).lineItem == lineItem) {
+            at = m_moving.at(i).position;
+            m_moving.remove(i);
+            break;
+        }
+    }
+    if (at < 0 || at >= items.size() || items.at(at) != lineItem)
+        at = items.indexOf(lineItem);
+    if (at < 0)
+        return;
+    removeAt(at);
+    insert(lineItem);
 }
 
 void QVTAccountLineItemOrder::reset()
 {
     built = false;
     items.clear();
+    m_moving.clear();
     contextChanges = {};
 }
 
@@ -203,7 +284,7 @@ void QVTAccount::transactionDateDidChange()
 void QVTAccount::lineItemDidJoin(QVTLineItem *lineItem)
 {
     QVTAccountLineItemOrder &order = lineItemOrder();
-    if (order.built && !order.items.contains(lineItem))
+    if (order.built)
         order.insert(lineItem);
     registerOrderInvalidation(managedObjectContext(), {this});
 }
@@ -216,11 +297,18 @@ void QVTAccount::lineItemDidLeave(QVTLineItem *lineItem)
     registerOrderInvalidation(managedObjectContext(), {this});
 }
 
+void QVTAccount::lineItemOrderKeyWillChange(QVTLineItem *lineItem)
+{
+    QVTAccountLineItemOrder &order = lineItemOrder();
+    if (order.built)
+        order.keyWillChange(lineItem);
+}
+
 void QVTAccount::lineItemOrderKeyDidChange(QVTLineItem *lineItem)
 {
     QVTAccountLineItemOrder &order = lineItemOrder();
-    if (order.built && order.remove(lineItem))
-        order.insert(lineItem);
+    if (order.built)
+        order.keyDidChange(lineItem);
     registerOrderInvalidation(managedObjectContext(), {this});
 }
 

@@ -707,8 +707,11 @@ void QVTLineItem::setIntraDaySortIndex(qint32 index)
 {
     if (integerValue(QStringLiteral("intraDaySortIndex")) == std::optional<qint64>(index))
         return;
+    QVTAccount *booked = account();
+    if (booked)
+        booked->lineItemOrderKeyWillChange(this);
     setIntegerValue(QStringLiteral("intraDaySortIndex"), index);
-    if (QVTAccount *booked = account())
+    if (booked)
         booked->lineItemOrderKeyDidChange(this);
 }
 

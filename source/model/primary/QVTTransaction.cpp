@@ -111,8 +111,13 @@ void QVTTransaction::setDate(const QDateTime &newDate)
     const QList<QVTAccount *> accounts = accountsOf(this);
     for (QVTAccount *account : accounts)
         account->transactionDateWillChange();
+    const QList<QVTLineItem *> lineItems = orderedLineItems();
+    for (QVTLineItem *lineItem : lineItems) {
+        if (QVTAccount *account = lineItem->account())
+            account->lineItemOrderKeyWillChange(lineItem);
+    }
     setDateValue(QStringLiteral("date"), newDate);
-    for (QVTLineItem *lineItem : orderedLineItems()) {
+    for (QVTLineItem *lineItem : lineItems) {
         if (QVTAccount *account = lineItem->account())
             account->lineItemOrderKeyDidChange(lineItem);
     }

@@ -1,12 +1,16 @@
 // Register order and running balances of source accounts.
 #include "LedgerTestSupport.h"
 
+#include "primary/QVTAccountLineItemOrder.h"
 #include "primary/QVTTransactionType.h"
 
 #include "store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSet>
+
+#include <random>
 
 using namespace mirvo;
 
@@ -147,6 +151,71 @@ TEST_F(RunningBalanceTest, OrderIsFrozenWhileEditingAndKeptEqualToTheStoreSort)
     EXPECT_EQ(savings->orderedLineItems(), QList<QVTLineItem *>{may5});
     EXPECT_EQ(savings->totalBalance(), D("-3"));
     EXPECT_EQ(checking->orderedLineItems(), freshlySorted(checking));
+}
+
+// The kept orders find their entries by sort key; many equal keys (same
+// day, same index, same millisecond of creation) and line items of one
+// transaction moving together must not lose, double or misplace one.
+TEST_F(RunningBalanceTest, KeptOrdersStaySortedAndCompleteThroughManyEdits)
+{
+    checking = account(QStringLiteral("Checking"));
+    QVTPrimaryAccount *savings = account(QStringLiteral("Savings"), 1);
+    QVTCategory *food = category(QStringLiteral("Food"));
+    std::mt19937 random(20240501);
+    auto pick = [&random](int count) { return int(random() % unsigned(count)); };
+    auto someDay = [&] { return dayAt(2024, 5, 1 + pick(6)); };
+    QList<QVTTransaction *> transactions;
+    auto bookOne = [&] {
+        QVTLineItem *line = book(checking, someDay(), "1", food);
+        if (pick(2))
+            line->setIntraDaySortIndex(qint32(pick(3)));
+        transactions.append(line->transaction());
+    };
+    for (int i = 0; i < 80; ++i)
+        bookOne();
+    // Build the kept orders, so that the edits below maintain them.
+    checking->orderedLineItems();
+    savings->orderedLineItems();
+    food->orderedLineItems();
+
+    auto check = [&](QVTAccount *a, int step) {
+        const QList<QVTLineItem *> kept = a->orderedLineItems();
+        const QList<QVTLineItem *> fresh = freshlySorted(a);
+        EXPECT_EQ(kept.size(), fresh.size()) << a->name().toStdString() << " step " << step;
+        EXPECT_EQ(QSet<QVTLineItem *>(kept.begin(), kept.end()), QSet<QVTLineItem *>(fresh.begin(), fresh.end()))
+            << a->name().toStdString() << " step " << step;
+        for (qsizetype i = 1; i < kept.size(); ++i)
+            ASSERT_FALSE(QVTRegisterKey::of(kept[i]) < QVTRegisterKey::of(kept[i - 1]))
+                << a->name().toStdString() << " step " << step << " position " << i;
+    };
+    for (int step = 0; step < 300; ++step) {
+        QVTTransaction *t = transactions.at(pick(int(transactions.size())));
+        QVTLineItem *line = t->orderedLineItems().first();
+        switch (pick(5)) {
+        case 0:
+            t->setDate(someDay());
+            break;
+        case 1:
+            line->setIntraDaySortIndex(qint32(pick(3)));
+            break;
+        case 2:
+            line->setAccount(line->account() == checking ? static_cast<QVTAccount *>(savings) : checking);
+            break;
+        case 3:
+            package->deleteTransaction(t);
+            transactions.removeOne(t);
+            bookOne();
+            break;
+        default:
+            bookOne();
+            break;
+        }
+        check(checking, step);
+        check(savings, step);
+        check(food, step);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
 }
 
 TEST_F(RunningBalanceTest, KeptOrderFollowsMergedSavesAndRollback)

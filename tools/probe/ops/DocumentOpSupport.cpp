@@ -87,3 +87,8 @@ QDateTime probeReadDocumentDate(const QString &value, QVTAccountsPackage *packag
         return {};
     return package->packageCalendar().startOfDay(QDateTime(date, QTime(12, 0), QTimeZone::utc()));
 }
+
+QJsonValue probeDecimalJson(const std::optional<mirvo::Decimal> &value)
+{
+    return value && !value->isNaN() ? QJsonValue(value->toString()) : QJsonValue();
+}

@@ -5,6 +5,7 @@
 #include "ProbeRegistry.h"
 
 #include "core/Error.h"
+#include "decimal/Decimal.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -56,6 +57,9 @@ private:
 // document's calendar; a date and time is taken as written. Invalid when
 // the text is neither.
 QDateTime probeReadDocumentDate(const QString &value, QVTAccountsPackage *package);
+
+// A decimal as its text; none (or not a number) as null.
+QJsonValue probeDecimalJson(const std::optional<mirvo::Decimal> &value);
 
 // -- ipc: the doc.addTransaction answer of a transaction (ops/TransactionOps.cpp).
 QJsonObject probeDescribeTransaction(QVTTransaction *transaction);

@@ -30,11 +30,6 @@ QJsonValue portfolioDateJson(const QDateTime &date)
     return date.isValid() ? QJsonValue(date.toUTC().toString(Qt::ISODateWithMs)) : QJsonValue();
 }
 
-QJsonValue portfolioDecimalJson(const std::optional<Decimal> &value)
-{
-    return value && !value->isNaN() ? QJsonValue(value->toString()) : QJsonValue();
-}
-
 bool readPortfolioDate(const QJsonObject &request, const char *key, QVTAccountsPackage *package, OptionalDate *date,
                        Error *error)
 {
@@ -143,18 +138,18 @@ ProbeResult docPortfolio(const QJsonObject &request)
             for (const QVTSecurityLotSale *sale : lot->sales())
                 sales.append(QJsonObject{
                     {QStringLiteral("date"), portfolioDateJson(sale->saleDate())},
-                    {QStringLiteral("soldShares"), portfolioDecimalJson(sale->numberOfSoldShares())},
-                    {QStringLiteral("grossProceeds"), portfolioDecimalJson(sale->grossProceeds())},
+                    {QStringLiteral("soldShares"), probeDecimalJson(sale->numberOfSoldShares())},
+                    {QStringLiteral("grossProceeds"), probeDecimalJson(sale->grossProceeds())},
                     {QStringLiteral("costBasis"), sale->costBasis().toString()},
                     {QStringLiteral("realized"),
                      lot->realizedCapitalGainForSale(sale, from, to, acquiredBefore, after, calendar).toString()}});
             QJsonArray splits;
             for (const QVTSecurityLotSplit *split : lot->splits())
                 splits.append(QJsonObject{{QStringLiteral("date"), portfolioDateJson(split->splitDate())},
-                                          {QStringLiteral("shareAdjustment"), portfolioDecimalJson(split->shareAdjustment())}});
+                                          {QStringLiteral("shareAdjustment"), probeDecimalJson(split->shareAdjustment())}});
             lots.append(QJsonObject{{QStringLiteral("purchaseDate"), portfolioDateJson(lot->purchaseDate())},
-                                    {QStringLiteral("purchasedShares"), portfolioDecimalJson(lot->numberOfPurchasedShares())},
-                                    {QStringLiteral("shareCost"), portfolioDecimalJson(lot->shareCost())},
+                                    {QStringLiteral("purchasedShares"), probeDecimalJson(lot->numberOfPurchasedShares())},
+                                    {QStringLiteral("shareCost"), probeDecimalJson(lot->shareCost())},
                                     {QStringLiteral("shares"), lot->numberOfSharesOnDate(date, inclusive).toString()},
                                     {QStringLiteral("costBasis"), lot->costBasisOnDate(date, inclusive).toString()},
                                     {QStringLiteral("sales"), sales},
@@ -165,7 +160,7 @@ ProbeResult docPortfolio(const QJsonObject &request)
             incomes.append(QJsonObject{{QStringLiteral("date"), portfolioDateJson(income->incomeDate())},
                                        {QStringLiteral("incomeType"), income->incomeType()},
                                        {QStringLiteral("distributionType"), income->distributionType()},
-                                       {QStringLiteral("amount"), portfolioDecimalJson(income->incomeAmount())}});
+                                       {QStringLiteral("amount"), probeDecimalJson(income->incomeAmount())}});
         const std::optional<Decimal> unrealized =
             price ? std::optional<Decimal>(item->unrealizedCapitalGainsOnDate(valuationDate, *price, acquiredBefore, after, calendar))
                   : std::nullopt;
@@ -174,7 +169,7 @@ ProbeResult docPortfolio(const QJsonObject &request)
             {QStringLiteral("shares"), item->numberOfSharesOnDate(date, inclusive).toString()},
             {QStringLiteral("costBasis"), item->costBasisOnDate(date, inclusive).toString()},
             {QStringLiteral("realized"), item->realizedCapitalGainsFromDate(from, to, acquiredBefore, after, calendar).toString()},
-            {QStringLiteral("unrealized"), portfolioDecimalJson(unrealized)},
+            {QStringLiteral("unrealized"), probeDecimalJson(unrealized)},
             {QStringLiteral("lots"), lots},
             {QStringLiteral("incomes"), incomes}});
     }

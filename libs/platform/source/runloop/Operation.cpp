@@ -4,7 +4,6 @@
 #include "runloop/ThreadCalls.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace mirvo {
 
@@ -127,13 +126,7 @@ ObserverToken Operation::addObserver(OperationEvent event, QObject *context, Obs
 
 void Operation::waitUntilFinished() const
 {
-    std::unique_lock lock(m_mutex);
-    while (m_state.load() != State::Finished) {
-        m_finishedChanged.wait_for(lock, std::chrono::milliseconds(5));
-        lock.unlock();
-        runPendingBlockingCalls();
-        lock.lock();
-    }
+    waitServingBlockingCalls([this] { return m_state.load() == State::Finished; });
 }
 
 QString Operation::name() const
@@ -174,11 +167,11 @@ void Operation::run()
     {
         std::lock_guard lock(m_mutex);
         m_state.store(State::Finished);
-        m_finishedChanged.notify_all();
         completion = std::move(m_completionBlock);
         m_completionBlock = nullptr;
         dependents = m_dependents;
     }
+    notifyBlockingWaiters();
     notify(OperationEvent::Finished);
     if (completion)
         completion();

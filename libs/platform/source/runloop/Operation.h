@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -63,9 +62,9 @@ public:
     // context's thread. Observers registered after the event are not called.
     [[nodiscard]] ObserverToken addObserver(OperationEvent event, QObject *context, Observer observer);
 
-    // Blocks until the operation has finished. Meanwhile blocking calls
-    // aimed at this thread are served, so an operation that waits on it
-    // cannot deadlock.
+    // Blocks until the operation has finished, asleep until then but for
+    // the blocking calls aimed at this thread, which it serves, so an
+    // operation that waits on it cannot deadlock.
     void waitUntilFinished() const;
 
     QString name() const;
@@ -103,7 +102,6 @@ private:
     std::atomic<bool> m_enqueued{false};
 
     mutable std::mutex m_mutex;
-    mutable std::condition_variable m_finishedChanged;
     std::vector<std::shared_ptr<Operation>> m_dependencies;
     std::vector<std::weak_ptr<Operation>> m_dependents;
     std::weak_ptr<detail::OperationQueueCore> m_queue;

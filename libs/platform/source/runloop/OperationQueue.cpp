@@ -6,7 +6,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <chrono>
 
 namespace mirvo {
 
@@ -38,7 +37,6 @@ bool OperationQueueCore::add(const std::shared_ptr<Operation> &operation)
         if (m_closing || !operation->claimForQueue(shared_from_this()))
             return false;
         m_operations.push_back(operation);
-        m_changed.notify_all();
     }
     schedule();
     return true;
@@ -92,20 +90,18 @@ void OperationQueueCore::operationDone(Operation *operation)
         // Whoever waits for the queue may expect to hold the last reference.
         last.reset();
         --m_dispatched;
-        m_changed.notify_all();
     }
+    // Outside the lock: a waiter asks the list under it.
+    notifyBlockingWaiters();
     schedule();
 }
 
 void OperationQueueCore::waitUntilEmpty() const
 {
-    std::unique_lock lock(m_mutex);
-    while (!m_operations.empty()) {
-        m_changed.wait_for(lock, std::chrono::milliseconds(5));
-        lock.unlock();
-        runPendingBlockingCalls();
-        lock.lock();
-    }
+    waitServingBlockingCalls([this] {
+        std::lock_guard lock(m_mutex);
+        return m_operations.empty();
+    });
 }
 
 void OperationQueueCore::shutDown()

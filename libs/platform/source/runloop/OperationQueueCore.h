@@ -5,7 +5,6 @@
 #include <QString>
 #include <QThreadPool>
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -43,7 +42,6 @@ private:
     int effectiveLimit() const;
 
     mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
     std::vector<std::shared_ptr<Operation>> m_operations;
     int m_dispatched = 0;
     int m_maxCount = -1;

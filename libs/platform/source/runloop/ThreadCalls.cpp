@@ -5,7 +5,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -14,6 +13,21 @@
 namespace mirvo {
 
 namespace {
+
+// Where waiting threads sleep. One for all threads: few ever wait at once,
+// and each wake-up only makes them ask their own condition again.
+struct WaitingRoom
+{
+    static WaitingRoom &instance()
+    {
+        static WaitingRoom *room = new WaitingRoom;
+        return *room;
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    quint64 generation = 0;
+};
 
 // A call another thread is blocked on. It runs exactly once, either from the
 // target's event loop or from a wait loop of the target thread, or is
@@ -25,25 +39,34 @@ struct BlockingCall
     std::function<void()> function;
     QThread *thread = nullptr;
     std::mutex mutex;
-    std::condition_variable changed;
     State state = State::Pending;
 
     bool claim(State next)
     {
-        std::lock_guard lock(mutex);
-        if (state != State::Pending)
-            return false;
-        state = next;
+        {
+            std::lock_guard lock(mutex);
+            if (state != State::Pending)
+                return false;
+            state = next;
+        }
         if (next == State::Dropped)
-            changed.notify_all();
+            notifyBlockingWaiters();
         return true;
     }
 
     void finish()
     {
+        {
+            std::lock_guard lock(mutex);
+            state = State::Done;
+        }
+        notifyBlockingWaiters();
+    }
+
+    bool isOver()
+    {
         std::lock_guard lock(mutex);
-        state = State::Done;
-        changed.notify_all();
+        return state == State::Done || state == State::Dropped;
     }
 };
 
@@ -58,14 +81,24 @@ public:
 
     void add(const std::shared_ptr<BlockingCall> &call)
     {
-        std::lock_guard lock(m_mutex);
-        m_calls.push_back(call);
+        {
+            std::lock_guard lock(m_mutex);
+            m_calls.push_back(call);
+        }
+        notifyBlockingWaiters();
     }
 
     void remove(const BlockingCall *call)
     {
         std::lock_guard lock(m_mutex);
         std::erase_if(m_calls, [call](const std::shared_ptr<BlockingCall> &c) { return c.get() == call; });
+    }
+
+    bool hasCallsFor(QThread *thread)
+    {
+        std::lock_guard lock(m_mutex);
+        return std::any_of(m_calls.begin(), m_calls.end(),
+                           [thread](const std::shared_ptr<BlockingCall> &call) { return call->thread == thread; });
     }
 
     std::vector<std::shared_ptr<BlockingCall>> takeFor(QThread *thread)
@@ -136,13 +169,8 @@ bool performInContext(QObject *context, std::function<void()> function, bool wai
 
     // While waiting, serve calls aimed at this thread so two threads calling
     // into each other cannot deadlock.
-    std::unique_lock lock(call->mutex);
-    while (call->state == BlockingCall::State::Pending || call->state == BlockingCall::State::Running) {
-        call->changed.wait_for(lock, std::chrono::milliseconds(5));
-        lock.unlock();
-        runPendingBlockingCalls();
-        lock.lock();
-    }
+    waitServingBlockingCalls([&call] { return call->isOver(); });
+    std::lock_guard lock(call->mutex);
     return call->state == BlockingCall::State::Done;
 }
 
@@ -155,6 +183,34 @@ void runPendingBlockingCalls()
 {
     for (const auto &call : BlockingCallRegistry::instance().takeFor(QThread::currentThread()))
         runCall(call);
+}
+
+void waitServingBlockingCalls(const std::function<bool()> &done)
+{
+    WaitingRoom &room = WaitingRoom::instance();
+    QThread *const thread = QThread::currentThread();
+    for (;;) {
+        runPendingBlockingCalls();
+        std::unique_lock lock(room.mutex);
+        const quint64 seen = room.generation;
+        if (done())
+            return;
+        // A call added after the pass above but before `seen` was read
+        // bumped nothing this wait would see: look for one.
+        if (BlockingCallRegistry::instance().hasCallsFor(thread))
+            continue;
+        room.changed.wait(lock, [&] { return room.generation != seen; });
+    }
+}
+
+void notifyBlockingWaiters()
+{
+    WaitingRoom &room = WaitingRoom::instance();
+    {
+        std::lock_guard lock(room.mutex);
+        ++room.generation;
+    }
+    room.changed.notify_all();
 }
 
 bool isMainThread()

@@ -22,6 +22,16 @@ bool performOnMainThread(std::function<void()> function, bool waitUntilDone);
 // deadlock against it.
 void runPendingBlockingCalls();
 
+// Blocks the calling thread until `done` answers true, running meanwhile the
+// blocking calls other threads aim at it. The thread sleeps in between: it
+// wakes when such a call arrives and whenever notifyBlockingWaiters() is
+// called, so whatever makes `done` true calls that afterwards. `done` is
+// asked under an internal lock: it must be quick and must not wait itself.
+void waitServingBlockingCalls(const std::function<bool()> &done);
+
+// Wakes every thread in waitServingBlockingCalls to ask its condition again.
+void notifyBlockingWaiters();
+
 bool isMainThread();
 
 } // namespace mirvo

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace mirvo {
 
@@ -260,14 +262,26 @@ void ManagedObjectContext::notifyKey(ManagedObject *object, const QString &key, 
 
 // ---- life ---------------------------------------------------------------
 
+// Who works in the context when it is lent to another thread than its own.
+struct ManagedObjectContext::Lending
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::atomic<QThread *> worker{nullptr};
+    bool queuedRunning = false;   // queued work is running on the context's thread
+    std::atomic<bool> passOwed{false};
+    std::vector<std::function<void()>> owed;   // queued work held back meanwhile
+};
+
 ManagedObjectContext::ManagedObjectContext(std::shared_ptr<PersistentStoreCoordinator> coordinator)
     : m_coordinator(std::move(coordinator)),
       m_undo(std::make_unique<UndoManager>()),
       m_observers(std::make_shared<ObserverRegistry>()),
       m_hook(std::make_unique<QObject>()),
-      m_thread(QThread::currentThread())
+      m_thread(QThread::currentThread()),
+      m_lending(std::make_unique<Lending>())
 {
-    m_undo->setWillUndoOrRedo([this] { processPendingChanges(); });
+    adoptUndoManager();
 }
 
 ManagedObjectContext::~ManagedObjectContext()
@@ -281,8 +295,15 @@ ManagedObjectContext::~ManagedObjectContext()
 void ManagedObjectContext::setUndoManager(std::unique_ptr<UndoManager> manager)
 {
     m_undo = std::move(manager);
-    if (m_undo)
-        m_undo->setWillUndoOrRedo([this] { processPendingChanges(); });
+    adoptUndoManager();
+}
+
+void ManagedObjectContext::adoptUndoManager()
+{
+    if (!m_undo)
+        return;
+    m_undo->setWillUndoOrRedo([this] { processPendingChanges(); });
+    m_undo->setEventLoopQueue([this](std::function<void()> work) { queueOnOwnThread(std::move(work)); });
 }
 
 SqliteConnection *ManagedObjectContext::connection(Error *error)
@@ -950,16 +971,92 @@ void ManagedObjectContext::markChanged(ManagedObject *o, quint32 flag)
 
 void ManagedObjectContext::scheduleProcessing()
 {
-    if (m_processingScheduled)
+    if (isLentToCurrentThread()) {
+        m_lending->passOwed.store(true);
         return;
-    m_processingScheduled = true;
+    }
+    if (m_processingScheduled.exchange(true))
+        return;
+    queueOnOwnThread([this] {
+        m_processingScheduled.store(false);
+        processPendingChanges();
+    });
+}
+
+void ManagedObjectContext::queueOnOwnThread(std::function<void()> work)
+{
     QMetaObject::invokeMethod(
-        m_hook.get(),
-        [this] {
-            m_processingScheduled = false;
+        m_hook.get(), [this, work = std::move(work)]() mutable { runQueued(std::move(work)); }, Qt::QueuedConnection);
+}
+
+void ManagedObjectContext::runQueued(std::function<void()> work)
+{
+    {
+        std::lock_guard lock(m_lending->mutex);
+        if (m_lending->worker.load()) {
+            // The worker's return queues it again.
+            m_lending->owed.push_back(std::move(work));
+            return;
+        }
+        m_lending->queuedRunning = true;
+    }
+    work();
+    {
+        std::lock_guard lock(m_lending->mutex);
+        m_lending->queuedRunning = false;
+    }
+    m_lending->changed.notify_all();
+}
+
+bool ManagedObjectContext::isLentToCurrentThread() const
+{
+    QThread *const worker = m_lending->worker.load(std::memory_order_acquire);
+    return worker && worker == QThread::currentThread();
+}
+
+bool ManagedObjectContext::lendToCurrentThread()
+{
+    QThread *const current = QThread::currentThread();
+    if (current == m_thread || isLentToCurrentThread())
+        return false;
+    std::unique_lock lock(m_lending->mutex);
+    m_lending->changed.wait(lock, [this] { return !m_lending->queuedRunning && !m_lending->worker.load(); });
+    m_lending->worker.store(current, std::memory_order_release);
+    return true;
+}
+
+void ManagedObjectContext::returnFromCurrentThread()
+{
+    std::vector<std::function<void()>> owed;
+    bool passOwed = false;
+    {
+        std::lock_guard lock(m_lending->mutex);
+        passOwed = m_lending->passOwed.exchange(false) || !m_pending.empty();
+        owed = std::exchange(m_lending->owed, {});
+        m_lending->worker.store(nullptr, std::memory_order_release);
+    }
+    m_lending->changed.notify_all();
+    // In the order they were queued; the pass the work owes last.
+    for (std::function<void()> &work : owed)
+        queueOnOwnThread(std::move(work));
+    if (passOwed) {
+        m_processingScheduled.store(true);
+        queueOnOwnThread([this] {
+            m_processingScheduled.store(false);
             processPendingChanges();
-        },
-        Qt::QueuedConnection);
+        });
+    }
+}
+
+ContextWorkerScope::ContextWorkerScope(ManagedObjectContext &context)
+    : m_context(context), m_lent(context.lendToCurrentThread())
+{
+}
+
+ContextWorkerScope::~ContextWorkerScope()
+{
+    if (m_lent)
+        m_context.returnFromCurrentThread();
 }
 
 void ManagedObjectContext::addUndo(ManagedObject *object, std::function<void()> action)
@@ -1312,8 +1409,8 @@ bool ManagedObjectContext::save(Error *error)
     // A save that grew the log a lot leaves copying it into the file to the
     // next pass of the event loop, once the save has returned.
     if (m_connection && m_connection->takeCheckpointRequest()) {
-        QMetaObject::invokeMethod(
-            m_hook.get(), [c = m_connection.get()] { c->checkpointLog(nullptr); }, Qt::QueuedConnection);
+        // Held back while another thread works in the context.
+        queueOnOwnThread([c = m_connection.get()] { c->checkpointLog(nullptr); });
     }
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -138,7 +139,9 @@ public:
 
 private:
     friend class ManagedObject;
+    friend class ContextWorkerScope;
     struct Observer;
+    struct Lending;
     class ObserverRegistry;
     struct FetchPlan;
     struct SaveState;
@@ -163,6 +166,14 @@ private:
     // Changes.
     void markChanged(ManagedObject *object, quint32 flag);
     void scheduleProcessing();
+    // Runs the work on the context's own thread by its event loop, once no
+    // other thread has the context lent.
+    void queueOnOwnThread(std::function<void()> work);
+    void runQueued(std::function<void()> work);
+    void adoptUndoManager();
+    bool isLentToCurrentThread() const;
+    bool lendToCurrentThread();
+    void returnFromCurrentThread();
     // Undo steps are made only when recorded: the callable becomes a
     // std::function (an allocation for most captures) only then.
     bool recordsUndo() const { return m_undo && !m_merging; }
@@ -197,10 +208,33 @@ private:
     std::vector<ManagedObject *> m_changed;  // objects that may have changes, first change first
     std::vector<ManagedObject *> m_pending;  // objects to announce in objects-did-change
     quint64 m_invalidationEpoch = 1;
-    bool m_processingScheduled = false;
+    std::unique_ptr<Lending> m_lending;
+    std::atomic<bool> m_processingScheduled{false};
     bool m_processing = false;
     bool m_saving = false;
     bool m_merging = false;
+};
+
+// Lends a context made on another thread to the calling thread for a
+// stretch of work, such as an operation filling a scratch pad while the
+// main thread waits for it or serves its callbacks. Meanwhile what the
+// context queues on its own thread's event loop (change processing, log
+// checkpoints, the end of its undo manager's event group) stands back, as
+// it would otherwise run there while this thread writes; at the end it is
+// queued there again, with the pass the work owes. Waits for such work that
+// is running there already. Nothing happens on the context's own thread or
+// in a scope nested in another.
+class ContextWorkerScope
+{
+public:
+    explicit ContextWorkerScope(ManagedObjectContext &context);
+    ~ContextWorkerScope();
+    ContextWorkerScope(const ContextWorkerScope &) = delete;
+    ContextWorkerScope &operator=(const ContextWorkerScope &) = delete;
+
+private:
+    ManagedObjectContext &m_context;
+    bool m_lent = false;
 };
 
 } // namespace mirvo

@@ -39,17 +39,20 @@ void UndoManager::setLevelsOfUndo(int levels)
 void UndoManager::scheduleEventGroupEnd()
 {
     m_eventGroupOpen = true;
-    QMetaObject::invokeMethod(
-        m_hook.get(),
-        [this] {
-            if (m_eventGroupOpen && m_open.size() == 1 && m_state == State::Normal) {
-                m_eventGroupOpen = false;
-                endUndoGrouping();
-            } else {
-                m_eventGroupOpen = false;
-            }
-        },
-        Qt::QueuedConnection);
+    auto end = [this, alive = std::weak_ptr<const bool>(m_alive)] {
+        if (alive.expired())
+            return;
+        if (m_eventGroupOpen && m_open.size() == 1 && m_state == State::Normal) {
+            m_eventGroupOpen = false;
+            endUndoGrouping();
+        } else {
+            m_eventGroupOpen = false;
+        }
+    };
+    if (m_queue)
+        m_queue(std::move(end));
+    else
+        QMetaObject::invokeMethod(m_hook.get(), std::move(end), Qt::QueuedConnection);
 }
 
 void UndoManager::registerUndo(const void *target, Action action)

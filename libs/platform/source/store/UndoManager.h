@@ -79,6 +79,12 @@ public:
     // changes there, so they form their own group first).
     void setWillUndoOrRedo(std::function<void()> callback) { m_willUndoOrRedo = std::move(callback); }
 
+    // How the end of an event-loop pass's group reaches the manager's
+    // thread; by default a queued call. A context sends it through its own
+    // queue, which holds it back while another thread works in the context.
+    using Queue = std::function<void(std::function<void()>)>;
+    void setEventLoopQueue(Queue queue) { m_queue = std::move(queue); }
+
 private:
     struct Group;
     struct Entry
@@ -109,7 +115,10 @@ private:
     bool m_groupsByEvent = true;
     bool m_eventGroupOpen = false;
     std::function<void()> m_willUndoOrRedo;
+    Queue m_queue;
     std::unique_ptr<QObject> m_hook;
+    // Queued work outlives the manager through m_queue: it asks this first.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 } // namespace mirvo

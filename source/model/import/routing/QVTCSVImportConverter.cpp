@@ -1,5 +1,7 @@
 #include "routing/QVTCSVImportConverter.h"
 
+#include "QVTImportDictionaryKeys.h"
+
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -9,14 +11,6 @@
 #include <limits>
 
 namespace QVTCSVImportConverterDetail {
-
-// Keys of the import dictionary this conversion writes.
-const QString kDateKey = QStringLiteral("date");
-const QString kPayeeKey = QStringLiteral("payee");
-const QString kCategoryKey = QStringLiteral("category");
-const QString kMemoKey = QStringLiteral("memo");
-const QString kAmountKey = QStringLiteral("amount");
-const QString kCheckNumberKey = QStringLiteral("checkNumber");
 
 QVTFNumberFormatter localeCurrencyFormatter(const mirvo::Locale &locale)
 {
@@ -93,17 +87,17 @@ void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, c
         if (known == dates.cend())
             known = dates.insert(text, m_dateFormatter.dateFromString(text));
         if (known->isValid())
-            transaction.insert(QVTCSVImportConverterDetail::kDateKey, *known);
+            transaction.insert(QVTImportKey::date, *known);
         break;
     }
     case PayeeColumn:
-        transaction.insert(QVTCSVImportConverterDetail::kPayeeKey, text);
+        transaction.insert(QVTImportKey::payee, text);
         break;
     case CategoryColumn:
-        transaction.insert(QVTCSVImportConverterDetail::kCategoryKey, text);
+        transaction.insert(QVTImportKey::category, text);
         break;
     case MemoColumn:
-        transaction.insert(QVTCSVImportConverterDetail::kMemoKey, text);
+        transaction.insert(QVTImportKey::memo, text);
         break;
     case AmountColumn:
     case WithdrawalColumn:
@@ -117,15 +111,15 @@ void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, c
         // Files with both a withdrawal and a deposit column fill the other
         // one with 0.00; it must not wipe out the amount already read.
         if (amount->isZero()) {
-            const QVariant existing = transaction.value(QVTCSVImportConverterDetail::kAmountKey);
+            const QVariant existing = transaction.value(QVTImportKey::amount);
             if (existing.isValid() && !existing.value<mirvo::Decimal>().isZero())
                 break;
         }
-        transaction.insert(QVTCSVImportConverterDetail::kAmountKey, QVariant::fromValue(*amount));
+        transaction.insert(QVTImportKey::amount, QVariant::fromValue(*amount));
         break;
     }
     case NumberColumn:
-        transaction.insert(QVTCSVImportConverterDetail::kCheckNumberKey, integerValue(text));
+        transaction.insert(QVTImportKey::checkNumber, integerValue(text));
         break;
     case NotImported:
         break;

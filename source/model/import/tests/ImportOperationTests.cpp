@@ -10,6 +10,11 @@
 #include "store/FetchRequest.h"
 #include "store/UndoManager.h"
 
+#include "notifications/NotificationCenter.h"
+#include "store/ManagedObjectContext.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -85,11 +90,32 @@ protected:
         account(QStringLiteral("Checking"));
         mirvo::Error error;
         ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+        freshScratchPad();
+        queue.setMaxConcurrentOperationCount(4);
+    }
+
+    // A scratch pad of the saved document, nothing imported yet.
+    void freshScratchPad()
+    {
+        checking = nullptr;
         scratchPad = package->makeScratchPadAccountsPackage();
         ASSERT_TRUE(scratchPad);
         checking = scratchPad->primaryAccountForName(QStringLiteral("Checking"));
         ASSERT_TRUE(checking);
-        queue.setMaxConcurrentOperationCount(4);
+    }
+
+    // Turns the main thread's event loop until the condition holds (or ten
+    // seconds have passed).
+    template <typename Condition>
+    static bool spinEventLoopUntil(Condition condition)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition() && clock.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::usleep(200);
+        }
+        return condition();
     }
 
     static QList<QVariantMap> items(int count, const QString &category = QStringLiteral("Travel:Hotel"))
@@ -240,6 +266,84 @@ TEST_F(ImportOperationTest, ANewRunWaitsForTheCancelledOneInTheSameScratchPad)
     EXPECT_EQ(secondDelegate->finished, 1);
     EXPECT_EQ(InstrumentedOperation::mostAtOnce.load(), 1);
     EXPECT_EQ(countOf("Transaction"), 32);
+}
+
+// Hand-overs serve many callbacks at once; each still sees the results up
+// to its own item, and a cancel in one keeps exactly the next item, as if
+// the run had just inserted it, with nothing the later items made.
+TEST_F(ImportOperationTest, ACancelInALaterCallbackKeepsOneMoreItemAndTakesBackTheRest)
+{
+    struct Case
+    {
+        int items;
+        int cancelInCallback; // 1-based
+    };
+    for (const Case &c : {Case{40, 1}, Case{40, 7}, Case{40, 39}, Case{3, 2}}) {
+        SCOPED_TRACE(c.cancelInCallback);
+        freshScratchPad();
+        QList<QVariantMap> list;
+        for (int i = 0; i < c.items; ++i)
+            list.append({{K::date, dayAt(2024, 2, 1 + i % 28)},
+                         {K::amount, QVariant::fromValue(Decimal(-(i + 1)))},
+                         {K::category, QStringLiteral("Made %1:Sub").arg(i)}});
+        auto delegate = std::make_shared<RecordingDelegate>();
+        std::vector<qsizetype> seen;
+        delegate->onProcess = [&](QVTImportLineItemsOperation &running) {
+            seen.push_back(running.newInsertedLineItems().size());
+            if (delegate->processed == c.cancelInCallback)
+                running.cancel();
+        };
+        auto op = operation(list, delegate);
+        ASSERT_TRUE(queue.addOperation(op));
+        op->waitUntilFinishedServingCallbacks();
+
+        const int kept = c.cancelInCallback + 1;
+        EXPECT_EQ(delegate->processed, c.cancelInCallback);
+        EXPECT_EQ(delegate->finished, 1);
+        for (qsizetype i = 0; i < qsizetype(seen.size()); ++i)
+            EXPECT_EQ(seen[i], i + 1);
+        ASSERT_EQ(op->newInsertedLineItems().size(), kept);
+        EXPECT_EQ(op->pendingLineItemsToImportDictionaryMap().size(), kept);
+        EXPECT_EQ(countOf("Transaction"), kept);
+        EXPECT_EQ(op->cachedAccounts().madeCategories().size(), 2 * kept);
+        EXPECT_EQ(countOf("Category"), 2 * kept);
+        const QList<QVTLineItem *> lineItems = checking->orderedLineItems();
+        ASSERT_EQ(lineItems.size(), kept);
+        EXPECT_EQ(lineItems.last()->runningBalance(), std::optional<Decimal>(Decimal(-(kept * (kept + 1) / 2))));
+    }
+}
+
+// The main thread's event loop turns while the run writes into the scratch
+// pad (its callbacks come through the loop); the scratch pad's changes are
+// not processed there meanwhile, only once the run is done with them.
+TEST_F(ImportOperationTest, TheMainLoopDoesNotProcessTheScratchPadWhileTheRunWrites)
+{
+    InstrumentedOperation::inserting = 0;
+    std::atomic<bool> finished{false};
+    int passesWhileInserting = 0;
+    int passesOffMain = 0;
+    qsizetype insertedSeen = 0;
+    const mirvo::ObserverToken token = mirvo::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(mirvo::ManagedObjectContextObjectsDidChangeNotification), scratchPad->managedObjectContext(),
+        [&](const mirvo::Notification &n) {
+            passesWhileInserting += InstrumentedOperation::inserting.load() > 0 ? 1 : 0;
+            passesOffMain += mirvo::isMainThread() ? 0 : 1;
+            insertedSeen += n.userInfo.value(QString::fromLatin1(mirvo::kInsertedObjectsKey))
+                                .value<mirvo::ManagedObjectList>()
+                                .size();
+        });
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto op = operation<InstrumentedOperation>(items(400, QStringLiteral("Food")), delegate);
+    const mirvo::ObserverToken finishedToken =
+        op->addObserver(mirvo::OperationEvent::Finished, nullptr, [&](const auto &) { finished.store(true); });
+    ASSERT_TRUE(queue.addOperation(op));
+    ASSERT_TRUE(spinEventLoopUntil([&] { return finished.load(); }));
+    ASSERT_TRUE(spinEventLoopUntil([&] { return insertedSeen >= 400 * 3; }));
+
+    EXPECT_EQ(delegate->processed, 400);
+    EXPECT_EQ(delegate->finished, 1);
+    EXPECT_EQ(passesWhileInserting, 0);
+    EXPECT_EQ(passesOffMain, 0);
 }
 
 } // namespace

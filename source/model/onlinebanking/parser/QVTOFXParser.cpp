@@ -4,9 +4,11 @@
 
 #include "base/SGMLConversion.h"
 #include "base/XNSDecimalNumber.h"
+#include "readers/QVTImportTextReader.h"
 #include "xml/XMLParser.h"
 
 #include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -21,42 +23,33 @@ const QString kACCTID = QStringLiteral("ACCTID");
 const QString kBANKID = QStringLiteral("BANKID");
 const QString kRedacted = QStringLiteral("REDACTED");
 
-// The text of OFX bytes: a byte-order mark or valid UTF-8 first, then the
-// caller's encoding, then the single-byte set the header declares
-// (windows-1252 for "CHARSET:1252", which nearly every server sends), and
-// Mac Roman, which reads any bytes, last.
+// The text of OFX bytes, as every import reader reads files: a byte-order
+// mark, UTF-16 or valid UTF-8 first. Single-byte text is read in the
+// caller's encoding (a file import's), else in the set the OFX header
+// declares ("CHARSET:1252", which nearly every server sends), else in the
+// shared reader's best guess between Windows-1252 and Mac Roman.
 QString decodedOFXText(const QByteArray &bytes, const std::optional<TextEncoding> &encoding)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        if (const auto text = TextEncoding::utf8().decode(bytes.mid(3)))
-            return *text;
-    }
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        if (const auto utf16 = TextEncoding::fromNumber(TextEncoding::UTF16))
-            if (const auto text = utf16->decode(bytes))
-                return text->startsWith(QChar(0xFEFF)) ? text->mid(1) : *text;
-    }
-    if (QUtf8StringView(bytes).isValidUtf8())
-        return QString::fromUtf8(bytes);
+    if (QUtf8StringView(bytes).isValidUtf8() && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF"))
+        return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    QVTImportText guessed = qvtImportTextFromData(bytes);
+    if (guessed.encoding.startsWith(QLatin1String("UTF-")))
+        return guessed.text;
     qCDebug(qvtOFXLog) << "error getting ofx string. error is: the bytes are not UTF-8";
     if (encoding)
         if (const auto text = encoding->decode(bytes))
             return *text;
-    static const QRegularExpression charset(QStringLiteral("CHARSET:\\s*(\\w+)"));
-    const QString header = QString::fromLatin1(bytes.left(qMin<qsizetype>(bytes.indexOf('<') + 1, 1024)));
+    static const QRegularExpression charset(QStringLiteral("CHARSET:\\s*([\\w-]+)"));
+    const qsizetype markup = bytes.indexOf('<');
+    const QString header = QString::fromLatin1(bytes.left(markup < 0 ? qsizetype(1024) : qMin<qsizetype>(markup, 1024)));
     if (const auto match = charset.match(header); match.hasMatch()) {
         const QString declared = match.captured(1);
-        const QString name = declared == QLatin1String("1252") ? QStringLiteral("windows-1252")
-            : declared.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) == 0 ? QStringLiteral("ISO-8859-1")
-            : declared.startsWith(QLatin1String("125")) ? QStringLiteral("windows-") + declared
-                                                         : declared;
+        const QString name = declared.startsWith(QLatin1String("125")) ? QStringLiteral("windows-") + declared : declared;
         if (const auto declaredEncoding = TextEncoding::fromName(name))
             if (const auto text = declaredEncoding->decode(bytes))
                 return *text;
     }
-    if (const auto text = TextEncoding::windows1252().decode(bytes))
-        return *text;
-    return TextEncoding::macRoman().decode(bytes).value_or(QString::fromLatin1(bytes));
+    return guessed.text;
 }
 
 // Whether an entity of XML or a character reference starts at `at` (just
@@ -212,7 +205,12 @@ public:
     {
         flush();
         m_sawElement = true;
-        m_current = name;
+        // One copy of each element name keys every dictionary: a statement
+        // repeats a dozen names ten thousand times.
+        auto known = m_names.constFind(name);
+        if (known == m_names.constEnd())
+            known = m_names.insert(name);
+        m_current = *known;
         m_storedInThisElement = false;
         startStorage(name);
         m_previousStart = name;
@@ -352,6 +350,7 @@ private:
     }
 
     QVTOFXParser &m_parser;
+    QSet<QString> m_names;
     QString m_current;
     QString m_previousStart;
     QString m_pending;
