@@ -19,6 +19,7 @@
 #include "transactiontemplates/QVTTransactionTemplatesModel.h"
 // Import settings: the per-account record.
 #include "import/settings/AccountImportAttributes.h"
+#include "onlinebanking/settings/OFXSettings.h" // online banking
 // Budgets: their entities and classes.
 #include "budgets/QVTBudgetsModel.h"
 
@@ -200,8 +201,8 @@ void declareFeatureRecords(ObjectModel &m)
     loan.addAttribute(QStringLiteral("nextPaymentDate"), T::Date);
 
     // Records found by the account's unique id.
-    for (const char *name : {"OFXSettings", "PrintCheck"})
-        m.addEntity(QString::fromLatin1(name)).addAttribute(QStringLiteral("accountID"), T::String).setIndexed(true);
+    m.addEntity(QStringLiteral("PrintCheck")).addAttribute(QStringLiteral("accountID"), T::String).setIndexed(true);
+    OFXSettings::declareEntity(m); // online banking
     AccountImportAttributes::declareEntity(m); // import settings
 }
 
@@ -235,6 +236,7 @@ std::shared_ptr<const ObjectModel> makeModel()
     registerClass<QVTCurrencyExchangeRate>(*m, "CurrencyExchangeRate");
     registerClass<SyncedEntityTracker>(*m, "SyncedEntityTracker");
     AccountImportAttributes::registerClass(*m); // import settings
+    OFXSettings::registerClass(*m); // online banking
     qvtRegisterTransactionTemplateClasses(*m);
     qvtRegisterBudgetClasses(*m); // budgets
     m->setVersionIdentifier(QString::fromLatin1(kQVTAccountsModelVersion));
