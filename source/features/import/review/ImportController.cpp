@@ -13,6 +13,8 @@
 #include "primary/QVTPrimaryAccount.h"
 #include "views/QVTPopupMessageView.h"
 
+#include "base/QVTFNumberFormatter.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
