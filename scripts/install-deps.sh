@@ -13,11 +13,13 @@ packages=(
   libavahi-client-dev avahi-daemon iproute2
   libssl-dev
   libpoppler-qt6-dev
+  libimage-exiftool-perl poppler-utils # receipts: test PDFs get their creator and keywords from exiftool, checked by pdfinfo
   desktop-file-utils shared-mime-info xvfb xauth
   dbus-daemon libglib2.0-bin # -- ipc: a private session bus and gdbus, the other process of the bus tests
   zip unzip openssl # file compression; the update check's test certificates
   qt6-tools-dev qt6-l10n-tools # -- interface localisation: lrelease, lupdate
   libical-dev python3-icalendar # -- schedules: the calendar store's iCalendar files, and another program reading them
+  libxml2-dev # -- bank files and institution directories: the event-driven XML parser
 )
 
 missing=()

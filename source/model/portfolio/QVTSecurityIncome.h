@@ -6,20 +6,20 @@
 
 #include <optional>
 
-class QVTAccountPortfolioSecurityItem;
+class QVTPortfolioSecurityItem;
 class QVTLineItem;
 
 // A dividend, interest payment or distribution of a held security.
 class QVTSecurityIncome
 {
 public:
-    QVTSecurityIncome(const QDateTime &incomeDate, QVTAccountPortfolioSecurityItem *securityItem)
+    QVTSecurityIncome(const QDateTime &incomeDate, QVTPortfolioSecurityItem *securityItem)
         : m_incomeDate(incomeDate), m_securityItem(securityItem)
     {
     }
 
     const QDateTime &incomeDate() const { return m_incomeDate; }
-    QVTAccountPortfolioSecurityItem *securityItem() const { return m_securityItem; }
+    QVTPortfolioSecurityItem *securityItem() const { return m_securityItem; }
     QVTLineItem *lineItem() const { return m_lineItem; }
     void setLineItem(QVTLineItem *lineItem) { m_lineItem = lineItem; }
 
@@ -35,7 +35,7 @@ public:
 
 private:
     QDateTime m_incomeDate;
-    QVTAccountPortfolioSecurityItem *m_securityItem;
+    QVTPortfolioSecurityItem *m_securityItem;
     QVTLineItem *m_lineItem = nullptr;
     qint32 m_incomeType = 0;
     qint32 m_distributionType = 0;

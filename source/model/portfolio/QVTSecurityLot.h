@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-class QVTAccountPortfolioSecurityItem;
+class QVTPortfolioSecurityItem;
 class QVTLineItem;
 class QVTSecurityLot;
 class QVTSecurityLotSale;
@@ -103,7 +103,7 @@ private:
 class QVTSecurityLot
 {
 public:
-    QVTSecurityLot(const QDateTime &purchaseDate, QVTAccountPortfolioSecurityItem *secuirtyItem)
+    QVTSecurityLot(const QDateTime &purchaseDate, QVTPortfolioSecurityItem *secuirtyItem)
         : m_purchaseDate(purchaseDate), m_secuirtyItem(secuirtyItem)
     {
     }
@@ -111,7 +111,7 @@ public:
     QVTSecurityLot &operator=(const QVTSecurityLot &) = delete;
 
     const QDateTime &purchaseDate() const { return m_purchaseDate; }
-    QVTAccountPortfolioSecurityItem *secuirtyItem() const { return m_secuirtyItem; }
+    QVTPortfolioSecurityItem *secuirtyItem() const { return m_secuirtyItem; }
     QVTLineItem *lineItem() const { return m_lineItem; }
     void setLineItem(QVTLineItem *lineItem) { m_lineItem = lineItem; }
 
@@ -166,7 +166,7 @@ private:
     bool ownsItem(const QVTSecurityLotItem *item) const;
 
     QDateTime m_purchaseDate;
-    QVTAccountPortfolioSecurityItem *m_secuirtyItem;
+    QVTPortfolioSecurityItem *m_secuirtyItem;
     QVTLineItem *m_lineItem = nullptr;
     std::optional<mirvo::Decimal> m_shareCost;
     std::optional<mirvo::Decimal> m_commission;

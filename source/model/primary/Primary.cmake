@@ -35,7 +35,6 @@ target_sources(mirvo_model PRIVATE
   ${_primary}/QVTDehydratedLineItem.h ${_primary}/QVTDehydratedLineItem.cpp
   ${_primary}/QVTDehydratedTransaction.h ${_primary}/QVTDehydratedTransaction.cpp
   ${_primary}/QVTTransactionHydrationError.h ${_primary}/QVTTransactionHydrationError.cpp
-  ${_primary}/QVTAccountPortfolio.h ${_primary}/QVTAccountPortfolio.cpp
   ${_primary}/QVTAccountsPackagePasteboard.cpp
   ${_primary}/QVTAccountsPackageCalculations.cpp
   ${_primary}/QVTDehydration.cpp

@@ -5,7 +5,7 @@
 
 #include "calculations/QVTCalculationFeaturePackage.h"
 
-#include "primary/QVTAccountPortfolio.h"
+#include "portfolio/QVTAccountPortfolio.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTFeaturePackages.h"
 #include "primary/QVTLineItem.h"
@@ -165,11 +165,12 @@ Decimal QVTPrimaryAccount::securitiesValueOnDate(const QDateTime &date, QVTCurre
     QVTAccountPortfolio portfolio(this);
     portfolio.loadData();
     Decimal total;
-    for (const QVTAccountPortfolioSecurityItem &item : portfolio.orderedSecurityItems()) {
-        const Decimal shares = item.numberOfSharesOnDate(date, false);
+    const std::optional<QDateTime> onDate = date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
+    for (const QVTPortfolioSecurityItem *item : portfolio.orderedSecurityItems()) {
+        const Decimal shares = item->numberOfSharesOnDate(onDate, false);
         if (shares.isZero() || shares.isNaN())
             continue;
-        QVTSecurity *security = item.security();
+        QVTSecurity *security = item->security();
         const std::optional<Decimal> price =
             securities ? securities->priceForSecurityWithId(security->uniqueID(), date, package->packageCalendar())
                        : std::nullopt;

@@ -2,7 +2,7 @@
 // the value of an account's securities.
 #include "TransportTestSupport.h"
 
-#include "primary/QVTAccountPortfolio.h"
+#include "portfolio/QVTAccountPortfolio.h"
 #include "primary/QVTMissingExchangeRates.h"
 
 #include "locale/Locale.h"
@@ -136,12 +136,12 @@ TEST_F(CalculationsTest, SecuritiesAreValuedInTheirOwnCurrencyThenConverted)
 
     QVTAccountPortfolio portfolio(brokerage);
     portfolio.loadData();
-    ASSERT_EQ(portfolio.orderedSecurityItems().size(), 2u);
-    EXPECT_EQ(portfolio.orderedSecurityItems()[0].security(), stock); // "Acme" before "Euro Fund"
-    const QVTAccountPortfolioSecurityItem &fundItem = portfolio.orderedSecurityItems()[1];
+    ASSERT_EQ(portfolio.orderedSecurityItems().size(), 2);
+    EXPECT_EQ(portfolio.orderedSecurityItems()[0]->security(), stock); // "Acme" before "Euro Fund"
+    const QVTPortfolioSecurityItem &fundItem = *portfolio.orderedSecurityItems()[1];
     EXPECT_EQ(fundItem.numberOfSharesOnDate(dayAt(2026, 1, 20), false), D("10"));
     EXPECT_EQ(fundItem.numberOfSharesOnDate(dayAt(2026, 1, 20), true), D("15"));
-    EXPECT_EQ(fundItem.numberOfSharesOnDate(QDateTime(), false), D("15"));
+    EXPECT_EQ(fundItem.numberOfSharesOnDate(std::nullopt, false), D("15"));
 
     QVTMissingExchangeRates missing;
     // Nothing held before the first purchase.

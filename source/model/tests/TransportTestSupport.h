@@ -75,6 +75,7 @@ protected:
     {
         QVTLineItem *line = a->insertNewTransaction(date);
         line->transaction()->beginEditing();
+        line->transaction()->setTransactionType(a->accountsPackage()->transactionTypeForIdentifier(QStringLiteral("Buy")));
         line->setSecurity(security);
         line->setSecurityShares(D(shares));
         line->setSecurityPricePerShare(D(price));

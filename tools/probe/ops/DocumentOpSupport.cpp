@@ -5,6 +5,7 @@
 #include "primary/QVTFeaturePackages.h"
 
 #include <QCoreApplication>
+#include <QTimeZone>
 
 bool probeReadPassword(const QJsonObject &request, const char *key, std::optional<QString> *password,
                        mirvo::Error *error)
@@ -74,4 +75,15 @@ void ProbeDocument::close()
 mirvo::ManagedObjectContext *ProbeDocument::context() const
 {
     return m_package->managedObjectContext();
+}
+
+QDateTime probeReadDocumentDate(const QString &value, QVTAccountsPackage *package)
+{
+    const QDateTime dateTime = QDateTime::fromString(value, Qt::ISODateWithMs);
+    if (dateTime.isValid() && value.contains(QLatin1Char('T')))
+        return dateTime;
+    const QDate date = QDate::fromString(value, Qt::ISODate);
+    if (!date.isValid())
+        return {};
+    return package->packageCalendar().startOfDay(QDateTime(date, QTime(12, 0), QTimeZone::utc()));
 }

@@ -6,6 +6,7 @@
 
 #include "core/Error.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -50,6 +51,11 @@ public:
 private:
     std::shared_ptr<QVTAccountsPackage> m_package;
 };
+
+// "2024-05-01" is noon UTC of that day moved to the start of the day in the
+// document's calendar; a date and time is taken as written. Invalid when
+// the text is neither.
+QDateTime probeReadDocumentDate(const QString &value, QVTAccountsPackage *package);
 
 // -- ipc: the doc.addTransaction answer of a transaction (ops/TransactionOps.cpp).
 QJsonObject probeDescribeTransaction(QVTTransaction *transaction);

@@ -115,18 +115,6 @@ bool readObjects(const QJsonObject &request, const char *key, std::optional<std:
     return true;
 }
 
-// "2025-03-01" is noon UTC of that day moved to the start of the day in
-// the document's calendar; a date and time is taken as written.
-QDateTime readDate(const QString &value, QVTAccountsPackage *package)
-{
-    const QDateTime dateTime = QDateTime::fromString(value, Qt::ISODateWithMs);
-    if (dateTime.isValid() && value.contains(QLatin1Char('T')))
-        return dateTime;
-    const QDate date = QDate::fromString(value, Qt::ISODate);
-    if (!date.isValid())
-        return {};
-    return package->packageCalendar().startOfDay(QDateTime(date, QTime(12, 0), QTimeZone::utc()));
-}
 
 struct TemplateLine {
     QVTAccount *account = nullptr;
@@ -182,7 +170,7 @@ bool readSchedule(const QJsonObject &object, QVTAccountsPackage *package, Schedu
     }
     schedule->account = account;
     if (nextDate) {
-        schedule->nextDate = readDate(*nextDate, package);
+        schedule->nextDate = probeReadDocumentDate(*nextDate, package);
         if (!schedule->nextDate.isValid()) {
             *error = probeMalformed(QStringLiteral("\"nextDate\" must be an ISO 8601 date"));
             return false;

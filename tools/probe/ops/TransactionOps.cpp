@@ -1,6 +1,8 @@
 // Transactions of a document: add one, edit one line, read a register.
 //   {"op":"doc.addTransaction","path":"…","date":"2024-05-01","title":"…","currency":"USD","type":"Withdrawal",
-//    "lines":[{"account":"Checking","amount":"-12.34","accountAmount":"…","rate":"…","memo":"…"}]}
+//    "lines":[{"account":"Checking","amount":"-12.34","accountAmount":"…","rate":"…","memo":"…",
+//              "security":"<symbol or id>","shares":"10","price":"12.5","commission":"-9.99","income":"…",
+//              "distribution":1}]}
 //   {"op":"doc.editLine","path":"…","transaction":"<uniqueID>","line":0,"amount":"-5"}
 //   {"op":"doc.register","path":"…","account":"Checking"}
 // Accounts and categories are named by full name or unique id. Each request
@@ -14,6 +16,7 @@
 #include "primary/QVTCurrency.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTSecurity.h"
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
 
@@ -50,6 +53,14 @@ T *objectNamed(mirvo::ManagedObjectContext *context, const QString &entity, cons
     return found.size() == 1 ? dynamic_cast<T *>(found.first()) : nullptr;
 }
 
+QVTSecurity *securityWithID(mirvo::ManagedObjectContext *context, const QString &uniqueID)
+{
+    const mirvo::FetchRequest request(QStringLiteral("Security"),
+                                      mirvo::Predicate::parse(QStringLiteral("uniqueID == %@"), {uniqueID}));
+    const QList<mirvo::ManagedObject *> found = context->executeFetchRequest(request, nullptr);
+    return found.size() == 1 ? dynamic_cast<QVTSecurity *>(found.first()) : nullptr;
+}
+
 QJsonValue text(const OptionalDecimal &value)
 {
     return value ? QJsonValue(value->toString()) : QJsonValue();
@@ -60,18 +71,6 @@ QString isoText(const QDateTime &date)
     return date.isValid() ? date.toUTC().toString(Qt::ISODateWithMs) : QString();
 }
 
-// "2024-05-01" is the start of that day in the document's calendar; a
-// date and time is taken as written.
-QDateTime readDate(const QString &value, QVTAccountsPackage *package)
-{
-    const QDateTime dateTime = QDateTime::fromString(value, Qt::ISODateWithMs);
-    if (dateTime.isValid() && value.contains(QLatin1Char('T')))
-        return dateTime;
-    const QDate date = QDate::fromString(value, Qt::ISODate);
-    if (!date.isValid())
-        return {};
-    return package->packageCalendar().startOfDay(QDateTime(date, QTime(12, 0), QTimeZone::utc()));
-}
 
 bool readDecimal(const QJsonObject &object, const char *key, OptionalDecimal *value, Error *error)
 {
@@ -152,13 +151,16 @@ ProbeResult docAddTransaction(const QJsonObject &request)
     mirvo::ManagedObjectContext *context = document.context();
 
     // Everything is read and checked before the first change.
-    const QDateTime date = readDate(*dateText, document.package());
+    const QDateTime date = probeReadDocumentDate(*dateText, document.package());
     if (!date.isValid())
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"date\" must be an ISO 8601 date")));
     struct Line {
         QVTAccount *account = nullptr;
         OptionalDecimal amount, rate, accountAmount;
         std::optional<QString> memo;
+        QVTSecurity *security = nullptr;
+        OptionalDecimal shares, price, commission, income;
+        std::optional<int> distribution;
     };
     std::vector<Line> lines;
     for (const QJsonValue &value : linesValue.toArray()) {
@@ -179,7 +181,20 @@ ProbeResult docAddTransaction(const QJsonObject &request)
         }
         line.memo = probeOptionalString(object, "memo", &error);
         if (error || !readDecimal(object, "amount", &line.amount, &error) || !readDecimal(object, "rate", &line.rate, &error)
-            || !readDecimal(object, "accountAmount", &line.accountAmount, &error))
+            || !readDecimal(object, "accountAmount", &line.accountAmount, &error)
+            || !readDecimal(object, "shares", &line.shares, &error) || !readDecimal(object, "price", &line.price, &error)
+            || !readDecimal(object, "commission", &line.commission, &error)
+            || !readDecimal(object, "income", &line.income, &error))
+            return ProbeResult::fail(error);
+        line.distribution = probeOptionalInt(object, "distribution", &error);
+        if (const auto security = probeOptionalString(object, "security", &error); security && !error) {
+            line.security = QVTSecurity::securityWithSymbol(*security, context);
+            if (!line.security)
+                line.security = securityWithID(context, *security);
+            if (!line.security)
+                return ProbeResult::fail(probeRefused(QStringLiteral("no security \"%1\"").arg(*security)));
+        }
+        if (error)
             return ProbeResult::fail(error);
         lines.push_back(line);
     }
@@ -217,6 +232,15 @@ ProbeResult docAddTransaction(const QJsonObject &request)
             item->setAccount(lines[i].account);
         if (lines[i].memo)
             item->setMemo(*lines[i].memo);
+        if (lines[i].security) {
+            item->setSecurity(lines[i].security);
+            item->setSecurityShares(lines[i].shares);
+            item->setSecurityPricePerShare(lines[i].price);
+            item->setSecurityCommission(lines[i].commission);
+            item->setSecurityIncome(lines[i].income);
+            if (lines[i].distribution)
+                item->setSecurityDistribution(*lines[i].distribution);
+        }
         if (!applyAmounts(item, lines[i].amount, lines[i].rate, lines[i].accountAmount, &error))
             return ProbeResult::fail(error); // closed without saving
     }
