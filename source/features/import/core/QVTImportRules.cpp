@@ -302,10 +302,10 @@ bool QVTImportRuleSet::applyRules(QVTLineItem &lineItem, bool replaceExistingCat
     // The title a rule gives may bring other learned rules into play, so
     // the candidates are looked up again after each rule that applied.
     std::vector<qsizetype> candidates = candidateRules(lineItem);
-    for (size_t i = 0; i < candidates.size(); ++i) {
+    bool taking = !candidates.empty() && takesPart(lineItem);
+    for (size_t i = 0; i < candidates.size() && taking; ++i) {
         const Rule &rule = m_rules[size_t(candidates[i])];
-        // A type a rule gave may take the item out (a Buy in an investment account).
-        if (rule.skipped || !takesPart(lineItem) || !rule.predicate.evaluate(lineItem))
+        if (rule.skipped || !rule.predicate.evaluate(lineItem))
             continue;
         QVTTransactionTemplate *transactionTemplate = rule.rule->transactionTemplate();
         if (!transactionTemplate) {
@@ -315,6 +315,8 @@ bool QVTImportRuleSet::applyRules(QVTLineItem &lineItem, bool replaceExistingCat
         const QString titleBefore = lineItem.transaction()->title();
         applyRuleTemplateWith(lineItem, transactionTemplate, replaceExistingCategories, lookups);
         applied = true;
+        // A type the rule gave may take the item out (a Buy in an investment account).
+        taking = takesPart(lineItem);
         if (lineItem.transaction()->title() != titleBefore) {
             const qsizetype done = candidates[i];
             std::vector<qsizetype> next = candidateRules(lineItem);
@@ -328,7 +330,10 @@ bool QVTImportRuleSet::applyRules(QVTLineItem &lineItem, bool replaceExistingCat
 
 bool QVTImportRuleSet::applyPayees(QVTLineItem &lineItem, Lookups &lookups) const
 {
-    const QString title = lineItem.transaction()->title();
+    const QVTTransaction *transaction = lineItem.transaction();
+    if (!transaction)
+        return false;
+    const QString title = transaction->title();
     if (isBlank(title))
         return false;
     // Taking a template's title keeps the folded title, so the same
@@ -363,14 +368,16 @@ void QVTImportRuleSet::apply(const QList<QVTLineItem *> &lineItems, bool replace
     // Item by item: a rule reads and changes only the item it is applied
     // to, so this is the order rule by rule, item by item, gives.
     Lookups lookups;
+    // applyRules and applyPayees ask whether an item takes part once a rule
+    // or payee would apply.
     for (QVTLineItem *lineItem : lineItems) {
-        if (!lineItem || !takesPart(*lineItem))
+        if (!lineItem)
             continue;
         if (applyRules(*lineItem, replaceExistingCategories, lookups))
             markApplied(*lineItem, mapping);
     }
     for (QVTLineItem *lineItem : lineItems) {
-        if (!lineItem || !takesPart(*lineItem))
+        if (!lineItem)
             continue;
         if (applyPayees(*lineItem, lookups))
             markApplied(*lineItem, mapping);

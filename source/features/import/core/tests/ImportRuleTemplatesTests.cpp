@@ -3,6 +3,8 @@
 // after reopening, and templates copied between packages.
 #include "ReviewTestSupport.h"
 
+#include <functional>
+
 using namespace reviewtest;
 
 namespace {
@@ -55,6 +57,31 @@ TEST_F(ImportRuleTemplatesTest, RulesAndExcludedPayeesSurviveReopening)
     mirvo::Error error;
     ASSERT_TRUE(again->save(&error));
     EXPECT_TRUE(stored->orderedImportMatchTemplates().isEmpty());
+}
+
+TEST_F(ImportRuleTemplatesTest, ARulesPredicateFollowsItsStoredBytes)
+{
+    QVTTransactionTemplate *coffee = memorized(QStringLiteral("Coffee"), QStringLiteral("POS"), {{food, "4"}});
+    QVTImportMatchTemplate *r = rule(QStringLiteral("transaction.title BEGINSWITH[c] %@"), {QStringLiteral("SQ *")}, coffee);
+    const QByteArray first = r->rulesData();
+    const mirvo::Predicate second = mirvo::Predicate::parse(QStringLiteral("transaction.title ==[c] \"CAFE\""));
+    // Each step changes the stored bytes some way; the predicate read after it follows.
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        QString format;
+    } steps[] = {
+        {"set", [&] { r->setPredicate(second); }, second.predicateFormat()},
+        {"bytes", [&] { r->setRulesData(first); }, QStringLiteral("transaction.title BEGINSWITH[c] \"SQ *\"")},
+        {"damaged", [&] { r->setRulesData(QByteArray("not an archive")); }, QString()},
+        {"cleared", [&] { r->setPredicate(mirvo::Predicate()); }, QString()},
+        {"again", [&] { r->setRulesData(first); }, QStringLiteral("transaction.title BEGINSWITH[c] \"SQ *\"")},
+    };
+    for (const Step &step : steps) {
+        step.change();
+        const mirvo::Predicate read = r->predicate();
+        EXPECT_EQ(read.isNull() ? QString() : read.predicateFormat(), step.format) << step.what;
+    }
 }
 
 TEST_F(ImportRuleTemplatesTest, CopyingATemplateIntoAnotherPackageMakesWhatItLacksWhenDeep)
