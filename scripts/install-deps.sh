@@ -19,6 +19,7 @@ packages=(
   zip unzip openssl # file compression; the update check's test certificates
   qt6-tools-dev qt6-l10n-tools # -- interface localisation: lrelease, lupdate
   libical-dev python3-icalendar # -- schedules: the calendar store's iCalendar files, and another program reading them
+  ofx python3-ofxparse # -- online banking: two other programs reading OFX files
   libxml2-dev # -- bank files and institution directories: the event-driven XML parser
 )
 

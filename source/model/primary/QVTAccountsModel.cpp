@@ -7,6 +7,8 @@
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSecurity.h"
+#include "securities/QVTCurrencyExchangeRate.h"
+#include "securities/QVTSecurityPrice.h"
 #include "primary/QVTSmartAccount.h"
 #include "primary/QVTStatement.h"
 #include "primary/QVTTransaction.h"
@@ -170,6 +172,9 @@ void declareFeatureRecords(ObjectModel &m)
     price.addAttribute(QStringLiteral("date"), T::Date);
     for (const char *key : {"openingPrice", "closingPrice", "highPrice", "lowPrice", "volume"})
         price.addAttribute(QString::fromLatin1(key), T::Decimal);
+    // A valuation asks for the latest price of a security by a date: the
+    // index ends that search at once instead of sorting the security's history.
+    price.addIndex({QStringLiteral("securityID"), QStringLiteral("date")});
 
     EntityDescription &rate = m.addEntity(QStringLiteral("CurrencyExchangeRate"));
     rate.addAttribute(QStringLiteral("fromCode"), T::String);
@@ -226,6 +231,8 @@ std::shared_ptr<const ObjectModel> makeModel()
     registerClass<QVTStatement>(*m, "Statement");
     registerClass<QVTTransactionFileAttachment>(*m, "TransactionFileAttachment");
     registerClass<QVTSecurity>(*m, "Security");
+    registerClass<QVTSecurityPrice>(*m, "Price");
+    registerClass<QVTCurrencyExchangeRate>(*m, "CurrencyExchangeRate");
     registerClass<SyncedEntityTracker>(*m, "SyncedEntityTracker");
     AccountImportAttributes::registerClass(*m); // import settings
     qvtRegisterTransactionTemplateClasses(*m);

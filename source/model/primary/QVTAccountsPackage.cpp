@@ -1254,9 +1254,12 @@ bool QVTAccountsPackage::deleteSmartAccount(QVTSmartAccount *account, Error *)
     return true;
 }
 
-bool QVTAccountsPackage::deleteSecurity(QVTSecurity *security, Error *)
+bool QVTAccountsPackage::deleteSecurity(QVTSecurity *security, Error *error)
 {
     if (!security || !m_context)
+        return false;
+    // Line items would keep shares of nothing.
+    if (!security->canDeleteSecurity(error))
         return false;
     for (const auto &feature : allFeaturePackages())
         feature->willDeleteSecurity(security);

@@ -1,4 +1,6 @@
 #include "primary/QVTCurrency.h"
+#include "primary/QVTFeaturePackages.h"
+#include "primary/QVTAccountsPackage.h"
 
 #include "primary/QVTAccountModelErrors.h"
 
@@ -289,4 +291,20 @@ QVTCurrency *QVTCurrency::insertNewCurrency(const QString &code, const QString &
     currency->setCode(code);
     currency->markAsCreated();
     return currency;
+}
+
+std::optional<mirvo::Decimal> QVTCurrency::baseExchangeRate() const
+{
+    QVTAccountsPackage *package = accountsPackage();
+    if (!package)
+        return std::nullopt;
+    QVTCurrency *base = package->displayCurrency();
+    if (!base)
+        base = package->defaultCurrencyCreate(true);
+    if (base == this)
+        return mirvo::Decimal(1);
+    auto *rates = dynamic_cast<QVTCurrencyFeaturePackage *>(package->currencyFeaturePackage());
+    if (!base || !rates)
+        return std::nullopt;
+    return rates->exchangeRateFrom(code(), base->code());
 }

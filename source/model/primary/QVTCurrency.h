@@ -34,6 +34,11 @@ public:
     void setName(const QString &name);
     void setSymbol(const QString &symbol);
 
+    // The rate from this currency to the document's display currency (or its
+    // default currency): exactly one for that currency itself, else the
+    // stored rate, or none.
+    std::optional<mirvo::Decimal> baseExchangeRate() const;
+
     // The rounding behaviour of amounts in any currency.
     static mirvo::RoundingMode roundingMode() { return mirvo::RoundingMode::Plain; }
     static int scale() { return 2; }

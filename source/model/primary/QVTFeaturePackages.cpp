@@ -1,5 +1,8 @@
 #include "primary/QVTFeaturePackages.h"
 
+#include "primary/QVTSecurity.h"
+#include "securities/QVTSecurityPrice.h"
+
 #include "budgets/QVTBudgetFeaturePackage.h"
 #include "calculations/QVTCalculationFeaturePackage.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
@@ -124,8 +127,10 @@ void QVTSecurityFeaturePackage::willDeleteSecurity(QVTSecurity *security)
 {
     if (!security)
         return;
-    for (ManagedObject *price : recordsWithKey(accountsPackage(), "Price", "securityID", security->uniqueID()))
-        price->setStringValue(QStringLiteral("securityID"), QString());
+    // A price names its security only by id: left behind it would belong to
+    // nothing, or to whatever later took the id.
+    for (QVTSecurityPrice *price : security->orderedSecurityPrices())
+        price->setSecurity(nullptr);
 }
 
 QVTCurrencyFeaturePackage::QVTCurrencyFeaturePackage()

@@ -14,7 +14,9 @@
 #include <optional>
 #include <vector>
 
+class QVTCurrencyExchangeRate;
 class QVTMissingExchangeRates;
+class QVTSecurityPrice;
 
 namespace mirvo {
 class Calendar;
@@ -84,9 +86,13 @@ public:
     QVTSecurityFeaturePackage();
     void willDeleteSecurity(QVTSecurity *security) override;
 
-    // The closing price of the security's latest price record dated no
-    // later than the calendar day of `date`; none when there is no such
-    // record or it holds no closing price.
+    // The latest price dated on the calendar day of `date` or earlier
+    // (without a date: the latest of all); with `exactDayMatch` only one of
+    // that very day (without a date: none).
+    QVTSecurityPrice *securityPriceForSecurityWithId(const QString &securityID, const std::optional<QDateTime> &date,
+                                                     bool exactDayMatch, const mirvo::Calendar &calendar) const;
+    // Its closing price; none when there is no such record or it holds no
+    // closing price. An invalid date stands for no date.
     std::optional<mirvo::Decimal> priceForSecurityWithId(const QString &securityID, const QDateTime &date,
                                                          const mirvo::Calendar &calendar) const;
 };
@@ -103,6 +109,8 @@ public:
     // the pair is added to `missing`.
     std::optional<mirvo::Decimal> exchangeRateFrom(const QString &fromCode, const QString &toCode,
                                                    QVTMissingExchangeRates *missing = nullptr) const;
+    // The stored record of that ordered pair, the codes matched ignoring case.
+    QVTCurrencyExchangeRate *currencyExchangeRateFrom(const QString &fromCode, const QString &toCode) const;
 };
 
 class QVTReportsFeaturePackage : public QVTFeaturePackageOf<QVTReportsFeaturePackage>

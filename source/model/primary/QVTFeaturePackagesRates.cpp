@@ -4,28 +4,14 @@
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTMissingExchangeRates.h"
+#include "securities/QVTCurrencyExchangeRate.h"
+#include "securities/QVTSecurityPrice.h"
 
 #include "base/QVTFLogging.h"
 #include "calendar/Calendar.h"
 #include "store/ManagedObjectContext.h"
 
 using namespace mirvo;
-
-namespace {
-
-ManagedObject *rateRecord(ManagedObjectContext *context, const QString &fromCode, const QString &toCode)
-{
-    FetchRequest request(QStringLiteral("CurrencyExchangeRate"),
-                         Predicate::parse(QStringLiteral("fromCode == %@ AND toCode == %@"), {fromCode, toCode}));
-    request.fetchLimit = 1;
-    Error error;
-    const QList<ManagedObject *> found = context->executeFetchRequest(request, &error);
-    if (error)
-        qCWarning(qvtfLogCategory) << "exchange rate fetch error" << error.localizedDescription();
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-} // namespace
 
 std::optional<Decimal> QVTCurrencyFeaturePackage::exchangeRateFrom(const QString &fromCode, const QString &toCode,
                                                                    QVTMissingExchangeRates *missing) const
@@ -36,59 +22,99 @@ std::optional<Decimal> QVTCurrencyFeaturePackage::exchangeRateFrom(const QString
         return std::nullopt;
     };
     if (fromCode.isEmpty() || toCode.isEmpty()) {
-        qCWarning(qvtfLogCategory) << "exchange rate asked without a currency code:" << fromCode << toCode;
+        qCWarning(qvtfLogCategory).noquote()
+            << QStringLiteral("ex. rate currency id's were invalid the values were from %1 to %2 -- returning nil ex. rate")
+                   .arg(fromCode, toCode);
         return none();
     }
-    ManagedObjectContext *context = accountsPackage() ? accountsPackage()->managedObjectContext() : nullptr;
-    if (!context)
-        return none();
-
-    if (ManagedObject *forward = rateRecord(context, fromCode, toCode)) {
-        const std::optional<Decimal> rate = forward->decimalValue(QStringLiteral("exchangeRate"));
+    if (QVTCurrencyExchangeRate *forward = currencyExchangeRateFrom(fromCode, toCode)) {
+        const std::optional<Decimal> rate = forward->exchangeRate();
         return rate ? rate : none();
     }
-    ManagedObject *reverse = rateRecord(context, toCode, fromCode);
+    QVTCurrencyExchangeRate *reverse = currencyExchangeRateFrom(toCode, fromCode);
     if (!reverse)
         return none();
-    const std::optional<Decimal> reverseRate = reverse->decimalValue(QStringLiteral("exchangeRate"));
+    const std::optional<Decimal> reverseRate = reverse->exchangeRate();
     if (!reverseRate || reverseRate->isNaN()) {
-        qCWarning(qvtfLogCategory) << "the exchange rate from" << toCode << "to" << fromCode << "holds no rate";
+        qCWarning(qvtfLogCategory).noquote()
+            << QStringLiteral("ex. rate currency had a nil rate the values were from %1 to %2 -- returning nil ex. rate")
+                   .arg(toCode, fromCode);
         return none();
     }
     if (reverseRate->isZero()) {
-        qCWarning(qvtfLogCategory) << "the exchange rate from" << toCode << "to" << fromCode
-                                   << "is zero; its reverse is taken as zero";
+        qCWarning(qvtfLogCategory).noquote()
+            << QStringLiteral("ex. rate was 0 for %1 to %2 -- returning 0 ex. rate").arg(fromCode, toCode);
         if (missing)
             missing->add(fromCode, toCode);
         return Decimal(0);
     }
+    // The inverse at the full precision of decimals: amounts round, rates do not.
     return Decimal(1).divide(*reverseRate);
+}
+
+QVTCurrencyExchangeRate *QVTCurrencyFeaturePackage::currencyExchangeRateFrom(const QString &fromCode,
+                                                                            const QString &toCode) const
+{
+    if (fromCode.isEmpty() || toCode.isEmpty()) {
+        qCWarning(qvtfLogCategory).noquote()
+            << QStringLiteral("ex. rate currency id's were invalid the values were from %1 to %2 -- returning nil ex. rate")
+                   .arg(fromCode, toCode);
+        return nullptr;
+    }
+    ManagedObjectContext *context = accountsPackage() ? accountsPackage()->managedObjectContext() : nullptr;
+    if (!context)
+        return nullptr;
+    FetchRequest request(QStringLiteral("CurrencyExchangeRate"),
+                         Predicate::parse(QStringLiteral("fromCode LIKE[c] %@ AND toCode LIKE[c] %@"), {fromCode, toCode}));
+    request.fetchLimit = 1;
+    Error error;
+    const QList<ManagedObject *> found = context->executeFetchRequest(request, &error);
+    if (error)
+        qCWarning(qvtfLogCategory) << "exchange rate fetch error" << error.localizedDescription();
+    return found.isEmpty() ? nullptr : dynamic_cast<QVTCurrencyExchangeRate *>(found.first());
+}
+
+QVTSecurityPrice *QVTSecurityFeaturePackage::securityPriceForSecurityWithId(const QString &securityID,
+                                                                           const std::optional<QDateTime> &date,
+                                                                           bool exactDayMatch,
+                                                                           const Calendar &calendar) const
+{
+    ManagedObjectContext *context = accountsPackage() ? accountsPackage()->managedObjectContext() : nullptr;
+    if (!context || securityID.isEmpty())
+        return nullptr;
+    if (!date && exactDayMatch)
+        return nullptr;
+    Predicate predicate;
+    if (date) {
+        // Every record of the day counts, whatever its time: the bounds are
+        // the day's start and the next day's in the package's calendar.
+        QDateTime dayStart;
+        qint64 dayLength = 0;
+        if (!calendar.rangeOfUnit(CalendarUnit::Day, *date, &dayStart, &dayLength))
+            return nullptr;
+        const QDateTime nextDay = dayStart.addMSecs(dayLength);
+        predicate = exactDayMatch
+                        ? Predicate::parse(QStringLiteral("securityID == %@ AND date >= %@ AND date < %@"),
+                                           {securityID, dayStart, nextDay})
+                        : Predicate::parse(QStringLiteral("securityID == %@ AND date < %@"), {securityID, nextDay});
+    } else {
+        predicate = Predicate::parse(QStringLiteral("securityID == %@"), {securityID});
+    }
+    FetchRequest request(QStringLiteral("Price"), predicate, {{QStringLiteral("date"), false}});
+    request.fetchLimit = 1;
+    Error error;
+    const QList<ManagedObject *> found = context->executeFetchRequest(request, &error);
+    if (error)
+        qCWarning(qvtfLogCategory).noquote()
+            << QStringLiteral("error doing Price fetch. error is %1").arg(error.localizedDescription());
+    return found.isEmpty() ? nullptr : dynamic_cast<QVTSecurityPrice *>(found.first());
 }
 
 std::optional<Decimal> QVTSecurityFeaturePackage::priceForSecurityWithId(const QString &securityID,
                                                                          const QDateTime &date,
                                                                          const Calendar &calendar) const
 {
-    ManagedObjectContext *context = accountsPackage() ? accountsPackage()->managedObjectContext() : nullptr;
-    if (!context || securityID.isEmpty() || !date.isValid())
-        return std::nullopt;
-    // Every record of the day counts, whatever its time: the bound is the
-    // start of the next day in the package's calendar.
-    QDateTime dayStart;
-    qint64 dayLength = 0;
-    if (!calendar.rangeOfUnit(CalendarUnit::Day, date, &dayStart, &dayLength))
-        return std::nullopt;
-    const QDateTime nextDay = dayStart.addMSecs(dayLength);
-
-    FetchRequest request(QStringLiteral("Price"),
-                         Predicate::parse(QStringLiteral("securityID == %@ AND date < %@"), {securityID, nextDay}),
-                         {{QStringLiteral("date"), false}});
-    request.fetchLimit = 1;
-    Error error;
-    const QList<ManagedObject *> found = context->executeFetchRequest(request, &error);
-    if (error)
-        qCWarning(qvtfLogCategory) << "price fetch error" << error.localizedDescription();
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.first()->decimalValue(QStringLiteral("closingPrice"));
+    const QVTSecurityPrice *price = securityPriceForSecurityWithId(
+        securityID, date.isValid() ? std::optional<QDateTime>(date) : std::nullopt, false, calendar);
+    return price ? price->closingPrice() : std::nullopt;
 }

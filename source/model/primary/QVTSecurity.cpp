@@ -2,9 +2,11 @@
 
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTCurrency.h"
+#include "securities/QVTSecurityPrice.h"
 
 #include "base/QVTFLogging.h"
 #include "base/QVTFPredicateUtilities.h"
+#include "store/EntityDescription.h"
 #include "store/ManagedObjectContext.h"
 
 using namespace mirvo;
@@ -130,18 +132,148 @@ QVTSecurity *QVTSecurity::insertNewSecurity(const QString &name, const QString &
 {
     if (!context)
         return nullptr;
-    if (securityWithSymbol(symbol, context)) {
-        setError(error, qvtMakeErrorInvalidSecuritySymbol(symbol, nullptr));
+    QString trimmed = symbol;
+    if (!validateSymbol(&trimmed, nullptr, context, error))
         return nullptr;
-    }
     auto *security = context->insertNewObject<QVTSecurity>(QStringLiteral("Security"));
     if (!security)
         return nullptr;
     security->setName(name);
-    security->setSymbol(symbol);
+    security->setSymbol(trimmed);
     security->setCurrency(currency);
     security->setSecurityRiskType(2);
     security->setSecurityType(1);
     security->markAsCreated();
     return security;
+}
+
+bool QVTSecurity::validateSymbol(QString *symbol, const QVTSecurity *security, ManagedObjectContext *context,
+                                 Error *error)
+{
+    if (!symbol || symbol->isNull())
+        return true;
+    const QString trimmed = symbol->trimmed();
+    QList<ManagedObject *> matches;
+    if (context) {
+        FetchRequest request(QStringLiteral("Security"),
+                             qvtfStringEqualsPredicateWithKey(QStringLiteral("symbol"), true, true, trimmed));
+        Error fetchError;
+        matches = context->executeFetchRequest(request, &fetchError);
+    }
+    const bool invalid = matches.size() > 1 || (matches.size() == 1 && matches.first() != security);
+    if (invalid) {
+        setError(error, qvtMakeErrorInvalidSecuritySymbol(*symbol, security));
+        return false;
+    }
+    *symbol = trimmed;
+    return true;
+}
+
+bool QVTSecurity::validateSecurityForDelete(const QVTSecurity *security, ManagedObjectContext *context, Error *error)
+{
+    if (!security || !context)
+        return true;
+    FetchRequest request(QStringLiteral("LineItem"),
+                         Predicate::parse(QStringLiteral("security == %@"), {ObjectReference::toVariant(security)}));
+    request.fetchLimit = 1;
+    Error fetchError;
+    if (context->executeFetchRequest(request, &fetchError).isEmpty())
+        return true;
+    setError(error, qvtMakeErrorCantDeleteSecurity(security));
+    return false;
+}
+
+bool QVTSecurity::canDeleteSecurity(Error *error) const
+{
+    return validateSecurityForDelete(this, managedObjectContext(), error);
+}
+
+bool QVTSecurity::validateValue(const QString &key, QVariant &value, Error *error)
+{
+    if (key != QLatin1String("symbol"))
+        return QVTModelObject::validateValue(key, value, error);
+    if (value.isNull())
+        return true;
+    // A symbol as stored passes: documents of older builds may hold two
+    // empty symbols, and editing a name must not make them unsavable.
+    if (!isInserted() && committedValue(property(QStringLiteral("symbol"))) == value)
+        return true;
+    QString symbol = value.toString();
+    if (!validateSymbol(&symbol, this, managedObjectContext(), error))
+        return false;
+    value = symbol;
+    return true;
+}
+
+bool QVTSecurity::validatesValue(const PropertyDescription *attribute) const
+{
+    return attribute && attribute->name() == QLatin1String("symbol");
+}
+
+void QVTSecurity::setName(const QString &name)
+{
+    setStringValue(QStringLiteral("name"), name);
+    markAsModified();
+}
+
+void QVTSecurity::setSymbol(const QString &symbol)
+{
+    setStringValue(QStringLiteral("symbol"), symbol);
+    markAsModified();
+}
+
+void QVTSecurity::setNote(const QString &note)
+{
+    setStringValue(QStringLiteral("note"), note);
+    markAsModified();
+}
+
+void QVTSecurity::setSecurityType(qint32 type)
+{
+    setIntegerValue(QStringLiteral("type"), type);
+    markAsModified();
+}
+
+void QVTSecurity::setSecurityRiskType(qint32 type)
+{
+    setIntegerValue(QStringLiteral("riskType"), type);
+    markAsModified();
+}
+
+QString QVTSecurity::exchange() const
+{
+    if (!canDownloadStockQuote())
+        return QStringLiteral("No Exchange");
+    constexpr qint32 kMutualFund = 4;
+    if (securityType() == kMutualFund)
+        return QStringLiteral("Mutual Fund");
+    const QString s = symbol();
+    if (s.size() <= 3)
+        return QStringLiteral("NYSE");
+    if (s.size() == 4 && !s.contains(QLatin1Char('.')))
+        return QStringLiteral("NASDAQ");
+    return QStringLiteral("Other");
+}
+
+bool QVTSecurity::canDownloadStockQuote() const
+{
+    const QString s = symbol();
+    if (s.isNull() || s.contains(QLatin1Char(' ')) || s.contains(QLatin1Char('\t')))
+        return false;
+    // CDs, bonds, money market funds, precious metals and commodities have no quotes.
+    switch (securityType()) {
+    case 2:
+    case 3:
+    case 6:
+    case 8:
+    case 9:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QList<QVTSecurityPrice *> QVTSecurity::orderedSecurityPrices() const
+{
+    return QVTSecurityPrice::pricesForSecurityWithID(uniqueID(), managedObjectContext());
 }

@@ -1,7 +1,6 @@
 // Import insertion on a real document.
 //   {"op":"import.insert","path":"…","account":"Checking","items":[{…}],"package":"background|scratch",
 //    "cancelAfter":null}
-//   {"op":"doc.addSecurity","path":"…","name":"…","symbol":"…","currency":"USD"}
 // Items are import dictionaries in the probe's typed JSON values. The run
 // goes through the import operation on a queue; "background" saves once
 // after a run that was neither cancelled nor failed, "scratch" never saves.
@@ -172,32 +171,6 @@ ProbeResult importInsert(const QJsonObject &request)
         {QStringLiteral("madeCategories"), madeCategories}});
 }
 
-ProbeResult docAddSecurity(const QJsonObject &request)
-{
-    Error error;
-    const auto name = probeRequiredString(request, "name", &error);
-    const auto symbol = probeOptionalString(request, "symbol", &error);
-    const auto code = probeOptionalString(request, "currency", &error);
-    if (!name || error)
-        return ProbeResult::fail(error);
-    ProbeDocument document;
-    if (!document.open(request, &error))
-        return ProbeResult::fail(error);
-    const QString currencyCode = code.value_or(QStringLiteral("USD"));
-    QVTCurrency *currency = document->currencyForCurrencyCode(currencyCode);
-    if (!currency)
-        currency = document->insertNewCurrency(currencyCode, currencyCode, currencyCode, &error);
-    if (!currency)
-        return ProbeResult::fail(error);
-    QVTSecurity *security = document->insertNewSecurity(*name, symbol.value_or(QString()), currency, &error);
-    if (!security)
-        return ProbeResult::fail(error);
-    return document.answerAfterSaving(QJsonObject{{QStringLiteral("uniqueID"), security->uniqueID()},
-                                                  {QStringLiteral("name"), security->name()},
-                                                  {QStringLiteral("symbol"), importProbeText(security->symbol())}});
-}
-
 MIRVO_PROBE_OP("import.insert", importInsert);
-MIRVO_PROBE_OP("doc.addSecurity", docAddSecurity);
 
 } // namespace

@@ -1,0 +1,3 @@
+#include "QVTOFXLogging.h"
+
+Q_LOGGING_CATEGORY(qvtOFXLog, "mirvo.ofx", QtInfoMsg)

@@ -1,0 +1,596 @@
+#include "parser/QVTOFXParser.h"
+
+#include "QVTOFXLogging.h"
+
+#include "base/SGMLConversion.h"
+#include "base/XNSDecimalNumber.h"
+#include "readers/QVTImportTextReader.h"
+#include "xml/XMLParser.h"
+
+#include <QHash>
+#include <QSet>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cctype>
+
+using mirvo::Decimal;
+using mirvo::TextEncoding;
+
+namespace ofx_parser_detail {
+
+const QString kACCTID = QStringLiteral("ACCTID");
+const QString kBANKID = QStringLiteral("BANKID");
+const QString kRedacted = QStringLiteral("REDACTED");
+
+// The text of OFX bytes, as every import reader reads files: a byte-order
+// mark, UTF-16 or valid UTF-8 first. Single-byte text is read in the
+// caller's encoding (a file import's), else in the set the OFX header
+// declares ("CHARSET:1252", which nearly every server sends), else in the
+// shared reader's best guess between Windows-1252 and Mac Roman.
+QString decodedOFXText(const QByteArray &bytes, const std::optional<TextEncoding> &encoding)
+{
+    if (QUtf8StringView(bytes).isValidUtf8() && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF"))
+        return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    QVTImportText guessed = qvtImportTextFromData(bytes);
+    if (guessed.encoding.startsWith(QLatin1String("UTF-")))
+        return guessed.text;
+    qCDebug(qvtOFXLog) << "error getting ofx string. error is: the bytes are not UTF-8";
+    if (encoding)
+        if (const auto text = encoding->decode(bytes))
+            return *text;
+    static const QRegularExpression charset(QStringLiteral("CHARSET:\\s*([\\w-]+)"));
+    const qsizetype markup = bytes.indexOf('<');
+    const QString header = QString::fromLatin1(bytes.left(markup < 0 ? qsizetype(1024) : qMin<qsizetype>(markup, 1024)));
+    if (const auto match = charset.match(header); match.hasMatch()) {
+        const QString declared = match.captured(1);
+        const QString name = declared.startsWith(QLatin1String("125")) ? QStringLiteral("windows-") + declared : declared;
+        if (const auto declaredEncoding = TextEncoding::fromName(name))
+            if (const auto text = declaredEncoding->decode(bytes))
+                return *text;
+    }
+    return guessed.text;
+}
+
+// Whether an entity of XML or a character reference starts at `at` (just
+// behind an ampersand).
+bool startsEntity(QStringView text, qsizetype at)
+{
+    static const char *const named[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+    const QStringView rest = text.mid(at, 10);
+    for (const char *name : named)
+        if (rest.startsWith(QLatin1String(name)))
+            return true;
+    if (!rest.startsWith(QLatin1Char('#')))
+        return false;
+    qsizetype i = 1;
+    const bool hex = rest.size() > 1 && (rest[1] == QLatin1Char('x') || rest[1] == QLatin1Char('X'));
+    if (hex)
+        ++i;
+    const qsizetype digitsStart = i;
+    while (i < rest.size() && rest[i].unicode() < 128
+           && (hex ? isxdigit(rest[i].unicode()) != 0 : isdigit(rest[i].unicode()) != 0))
+        ++i;
+    return i > digitsStart && i < rest.size() && rest[i] == QLatin1Char(';');
+}
+
+// "AT&T" in SGML is not markup: an ampersand that starts none of XML's
+// entities or a character reference is made one, so the XML reader keeps
+// the text (and everything after it).
+QString escapingStrayAmpersands(const QString &text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString result;
+    result.reserve(text.size() + 64);
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0; at = text.indexOf(QLatin1Char('&'), at + 1)) {
+        result += QStringView(text).mid(from, at + 1 - from);
+        from = at + 1;
+        if (!startsEntity(text, at + 1))
+            result += QLatin1String("amp;");
+    }
+    result += QStringView(text).mid(from);
+    return result;
+}
+
+// The XML declaration names an encoding the bytes no longer have: they are
+// UTF-8 from here on.
+QString withoutXMLDeclaration(const QString &text)
+{
+    if (!text.startsWith(QLatin1String("<?xml")))
+        return text;
+    const qsizetype end = text.indexOf(QLatin1String("?>"));
+    return end < 0 ? text : text.mid(end + 2);
+}
+
+std::optional<Decimal> decimalValue(const QVariantMap &values, const QString &key)
+{
+    const auto found = values.constFind(key);
+    if (found == values.constEnd())
+        return std::nullopt;
+    return decimalNumberFromCurrencyString(found->toString());
+}
+
+std::optional<Decimal> absoluteDecimalValue(const QVariantMap &values, const QString &key)
+{
+    const std::optional<Decimal> value = decimalValue(values, key);
+    return value ? std::optional<Decimal>(value->abs()) : std::nullopt;
+}
+
+QVariant redacted(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QVariantMap) {
+        QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            if (it.key() == kACCTID || it.key() == kBANKID)
+                *it = kRedacted;
+            else
+                *it = redacted(*it);
+        }
+        return map;
+    }
+    if (value.typeId() == QMetaType::QVariantList) {
+        QVariantList list = value.toList();
+        for (QVariant &element : list)
+            element = redacted(element);
+        return list;
+    }
+    return value;
+}
+
+bool readDigits(QStringView text, qsizetype *at, int minimum, int maximum, int *value)
+{
+    int digits = 0;
+    int result = 0;
+    while (*at < text.size() && digits < maximum && text[*at].isDigit() && text[*at].unicode() < 128) {
+        result = result * 10 + (text[*at].unicode() - u'0');
+        ++*at;
+        ++digits;
+    }
+    *value = result;
+    return digits >= minimum;
+}
+
+// "%Y%m%d%H%M%S" or "%Y%m%d" read exactly: every field, nothing left over.
+std::optional<QDateTime> readOFXDate(QStringView text, bool withTime, const QTimeZone &zone)
+{
+    qsizetype at = 0;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!readDigits(text, &at, 4, 4, &year) || !readDigits(text, &at, 1, 2, &month) || !readDigits(text, &at, 1, 2, &day))
+        return std::nullopt;
+    if (withTime
+        && (!readDigits(text, &at, 1, 2, &hour) || !readDigits(text, &at, 1, 2, &minute)
+            || !readDigits(text, &at, 1, 2, &second)))
+        return std::nullopt;
+    if (at != text.size())
+        return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, zone);
+}
+
+} // namespace ofx_parser_detail
+
+using namespace ofx_parser_detail;
+
+QVariantMap QVTOFXNode::toVariantMap() const
+{
+    QVariantMap map = values;
+    for (auto it = lists.constBegin(); it != lists.constEnd(); ++it) {
+        QVariantList list;
+        list.reserve(it->size());
+        for (const QVTOFXNodeRef &node : *it)
+            list.append(node->toVariantMap());
+        map.insert(it.key(), list);
+    }
+    return map;
+}
+
+// The XML parser's delegate: files each element's text in the storage
+// dictionary that is current when it comes.
+class QVTOFXParser::Reader : public mirvo::XMLParserDelegate
+{
+public:
+    explicit Reader(QVTOFXParser &parser) : m_parser(parser) {}
+
+    bool sawElement() const { return m_sawElement; }
+    bool ended() const { return m_ended; }
+
+    void parserDidStartDocument(mirvo::XMLParser &) override { m_parser.m_parsed.clear(); }
+
+    void didStartElement(mirvo::XMLParser &, const QString &name, const QMap<QString, QString> &) override
+    {
+        flush();
+        m_sawElement = true;
+        // One copy of each element name keys every dictionary: a statement
+        // repeats a dozen names ten thousand times.
+        auto known = m_names.constFind(name);
+        if (known == m_names.constEnd())
+            known = m_names.insert(name);
+        m_current = *known;
+        m_storedInThisElement = false;
+        startStorage(name);
+        m_previousStart = name;
+    }
+
+    void foundCharacters(mirvo::XMLParser &, const QString &text) override { m_pending += text; }
+
+    void didEndElement(mirvo::XMLParser &, const QString &name) override
+    {
+        flush();
+        if (name == QLatin1String("INVTRANLIST"))
+            m_storage = nullptr;
+    }
+
+    void parserDidEndDocument(mirvo::XMLParser &) override { finish(); }
+
+    void finish()
+    {
+        if (m_ended)
+            return;
+        flush();
+        m_ended = true;
+        m_parser.documentDidEnd();
+    }
+
+private:
+    // A new item appended to a list of the result becomes the storage.
+    const QVTOFXNodeRef &startItem(const QString &infoKey, const QString &listKey)
+    {
+        QList<QVTOFXNodeRef> &items = m_parser.list(infoKey, listKey);
+        items.append(std::make_shared<QVTOFXNode>());
+        m_storage = items.last().get();
+        return items.last();
+    }
+
+    // With transactions going into accounts, an item is also filed under
+    // the last account read; before any account it goes nowhere else.
+    void fileUnderLastAccount(const QString &listKey, const QVTOFXNodeRef &item)
+    {
+        if (!m_parser.m_putTransactionsIntoAccounts)
+            return;
+        const QList<QVTOFXNodeRef> &accounts = m_parser.list(QVTOFXAccountsInfo, QVTOFXAccounts);
+        if (!accounts.isEmpty())
+            accounts.last()->lists[listKey].append(item);
+    }
+
+    void startStorage(const QString &name)
+    {
+        if (name == QLatin1String("SIGNONMSGSRSV1")) {
+            m_storage = m_parser.info(QVTOFXSignOnInfo).get();
+        } else if (name == QLatin1String("ACCTINFOTRNRS")) {
+            m_storage = m_parser.info(QVTOFXAccountsInfo).get();
+        } else if (name == QLatin1String("BANKACCTINFO") || name == QLatin1String("CCACCTINFO")
+                   || name == QLatin1String("INVACCTINFO")) {
+            startItem(QVTOFXAccountsInfo, QVTOFXAccounts);
+        } else if (m_parser.m_putTransactionsIntoAccounts
+                   && (name == QLatin1String("BANKACCTFROM") || name == QLatin1String("CCACCTFROM")
+                       || name == QLatin1String("INVACCTFROM"))) {
+            startItem(QVTOFXAccountsInfo, QVTOFXAccounts);
+        } else if (name == QLatin1String("ODPACT") || name == QLatin1String("BPACCTINFO")) {
+            m_storage = nullptr;
+        } else if (name == QLatin1String("SECLISTMSGSRSV1")) {
+            m_storage = m_parser.info(QVTOFXSecuritiesInfo).get();
+        } else if (name == QLatin1String("SECINFO")) {
+            startItem(QVTOFXSecuritiesInfo, QVTOFXSecurities);
+        } else if (name == QLatin1String("INVSTMTTRNRS") || name == QLatin1String("INVPOSLIST")) {
+            m_storage = m_parser.info(QVTOFXInvestmentTransactionsInfo).get();
+        } else if (name == QLatin1String("INVPOS")) {
+            fileUnderLastAccount(QVTOFXAccountPositions,
+                                 startItem(QVTOFXInvestmentTransactionsInfo, QVTOFXInvestmentPositions));
+        } else if (name == QLatin1String("INVTRAN")) {
+            fileUnderLastAccount(QVTOFXTransactions, startItem(QVTOFXInvestmentTransactionsInfo, QVTOFXTransactions));
+            if (m_previousStart == QLatin1String("REINVEST"))
+                m_storage->values.insert(QStringLiteral("OFXReinvestment"), true);
+            if (aggregateBuyKeys().contains(m_previousStart))
+                m_storage->values.insert(QStringLiteral("transactionTypeName"), QStringLiteral("Buy"));
+            else if (aggregateSellKeys().contains(m_previousStart))
+                m_storage->values.insert(QStringLiteral("transactionTypeName"), QStringLiteral("Sell"));
+            else if (aggregateSplitKeys().contains(m_previousStart))
+                m_storage->values.insert(QStringLiteral("transactionTypeName"), QStringLiteral("Split"));
+            else if (aggregateReturnOfCapitalKeys().contains(m_previousStart))
+                m_storage->values.insert(QStringLiteral("transactionTypeName"), QStringLiteral("Cap. Distribution"));
+        } else if (name == QLatin1String("BANKTRANLIST")) {
+            m_storage = m_parser.info(QVTOFXBankTransactionsInfo).get();
+        } else if (name == QLatin1String("INVBAL")) {
+            m_storage = m_parser.info(QVTOFXInvestmentBalanceInfo).get();
+        } else if (name == QLatin1String("STMTTRN")) {
+            fileUnderLastAccount(QVTOFXTransactions, startItem(QVTOFXBankTransactionsInfo, QVTOFXTransactions));
+        } else if (name == QLatin1String("LEDGERBAL")) {
+            m_storage = m_parser.info(QVTOFXLedgerBalanceInfo).get();
+        } else if (name == QLatin1String("AVAILBAL")) {
+            // Its own storage: the available balance must not overwrite the ledger's.
+            m_storage = m_parser.info(QVTOFXAvailableBalanceInfo).get();
+        }
+    }
+
+    // One text between two tags, whatever pieces the XML parser cut it into.
+    void flush()
+    {
+        if (m_pending.isEmpty())
+            return;
+        QString text = std::move(m_pending);
+        m_pending = QString();
+        handleCharacters(text);
+    }
+
+    static bool needsCleaning(const QString &text)
+    {
+        for (const QChar c : text)
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QLatin1Char('^'))
+                return true;
+        return false;
+    }
+
+    void handleCharacters(QString text)
+    {
+        if (needsCleaning(text)) {
+            text.remove(QLatin1String("^M\\n"), Qt::CaseInsensitive);
+            text.remove(QLatin1Char('\n'));
+            text.remove(QLatin1String("^M"), Qt::CaseInsensitive);
+            text.remove(QLatin1Char('\r'));
+            text.remove(QLatin1Char('\t'));
+        }
+        if (text.isEmpty() || !m_storage)
+            return;
+        // A text that follows the element's own text (the blanks behind its
+        // end tag) belongs to it; a repeated element starts afresh.
+        if (m_storedInThisElement && keysToContinuouslyAppend().contains(m_current)) {
+            const auto existing = m_storage->values.constFind(m_current);
+            if (existing != m_storage->values.constEnd())
+                text.prepend(existing->toString());
+        }
+        if (stringContainsNonBlankCharacters(text)) {
+            m_storage->values.insert(m_current, text);
+            m_storedInThisElement = true;
+        }
+    }
+
+    QVTOFXParser &m_parser;
+    QSet<QString> m_names;
+    QString m_current;
+    QString m_previousStart;
+    QString m_pending;
+    QVTOFXNode *m_storage = nullptr;
+    bool m_storedInThisElement = false;
+    bool m_sawElement = false;
+    bool m_ended = false;
+};
+
+QVTOFXParser::QVTOFXParser(const QByteArray &data, std::optional<TextEncoding> encoding)
+    : m_encoding(std::move(encoding))
+    , m_zone(QTimeZone::systemTimeZone())
+{
+    setOFXData(data);
+}
+
+QVTOFXParser::~QVTOFXParser() = default;
+
+void QVTOFXParser::setOFXData(const QByteArray &data)
+{
+    const QString text = decodedOFXText(data, m_encoding);
+    const qsizetype start = text.indexOf(QLatin1Char('<'));
+    if (start < 0) {
+        // The text itself may hold account numbers: only its size is logged.
+        qCWarning(qvtOFXLog) << "Didn't get a valid OFX response we got" << data.size() << "bytes without markup";
+        m_data = data;
+        m_text = text;
+        return;
+    }
+    m_text = text.mid(start);
+    m_data = m_text.toUtf8();
+}
+
+QString QVTOFXParser::rawString() const
+{
+    return m_text;
+}
+
+bool QVTOFXParser::isValidOFX() const
+{
+    const QString text = rawString();
+    return !((text.contains(QLatin1String("<html>")) && text.contains(QLatin1String("<head>")))
+             || (text.contains(QLatin1String("<HTML>")) && text.contains(QLatin1String("<HEAD>"))));
+}
+
+void QVTOFXParser::parse()
+{
+    if (m_data.isEmpty()) {
+        qCWarning(qvtOFXLog) << "We don't have any data to parse! Set the OFXData first.";
+        return;
+    }
+    m_parseError = mirvo::Error();
+    const QString text = withoutXMLDeclaration(escapingStrayAmpersands(rawString()));
+    const QByteArray xml = qvtfXMLStringConvertedFromSGMLString(text, nullptr).toUtf8();
+
+    mirvo::XMLParser parser(xml);
+    Reader reader(*this);
+    parser.setDelegate(&reader);
+    if (parser.parse() || reader.ended())
+        return;
+    // Broken off after its first element (cut short, misnested, or a second
+    // root where the SGML of a cut answer closed its aggregates at once):
+    // what was read stays, but the answer is not whole.
+    if (reader.sawElement()) {
+        m_parseError = parser.parserError();
+        qCWarning(qvtOFXLog).noquote() << "Parsing error occured while parsing OFX response.  Error is"
+                                       << m_parseError.localizedDescription();
+    }
+}
+
+QVariantMap QVTOFXParser::parsedOFXInfo() const
+{
+    QVariantMap map;
+    for (auto it = m_parsed.constBegin(); it != m_parsed.constEnd(); ++it)
+        map.insert(it.key(), it.value()->toVariantMap());
+    return map;
+}
+
+QVTOFXNodeRef QVTOFXParser::info(const QString &key)
+{
+    QVTOFXNodeRef &node = m_parsed[key];
+    if (!node)
+        node = std::make_shared<QVTOFXNode>();
+    return node;
+}
+
+QList<QVTOFXNodeRef> &QVTOFXParser::list(const QString &infoKey, const QString &listKey)
+{
+    return info(infoKey)->lists[listKey];
+}
+
+QVariantList QVTOFXParser::variantList(const QList<QVTOFXNodeRef> &nodes)
+{
+    QVariantList list;
+    list.reserve(nodes.size());
+    for (const QVTOFXNodeRef &node : nodes)
+        list.append(node->toVariantMap());
+    return list;
+}
+
+QVTOFXNode *QVTOFXParser::balanceNode() const
+{
+    for (const QString &key : {QVTOFXLedgerBalanceInfo, QVTOFXInvestmentBalanceInfo}) {
+        const QVTOFXNodeRef node = m_parsed.value(key);
+        if (node && !node->isEmpty())
+            return node.get();
+    }
+    return nullptr;
+}
+
+std::optional<QVariantMap> QVTOFXParser::balanceInfo() const
+{
+    if (const QVTOFXNode *node = balanceNode())
+        return node->toVariantMap();
+    return std::nullopt;
+}
+
+QVariantMap QVTOFXParser::debugInfo() const
+{
+    return redacted(parsedOFXInfo()).toMap();
+}
+
+void QVTOFXParser::documentDidEnd()
+{
+    const QList<QVTOFXNodeRef> transactions = list(QVTOFXInvestmentTransactionsInfo, QVTOFXTransactions);
+    const QList<QVTOFXNodeRef> positions = list(QVTOFXInvestmentTransactionsInfo, QVTOFXInvestmentPositions);
+    if (!transactions.isEmpty())
+        associateInvestmentItemsWithSecurities(transactions);
+    if (!positions.isEmpty())
+        associateInvestmentItemsWithSecurities(positions);
+    checkInvestmentTransactionCalculations();
+}
+
+void QVTOFXParser::associateInvestmentItemsWithSecurities(const QList<QVTOFXNodeRef> &items)
+{
+    static const QString uniqueID = QStringLiteral("UNIQUEID");
+    static const QString ticker = QStringLiteral("TICKER");
+    static const QString name = QStringLiteral("SECNAME");
+    QHash<QString, QList<QVTOFXNode *>> securitiesByID;
+    for (const QVTOFXNodeRef &security : list(QVTOFXSecuritiesInfo, QVTOFXSecurities))
+        if (security->values.contains(uniqueID))
+            securitiesByID[security->values.value(uniqueID).toString()].append(security.get());
+    for (const QVTOFXNodeRef &item : items) {
+        const QList<QVTOFXNode *> matches = item->values.contains(uniqueID)
+            ? securitiesByID.value(item->values.value(uniqueID).toString())
+            : QList<QVTOFXNode *>();
+        if (matches.size() > 1)
+            qCDebug(qvtOFXLog) << "we found more than one security with the same unique id"
+                               << item->values.value(uniqueID).toString();
+        for (const QString &key : {ticker, name}) {
+            if (!matches.isEmpty() && matches.last()->values.contains(key))
+                item->values.insert(key, matches.last()->values.value(key));
+            else
+                item->values.remove(key);
+        }
+    }
+}
+
+void QVTOFXParser::checkInvestmentTransactionCalculations()
+{
+    static const QString totalKey = QStringLiteral("TOTAL");
+    static const QString unitsKey = QStringLiteral("UNITS");
+    static const QString unitPriceKey = QStringLiteral("UNITPRICE");
+    static const QString commissionKey = QStringLiteral("COMMISSION");
+    static const QString feesKey = QStringLiteral("FEES");
+    for (const QVTOFXNodeRef &item : list(QVTOFXInvestmentTransactionsInfo, QVTOFXTransactions)) {
+        QVariantMap &values = item->values;
+        const std::optional<Decimal> total = absoluteDecimalValue(values, totalKey);
+        const std::optional<Decimal> units = decimalValue(values, unitsKey);
+        const std::optional<Decimal> commission = absoluteDecimalValue(values, commissionKey);
+        const std::optional<Decimal> fees = absoluteDecimalValue(values, feesKey);
+        if (total && units && *units > Decimal(0)) {
+            Decimal net = *total;
+            if (commission)
+                net -= *commission;
+            if (fees)
+                net -= *fees;
+            values.insert(unitPriceKey, (net.abs() / *units).toString());
+        }
+        if (commission && fees)
+            values.insert(commissionKey, (*commission + *fees).toString());
+    }
+}
+
+std::optional<QDateTime> QVTOFXParser::calendarDateFromString(const QString &text, const QTimeZone &zone)
+{
+    if (text.isNull())
+        return std::nullopt;
+    QString compact = text;
+    compact.remove(QLatin1Char('\n'));
+    compact.remove(QLatin1Char('\r'));
+    compact.remove(QLatin1Char(' '));
+    if (compact.size() > 14)
+        return readOFXDate(QStringView(compact).left(14), true, zone);
+    if (compact.size() >= 9)
+        return readOFXDate(compact, true, zone);
+    if (compact.size() == 8)
+        return readOFXDate(compact, false, zone);
+    // Short free text ("1/5/24") as the user would write a date.
+    const QDate date = QLocale().toDate(compact, QLocale::ShortFormat);
+    if (!date.isValid())
+        return std::nullopt;
+    return QDateTime(date, QTime(0, 0), zone);
+}
+
+bool QVTOFXParser::stringContainsNonBlankCharacters(const QString &text)
+{
+    for (const QChar c : text)
+        if (c != QLatin1Char(' '))
+            return true;
+    return false;
+}
+
+const QStringList &QVTOFXParser::keysToContinuouslyAppend()
+{
+    static const QStringList keys{"NAME",     "MEMO",   "TRNAMT", "DTPOSTED",  "TRNTYPE", "CHECKNUM",
+                                  "SECNAME",  "TOTAL",  "UNITPRICE", "UNITS",  "SELLTYPE"};
+    return keys;
+}
+
+const QStringList &QVTOFXParser::aggregateBuyKeys()
+{
+    static const QStringList keys{"INVBUY"};
+    return keys;
+}
+
+const QStringList &QVTOFXParser::aggregateSellKeys()
+{
+    static const QStringList keys{"INVSELL"};
+    return keys;
+}
+
+const QStringList &QVTOFXParser::aggregateSplitKeys()
+{
+    static const QStringList keys{"SPLIT"};
+    return keys;
+}
+
+const QStringList &QVTOFXParser::aggregateReturnOfCapitalKeys()
+{
+    static const QStringList keys{"RETOFCAP"};
+    return keys;
+}

@@ -1,0 +1,15 @@
+# Securities, their prices, exchange rates and the common currencies,
+# compiled into the model (the balances read prices and rates).
+set(_securities ${CMAKE_CURRENT_LIST_DIR})
+target_sources(mirvo_model PRIVATE
+  ${_securities}/QVTSecurityPrice.h ${_securities}/QVTSecurityPrice.cpp
+  ${_securities}/QVTCurrencyExchangeRate.h ${_securities}/QVTCurrencyExchangeRate.cpp
+  ${_securities}/QVTCurrencyInfo.h ${_securities}/QVTCurrencyInfo.cpp
+)
+
+mirvo_add_test(model_securities_tests QT_MAIN
+  SOURCES ${_securities}/tests/SecuritiesTests.cpp
+          ${_securities}/../tests/LedgerTestSupport.h ${_securities}/../tests/PackageTestSupport.h
+          ${_securities}/../tests/TransportTestSupport.h
+  LIBRARIES mirvo_model)
+target_include_directories(model_securities_tests PRIVATE ${_securities}/../tests)
