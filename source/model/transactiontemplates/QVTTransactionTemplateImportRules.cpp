@@ -27,13 +27,18 @@ Predicate QVTImportMatchTemplate::predicate() const
     const QByteArray data = rulesData();
     if (data.isEmpty())
         return Predicate();
+    if (!m_readData.isEmpty() && data == m_readData)
+        return m_readPredicate;
     Error error;
     const QVariant value = KeyedUnarchiver::unarchive(data, {QStringLiteral("NSPredicate")}, &error);
-    if (error || !value.canConvert<Predicate>()) {
+    Predicate predicate;
+    if (error || !value.canConvert<Predicate>())
         qCWarning(qvtfLogCategory) << "import rule predicate cannot be read:" << error.localizedDescription();
-        return Predicate();
-    }
-    return value.value<Predicate>();
+    else
+        predicate = value.value<Predicate>();
+    m_readData = data;
+    m_readPredicate = predicate;
+    return predicate;
 }
 
 void QVTImportMatchTemplate::setPredicate(const Predicate &predicate)

@@ -13,6 +13,8 @@
 
 #include "base/QVTFLogging.h"
 #include "locale/TextFolding.h"
+#include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
 
 #include <algorithm>
 
@@ -85,23 +87,78 @@ QVTLineItem *categoryLineOf(const QVTLineItem &lineItem, qsizetype *otherLines)
     return others.isEmpty() ? nullptr : others.last();
 }
 
-// The template's account seen from the item's package; null when the line
-// names none or the item's package has no counterpart.
-QVTAccount *carriedAccount(const QVTLineItemTemplate *line, const QVTLineItem &lineItem)
+void markApplied(const QVTLineItem &lineItem, QVTPendingImportDictionaryMap *mapping)
 {
-    QVTAccount *account = line ? line->account() : nullptr;
-    QVTAccountsPackage *package = lineItem.accountsPackage();
-    if (!account || !package)
-        return nullptr;
-    return dynamic_cast<QVTAccount *>(package->objectForForeignObject(account));
+    if (!mapping)
+        return;
+    const auto found = mapping->find(lineItem.uniqueID());
+    if (found != mapping->end())
+        found->insert(QString::fromLatin1(kQVTDidApplyTemplateToLineItemKey), true);
 }
 
-QVTTransactionType *carriedType(const QVTTransactionTemplate *transactionTemplate, const QVTLineItem &lineItem)
+} // namespace
+
+class QVTImportRuleSet::Lookups
 {
-    QVTAccountsPackage *package = lineItem.accountsPackage();
-    const QString identifier = transactionTemplate->transactionTypeID();
-    return package && !identifier.isEmpty() ? package->transactionTypeForIdentifier(identifier) : nullptr;
-}
+public:
+    // A template's lines and type carried into a package: its counterparts
+    // there (null where the package has none or the line names no account).
+    struct Carried
+    {
+        qsizetype lineCount = 0;
+        QVTAccount *onlyLine = nullptr;     // with exactly one line
+        QVTAccount *largestLine = nullptr;  // the line of the largest amount
+        QVTTransactionType *type = nullptr;
+    };
+
+    const Carried &carried(QVTTransactionTemplate *transactionTemplate, QVTAccountsPackage *package)
+    {
+        const auto key = std::make_pair(transactionTemplate, package);
+        auto found = m_carried.find(key);
+        if (found != m_carried.end())
+            return *found;
+        Carried carried;
+        QList<QVTLineItemTemplate *> lines = transactionTemplate->orderedLineItems();
+        carried.lineCount = lines.size();
+        if (package) {
+            const QString identifier = transactionTemplate->transactionTypeID();
+            carried.type = identifier.isEmpty() ? nullptr : package->transactionTypeForIdentifier(identifier);
+            if (lines.size() == 1)
+                carried.onlyLine = counterpart(lines.first(), package);
+            // The line with the largest amount; of equal ones the last in
+            // template order, a line without an amount counting as the least.
+            std::stable_sort(lines.begin(), lines.end(), [](const QVTLineItemTemplate *a, const QVTLineItemTemplate *b) {
+                const std::optional<Decimal> x = a->transactionAmount(), y = b->transactionAmount();
+                if (!x || !y)
+                    return !x && y;
+                return *x < *y;
+            });
+            if (!lines.isEmpty())
+                carried.largestLine = counterpart(lines.last(), package);
+        }
+        return *m_carried.insert(key, carried);
+    }
+
+    bool allows(const QVTAccount *account, QVTTransactionType *type)
+    {
+        auto found = m_validTypes.find(account);
+        if (found == m_validTypes.end())
+            found = m_validTypes.insert(account, account->validTransactionTypes());
+        return found->contains(type);
+    }
+
+private:
+    static QVTAccount *counterpart(const QVTLineItemTemplate *line, QVTAccountsPackage *package)
+    {
+        QVTAccount *account = line ? line->account() : nullptr;
+        return account ? dynamic_cast<QVTAccount *>(package->objectForForeignObject(account)) : nullptr;
+    }
+
+    QHash<std::pair<QVTTransactionTemplate *, QVTAccountsPackage *>, Carried> m_carried;
+    QHash<const QVTAccount *, QList<QVTTransactionType *>> m_validTypes;
+};
+
+namespace {
 
 // Both debit the account or both do not; or else the same for crediting.
 bool typesAgree(const QVTTransactionType *a, const QVTTransactionType *b)
@@ -111,25 +168,53 @@ bool typesAgree(const QVTTransactionType *a, const QVTTransactionType *b)
     return debitA == debitB || creditA == creditB;
 }
 
-void applyType(QVTLineItem &lineItem, const QVTTransactionTemplate *transactionTemplate)
+void applyType(QVTLineItem &lineItem, QVTTransactionType *type, QVTImportRuleSet::Lookups &lookups)
 {
     QVTTransaction *transaction = lineItem.transaction();
-    QVTTransactionType *type = carriedType(transactionTemplate, lineItem);
     if (!transaction || !type || !typesAgree(type, transaction->transactionType()))
         return;
     const QVTAccount *account = lineItem.account();
-    if (!account || !account->validTransactionTypes().contains(type))
+    if (!account || transaction->transactionType() == type || !lookups.allows(account, type))
         return;
     transaction->setTransactionType(type);
 }
 
-void markApplied(const QVTLineItem &lineItem, QVTPendingImportDictionaryMap *mapping)
+void applyRuleTemplateWith(QVTLineItem &lineItem, QVTTransactionTemplate *transactionTemplate,
+                           bool replaceExistingCategories, QVTImportRuleSet::Lookups &lookups)
 {
-    if (!mapping)
+    QVTTransaction *transaction = lineItem.transaction();
+    if (!transaction || !transactionTemplate)
         return;
-    const auto found = mapping->find(lineItem.uniqueID());
-    if (found != mapping->end())
-        found->insert(QString::fromLatin1(kQVTDidApplyTemplateToLineItemKey), true);
+    if (!isBlank(transactionTemplate->title()) && transaction->title() != transactionTemplate->title())
+        transaction->setTitle(transactionTemplate->title());
+    qsizetype otherLines = 0;
+    QVTLineItem *categoryLine = categoryLineOf(lineItem, &otherLines);
+    const auto &carried = lookups.carried(transactionTemplate, lineItem.accountsPackage());
+    const bool keepCategory = !replaceExistingCategories && categoryLine && categoryLine->account();
+    if (categoryLine && !keepCategory) {
+        QVTAccount *account = carried.lineCount >= 2                        ? carried.largestLine
+                            : carried.lineCount == 1 && otherLines == 1 ? carried.onlyLine
+                                                                          : nullptr;
+        if (account && categoryLine->account() != account)
+            categoryLine->setAccount(account);
+    }
+    applyType(lineItem, carried.type, lookups);
+}
+
+void applyPayeeTemplateWith(QVTLineItem &lineItem, QVTTransactionTemplate *transactionTemplate,
+                            QVTImportRuleSet::Lookups &lookups)
+{
+    QVTTransaction *transaction = lineItem.transaction();
+    if (!transaction || !transactionTemplate)
+        return;
+    if (transaction->title() != transactionTemplate->title())
+        transaction->setTitle(transactionTemplate->title());
+    qsizetype otherLines = 0;
+    QVTLineItem *categoryLine = categoryLineOf(lineItem, &otherLines);
+    const auto &carried = lookups.carried(transactionTemplate, lineItem.accountsPackage());
+    if (carried.lineCount == 1 && otherLines == 1 && categoryLine && !categoryLine->account() && carried.onlyLine)
+        categoryLine->setAccount(carried.onlyLine);
+    applyType(lineItem, carried.type, lookups);
 }
 
 } // namespace
@@ -201,56 +286,26 @@ std::vector<qsizetype> QVTImportRuleSet::candidateRules(QVTLineItem &lineItem) c
 void QVTImportRuleSet::applyRuleTemplate(QVTLineItem &lineItem, QVTTransactionTemplate *transactionTemplate,
                                          bool replaceExistingCategories)
 {
-    QVTTransaction *transaction = lineItem.transaction();
-    if (!transaction || !transactionTemplate)
-        return;
-    if (!isBlank(transactionTemplate->title()))
-        transaction->setTitle(transactionTemplate->title());
-
-    qsizetype otherLines = 0;
-    QVTLineItem *categoryLine = categoryLineOf(lineItem, &otherLines);
-    QList<QVTLineItemTemplate *> lines = transactionTemplate->orderedLineItems();
-    const bool keepCategory = !replaceExistingCategories && categoryLine && categoryLine->account();
-    if (categoryLine && !keepCategory && (lines.size() >= 2 || (lines.size() == 1 && otherLines == 1))) {
-        // The line with the largest amount; of equal ones the last in
-        // template order, a line without an amount counting as the least.
-        std::stable_sort(lines.begin(), lines.end(), [](const QVTLineItemTemplate *a, const QVTLineItemTemplate *b) {
-            const std::optional<Decimal> x = a->transactionAmount(), y = b->transactionAmount();
-            if (!x || !y)
-                return !x && y;
-            return *x < *y;
-        });
-        if (QVTAccount *account = carriedAccount(lines.last(), lineItem))
-            categoryLine->setAccount(account);
-    }
-    applyType(lineItem, transactionTemplate);
+    Lookups lookups;
+    applyRuleTemplateWith(lineItem, transactionTemplate, replaceExistingCategories, lookups);
 }
 
 void QVTImportRuleSet::applyPayeeTemplate(QVTLineItem &lineItem, QVTTransactionTemplate *transactionTemplate)
 {
-    QVTTransaction *transaction = lineItem.transaction();
-    if (!transaction || !transactionTemplate)
-        return;
-    transaction->setTitle(transactionTemplate->title());
-    qsizetype otherLines = 0;
-    QVTLineItem *categoryLine = categoryLineOf(lineItem, &otherLines);
-    const QList<QVTLineItemTemplate *> lines = transactionTemplate->orderedLineItems();
-    if (lines.size() == 1 && otherLines == 1 && categoryLine && !categoryLine->account())
-        if (QVTAccount *account = carriedAccount(lines.first(), lineItem))
-            categoryLine->setAccount(account);
-    applyType(lineItem, transactionTemplate);
+    Lookups lookups;
+    applyPayeeTemplateWith(lineItem, transactionTemplate, lookups);
 }
 
-bool QVTImportRuleSet::applyRules(QVTLineItem &lineItem, bool replaceExistingCategories) const
+bool QVTImportRuleSet::applyRules(QVTLineItem &lineItem, bool replaceExistingCategories, Lookups &lookups) const
 {
     bool applied = false;
     // The title a rule gives may bring other learned rules into play, so
     // the candidates are looked up again after each rule that applied.
     std::vector<qsizetype> candidates = candidateRules(lineItem);
-    for (size_t i = 0; i < candidates.size(); ++i) {
+    bool taking = !candidates.empty() && takesPart(lineItem);
+    for (size_t i = 0; i < candidates.size() && taking; ++i) {
         const Rule &rule = m_rules[size_t(candidates[i])];
-        // A type a rule gave may take the item out (a Buy in an investment account).
-        if (rule.skipped || !takesPart(lineItem) || !rule.predicate.evaluate(lineItem))
+        if (rule.skipped || !rule.predicate.evaluate(lineItem))
             continue;
         QVTTransactionTemplate *transactionTemplate = rule.rule->transactionTemplate();
         if (!transactionTemplate) {
@@ -258,8 +313,10 @@ bool QVTImportRuleSet::applyRules(QVTLineItem &lineItem, bool replaceExistingCat
             continue;
         }
         const QString titleBefore = lineItem.transaction()->title();
-        applyRuleTemplate(lineItem, transactionTemplate, replaceExistingCategories);
+        applyRuleTemplateWith(lineItem, transactionTemplate, replaceExistingCategories, lookups);
         applied = true;
+        // A type the rule gave may take the item out (a Buy in an investment account).
+        taking = takesPart(lineItem);
         if (lineItem.transaction()->title() != titleBefore) {
             const qsizetype done = candidates[i];
             std::vector<qsizetype> next = candidateRules(lineItem);
@@ -271,9 +328,12 @@ bool QVTImportRuleSet::applyRules(QVTLineItem &lineItem, bool replaceExistingCat
     return applied;
 }
 
-bool QVTImportRuleSet::applyPayees(QVTLineItem &lineItem) const
+bool QVTImportRuleSet::applyPayees(QVTLineItem &lineItem, Lookups &lookups) const
 {
-    const QString title = lineItem.transaction()->title();
+    const QVTTransaction *transaction = lineItem.transaction();
+    if (!transaction)
+        return false;
+    const QString title = transaction->title();
     if (isBlank(title))
         return false;
     // Taking a template's title keeps the folded title, so the same
@@ -285,7 +345,7 @@ bool QVTImportRuleSet::applyPayees(QVTLineItem &lineItem) const
     for (QVTTransactionTemplate *transactionTemplate : *found) {
         if (!takesPart(lineItem))
             break;
-        applyPayeeTemplate(lineItem, transactionTemplate);
+        applyPayeeTemplateWith(lineItem, transactionTemplate, lookups);
         applied = true;
     }
     return applied;
@@ -294,18 +354,34 @@ bool QVTImportRuleSet::applyPayees(QVTLineItem &lineItem) const
 void QVTImportRuleSet::apply(const QList<QVTLineItem *> &lineItems, bool replaceExistingCategories,
                              QVTPendingImportDictionaryMap *mapping) const
 {
+    // Applying rules is not a step the user takes back: the items' contexts
+    // record no undo for it.
+    std::vector<mirvo::UndoManager *> paused;
+    for (const QVTLineItem *lineItem : lineItems) {
+        mirvo::ManagedObjectContext *context = lineItem ? lineItem->managedObjectContext() : nullptr;
+        mirvo::UndoManager *undo = context ? context->undoManager() : nullptr;
+        if (undo && std::find(paused.begin(), paused.end(), undo) == paused.end()) {
+            undo->disableUndoRegistration();
+            paused.push_back(undo);
+        }
+    }
     // Item by item: a rule reads and changes only the item it is applied
     // to, so this is the order rule by rule, item by item, gives.
+    Lookups lookups;
+    // applyRules and applyPayees ask whether an item takes part once a rule
+    // or payee would apply.
     for (QVTLineItem *lineItem : lineItems) {
-        if (!lineItem || !takesPart(*lineItem))
+        if (!lineItem)
             continue;
-        if (applyRules(*lineItem, replaceExistingCategories))
+        if (applyRules(*lineItem, replaceExistingCategories, lookups))
             markApplied(*lineItem, mapping);
     }
     for (QVTLineItem *lineItem : lineItems) {
-        if (!lineItem || !takesPart(*lineItem))
+        if (!lineItem)
             continue;
-        if (applyPayees(*lineItem))
+        if (applyPayees(*lineItem, lookups))
             markApplied(*lineItem, mapping);
     }
+    for (mirvo::UndoManager *undo : paused)
+        undo->enableUndoRegistration();
 }

@@ -72,6 +72,10 @@ public:
                                   bool replaceExistingCategories);
     static void applyPayeeTemplate(QVTLineItem &lineItem, QVTTransactionTemplate *transactionTemplate);
 
+    // What a run reads again and again, read once: each template's lines
+    // and type as seen from the items' package, each account's allowed types.
+    class Lookups;
+
 private:
     struct Rule
     {
@@ -79,8 +83,8 @@ private:
         mirvo::Predicate predicate;
         bool skipped = false;
     };
-    bool applyRules(QVTLineItem &lineItem, bool replaceExistingCategories) const;
-    bool applyPayees(QVTLineItem &lineItem) const;
+    bool applyRules(QVTLineItem &lineItem, bool replaceExistingCategories, Lookups &lookups) const;
+    bool applyPayees(QVTLineItem &lineItem, Lookups &lookups) const;
 
     std::vector<Rule> m_rules;
     QHash<QString, std::vector<qsizetype>> m_learnedRules; // folded title + '\n' + account id → positions
