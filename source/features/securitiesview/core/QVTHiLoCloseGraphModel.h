@@ -95,6 +95,9 @@ public:
 
     qint64 selectedIndex() const { return m_selectedIndex; }
     void setSelectedIndex(qint64 index);
+    // Takes the index as it is, without scrolling or telling the delegate:
+    // a graph made with a selection.
+    void restoreSelectedIndex(qint64 index) { m_selectedIndex = index; }
 
     const QList<QVTHiLoCloseDataPoint> &dataPoints() const { return m_dataPoints; }
     const QList<QVTHiLoCloseGraphSectionInfo> &sectionInfos() const { return m_sectionInfos; }
