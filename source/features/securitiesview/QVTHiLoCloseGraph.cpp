@@ -213,8 +213,11 @@ void QVTHiLoCloseGraph::paintEvent(QPaintEvent *event)
     QFont titleFont = font();
     titleFont.setPointSizeF(10);
     const QFontMetricsF titleMetrics(titleFont);
-    const QVTHiLoCloseGraphPaint plan
-        = m_model->paint(area, [&titleMetrics](const QString &title) { return titleMetrics.horizontalAdvance(title); });
+    // Twice the font's widest character bounds a character of a fallback
+    // font too.
+    const QVTHiLoCloseGraphPaint plan = m_model->paint(
+        area, [&titleMetrics](const QString &title) { return titleMetrics.horizontalAdvance(title); },
+        2 * titleMetrics.maxWidth());
 
     // Pixel (column, row) holds the y-up point (x, y) when column = floor(x)
     // and row = floor(height - y).

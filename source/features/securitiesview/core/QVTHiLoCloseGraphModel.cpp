@@ -95,11 +95,12 @@ double QVTHiLoCloseGraphModel::plotY(double value, double plotHeight) const
     return plotHeight * m_verticalAxis.scaledValue(value) + 0.5;
 }
 
-QVTHiLoCloseGraphPaint QVTHiLoCloseGraphModel::paint(const QRectF &area, const TitleWidth &titleWidth)
+QVTHiLoCloseGraphPaint QVTHiLoCloseGraphModel::paint(const QRectF &area, const TitleWidth &titleWidth,
+                                                     double maxTitleCharacterWidth)
 {
     updateFrameLayout();
     QVTHiLoCloseGraphPaint result;
-    result.bands = backgroundSectionsInRect(area, titleWidth);
+    result.bands = backgroundSectionsInRect(area, titleWidth, maxTitleCharacterWidth);
     result.bars = dataPointsInRect(area, m_host.frame().height());
 
     // The selection bar is placed whether or not its price is in the area,
@@ -116,7 +117,8 @@ QVTHiLoCloseGraphPaint QVTHiLoCloseGraphModel::paint(const QRectF &area, const T
 }
 
 QList<QVTHiLoCloseGraphBand> QVTHiLoCloseGraphModel::backgroundSectionsInRect(const QRectF &area,
-                                                                             const TitleWidth &titleWidth) const
+                                                                             const TitleWidth &titleWidth,
+                                                                             double maxTitleCharacterWidth) const
 {
     QList<QVTHiLoCloseGraphBand> bands;
     bands.reserve(m_sectionInfos.size());
@@ -131,7 +133,13 @@ QList<QVTHiLoCloseGraphBand> QVTHiLoCloseGraphModel::backgroundSectionsInRect(co
         const QRectF rect(band.x, 0, band.width, height);
         band.shaded = (counter % 2) == 1 && hiLoAreasIntersect(rect, area);
         band.title = info.sectionTitle();
-        const double width = titleWidth ? titleWidth(band.title) : 0;
+        // A title's right end lies at or right of its band's centre and at
+        // most half its widest possible run beyond; one that cannot reach the
+        // area is not drawn whatever its width, so it is not measured.
+        const double centre = rect.x() + rect.width() / 2;
+        const bool mayReach = centre < area.left() + area.width()
+                              && centre + double(band.title.size()) * maxTitleCharacterWidth / 2 >= area.left();
+        const double width = titleWidth && mayReach ? titleWidth(band.title) : 0;
         band.titleOrigin = QPointF(rect.x() + rect.width() / 2 - width / 2, rect.height() - 18);
         band.drawsTitle = hiLoAreaContains(area, QPointF(band.titleOrigin.x() + width, band.titleOrigin.y()));
         bands.append(band);

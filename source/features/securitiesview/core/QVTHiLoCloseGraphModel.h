@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 class QVTHiLoCloseGraph;
@@ -82,6 +83,7 @@ public:
     static constexpr std::size_t kRequestedStepCount = 5;
 
     using TitleWidth = std::function<double(const QString &)>;
+    static constexpr double kUnboundedWidth = std::numeric_limits<double>::infinity();
 
     // graph is what the data source and delegate are told (may be null).
     explicit QVTHiLoCloseGraphModel(QVTHiLoCloseGraphHost &host, QVTHiLoCloseGraph *graph = nullptr);
@@ -114,8 +116,13 @@ public:
 
     // Lays out what a redraw of the area draws and remembers where the
     // selection bar went. Without a measure the titles count as 0 wide.
-    QVTHiLoCloseGraphPaint paint(const QRectF &area, const TitleWidth &titleWidth = {});
-    QList<QVTHiLoCloseGraphBand> backgroundSectionsInRect(const QRectF &area, const TitleWidth &titleWidth) const;
+    // With a bound on the width of one character of a title, only titles
+    // that could reach the area are measured, so that a long history's
+    // thousands of bands cost no text layout.
+    QVTHiLoCloseGraphPaint paint(const QRectF &area, const TitleWidth &titleWidth = {},
+                                 double maxTitleCharacterWidth = kUnboundedWidth);
+    QList<QVTHiLoCloseGraphBand> backgroundSectionsInRect(const QRectF &area, const TitleWidth &titleWidth,
+                                                          double maxTitleCharacterWidth = kUnboundedWidth) const;
     QList<QVTHiLoCloseGraphBar> dataPointsInRect(const QRectF &area, double boundsHeight) const;
 
     // The ruler's steps for a ruler of the height, labelled in the locale

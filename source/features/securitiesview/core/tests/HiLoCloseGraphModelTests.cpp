@@ -180,6 +180,20 @@ TEST_F(HiLoCloseGraphModelTest, ABandTitleNeedsTheRightEndOfItsBaseline)
         EXPECT_EQ(band.title, QStringLiteral("S2"));
         EXPECT_EQ(band.drawsTitle, c.drawn) << c.area.x() << " " << c.area.y();
     }
+
+    // Bounded at 6 a character, only the titles that could reach the area
+    // are measured, and they come out as before.
+    QStringList measured;
+    const auto counting = [&measured](const QString &title) {
+        measured.append(title);
+        return 12.0;
+    };
+    const QList<QVTHiLoCloseGraphBand> bands = graph.paint(QRectF(80, 150, 10, 40), counting, 6).bands;
+    EXPECT_EQ(measured, QStringList({"S2"}));
+    EXPECT_TRUE(bands.at(2).drawsTitle);
+    measured.clear();
+    graph.paint(QRectF(0, 0, 400, 200), counting, 6);
+    EXPECT_EQ(measured, QStringList({"S0", "S1", "S2"}));
 }
 
 TEST_F(HiLoCloseGraphModelTest, ClicksMeasureFromTheSelectionBar)
