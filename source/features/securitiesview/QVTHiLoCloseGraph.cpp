@@ -19,10 +19,10 @@
 
 namespace {
 
-const QColor kBandFill(242, 246, 247);
-const QColor kBandOutline(183, 203, 219);
-const QColor kBarColor(93, 135, 183);
-const QColor kTitleGray(128, 128, 128);
+const QColor kGraphBandFill(242, 246, 247);
+const QColor kGraphBandOutline(183, 203, 219);
+const QColor kGraphBarColor(93, 135, 183);
+const QColor kGraphTitleGray(128, 128, 128);
 
 } // namespace
 
@@ -232,8 +232,8 @@ void QVTHiLoCloseGraph::paintEvent(QPaintEvent *event)
         if (!band.shaded)
             continue;
         const QRect rect(column(band.x), row(band.height), int(std::lround(band.width)), int(std::lround(band.height)));
-        painter.fillRect(rect, kBandFill);
-        painter.setPen(kBandOutline);
+        painter.fillRect(rect, kGraphBandFill);
+        painter.setPen(kGraphBandOutline);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
     }
@@ -246,7 +246,7 @@ void QVTHiLoCloseGraph::paintEvent(QPaintEvent *event)
             continue;
         painter.setPen(Qt::white);
         painter.drawText(QPointF(band.titleOrigin.x(), h - band.titleOrigin.y()), band.title);
-        painter.setPen(kTitleGray);
+        painter.setPen(kGraphTitleGray);
         painter.drawText(QPointF(band.titleOrigin.x(), h - (band.titleOrigin.y() + 1)), band.title);
     }
 
@@ -257,10 +257,10 @@ void QVTHiLoCloseGraph::paintEvent(QPaintEvent *event)
         const int top = row(plan.selectionBarTop);
         const int bottom = row(plan.selectionBarOrigin->y()) - 1;
         if (bottom >= top)
-            painter.fillRect(QRect(left, top, 2, bottom - top + 1), kBarColor);
+            painter.fillRect(QRect(left, top, 2, bottom - top + 1), kGraphBarColor);
     }
     for (const QVTHiLoCloseGraphBar &bar : plan.bars) {
-        const QColor color = bar.selected ? QColor(Qt::black) : kBarColor;
+        const QColor color = bar.selected ? QColor(Qt::black) : kGraphBarColor;
         const int x = column(bar.x);
         const int closeRow = row(bar.close);
         const int openRow = row(bar.open);

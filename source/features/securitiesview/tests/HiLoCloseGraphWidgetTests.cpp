@@ -170,6 +170,15 @@ TEST_F(HiLoCloseGraphWidgetTest, RulerTicksEveryStepInsetFifteenPoints)
     }
     EXPECT_EQ(image.pixelColor(39, 0), kRulerGray);
     EXPECT_EQ(image.pixelColor(39, h - 1), kRulerGray);
+
+    // A redraw of the lower half puts the ticks where the whole ruler has
+    // them.
+    QImage half(ruler->size(), QImage::Format_ARGB32_Premultiplied);
+    half.fill(Qt::red);
+    const QRect lower(0, h / 2, 40, h - h / 2);
+    ruler->render(&half, lower.topLeft(), QRegion(lower));
+    for (int y = lower.top(); y < h; ++y)
+        EXPECT_EQ(half.pixelColor(38, y) == kRulerGray, image.pixelColor(38, y) == kRulerGray) << y;
     const QList<QVTHiLoCloseGraphRulerTick> ticks = graph->model().rulerTicks(h, QLocale::c());
     ASSERT_EQ(ticks.size(), 5);
     EXPECT_EQ(ticks.at(1).label, QStringLiteral("25.00"));

@@ -123,6 +123,7 @@ TEST_F(HiLoCloseGraphModelTest, BarsAtTheirPricesAndOnlyWhereTheCloseIs)
     EXPECT_TRUE(drawn.bars.isEmpty());
     ASSERT_TRUE(drawn.selectionBarOrigin);
     EXPECT_EQ(graph.selectionBarOrigin(), QPointF(52.5, 60));
+    EXPECT_EQ(drawn.selectionBarTop, 160); // the strip's top, not its height
 
     // A narrow column draws the prices whose close x lies in it, left
     // edge included and right edge excluded.
