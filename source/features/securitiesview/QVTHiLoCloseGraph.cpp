@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -220,9 +221,14 @@ void QVTHiLoCloseGraph::paintEvent(QPaintEvent *event)
         2 * titleMetrics.maxWidth());
 
     // Pixel (column, row) holds the y-up point (x, y) when column = floor(x)
-    // and row = floor(height - y).
-    const auto column = [](double x) { return int(std::floor(x)); };
-    const auto row = [h](double y) { return int(std::floor(h - y)); };
+    // and row = floor(height - y). A data source's infinite or missing
+    // numbers land far outside instead of overflowing.
+    const auto pixel = [](double value) {
+        constexpr double kFarOutside = 1 << 24;
+        return std::isnan(value) ? -int(kFarOutside) : int(std::floor(std::clamp(value, -kFarOutside, kFarOutside)));
+    };
+    const auto column = [&pixel](double x) { return pixel(x); };
+    const auto row = [h, &pixel](double y) { return pixel(h - y); };
 
     QPainter painter(this);
     painter.fillRect(dirty, Qt::white);

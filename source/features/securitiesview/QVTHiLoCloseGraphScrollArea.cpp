@@ -60,7 +60,10 @@ bool QVTHiLoCloseGraphScrollArea::viewportEvent(QEvent *event)
 void QVTHiLoCloseGraphScrollArea::updateRulerGeometry()
 {
     const bool shown = m_ruler && m_hasVerticalRuler && m_rulersVisible;
-    setViewportMargins(shown ? m_ruleThickness : 0, 0, 0, 0);
+    // Only a change lays the area out again, which resizes the viewport.
+    const QMargins margins(shown ? m_ruleThickness : 0, 0, 0, 0);
+    if (viewportMargins() != margins)
+        setViewportMargins(margins);
     if (!m_ruler)
         return;
     m_ruler->setVisible(shown);

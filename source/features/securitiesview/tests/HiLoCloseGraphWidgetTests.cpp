@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -151,6 +152,22 @@ TEST_F(HiLoCloseGraphWidgetTest, BandsBarsAndTheSelectionBarInTheirColours)
     EXPECT_EQ(at(s - 1, 1), kBandFill);
     EXPECT_EQ(at(s + 2, 1), kBandFill);
     EXPECT_EQ(graph->selectionBarOrigin(), QPointF(s + 0.5, 0));
+}
+
+TEST_F(HiLoCloseGraphWidgetTest, NumbersThatCannotBeDrawnLeaveTheRest)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    source.points[3] = QVTHiLoCloseDataPointMake(nan, 50, inf, -inf);
+    source.points[4] = QVTHiLoCloseDataPointMake(50, nan, 60, 40);
+    startAt(0);
+    const QImage image = graph->grab().toImage();
+    // The bar with an infinite range runs the plot's height; the price
+    // without a close is left out.
+    EXPECT_EQ(image.pixelColor(columnOf(3) + 2, rowOf(50)), kBar);
+    EXPECT_EQ(image.pixelColor(columnOf(3), 20), kBar);
+    EXPECT_EQ(image.pixelColor(columnOf(4), rowOf(50)), kWhite);
+    EXPECT_EQ(image.pixelColor(columnOf(5), rowOf(55)), kBar);
 }
 
 TEST_F(HiLoCloseGraphWidgetTest, RulerTicksEveryStepInsetFifteenPoints)
