@@ -4,7 +4,9 @@
 #include "QVTHiLoCloseGraphDelegate.h"
 #include "QVTHiLoCloseGraphHost.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -41,6 +43,8 @@ void QVTHiLoCloseGraphModel::reloadData()
         // No data source shows as no data.
         setSelectedIndex(-1);
         m_sectionInfos.clear();
+        m_bandStarts = {0};
+        m_longestTitle = 0;
         m_host.setNeedsDisplay();
         m_host.setRulerNeedsDisplay();
         return;
@@ -64,6 +68,14 @@ void QVTHiLoCloseGraphModel::reloadData()
     m_sectionInfos.reserve(qsizetype(sectionCount));
     for (quint64 i = 0; i < sectionCount; ++i)
         m_sectionInfos.append(m_dataSource->hiLoCloseGraphBackgroundSectionInfoForIndex(m_graph, i));
+    m_bandStarts.clear();
+    m_bandStarts.reserve(m_sectionInfos.size() + 1);
+    m_bandStarts.append(0);
+    m_longestTitle = 0;
+    for (const QVTHiLoCloseGraphSectionInfo &info : std::as_const(m_sectionInfos)) {
+        m_bandStarts.append(m_bandStarts.last() + double(info.range().length));
+        m_longestTitle = std::max(m_longestTitle, info.sectionTitle().size());
+    }
 
     m_host.setNeedsDisplay();
     m_host.setRulerNeedsDisplay();
@@ -100,20 +112,87 @@ QVTHiLoCloseGraphPaint QVTHiLoCloseGraphModel::paint(const QRectF &area, const T
 {
     updateFrameLayout();
     QVTHiLoCloseGraphPaint result;
-    result.bands = backgroundSectionsInRect(area, titleWidth, maxTitleCharacterWidth);
+
+    // Band x grows with the index, and so do a band's centre and right end:
+    // the bands that meet the area, and those whose title could reach it
+    // (centre left of the area's right edge, at most half the longest
+    // title's widest run left of its left edge), are each one run of
+    // indexes, found by halving.
+    const qsizetype count = m_sectionInfos.size();
+    const double w = m_dynamicDataPointWidth;
+    const auto firstBand = [this, count](auto &&isPast) {
+        qsizetype low = 0;
+        qsizetype high = count;
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            if (isPast(middle))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    };
+    const double left = area.left();
+    const double right = area.left() + area.width();
+    const double reach = double(m_longestTitle) * maxTitleCharacterWidth / 2;
+    const auto centre = [this](qsizetype i) { return (bandX(i) + bandX(i + 1)) / 2; };
+    qsizetype from = 0;
+    qsizetype to = count;
+    if (w > 0 && std::isfinite(reach)) {
+        const qsizetype meetsFrom = firstBand([&](qsizetype i) { return bandX(i + 1) > left; });
+        const qsizetype meetsTo = firstBand([&](qsizetype i) { return bandX(i) >= right; });
+        const qsizetype titlesFrom = firstBand([&](qsizetype i) { return centre(i) + reach >= left; });
+        const qsizetype titlesTo = firstBand([&](qsizetype i) { return centre(i) >= right; });
+        from = std::min(meetsFrom, titlesFrom);
+        to = std::max(meetsTo, titlesTo);
+    }
+    result.bands.reserve(std::max<qsizetype>(0, to - from));
+    for (qsizetype i = from; i < to; ++i)
+        result.bands.append(band(i, area, titleWidth, maxTitleCharacterWidth));
+
     result.bars = dataPointsInRect(area, m_host.frame().height());
 
     // The selection bar is placed whether or not its price is in the area,
-    // so that clicks and drags measure from where it stands.
+    // so that clicks and drags measure from where it stands. (QRectF's top
+    // is the smaller y: here the area's bottom edge.)
     if (m_selectedIndex >= 0 && m_selectedIndex < m_dataPoints.size()) {
-        const double x = kLeftMargin + double(m_selectedIndex) * m_dynamicDataPointWidth + 0.5;
+        const double x = kLeftMargin + double(m_selectedIndex) * w + 0.5;
         m_selectionBarOrigin = QPointF(x, area.top());
         result.selectionBarOrigin = m_selectionBarOrigin;
-        // Up to the area's top edge, so that a redraw of an upper strip
+        // Up to the area's upper edge, so that a redraw of an upper strip
         // still shows the bar.
         result.selectionBarTop = area.top() + area.height();
     }
     return result;
+}
+
+double QVTHiLoCloseGraphModel::bandX(qsizetype index) const
+{
+    return kLeftMargin + m_bandStarts.at(index) * m_dynamicDataPointWidth;
+}
+
+QVTHiLoCloseGraphBand QVTHiLoCloseGraphModel::band(qsizetype index, const QRectF &area, const TitleWidth &titleWidth,
+                                                   double maxTitleCharacterWidth) const
+{
+    const QVTHiLoCloseGraphSectionInfo &info = m_sectionInfos.at(index);
+    QVTHiLoCloseGraphBand band;
+    band.index = index;
+    band.x = bandX(index);
+    band.width = double(info.range().length) * m_dynamicDataPointWidth;
+    band.height = m_host.visibleRect().height();
+    const QRectF rect(band.x, 0, band.width, band.height);
+    band.shaded = (index % 2) == 1 && hiLoAreasIntersect(rect, area);
+    band.title = info.sectionTitle();
+    // A title's right end lies at or right of its band's centre and at most
+    // half its widest possible run beyond; one that cannot reach the area
+    // is not drawn whatever its width, so it is not measured.
+    const double centre = rect.x() + rect.width() / 2;
+    const bool mayReach = centre < area.left() + area.width()
+                          && centre + double(band.title.size()) * maxTitleCharacterWidth / 2 >= area.left();
+    const double width = titleWidth && mayReach ? titleWidth(band.title) : 0;
+    band.titleOrigin = QPointF(centre - width / 2, rect.height() - 18);
+    band.drawsTitle = hiLoAreaContains(area, QPointF(band.titleOrigin.x() + width, band.titleOrigin.y()));
+    return band;
 }
 
 QList<QVTHiLoCloseGraphBand> QVTHiLoCloseGraphModel::backgroundSectionsInRect(const QRectF &area,
@@ -122,30 +201,8 @@ QList<QVTHiLoCloseGraphBand> QVTHiLoCloseGraphModel::backgroundSectionsInRect(co
 {
     QList<QVTHiLoCloseGraphBand> bands;
     bands.reserve(m_sectionInfos.size());
-    const double height = m_host.visibleRect().height();
-    double x = kLeftMargin;
-    qsizetype counter = 0;
-    for (const QVTHiLoCloseGraphSectionInfo &info : m_sectionInfos) {
-        QVTHiLoCloseGraphBand band;
-        band.x = x;
-        band.width = double(info.range().length) * m_dynamicDataPointWidth;
-        band.height = height;
-        const QRectF rect(band.x, 0, band.width, height);
-        band.shaded = (counter % 2) == 1 && hiLoAreasIntersect(rect, area);
-        band.title = info.sectionTitle();
-        // A title's right end lies at or right of its band's centre and at
-        // most half its widest possible run beyond; one that cannot reach the
-        // area is not drawn whatever its width, so it is not measured.
-        const double centre = rect.x() + rect.width() / 2;
-        const bool mayReach = centre < area.left() + area.width()
-                              && centre + double(band.title.size()) * maxTitleCharacterWidth / 2 >= area.left();
-        const double width = titleWidth && mayReach ? titleWidth(band.title) : 0;
-        band.titleOrigin = QPointF(rect.x() + rect.width() / 2 - width / 2, rect.height() - 18);
-        band.drawsTitle = hiLoAreaContains(area, QPointF(band.titleOrigin.x() + width, band.titleOrigin.y()));
-        bands.append(band);
-        x += band.width;
-        ++counter;
-    }
+    for (qsizetype i = 0; i < m_sectionInfos.size(); ++i)
+        bands.append(band(i, area, titleWidth, maxTitleCharacterWidth));
     return bands;
 }
 

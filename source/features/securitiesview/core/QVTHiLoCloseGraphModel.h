@@ -35,6 +35,7 @@ struct QVTHiLoCloseGraphBar
 // One background band as laid out for a redraw.
 struct QVTHiLoCloseGraphBand
 {
+    qsizetype index = 0;
     double x = 0;
     double width = 0;
     double height = 0;
@@ -50,6 +51,8 @@ struct QVTHiLoCloseGraphBand
 // What one redraw of an area draws.
 struct QVTHiLoCloseGraphPaint
 {
+    // The bands near the area, in order: every band that meets it or whose
+    // title could reach it (all of them when titles are not bounded).
     QList<QVTHiLoCloseGraphBand> bands;
     // The selection bar runs from its origin up to the redrawn area's top,
     // whether or not the selected price itself is drawn.
@@ -121,6 +124,7 @@ public:
     // thousands of bands cost no text layout.
     QVTHiLoCloseGraphPaint paint(const QRectF &area, const TitleWidth &titleWidth = {},
                                  double maxTitleCharacterWidth = kUnboundedWidth);
+    // Every band, as a redraw of the area lays it out.
     QList<QVTHiLoCloseGraphBand> backgroundSectionsInRect(const QRectF &area, const TitleWidth &titleWidth,
                                                           double maxTitleCharacterWidth = kUnboundedWidth) const;
     QList<QVTHiLoCloseGraphBar> dataPointsInRect(const QRectF &area, double boundsHeight) const;
@@ -143,6 +147,9 @@ public:
 
 private:
     double plotY(double value, double plotHeight) const;
+    double bandX(qsizetype index) const;
+    QVTHiLoCloseGraphBand band(qsizetype index, const QRectF &area, const TitleWidth &titleWidth,
+                               double maxTitleCharacterWidth) const;
     void selectBy(qint64 offset);
 
     QVTHiLoCloseGraphHost &m_host;
@@ -153,6 +160,10 @@ private:
     qint64 m_selectedIndex = 1;
     QList<QVTHiLoCloseDataPoint> m_dataPoints;
     QList<QVTHiLoCloseGraphSectionInfo> m_sectionInfos;
+    // The number of data points before each band, and after the last one,
+    // so that a redraw finds its bands by halving instead of walking them.
+    QList<double> m_bandStarts{0};
+    qsizetype m_longestTitle = 0;
     QPointF m_selectionBarOrigin;
     QVTFMathematicalAxis m_verticalAxis;
     double m_dynamicDataPointWidth = DATA_POINT_WIDTH;

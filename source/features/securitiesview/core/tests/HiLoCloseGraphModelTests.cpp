@@ -191,10 +191,61 @@ TEST_F(HiLoCloseGraphModelTest, ABandTitleNeedsTheRightEndOfItsBaseline)
     };
     const QList<QVTHiLoCloseGraphBand> bands = graph.paint(QRectF(80, 150, 10, 40), counting, 6).bands;
     EXPECT_EQ(measured, QStringList({"S2"}));
-    EXPECT_TRUE(bands.at(2).drawsTitle);
+    ASSERT_EQ(bands.size(), 1);
+    EXPECT_EQ(bands.first().index, 2);
+    EXPECT_TRUE(bands.first().drawsTitle);
     measured.clear();
     graph.paint(QRectF(0, 0, 400, 200), counting, 6);
     EXPECT_EQ(measured, QStringList({"S0", "S1", "S2"}));
+}
+
+TEST_F(HiLoCloseGraphModelTest, ARedrawLaysOutOnlyTheBandsNearIt)
+{
+    // 600 bands of 1 to 4 prices titled "S0" to "S599", 5 a character: a
+    // title could reach 10 right of its band's centre.
+    source.points.clear();
+    QList<quint64> lengths;
+    for (int i = 0; i < 600; ++i) {
+        lengths.append(1 + quint64(i % 4));
+        for (quint64 k = 0; k < lengths.last(); ++k)
+            source.points.append(QVTHiLoCloseDataPointMake(1, 2, 3, 0));
+    }
+    source.setSectionLengths(lengths);
+    start(0);
+    const auto width = [](const QString &title) { return 5.0 * double(title.size()); };
+
+    struct Case
+    {
+        QRectF area;
+        QList<qsizetype> indexes;
+    };
+    // Bands of 10, 20, 30, 40 points repeat every 100 from x = 2.
+    const Case cases[] = {
+        {QRectF(2, 0, 10, 200), {0}},               // band 0 exactly
+        {QRectF(12, 0, 1, 200), {0, 1}},            // 0's title could reach 17
+        {QRectF(500, 0, 100, 200), {19, 20, 21, 22, 23}}, // 19 ends at 502
+        {QRectF(14990, 0, 100, 200), {599}},
+        {QRectF(20000, 0, 100, 200), {}},
+    };
+    for (const Case &c : cases) {
+        const QList<QVTHiLoCloseGraphBand> all = graph.backgroundSectionsInRect(c.area, width, 5);
+        const QList<QVTHiLoCloseGraphBand> near = graph.paint(c.area, width, 5).bands;
+        QList<qsizetype> indexes;
+        for (const QVTHiLoCloseGraphBand &band : near) {
+            indexes.append(band.index);
+            const QVTHiLoCloseGraphBand &same = all.at(band.index);
+            EXPECT_EQ(band.x, same.x);
+            EXPECT_EQ(band.shaded, same.shaded);
+            EXPECT_EQ(band.drawsTitle, same.drawsTitle);
+        }
+        EXPECT_EQ(indexes, c.indexes) << c.area.x();
+        // Nothing shaded or titled is left out.
+        for (const QVTHiLoCloseGraphBand &band : all) {
+            if (band.shaded || band.drawsTitle) {
+                EXPECT_TRUE(indexes.contains(band.index)) << c.area.x() << " " << band.index;
+            }
+        }
+    }
 }
 
 TEST_F(HiLoCloseGraphModelTest, ClicksMeasureFromTheSelectionBar)
