@@ -28,7 +28,9 @@ public:
         for (qsizetype i = 0; i < count; ++i) {
             const double open = close;
             close = std::max(1.0, open + std::sin(0.37 * double(i)) * 1.3);
-            points.append(QVTHiLoCloseDataPointMake(open, close, std::max(open, close) + 0.6, std::min(open, close) - 0.5));
+            const double high = std::max(open, close) + 0.6;
+            const double low = std::min(open, close) - 0.5;
+            points.append(QVTHiLoCloseDataPointMake(open, close, high, low));
             minimum = std::min(minimum, points.last().low);
             maximum = std::max(maximum, points.last().high);
         }
