@@ -1,4 +1,4 @@
-# mirvo_add_test(<name> [QT_MAIN | WIDGETS_MAIN] SOURCES <files...> LIBRARIES <targets...>)
+# mirvo_add_test(<name> [QT_MAIN | WIDGETS_MAIN] SOURCES <files...> LIBRARIES <targets...> [LABELS <labels...>])
 #
 # QT_MAIN runs the tests under a QCoreApplication (libs/platform/tests/QtTestMain.cpp)
 # for tests that need the Qt event loop or a main thread to hand work to.
@@ -34,7 +34,7 @@ function(mirvo_add_test name)
     mirvo_make_test_main(mirvo_test_main_widgets ${PROJECT_SOURCE_DIR}/libs/uikit/tests/WidgetsTestMain.cpp
       Qt6::Widgets)
   endif()
-  cmake_parse_arguments(ARG "QT_MAIN;WIDGETS_MAIN" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "QT_MAIN;WIDGETS_MAIN" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   if(ARG_WIDGETS_MAIN)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} mirvo_test_main_widgets)
@@ -59,7 +59,13 @@ function(mirvo_add_test name)
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+  # ctest labels: a group of tests run together with -L. They go first: the
+  # environment's list is split into separate values on its way through.
+  set(labels)
+  if(ARG_LABELS)
+    set(labels LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    PROPERTIES ${labels} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()
