@@ -59,13 +59,14 @@ function(mirvo_add_test name)
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
-  # ctest labels: a group of tests run together with -L. They go first: the
-  # environment's list is split into separate values on its way through.
+  # ctest labels: a group of tests run together with -L. Discovery passes
+  # properties on as one flat list, so each property holds a single value
+  # (the locale comes from scripts/test.sh).
   set(labels)
   if(ARG_LABELS)
     set(labels LABELS "${ARG_LABELS}")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ${labels} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    PROPERTIES ${labels} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

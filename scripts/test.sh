@@ -18,6 +18,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRVO_BUILD_TES
 cmake --build build --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
+# One locale for every test, whatever the machine's: a list-valued test
+# property cannot carry a second variable through test discovery.
+export LC_ALL=C.UTF-8
 ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 600
 
 if [ "${MIRVO_SKIP_FUZZ:-0}" != "1" ]; then
