@@ -87,10 +87,16 @@ void QVTNewAccountOFXAccountPickerViewController::loadView(QWidget *view)
     connect(m_continue, &QPushButton::clicked, this, &QVTNewAccountOFXAccountPickerViewController::next);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &QVTNewAccountOFXAccountPickerViewController::selectionChanged);
-    connect(m_controller.get(), &QVTNewAccountOFXAccountPickerController::canGoForwardChanged, m_continue,
-            &QPushButton::setEnabled);
-    connect(m_controller.get(), &QVTNewAccountOFXAccountPickerController::showActivityChanged, m_activity,
-            &QWidget::setVisible);
+    // Continue waits for a chosen account and for the download under way.
+    const auto updateContinue = [this] {
+        m_continue->setEnabled(m_controller->canGoForward() && !m_controller->showActivity());
+    };
+    connect(m_controller.get(), &QVTNewAccountOFXAccountPickerController::canGoForwardChanged, this, updateContinue);
+    connect(m_controller.get(), &QVTNewAccountOFXAccountPickerController::showActivityChanged, this,
+            [this, updateContinue](bool show) {
+                m_activity->setVisible(show);
+                updateContinue();
+            });
     connect(m_controller.get(), &QVTNewAccountOFXAccountPickerController::alertRequested, this,
             [this](const QVTNewAccountAlert &alert) { showAlert(alert, QVTNewAccountAlerts::Kind::Critical); });
     connect(m_controller.get(), &QVTNewAccountOFXAccountPickerController::differentAccountTypes, this,

@@ -102,9 +102,8 @@ void QVTNewAccountOFXSetupViewController::loadView(QWidget *view)
     connect(m_controller.get(), &QVTNewAccountOFXSetupController::labelsChanged, this,
             &QVTNewAccountOFXSetupViewController::refreshLabels);
     connect(m_controller.get(), &QVTNewAccountOFXSetupController::alertRequested, this,
-            [this](const QVTNewAccountAlert &alert) {
-                const bool success = alert.title == tr("Password Changed Successfully");
-                showAlert(alert, success ? QVTNewAccountAlerts::Kind::Information : QVTNewAccountAlerts::Kind::Critical);
+            [this](const QVTNewAccountAlert &alert, bool isError) {
+                showAlert(alert, isError ? QVTNewAccountAlerts::Kind::Critical : QVTNewAccountAlerts::Kind::Information);
             });
     connect(m_controller.get(), &QVTNewAccountOFXSetupController::passwordChangeRequested, this,
             &QVTNewAccountOFXSetupViewController::beginPasswordChangeSheet);

@@ -171,14 +171,14 @@ void QVTNewAccountOFXSetupController::applyOutcome(const QVTNewAccountOFXAnswerO
     case QVTNewAccountOFXAnswerOutcome::ShowError:
         setShowActivity(false);
         if (outcome.alert)
-            Q_EMIT alertRequested(*outcome.alert);
+            Q_EMIT alertRequested(*outcome.alert, true);
         return;
     case QVTNewAccountOFXAnswerOutcome::RequestAccountInfo:
         beginAccountInfoRequest();
         return;
     case QVTNewAccountOFXAnswerOutcome::PasswordChanged:
         if (outcome.alert)
-            Q_EMIT alertRequested(*outcome.alert);
+            Q_EMIT alertRequested(*outcome.alert, false);
         m_password = m_pendingNewPassword;
         m_pendingNewPassword.clear();
         beginAccountInfoRequest();

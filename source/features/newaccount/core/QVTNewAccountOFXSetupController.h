@@ -76,8 +76,9 @@ Q_SIGNALS:
     void labelsChanged();
     void canGoForwardChanged(bool canGoForward);
     void showActivityChanged(bool showActivity);
-    // A modal alert; the step goes on when it returns.
-    void alertRequested(const QVTNewAccountAlert &alert);
+    // A modal alert (an error, or the PIN change's success); the step goes
+    // on when it returns.
+    void alertRequested(const QVTNewAccountAlert &alert, bool isError);
     // The PIN sheet: the window shows it and calls passwordSheetDidEnd.
     void passwordChangeRequested();
     // The picker with the institution (client-id flag learned), the

@@ -10,7 +10,10 @@
 #include "NewAccountTestSupport.h"
 #include "OFXDownloadTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -301,6 +304,38 @@ TEST_F(NewAccountSteps, AssistantSheetStackIconFullWindowAndCancel)
     assistant->cancel();
     EXPECT_FALSE(assistant->isVisible());
     EXPECT_EQ(ended, 0);
+}
+
+// Without a test presenter the alert is a modal message box whose texts,
+// which may hold a server's words, are never read as markup.
+TEST(NewAccountAlerts, MessageBoxShowsServerWordsAsPlainText)
+{
+    QWidget window;
+    window.show();
+    QString title;
+    QString informative;
+    QString button;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(100, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->text();
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        informative = label ? label->text() : QString();
+        format = label ? label->textFormat() : Qt::AutoText;
+        button = box->buttons().value(0) ? box->buttons().value(0)->text() : QString();
+        box->accept();
+    });
+    QVTNewAccountAlerts::run(&window,
+                             QVTNewAccountOFXAnswer::alertForCode(15500, QStringLiteral("<b>Locked</b> %1"),
+                                                                  QStringLiteral("Acme <i>Bank</i>")),
+                             QVTNewAccountAlerts::Kind::Critical, QStringLiteral("Let Me Fix It"));
+    EXPECT_EQ(title, QStringLiteral("Signon Error"));
+    EXPECT_TRUE(informative.startsWith(QStringLiteral("Mirvo could not signon to Acme <i>Bank</i>.")));
+    EXPECT_TRUE(informative.endsWith(QStringLiteral("Server said, \"<b>Locked</b> %1\"")));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(button, QStringLiteral("Let Me Fix It"));
 }
 
 } // namespace

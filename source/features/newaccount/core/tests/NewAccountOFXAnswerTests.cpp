@@ -186,7 +186,7 @@ protected:
         controller.setAdditionalCaCertificates({mirvo::testing::TlsTestCertificates::shared().authority()});
         controller.setClock([] { return QDateTime(QDate(2026, 12, 17), QTime(12, 0), QTimeZone::utc()); });
         QObject::connect(&controller, &QVTNewAccountOFXSetupController::alertRequested,
-                         [this](const QVTNewAccountAlert &alert) { alerts.append(alert); });
+                         [this](const QVTNewAccountAlert &alert, bool) { alerts.append(alert); });
         QObject::connect(&controller, &QVTNewAccountOFXSetupController::passwordChangeRequested,
                          [this] { ++passwordSheets; });
         QObject::connect(&controller, &QVTNewAccountOFXSetupController::accountsFound,
