@@ -23,5 +23,5 @@ if(MIRVO_BUILD_TESTS AND TARGET mirvo_test_main_widgets)
   set_target_properties(feature_newaccount_steps_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   gtest_discover_tests(feature_newaccount_steps_tests
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" LABELS ofx-windows)
+    PROPERTIES LABELS ofx-windows ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()
