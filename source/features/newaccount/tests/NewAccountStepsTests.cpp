@@ -246,6 +246,48 @@ TEST_F(NewAccountSteps, FromTheInstitutionListToTheFirstStatement)
               QStringLiteral("5678"));
 }
 
+TEST_F(NewAccountSteps, InstitutionListRoutesToTheOtherSteps)
+{
+    info->scratchPadAccount = account(QStringLiteral("Brokerage"), 4);
+    DirectoryServer directory;
+    directory.files.insert("/mirvo/fis/brokerage.xml",
+                           listFile({prov("Paper Brokers", "paper", "0"), prov("Quick Trades", "quick", "1")}));
+    directory.files.insert("/mirvo/fis/fi/paper.xml",
+                           "<fi><Name>Paper Brokers Inc.</Name><Website1>https://paper.test/</Website1></fi>");
+    auto list = std::make_unique<QVTNewAccountFIListViewController>(directory.configuration());
+    list->setStepFactory(factory);
+    QVTNewAccountFIListViewController *listStep = list.get();
+    assistant->pushViewController(std::move(list));
+    assistant->beginSheetModalForWindow(&window, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !listStep->controller()->downloading(); }));
+    EXPECT_EQ(directory.paths(), QList<QByteArray> {"/mirvo/fis/brokerage.xml"});
+    const auto rowOf = [&](const char *name) {
+        return int(listStep->controller()->model()->visibleNames().indexOf(QString::fromUtf8(name)));
+    };
+
+    listStep->tableView()->selectRow(rowOf("Other Financial Institution"));
+    listStep->next();
+    EXPECT_EQ(factory->made, QList<QVTNewAccountStep> {QVTNewAccountStep::OtherFISetup});
+    EXPECT_TRUE(assistant->canGoBack());
+    assistant->popViewController();
+
+    QTest::mouseClick(listStep->buttonBarView()->findChild<QPushButton *>(QStringLiteral("notAtFIButton")),
+                      Qt::LeftButton);
+    ASSERT_EQ(factory->made.size(), 2);
+    EXPECT_EQ(factory->made.at(1), QVTNewAccountStep::SetBalance);
+    EXPECT_EQ(factory->balanceOptions.at(1).date.date(), QDate::currentDate());
+    EXPECT_TRUE(factory->balanceOptions.at(1).showBackButton && factory->balanceOptions.at(1).showDateField);
+    assistant->popViewController();
+
+    listStep->tableView()->selectRow(rowOf("Paper Brokers"));
+    listStep->next();
+    ASSERT_TRUE(waitUntil([&] { return factory->made.size() == 3; }));
+    EXPECT_EQ(factory->made.at(2), QVTNewAccountStep::WebImport);
+    EXPECT_EQ(factory->institutions.at(2).bankName, QStringLiteral("Paper Brokers Inc."));
+    EXPECT_EQ(factory->institutions.at(2).websiteLoginURL, QUrl(QStringLiteral("https://paper.test/")));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 TEST_F(NewAccountSteps, PickerOfAnotherTypeReturnsToTheFirstStep)
 {
     info->scratchPadAccount = account(QStringLiteral("Everyday"), 0);
