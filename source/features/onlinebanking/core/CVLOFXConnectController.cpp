@@ -204,15 +204,27 @@ void CVLOFXConnectController::getTransactionsForAccounts(const QList<QVTPrimaryA
     m_pendingDelayedStarts = 0;
     m_numberOfAccountsToDownload = accounts.size();
     retireRows();
+    QList<QPair<QVTPrimaryAccount *, Error>> leftOut;
     for (QVTPrimaryAccount *account : accounts) {
-        if (std::unique_ptr<Row> row = connectForAccount(account))
+        Error whyNot;
+        if (std::unique_ptr<Row> row = connectForAccount(account, &whyNot))
             m_connections.push_back(std::move(row));
+        else if (account)
+            leftOut.append({account, whyNot});
     }
     Q_EMIT connectionsChanged();
+    const quint64 asked = m_generation;
+    for (const auto &[account, whyNot] : std::as_const(leftOut)) {
+        if (asked != m_generation)
+            return;
+        reportFailure(account, whyNot);
+    }
 
     // The later rows are queued before the first ones go out, so that an
     // answer or failure that comes back at once finds them waiting.
     const quint64 generation = m_generation;
+    if (generation != asked)
+        return;
     for (size_t i = size_t(qMax<qint64>(0, m_numberOfAllowedConnections)); i < m_connections.size(); ++i) {
         Row &row = *m_connections[i];
         row.connect.setDownloadSize(0);
@@ -228,7 +240,8 @@ void CVLOFXConnectController::getTransactionsForAccounts(const QList<QVTPrimaryA
     }
 }
 
-std::unique_ptr<CVLOFXConnectController::Row> CVLOFXConnectController::connectForAccount(QVTPrimaryAccount *account)
+std::unique_ptr<CVLOFXConnectController::Row> CVLOFXConnectController::connectForAccount(QVTPrimaryAccount *account,
+                                                                                        Error *whyNot)
 {
     if (!account)
         return nullptr;
@@ -236,6 +249,8 @@ std::unique_ptr<CVLOFXConnectController::Row> CVLOFXConnectController::connectFo
     const QUrl serverURL = settings ? settings->serverURL() : QUrl();
     if (serverURL.isEmpty()) {
         qCWarning(qvtOFXLog) << "we don't have a server URL, can't post ofx request";
+        *whyNot = Error(QString::fromLatin1(kCVLOFXConnectControllerErrorDomain), CVLOFXNoServerURLError,
+                        tr("%1 has no online banking server address.").arg(account->name()));
         return nullptr;
     }
     if (debugging())
@@ -255,11 +270,12 @@ std::unique_ptr<CVLOFXConnectController::Row> CVLOFXConnectController::connectFo
         << QStringLiteral("We don't have a password, we are not going to try and connect to this account.  "
                           "The user should try setting up %1 again.")
                .arg(account->name());
-    if (m_alertPresenter)
-        m_alertPresenter(QString::fromLatin1(kPasswordAlertTitle),
-                         QStringLiteral("Mirvo couldn't retrieve the password from the Keychain for %1. Please try "
+    const QString text = QStringLiteral("Mirvo couldn't retrieve the password from the Keychain for %1. Please try "
                                         "setting up online access for this account again.")
-                             .arg(account->name()));
+                             .arg(account->name());
+    if (m_alertPresenter)
+        m_alertPresenter(QString::fromLatin1(kPasswordAlertTitle), text);
+    *whyNot = Error(QString::fromLatin1(kCVLOFXConnectControllerErrorDomain), CVLOFXNoPasswordError, text);
     return nullptr;
 }
 
@@ -366,6 +382,7 @@ void CVLOFXConnectController::rowDidFinish(Row &row, const std::optional<QVarian
     // An answer that did not parse whole, has no sign-on status, came with
     // an HTTP error or says ERROR is a failure, not an empty statement.
     QString failure;
+    int failureCode = kCVLOFXUnreadableAnswerCode;
     const int status = row.connect.statusCode();
     QVariantMap signOn;
     if (result && parser)
@@ -378,6 +395,7 @@ void CVLOFXConnectController::rowDidFinish(Row &row, const std::optional<QVarian
         failure = message.isEmpty() ? tr("The server answered %1.").arg(status) : message;
     } else if (signOn.value(QStringLiteral("CODE")).toString().trimmed().isEmpty()) {
         failure = message.isEmpty() ? tr("The server's answer has no sign-on status.") : message;
+        failureCode = kCVLOFXMissingStatusCode;
     } else if (signOn.value(QStringLiteral("SEVERITY"))
                    .toString()
                    .trimmed()
@@ -392,6 +410,14 @@ void CVLOFXConnectController::rowDidFinish(Row &row, const std::optional<QVarian
         row.refusal = failure;
         row.connect.setHadError(true);
         row.changed();
+        bool numeric = false;
+        const int code = signOn.value(QStringLiteral("CODE")).toString().trimmed().toInt(&numeric);
+        if (numeric && failureCode == kCVLOFXUnreadableAnswerCode && (status < 400 || code > 1))
+            failureCode = code;
+        Error error(QString::fromLatin1(kCVLOFXServerErrorDomain), failureCode, failure);
+        // The server's own words, unset when it gave none.
+        error.setUserInfoValue(QStringLiteral("QVTOFXServerMessage"), message.isEmpty() ? QVariant() : message);
+        reportFailure(row.account, error);
         return;
     }
 
@@ -416,10 +442,17 @@ void CVLOFXConnectController::rowDidFinish(Row &row, const std::optional<QVarian
     closeSheetIfDone();
 }
 
-void CVLOFXConnectController::rowDidFail(Row &row, const Error &)
+void CVLOFXConnectController::rowDidFail(Row &row, const Error &error)
 {
     beginDelayedNextRequest();
     row.changed();
+    reportFailure(row.account, error);
+}
+
+void CVLOFXConnectController::reportFailure(QVTPrimaryAccount *account, const Error &error)
+{
+    if (m_delegate)
+        m_delegate->didFailForAccount(*this, account, error);
 }
 
 void CVLOFXConnectController::retireRows()

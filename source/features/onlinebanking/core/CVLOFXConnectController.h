@@ -53,7 +53,22 @@ public:
                                                   const QVariantMap &ledgerBalanceInfo, QVTPrimaryAccount *account) = 0;
     // One account's answer was read and accepted, with or without transactions.
     virtual void didFinishDownloadingOFXInfo(CVLOFXConnectController &, const QVariantMap &, QVTPrimaryAccount *) {}
+    // One account's download failed: its answer was refused (domain
+    // kCVLOFXServerErrorDomain, the sign-on code, the server's message as the
+    // description), the transfer failed (the transport's error), or the
+    // account could not be asked at all (kCVLOFXConnectControllerErrorDomain).
+    // Callers that show no sheet learn of the failure only here.
+    virtual void didFailForAccount(CVLOFXConnectController &, QVTPrimaryAccount *, const mirvo::Error &) {}
 };
+
+// The refused answer's error: its code is the sign-on status code (2000 when
+// the answer has none, -100 when it could not be read).
+inline constexpr auto kCVLOFXServerErrorDomain = "QVTOFXServerErrorDomain";
+inline constexpr int kCVLOFXUnreadableAnswerCode = -100;
+inline constexpr int kCVLOFXMissingStatusCode = 2000;
+// Accounts left out of a download: no server address, no password.
+inline constexpr auto kCVLOFXConnectControllerErrorDomain = "CVLOFXConnectControllerErrorDomain";
+enum CVLOFXConnectControllerErrorCode : int { CVLOFXNoServerURLError = 1, CVLOFXNoPasswordError = 2 };
 
 // Downloads the current statements of accounts set up for direct download:
 // one request per account, built from its OFXSettings and the password in
@@ -143,7 +158,8 @@ private:
     class Row;
     friend class Row;
 
-    std::unique_ptr<Row> connectForAccount(QVTPrimaryAccount *account);
+    std::unique_ptr<Row> connectForAccount(QVTPrimaryAccount *account, mirvo::Error *whyNot);
+    void reportFailure(QVTPrimaryAccount *account, const mirvo::Error &error);
     void postRow(Row &row);
     void beginDelayedNextRequest();
     void beginNextRequest();

@@ -106,8 +106,13 @@ public:
     {
         infos.append(account ? account->name() : QString());
     }
+    void didFailForAccount(CVLOFXConnectController &, QVTPrimaryAccount *account, const mirvo::Error &error) override
+    {
+        failures.append({account ? account->name() : QString(), error});
+    }
     QList<Delivery> deliveries;
     QStringList infos;
+    QList<QPair<QString, mirvo::Error>> failures;
 };
 
 struct Alert

@@ -421,4 +421,46 @@ TEST_F(OFXDownloadTest, DebugLogNamesNoPasswordRequestBodyOrAccountNumber)
         EXPECT_FALSE(all.contains(QLatin1String(secret))) << secret;
 }
 
+// A caller without the sheet learns of every failed account: the refused
+// answer with its sign-on code and message, a transfer that broke off, and
+// an account that could not be asked.
+TEST_F(OFXDownloadTest, EveryFailedAccountIsReportedToTheDelegate)
+{
+    TlsCannedServer bank([](const QByteArray &request) {
+        const QString account = requestedAccount(request);
+        if (account == QLatin1String("1"))
+            return TlsCannedServer::reply(ofxResponse(statementAnswer({}, "15500", "ERROR", "Wrong PIN")));
+        if (account == QLatin1String("2"))
+            return TlsCannedServer::reply(ofxResponse(statementAnswer({}, nullptr)));
+        if (account == QLatin1String("3"))
+            return TlsCannedServer::reply(TlsCannedServer::response(200, "OK", "OFX", {{"Content-Length", "900"}}, false));
+        return TlsCannedServer::reply(ofxResponse(statementAnswer({{"DEBIT", "20261201", "-1.00", "Fine"}})));
+    });
+    QVTPrimaryAccount *unset = account(QStringLiteral("No Server"));
+    auto controller = makeController();
+    controller->getTransactionsForAccounts({
+        setUpAccount(QStringLiteral("Refused"), bank.url(QStringLiteral("/")), QStringLiteral("1")),
+        setUpAccount(QStringLiteral("No Status"), bank.url(QStringLiteral("/")), QStringLiteral("2")),
+        setUpAccount(QStringLiteral("Broken Off"), bank.url(QStringLiteral("/")), QStringLiteral("3")),
+        setUpAccount(QStringLiteral("No Password"), bank.url(QStringLiteral("/")), QStringLiteral("4"), std::nullopt),
+        setUpAccount(QStringLiteral("Good"), bank.url(QStringLiteral("/")), QStringLiteral("5")),
+        unset,
+    });
+    ASSERT_TRUE(waitFor([&] { return !controller->isBusy() && delegate.failures.size() >= 5; }));
+    QHash<QString, mirvo::Error> failures;
+    for (const auto &[name, error] : std::as_const(delegate.failures))
+        failures.insert(name, error);
+    ASSERT_EQ(failures.size(), 5);
+    EXPECT_EQ(failures.value(QStringLiteral("Refused")).domain(), QString::fromLatin1(kCVLOFXServerErrorDomain));
+    EXPECT_EQ(failures.value(QStringLiteral("Refused")).code(), 15500);
+    EXPECT_EQ(failures.value(QStringLiteral("Refused")).userInfo().value(QStringLiteral("QVTOFXServerMessage")),
+              QVariant(QStringLiteral("Wrong PIN")));
+    EXPECT_EQ(failures.value(QStringLiteral("No Status")).code(), kCVLOFXMissingStatusCode);
+    EXPECT_EQ(failures.value(QStringLiteral("Broken Off")).domain(), QStringLiteral("NSURLErrorDomain"));
+    EXPECT_EQ(failures.value(QStringLiteral("No Password")).code(), int(CVLOFXNoPasswordError));
+    EXPECT_EQ(failures.value(QStringLiteral("No Server")).code(), int(CVLOFXNoServerURLError));
+    EXPECT_FALSE(failures.contains(QStringLiteral("Good")));
+    EXPECT_EQ(delegate.infos, QStringList {QStringLiteral("Good")});
+}
+
 } // namespace

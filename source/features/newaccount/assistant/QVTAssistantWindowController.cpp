@@ -1,0 +1,200 @@
+#include "QVTAssistantWindowController.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+QVTAssistantWindowController::QVTAssistantWindowController(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("QVTAssistantWindow"));
+    setWindowModality(Qt::WindowModal);
+    resize(620, 440);
+
+    m_pages = new QStackedLayout(this);
+    m_normalContent = new QWidget;
+    auto *normal = new QVBoxLayout(m_normalContent);
+    auto *top = new QHBoxLayout;
+    m_iconView = new QLabel;
+    m_iconView->setObjectName(QStringLiteral("iconView"));
+    m_iconView->setPixmap(style()->standardIcon(QStyle::SP_FileDialogNewFolder).pixmap(64, 64));
+    m_iconView->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    m_iconView->setFixedWidth(88);
+    m_iconView->hide();
+    m_mainContentBox = new QWidget;
+    m_mainContentBox->setObjectName(QStringLiteral("mainContextBox"));
+    m_mainContentBox->setLayout(new QVBoxLayout);
+    m_mainContentBox->layout()->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(m_iconView);
+    top->addWidget(m_mainContentBox, 1);
+    normal->addLayout(top, 1);
+    m_bottomBarBox = new QWidget;
+    m_bottomBarBox->setObjectName(QStringLiteral("bottomBarBox"));
+    m_bottomBarBox->setLayout(new QVBoxLayout);
+    m_bottomBarBox->layout()->setContentsMargins(0, 0, 0, 0);
+    normal->addWidget(m_bottomBarBox);
+    m_fullWindowBox = new QWidget;
+    m_fullWindowBox->setLayout(new QVBoxLayout);
+    m_fullWindowBox->layout()->setContentsMargins(0, 0, 0, 0);
+    m_pages->addWidget(m_normalContent);
+    m_pages->addWidget(m_fullWindowBox);
+
+    connect(this, &QDialog::finished, this, [this](int result) {
+        if (m_ended)
+            return;
+        m_ended = true;
+        if (m_didEnd)
+            m_didEnd(*this, result);
+    });
+}
+
+QVTAssistantWindowController::~QVTAssistantWindowController()
+{
+    // Steps go before the boxes that show their views.
+    while (!m_viewControllers.empty())
+        m_viewControllers.pop_back();
+}
+
+void QVTAssistantWindowController::beginSheetModalForWindow(QWidget *window, DidEnd didEnd)
+{
+    m_didEnd = std::move(didEnd);
+    m_ended = false;
+    if (window && parentWidget() != window)
+        setParent(window, windowFlags() | Qt::Sheet);
+    setWindowModality(Qt::WindowModal);
+    open();
+}
+
+QList<QVTAssistantViewController *> QVTAssistantWindowController::viewControllers() const
+{
+    QList<QVTAssistantViewController *> steps;
+    for (const auto &step : m_viewControllers)
+        steps.append(step.get());
+    return steps;
+}
+
+QVTAssistantViewController *QVTAssistantWindowController::currentViewController() const
+{
+    return m_viewControllers.empty() ? nullptr : m_viewControllers.back().get();
+}
+
+void QVTAssistantWindowController::pushViewController(std::unique_ptr<QVTAssistantViewController> step)
+{
+    if (!step)
+        return;
+    if (QVTAssistantViewController *current = currentViewController(); current && !current->commitEditing())
+        return;
+    step->assistantWindowControllerWillLoadView(*this);
+    setupViewsForViewController(*step);
+    m_viewControllers.push_back(std::move(step));
+}
+
+void QVTAssistantWindowController::popViewController()
+{
+    if (m_viewControllers.size() < 2)
+        return; // the first step stays: there is nothing to go back to
+    std::unique_ptr<QVTAssistantViewController> removed = std::move(m_viewControllers.back());
+    m_viewControllers.pop_back();
+    removed->discardEditing();
+    QVTAssistantViewController &shown = *m_viewControllers.back();
+    shown.assistantWindowControllerWillRemoveView(*this);
+    setupViewsForViewController(shown);
+    // The removed step may be inside one of its own slots (its Back button).
+    QTimer::singleShot(0, this, [step = std::shared_ptr<QVTAssistantViewController>(std::move(removed))] {});
+}
+
+void QVTAssistantWindowController::placeView(QWidget *box, QWidget *view)
+{
+    QLayout *layout = box->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+        }
+        delete item;
+    }
+    if (view) {
+        layout->addWidget(view);
+        view->show();
+    }
+}
+
+void QVTAssistantWindowController::setupViewsForViewController(QVTAssistantViewController &step)
+{
+    if (step.viewUsesFullWindowForAssistantWindowController(*this)) {
+        placeView(m_mainContentBox, nullptr);
+        placeView(m_bottomBarBox, nullptr);
+        if (m_pages->currentWidget() != m_fullWindowBox)
+            m_previousContentSize = size();
+        QWidget *view = step.fullWindowViewForAssistantWindowController(*this);
+        placeView(m_fullWindowBox, view);
+        m_pages->setCurrentWidget(m_fullWindowBox);
+        if (view && view->sizeHint().isValid())
+            resize(size().expandedTo(view->sizeHint()));
+        if (view)
+            view->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    const bool wantsIcon = step.viewWantsIconForAssistantWindowController(*this);
+    if (wantsIcon) {
+        if (m_iconView->isHidden())
+            QTimer::singleShot(200, this, [this] { showIconView(); });
+    } else {
+        m_iconView->hide();
+    }
+    if (m_pages->currentWidget() == m_fullWindowBox) {
+        placeView(m_fullWindowBox, nullptr);
+        m_pages->setCurrentWidget(m_normalContent);
+        if (m_previousContentSize.isValid())
+            resize(m_previousContentSize);
+        m_previousContentSize = QSize();
+    }
+    QWidget *main = step.mainViewForAssistantWindowController(*this);
+    placeView(m_mainContentBox, main);
+    placeView(m_bottomBarBox, step.bottomButtonBarViewForAssistantWindowController(*this));
+    if (main)
+        main->setFocus(Qt::TabFocusReason);
+}
+
+void QVTAssistantWindowController::showIconView()
+{
+    QVTAssistantViewController *current = currentViewController();
+    if (current && !current->viewUsesFullWindowForAssistantWindowController(*this)
+        && current->viewWantsIconForAssistantWindowController(*this))
+        m_iconView->show();
+}
+
+bool QVTAssistantWindowController::iconShown() const
+{
+    return m_iconView->isVisibleTo(this) && m_pages->currentWidget() == m_normalContent;
+}
+
+bool QVTAssistantWindowController::showingFullWindowView() const
+{
+    return m_pages->currentWidget() == m_fullWindowBox;
+}
+
+void QVTAssistantWindowController::done()
+{
+    QDialog::done(1);
+}
+
+void QVTAssistantWindowController::cancel()
+{
+    QVTAssistantViewController *current = currentViewController();
+    if (current && !current->viewCanCancelForAssistantWindowController(*this)) {
+        QApplication::beep();
+        return;
+    }
+    QDialog::done(0);
+}
+
+void QVTAssistantWindowController::reject()
+{
+    cancel();
+}

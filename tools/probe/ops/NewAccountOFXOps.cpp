@@ -1,0 +1,239 @@
+// The new-account assistant's online-banking steps: the institution list's
+// search, the chosen institution, and the sign-on step's answer rules.
+//
+//   {"op":"ofx.institutions","institutions":[{"name","guid","supportsOFX"}],"search":"…"|null}
+//   -> {"visible":[{"name","connection"}]}           (shown order; "Other Financial Institution" included)
+//
+//   {"op":"ofx.fiInfo","record":{"name","guid","supportsOFX"},"details":{…}|null}
+//   -> {"fiInfo":{"name","guid","passwordDescription","userIDDescription","usesWebCredentials","serverURL",
+//       "websiteLoginURL","bankName","phoneNumber","org","fid","brokerId","clientIDRequired","supportsOFX"},
+//       "warning":null|"Unsupported Bank","next":"QVTNewAccountOFXSetupViewController"|…|null}
+//   A record without a guid fetches no detail: "next" null ("QVTNewAccountOtherFISetupViewController" when
+//   it is the other-institution entry, named so and without a guid). No "details": the file never came.
+//
+//   {"op":"ofx.answer.newAccount","flow":"newAccount","requestType":5|6|7,"accountRequestType":1,
+//    "accountType":0?,"institution":"Name","username","password","clientIDRequired":false,
+//    "response":"OFX…"|null,"failed":false,"error":{"domain","code","message"}?}
+//   -> {"pane":"QVTNewAccountOFXSetupViewController"|"QVTNewAccountChangeOFXPasswordWindowController"|
+//       "QVTNewAccountOFXAccountPickerViewController","alert":null|{"title","text"},"next":null|6|7,
+//       "clientIDRequired":…,"accounts":[{"status","number","routingNumber","accountTypeName"}],"saved":null}
+//   The answer is read as the transport reads it (a web page or broken markup gives no result); "failed"
+//   is a failed connection ("error" its error, else the transport's could-not-connect). "accountType" is
+//   the new account's type (else one of "accountRequestType": 2 a card, 3 an investment, else checking).
+#include "ProbeRegistry.h"
+#include "ProbeValues.h"
+
+#include "QVTNewAccountFIInfo.h"
+#include "QVTNewAccountFIListController.h"
+#include "QVTNewAccountFIListModel.h"
+#include "QVTNewAccountOFXAnswer.h"
+#include "QVTNewAccountSteps.h"
+
+#include "parser/QVTOFXParser.h"
+#include "primary/QVTPrimaryAccount.h"
+
+#include "webdav/URLLoadingErrors.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace NewAccountOFXOpsDetail {
+
+using mirvo::Error;
+
+QJsonValue textOrNull(const QString &text)
+{
+    return text.isNull() ? QJsonValue() : QJsonValue(text);
+}
+
+QJsonValue urlOrNull(const QUrl &url)
+{
+    return url.isEmpty() ? QJsonValue() : QJsonValue(url.toString());
+}
+
+QJsonObject fiInfoJson(const QVTNewAccountFIInfo &info)
+{
+    return QJsonObject {
+        {QStringLiteral("name"), textOrNull(info.name)},
+        {QStringLiteral("guid"), textOrNull(info.guid)},
+        {QStringLiteral("passwordDescription"), textOrNull(info.passwordDescription)},
+        {QStringLiteral("userIDDescription"), textOrNull(info.userIDDescription)},
+        {QStringLiteral("usesWebCredentials"), info.usesWebCredentials},
+        {QStringLiteral("serverURL"), urlOrNull(info.serverURL)},
+        {QStringLiteral("websiteLoginURL"), urlOrNull(info.websiteLoginURL)},
+        {QStringLiteral("bankName"), textOrNull(info.bankName)},
+        {QStringLiteral("phoneNumber"), textOrNull(info.phoneNumber)},
+        {QStringLiteral("org"), textOrNull(info.org)},
+        {QStringLiteral("fid"), textOrNull(info.fid)},
+        {QStringLiteral("brokerId"), textOrNull(info.brokerId)},
+        {QStringLiteral("clientIDRequired"), info.clientIDRequired},
+        {QStringLiteral("supportsOFX"), info.supportsOFX},
+    };
+}
+
+// A record's or detail file's values as the directory hands them: texts,
+// with booleans and numbers as themselves.
+QVariantMap recordMap(const QJsonObject &object)
+{
+    QVariantMap map;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QJsonValue value = it.value();
+        if (value.isNull() || value.isUndefined())
+            continue;
+        if (value.isDouble()) {
+            const double number = value.toDouble();
+            map.insert(it.key(), number == double(qint64(number)) ? QVariant(qint64(number)) : QVariant(number));
+        } else {
+            map.insert(it.key(), value.toVariant());
+        }
+    }
+    return map;
+}
+
+ProbeResult institutions(const QJsonObject &request)
+{
+    const QJsonValue list = request.value(QLatin1String("institutions"));
+    if (!list.isArray())
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"institutions\" must be an array")));
+    QList<QVariantMap> records;
+    for (const QJsonValue &item : list.toArray()) {
+        if (!item.isObject())
+            return ProbeResult::fail(probeMalformed(QStringLiteral("Every institution must be an object")));
+        records.append(recordMap(item.toObject()));
+    }
+    const QJsonValue search = request.value(QLatin1String("search"));
+    if (!search.isUndefined() && !search.isNull() && !search.isString())
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"search\" must be a string or null")));
+
+    QVTNewAccountFIListModel model;
+    model.addListRecords(records);
+    model.setSearchString(search.toString());
+    QJsonArray visible;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QVTNewAccountFIInfo &info = model.fiInfoAt(row);
+        visible.append(QJsonObject {{QStringLiteral("name"), info.name},
+                                    {QStringLiteral("connection"), info.connectionTypeDescription()}});
+    }
+    return ProbeResult::ok(QJsonObject {{QStringLiteral("visible"), visible}});
+}
+
+ProbeResult fiInfo(const QJsonObject &request)
+{
+    const QJsonValue recordJson = request.value(QLatin1String("record"));
+    if (!recordJson.isObject())
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"record\" must be an object")));
+    const QJsonValue detailsJson = request.value(QLatin1String("details"));
+    if (!detailsJson.isUndefined() && !detailsJson.isNull() && !detailsJson.isObject())
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"details\" must be an object or null")));
+
+    QVTNewAccountFIInfo info = QVTNewAccountFIInfo::fromListRecord(recordMap(recordJson.toObject()));
+    QJsonValue warning;
+    QJsonValue next;
+    if (info.guid.isEmpty()) {
+        if (info.name == QVTNewAccountFIListModel::otherFinancialInstitutionName())
+            next = qvtNewAccountStepClassName(QVTNewAccountStep::OtherFISetup);
+    } else if (detailsJson.isObject()) {
+        const QVariantMap details = recordMap(detailsJson.toObject());
+        if (QVTNewAccountFIInfo::detailWantsUnsupportedWarning(details))
+            warning = QVTNewAccountFIListController::unsupportedBankAlert().title;
+        info.applyDetail(details);
+        next = qvtNewAccountStepClassName(QVTNewAccountFIListController::nextStepForFIInfo(info));
+    }
+    return ProbeResult::ok(QJsonObject {
+        {QStringLiteral("fiInfo"), fiInfoJson(info)},
+        {QStringLiteral("warning"), warning},
+        {QStringLiteral("next"), next},
+    });
+}
+
+qint32 newAccountType(const QJsonObject &request)
+{
+    const QJsonValue type = request.value(QLatin1String("accountType"));
+    if (type.isDouble())
+        return qint32(type.toInt());
+    switch (request.value(QLatin1String("accountRequestType")).toInt(1)) {
+    case 2:
+        return 2;
+    case 3:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+ProbeResult answer(const QJsonObject &request)
+{
+    const QJsonValue typeJson = request.value(QLatin1String("requestType"));
+    if (!typeJson.isDouble())
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"requestType\" must be a number")));
+    const int requestType = typeJson.toInt();
+    const QJsonValue response = request.value(QLatin1String("response"));
+    if (!response.isUndefined() && !response.isNull() && !response.isString())
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"response\" must be a text or null")));
+
+    QVTNewAccountFIInfo institution;
+    institution.name = request.value(QLatin1String("institution")).toString();
+    institution.bankName = institution.name;
+    institution.clientIDRequired = request.value(QLatin1String("clientIDRequired")).toBool(false);
+    institution.supportsOFX = true;
+    const QString typeName = QVTPrimaryAccount::displayNameForAccountType(newAccountType(request));
+
+    QVTNewAccountOFXAnswerOutcome outcome;
+    if (request.value(QLatin1String("failed")).toBool(false)) {
+        Error error(QString::fromLatin1(kQVTFURLErrorDomain), QVTFURLErrorCannotConnectToHost,
+                    QStringLiteral("Could not connect to the server."));
+        const QJsonValue given = request.value(QLatin1String("error"));
+        if (given.isObject()) {
+            const QJsonObject object = given.toObject();
+            error = Error(object.value(QLatin1String("domain")).toString(QString::fromLatin1(kQVTFURLErrorDomain)),
+                          object.value(QLatin1String("code")).toInt(QVTFURLErrorCannotConnectToHost),
+                          object.value(QLatin1String("message")).toString(error.localizedDescription()));
+        }
+        outcome = QVTNewAccountOFXAnswer::handleConnectionFailure(requestType, error, institution);
+    } else {
+        QVTNewAccountOFXAnswer::Answer answer;
+        answer.requestType = requestType;
+        if (response.isString()) {
+            // Read as the transport reads an answer that arrived whole.
+            QVTOFXParser parser(response.toString().toUtf8());
+            answer.validOFX = parser.isValidOFX();
+            answer.rawText = parser.rawString();
+            if (answer.validOFX) {
+                parser.parse();
+                if (parser.parseError().isNull())
+                    answer.result = parser.parsedOFXInfo();
+            }
+        }
+        outcome = QVTNewAccountOFXAnswer::handleAnswer(answer, institution, typeName);
+    }
+
+    QString pane = qvtNewAccountStepClassName(QVTNewAccountStep::OFXSetup);
+    if (outcome.action == QVTNewAccountOFXAnswerOutcome::ChangePassword)
+        pane = QStringLiteral("QVTNewAccountChangeOFXPasswordWindowController");
+    else if (outcome.action == QVTNewAccountOFXAnswerOutcome::ShowAccounts)
+        pane = qvtNewAccountStepClassName(QVTNewAccountStep::AccountPicker);
+    QJsonArray accounts;
+    for (const QVTOFXAvailableAccount &account : std::as_const(outcome.accounts))
+        accounts.append(QJsonObject {{QStringLiteral("status"), textOrNull(account.status)},
+                                     {QStringLiteral("number"), textOrNull(account.number)},
+                                     {QStringLiteral("routingNumber"), textOrNull(account.routingNumber)},
+                                     {QStringLiteral("accountTypeName"), textOrNull(account.accountTypeName)}});
+    const std::optional<int> next = outcome.nextRequestType();
+    return ProbeResult::ok(QJsonObject {
+        {QStringLiteral("pane"), pane},
+        {QStringLiteral("alert"),
+         outcome.alert ? QJsonValue(QJsonObject {{QStringLiteral("title"), outcome.alert->title},
+                                                 {QStringLiteral("text"), outcome.alert->text}})
+                       : QJsonValue()},
+        {QStringLiteral("next"), next ? QJsonValue(*next) : QJsonValue()},
+        {QStringLiteral("clientIDRequired"), outcome.clientIDRequired},
+        {QStringLiteral("accounts"), accounts},
+        {QStringLiteral("saved"), QJsonValue()},
+    });
+}
+
+} // namespace NewAccountOFXOpsDetail
+
+MIRVO_PROBE_OP("ofx.institutions", NewAccountOFXOpsDetail::institutions);
+MIRVO_PROBE_OP("ofx.fiInfo", NewAccountOFXOpsDetail::fiInfo);
+MIRVO_PROBE_OP("ofx.answer.newAccount", NewAccountOFXOpsDetail::answer);
