@@ -134,6 +134,38 @@ TEST_F(TemplatePostingTest, TitleAndIdentifierLookUps)
     EXPECT_EQ(templates().transactionTemplateForIdentifier(QStringLiteral("nothing")), nullptr);
 }
 
+TEST_F(TemplatePostingTest, ACounterpartInAnotherPackageIsFoundOrMadeOnRequest)
+{
+    QVTTransactionTemplate *stored = makeTemplate(QStringLiteral("Landlord"), "-900");
+    stored->orderedLineItems().first()->setAccount(rent);
+    Error error;
+    ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+    std::shared_ptr<QVTAccountsPackage> scratch = package->makeScratchPadAccountsPackage();
+
+    QVTTransactionTemplate *copy = stored->equivalentObjectInForeignPackage(scratch.get(), false, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->managedObjectContext(), scratch->managedObjectContext());
+    EXPECT_EQ(copy->equivalentObjectInForeignPackage(package.get(), false, nullptr), stored);
+    EXPECT_EQ(stored->equivalentObjectInForeignPackage(package.get(), false, nullptr), stored);
+
+    // New in the scratch pad and unknown here: none, unless asked to make it.
+    auto *scratchTemplates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*scratch);
+    QVTTransactionTemplate *fresh = scratchTemplates->insertNewTemplateForMatch(nullptr);
+    fresh->setTitle(QStringLiteral("Plumber"));
+    fresh->setAmount(D("-120"));
+    fresh->orderedLineItems().first()->setAccount(dynamic_cast<QVTAccount *>(scratch->objectForForeignObject(rent)));
+    const qsizetype before = templates().orderedTransactionTemplates().size();
+    EXPECT_EQ(fresh->equivalentObjectInForeignPackage(package.get(), false, nullptr), nullptr);
+    EXPECT_EQ(templates().orderedTransactionTemplates().size(), before);
+    QVTTransactionTemplate *made = fresh->equivalentObjectInForeignPackage(package.get(), true, &error);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->managedObjectContext(), context);
+    EXPECT_EQ(made->uniqueID(), fresh->uniqueID());
+    EXPECT_EQ(made->amount(), D("-120"));
+    ASSERT_EQ(made->orderedLineItems().size(), 1);
+    EXPECT_EQ(made->orderedLineItems().first()->account(), rent);
+}
+
 TEST_F(TemplatePostingTest, MovingOnWorksOnTheDayFieldsAndAlwaysAdvances)
 {
     struct Case {

@@ -76,6 +76,12 @@ public:
     // A unique id when the template has none.
     void markAsCreated();
 
+    // The template's counterpart in another package of the document: the
+    // same stored row, else the template with its unique id, else the last
+    // with its title; with `create`, a deep copy made there when none is
+    // found. Itself in its own package.
+    QVTTransactionTemplate *equivalentObjectInForeignPackage(QVTAccountsPackage *package, bool create, mirvo::Error *error);
+
     // Every template of the context by title (case-sensitive, no title first).
     static QList<QVTTransactionTemplate *> orderedTransactionTemplatesInContext(mirvo::ManagedObjectContext *context);
     // A template with a unique id, the type "Withdrawal" and one empty line,

@@ -151,6 +151,33 @@ void QVTTransactionTemplateFeaturePackage::addExcludedPayee(const QString &payee
     package->setSettingsObject(QVariant::fromValue(payees), QString::fromLatin1(QVTSuppressedPayeesListKey));
 }
 
+QVTTransactionTemplate *QVTTransactionTemplate::equivalentObjectInForeignPackage(QVTAccountsPackage *package, bool create,
+                                                                                 Error *error)
+{
+    ManagedObjectContext *foreign = package ? package->managedObjectContext() : nullptr;
+    if (!foreign)
+        return nullptr;
+    if (foreign == managedObjectContext())
+        return this;
+    QVTTransactionTemplate *found = nullptr;
+    if (!isInserted())
+        found = dynamic_cast<QVTTransactionTemplate *>(foreign->existingObjectWithID(objectID(), nullptr));
+    if (!found)
+        if (auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package))
+            found = templates->transactionTemplateForIdentifier(uniqueID());
+    if (!found)
+        found = transactionTemplateWithTitle(title(), foreign);
+    if (found || !create)
+        return found;
+    QVTTransactionTemplate *made = insertNewTransactionTemplateWithTitle(title(), foreign, error);
+    if (!made)
+        return nullptr;
+    made->setUniqueID(uniqueID());
+    // The copy's own failure does not take the new template back.
+    QVTTransactionTemplateFeaturePackage::copyTransactionTemplate(this, made, true, error);
+    return made;
+}
+
 void QVTTransactionTemplateFeaturePackage::clearExcludedPayees()
 {
     if (QVTAccountsPackage *package = accountsPackage())

@@ -67,8 +67,9 @@ def main():
         check("one event file", len(events) == 1)
         moved = subprocess.run(["/usr/bin/python3", "-c", MOVE_EVENT, events[0]], capture_output=True, text=True)
         fields = moved.stdout.strip().split("|")
-        check("another program reads the all-day event", moved.returncode == 0 and fields[:3] == [
-            "2023-01-31", "2023-02-01", "Landlord -$900.00 Checking"])
+        # The amount as the account's currency formats it, between payee and account.
+        check("another program reads the all-day event", moved.returncode == 0 and fields[:2] == ["2023-01-31", "2023-02-01"]
+              and fields[2].startswith("Landlord -") and fields[2].endswith("900.00 Checking"))
         check("the link escapes the question mark",
               len(fields) == 4 and fields[3].endswith("Books.mirvodoc%3Ftransactiontemplate=" + rent_schedule))
 
