@@ -29,6 +29,7 @@ inline constexpr auto QVTSuppressedPayeesListKey = "QVTSuppressedPayeesListKey";
 class QVTDehydratedTransaction;
 class QVTImportMatchTemplate;
 class QVTLineItem;
+class QVTLineItemTemplate;
 class QVTMatchTemplate;
 class QVTPayeeMatchTemplate;
 class QVTScheduleMatchTemplate;
@@ -158,7 +159,12 @@ public:
 private:
     struct TemplateChanges;
 
+    struct PassAccounts;
     mirvo::ManagedObjectContext *context() const;
+    // The accounts a posting goes into and its lines name; during a pass
+    // each id is looked up once (a look-up by id is a fetch).
+    QVTPrimaryAccount *postingAccount(const QVTTransactionTemplate &transactionTemplate) const;
+    QVTAccount *lineAccount(const QVTLineItemTemplate &line) const;
     // Whether this package is the document's own: only its postings and
     // deletions touch the calendar.
     bool ownsCalendarEvents() const;
@@ -167,6 +173,7 @@ private:
                                                                                QVTMatchTemplate *match);
     std::vector<std::shared_ptr<QVTFeaturePackage>> otherFeatures() const;
 
+    PassAccounts *m_passAccounts = nullptr;
     mutable std::optional<QList<QVTTransactionTemplate *>> m_orderedTemplates;
     mutable const mirvo::ManagedObjectContext *m_observedContext = nullptr;
     mutable mirvo::ObserverToken m_contextChanges;

@@ -17,11 +17,14 @@
 #include "base/QVTFLogging.h"
 #include "calendar/Calendar.h"
 #include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
 
+#include <QHash>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 using namespace mirvo;
 
@@ -45,6 +48,53 @@ QDate rolledMonthDate(int year, int month, int day, qint64 months)
 }
 
 } // namespace
+
+// The accounts met during one pass, by id; none is deleted while a pass runs.
+struct QVTTransactionTemplateFeaturePackage::PassAccounts
+{
+    explicit PassAccounts(QVTTransactionTemplateFeaturePackage *owner) : owner(owner), outer(owner->m_passAccounts)
+    {
+        if (!outer)
+            owner->m_passAccounts = this;
+    }
+    ~PassAccounts()
+    {
+        if (!outer)
+            owner->m_passAccounts = nullptr;
+    }
+    PassAccounts(const PassAccounts &) = delete;
+    PassAccounts &operator=(const PassAccounts &) = delete;
+
+    QVTTransactionTemplateFeaturePackage *owner;
+    PassAccounts *outer;
+    QHash<QString, QVTPrimaryAccount *> sourceAccounts;
+    QHash<QString, QVTAccount *> lineAccounts;
+};
+
+QVTPrimaryAccount *QVTTransactionTemplateFeaturePackage::postingAccount(const QVTTransactionTemplate &transactionTemplate) const
+{
+    const QVTScheduleMatchTemplate *earliest = transactionTemplate.nextDateMatch();
+    if (!earliest)
+        return nullptr;
+    if (!m_passAccounts)
+        return earliest->account();
+    const QString id = earliest->accountID();
+    auto found = m_passAccounts->sourceAccounts.constFind(id);
+    if (found == m_passAccounts->sourceAccounts.constEnd())
+        found = m_passAccounts->sourceAccounts.insert(id, earliest->account());
+    return *found;
+}
+
+QVTAccount *QVTTransactionTemplateFeaturePackage::lineAccount(const QVTLineItemTemplate &line) const
+{
+    if (!m_passAccounts)
+        return line.account();
+    const QString id = line.accountID();
+    auto found = m_passAccounts->lineAccounts.constFind(id);
+    if (found == m_passAccounts->lineAccounts.constEnd())
+        found = m_passAccounts->lineAccounts.insert(id, line.account());
+    return *found;
+}
 
 QDateTime QVTTransactionTemplateFeaturePackage::nextDateAfterStep(const Calendar &calendar, const QDateTime &date,
                                                                   qint32 repeatInterval, quint64 repeatMultiplier)
@@ -88,7 +138,7 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
     if (!schedule || scheduleIsGone(schedule))
         return nullptr;
     QVTTransactionTemplate *transactionTemplate = schedule->transactionTemplate();
-    QVTPrimaryAccount *account = transactionTemplate ? transactionTemplate->defaultAccount() : nullptr;
+    QVTPrimaryAccount *account = transactionTemplate ? postingAccount(*transactionTemplate) : nullptr;
     if (!account) {
         // Moving on without a transaction would lose the occurrence: the
         // schedule waits until it has an account again.
@@ -120,7 +170,7 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
     const QList<QVTLineItem *> siblings = lineItem->orderedSiblingLineItems();
     if (lines.size() == 1 && !siblings.isEmpty()) {
         QVTLineItem *other = siblings.last();
-        other->setAccount(lines.first()->account());
+        other->setAccount(lineAccount(*lines.first()));
         other->setTransactionAmount(lines.first()->transactionAmount());
     } else if (lines.size() > 1 && !siblings.isEmpty()) {
         transaction->clearEditingHistory();
@@ -129,7 +179,7 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
             if (!target)
                 continue;
             target->setAccountAmount(lines[i]->transactionAmount());
-            target->setAccount(lines[i]->account());
+            target->setAccount(lineAccount(*lines[i]));
             target->setMemo(lines[i]->memo());
         }
     }
@@ -169,41 +219,107 @@ void QVTTransactionTemplateFeaturePackage::scheduleMatchTemplateDidCreateLineIte
     deleteMatchTemplate(schedule);
 }
 
+namespace {
+
+// The schedules of a pass, earliest next date first (the walk's order among
+// equal dates). Posting in date order across schedules appends each posting
+// at the end of its account, so running balances are extended rather than
+// recomputed, and check numbers and loan balances follow the dates.
+class ScheduleQueue
+{
+public:
+    void push(QVTScheduleMatchTemplate *schedule, qsizetype order)
+    {
+        m_heap.push_back({schedule->nextDate(), order, schedule});
+        std::push_heap(m_heap.begin(), m_heap.end(), later);
+    }
+    bool isEmpty() const { return m_heap.empty(); }
+    QVTScheduleMatchTemplate *pop(qsizetype *order)
+    {
+        std::pop_heap(m_heap.begin(), m_heap.end(), later);
+        const Entry entry = m_heap.back();
+        m_heap.pop_back();
+        *order = entry.order;
+        return entry.schedule;
+    }
+
+private:
+    struct Entry {
+        QDateTime date;
+        qsizetype order;
+        QVTScheduleMatchTemplate *schedule;
+    };
+    static bool later(const Entry &a, const Entry &b)
+    {
+        return a.date != b.date ? a.date > b.date : a.order > b.order;
+    }
+    std::vector<Entry> m_heap;
+};
+
+// Postings a pass makes are not the user's edits: undoing them would only
+// bring them back at the next pass.
+class UndoRegistrationPause
+{
+public:
+    explicit UndoRegistrationPause(ManagedObjectContext *context) : m_undo(context ? context->undoManager() : nullptr)
+    {
+        if (m_undo) {
+            context->processPendingChanges();
+            m_undo->disableUndoRegistration();
+        }
+    }
+    ~UndoRegistrationPause()
+    {
+        if (m_undo)
+            m_undo->enableUndoRegistration();
+    }
+    UndoRegistrationPause(const UndoRegistrationPause &) = delete;
+    UndoRegistrationPause &operator=(const UndoRegistrationPause &) = delete;
+
+private:
+    UndoManager *m_undo;
+};
+
+} // namespace
+
 QVTTransactionTemplateFeaturePackage::DuePostings QVTTransactionTemplateFeaturePackage::postOverdueScheduledTransactions(const QDateTime &now)
 {
     DuePostings result;
+    const PassAccounts accounts(this);
     if (ownsCalendarEvents())
         syncScheduleMatchTemplatesWithExternalCalendar();
     static const QDateTime unixTimeZero = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
+    ScheduleQueue queue;
+    qsizetype order = 0;
     for (QVTScheduleMatchTemplate *schedule : orderedOverdueScheduledMatchTemplates(now)) {
         if (scheduleIsGone(schedule))
             continue;
-        if (schedule->hasReminderNotification()) {
+        if (schedule->hasReminderNotification())
             result.forConfirmation.append(schedule);
-            continue;
-        }
+        else
+            queue.push(schedule, order++);
+    }
+    const UndoRegistrationPause pause(context());
+    while (!queue.isEmpty()) {
+        qsizetype place = 0;
+        QVTScheduleMatchTemplate *schedule = queue.pop(&place);
+        const QDateTime before = schedule->nextDate();
         QVTLineItem *lineItem = insertLineItemFromTemplate(schedule);
         if (!lineItem)
             continue;
         result.posted.append(lineItem);
         if (scheduleIsGone(schedule))
             continue;
-        if (schedule->nextDate() <= unixTimeZero) {
+        const QDateTime next = schedule->nextDate();
+        if (next <= unixTimeZero) {
             qCWarning(qvtfLogCategory).noquote() << QStringLiteral("the schedule of \"%1\" is dated %2; it is posted no further")
-                                                        .arg(lineItem->transaction()->title(),
-                                                             schedule->nextDate().toString(Qt::ISODate));
+                                                        .arg(lineItem->transaction()->title(), next.toString(Qt::ISODate));
             continue;
         }
-        while (!scheduleIsGone(schedule) && schedule->nextDate() <= now && schedule->transactionTemplate()
-               && schedule->transactionTemplate()->defaultAccount()) {
-            const QDateTime before = schedule->nextDate();
-            lineItem = insertLineItemFromTemplate(schedule);
-            if (!lineItem)
-                break;
-            result.posted.append(lineItem);
-            if (scheduleIsGone(schedule) || !(schedule->nextDate() > before))
-                break;
-        }
+        // Again while due and postable; a posting that did not move the
+        // date would post the same day for ever.
+        if (next <= now && next > before && schedule->transactionTemplate() && postingAccount(*schedule->transactionTemplate()))
+            queue.push(schedule, place);
     }
     return result;
 }
@@ -211,15 +327,22 @@ QVTTransactionTemplateFeaturePackage::DuePostings QVTTransactionTemplateFeatureP
 qsizetype QVTTransactionTemplateFeaturePackage::postScheduledTransactionsThroughDate(const QDateTime &end)
 {
     qsizetype posted = 0;
-    for (QVTScheduleMatchTemplate *schedule : orderedScheduledMatchTemplates()) {
-        while (!scheduleIsGone(schedule) && schedule->nextDate().isValid() && schedule->nextDate() <= end) {
-            const QDateTime before = schedule->nextDate();
-            if (!insertLineItemFromTemplate(schedule))
-                break;
-            ++posted;
-            if (scheduleIsGone(schedule) || !(schedule->nextDate() > before))
-                break;
-        }
+    const PassAccounts accounts(this);
+    ScheduleQueue queue;
+    qsizetype order = 0;
+    for (QVTScheduleMatchTemplate *schedule : orderedScheduledMatchTemplates())
+        if (!scheduleIsGone(schedule) && schedule->nextDate().isValid() && schedule->nextDate() <= end)
+            queue.push(schedule, order++);
+    const UndoRegistrationPause pause(context());
+    while (!queue.isEmpty()) {
+        qsizetype place = 0;
+        QVTScheduleMatchTemplate *schedule = queue.pop(&place);
+        const QDateTime before = schedule->nextDate();
+        if (!insertLineItemFromTemplate(schedule))
+            continue;
+        ++posted;
+        if (!scheduleIsGone(schedule) && schedule->nextDate() > before && schedule->nextDate() <= end)
+            queue.push(schedule, place);
     }
     return posted;
 }
