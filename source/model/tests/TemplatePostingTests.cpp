@@ -336,6 +336,29 @@ TEST_F(TemplatePostingTest, TheOpenTimePassPostsDueSchedulesAndLeavesRemindersFo
     EXPECT_EQ(transactionsOf(checking).size(), 3);
 }
 
+TEST_F(TemplatePostingTest, ThePassPostsInDateOrderAcrossSchedulesAndKeepsBalancesRight)
+{
+    schedule(makeTemplate(QStringLiteral("First"), "-100"), checking, local(2025, 1, 1));
+    schedule(makeTemplate(QStringLiteral("Fifteenth"), "-10"), checking, local(2025, 1, 15));
+    context->processPendingChanges();
+    context->undoManager()->removeAllActions();
+
+    const auto due = templates().postOverdueScheduledTransactions(local(2025, 3, 20));
+    QList<QDateTime> dates;
+    for (QVTLineItem *line : due.posted)
+        dates.append(line->transaction()->date());
+    EXPECT_EQ(dates, (QList<QDateTime>{local(2025, 1, 1), local(2025, 1, 15), local(2025, 2, 1), local(2025, 2, 15),
+                                       local(2025, 3, 1), local(2025, 3, 15)}));
+    QList<std::optional<Decimal>> expected;
+    for (const char *balance : {"-100", "-110", "-210", "-220", "-320", "-330"})
+        expected.append(D(balance));
+    EXPECT_EQ(runningBalances(checking->orderedLineItems()), expected);
+    // The pass is not an edit of the user's to undo.
+    context->processPendingChanges();
+    EXPECT_FALSE(context->undoManager()->canUndo());
+    EXPECT_TRUE(context->hasChanges());
+}
+
 TEST_F(TemplatePostingTest, TheReportPassPostsIntoItsScratchPadOnly)
 {
     QVTScheduleMatchTemplate *weekly = schedule(makeTemplate(QStringLiteral("Lunch"), "-12"), checking, local(2025, 3, 3));
