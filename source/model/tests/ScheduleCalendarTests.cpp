@@ -213,6 +213,47 @@ TEST_F(ScheduleCalendarTest, SchedulesThatEndLeaveNoPendingEvent)
     EXPECT_EQ(eventFiles(), QStringList{recordID.toLower() + QStringLiteral(".ics")});
 }
 
+// Makes a folder unwritable even for root (the immutable flag) while it lives.
+class ImmutableFolder
+{
+public:
+    explicit ImmutableFolder(const QString &path) : m_path(path)
+    {
+        m_set = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path}) == 0;
+    }
+    ~ImmutableFolder()
+    {
+        if (m_set)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    QString m_path;
+    bool m_set = false;
+};
+
+TEST_F(ScheduleCalendarTest, AnEventThatCannotBeSavedIsNotTakenAsSaved)
+{
+    QVTScheduleMatchTemplate *s = scheduleWithEvent(QStringLiteral("Rent"), "-900", local(2025, 3, 5));
+    const QString first = s->externalCalendarEventID();
+    {
+        const ImmutableFolder locked(root() + QStringLiteral("/Bills"));
+        if (!locked.isSet())
+            GTEST_SKIP() << "this system cannot make a folder unwritable";
+        ASSERT_NE(templates().insertLineItemFromTemplate(s), nullptr);
+        EXPECT_EQ(s->nextDate(), local(2025, 4, 5));
+        // The unwritten record stays the schedule's event; no id of an event that was never written.
+        EXPECT_EQ(s->externalCalendarEventID(), first);
+        EXPECT_EQ(eventFiles().size(), 1);
+    }
+    // Writable again: the next posting makes the record and the new event.
+    QVTLineItem *posted = templates().insertLineItemFromTemplate(s);
+    ASSERT_NE(posted, nullptr);
+    EXPECT_EQ(store().eventWithUID(first)->startDate(), QDate(2025, 4, 5));
+    EXPECT_EQ(s->calEvent()->startDate(), QDate(2025, 5, 5));
+}
+
 TEST_F(ScheduleCalendarTest, AStoredIdThatIsNoUuidNamesNoFile)
 {
     // An event file with that very id just outside the calendars, where

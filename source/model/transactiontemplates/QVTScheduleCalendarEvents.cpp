@@ -156,9 +156,13 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
     record->setEndDate(posted);
     record->setUrl(QVTScheduleMatchTemplate::calendarLinkForLineItem(accountsPackage()->packageURL(), lineItem->uniqueID()));
     Error error;
-    if (!store.saveEvent(*record, &error))
+    if (!store.saveEvent(*record, &error)) {
+        // The event stays the schedule's, so the next posting tries again;
+        // a new event beside it would show the schedule twice.
         qCWarning(qvtfLogCategory).noquote()
             << QStringLiteral("the calendar event of a posting couldn't be saved: %1").arg(error.localizedDescription());
+        return;
+    }
     // The record is no longer the schedule's event: forgetting it here
     // keeps a later removal of the schedule's event from taking the record.
     schedule->setExternalCalendarEventID(QString());
