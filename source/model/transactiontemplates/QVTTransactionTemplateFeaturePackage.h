@@ -26,6 +26,7 @@ inline constexpr auto QVTTransactionTemplateFeaturePackageDidChangeTransactionTe
 // The document setting that keeps the payees no rule is offered for.
 inline constexpr auto QVTSuppressedPayeesListKey = "QVTSuppressedPayeesListKey";
 
+class QVTAccount;
 class QVTDehydratedTransaction;
 class QVTImportMatchTemplate;
 class QVTLineItem;
