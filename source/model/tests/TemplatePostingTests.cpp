@@ -275,8 +275,9 @@ TEST_F(TemplatePostingTest, CountedPostingsAndSkipsEndTheSchedule)
         EXPECT_EQ(transactionsOf(savings).size(), before + (c.skip ? 0 : 1)) << c.posts << c.skip;
         EXPECT_EQ(s->isDeleted(), c.deleted) << c.posts << c.skip;
         EXPECT_EQ(s->nextDate(), c.next) << c.posts << c.skip;
-        if (!c.deleted)
+        if (!c.deleted) {
             EXPECT_EQ(s->numberOfPosts(), c.posts - 1);
+        }
         // The template stays as a memorized payee.
         EXPECT_FALSE(t->isDeleted());
     }

@@ -47,14 +47,16 @@ def main():
              "schedules": [{"account": "Savings", "nextDate": "2023-02-01", "unlimited": False, "posts": 1}]},
             {"op": "doc.addTemplate", "path": doc, "title": "Tax", "amount": "-50",
              "schedules": [{"account": "Checking", "nextDate": "2023-02-15", "reminder": True}]},
-            {"op": "doc.addTemplate", "path": doc, "title": "Split", "lines": [
+            {"op": "doc.addTemplate", "path": doc, "title": "Split", "rules": ['title BEGINSWITH[c] "SPL"'], "lines": [
                 {"amount": "5"}, {"amount": "-3"}, {"amount": "-7"}]},
         ])
         check("templates added", all(a.get("ok") for a in (rent, counted, reminded, split)))
         rent_schedule = rent["result"]["schedules"][0]
 
         listed = run(probe, [{"op": "doc.templates", "path": doc, "payee": "LAND"},
-                             {"op": "doc.templates", "path": doc, "payee": "split", "whole": True}])
+                             {"op": "doc.templates", "path": doc, "payee": "split", "whole": True},
+                             {"op": "doc.templates", "path": doc, "predicate": 'title BEGINSWITH[c] "SPL"'},
+                             {"op": "doc.templates", "path": doc, "predicate": 'title BEGINSWITH "SPL"'}])
         landlord = listed[0]["result"]["templates"]
         check("prefix look-up ignores case", [t["title"] for t in landlord] == ["Landlord"])
         schedule = landlord[0]["schedules"][0] if landlord else {}
@@ -62,6 +64,9 @@ def main():
               (schedule.get("calendar"), schedule.get("eventNextDate")) == ("Bills", "2023-01-31T14:30:00"))
         check("the most negative account-less line is the main line",
               listed[1]["result"]["templates"][0]["mainLine"]["amount"] == "-7")
+        check("templates by the exact text of a rule's predicate",
+              [t["title"] for t in listed[2]["result"]["templates"]] == ["Split"]
+              and listed[3]["result"]["templates"] == [])
 
         events = glob.glob(folder + "/calendars/Bills/*.ics")
         check("one event file", len(events) == 1)
