@@ -360,6 +360,14 @@ TEST_F(TemplatePostingTest, ThePassPostsInDateOrderAcrossSchedulesAndKeepsBalanc
     EXPECT_TRUE(context->hasChanges());
 }
 
+TEST_F(TemplatePostingTest, AScheduleStillBeforeUnixTimeZeroAfterAPostingPostsNoFurther)
+{
+    QVTScheduleMatchTemplate *ancient = schedule(makeTemplate(QStringLiteral("Ancient"), "-1"), checking, local(1960, 1, 1));
+    const auto due = templates().postOverdueScheduledTransactions(local(2025, 1, 1));
+    EXPECT_EQ(due.posted.size(), 1);
+    EXPECT_EQ(ancient->nextDate(), local(1960, 2, 1));
+}
+
 TEST_F(TemplatePostingTest, TheReportPassPostsIntoItsScratchPadOnly)
 {
     QVTScheduleMatchTemplate *weekly = schedule(makeTemplate(QStringLiteral("Lunch"), "-12"), checking, local(2025, 3, 3));
