@@ -370,18 +370,45 @@ TEST_F(ScheduleHydrationTest, AMissingAccountStopsTheWalkWithItsError)
 
 TEST_F(ScheduleHydrationTest, DamagedDataMakesNothing)
 {
+    // Both drops: as schedules and as memorized payees.
+    const std::function<qsizetype(const QByteArray &, Error *)> drops[] = {
+        [this](const QByteArray &data, Error *error) {
+            return templates().hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(data, error).size();
+        },
+        [this](const QByteArray &data, Error *error) {
+            return templates().hydratedTransactionTemplatesFromDehyratedTransactionPasteboardData(data, error).size();
+        },
+    };
+    for (const auto &drop : drops) {
+        Error error;
+        EXPECT_EQ(drop(QByteArray("not an archive"), &error), 0);
+        EXPECT_TRUE(error);
+        EXPECT_TRUE(templates().orderedTransactionTemplates().isEmpty());
+        error = Error();
+        EXPECT_EQ(drop(QVTDehydratedTransaction::pasteboardData({}), &error), 0);
+        EXPECT_FALSE(error);
+    }
+}
+
+TEST_F(ScheduleHydrationTest, TransactionsBecomeTemplatesWithoutSchedules)
+{
+    QVTLineItem *rent = book(checking, dayAt(2025, 1, 31), "-800", food);
+    rent->transaction()->setTitle(QStringLiteral("Rent"));
+    QList<QVTDehydratedTransaction> forms = transported({rent});
+    // Templates name no account, so an account the document lacks is no error.
+    forms[0].setAccountID(QStringLiteral("no-such-id"));
+    forms[0].setAccountFullName(QStringLiteral("Brokerage"));
     Error error;
-    EXPECT_TRUE(templates()
-                    .hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(QByteArray("not an archive"), &error)
-                    .isEmpty());
-    EXPECT_TRUE(error);
-    EXPECT_TRUE(templates().orderedTransactionTemplates().isEmpty());
-    error = Error();
-    EXPECT_TRUE(templates()
-                    .hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(
-                        QVTDehydratedTransaction::pasteboardData({}), &error)
-                    .isEmpty());
+    const QList<QVTTransactionTemplate *> made =
+        templates().hydratedTransactionTemplatesFromDehyratedTransactionPasteboardData(
+            QVTDehydratedTransaction::pasteboardData(forms), &error);
     EXPECT_FALSE(error);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made[0]->title(), QStringLiteral("Rent"));
+    EXPECT_EQ(made[0]->amount(), D("-800"));
+    EXPECT_TRUE(made[0]->orderedScheduleMatchTemplates().isEmpty());
+    ASSERT_EQ(made[0]->orderedLineItems().size(), 1);
+    EXPECT_EQ(made[0]->orderedLineItems().first()->account(), food);
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
 
+#include "base/QVTFLogging.h"
+#include "store/ManagedObjectContext.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -19,7 +22,36 @@ quint64 storedUnsigned(const std::optional<qint64> &value)
     return value && *value > 0 ? quint64(*value) : 0;
 }
 
+QList<QVTScheduleMatchTemplate *> fetchSchedules(mirvo::ManagedObjectContext *context, const mirvo::Predicate &predicate)
+{
+    QList<QVTScheduleMatchTemplate *> schedules;
+    if (!context)
+        return schedules;
+    mirvo::Error error;
+    const mirvo::FetchRequest request(QStringLiteral("ScheduleMatchTemplate"), predicate,
+                                      {mirvo::SortDescriptor{QStringLiteral("nextDate")}});
+    const QList<mirvo::ManagedObject *> found = context->executeFetchRequest(request, &error);
+    if (error)
+        qCWarning(qvtfLogCategory) << "schedule fetch error" << error.localizedDescription();
+    schedules.reserve(found.size());
+    for (mirvo::ManagedObject *object : found)
+        if (auto *schedule = dynamic_cast<QVTScheduleMatchTemplate *>(object))
+            schedules.append(schedule);
+    return schedules;
+}
+
 } // namespace
+
+QList<QVTScheduleMatchTemplate *> QVTScheduleMatchTemplate::orderedScheduleMatchTemplatesInContext(mirvo::ManagedObjectContext *context)
+{
+    return fetchSchedules(context, mirvo::Predicate());
+}
+
+QList<QVTScheduleMatchTemplate *>
+QVTScheduleMatchTemplate::orderedOverdueScheduleMatchTemplatesInContext(mirvo::ManagedObjectContext *context, const QDateTime &now)
+{
+    return fetchSchedules(context, mirvo::Predicate::parse(QStringLiteral("nextDate <= %@"), {now}));
+}
 
 QVTPrimaryAccount *QVTScheduleMatchTemplate::account() const
 {

@@ -3,10 +3,15 @@
 #include "transactiontemplates/QVTMatchTemplate.h"
 
 #include "base/QVTFCalendarInterval.h"
+#include "calendarstore/CalendarStore.h"
 
 #include <QDateTime>
 
 class QVTPrimaryAccount;
+
+namespace mirvo {
+class ManagedObjectContext;
+}
 
 // A schedule: posts its template into one source account at repeating dates.
 class QVTScheduleMatchTemplate : public QVTMatchTemplate
@@ -35,4 +40,28 @@ public:
     void setExternalCalendarEventID(const QString &id) { setStringValue(QStringLiteral("externalCalendarEventID"), id); }
     QDateTime externalCalendarNextDate() const { return dateValue(QStringLiteral("externalCalendarNextDate")); }
     void setExternalCalendarNextDate(const QDateTime &date) { setDateValue(QStringLiteral("externalCalendarNextDate"), date); }
+
+    // -- the schedule's event in the calendar store
+    // The stored event of externalCalendarEventID; none without an id or
+    // when the store has no such event.
+    std::optional<mirvo::CalendarEvent> calEvent() const;
+    // None removes the current event from the store (a failed removal is
+    // logged) and forgets its id; an event's id is stored as it is.
+    void setCalEvent(const std::optional<mirvo::CalendarEvent> &event);
+    // Fills the event for the next date (all day, title, notes, link back
+    // here) and notes that date in externalCalendarNextDate. Saves nothing.
+    void updateEvent(mirvo::CalendarEvent &event);
+    // The link written into the schedule's event, and into the record of a
+    // posting of the line item with that id.
+    QUrl calendarLink() const;
+    static QUrl calendarLinkForLineItem(const QString &packagePath, const QString &lineItemID);
+    // The calendar store events live in: $MIRVO_CALENDAR_STORE, else the
+    // user default, else the data folder, read at each call.
+    static mirvo::CalendarStore calendarStore();
+
+    // Every schedule of the context by next date (none first).
+    static QList<QVTScheduleMatchTemplate *> orderedScheduleMatchTemplatesInContext(mirvo::ManagedObjectContext *context);
+    // Those due at `now` (next date at or before it), by next date.
+    static QList<QVTScheduleMatchTemplate *> orderedOverdueScheduleMatchTemplatesInContext(mirvo::ManagedObjectContext *context,
+                                                                                         const QDateTime &now);
 };

@@ -2,11 +2,16 @@
 
 #include "transactiontemplates/QVTLineItemTemplate.h"
 #include "transactiontemplates/QVTMatchTemplate.h"
+#include "transactiontemplates/QVTPayeeMatchTemplate.h"
 #include "transactiontemplates/QVTScheduleMatchTemplate.h"
 
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransactionType.h"
+#include "primary/QVTUniqueBankID.h"
 
+#include "base/QVTFAssertionHandler.h"
 #include "base/QVTFLogging.h"
 #include "base/StringUtils.h"
 #include "store/ManagedObjectContext.h"
@@ -87,6 +92,80 @@ QList<QVTScheduleMatchTemplate *> QVTTransactionTemplate::orderedScheduleMatchTe
     return schedules;
 }
 
+QList<QVTPayeeMatchTemplate *> QVTTransactionTemplate::orderedPayeeMatchTemplates() const
+{
+    QList<QVTPayeeMatchTemplate *> payees;
+    for (ManagedObject *object : toMany(QStringLiteral("matchTemplates")))
+        if (auto *payee = dynamic_cast<QVTPayeeMatchTemplate *>(object))
+            payees.append(payee);
+    std::stable_sort(payees.begin(), payees.end(),
+                     [](const QVTPayeeMatchTemplate *a, const QVTPayeeMatchTemplate *b) { return a->payee() < b->payee(); });
+    return payees;
+}
+
+QVTScheduleMatchTemplate *QVTTransactionTemplate::nextDateMatch() const
+{
+    QVTScheduleMatchTemplate *earliest = nullptr;
+    for (QVTScheduleMatchTemplate *schedule : orderedScheduleMatchTemplates()) {
+        if (!earliest) {
+            earliest = schedule;
+            continue;
+        }
+        // A schedule without a date is never earlier than one with a date.
+        const QDateTime date = schedule->nextDate();
+        if (date.isValid() && (!earliest->nextDate().isValid() || date < earliest->nextDate()))
+            earliest = schedule;
+    }
+    return earliest;
+}
+
+QDateTime QVTTransactionTemplate::nextDate() const
+{
+    const QVTScheduleMatchTemplate *schedule = nextDateMatch();
+    return schedule ? schedule->nextDate() : QDateTime();
+}
+
+QVTPrimaryAccount *QVTTransactionTemplate::defaultAccount() const
+{
+    const QVTScheduleMatchTemplate *schedule = nextDateMatch();
+    return schedule ? schedule->account() : nullptr;
+}
+
+QVTCurrency *QVTTransactionTemplate::defaultAccountCurrency() const
+{
+    const QList<QVTScheduleMatchTemplate *> schedules = orderedScheduleMatchTemplates();
+    if (!schedules.isEmpty()) {
+        const QVTPrimaryAccount *account = schedules.first()->account();
+        return account ? account->currency() : nullptr;
+    }
+    QVTAccountsPackage *package = accountsPackage();
+    if (!package)
+        return nullptr;
+    const QList<ManagedObject *> currencies = package->orderedActiveCurrencies();
+    return currencies.size() == 1 ? dynamic_cast<QVTCurrency *>(currencies.first()) : nullptr;
+}
+
+QVTLineItemTemplate *QVTTransactionTemplate::mainLineItem() const
+{
+    QVTLineItemTemplate *main = nullptr;
+    for (QVTLineItemTemplate *line : orderedLineItems()) {
+        if (!line->accountID().isEmpty() && line->account())
+            continue;
+        if (!main) {
+            main = line;
+            continue;
+        }
+        const std::optional<Decimal> amount = line->transactionAmount();
+        const std::optional<Decimal> mainAmount = main->transactionAmount();
+        if (amount && *amount < Decimal() && (!mainAmount || *amount < *mainAmount))
+            main = line;
+    }
+    if (!main)
+        QVTFAssertionHandler::customHandler()->handleFailureInMethod(QStringLiteral("mainLineItem"), this, QStringLiteral(__FILE__),
+                                                                     __LINE__, QStringLiteral("We should always have a mainLineItem"));
+    return main;
+}
+
 void QVTTransactionTemplate::markAsCreated()
 {
     if (uniqueID().isEmpty())
@@ -123,4 +202,34 @@ QVTTransactionTemplate *QVTTransactionTemplate::insertNewTemplateForMatch(QVTMat
     transactionTemplate->setTransactionTypeID(QStringLiteral("Withdrawal"));
     transactionTemplate->insertNewLineItem();
     return transactionTemplate;
+}
+
+QVTTransactionTemplate *QVTTransactionTemplate::insertNewTransactionTemplateWithTitle(const QString &title,
+                                                                                      ManagedObjectContext *context, Error *error)
+{
+    QVTTransactionTemplate *transactionTemplate = insertNewTemplateForMatch(nullptr, context, error);
+    if (transactionTemplate)
+        transactionTemplate->setTitle(title);
+    return transactionTemplate;
+}
+
+QVTTransactionTemplate *QVTTransactionTemplate::transactionTemplateWithTitle(const QString &title, ManagedObjectContext *context)
+{
+    if (!context)
+        return nullptr;
+    Error error;
+    const FetchRequest request(QStringLiteral("TransactionTemplate"), Predicate::parse(QStringLiteral("title == %@"), {title}));
+    const QList<ManagedObject *> found = context->executeFetchRequest(request, &error);
+    if (error)
+        qCWarning(qvtfLogCategory) << "transaction template fetch error" << error.localizedDescription();
+    return found.isEmpty() ? nullptr : dynamic_cast<QVTTransactionTemplate *>(found.last());
+}
+
+QVTTransactionTemplate *QVTTransactionTemplate::transactionTemplateForIdentifier(const QString &uniqueID,
+                                                                                 ManagedObjectContext *context)
+{
+    if (!context || uniqueID.isEmpty())
+        return nullptr;
+    return dynamic_cast<QVTTransactionTemplate *>(
+        qvtManagedObjectWithID(context, uniqueID, QStringLiteral("TransactionTemplate")));
 }

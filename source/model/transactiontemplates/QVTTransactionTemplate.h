@@ -13,8 +13,11 @@ namespace mirvo {
 class ManagedObjectContext;
 }
 
+class QVTCurrency;
 class QVTImportMatchTemplate;
 class QVTLineItemTemplate;
+class QVTPayeeMatchTemplate;
+class QVTPrimaryAccount;
 class QVTMatchTemplate;
 class QVTScheduleMatchTemplate;
 class QVTTransactionType;
@@ -52,9 +55,32 @@ public:
     QList<QVTScheduleMatchTemplate *> orderedScheduleMatchTemplates() const;
     // The import rules that apply the template, by payee.
     QList<QVTImportMatchTemplate *> orderedImportMatchTemplates() const;
+    // The memorized payees of converted documents, by payee.
+    QList<QVTPayeeMatchTemplate *> orderedPayeeMatchTemplates() const;
+
+    // The schedule with the earliest next date (the first met among equal
+    // dates); null without schedules.
+    QVTScheduleMatchTemplate *nextDateMatch() const;
+    QDateTime nextDate() const;
+    // The source account of the earliest schedule: where every posting of
+    // the template goes. Null when that schedule names none or it is gone.
+    QVTPrimaryAccount *defaultAccount() const;
+    // The currency of the first schedule's account; without schedules the
+    // only active currency of the document, else none.
+    QVTCurrency *defaultAccountCurrency() const;
+    // The account-less line with the most negative amount (any account-less
+    // line when none is negative); null, reported as a failed assertion,
+    // when every line has an account.
+    QVTLineItemTemplate *mainLineItem() const;
 
     // A unique id when the template has none.
     void markAsCreated();
+
+    // The template's counterpart in another package of the document: the
+    // same stored row, else the template with its unique id, else the last
+    // with its title; with `create`, a deep copy made there when none is
+    // found. Itself in its own package.
+    QVTTransactionTemplate *equivalentObjectInForeignPackage(QVTAccountsPackage *package, bool create, mirvo::Error *error);
 
     // Every template of the context by title (case-sensitive, no title first).
     static QList<QVTTransactionTemplate *> orderedTransactionTemplatesInContext(mirvo::ManagedObjectContext *context);
@@ -63,4 +89,12 @@ public:
     static QVTTransactionTemplate *insertNewTemplateForMatch(QVTMatchTemplate *match,
                                                              mirvo::ManagedObjectContext *context,
                                                              mirvo::Error *error = nullptr);
+    // The same with the title and no match template.
+    static QVTTransactionTemplate *insertNewTransactionTemplateWithTitle(const QString &title,
+                                                                         mirvo::ManagedObjectContext *context,
+                                                                         mirvo::Error *error = nullptr);
+    // The last template whose title equals the text exactly (case counts); null when none.
+    static QVTTransactionTemplate *transactionTemplateWithTitle(const QString &title, mirvo::ManagedObjectContext *context);
+    static QVTTransactionTemplate *transactionTemplateForIdentifier(const QString &uniqueID,
+                                                                    mirvo::ManagedObjectContext *context);
 };

@@ -1,6 +1,7 @@
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
 #include "transactiontemplates/QVTLineItemTemplate.h"
+#include "transactiontemplates/QVTPayeeMatchTemplate.h"
 #include "transactiontemplates/QVTScheduleMatchHydrationError.h"
 #include "transactiontemplates/QVTScheduleMatchTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
@@ -165,6 +166,37 @@ QList<QVTTransactionTemplate *> QVTTransactionTemplateFeaturePackage::transactio
     return matches;
 }
 
+QList<QVTScheduleMatchTemplate *> QVTTransactionTemplateFeaturePackage::orderedScheduledMatchTemplates() const
+{
+    return QVTScheduleMatchTemplate::orderedScheduleMatchTemplatesInContext(context());
+}
+
+QList<QVTScheduleMatchTemplate *> QVTTransactionTemplateFeaturePackage::orderedOverdueScheduledMatchTemplates(const QDateTime &now) const
+{
+    return QVTScheduleMatchTemplate::orderedOverdueScheduleMatchTemplatesInContext(context(), now);
+}
+
+QList<QVTPayeeMatchTemplate *> QVTTransactionTemplateFeaturePackage::orderedPayeeMatchTemplates() const
+{
+    QList<QVTPayeeMatchTemplate *> payees;
+    ManagedObjectContext *objects = context();
+    if (!objects)
+        return payees;
+    Error error;
+    const FetchRequest request(QStringLiteral("PayeeMatchTemplate"), Predicate(), {SortDescriptor{QStringLiteral("payee")}});
+    for (ManagedObject *object : objects->executeFetchRequest(request, &error))
+        if (auto *payee = dynamic_cast<QVTPayeeMatchTemplate *>(object))
+            payees.append(payee);
+    if (error)
+        qCWarning(qvtfLogCategory) << "memorized payee fetch error" << error.localizedDescription();
+    return payees;
+}
+
+QVTTransactionTemplate *QVTTransactionTemplateFeaturePackage::transactionTemplateForIdentifier(const QString &uniqueID) const
+{
+    return QVTTransactionTemplate::transactionTemplateForIdentifier(uniqueID, context());
+}
+
 QVTTransactionTemplate *QVTTransactionTemplateFeaturePackage::insertNewTemplateForMatch(QVTMatchTemplate *match)
 {
     return QVTTransactionTemplate::insertNewTemplateForMatch(match, context());
@@ -186,6 +218,10 @@ bool QVTTransactionTemplateFeaturePackage::deleteMatchTemplate(QVTMatchTemplate 
 {
     if (!match)
         return true;
+    // The event of a schedule that is gone would announce postings that never come.
+    if (auto *schedule = dynamic_cast<QVTScheduleMatchTemplate *>(match);
+        schedule && ownsCalendarEvents() && !schedule->externalCalendarEventID().isEmpty())
+        schedule->setCalEvent(std::nullopt);
     match->setTransactionTemplate(nullptr);
     if (ManagedObjectContext *objects = match->managedObjectContext())
         objects->deleteObject(match);
@@ -220,6 +256,28 @@ QVTTransactionTemplateFeaturePackage::hydratedTransactionTemplateFromDehydratedT
         line->setAccount(reference ? accountsPackage()->hydratedAccountFromDehydratedAccount(&*reference, true) : nullptr);
     }
     return transactionTemplate;
+}
+
+QList<QVTTransactionTemplate *>
+QVTTransactionTemplateFeaturePackage::hydratedTransactionTemplatesFromDehyratedTransactionPasteboardData(const QByteArray &data,
+                                                                                                       Error *error)
+{
+    QList<QVTTransactionTemplate *> templates;
+    if (!accountsPackage() || !context())
+        return templates;
+    Error readError;
+    const std::optional<QList<QVTDehydratedTransaction>> transactions =
+        QVTDehydratedTransaction::transactionsFromPasteboardData(data, &readError);
+    if (!transactions) {
+        // Damaged data is not an empty drop: the caller shows why.
+        if (error)
+            *error = readError;
+        return templates;
+    }
+    for (const QVTDehydratedTransaction &transaction : *transactions)
+        if (QVTTransactionTemplate *transactionTemplate = hydratedTransactionTemplateFromDehydratedTransaction(transaction, nullptr))
+            templates.append(transactionTemplate);
+    return templates;
 }
 
 QList<QVTScheduleMatchTemplate *>

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace mirvo {
+class Calendar;
 class ManagedObjectContext;
 class Predicate;
 }
@@ -25,9 +26,13 @@ inline constexpr auto QVTTransactionTemplateFeaturePackageDidChangeTransactionTe
 // The document setting that keeps the payees no rule is offered for.
 inline constexpr auto QVTSuppressedPayeesListKey = "QVTSuppressedPayeesListKey";
 
+class QVTAccount;
 class QVTDehydratedTransaction;
 class QVTImportMatchTemplate;
+class QVTLineItem;
+class QVTLineItemTemplate;
 class QVTMatchTemplate;
+class QVTPayeeMatchTemplate;
 class QVTScheduleMatchTemplate;
 class QVTTransactionTemplate;
 
@@ -50,14 +55,66 @@ public:
     // with it ignoring case; in title order. Case is all that is ignored.
     QList<QVTTransactionTemplate *> transactionTemplatesForPayee(const QString &payee, bool wholeStringMatch) const;
 
+    // Every schedule by next date, and those due at `now`.
+    QList<QVTScheduleMatchTemplate *> orderedScheduledMatchTemplates() const;
+    QList<QVTScheduleMatchTemplate *> orderedOverdueScheduledMatchTemplates(const QDateTime &now) const;
+    QList<QVTPayeeMatchTemplate *> orderedPayeeMatchTemplates() const;
+    QVTTransactionTemplate *transactionTemplateForIdentifier(const QString &uniqueID) const;
+
     // A template with the type "Withdrawal" and one empty line (the editor
     // passes no match, making a memorized payee).
     QVTTransactionTemplate *insertNewTemplateForMatch(QVTMatchTemplate *match);
     // A schedule with a new unique id for the source account (or none).
     QVTScheduleMatchTemplate *insertNewScheduleMatchTemplate(const QVTPrimaryAccount *account);
-    // Unlinks the match template and deletes it; always succeeds.
+    // Unlinks the match template and deletes it; always succeeds. A
+    // schedule of the document's own package takes its pending calendar
+    // event with it.
     bool deleteMatchTemplate(QVTMatchTemplate *match, mirvo::Error *error = nullptr);
 
+    // -- posting
+    // Posts one occurrence of the schedule into its template's default
+    // account, dated the schedule's next date, and moves the schedule on.
+    // Null, with nothing changed, when another feature refuses or the
+    // template has no default account.
+    QVTLineItem *insertLineItemFromTemplate(QVTScheduleMatchTemplate *schedule);
+    // One step on (the line just posted, or null for a skipped occurrence):
+    // next date, count, deletion after the last counted posting, and the
+    // calendar event.
+    void scheduleMatchTemplateDidCreateLineItem(QVTScheduleMatchTemplate *schedule, QVTLineItem *lineItem);
+    // The next date one step after `date`: the year, month and day moved in
+    // the calendar, so the time becomes midnight and a day past the month's
+    // end rolls into the next month. A multiplier of 0 steps as 1 and an
+    // unknown interval as a month, so a schedule always moves.
+    static QDateTime nextDateAfterStep(const mirvo::Calendar &calendar, const QDateTime &date, qint32 repeatInterval,
+                                       quint64 repeatMultiplier);
+
+    struct DuePostings {
+        QList<QVTLineItem *> posted;
+        // Due schedules that wait for the user's confirmation.
+        QList<QVTScheduleMatchTemplate *> forConfirmation;
+    };
+    // What a document does once it is open: pulls moved calendar events,
+    // then posts every occurrence due at `now` of the schedules without a
+    // reminder and answers the ones with a reminder. Saves nothing.
+    DuePostings postOverdueScheduledTransactions(const QDateTime &now);
+    // A report's pass in its own scratch pad: every occurrence of every
+    // schedule up to `end`. Answers the number posted.
+    qsizetype postScheduledTransactionsThroughDate(const QDateTime &end);
+
+    // -- calendar events
+    // Moves each schedule whose event the user moved in the calendar to
+    // the event's day.
+    void syncScheduleMatchTemplatesWithExternalCalendar();
+    // The step after a posting: the event becomes the record of the
+    // posting and, while the schedule lives on, a new event shows its next
+    // date. Only for postings of the document's own package.
+    void fixupExternalCalendarEventForPostedLineItem(QVTLineItem *lineItem, QVTScheduleMatchTemplate *schedule,
+                                                     bool scheduleEnds = false);
+
+    // One new template per transaction of the keyed archive, without match
+    // templates. Damaged data makes nothing and gives the unarchiver's error.
+    QList<QVTTransactionTemplate *> hydratedTransactionTemplatesFromDehyratedTransactionPasteboardData(const QByteArray &data,
+                                                                                                     mirvo::Error *error);
     // One new schedule per transaction of the keyed archive, each with its
     // own template, dated one month after the transaction. A transaction
     // whose account the document lacks stops the walk with the
@@ -89,6 +146,8 @@ public:
     QStringList excludedPayees() const;
     // Adds the payee unless it is there already (exactly), and stores the set.
     void addExcludedPayee(const QString &payee);
+    // Forgets every excluded payee.
+    void clearExcludedPayees();
     // Makes `destination` (of another package) a copy of `source`: type by
     // identifier, title, note, amount, and each line's account (its
     // counterpart, created when deep), memo, amount and variable flag,
@@ -101,12 +160,21 @@ public:
 private:
     struct TemplateChanges;
 
+    struct PassAccounts;
     mirvo::ManagedObjectContext *context() const;
+    // The accounts a posting goes into and its lines name; during a pass
+    // each id is looked up once (a look-up by id is a fetch).
+    QVTPrimaryAccount *postingAccount(const QVTTransactionTemplate &transactionTemplate) const;
+    QVTAccount *lineAccount(const QVTLineItemTemplate &line) const;
+    // Whether this package is the document's own: only its postings and
+    // deletions touch the calendar.
+    bool ownsCalendarEvents() const;
     void followChanges(const mirvo::Notification &change) const;
     QVTTransactionTemplate *hydratedTransactionTemplateFromDehydratedTransaction(const QVTDehydratedTransaction &transaction,
                                                                                QVTMatchTemplate *match);
     std::vector<std::shared_ptr<QVTFeaturePackage>> otherFeatures() const;
 
+    PassAccounts *m_passAccounts = nullptr;
     mutable std::optional<QList<QVTTransactionTemplate *>> m_orderedTemplates;
     mutable const mirvo::ManagedObjectContext *m_observedContext = nullptr;
     mutable mirvo::ObserverToken m_contextChanges;

@@ -4,6 +4,7 @@
 
 #include "transactiontemplates/QVTImportMatchTemplate.h"
 #include "transactiontemplates/QVTLineItemTemplate.h"
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
 
 #include "primary/QVTAccount.h"
@@ -114,7 +115,12 @@ bool QVTTransactionTemplateFeaturePackage::deleteTransactionTemplate(QVTTransact
     ManagedObjectContext *objects = transactionTemplate->managedObjectContext();
     if (!objects)
         return true;
-    // The relationships cascade: lines, schedules and rules go with it.
+    // Schedules go one by one so that their calendar events go with them;
+    // the relationships cascade for the rest.
+    for (QVTScheduleMatchTemplate *schedule : transactionTemplate->orderedScheduleMatchTemplates())
+        deleteMatchTemplate(schedule);
+    for (QVTLineItemTemplate *line : transactionTemplate->orderedLineItems())
+        transactionTemplate->deleteLineItemTemplate(line);
     objects->deleteObject(transactionTemplate);
     return true;
 }
@@ -143,6 +149,39 @@ void QVTTransactionTemplateFeaturePackage::addExcludedPayee(const QString &payee
     if (!payees.insert(payee))
         return;
     package->setSettingsObject(QVariant::fromValue(payees), QString::fromLatin1(QVTSuppressedPayeesListKey));
+}
+
+QVTTransactionTemplate *QVTTransactionTemplate::equivalentObjectInForeignPackage(QVTAccountsPackage *package, bool create,
+                                                                                 Error *error)
+{
+    ManagedObjectContext *foreign = package ? package->managedObjectContext() : nullptr;
+    if (!foreign)
+        return nullptr;
+    if (foreign == managedObjectContext())
+        return this;
+    QVTTransactionTemplate *found = nullptr;
+    if (!isInserted())
+        found = dynamic_cast<QVTTransactionTemplate *>(foreign->existingObjectWithID(objectID(), nullptr));
+    if (!found)
+        if (auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package))
+            found = templates->transactionTemplateForIdentifier(uniqueID());
+    if (!found)
+        found = transactionTemplateWithTitle(title(), foreign);
+    if (found || !create)
+        return found;
+    QVTTransactionTemplate *made = insertNewTransactionTemplateWithTitle(title(), foreign, error);
+    if (!made)
+        return nullptr;
+    made->setUniqueID(uniqueID());
+    // The copy's own failure does not take the new template back.
+    QVTTransactionTemplateFeaturePackage::copyTransactionTemplate(this, made, true, error);
+    return made;
+}
+
+void QVTTransactionTemplateFeaturePackage::clearExcludedPayees()
+{
+    if (QVTAccountsPackage *package = accountsPackage())
+        package->removeSettingsObjectForKey(QString::fromLatin1(QVTSuppressedPayeesListKey));
 }
 
 bool QVTTransactionTemplateFeaturePackage::copyTransactionTemplate(const QVTTransactionTemplate *source,

@@ -12,8 +12,13 @@ target_sources(mirvo_model PRIVATE
 )
 # Import rules, excluded payees and copies of templates between packages.
 target_sources(mirvo_model PRIVATE ${_templates}/QVTTransactionTemplateImportRules.cpp)
+# Posting schedules and their events in the calendar store.
+target_sources(mirvo_model PRIVATE
+  ${_templates}/QVTTransactionTemplatePosting.cpp ${_templates}/QVTScheduleCalendarEvents.cpp)
+target_link_libraries(mirvo_model PUBLIC mirvo_platform_calendarstore)
 
 mirvo_add_test(model_transaction_template_tests QT_MAIN
-  SOURCES ${_templates}/../tests/TransactionTemplateTests.cpp
+  SOURCES ${_templates}/../tests/TransactionTemplateTests.cpp ${_templates}/../tests/TemplatePostingTests.cpp
+          ${_templates}/../tests/ScheduleCalendarTests.cpp
           ${_templates}/../tests/LedgerTestSupport.h ${_templates}/../tests/PackageTestSupport.h
   LIBRARIES mirvo_model)

@@ -2,18 +2,24 @@
 //   {"op":"doc.addTemplate","path":"…","title":"Rent","note":"…","type":"Check","amount":"-900",
 //    "lines":[{"account":"Housing:Rent","amount":"900","memo":"…","variableAmount":false}],
 //    "schedules":[{"account":"Checking","nextDate":"2025-03-01","interval":2,"multiplier":1,
-//                  "unlimited":true,"posts":0,"reminder":false,"eventID":"…"}]}
+//                  "unlimited":true,"posts":0,"reminder":false,"calendar":"Bills","eventID":"…"}]}
 // answers {"uniqueID":"…","schedules":["…"]}. Every key is optional. Without
 // "lines" the template keeps its one empty line; an empty array leaves it
 // none. Accounts are named by full name or unique id, the type by its
 // identifier. "rules" are import rules in predicate format text
-// (["transaction.title BEGINSWITH[c] \"AMZN\""]); calendar events
-// ("calendar": true) are refused as not supported yet. Everything is checked before the first
-// change; a refused request saves nothing.
-//   {"op":"doc.templates","path":"…"} lists the templates by title in the
-// same keys, with each schedule's "uniqueID".
+// (["transaction.title BEGINSWITH[c] \"AMZN\""]). "calendar" names the
+// calendar (made when missing) in which the schedule keeps an all-day event
+// for its next date; "eventID" is stored as given. Everything is checked
+// before the first change; a refused request saves nothing.
+//   {"op":"doc.templates","path":"…","payee":"AC","whole":false,"predicate":"…"}
+// lists the templates by title (those of the payee look-up, or those with
+// an import rule of that predicate text; neither: all) as
+// {"templates":[{"uniqueID","title","note","amount","type","nextDate",
+// "defaultAccount","mainLine","lines","schedules":[{"uniqueID",…as added,
+// "eventNextDate"}]}]}. Dates are local "yyyy-MM-ddTHH:mm:ss".
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
+#include "TemplateOpSupport.h"
 
 #include "transactiontemplates/QVTImportMatchTemplate.h"
 #include "transactiontemplates/QVTLineItemTemplate.h"
@@ -129,6 +135,7 @@ struct Schedule {
     std::optional<int> interval, multiplier, posts;
     std::optional<bool> unlimited, reminder;
     std::optional<QString> eventID;
+    std::optional<QString> calendar;
 };
 
 bool readLine(const QJsonObject &object, mirvo::ManagedObjectContext *context, TemplateLine *line, Error *error)
@@ -153,16 +160,16 @@ bool readSchedule(const QJsonObject &object, QVTAccountsPackage *package, Schedu
     const auto name = probeRequiredString(object, "account", error);
     const auto nextDate = probeOptionalString(object, "nextDate", error);
     schedule->eventID = probeOptionalString(object, "eventID", error);
-    std::optional<bool> calendar;
+    schedule->calendar = probeOptionalString(object, "calendar", error);
     if (*error || !readCount(object, "interval", &schedule->interval, error)
         || !readCount(object, "multiplier", &schedule->multiplier, error) || !readCount(object, "posts", &schedule->posts, error)
         || !readBool(object, "unlimited", &schedule->unlimited, error)
-        || !readBool(object, "reminder", &schedule->reminder, error) || !readBool(object, "calendar", &calendar, error))
+        || !readBool(object, "reminder", &schedule->reminder, error))
         return false;
-    if (calendar.value_or(false)) {
-        *error = probeRefused(QStringLiteral("calendar events of schedules are not supported yet"));
+    // The calendar is made now, so a name that cannot be one refuses the
+    // request before the document changes.
+    if (schedule->calendar && !QVTScheduleMatchTemplate::calendarStore().makeCalendar(*schedule->calendar, error))
         return false;
-    }
     auto *account = dynamic_cast<QVTPrimaryAccount *>(accountNamed(package->managedObjectContext(), *name));
     if (!account || qvtAccountRoleOf(account) != 1) {
         *error = probeRefused(QStringLiteral("no source account \"%1\" for a schedule").arg(*name));
@@ -278,6 +285,15 @@ ProbeResult docAddTemplate(const QJsonObject &request)
             schedule->setHasReminderNotification(*s.reminder);
         if (s.eventID)
             schedule->setExternalCalendarEventID(*s.eventID);
+        if (s.calendar && !schedule->calEvent()) {
+            mirvo::CalendarStore store = QVTScheduleMatchTemplate::calendarStore();
+            mirvo::CalendarEvent event = store.event();
+            event.setCalendarTitle(*s.calendar);
+            schedule->updateEvent(event);
+            if (!store.saveEvent(event, &error))
+                return ProbeResult::fail(error);
+            schedule->setCalEvent(event);
+        }
         scheduleIDs.append(schedule->uniqueID());
     }
     for (const mirvo::Predicate &predicate : rules)
@@ -297,36 +313,39 @@ QJsonValue text(const QString &value)
     return value.isNull() ? QJsonValue() : QJsonValue(value);
 }
 
+QJsonObject describeLine(const QVTLineItemTemplate &line)
+{
+    const QVTAccount *account = line.account();
+    return QJsonObject{{QStringLiteral("account"), account ? QJsonValue(account->fullName()) : QJsonValue()},
+                       {QStringLiteral("amount"), text(line.transactionAmount())},
+                       {QStringLiteral("memo"), text(line.memo())},
+                       {QStringLiteral("variableAmount"), line.variableAmount()}};
+}
+
 QJsonObject describeTemplate(const QVTTransactionTemplate &transactionTemplate)
 {
     QJsonArray lines;
-    for (const QVTLineItemTemplate *line : transactionTemplate.orderedLineItems()) {
-        const QVTAccount *account = line->account();
-        lines.append(QJsonObject{{QStringLiteral("account"), account ? QJsonValue(account->fullName()) : QJsonValue()},
-                                 {QStringLiteral("amount"), text(line->transactionAmount())},
-                                 {QStringLiteral("memo"), text(line->memo())},
-                                 {QStringLiteral("variableAmount"), line->variableAmount()}});
-    }
+    for (const QVTLineItemTemplate *line : transactionTemplate.orderedLineItems())
+        lines.append(describeLine(*line));
     QJsonArray schedules;
-    for (const QVTScheduleMatchTemplate *schedule : transactionTemplate.orderedScheduleMatchTemplates()) {
-        const QVTPrimaryAccount *account = schedule->account();
-        const QDateTime next = schedule->nextDate();
-        schedules.append(QJsonObject{
-            {QStringLiteral("uniqueID"), schedule->uniqueID()},
-            {QStringLiteral("account"), account ? QJsonValue(account->fullName()) : QJsonValue()},
-            {QStringLiteral("nextDate"), next.isValid() ? QJsonValue(next.toUTC().toString(Qt::ISODateWithMs)) : QJsonValue()},
-            {QStringLiteral("interval"), int(schedule->repeatInterval())},
-            {QStringLiteral("multiplier"), qint64(schedule->repeatMultiplier())},
-            {QStringLiteral("unlimited"), schedule->unlimitedRepeat()},
-            {QStringLiteral("posts"), qint64(schedule->numberOfPosts())},
-            {QStringLiteral("reminder"), schedule->hasReminderNotification()},
-            {QStringLiteral("eventID"), text(schedule->externalCalendarEventID())}});
-    }
+    for (const QVTScheduleMatchTemplate *schedule : transactionTemplate.orderedScheduleMatchTemplates())
+        schedules.append(probeDescribeSchedule(*schedule));
+    const QVTPrimaryAccount *defaultAccount = transactionTemplate.defaultAccount();
+    // Asked quietly: a template whose lines all have accounts has none.
+    const QVTLineItemTemplate *mainLine = nullptr;
+    for (const QVTLineItemTemplate *line : transactionTemplate.orderedLineItems())
+        if (!line->account()) {
+            mainLine = transactionTemplate.mainLineItem();
+            break;
+        }
     return QJsonObject{{QStringLiteral("uniqueID"), transactionTemplate.uniqueID()},
                        {QStringLiteral("title"), text(transactionTemplate.title())},
                        {QStringLiteral("note"), text(transactionTemplate.note())},
                        {QStringLiteral("type"), text(transactionTemplate.transactionTypeID())},
                        {QStringLiteral("amount"), text(transactionTemplate.amount())},
+                       {QStringLiteral("nextDate"), probeLocalDateText(transactionTemplate.nextDate())},
+                       {QStringLiteral("defaultAccount"), defaultAccount ? QJsonValue(defaultAccount->fullName()) : QJsonValue()},
+                       {QStringLiteral("mainLine"), mainLine ? QJsonValue(describeLine(*mainLine)) : QJsonValue()},
                        {QStringLiteral("lines"), lines},
                        {QStringLiteral("schedules"), schedules}};
 }
@@ -334,18 +353,61 @@ QJsonObject describeTemplate(const QVTTransactionTemplate &transactionTemplate)
 ProbeResult docTemplates(const QJsonObject &request)
 {
     Error error;
+    const auto payee = probeOptionalString(request, "payee", &error);
+    const auto predicateText = probeOptionalString(request, "predicate", &error);
+    std::optional<bool> whole;
+    if (error || !readBool(request, "whole", &whole, &error))
+        return ProbeResult::fail(error);
+    mirvo::Predicate predicate;
+    if (predicateText) {
+        predicate = mirvo::Predicate::parse(*predicateText, {}, &error);
+        if (predicate.isNull())
+            return ProbeResult::fail(
+                probeMalformed(QStringLiteral("\"predicate\" must be a predicate text: %1").arg(error.localizedDescription())));
+    }
     ProbeDocument document;
     if (!document.open(request, &error))
         return ProbeResult::fail(error);
     auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*document.package());
     QJsonArray all;
-    if (templates)
-        for (const QVTTransactionTemplate *transactionTemplate : templates->orderedTransactionTemplates())
+    if (templates) {
+        QList<QVTTransactionTemplate *> chosen = payee ? templates->transactionTemplatesForPayee(*payee, whole.value_or(false))
+                                                       : templates->orderedTransactionTemplates();
+        if (predicateText) {
+            QList<const QVTTransactionTemplate *> ruled;
+            for (const QVTImportMatchTemplate *rule : templates->importMatchTemplatesForPredicate(predicate))
+                ruled.append(rule->transactionTemplate());
+            chosen.removeIf([&ruled](const QVTTransactionTemplate *each) { return !ruled.contains(each); });
+        }
+        for (const QVTTransactionTemplate *transactionTemplate : chosen)
             all.append(describeTemplate(*transactionTemplate));
-    return ProbeResult::ok(all);
+    }
+    return ProbeResult::ok(QJsonObject{{QStringLiteral("templates"), all}});
 }
 
 MIRVO_PROBE_OP("doc.addTemplate", docAddTemplate);
 MIRVO_PROBE_OP("doc.templates", docTemplates);
 
 } // namespace
+
+QJsonValue probeLocalDateText(const QDateTime &date)
+{
+    return date.isValid() ? QJsonValue(date.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))) : QJsonValue();
+}
+
+QJsonObject probeDescribeSchedule(const QVTScheduleMatchTemplate &schedule)
+{
+    const QVTPrimaryAccount *account = schedule.account();
+    const std::optional<mirvo::CalendarEvent> event = schedule.calEvent();
+    return QJsonObject{{QStringLiteral("uniqueID"), schedule.uniqueID()},
+                       {QStringLiteral("account"), account ? QJsonValue(account->fullName()) : QJsonValue()},
+                       {QStringLiteral("nextDate"), probeLocalDateText(schedule.nextDate())},
+                       {QStringLiteral("interval"), int(schedule.repeatInterval())},
+                       {QStringLiteral("multiplier"), qint64(schedule.repeatMultiplier())},
+                       {QStringLiteral("unlimited"), schedule.unlimitedRepeat()},
+                       {QStringLiteral("posts"), qint64(schedule.numberOfPosts())},
+                       {QStringLiteral("reminder"), schedule.hasReminderNotification()},
+                       {QStringLiteral("calendar"), event ? QJsonValue(event->calendarTitle()) : QJsonValue()},
+                       {QStringLiteral("eventID"), text(schedule.externalCalendarEventID())},
+                       {QStringLiteral("eventNextDate"), probeLocalDateText(schedule.externalCalendarNextDate())}};
+}

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Transaction templates made and read through the probe, on a real document.
 Run as: template_ops_test.py <probe>."""
+import os
 import sys
 import tempfile
 
@@ -10,9 +11,12 @@ from probe_client import Checks, run
 def main():
     probe = sys.argv[1]
     check = Checks()
+    # Answers give local times; UTC makes them the times written here.
+    os.environ["TZ"] = "UTC"
 
     with tempfile.TemporaryDirectory() as folder:
         doc = folder + "/Books.mirvodoc"
+        os.environ["MIRVO_CALENDAR_STORE"] = folder + "/calendars"
         setup = run(probe, [
             {"op": "doc.create", "path": doc, "password": None},
             {"op": "doc.addAccount", "path": doc, "name": "Checking", "type": 0, "currency": "USD"},
@@ -34,7 +38,8 @@ def main():
             {"op": "doc.templates", "path": doc},
         ])
         check("added", rent.get("ok") and rent["result"]["uniqueID"] and len(rent["result"]["schedules"]) == 2)
-        templates = {t["uniqueID"]: t for t in listed.get("result", [])}
+        listed_templates = listed.get("result", {}).get("templates", [])
+        templates = {t["uniqueID"]: t for t in listed_templates}
         stored = templates.get(rent.get("result", {}).get("uniqueID"), {})
         check("template values", (stored.get("title"), stored.get("note"), stored.get("type"), stored.get("amount"))
               == ("Rent", "flat", "Check", "-900"))
@@ -46,7 +51,10 @@ def main():
         check("schedule values",
               (first.get("account"), first.get("nextDate"), first.get("interval"), first.get("multiplier"),
                first.get("unlimited"), first.get("posts"), first.get("reminder"), first.get("eventID"))
-              == ("Checking", "2025-03-01T08:00:00.000Z", 3, 2, False, 4, True, "e-1"))
+              == ("Checking", "2025-03-01T08:00:00", 3, 2, False, 4, True, "e-1"))
+        check("the template's next date and account are its earliest schedule's",
+              (stored.get("nextDate"), stored.get("defaultAccount")) == ("2025-03-01T08:00:00", "Checking"))
+        check("no main line when every line has an account", stored.get("mainLine", 0) is None)
         second = schedules.get(rent["result"]["schedules"][1], {}) if rent.get("ok") else {}
         check("a new schedule's defaults: monthly without end",
               (second.get("interval"), second.get("multiplier"), second.get("unlimited"), second.get("reminder"))
@@ -59,7 +67,9 @@ def main():
               and [(l["account"], l["amount"]) for l in bare_stored.get("lines", [])] == [(None, None)])
         check("an empty lines array leaves none",
               templates.get(empty_lines.get("result", {}).get("uniqueID"), {}).get("lines") == [])
-        check("listed by title", [t["title"] for t in listed.get("result", [])] == [None, "Nothing", "Rent"])
+        check("listed by title", [t["title"] for t in listed_templates] == [None, "Nothing", "Rent"])
+        check("a bare template's empty line is its main line",
+              bare_stored.get("mainLine") == {"account": None, "amount": None, "memo": None, "variableAmount": False})
 
         refusals = run(probe, [
             {"op": "doc.addTemplate", "path": doc, "title": "X", "type": "No Such Type"},
@@ -69,6 +79,7 @@ def main():
             {"op": "doc.addTemplate", "path": doc, "title": "X", "amount": 5},
             {"op": "doc.addTemplate", "path": doc, "title": "X", "rules": ["payee =="]},
             {"op": "doc.addTemplate", "path": doc, "title": "X", "schedules": [{"account": "Checking", "calendar": True}]},
+            {"op": "doc.addTemplate", "path": doc, "title": "X", "schedules": [{"account": "Checking", "calendar": "../up"}]},
             {"op": "doc.addTemplate", "path": doc, "title": "X", "schedules": [{"account": "Checking", "posts": -1}]},
             {"op": "doc.addTemplate", "path": doc, "title": "X", "schedules": [{"account": "Checking", "nextDate": "soon"}]},
             {"op": "doc.templates", "path": doc},
@@ -76,8 +87,9 @@ def main():
         *refused, after = refusals
         check("each bad request is refused", all(not a.get("ok") and a["error"]["message"] for a in refused))
         check("a rule must read as a predicate", "predicate" in refused[5]["error"]["message"])
-        check("calendar events are not supported yet", "not supported yet" in refused[6]["error"]["message"])
-        check("a refused request saves nothing", len(after.get("result", [])) == 3)
+        check("a calendar is named by a string", "string" in refused[6]["error"]["message"])
+        check("a calendar's name is a plain folder name", "calendar" in refused[7]["error"]["message"])
+        check("a refused request saves nothing", len(after.get("result", {}).get("templates", [])) == 3)
 
     return check.report("template ops")
 

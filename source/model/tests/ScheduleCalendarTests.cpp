@@ -1,0 +1,279 @@
+// Schedules' events in a calendar store in a temporary folder: what another
+// calendar program (Python's icalendar) reads of them, moves it makes that
+// the schedule follows, and what postings, skips and deletions leave behind.
+#include "LedgerTestSupport.h"
+
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
+
+#include "base/QVTFNumberFormatter.h"
+#include "calendar/Calendar.h"
+#include "calendarstore/CalendarStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+using namespace mirvo;
+
+namespace {
+
+class ScheduleCalendarTest : public LedgerTest
+{
+protected:
+    void SetUp() override
+    {
+        LedgerTest::SetUp();
+        ASSERT_TRUE(m_calendars.isValid());
+        m_savedRoot = qgetenv("MIRVO_CALENDAR_STORE");
+        qputenv("MIRVO_CALENDAR_STORE", root().toLocal8Bit());
+        ASSERT_TRUE(store().makeCalendar(QStringLiteral("Bills"), nullptr));
+        checking = account(QStringLiteral("Checking"));
+    }
+
+    void TearDown() override
+    {
+        if (m_savedRoot.isNull())
+            qunsetenv("MIRVO_CALENDAR_STORE");
+        else
+            qputenv("MIRVO_CALENDAR_STORE", m_savedRoot);
+        LedgerTest::TearDown();
+    }
+
+    QString root() const { return m_calendars.filePath(QStringLiteral("calendars")); }
+    CalendarStore store() const { return CalendarStore(root()); }
+    QStringList eventFiles() const
+    {
+        return QDir(root() + QStringLiteral("/Bills")).entryList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name);
+    }
+
+    QVTTransactionTemplateFeaturePackage &templates()
+    {
+        return *QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package);
+    }
+    QDateTime local(int y, int m, int d, int hour = 0, int minute = 0)
+    {
+        return QDateTime(QDate(y, m, d), QTime(hour, minute), package->packageCalendar().timeZone());
+    }
+
+    // A schedule of the template with its event saved in "Bills", as the
+    // schedule editor gives it one.
+    QVTScheduleMatchTemplate *scheduleWithEvent(const QString &title, const char *amount, const QDateTime &next)
+    {
+        QVTTransactionTemplate *t = templates().insertNewTemplateForMatch(nullptr);
+        if (!title.isNull())
+            t->setTitle(title);
+        if (amount)
+            t->setAmount(D(amount));
+        t->setNote(QStringLiteral("second floor"));
+        QVTScheduleMatchTemplate *s = templates().insertNewScheduleMatchTemplate(checking);
+        s->setTransactionTemplate(t);
+        s->setNextDate(next);
+        CalendarEvent event = store().event();
+        event.setCalendarTitle(QStringLiteral("Bills"));
+        s->updateEvent(event);
+        EXPECT_TRUE(store().saveEvent(event, nullptr));
+        s->setCalEvent(event);
+        return s;
+    }
+
+    // Runs Python's icalendar on the event file: prints its fields, and
+    // with a day count moves the event by that many days.
+    QStringList python(const QString &uid, int moveDays = 0)
+    {
+        const QString script = QStringLiteral(R"(
+import sys, datetime, icalendar
+path, days = sys.argv[1], int(sys.argv[2])
+cal = icalendar.Calendar.from_ical(open(path, 'rb').read())
+ev = next(c for c in cal.walk() if c.name == 'VEVENT')
+start, end = ev.decoded('DTSTART'), ev.decoded('DTEND')
+assert not isinstance(start, datetime.datetime), start
+print(str(ev['UID']), start.isoformat(), end.isoformat(), str(ev['SUMMARY']), str(ev.get('DESCRIPTION', '')), str(ev['URL']), sep='|')
+if days:
+    ev['DTSTART'].dt = start + datetime.timedelta(days=days)
+    ev['DTEND'].dt = end + datetime.timedelta(days=days)
+    open(path, 'wb').write(cal.to_ical())
+)");
+        const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                     : QStringLiteral("python3");
+        QProcess process;
+        process.start(interpreter, {QStringLiteral("-c"), script,
+                                    root() + QStringLiteral("/Bills/%1.ics").arg(uid.toLower()), QString::number(moveDays)});
+        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+            ADD_FAILURE() << process.readAllStandardError().constData();
+            return {};
+        }
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed().split(QLatin1Char('|'));
+    }
+
+    QVTPrimaryAccount *checking = nullptr;
+
+private:
+    QTemporaryDir m_calendars;
+    QByteArray m_savedRoot;
+};
+
+TEST_F(ScheduleCalendarTest, AnotherCalendarProgramReadsTheFilledEvent)
+{
+    QVTScheduleMatchTemplate *rent = scheduleWithEvent(QStringLiteral("Rent"), "-1200", local(2025, 3, 5, 14, 30));
+    QVTScheduleMatchTemplate *bare = scheduleWithEvent(QString(), nullptr, local(2025, 3, 6));
+    EXPECT_EQ(rent->externalCalendarNextDate(), local(2025, 3, 5, 14, 30));
+
+    const QString amount = usd->currencyFormatter().stringFromNumber(D("-1200"));
+    const QString link = QUrl::fromLocalFile(package->packageURL()).toString() + QStringLiteral("%3Ftransactiontemplate=")
+                         + rent->uniqueID();
+    EXPECT_EQ(python(rent->externalCalendarEventID()),
+              (QStringList{rent->externalCalendarEventID(), QStringLiteral("2025-03-05"), QStringLiteral("2025-03-06"),
+                           QStringLiteral("Rent %1 Checking").arg(amount), QStringLiteral("second floor"), link}));
+    const QStringList untitled = python(bare->externalCalendarEventID());
+    ASSERT_EQ(untitled.size(), 6);
+    EXPECT_EQ(untitled[3], QStringLiteral("untitled  Checking"));
+}
+
+TEST_F(ScheduleCalendarTest, AnEventMovedElsewhereMovesItsScheduleByDays)
+{
+    QVTScheduleMatchTemplate *moved = scheduleWithEvent(QStringLiteral("Rent"), "-900", local(2025, 3, 5));
+    QVTScheduleMatchTemplate *afternoon = scheduleWithEvent(QStringLiteral("Gym"), "-30", local(2025, 3, 5, 14, 30));
+    ASSERT_EQ(python(moved->externalCalendarEventID(), 2).size(), 6);
+
+    // Before anything is due on 6 March: the schedule follows the event, so
+    // nothing posts; the 14:30 schedule keeps its time beside its midnight event.
+    const auto due = templates().postOverdueScheduledTransactions(local(2025, 3, 6, 12));
+    EXPECT_EQ(moved->nextDate(), local(2025, 3, 7));
+    EXPECT_EQ(moved->externalCalendarNextDate(), local(2025, 3, 7));
+    ASSERT_EQ(due.posted.size(), 1);
+    EXPECT_EQ(due.posted.first()->transaction()->title(), QStringLiteral("Gym"));
+    EXPECT_EQ(due.posted.first()->transaction()->date(), local(2025, 3, 5, 14, 30));
+    EXPECT_EQ(afternoon->nextDate(), local(2025, 4, 5));
+}
+
+TEST_F(ScheduleCalendarTest, APostingLeavesItsRecordAndANewEventForTheNextDate)
+{
+    QVTScheduleMatchTemplate *s = scheduleWithEvent(QStringLiteral("Rent"), "-900", local(2025, 3, 5));
+    const QString first = s->externalCalendarEventID();
+    QVTLineItem *posted = templates().insertLineItemFromTemplate(s);
+    ASSERT_NE(posted, nullptr);
+
+    const QString next = s->externalCalendarEventID();
+    EXPECT_FALSE(next.isEmpty());
+    EXPECT_NE(next, first);
+    EXPECT_EQ(eventFiles().size(), 2);
+    const std::optional<CalendarEvent> record = store().eventWithUID(first);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->startDate(), QDate(2025, 3, 5));
+    EXPECT_EQ(record->url().toString(), QUrl::fromLocalFile(package->packageURL()).toString()
+                                            + QStringLiteral("%3Flineitem=") + posted->uniqueID());
+    const std::optional<CalendarEvent> upcoming = s->calEvent();
+    ASSERT_TRUE(upcoming);
+    EXPECT_EQ(upcoming->startDate(), QDate(2025, 4, 5));
+    EXPECT_EQ(upcoming->calendarTitle(), QStringLiteral("Bills"));
+
+    // A skip leaves the event on the skipped day, and the next pull keeps the schedule.
+    templates().scheduleMatchTemplateDidCreateLineItem(s, nullptr);
+    EXPECT_EQ(s->calEvent()->startDate(), QDate(2025, 4, 5));
+    templates().syncScheduleMatchTemplatesWithExternalCalendar();
+    EXPECT_EQ(s->nextDate(), local(2025, 5, 5));
+}
+
+TEST_F(ScheduleCalendarTest, ScratchPadPostingsLeaveTheCalendarAlone)
+{
+    QVTScheduleMatchTemplate *s = scheduleWithEvent(QStringLiteral("Rent"), "-900", local(2025, 3, 5));
+    Error error;
+    ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+    const QStringList before = eventFiles();
+    std::shared_ptr<QVTAccountsPackage> scratch = package->makeScratchPadAccountsPackage();
+    auto *scratchTemplates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*scratch);
+    EXPECT_EQ(scratchTemplates->postScheduledTransactionsThroughDate(local(2025, 6, 30)), 4);
+    EXPECT_EQ(eventFiles(), before);
+    EXPECT_EQ(store().eventWithUID(s->externalCalendarEventID())->startDate(), QDate(2025, 3, 5));
+}
+
+TEST_F(ScheduleCalendarTest, SchedulesThatEndLeaveNoPendingEvent)
+{
+    // The last counted posting leaves only its record.
+    QVTScheduleMatchTemplate *last = scheduleWithEvent(QStringLiteral("Last"), "-1", local(2025, 3, 5));
+    last->setUnlimitedRepeat(false);
+    last->setNumberOfPosts(1);
+    const QString recordID = last->externalCalendarEventID();
+    ASSERT_NE(templates().insertLineItemFromTemplate(last), nullptr);
+    EXPECT_TRUE(last->isDeleted());
+    EXPECT_EQ(eventFiles(), QStringList{recordID.toLower() + QStringLiteral(".ics")});
+
+    // Deleting a schedule, its template or its account takes the pending event.
+    QVTScheduleMatchTemplate *deleted = scheduleWithEvent(QStringLiteral("A"), "-1", local(2025, 3, 5));
+    QVTScheduleMatchTemplate *ofTemplate = scheduleWithEvent(QStringLiteral("B"), "-1", local(2025, 3, 5));
+    QVTScheduleMatchTemplate *ofAccount = scheduleWithEvent(QStringLiteral("C"), "-1", local(2025, 3, 5));
+    EXPECT_EQ(eventFiles().size(), 4);
+    templates().deleteMatchTemplate(deleted);
+    templates().deleteTransactionTemplate(ofTemplate->transactionTemplate());
+    ASSERT_TRUE(package->deletePrimaryAccount(checking));
+    EXPECT_TRUE(ofTemplate->isDeleted());
+    EXPECT_TRUE(ofAccount->isDeleted());
+    EXPECT_EQ(eventFiles(), QStringList{recordID.toLower() + QStringLiteral(".ics")});
+}
+
+// Makes a folder unwritable even for root (the immutable flag) while it lives.
+class ImmutableFolder
+{
+public:
+    explicit ImmutableFolder(const QString &path) : m_path(path)
+    {
+        m_set = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path}) == 0;
+    }
+    ~ImmutableFolder()
+    {
+        if (m_set)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    QString m_path;
+    bool m_set = false;
+};
+
+TEST_F(ScheduleCalendarTest, AnEventThatCannotBeSavedIsNotTakenAsSaved)
+{
+    QVTScheduleMatchTemplate *s = scheduleWithEvent(QStringLiteral("Rent"), "-900", local(2025, 3, 5));
+    const QString first = s->externalCalendarEventID();
+    {
+        const ImmutableFolder locked(root() + QStringLiteral("/Bills"));
+        if (!locked.isSet())
+            GTEST_SKIP() << "this system cannot make a folder unwritable";
+        ASSERT_NE(templates().insertLineItemFromTemplate(s), nullptr);
+        EXPECT_EQ(s->nextDate(), local(2025, 4, 5));
+        // The unwritten record stays the schedule's event; no id of an event that was never written.
+        EXPECT_EQ(s->externalCalendarEventID(), first);
+        EXPECT_EQ(eventFiles().size(), 1);
+    }
+    // Writable again: the next posting makes the record and the new event.
+    QVTLineItem *posted = templates().insertLineItemFromTemplate(s);
+    ASSERT_NE(posted, nullptr);
+    EXPECT_EQ(store().eventWithUID(first)->startDate(), QDate(2025, 4, 5));
+    EXPECT_EQ(s->calEvent()->startDate(), QDate(2025, 5, 5));
+}
+
+TEST_F(ScheduleCalendarTest, AStoredIdThatIsNoUuidNamesNoFile)
+{
+    // An event file with that very id just outside the calendars, where
+    // "../../x" read as a path from a calendar folder would lead.
+    const QString outside = QDir::cleanPath(root() + QStringLiteral("/../x.ics"));
+    QFile planted(outside);
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:../../x\r\n"
+                  "DTSTAMP:20250101T000000Z\r\nDTSTART;VALUE=DATE:20250101\r\nDTEND;VALUE=DATE:20250102\r\n"
+                  "SUMMARY:planted\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    planted.close();
+
+    QVTTransactionTemplate *t = templates().insertNewTemplateForMatch(nullptr);
+    QVTScheduleMatchTemplate *s = templates().insertNewScheduleMatchTemplate(checking);
+    s->setTransactionTemplate(t);
+    s->setNextDate(local(2025, 3, 5));
+    s->setExternalCalendarEventID(QStringLiteral("../../x"));
+    EXPECT_FALSE(s->calEvent());
+    templates().deleteMatchTemplate(s);
+    EXPECT_TRUE(QFile::exists(outside));
+}
+
+} // namespace

@@ -1,0 +1,348 @@
+// Posting one occurrence of a schedule, moving schedules on, and the two
+// passes that post due schedules: when a document opens and in a report's
+// scratch pad.
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
+
+#include "transactiontemplates/QVTLineItemTemplate.h"
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTTransaction.h"
+#include "primary/QVTTransactionType.h"
+
+#include "base/QVTFCalendarInterval.h"
+#include "base/QVTFLogging.h"
+#include "calendar/Calendar.h"
+#include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
+
+#include <QHash>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+using namespace mirvo;
+
+namespace {
+
+bool scheduleIsGone(const QVTScheduleMatchTemplate *schedule)
+{
+    return schedule->isDeleted() || !schedule->managedObjectContext();
+}
+
+// The first day of the month `months` after (year, month), then `day - 1`
+// days on, so a day past the month's end rolls into the next month.
+QDate rolledMonthDate(int year, int month, int day, qint64 months)
+{
+    const qint64 index = qint64(year) * 12 + (month - 1) + months;
+    const qint64 newYear = index >= 0 ? index / 12 : (index - 11) / 12;
+    const int newMonth = int(index - newYear * 12) + 1;
+    if (newYear < std::numeric_limits<int>::min() || newYear > std::numeric_limits<int>::max())
+        return QDate();
+    return QDate(int(newYear), newMonth, 1).addDays(day - 1);
+}
+
+} // namespace
+
+// The accounts met during one pass, by id; none is deleted while a pass runs.
+struct QVTTransactionTemplateFeaturePackage::PassAccounts
+{
+    explicit PassAccounts(QVTTransactionTemplateFeaturePackage *owner) : owner(owner), outer(owner->m_passAccounts)
+    {
+        if (!outer)
+            owner->m_passAccounts = this;
+    }
+    ~PassAccounts()
+    {
+        if (!outer)
+            owner->m_passAccounts = nullptr;
+    }
+    PassAccounts(const PassAccounts &) = delete;
+    PassAccounts &operator=(const PassAccounts &) = delete;
+
+    QVTTransactionTemplateFeaturePackage *owner;
+    PassAccounts *outer;
+    QHash<QString, QVTPrimaryAccount *> sourceAccounts;
+    QHash<QString, QVTAccount *> lineAccounts;
+};
+
+QVTPrimaryAccount *QVTTransactionTemplateFeaturePackage::postingAccount(const QVTTransactionTemplate &transactionTemplate) const
+{
+    const QVTScheduleMatchTemplate *earliest = transactionTemplate.nextDateMatch();
+    if (!earliest)
+        return nullptr;
+    if (!m_passAccounts)
+        return earliest->account();
+    const QString id = earliest->accountID();
+    auto found = m_passAccounts->sourceAccounts.constFind(id);
+    if (found == m_passAccounts->sourceAccounts.constEnd())
+        found = m_passAccounts->sourceAccounts.insert(id, earliest->account());
+    return *found;
+}
+
+QVTAccount *QVTTransactionTemplateFeaturePackage::lineAccount(const QVTLineItemTemplate &line) const
+{
+    if (!m_passAccounts)
+        return line.account();
+    const QString id = line.accountID();
+    auto found = m_passAccounts->lineAccounts.constFind(id);
+    if (found == m_passAccounts->lineAccounts.constEnd())
+        found = m_passAccounts->lineAccounts.insert(id, line.account());
+    return *found;
+}
+
+QDateTime QVTTransactionTemplateFeaturePackage::nextDateAfterStep(const Calendar &calendar, const QDateTime &date,
+                                                                  qint32 repeatInterval, quint64 repeatMultiplier)
+{
+    if (!date.isValid())
+        return QDateTime();
+    const QTimeZone zone = calendar.timeZone();
+    const QDate day = date.toTimeZone(zone).date();
+    // A multiplier of 0 or an unknown interval would leave the date where
+    // it is and post the same day for ever.
+    const qint64 m = qint64(std::clamp<quint64>(repeatMultiplier, 1, quint64(std::numeric_limits<qint32>::max())));
+    QDate next;
+    switch (repeatInterval) {
+    case QVTFCalendarIntervalWeek:
+        next = day.addDays(7 * m);
+        break;
+    case QVTFCalendarIntervalTwoWeeks:
+        next = day.addDays(14 * m);
+        break;
+    case QVTFCalendarIntervalQuarter:
+        next = rolledMonthDate(day.year(), day.month(), day.day(), 3 * m);
+        break;
+    case QVTFCalendarIntervalYear:
+        next = rolledMonthDate(day.year(), day.month(), day.day(), 12 * m);
+        break;
+    case QVTFCalendarIntervalDay:
+        next = day.addDays(m);
+        break;
+    case QVTFCalendarIntervalMonth:
+    default:
+        next = rolledMonthDate(day.year(), day.month(), day.day(), m);
+        break;
+    }
+    if (!next.isValid())
+        return QDateTime();
+    return next.startOfDay(zone).toUTC();
+}
+
+QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QVTScheduleMatchTemplate *schedule)
+{
+    if (!schedule || scheduleIsGone(schedule))
+        return nullptr;
+    QVTTransactionTemplate *transactionTemplate = schedule->transactionTemplate();
+    QVTPrimaryAccount *account = transactionTemplate ? postingAccount(*transactionTemplate) : nullptr;
+    if (!account) {
+        // Moving on without a transaction would lose the occurrence: the
+        // schedule waits until it has an account again.
+        qCWarning(qvtfLogCategory) << "we don't have an account for template, the template should be deleted";
+        return nullptr;
+    }
+    if (!transactionTemplateWillInstantiateInAccount(transactionTemplate, account))
+        return nullptr;
+
+    const QDateTime date = schedule->nextDate();
+    QVTLineItem *lineItem = account->insertNewTransaction(date);
+    QVTTransaction *transaction = lineItem ? lineItem->transaction() : nullptr;
+    if (!transaction)
+        return nullptr;
+    transaction->setTitle(transactionTemplate->title());
+    transaction->setNote(transactionTemplate->note());
+    transaction->setDate(date);
+    if (QVTTransactionType *type = transactionTemplate->transactionType()) {
+        transaction->setTransactionType(type);
+        if (type->identifier() == QLatin1String("Check"))
+            transaction->setCheckNumber(account->nextTransactionNumber());
+    }
+
+    transaction->beginEditing();
+    const std::optional<Decimal> amount = transactionTemplate->amount();
+    if (amount && !amount->isNaN() && !amount->isZero())
+        lineItem->setTransactionAmount(amount);
+    const QList<QVTLineItemTemplate *> lines = transactionTemplate->orderedLineItems();
+    const QList<QVTLineItem *> siblings = lineItem->orderedSiblingLineItems();
+    if (lines.size() == 1 && !siblings.isEmpty()) {
+        QVTLineItem *other = siblings.last();
+        other->setAccount(lineAccount(*lines.first()));
+        other->setTransactionAmount(lines.first()->transactionAmount());
+    } else if (lines.size() > 1 && !siblings.isEmpty()) {
+        transaction->clearEditingHistory();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QVTLineItem *target = i == 0 ? siblings.last() : transaction->insertNewLineItem();
+            if (!target)
+                continue;
+            target->setAccountAmount(lines[i]->transactionAmount());
+            target->setAccount(lineAccount(*lines[i]));
+            target->setMemo(lines[i]->memo());
+        }
+    }
+    transaction->endEditingWithFixupLineItem(lineItem);
+
+    scheduleMatchTemplateDidCreateLineItem(schedule, lineItem);
+    return lineItem;
+}
+
+void QVTTransactionTemplateFeaturePackage::scheduleMatchTemplateDidCreateLineItem(QVTScheduleMatchTemplate *schedule,
+                                                                                  QVTLineItem *lineItem)
+{
+    if (!schedule || scheduleIsGone(schedule))
+        return;
+    const bool unlimited = schedule->unlimitedRepeat();
+    const quint64 posts = schedule->numberOfPosts();
+    if (unlimited || posts > 0) {
+        QVTAccountsPackage *package = accountsPackage();
+        const QDateTime next = nextDateAfterStep(package ? package->packageCalendar() : Calendar::current(), schedule->nextDate(),
+                                                 schedule->repeatInterval(), schedule->repeatMultiplier());
+        if (next.isValid())
+            schedule->setNextDate(next);
+    }
+    if (unlimited) {
+        fixupExternalCalendarEventForPostedLineItem(lineItem, schedule);
+        return;
+    }
+    if (posts > 1) {
+        schedule->setNumberOfPosts(posts - 1);
+        fixupExternalCalendarEventForPostedLineItem(lineItem, schedule);
+        return;
+    }
+    // The last counted posting: its event stays behind as the record of
+    // the posting, and nothing is left showing a date that never comes.
+    schedule->setNumberOfPosts(0);
+    fixupExternalCalendarEventForPostedLineItem(lineItem, schedule, true);
+    deleteMatchTemplate(schedule);
+}
+
+namespace {
+
+// The schedules of a pass, earliest next date first (the walk's order among
+// equal dates). Posting in date order across schedules appends each posting
+// at the end of its account, so running balances are extended rather than
+// recomputed, and check numbers and loan balances follow the dates.
+class ScheduleQueue
+{
+public:
+    void push(QVTScheduleMatchTemplate *schedule, qsizetype order)
+    {
+        m_heap.push_back({schedule->nextDate(), order, schedule});
+        std::push_heap(m_heap.begin(), m_heap.end(), later);
+    }
+    bool isEmpty() const { return m_heap.empty(); }
+    QVTScheduleMatchTemplate *pop(qsizetype *order)
+    {
+        std::pop_heap(m_heap.begin(), m_heap.end(), later);
+        const Entry entry = m_heap.back();
+        m_heap.pop_back();
+        *order = entry.order;
+        return entry.schedule;
+    }
+
+private:
+    struct Entry {
+        QDateTime date;
+        qsizetype order;
+        QVTScheduleMatchTemplate *schedule;
+    };
+    static bool later(const Entry &a, const Entry &b)
+    {
+        return a.date != b.date ? a.date > b.date : a.order > b.order;
+    }
+    std::vector<Entry> m_heap;
+};
+
+// Postings a pass makes are not the user's edits: undoing them would only
+// bring them back at the next pass.
+class UndoRegistrationPause
+{
+public:
+    explicit UndoRegistrationPause(ManagedObjectContext *context) : m_undo(context ? context->undoManager() : nullptr)
+    {
+        if (m_undo) {
+            context->processPendingChanges();
+            m_undo->disableUndoRegistration();
+        }
+    }
+    ~UndoRegistrationPause()
+    {
+        if (m_undo)
+            m_undo->enableUndoRegistration();
+    }
+    UndoRegistrationPause(const UndoRegistrationPause &) = delete;
+    UndoRegistrationPause &operator=(const UndoRegistrationPause &) = delete;
+
+private:
+    UndoManager *m_undo;
+};
+
+} // namespace
+
+QVTTransactionTemplateFeaturePackage::DuePostings QVTTransactionTemplateFeaturePackage::postOverdueScheduledTransactions(const QDateTime &now)
+{
+    DuePostings result;
+    const PassAccounts accounts(this);
+    if (ownsCalendarEvents())
+        syncScheduleMatchTemplatesWithExternalCalendar();
+    static const QDateTime unixTimeZero = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
+    ScheduleQueue queue;
+    qsizetype order = 0;
+    for (QVTScheduleMatchTemplate *schedule : orderedOverdueScheduledMatchTemplates(now)) {
+        if (scheduleIsGone(schedule))
+            continue;
+        if (schedule->hasReminderNotification())
+            result.forConfirmation.append(schedule);
+        else
+            queue.push(schedule, order++);
+    }
+    const UndoRegistrationPause pause(context());
+    while (!queue.isEmpty()) {
+        qsizetype place = 0;
+        QVTScheduleMatchTemplate *schedule = queue.pop(&place);
+        const QDateTime before = schedule->nextDate();
+        QVTLineItem *lineItem = insertLineItemFromTemplate(schedule);
+        if (!lineItem)
+            continue;
+        result.posted.append(lineItem);
+        if (scheduleIsGone(schedule))
+            continue;
+        const QDateTime next = schedule->nextDate();
+        if (next <= unixTimeZero) {
+            qCWarning(qvtfLogCategory).noquote() << QStringLiteral("the schedule of \"%1\" is dated %2; it is posted no further")
+                                                        .arg(lineItem->transaction()->title(), next.toString(Qt::ISODate));
+            continue;
+        }
+        // Again while due and postable; a posting that did not move the
+        // date would post the same day for ever.
+        if (next <= now && next > before && schedule->transactionTemplate() && postingAccount(*schedule->transactionTemplate()))
+            queue.push(schedule, place);
+    }
+    return result;
+}
+
+qsizetype QVTTransactionTemplateFeaturePackage::postScheduledTransactionsThroughDate(const QDateTime &end)
+{
+    qsizetype posted = 0;
+    const PassAccounts accounts(this);
+    ScheduleQueue queue;
+    qsizetype order = 0;
+    for (QVTScheduleMatchTemplate *schedule : orderedScheduledMatchTemplates())
+        if (!scheduleIsGone(schedule) && schedule->nextDate().isValid() && schedule->nextDate() <= end)
+            queue.push(schedule, order++);
+    const UndoRegistrationPause pause(context());
+    while (!queue.isEmpty()) {
+        qsizetype place = 0;
+        QVTScheduleMatchTemplate *schedule = queue.pop(&place);
+        const QDateTime before = schedule->nextDate();
+        if (!insertLineItemFromTemplate(schedule))
+            continue;
+        ++posted;
+        if (!scheduleIsGone(schedule) && schedule->nextDate() > before && schedule->nextDate() <= end)
+            queue.push(schedule, place);
+    }
+    return posted;
+}
