@@ -214,6 +214,28 @@ TEST(CharacterSet, Algebra)
     EXPECT_EQ(CharacterSet::fromCharacters(u"ab"), CharacterSet::fromRange(U'a', U'b'));
 }
 
+// Sets answer ASCII from a table of their own: every ASCII code, also of
+// derived sets, must answer as the Unicode categories do.
+TEST(CharacterSet, AsciiAnswersFollowTheCategories)
+{
+    const CharacterSet letters = CharacterSet::letters();
+    const CharacterSet notLetters = letters.inverted();
+    const CharacterSet blanks = CharacterSet::whitespacesAndNewlines();
+    const CharacterSet digits = CharacterSet::decimalDigits();
+    const CharacterSet controls = CharacterSet::controlCharacters();
+    const CharacterSet tagEnd = blanks.united(CharacterSet::fromCharacters(u">?"));
+    for (char32_t c = 0; c < 128; ++c) {
+        const bool isLetter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+        const bool isBlank = c == U' ' || (c >= 0x09 && c <= 0x0D);
+        EXPECT_EQ(letters.contains(c), isLetter) << unsigned(c);
+        EXPECT_EQ(notLetters.contains(c), !isLetter) << unsigned(c);
+        EXPECT_EQ(blanks.contains(c), isBlank) << unsigned(c);
+        EXPECT_EQ(digits.contains(c), c >= U'0' && c <= U'9') << unsigned(c);
+        EXPECT_EQ(controls.contains(c), c < 0x20 || c == 0x7F) << unsigned(c);
+        EXPECT_EQ(tagEnd.contains(c), isBlank || c == U'>' || c == U'?') << unsigned(c);
+    }
+}
+
 TEST(CharacterSet, RangeOfCharacter)
 {
     const CharacterSet digits = CharacterSet::decimalDigits();

@@ -106,7 +106,9 @@ CharacterSet qvtfXMLStringConvertEndTagNameCharacterSet()
 
 QSet<QString> qvtfXMLStringConvertBuildOrphanedTagSet(QStringView receiver)
 {
-    QSet<QString> orphans;
+    // Names are kept as views into the text while it is scanned: a statement
+    // has tens of thousands of tags and only a few distinct names.
+    QSet<QStringView> orphans;
     Scanner scanner(receiver, &whiteSpaceAndLineEnds());
     while (!scanner.atEnd()) {
         scanner.scanUpToString(u"<");
@@ -124,29 +126,41 @@ QSet<QString> qvtfXMLStringConvertBuildOrphanedTagSet(QStringView receiver)
             endTag = true;
         }
         if (endTag)
-            orphans.remove(name.toString());
+            orphans.remove(name);
         else if (isTagNameStart(name))
-            orphans.insert(name.toString());
+            orphans.insert(name);
     }
-    return orphans;
+    QSet<QString> names;
+    names.reserve(orphans.size());
+    for (const QStringView name : std::as_const(orphans))
+        names.insert(name.toString());
+    return names;
 }
 
 QString qvtfXMLStringFromSGMLStringByFixingOrphanTags(QStringView receiver, const QSet<QString> &orphans)
 {
     QString result;
     result.reserve(receiver.size() * 2);
-    QString pending;
+    // Looked up by views into the text, so no tag name is copied to ask.
+    QSet<QStringView> orphanNames;
+    orphanNames.reserve(orphans.size());
+    for (const QString &name : orphans)
+        orphanNames.insert(name);
+    QStringView pending;
+    QString closing;
 
     // The end tag goes before the line ends that the result finishes with,
     // so that the element's text stays on its own line.
     const auto closePending = [&](Scanner &scanner) {
-        const QString closing = QLatin1String("</") + pending + QLatin1Char('>');
+        // Refilled in place: clear() would give its buffer back every time.
+        closing.resize(0);
+        closing.append(u"</").append(pending).append(u'>');
         scanner.scanString(closing);
         qsizetype at = result.size();
         while (at > 0 && lineEnds().contains(result[at - 1].unicode()))
             --at;
         result.insert(at, closing);
-        pending.clear();
+        pending = {};
     };
 
     Scanner scanner(receiver, nullptr);
@@ -161,8 +175,8 @@ QString qvtfXMLStringFromSGMLStringByFixingOrphanTags(QStringView receiver, cons
             } else {
                 const QStringView name = scanner.scanUpToCharactersFromSet(endTagNameCharacters());
                 result.append(name);
-                if (!name.isEmpty() && orphans.contains(name.toString()))
-                    pending = name.toString();
+                if (!name.isEmpty() && orphanNames.contains(name))
+                    pending = name;
             }
         }
     }

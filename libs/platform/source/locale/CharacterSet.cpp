@@ -43,9 +43,15 @@ const CharacterSet &cached(Build build)
 
 } // namespace
 
-CharacterSet::CharacterSet() : m_set(frozen(icu::UnicodeSet())) {}
+CharacterSet::CharacterSet() : CharacterSet(frozen(icu::UnicodeSet())) {}
 
-CharacterSet::CharacterSet(std::shared_ptr<const icu::UnicodeSet> set) : m_set(std::move(set)) {}
+CharacterSet::CharacterSet(std::shared_ptr<const icu::UnicodeSet> set) : m_set(std::move(set))
+{
+    for (UChar32 c = 0; c < 128; ++c) {
+        if (m_set->contains(c))
+            m_ascii[std::size_t(c >> 6)] |= quint64(1) << (c & 63);
+    }
+}
 
 CharacterSet CharacterSet::fromCharacters(QStringView characters)
 {
@@ -146,6 +152,8 @@ CharacterSet CharacterSet::inverted() const
 
 bool CharacterSet::contains(char32_t codePoint) const
 {
+    if (codePoint < 128)
+        return (m_ascii[codePoint >> 6] >> (codePoint & 63)) & 1;
     return codePoint <= 0x10FFFF && m_set->contains(UChar32(codePoint));
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <memory>
 
 #include <unicode/uversion.h>
@@ -52,6 +53,9 @@ private:
     explicit CharacterSet(std::shared_ptr<const icu::UnicodeSet> set);
 
     std::shared_ptr<const icu::UnicodeSet> m_set;
+    // Scanners ask mostly about ASCII text: those answers come from a bit
+    // table instead of the ICU set's search.
+    std::array<quint64, 2> m_ascii{};
 };
 
 // A stretch of UTF-16 units; a search that finds nothing answers notFound().

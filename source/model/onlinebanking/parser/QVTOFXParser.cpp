@@ -317,23 +317,35 @@ private:
         handleCharacters(text);
     }
 
-    static bool needsCleaning(const QString &text)
+    // Line ends, tabs and the "^M" marks some servers write are dropped from
+    // element texts. Nearly every text ends with a line end; only one with a
+    // "^" needs the marks' passes, in their order.
+    static void clean(QString &text)
     {
-        for (const QChar c : text)
-            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QLatin1Char('^'))
-                return true;
-        return false;
-    }
-
-    void handleCharacters(QString text)
-    {
-        if (needsCleaning(text)) {
+        bool caret = false;
+        bool breaks = false;
+        for (const QChar c : std::as_const(text)) {
+            if (c == QLatin1Char('^'))
+                caret = true;
+            else if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+                breaks = true;
+        }
+        if (caret) {
             text.remove(QLatin1String("^M\\n"), Qt::CaseInsensitive);
             text.remove(QLatin1Char('\n'));
             text.remove(QLatin1String("^M"), Qt::CaseInsensitive);
             text.remove(QLatin1Char('\r'));
             text.remove(QLatin1Char('\t'));
+        } else if (breaks) {
+            text.removeIf([](QChar c) {
+                return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t');
+            });
         }
+    }
+
+    void handleCharacters(QString text)
+    {
+        clean(text);
         if (text.isEmpty() || !m_storage)
             return;
         // A text that follows the element's own text (the blanks behind its

@@ -288,6 +288,32 @@ TEST(OFXParserTest, ParsesSideBySideAgree)
     }
 }
 
+// Line ends, tabs and "^M" marks are dropped from texts, the marks also
+// where dropping a line end made one.
+TEST(OFXParserTest, TextsLoseLineEndsTabsAndReturnMarks)
+{
+    struct Case
+    {
+        const char *name;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"Salary\n", "Salary"},
+        {"A\tB\r\nC", "ABC"},
+        {"Coffee^M\nShop", "CoffeeShop"},
+        {"Rent^m\\nMarch", "RentMarch"},
+        {"A^\nMB", "AB"},
+        {"Up ^ 5%", "Up ^ 5%"},
+    };
+    for (const Case &c : cases) {
+        const QByteArray answer = kHeader + "<OFX><BANKTRANLIST><STMTTRN><NAME>" + c.name + "</STMTTRN></BANKTRANLIST></OFX>";
+        QVTOFXParser parser(answer);
+        parser.parse();
+        EXPECT_EQ(transactionAt(parser.bankTransactions(), 0).value("NAME").toString(), QString::fromUtf8(c.stored))
+            << c.name;
+    }
+}
+
 TEST(OFXParserTest, SingleByteTextIsRead)
 {
     // Not UTF-8: the header's CHARSET:1252 decides.
