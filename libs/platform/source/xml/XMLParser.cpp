@@ -40,6 +40,19 @@ constexpr int kChunkSize = 64 * 1024;
 
 } // namespace
 
+QString XMLParser::elementName(const xmlChar *prefix, const xmlChar *localName)
+{
+    if (prefix || !localName)
+        return qualifiedName(prefix, localName);
+    // The bytes are compared too: the cache never trusts a pointer alone.
+    const auto cached = m_elementNames.constFind(localName);
+    if (cached != m_elementNames.constEnd() && qstrcmp(cached->bytes.constData(), reinterpret_cast<const char *>(localName)) == 0)
+        return cached->name;
+    QString name = textOf(localName);
+    m_elementNames.insert(localName, {QByteArray(reinterpret_cast<const char *>(localName)), name});
+    return name;
+}
+
 struct XMLParser::Callbacks
 {
     static XMLParser &parser(void *context)
@@ -77,14 +90,14 @@ struct XMLParser::Callbacks
             values.insert(qualifiedName(attribute[1], attribute[0]),
                           textOf(attribute[3], int(attribute[4] - attribute[3])));
         }
-        self.m_delegate->didStartElement(self, qualifiedName(prefix, localName), values);
+        self.m_delegate->didStartElement(self, self.elementName(prefix, localName), values);
     }
 
     static void endElement(void *context, const xmlChar *localName, const xmlChar *prefix, const xmlChar *)
     {
         XMLParser &self = parser(context);
         if (active(self))
-            self.m_delegate->didEndElement(self, qualifiedName(prefix, localName));
+            self.m_delegate->didEndElement(self, self.elementName(prefix, localName));
     }
 
     static void characters(void *context, const xmlChar *text, int length)
@@ -167,6 +180,7 @@ bool XMLParser::parse()
     if (m_error.isNull())
         m_lastLine = xmlSAX2GetLineNumber(context);
     m_context = nullptr;
+    m_elementNames.clear(); // the interned bytes go with the context
     if (context->myDoc)
         xmlFreeDoc(context->myDoc);
     xmlFreeParserCtxt(context);

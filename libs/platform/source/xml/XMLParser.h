@@ -3,6 +3,7 @@
 #include "core/Error.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -60,6 +61,17 @@ public:
 private:
     struct Callbacks;
     friend struct Callbacks;
+
+    // An element's name made once per parse: libxml2 hands every element the
+    // same interned bytes for the same name, and a statement repeats a dozen
+    // names tens of thousands of times.
+    QString elementName(const unsigned char *prefix, const unsigned char *localName);
+    struct CachedName
+    {
+        QByteArray bytes;
+        QString name;
+    };
+    QHash<const void *, CachedName> m_elementNames;
 
     QByteArray m_data;
     XMLParserDelegate *m_delegate = nullptr;

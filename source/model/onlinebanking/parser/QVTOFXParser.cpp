@@ -205,12 +205,10 @@ public:
     {
         flush();
         m_sawElement = true;
-        // One copy of each element name keys every dictionary: a statement
-        // repeats a dozen names ten thousand times.
-        auto known = m_names.constFind(name);
-        if (known == m_names.constEnd())
-            known = m_names.insert(name);
-        m_current = *known;
+        // The XML parser hands each name as one shared copy, so one copy
+        // keys every dictionary: a statement repeats a dozen names ten
+        // thousand times.
+        m_current = name;
         m_storedInThisElement = false;
         startStorage(name);
         m_previousStart = name;
@@ -257,31 +255,90 @@ private:
             accounts.last()->lists[listKey].append(item);
     }
 
+    // What an element's start does to the storage, looked up once per
+    // element instead of compared name by name.
+    enum class Start {
+        Nothing,
+        SignOn,
+        AccountsInfo,
+        AccountInfo,
+        AccountFrom,
+        NoStorage,
+        SecuritiesInfo,
+        Security,
+        InvestmentTransactionsInfo,
+        Position,
+        InvestmentTransaction,
+        BankTransactionsInfo,
+        InvestmentBalance,
+        BankTransaction,
+        LedgerBalance,
+        AvailableBalance,
+    };
+
+    static Start startOf(const QString &name)
+    {
+        static const QHash<QString, Start> starts = {
+            {QStringLiteral("SIGNONMSGSRSV1"), Start::SignOn},
+            {QStringLiteral("ACCTINFOTRNRS"), Start::AccountsInfo},
+            {QStringLiteral("BANKACCTINFO"), Start::AccountInfo},
+            {QStringLiteral("CCACCTINFO"), Start::AccountInfo},
+            {QStringLiteral("INVACCTINFO"), Start::AccountInfo},
+            {QStringLiteral("BANKACCTFROM"), Start::AccountFrom},
+            {QStringLiteral("CCACCTFROM"), Start::AccountFrom},
+            {QStringLiteral("INVACCTFROM"), Start::AccountFrom},
+            {QStringLiteral("ODPACT"), Start::NoStorage},
+            {QStringLiteral("BPACCTINFO"), Start::NoStorage},
+            {QStringLiteral("SECLISTMSGSRSV1"), Start::SecuritiesInfo},
+            {QStringLiteral("SECINFO"), Start::Security},
+            {QStringLiteral("INVSTMTTRNRS"), Start::InvestmentTransactionsInfo},
+            {QStringLiteral("INVPOSLIST"), Start::InvestmentTransactionsInfo},
+            {QStringLiteral("INVPOS"), Start::Position},
+            {QStringLiteral("INVTRAN"), Start::InvestmentTransaction},
+            {QStringLiteral("BANKTRANLIST"), Start::BankTransactionsInfo},
+            {QStringLiteral("INVBAL"), Start::InvestmentBalance},
+            {QStringLiteral("STMTTRN"), Start::BankTransaction},
+            {QStringLiteral("LEDGERBAL"), Start::LedgerBalance},
+            {QStringLiteral("AVAILBAL"), Start::AvailableBalance},
+        };
+        return starts.value(name, Start::Nothing);
+    }
+
     void startStorage(const QString &name)
     {
-        if (name == QLatin1String("SIGNONMSGSRSV1")) {
+        switch (startOf(name)) {
+        case Start::Nothing:
+            break;
+        case Start::SignOn:
             m_storage = m_parser.info(QVTOFXSignOnInfo).get();
-        } else if (name == QLatin1String("ACCTINFOTRNRS")) {
+            break;
+        case Start::AccountsInfo:
             m_storage = m_parser.info(QVTOFXAccountsInfo).get();
-        } else if (name == QLatin1String("BANKACCTINFO") || name == QLatin1String("CCACCTINFO")
-                   || name == QLatin1String("INVACCTINFO")) {
+            break;
+        case Start::AccountInfo:
             startItem(QVTOFXAccountsInfo, QVTOFXAccounts);
-        } else if (m_parser.m_putTransactionsIntoAccounts
-                   && (name == QLatin1String("BANKACCTFROM") || name == QLatin1String("CCACCTFROM")
-                       || name == QLatin1String("INVACCTFROM"))) {
-            startItem(QVTOFXAccountsInfo, QVTOFXAccounts);
-        } else if (name == QLatin1String("ODPACT") || name == QLatin1String("BPACCTINFO")) {
+            break;
+        case Start::AccountFrom:
+            if (m_parser.m_putTransactionsIntoAccounts)
+                startItem(QVTOFXAccountsInfo, QVTOFXAccounts);
+            break;
+        case Start::NoStorage:
             m_storage = nullptr;
-        } else if (name == QLatin1String("SECLISTMSGSRSV1")) {
+            break;
+        case Start::SecuritiesInfo:
             m_storage = m_parser.info(QVTOFXSecuritiesInfo).get();
-        } else if (name == QLatin1String("SECINFO")) {
+            break;
+        case Start::Security:
             startItem(QVTOFXSecuritiesInfo, QVTOFXSecurities);
-        } else if (name == QLatin1String("INVSTMTTRNRS") || name == QLatin1String("INVPOSLIST")) {
+            break;
+        case Start::InvestmentTransactionsInfo:
             m_storage = m_parser.info(QVTOFXInvestmentTransactionsInfo).get();
-        } else if (name == QLatin1String("INVPOS")) {
+            break;
+        case Start::Position:
             fileUnderLastAccount(QVTOFXAccountPositions,
                                  startItem(QVTOFXInvestmentTransactionsInfo, QVTOFXInvestmentPositions));
-        } else if (name == QLatin1String("INVTRAN")) {
+            break;
+        case Start::InvestmentTransaction:
             fileUnderLastAccount(QVTOFXTransactions, startItem(QVTOFXInvestmentTransactionsInfo, QVTOFXTransactions));
             if (m_previousStart == QLatin1String("REINVEST"))
                 m_storage->values.insert(QStringLiteral("OFXReinvestment"), true);
@@ -293,17 +350,23 @@ private:
                 m_storage->values.insert(QStringLiteral("transactionTypeName"), QStringLiteral("Split"));
             else if (aggregateReturnOfCapitalKeys().contains(m_previousStart))
                 m_storage->values.insert(QStringLiteral("transactionTypeName"), QStringLiteral("Cap. Distribution"));
-        } else if (name == QLatin1String("BANKTRANLIST")) {
+            break;
+        case Start::BankTransactionsInfo:
             m_storage = m_parser.info(QVTOFXBankTransactionsInfo).get();
-        } else if (name == QLatin1String("INVBAL")) {
+            break;
+        case Start::InvestmentBalance:
             m_storage = m_parser.info(QVTOFXInvestmentBalanceInfo).get();
-        } else if (name == QLatin1String("STMTTRN")) {
+            break;
+        case Start::BankTransaction:
             fileUnderLastAccount(QVTOFXTransactions, startItem(QVTOFXBankTransactionsInfo, QVTOFXTransactions));
-        } else if (name == QLatin1String("LEDGERBAL")) {
+            break;
+        case Start::LedgerBalance:
             m_storage = m_parser.info(QVTOFXLedgerBalanceInfo).get();
-        } else if (name == QLatin1String("AVAILBAL")) {
+            break;
+        case Start::AvailableBalance:
             // Its own storage: the available balance must not overwrite the ledger's.
             m_storage = m_parser.info(QVTOFXAvailableBalanceInfo).get();
+            break;
         }
     }
 
@@ -362,7 +425,6 @@ private:
     }
 
     QVTOFXParser &m_parser;
-    QSet<QString> m_names;
     QString m_current;
     QString m_previousStart;
     QString m_pending;
