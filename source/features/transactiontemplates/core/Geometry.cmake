@@ -1,10 +1,13 @@
 # Where each field of a template row sits: the editor's layout helper, the
-# two-row header and the row cell's text places and grid lines.
+# two-row header with its click tracking and the row cell's text places and
+# grid lines.
 target_sources(mirvo_transactiontemplates_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTemplateEditorLayoutHelper.h
   ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTemplateEditorLayoutHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTemplateTableHeaderViewCell.h
   ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTemplateTableHeaderViewCell.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTemplateTableHeaderClickTracker.h
+  ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTemplateTableHeaderClickTracker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTemplateCellGeometry.h
   ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTemplateCellGeometry.cpp
 )
@@ -15,5 +18,6 @@ mirvo_add_test(transactiontemplates_geometry_tests QT_MAIN
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/TemplateLayoutHelperTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/TemplateHeaderCellTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/TemplateHeaderClickTrackerTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/TemplateCellGeometryTests.cpp
   LIBRARIES mirvo_transactiontemplates_core)
