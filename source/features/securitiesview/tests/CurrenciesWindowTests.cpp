@@ -386,3 +386,35 @@ TEST_F(CurrenciesWindowFixture, TheNewAccountSheetEditsCurrenciesInAWindowOfItsO
     second->endSheet(0);
     sheet->endSheet(0);
 }
+
+TEST_F(CurrenciesWindowFixture, AFailedInsertIsShownAndReportedAsNoCurrency)
+{
+    // A currency of another code already holds the name the sheet would give the yen.
+    QVTNewCurrencyWindowController *sheet =
+        QVTNewCurrencyWindowController::sharedNewCurrencyWindowControllerForAccountsPackage(package);
+    sheet->refreshCurrencies();
+    const QList<QVTCurrencyInfo> offered = sheet->currencies();
+    const auto yen = std::find_if(offered.begin(), offered.end(),
+                                  [](const QVTCurrencyInfo &info) { return info.code == QLatin1String("JPY"); });
+    ASSERT_NE(yen, offered.end());
+    Error error;
+    ASSERT_TRUE(package->insertNewCurrency(QStringLiteral("XJY"), yen->name, QStringLiteral("y"), &error));
+
+    int calls = 0;
+    bool created = true;
+    QVTNewCurrencyWindowController::runNewCurrencyWindowWithAccountsPackage(
+        package,
+        [&](QVTNewCurrencyWindowController *, bool made, QVTCurrency *currency) {
+            ++calls;
+            created = made || currency;
+        },
+        document->windowForSheet());
+    const QStringList codes = codesIn(sheet->currenciesTable()->model(), QVTCurrencyInfoTableModel::CodeColumn);
+    sheet->currenciesTable()->selectRow(int(codes.indexOf(QStringLiteral("JPY"))));
+    QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(created);
+    ASSERT_EQ(interaction.errors.size(), 1u);
+    EXPECT_FALSE(interaction.errors.front().localizedDescription().isEmpty());
+    EXPECT_FALSE(package->currencyForCurrencyCode(QStringLiteral("JPY")));
+}
