@@ -12,10 +12,9 @@
 #include "predicate/Predicate.h"
 
 #include <QPointer>
-
-#include <functional>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;

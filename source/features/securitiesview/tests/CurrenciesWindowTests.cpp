@@ -225,7 +225,17 @@ TEST_F(CurrenciesWindowFixture, AnUnusedCurrencyIsDeletedWithOneTracker)
     EXPECT_FALSE(package->currencyForCurrencyCode(QStringLiteral("GBP")));
     EXPECT_EQ(trackers(QStringLiteral("type == 4")), 1);
     EXPECT_EQ(trackers(QStringLiteral("type == 4 AND action == 0 AND uniqueID == '%1'").arg(id)), 1);
+
+    // Each close has the document count again: two left, then one.
     window->endSheet(0);
+    EXPECT_TRUE(document->hasMultipleCurrencies());
+    ASSERT_EQ(showWindow(), window);
+    selectCode(window, QStringLiteral("EUR"));
+    QTest::mouseClick(window->button("deleteButton"), Qt::LeftButton);
+    ASSERT_EQ(window->currenciesModel()->rowCount(), 1);
+    window->endSheet(0);
+    EXPECT_FALSE(document->hasMultipleCurrencies());
+    EXPECT_EQ(trackers(QStringLiteral("type == 4")), 2);
 }
 
 TEST_F(CurrenciesWindowFixture, TheDownloadButtonAsksTheDocumentAndDownloadedRatesShow)
