@@ -9,6 +9,7 @@
 #include "calculations/QVTCalculationFeaturePackage.h"
 #include "localization/QVTApplicationTranslator.h" // -- interface localisation
 #include "settings/ImportAttributesCommand.h" // -- import settings
+#include "QVTCurrenciesWindowController.h" // -- currencies window
 #include "runloop/OperationQueue.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
 
     AppController::initialize();
     ImportAttributesCommand::installInDocuments(); // -- import settings
+    QVTCurrenciesWindowController::installInDocuments(); // -- currencies window
     AppController *controller = AppController::sharedAppController();
     QObject::connect(&instance, &QVTSingleInstance::openRequested, controller, [controller](const QStringList &paths) {
         for (const QString &path : paths)

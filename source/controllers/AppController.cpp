@@ -590,6 +590,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(accounts, "Delete Account…", "deleteSelectedAccounts:");
     add(accounts, "Account Manager…", "showAccountManagerWindow:");
     add(accounts, "Tax Codes", "showTaxItemsWindow:");
+    add(accounts, "Currencies…", "showCurrenciesWindow:"); // -- currencies window
     add(accounts, "Import Settings…", "showImportAttributes:"); // -- import settings
     accounts->addSeparator();
     add(accounts, "Adjust Balance…", "adjustBalance:");

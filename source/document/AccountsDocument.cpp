@@ -19,6 +19,7 @@
 #include "primary/QVTCurrency.h"
 #include "primary/QVTFeaturePackages.h"
 #include "runloop/DelayedPerform.h"
+#include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistentStoreCoordinator.h"
 #include "store/UndoManager.h"
@@ -595,6 +596,30 @@ void AccountsDocument::updateCurrencyExchangeRates()
     }
 }
 
+void AccountsDocument::updateHasMultipleCurrencies()
+{
+    mirvo::ManagedObjectContext *context = isLoaded() ? managedObjectContext() : nullptr;
+    if (!context)
+        return;
+    Error error;
+    const FetchRequest request(QStringLiteral("Currency"));
+    m_hasMultipleCurrencies = context->executeFetchRequest(request, &error).size() > 1;
+}
+
+// -- currencies window
+namespace AccountsDocumentCurrencies {
+std::function<void(AccountsDocument *)> &showCurrenciesWindowHandler()
+{
+    static std::function<void(AccountsDocument *)> handler;
+    return handler;
+}
+} // namespace AccountsDocumentCurrencies
+
+void AccountsDocument::setShowCurrenciesWindowHandler(std::function<void(AccountsDocument *document)> handler)
+{
+    AccountsDocumentCurrencies::showCurrenciesWindowHandler() = std::move(handler);
+}
+
 // --- passwords -----------------------------------------------------------------
 
 void AccountsDocument::runPasswordDialog()
@@ -689,6 +714,8 @@ bool AccountsDocument::respondsToAction(const QString &action) const
 {
     if (action == QStringLiteral("showImportAttributes:")) // -- import settings
         return bool(AccountsDocumentImportSettings::showImportAttributesHandler());
+    if (action == QStringLiteral("showCurrenciesWindow:")) // -- currencies window
+        return bool(AccountsDocumentCurrencies::showCurrenciesWindowHandler());
     return action == QStringLiteral("saveDocument:") || action == QStringLiteral("performClose:")
         || action == QStringLiteral("updateCurrencyExchangeRates:") || action == QStringLiteral("showAccountManagerWindow:")
         || action == QStringLiteral("adjustBalance:") || action == QStringLiteral("showTaxItemsWindow:")
@@ -706,6 +733,8 @@ bool AccountsDocument::validateAction(const QString &action, bool)
     if (action == QStringLiteral("adjustBalance:"))
         return isLoaded() && selectedAccount();
     if (action == QStringLiteral("showImportAttributes:")) // -- import settings
+        return isLoaded();
+    if (action == QStringLiteral("showCurrenciesWindow:")) // -- currencies window
         return isLoaded();
     if (action == QStringLiteral("undo:") || action == QStringLiteral("redo:")) {
         const mirvo::UndoManager *undo = documentUndoManager();
@@ -746,6 +775,9 @@ void AccountsDocument::performAction(const QString &action, QObject *)
         showTaxItemsWindow();
     } else if (action == QStringLiteral("showImportAttributes:")) { // -- import settings
         if (const auto &handler = AccountsDocumentImportSettings::showImportAttributesHandler())
+            handler(this);
+    } else if (action == QStringLiteral("showCurrenciesWindow:")) { // -- currencies window
+        if (const auto &handler = AccountsDocumentCurrencies::showCurrenciesWindowHandler())
             handler(this);
     } else if (action == QStringLiteral("performClose:")) {
         if (QVTMainAccountsWindowController *main = mainAccountsWindowController())

@@ -134,6 +134,12 @@ public:
     QVTCurrencyExchangeRateUpdater *currencyExchangeRateUpdater();
     // Asks for the rate of every ordered pair of the active currencies.
     void updateCurrencyExchangeRates();
+    // Whether the document keeps more than one currency, as last counted.
+    bool hasMultipleCurrencies() const { return m_hasMultipleCurrencies; }
+    void updateHasMultipleCurrencies();
+    // -- currencies window: "showCurrenciesWindow:" opens a window of the
+    // securities feature, a layer above; the feature installs it.
+    static void setShowCurrenciesWindowHandler(std::function<void(AccountsDocument *document)> handler);
 
     // Passwords.
     void runPasswordDialog();
@@ -212,4 +218,5 @@ private:
     bool m_syncServiceRunning = false;
     bool m_opening = false;
     bool m_closed = false;
+    bool m_hasMultipleCurrencies = false;
 };

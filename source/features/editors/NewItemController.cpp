@@ -387,6 +387,14 @@ QVariantMap NewAccountController::defaultDictionary() const
     return values;
 }
 
+namespace NewAccountEditCurrencies {
+std::function<void(NewAccountController *)> &handler()
+{
+    static std::function<void(NewAccountController *)> installed;
+    return installed;
+}
+} // namespace NewAccountEditCurrencies
+
 QImage NewAccountController::accountTypeImageForMenu(const QImage &image)
 {
     if (image.width() > 16)
@@ -414,9 +422,10 @@ void NewAccountController::loadSheetContents()
     auto *currencyRow = new QHBoxLayout;
     currencyRow->addWidget(m_currencyPopUp, 1);
     auto *editCurrenciesButton = new QPushButton(qvtEditorText("Edit Currencies…"));
-    // The currencies window comes with the currencies feature; until then
-    // the button stays disabled.
-    editCurrenciesButton->setEnabled(false);
+    editCurrenciesButton->setObjectName(QStringLiteral("editCurrenciesButton"));
+    // The currencies window comes with the currencies feature.
+    editCurrenciesButton->setEnabled(bool(NewAccountEditCurrencies::handler()));
+    connect(editCurrenciesButton, &QPushButton::clicked, this, [this] { editCurrencies(); });
     currencyRow->addWidget(editCurrenciesButton);
     m_startingBalanceField = makeAmountField("startingBalanceField", formatterForCurrency(nullptr));
     m_minBalanceField = makeAmountField("minBalanceField", formatterForCurrency(nullptr));
@@ -432,15 +441,28 @@ void NewAccountController::loadSheetContents()
 void NewAccountController::runAsSheetOnWindow(QWidget *window, QObject *modalDelegate)
 {
     NewItemController::runAsSheetOnWindow(window, modalDelegate);
+    m_currencies.clear();
+    reloadCurrencies();
+}
+
+void NewAccountController::reloadCurrencies()
+{
     QVTAccountsPackage *package = accountsPackage();
-    if (!package)
+    if (!package || !m_currencyPopUp)
         return;
+    // The package's list is current once the context has announced its changes.
+    if (mirvo::ManagedObjectContext *context = package->managedObjectContext())
+        context->processPendingChanges();
+    auto *chosen = m_content.value(QStringLiteral("currency")).value<QVTCurrency *>();
+    const bool keepChosen = m_currencies.contains(chosen);
     m_currencies.clear();
     for (mirvo::ManagedObject *object : package->orderedActiveCurrencies())
         if (auto *currency = dynamic_cast<QVTCurrency *>(object))
             m_currencies.append(currency);
     QVTCurrency *currency = nullptr;
-    if (!m_currencies.isEmpty()) {
+    if (keepChosen && m_currencies.contains(chosen)) {
+        currency = chosen;
+    } else if (!m_currencies.isEmpty()) {
         currency = m_currencies.last();
     } else {
         // A document without any currency gets the one of the user's locale.
@@ -456,7 +478,13 @@ void NewAccountController::runAsSheetOnWindow(QWidget *window, QObject *modalDel
 
 void NewAccountController::editCurrencies()
 {
-    // Opens with the currencies feature's window, which does not exist yet.
+    if (const auto &handler = NewAccountEditCurrencies::handler())
+        handler(this);
+}
+
+void NewAccountController::setEditCurrenciesHandler(std::function<void(NewAccountController *sheet)> handler)
+{
+    NewAccountEditCurrencies::handler() = std::move(handler);
 }
 
 void NewAccountController::updateControls()

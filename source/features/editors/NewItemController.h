@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -215,7 +216,13 @@ public:
     QVariantMap defaultDictionary() const override;
     void runAsSheetOnWindow(QWidget *window, QObject *modalDelegate) override;
     void endSheet(int tag) override;
+    // Opens the currencies window on this sheet, through the handler the
+    // currencies feature installs (the button stays disabled without one).
     void editCurrencies();
+    static void setEditCurrenciesHandler(std::function<void(NewAccountController *sheet)> handler);
+    // Reads the document's currencies into the pop-up again, keeping the
+    // chosen one while it still exists.
+    void reloadCurrencies();
 
     QComboBox *accountTypePopUp() const { return m_accountTypePopUp; }
     QComboBox *currencyPopUp() const { return m_currencyPopUp; }

@@ -1271,10 +1271,12 @@ bool QVTAccountsPackage::deleteCurrency(QVTCurrency *currency, Error *error)
 {
     if (!currency || !m_context)
         return false;
-    const bool valid = currency->validateForDelete(error);
+    // The hooks hear only of a deletion that happens: a sync tracker
+    // recorded for a refused one would delete the currency on every device.
+    if (!currency->validateForDelete(error))
+        return false;
     for (const auto &feature : allFeaturePackages())
         feature->willDeleteCurrency(currency);
-    if (valid)
-        m_context->deleteObject(currency);
-    return valid;
+    m_context->deleteObject(currency);
+    return true;
 }

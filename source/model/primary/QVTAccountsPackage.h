@@ -291,7 +291,7 @@ public:
     bool deleteGroupAccount(QVTGroupAccount *group, bool deleteChildren, mirvo::Error *error = nullptr);
     bool deleteSmartAccount(QVTSmartAccount *account, mirvo::Error *error = nullptr);
     bool deleteSecurity(QVTSecurity *security, mirvo::Error *error = nullptr);
-    // Validates, tells the features (whatever the validation said), then deletes when valid.
+    // Validates; only a valid deletion is told to the features and made.
     bool deleteCurrency(QVTCurrency *currency, mirvo::Error *error = nullptr);
 
     // Transaction types, cached by identifier (unknown ones too).
