@@ -388,6 +388,52 @@ TEST_F(StoreContext, KeyObserversHearDependentKeys)
     EXPECT_EQ(heard.size(), 3);
 }
 
+// Caches over fetches are kept by these counts: they must move at once, for
+// every kind of change, and only for the entities concerned.
+TEST_F(StoreContext, ChangeCountsOfAnEntityMoveAtOnce)
+{
+    ManagedObjectContext main(coordinator);
+    const QString items = QStringLiteral("LineItem");
+    const QString categories = QStringLiteral("Category");
+    quint64 seen = main.changeCountOfEntity(items);
+    const auto moved = [&](const QString &entity, quint64 &last) {
+        const quint64 now = main.changeCountOfEntity(entity);
+        const bool grew = now > last;
+        last = now;
+        return grew;
+    };
+
+    Booking b = book(main);
+    EXPECT_TRUE(moved(items, seen)); // inserted, before any change processing
+    quint64 seenAccounts = main.changeCountOfEntity(QStringLiteral("Account"));
+    quint64 seenCategories = main.changeCountOfEntity(categories);
+    ASSERT_TRUE(main.save(nullptr));
+    b.from->setStringValue(kMemo, QStringLiteral("changed"));
+    EXPECT_TRUE(moved(items, seen));
+    EXPECT_FALSE(moved(categories, seenCategories)); // another entity's change
+    b.account->setStringValue(kName, QStringLiteral("Savings"));
+    EXPECT_TRUE(moved(QStringLiteral("Account"), seenAccounts)); // a sub-entity's change reaches its parent
+    main.rollback();
+    EXPECT_TRUE(moved(items, seen));
+    EXPECT_EQ(b.from->stringValue(kMemo), QString());
+    main.deleteObject(b.to);
+    EXPECT_TRUE(moved(items, seen));
+    main.rollback();
+    seen = main.changeCountOfEntity(items);
+
+    // A merged save of another context moves the counts of the one merging.
+    ManagedObjectContext other(coordinator);
+    QList<Notification> saves;
+    ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        QLatin1String(ManagedObjectContextDidSaveNotification), &other, [&](const Notification &n) { saves.append(n); });
+    other.objectWithID(b.from->objectID())->setStringValue(kMemo, QStringLiteral("elsewhere"));
+    ASSERT_TRUE(other.save(nullptr));
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_FALSE(moved(items, seen));
+    main.mergeChangesFromContextDidSave(saves[0]);
+    EXPECT_TRUE(moved(items, seen));
+}
+
 TEST_F(StoreContext, MergeRefreshesAndKeepsOwnChangedKeys)
 {
     ManagedObjectContext main(coordinator);

@@ -15,8 +15,10 @@
 #include <vector>
 
 class QVTCurrencyExchangeRate;
+class QVTCurrencyExchangeRateIndex;
 class QVTMissingExchangeRates;
 class QVTSecurityPrice;
+class QVTSecurityPriceIndex;
 
 namespace mirvo {
 class Calendar;
@@ -95,6 +97,9 @@ public:
     // closing price. An invalid date stands for no date.
     std::optional<mirvo::Decimal> priceForSecurityWithId(const QString &securityID, const QDateTime &date,
                                                          const mirvo::Calendar &calendar) const;
+
+private:
+    mutable std::shared_ptr<QVTSecurityPriceIndex> m_prices;
 };
 
 class QVTCurrencyFeaturePackage : public QVTFeaturePackageOf<QVTCurrencyFeaturePackage>
@@ -111,6 +116,9 @@ public:
                                                    QVTMissingExchangeRates *missing = nullptr) const;
     // The stored record of that ordered pair, the codes matched ignoring case.
     QVTCurrencyExchangeRate *currencyExchangeRateFrom(const QString &fromCode, const QString &toCode) const;
+
+private:
+    mutable std::shared_ptr<QVTCurrencyExchangeRateIndex> m_rates;
 };
 
 class QVTReportsFeaturePackage : public QVTFeaturePackageOf<QVTReportsFeaturePackage>

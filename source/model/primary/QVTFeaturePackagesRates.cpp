@@ -6,6 +6,7 @@
 #include "primary/QVTMissingExchangeRates.h"
 #include "securities/QVTCurrencyExchangeRate.h"
 #include "securities/QVTSecurityPrice.h"
+#include "securities/QVTSecurityPriceIndex.h"
 
 #include "base/QVTFLogging.h"
 #include "calendar/Calendar.h"
@@ -64,14 +65,9 @@ QVTCurrencyExchangeRate *QVTCurrencyFeaturePackage::currencyExchangeRateFrom(con
     ManagedObjectContext *context = accountsPackage() ? accountsPackage()->managedObjectContext() : nullptr;
     if (!context)
         return nullptr;
-    FetchRequest request(QStringLiteral("CurrencyExchangeRate"),
-                         Predicate::parse(QStringLiteral("fromCode LIKE[c] %@ AND toCode LIKE[c] %@"), {fromCode, toCode}));
-    request.fetchLimit = 1;
-    Error error;
-    const QList<ManagedObject *> found = context->executeFetchRequest(request, &error);
-    if (error)
-        qCWarning(qvtfLogCategory) << "exchange rate fetch error" << error.localizedDescription();
-    return found.isEmpty() ? nullptr : dynamic_cast<QVTCurrencyExchangeRate *>(found.first());
+    if (!m_rates)
+        m_rates = std::make_shared<QVTCurrencyExchangeRateIndex>();
+    return m_rates->rateFrom(context, fromCode, toCode);
 }
 
 QVTSecurityPrice *QVTSecurityFeaturePackage::securityPriceForSecurityWithId(const QString &securityID,
@@ -84,30 +80,20 @@ QVTSecurityPrice *QVTSecurityFeaturePackage::securityPriceForSecurityWithId(cons
         return nullptr;
     if (!date && exactDayMatch)
         return nullptr;
-    Predicate predicate;
-    if (date) {
-        // Every record of the day counts, whatever its time: the bounds are
-        // the day's start and the next day's in the package's calendar.
-        QDateTime dayStart;
-        qint64 dayLength = 0;
-        if (!calendar.rangeOfUnit(CalendarUnit::Day, *date, &dayStart, &dayLength))
-            return nullptr;
-        const QDateTime nextDay = dayStart.addMSecs(dayLength);
-        predicate = exactDayMatch
-                        ? Predicate::parse(QStringLiteral("securityID == %@ AND date >= %@ AND date < %@"),
-                                           {securityID, dayStart, nextDay})
-                        : Predicate::parse(QStringLiteral("securityID == %@ AND date < %@"), {securityID, nextDay});
-    } else {
-        predicate = Predicate::parse(QStringLiteral("securityID == %@"), {securityID});
-    }
-    FetchRequest request(QStringLiteral("Price"), predicate, {{QStringLiteral("date"), false}});
-    request.fetchLimit = 1;
-    Error error;
-    const QList<ManagedObject *> found = context->executeFetchRequest(request, &error);
-    if (error)
-        qCWarning(qvtfLogCategory).noquote()
-            << QStringLiteral("error doing Price fetch. error is %1").arg(error.localizedDescription());
-    return found.isEmpty() ? nullptr : dynamic_cast<QVTSecurityPrice *>(found.first());
+    if (!m_prices)
+        m_prices = std::make_shared<QVTSecurityPriceIndex>();
+    if (!date)
+        return m_prices->latestBefore(context, securityID, std::nullopt);
+    // Every record of the day counts, whatever its time: the bounds are the
+    // day's start and the next day's in the package's calendar.
+    qint64 dayStart = 0;
+    qint64 nextDay = 0;
+    if (!m_prices->dayRange(calendar, *date, &dayStart, &nextDay))
+        return nullptr;
+    QVTSecurityPrice *price = m_prices->latestBefore(context, securityID, nextDay);
+    if (exactDayMatch && price && price->date().toMSecsSinceEpoch() < dayStart)
+        return nullptr;
+    return price;
 }
 
 std::optional<Decimal> QVTSecurityFeaturePackage::priceForSecurityWithId(const QString &securityID,

@@ -6,6 +6,7 @@ target_sources(mirvo_model PRIVATE
   ${_securities}/QVTCurrencyExchangeRate.h ${_securities}/QVTCurrencyExchangeRate.cpp
   ${_securities}/QVTCurrencyInfo.h ${_securities}/QVTCurrencyInfo.cpp
 )
+target_sources(mirvo_model PRIVATE ${_securities}/QVTSecurityPriceIndex.h ${_securities}/QVTSecurityPriceIndex.cpp)
 
 if(MIRVO_BUILD_TESTS)
   mirvo_add_test(model_securities_tests QT_MAIN

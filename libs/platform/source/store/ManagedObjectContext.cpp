@@ -950,10 +950,21 @@ ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription *e)
     return o;
 }
 
+quint64 ManagedObjectContext::changeCountOfEntity(const QString &entityName) const
+{
+    const EntityDescription *entity = m_coordinator ? m_coordinator->model()->entityNamed(entityName) : nullptr;
+    const auto found = entity ? m_entityChanges.find(entity) : m_entityChanges.end();
+    return m_wideChanges + (found != m_entityChanges.end() ? found->second : 0);
+}
+
 void ManagedObjectContext::markChanged(ManagedObject *o, quint32 flag)
 {
     if (m_merging)
         return;
+    // Counted for the entity and those it inherits from, so that a question
+    // about a parent entity sees its sub-entities' changes.
+    for (const EntityDescription *entity = o->entity(); entity; entity = entity->superentity())
+        ++m_entityChanges[entity];
     if (flag == ManagedObject::Updated && !(o->m_flags & ManagedObject::Inserted))
         o->m_flags |= ManagedObject::Updated;
     if (!(o->m_flags & ManagedObject::InChangedList)) {
@@ -1222,6 +1233,7 @@ void ManagedObjectContext::refaultToManys(ManagedObject *o)
 
 void ManagedObjectContext::rollback()
 {
+    ++m_wideChanges;
     processPendingChanges();
     ManagedObjectList refreshed, invalidated;
     const std::vector<ManagedObject *> changed = std::move(m_changed);
@@ -1296,12 +1308,14 @@ void ManagedObjectContext::reset()
     m_registry.clear();
     m_zombies.clear();
     ++m_invalidationEpoch;
+    ++m_wideChanges;
 }
 
 void ManagedObjectContext::refreshObject(ManagedObject *o, bool mergeChanges)
 {
     if (!o || o->m_context != this || (o->m_flags & ManagedObject::Inserted) || o->isInvalid() || !o->m_values)
         return;
+    ++m_wideChanges;
     if (mergeChanges && o->hasChanges()) {
         Notification n;
         n.name = QLatin1String(ManagedObjectContextDidSaveNotification);
@@ -1985,6 +1999,7 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification &di
     const ObjectIDList deletedIDs = didSave.userInfo.value(QLatin1String(kDeletedObjectIDsKey)).value<ObjectIDList>();
     const ObjectIDList insertedIDs = didSave.userInfo.value(QLatin1String(kInsertedObjectIDsKey)).value<ObjectIDList>();
     ManagedObjectList refreshed, invalidated;
+    ++m_wideChanges;
     m_merging = true;
     const auto *model = m_coordinator->model().get();
     auto sameModel = [model](const ObjectID &id) { return id.entity() && id.entity()->model() == model; };

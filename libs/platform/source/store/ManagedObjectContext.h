@@ -122,6 +122,14 @@ public:
     // Posts the objects-did-change notification for changes since the last one.
     void processPendingChanges();
 
+    // Grows whenever an object of the entity (or of one inheriting from it)
+    // may have changed in this
+    // context: inserted, changed, deleted (undo and redo included), or
+    // touched by a rollback, reset, refresh or merge. Unlike objects-did-change
+    // it moves at once, so a cache kept by it never answers from before an
+    // unsaved change. Unknown entities answer the context-wide part only.
+    quint64 changeCountOfEntity(const QString &entityName) const;
+
     // Brings the context up to a save of another context on the same store.
     // Rules: a deleted object is invalidated (its unsaved changes here are
     // lost with it); an updated object without changes here becomes a fault
@@ -208,6 +216,8 @@ private:
     std::vector<ManagedObject *> m_changed;  // objects that may have changes, first change first
     std::vector<ManagedObject *> m_pending;  // objects to announce in objects-did-change
     quint64 m_invalidationEpoch = 1;
+    std::unordered_map<const EntityDescription *, quint64> m_entityChanges;
+    quint64 m_wideChanges = 0; // rollbacks, resets, refreshes and merges
     std::unique_ptr<Lending> m_lending;
     std::atomic<bool> m_processingScheduled{false};
     bool m_processing = false;

@@ -12,6 +12,8 @@
 
 #include <QDir>
 
+#include <random>
+
 #include <sqlite3.h>
 
 using mirvo::Decimal;
@@ -165,6 +167,77 @@ TEST_F(SecuritiesTest, PricesByCalendarDay)
     EXPECT_EQ(s->orderedSecurityPrices().first()->security(), s);
 }
 
+// The price look-ups answer from an index kept in memory; here they are
+// checked against the fetch they replace, through random inserts, date
+// changes, deletions, saves and rollbacks, asked at once after each change
+// (before any change processing) and by every kind of question.
+TEST_F(SecuritiesTest, PriceLookUpsAgreeWithTheFetchThroughChanges)
+{
+    mirvo::ManagedObjectContext *context = package->managedObjectContext();
+    const mirvo::Calendar calendar(QTimeZone(QByteArrayLiteral("America/New_York")));
+    const QStringList ids = {security(QStringLiteral("A"), QStringLiteral("AAA"))->uniqueID(),
+                             security(QStringLiteral("B"), QStringLiteral("BBB"))->uniqueID(),
+                             security(QStringLiteral("C"), QStringLiteral("CCC"))->uniqueID()};
+    const auto fetched = [&](const QString &id, const std::optional<QDateTime> &date, bool exact) -> QVTSecurityPrice * {
+        if (!date && exact)
+            return nullptr;
+        mirvo::Predicate predicate = mirvo::Predicate::parse(QStringLiteral("securityID == %@"), {id});
+        if (date) {
+            QDateTime start;
+            qint64 length = 0;
+            EXPECT_TRUE(calendar.rangeOfUnit(mirvo::CalendarUnit::Day, *date, &start, &length));
+            const QDateTime next = start.addMSecs(length);
+            predicate = exact ? mirvo::Predicate::parse(QStringLiteral("securityID == %@ AND date >= %@ AND date < %@"),
+                                                        {id, start, next})
+                              : mirvo::Predicate::parse(QStringLiteral("securityID == %@ AND date < %@"), {id, next});
+        }
+        mirvo::FetchRequest request(QStringLiteral("Price"), predicate, {{QStringLiteral("date"), false}});
+        request.fetchLimit = 1;
+        const QList<mirvo::ManagedObject *> found = context->executeFetchRequest(request, nullptr);
+        return found.isEmpty() ? nullptr : dynamic_cast<QVTSecurityPrice *>(found.first());
+    };
+
+    std::mt19937 random(20261217);
+    const auto pick = [&](int count) { return int(random() % unsigned(count)); };
+    const QDateTime origin(QDate(2026, 3, 1), QTime(0, 0), calendar.timeZone());
+    int minute = 0; // every price its own moment, so no two tie
+    const auto someMoment = [&] { return origin.addDays(pick(40)).addSecs(60 * (++minute % 1440)); };
+    const auto allPrices = [&] {
+        return context->executeFetchRequest(mirvo::FetchRequest(QStringLiteral("Price")), nullptr);
+    };
+    int asked = 0;
+    for (int step = 0; step < 600; ++step) {
+        const int action = pick(20);
+        if (action < 10) {
+            QVTSecurityPrice::insertNewSecurityPriceForSecurityWithID(ids[pick(3)], someMoment(), context);
+        } else if (action < 14) {
+            const QList<mirvo::ManagedObject *> prices = allPrices();
+            if (!prices.isEmpty())
+                dynamic_cast<QVTSecurityPrice *>(prices[pick(int(prices.size()))])->setDate(someMoment());
+        } else if (action < 17) {
+            const QList<mirvo::ManagedObject *> prices = allPrices();
+            if (!prices.isEmpty())
+                context->deleteObject(prices[pick(int(prices.size()))]);
+        } else if (action < 19) {
+            Error error;
+            ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+        } else {
+            context->rollback();
+        }
+        for (int question = 0; question < 6; ++question) {
+            const QString id = ids[pick(3)];
+            const bool exact = pick(2) == 0;
+            const std::optional<QDateTime> date =
+                pick(8) == 0 ? std::nullopt : std::optional<QDateTime>(origin.addDays(pick(44) - 2).addSecs(pick(86400)));
+            ASSERT_EQ(prices()->securityPriceForSecurityWithId(id, date, exact, calendar), fetched(id, date, exact))
+                << "step " << step << " " << (date ? date->toString(Qt::ISODate).toStdString() : "no date")
+                << (exact ? " exact" : "");
+            ++asked;
+        }
+    }
+    EXPECT_FALSE(allPrices().isEmpty());
+}
+
 TEST_F(SecuritiesTest, DeletingTakesThePricesAndRefusesASecurityInUse)
 {
     QVTSecurity *held = security(QStringLiteral("Held"), QStringLiteral("HLD"));
@@ -207,6 +280,11 @@ TEST_F(SecuritiesTest, RatesBothWaysMatchingCodesIgnoringCase)
     QVTCurrencyExchangeRate::insertNewCurrencyExchangeRateFrom(QStringLiteral("GBP"), QStringLiteral("CAD"), D("0"), context);
     EXPECT_EQ(rates()->exchangeRateFrom(QStringLiteral("CAD"), QStringLiteral("GBP")), D("0"));
     EXPECT_EQ(rates()->exchangeRateFrom(QStringLiteral("GBP"), QStringLiteral("CAD")), D("0"));
+    // Changed and deleted records are seen at once, saved or not.
+    rates()->currencyExchangeRateFrom(QStringLiteral("GBP"), QStringLiteral("CAD"))->setDecimalValue(QStringLiteral("exchangeRate"), D("2"));
+    EXPECT_EQ(rates()->exchangeRateFrom(QStringLiteral("CAD"), QStringLiteral("GBP")), D("0.5"));
+    context->deleteObject(rates()->currencyExchangeRateFrom(QStringLiteral("GBP"), QStringLiteral("CAD")));
+    EXPECT_EQ(rates()->exchangeRateFrom(QStringLiteral("GBP"), QStringLiteral("CAD")), std::nullopt);
 
     // The display currency is its own base; another currency has the stored rate, or none.
     QVTCurrency *base = package->displayCurrency() ? package->displayCurrency() : package->defaultCurrencyCreate(true);
