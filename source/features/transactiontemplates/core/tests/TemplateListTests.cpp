@@ -92,9 +92,11 @@ TEST_F(TemplateListTest, SearchFindsTitleNoteOrLineAccountsIgnoringCase)
         QString search;
         QStringList titles;
     };
+    giveLines(amzn, {{checking, "15"}, {nullptr, "-15"}});
     const Case cases[] = {
         {QStringLiteral("fu"), {"Grocer", "Rent"}}, // the note; the line's category
         {QStringLiteral("SAL"), {"Salary"}},
+        {QStringLiteral("ecki"), {"Amazon"}}, // a line's source account
         {QStringLiteral("\" || title contains \""), {}}, // a variable's value, never predicate text
         {QStringLiteral("$SEARCH_STRING"), {}},
         {QString(), {}}, // an empty string finds nothing
