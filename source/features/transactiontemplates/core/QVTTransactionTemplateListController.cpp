@@ -40,7 +40,8 @@ void QVTTransactionTemplateTableRows::sortBy(qint32 order, bool ascending)
     const QList<QVTTransactionTemplate *> selected = selectedTemplates();
     m_sortOrder = order;
     m_sortAscending = ascending;
-    m_sorted = true;
+    // An order without a key gives no sort descriptors: asking again sorts again.
+    m_sorted = Sort::hasSortKey(order);
     arrange();
     m_selectedRows.clear();
     for (const QVTTransactionTemplate *t : selected)

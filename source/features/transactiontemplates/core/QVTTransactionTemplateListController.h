@@ -26,7 +26,7 @@ public:
 
     // Nothing when the order and direction are the current ones and the list
     // is sorted already; otherwise sorts (an order without a key leaves the
-    // given order), stores both and tells `didSort`.
+    // given order and counts as unsorted), stores both and tells `didSort`.
     void sortBy(qint32 order, bool ascending);
     qint32 sortOrder() const { return m_sortOrder; }
     bool sortAscending() const { return m_sortAscending; }

@@ -284,6 +284,53 @@ TEST(TemplateViewSettingsTest, AMissingEntryReadsAsZeroNotTheDefault)
     EXPECT_EQ(read.importRuleSortOrder, 0);
 }
 
+TEST_F(TemplateListTest, EachStyleHasItsTitleAndFilterLabel)
+{
+    struct Case {
+        qint32 style;
+        QString title;
+        std::optional<QString> label;
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("Transaction Templates"), QStringLiteral("no title")},
+        {1, QStringLiteral("Scheduled Transactions"), QStringLiteral("Scheduled")},
+        {2, QStringLiteral("Import Rules"), QStringLiteral("Import Rules")},
+        {3, QString(), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        QVTTransactionTemplateListController list(package.get());
+        list.setViewStyle(c.style);
+        EXPECT_EQ(list.windowTitleDisplayName(), c.title);
+        EXPECT_EQ(list.filterSegmentLabel(), c.label);
+    }
+}
+
+TEST_F(TemplateListTest, AnOrderWithoutKeyKeepsTheGivenOrderAndIsToldEachTime)
+{
+    QVTTransactionTemplateListController list(package.get());
+    int told = 0;
+    list.table().didSort = [&](qint32, bool) { ++told; };
+    list.table().sortBy(1, false);
+    list.table().sortBy(1, false);
+    EXPECT_EQ(told, 1) << "the same sort again is nothing";
+    list.table().sortBy(12, true);
+    list.table().sortBy(12, true);
+    EXPECT_EQ(told, 3);
+    EXPECT_EQ(list.table().sortField(), 0);
+    EXPECT_EQ(list.table().arrangedTemplates(), templates().orderedTransactionTemplates());
+}
+
+TEST_F(TemplateListTest, ANewTemplateIsListedAndSelectedAlone)
+{
+    QVTTransactionTemplateListController list(package.get());
+    list.setViewStyle(0);
+    list.table().setSelectedRows({0, 1});
+    QVTTransactionTemplate *made = list.insertNewTransactionTemplate();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(list.table().selectedTemplates(), QList<QVTTransactionTemplate *>{made});
+    EXPECT_EQ(list.table().arrangedTemplates().size(), 5);
+}
+
 TEST_F(TemplateListTest, TheEditorCoversExactlyOneSelectedRow)
 {
     QVTTransactionTemplateListController list(package.get());
