@@ -12,7 +12,7 @@
 //     "settings" first stores an archive of only those integer entries;
 //     the search refreshes the list after its pause, as typing does.
 //   {"op":"template.edit","path","template","steps":[…],"end":"save|revert"}
-//     steps: {"set":"title|note|amount|debitAmount|creditAmount|category|type","value"},
+//     steps: {"set":"title|payee|note|memo|amount|debitAmount|creditAmount|category|type","value"},
 //     {"addLine":{"account","amount","memo"}}, {"removeLine":n}, {"lineMemo":[n,"…"]},
 //     {"lineAmount":[n,"…"]}, {"lineAccount":[n,"…"]}, {"lineVariableAmount":[n,true]}
 //     → {"refused":[{"step","domain","code"}],"template":{"title","amount","note","lines":[…]}} as stored.
@@ -339,7 +339,12 @@ bool readLineStep(const QJsonValue &json, qsizetype *row, QJsonValue *value, Err
 bool runEditStep(QVTTransactionTemplateEditSession &session, const QJsonObject &step, Error *refusal, Error *malformed)
 {
     if (step.contains(QStringLiteral("set"))) {
-        const QString field = step.value(QStringLiteral("set")).toString();
+        QString field = step.value(QStringLiteral("set")).toString();
+        // The fields by what the editor calls them, too.
+        if (field == QLatin1String("payee"))
+            field = QStringLiteral("title");
+        else if (field == QLatin1String("memo"))
+            field = QStringLiteral("note");
         const QJsonValue value = step.value(QStringLiteral("value"));
         if (field == QLatin1String("title") || field == QLatin1String("note") || field == QLatin1String("category")
             || field == QLatin1String("type")) {

@@ -339,12 +339,12 @@ bool QVTTransactionTemplateEditSession::commitChanges(Error *error)
             return false;
         discardEditing();
     }
-    if (m_template) {
+    // Only a host that listens hears of it, and then the whole document too.
+    if (m_template && didCommit) {
         if (QVTAccountsPackage *package = accountsPackage())
             if (auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package))
                 templates->postTransactionTemplatesDidChange();
-        if (didCommit)
-            didCommit(m_template);
+        didCommit(m_template);
     }
     return true;
 }

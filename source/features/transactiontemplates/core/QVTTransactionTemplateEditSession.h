@@ -84,7 +84,8 @@ public:
     // Drops the copy and its scratch pad.
     void discardEditing();
 
-    // Told after every commit that answered true (the host saves the document).
+    // Told after every commit that answered true (the host saves the
+    // document); the template feature posts its did-change notification first.
     std::function<void(QVTTransactionTemplate *transactionTemplate)> didCommit;
 
 private:

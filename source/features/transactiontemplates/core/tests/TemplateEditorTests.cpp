@@ -75,11 +75,15 @@ TEST_F(TemplateEditorTest, EditsGoToTheCopyUntilCommitted)
     EXPECT_EQ(grocer->title(), QStringLiteral("Grocer"));
     EXPECT_TRUE(grocer->orderedLineItems().first()->memo().isEmpty());
 
-    int commits = 0;
+    int commits = 0, announced = 0;
     session.didCommit = [&](QVTTransactionTemplate *t) {
         EXPECT_EQ(t, grocer);
+        EXPECT_EQ(announced, commits + 1) << "the templates' change is announced before the host hears";
         ++commits;
     };
+    const ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(QVTTransactionTemplateFeaturePackageDidChangeTransactionTemplatesNotification), &templates(),
+        [&](const Notification &) { ++announced; });
     ASSERT_TRUE(session.commitChanges(&error)) << error.localizedDescription().toStdString();
     EXPECT_FALSE(session.isEditing());
     EXPECT_EQ(commits, 1);
@@ -90,6 +94,7 @@ TEST_F(TemplateEditorTest, EditsGoToTheCopyUntilCommitted)
     // Nothing to commit still tells the host.
     ASSERT_TRUE(session.commitChanges(&error));
     EXPECT_EQ(commits, 2);
+    EXPECT_EQ(announced, 2);
 }
 
 TEST_F(TemplateEditorTest, RevertLeavesTheDocumentsTemplateUntouched)
