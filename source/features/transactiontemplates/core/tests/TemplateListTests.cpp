@@ -11,6 +11,7 @@
 #include "archive/KeyedArchiveRegistry.h"
 #include "archive/KeyedArchiver.h"
 #include "archive/KeyedUnarchiver.h"
+#include "archive/PropertyList.h"
 #include "transactiontemplates/QVTTransactionTemplateDisplay.h"
 #include "primary/QVTTransactionType.h"
 
@@ -245,7 +246,24 @@ TEST(TemplateViewSettingsTest, DefaultsAndArchiveOfSixIntegerEntries)
     changed.payeeSortAscending = false;
     const QByteArray archive = changed.archivedData();
     ASSERT_FALSE(archive.isEmpty());
-    // Read back as plain data, the entries are integers in the written order.
+    // As plain property-list data the archived object holds exactly the six
+    // entries, each an integer (the BOOLs as 0 and 1, not as booleans).
+    const QVariantList objects = PropertyList::read(archive, nullptr).toMap().value(QStringLiteral("$objects")).toList();
+    const auto entry = std::find_if(objects.cbegin(), objects.cend(), [](const QVariant &object) {
+        return object.toMap().contains(QStringLiteral("payeeSortOrder"));
+    });
+    ASSERT_NE(entry, objects.cend());
+    const QVariantMap archived = entry->toMap();
+    for (const QString &key : Settings::archiveKeys()) {
+        EXPECT_TRUE(archived.value(key).metaType().id() == QMetaType::LongLong
+                    || archived.value(key).metaType().id() == QMetaType::Int
+                    || archived.value(key).metaType().id() == QMetaType::ULongLong)
+            << key.toStdString() << " is " << archived.value(key).metaType().name();
+    }
+    EXPECT_EQ(archived.value(QStringLiteral("payeeSortAscending")).toInt(), 0);
+    EXPECT_EQ(archived.value(QStringLiteral("importRuleSortOrder")).toInt(), 7);
+    EXPECT_EQ(archived.size(), 7) << "six entries and the class";
+
     Settings::registerArchiveClass();
     Error error;
     const QVariant read = KeyedUnarchiver::unarchive(archive, KeyedArchiveRegistry::shared().registeredClassNames(), &error);
