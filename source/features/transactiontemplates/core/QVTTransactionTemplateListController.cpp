@@ -77,6 +77,24 @@ void QVTTransactionTemplateTableRows::setSelectedRows(const QList<qsizetype> &ro
             m_selectedRows.append(row);
 }
 
+bool QVTTransactionTemplateTableRows::requestSelectedRows(const QList<qsizetype> &rows)
+{
+    if (editorHasUnsavedEdits && editorHasUnsavedEdits()) {
+        if (commitEditorEdits)
+            commitEditorEdits();
+        return false;
+    }
+    if (discardEditorEdits)
+        discardEditorEdits();
+    setSelectedRows(rows);
+    return true;
+}
+
+QRectF QVTTransactionTemplateTableRows::editorRectForRowRect(const QRectF &rowRect, qreal editorVerticalOffset)
+{
+    return rowRect.adjusted(0, -editorVerticalOffset, 0, 0);
+}
+
 QList<QVTTransactionTemplate *> QVTTransactionTemplateTableRows::selectedTemplates() const
 {
     QList<QVTTransactionTemplate *> selected;

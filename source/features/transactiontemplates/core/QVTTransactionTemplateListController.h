@@ -5,6 +5,7 @@
 #include "core/Error.h"
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QTimer>
 
@@ -43,6 +44,16 @@ public:
 
     // Rows of the arranged list; rows out of range are dropped.
     void setSelectedRows(const QList<qsizetype> &rows);
+    // A user's selection change: refused while the editor holds unsaved
+    // edits, which only starts the editor's commit (it asks the user);
+    // otherwise the editor's state is discarded and the rows are selected.
+    bool requestSelectedRows(const QList<qsizetype> &rows);
+    std::function<bool()> editorHasUnsavedEdits;
+    std::function<void()> commitEditorEdits;
+    std::function<void()> discardEditorEdits;
+    // Where the editor lies over its row: moved up by the editor's vertical
+    // offset and taller by the same, so it reaches over the row's top line.
+    static QRectF editorRectForRowRect(const QRectF &rowRect, qreal editorVerticalOffset);
     const QList<qsizetype> &selectedRows() const { return m_selectedRows; }
     QList<QVTTransactionTemplate *> selectedTemplates() const;
     // The row the editor covers: the selected row while exactly one is.

@@ -366,6 +366,30 @@ TEST_F(TemplateListTest, TheEditorCoversExactlyOneSelectedRow)
     EXPECT_EQ(table.selectedTemplates(), QList<QVTTransactionTemplate *>{rent});
 }
 
+TEST_F(TemplateListTest, AnEditedRowKeepsTheSelectionAndStartsTheCommit)
+{
+    QVTTransactionTemplateListController list(package.get());
+    list.setViewStyle(0);
+    auto &table = list.table();
+    table.setSelectedRows({1});
+    bool edited = true;
+    int commits = 0, discards = 0;
+    table.editorHasUnsavedEdits = [&] { return edited; };
+    table.commitEditorEdits = [&] { ++commits; };
+    table.discardEditorEdits = [&] { ++discards; };
+
+    EXPECT_FALSE(table.requestSelectedRows({2}));
+    EXPECT_EQ(table.selectedRows(), QList<qsizetype>{1});
+    EXPECT_EQ((std::pair(commits, discards)), std::pair(1, 0));
+    edited = false;
+    EXPECT_TRUE(table.requestSelectedRows({2}));
+    EXPECT_EQ(table.selectedRows(), QList<qsizetype>{2});
+    EXPECT_EQ((std::pair(commits, discards)), std::pair(1, 1));
+
+    // One point higher and one taller than its row.
+    EXPECT_EQ(QVTTransactionTemplateTableRows::editorRectForRowRect(QRectF(0, 143, 600, 142), 1), QRectF(0, 142, 600, 143));
+}
+
 TEST_F(TemplateListTest, DeletingTakesSchedulesAndRulesAlongAndSaves)
 {
     QVTTransactionTemplateListController list(package.get());
