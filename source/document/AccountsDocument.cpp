@@ -8,6 +8,7 @@
 #include "TaxItemsController.h"
 #include "QVTProgressDisplay.h"
 #include "QVTMainWindowSettings.h"
+#include "QVTTransactionTemplateViewSettings.h"
 #include "QVTUserInteraction.h"
 #include "QVTWindowController.h"
 
@@ -60,6 +61,9 @@ constexpr auto kStandInSyncDuration = 0ms;
 AccountsDocument::AccountsDocument(QObject *parent) : QObject(parent)
 {
     QVTMainWindowSettings::registerArchiveClass();
+    // The template view keeps its sorts in the settings; an unknown class
+    // would make the whole settings file unreadable.
+    QVTTransactionTemplateViewSettings::registerArchiveClass();
     openDocuments().append(this);
 }
 

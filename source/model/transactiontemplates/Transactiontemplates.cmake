@@ -22,3 +22,9 @@ mirvo_add_test(model_transaction_template_tests QT_MAIN
           ${_templates}/../tests/ScheduleCalendarTests.cpp
           ${_templates}/../tests/LedgerTestSupport.h ${_templates}/../tests/PackageTestSupport.h
   LIBRARIES mirvo_model)
+# What the template list shows, sorts, searches and edits in place.
+target_sources(mirvo_model PRIVATE
+  ${_templates}/QVTTransactionTemplateDisplay.h ${_templates}/QVTTransactionTemplateDisplay.cpp)
+mirvo_add_test(transactiontemplates_display_tests QT_MAIN
+  SOURCES ${_templates}/../tests/TemplateDisplayTests.cpp ${_templates}/../tests/LedgerTestSupport.h
+  LIBRARIES mirvo_model)
