@@ -20,8 +20,6 @@ namespace mirvo {
 
 namespace {
 
-const QStringList kObject{QStringLiteral("NSObject")};
-
 QVariant fail(KeyedUnarchiver &unarchiver, const QString &why)
 {
     unarchiver.failWithError(keyedArchiveError(
@@ -287,6 +285,10 @@ QVariant decodeNull(KeyedUnarchiver &)
 
 void registerBuiltinArchiveClasses(KeyedArchiveRegistry &registry)
 {
+    // Made here, not at namespace scope: the registry may first be asked
+    // during another file's static initialisation (a class registering
+    // itself), before this file's constants exist.
+    const QStringList kObject{QStringLiteral("NSObject")};
     const QString dictionary = QStringLiteral("NSDictionary");
     const QString array = QStringLiteral("NSArray");
     const QString set = QStringLiteral("NSSet");
