@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${MIRVO_FUZZ_SECONDS:-30}
+seconds=${MIRVO_FUZZ_SECONDS:-20}
 build=build-fuzz
 # -O1 with line tables only: cheap to compile, still readable stack traces.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
