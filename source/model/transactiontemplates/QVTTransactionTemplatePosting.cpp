@@ -258,26 +258,23 @@ private:
 
 // Postings a pass makes are not the user's edits: undoing them would only
 // bring them back at the next pass.
-class UndoRegistrationPause
+class PassUndoPause
 {
 public:
-    explicit UndoRegistrationPause(ManagedObjectContext *context) : m_undo(context ? context->undoManager() : nullptr)
-    {
-        if (m_undo) {
-            context->processPendingChanges();
-            m_undo->disableUndoRegistration();
-        }
-    }
-    ~UndoRegistrationPause()
-    {
-        if (m_undo)
-            m_undo->enableUndoRegistration();
-    }
-    UndoRegistrationPause(const UndoRegistrationPause &) = delete;
-    UndoRegistrationPause &operator=(const UndoRegistrationPause &) = delete;
+    explicit PassUndoPause(ManagedObjectContext *context) : m_pause(pausedUndoManager(context)) {}
 
 private:
-    UndoManager *m_undo;
+    // Changes made before the pass are processed first, so they stay an
+    // undo step of their own.
+    static UndoManager *pausedUndoManager(ManagedObjectContext *context)
+    {
+        UndoManager *undo = context ? context->undoManager() : nullptr;
+        if (undo)
+            context->processPendingChanges();
+        return undo;
+    }
+
+    UndoRegistrationPause m_pause;
 };
 
 } // namespace
@@ -299,7 +296,7 @@ QVTTransactionTemplateFeaturePackage::DuePostings QVTTransactionTemplateFeatureP
         else
             queue.push(schedule, order++);
     }
-    const UndoRegistrationPause pause(context());
+    const PassUndoPause pause(context());
     while (!queue.isEmpty()) {
         qsizetype place = 0;
         QVTScheduleMatchTemplate *schedule = queue.pop(&place);
@@ -333,7 +330,7 @@ qsizetype QVTTransactionTemplateFeaturePackage::postScheduledTransactionsThrough
     for (QVTScheduleMatchTemplate *schedule : orderedScheduledMatchTemplates())
         if (!scheduleIsGone(schedule) && schedule->nextDate().isValid() && schedule->nextDate() <= end)
             queue.push(schedule, order++);
-    const UndoRegistrationPause pause(context());
+    const PassUndoPause pause(context());
     while (!queue.isEmpty()) {
         qsizetype place = 0;
         QVTScheduleMatchTemplate *schedule = queue.pop(&place);

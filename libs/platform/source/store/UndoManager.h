@@ -121,4 +121,27 @@ private:
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
+// Undo registration off for a scope, on again however it ends: for work
+// that is no step the user could take back (a scratch pad's set-up copy, an
+// import's inserts). A null manager is allowed and does nothing.
+class UndoRegistrationPause
+{
+public:
+    explicit UndoRegistrationPause(UndoManager *undo) : m_undo(undo)
+    {
+        if (m_undo)
+            m_undo->disableUndoRegistration();
+    }
+    ~UndoRegistrationPause()
+    {
+        if (m_undo)
+            m_undo->enableUndoRegistration();
+    }
+    UndoRegistrationPause(const UndoRegistrationPause &) = delete;
+    UndoRegistrationPause &operator=(const UndoRegistrationPause &) = delete;
+
+private:
+    UndoManager *m_undo;
+};
+
 } // namespace mirvo

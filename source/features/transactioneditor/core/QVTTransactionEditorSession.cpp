@@ -23,28 +23,6 @@ bool isEmptySplitLine(const QVTLineItem &lineItem)
     return !lineItem.account() && lineItem.memo().isEmpty() && qvtfIsZero(lineItem.transactionAmount());
 }
 
-// Undo registration off for the setting up of a scratch pad: the copy is
-// where an edit starts, not a step the user could undo.
-class UndoRegistrationPause
-{
-public:
-    explicit UndoRegistrationPause(mirvo::UndoManager *undo) : m_undo(undo)
-    {
-        if (m_undo)
-            m_undo->disableUndoRegistration();
-    }
-    ~UndoRegistrationPause()
-    {
-        if (m_undo)
-            m_undo->enableUndoRegistration();
-    }
-    UndoRegistrationPause(const UndoRegistrationPause &) = delete;
-    UndoRegistrationPause &operator=(const UndoRegistrationPause &) = delete;
-
-private:
-    mirvo::UndoManager *m_undo;
-};
-
 } // namespace
 
 QVTTransactionEditorSession::QVTTransactionEditorSession() : QVTTransactionEditorSession(&QVTAccountsPackage::copyTransactionForLineItem)
@@ -81,7 +59,8 @@ bool QVTTransactionEditorSession::beginEditing()
         return false;
     mirvo::UndoManager *undo = scratchPad->managedObjectContext()->undoManager();
     {
-        UndoRegistrationPause pause(undo);
+        // The copy is where an edit starts, not a step the user could undo.
+        const mirvo::UndoRegistrationPause pause(undo);
         mirvo::Error error;
         QVTLineItem *copy = makeCopyLineItem(*scratchPad, &error);
         if (!copy || !QVTAccountsPackage::copyTransactionForLineItem(m_originalItem, copy, true, &error))

@@ -21,27 +21,6 @@ namespace {
 // A copy between the packages that failed without saying why.
 constexpr int kTemplateCopyFailedCode = 1002;
 
-// Copying into the scratch pad is not a step the user can undo there.
-class TemplateUndoPause
-{
-public:
-    explicit TemplateUndoPause(mirvo::UndoManager *undo) : m_undo(undo)
-    {
-        if (m_undo)
-            m_undo->disableUndoRegistration();
-    }
-    ~TemplateUndoPause()
-    {
-        if (m_undo)
-            m_undo->enableUndoRegistration();
-    }
-    TemplateUndoPause(const TemplateUndoPause &) = delete;
-    TemplateUndoPause &operator=(const TemplateUndoPause &) = delete;
-
-private:
-    mirvo::UndoManager *m_undo;
-};
-
 Error rowError(qsizetype row)
 {
     return Error(QString::fromLatin1(QVTTemplateDisplay::kErrorDomain), QVTTemplateDisplay::NotExactlyOneLineItem,
@@ -114,7 +93,8 @@ bool QVTTransactionTemplateEditSession::startEditing(Error *error)
         return false;
     mirvo::UndoManager *undo = scratchPad->managedObjectContext()->undoManager();
     {
-        const TemplateUndoPause pause(undo);
+        // Copying into the scratch pad is not a step the user can undo there.
+        const mirvo::UndoRegistrationPause pause(undo);
         auto *copy = dynamic_cast<QVTTransactionTemplate *>(scratchPad->objectForForeignObject(m_template));
         if (!copy) {
             // Not saved yet: a fresh template of the scratch pad takes the copy.

@@ -58,28 +58,6 @@ QList<QVariantMap> qifImportEntries(const QVariantMap &registerDictionary)
     return dictionaries;
 }
 
-// Undo registration off for the run, on again however it ends.
-class QIFImportUndoPause
-{
-public:
-    explicit QIFImportUndoPause(mirvo::ManagedObjectContext *context)
-        : m_undo(context ? context->undoManager() : nullptr)
-    {
-        if (m_undo)
-            m_undo->disableUndoRegistration();
-    }
-    ~QIFImportUndoPause()
-    {
-        if (m_undo)
-            m_undo->enableUndoRegistration();
-    }
-    QIFImportUndoPause(const QIFImportUndoPause &) = delete;
-    QIFImportUndoPause &operator=(const QIFImportUndoPause &) = delete;
-
-private:
-    mirvo::UndoManager *m_undo;
-};
-
 } // namespace
 
 void QVTQIFImportOperation::setRegistersReader(RegistersReader reader)
@@ -191,7 +169,9 @@ void QVTQIFImportOperation::main()
         tellDelegate();
         return;
     }
-    const QIFImportUndoPause undoPause(m_backgroundPackage->managedObjectContext());
+    // Undo registration off for the run, on again however it ends.
+    mirvo::ManagedObjectContext *backgroundContext = m_backgroundPackage->managedObjectContext();
+    const mirvo::UndoRegistrationPause undoPause(backgroundContext ? backgroundContext->undoManager() : nullptr);
     if (isCancelled())
         return;
 
