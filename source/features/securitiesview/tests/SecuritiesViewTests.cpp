@@ -363,6 +363,29 @@ TEST_F(SecuritiesViewTest, ADayWithoutAPriceStartsOneThatSaveStoresAndCancelDrop
     }
 }
 
+TEST_F(SecuritiesViewTest, TypingAPriceForASecurityWithoutPricesStartsOneForTheShownDay)
+{
+    showView();
+    click(fund);
+    ASSERT_FALSE(controller->scratchPadSecurityPrice());
+    // The day shown stays from the security shown before.
+    const QDate shown = controller->dateField()->date();
+    EXPECT_EQ(shown, lastAppleDay);
+    EXPECT_EQ(controller->currentDate(), shown);
+    type(controller->closePriceTextField(), QStringLiteral("101.25"));
+    ASSERT_TRUE(controller->scratchPadSecurityPrice());
+    pressButton(controller->buttonBarView(), "saveButton");
+    const auto again = reopened();
+    const QList<QVTSecurityPrice *> stored = again->securityWithSymbol(QStringLiteral("VTI"))->orderedSecurityPrices();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first()->date().toTimeZone(package->packageCalendar().timeZone()).date(), shown);
+    EXPECT_EQ(stored.first()->closingPrice(), Decimal::fromString(QStringLiteral("101.25")));
+    EXPECT_FALSE(stored.first()->openingPrice());
+    // One price: one band, no first and last dates.
+    EXPECT_EQ(controller->graphData().sections().size(), 1);
+    EXPECT_FALSE(controller->firstHistoricalDate());
+}
+
 TEST_F(SecuritiesViewTest, UnsavedEditsKeepTheSelectionAndAskToSave)
 {
     showView();
