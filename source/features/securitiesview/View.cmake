@@ -18,3 +18,13 @@ if(TARGET securitiesview_view_tests)
     ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/libs/uikit/tests)
   set_target_properties(securitiesview_view_tests PROPERTIES AUTOMOC ON)
 endif()
+
+# In a real document's main window.
+mirvo_add_test(securitiesview_window_tests WIDGETS_MAIN
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/SecuritiesWindowTests.cpp
+  LIBRARIES mirvo_securitiesview mirvo_mainwindow Qt6::Test
+  LABELS investment-windows)
+if(TARGET securitiesview_window_tests)
+  target_compile_definitions(securitiesview_window_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+  target_include_directories(securitiesview_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/document/tests)
+endif()

@@ -386,6 +386,34 @@ TEST_F(SecuritiesViewTest, TypingAPriceForASecurityWithoutPricesStartsOneForTheS
     EXPECT_FALSE(controller->firstHistoricalDate());
 }
 
+TEST_F(SecuritiesViewTest, TheGraphPicksTheDayUnlessEditsArePending)
+{
+    showView();
+    click(apple);
+    const QList<QVTSecurityPrice *> prices = apple->orderedSecurityPrices();
+    QVTHiLoCloseGraph *graph = controller->hiLoCloseGraph();
+    graph->setSelectedIndex(5);
+    EXPECT_EQ(controller->currentSecurityPrice(), prices.at(5));
+    EXPECT_EQ(controller->dateField()->date(), prices.at(5)->date().toTimeZone(package->packageCalendar().timeZone()).date());
+    EXPECT_EQ(controller->slider()->value(), 6);
+    EXPECT_EQ(controller->closePriceTextField()->text(), controller->closePriceTextField()->locale().toString(
+                                                             prices.at(5)->closingPrice()->toDouble(), 'f', 2));
+
+    // With an edited price the day stays and the question comes.
+    type(controller->highPriceTextField(), QStringLiteral("99"));
+    graph->setSelectedIndex(8);
+    QTest::qWait(10);
+    EXPECT_EQ(controller->currentSecurityPrice(), prices.at(5));
+    EXPECT_EQ(graph->selectedIndex(), 5);
+    QMessageBox *ask = alert("saveChangesSheet");
+    ASSERT_TRUE(ask);
+    answer(ask, "Save");
+    EXPECT_FALSE(controller->edited());
+    EXPECT_EQ(prices.at(5)->highPrice(), Decimal(99));
+    graph->setSelectedIndex(8);
+    EXPECT_EQ(controller->currentSecurityPrice(), prices.at(8));
+}
+
 TEST_F(SecuritiesViewTest, UnsavedEditsKeepTheSelectionAndAskToSave)
 {
     showView();
