@@ -480,9 +480,41 @@ void QVTSecuritiesViewController::updateVisibleSecurities()
     m_tableView->selectionModel()->select(kept, QItemSelectionModel::ClearAndSelect);
     m_loading = false;
 
-    // Edits of a security that is still selected stay.
-    if (selectedSecurity() != before || !m_edited)
+    if (selectedSecurity() != before)
         updateForSecuritySelectionChange();
+    else if (!m_edited)
+        refreshSelectedSecurity();
+    // Edits of a security that is still selected stay.
+}
+
+void QVTSecuritiesViewController::refreshSelectedSecurity()
+{
+    // Every change of the document drops the package's lists: the day shown
+    // stays while it still has its price.
+    QVTSecurity *security = selectedSecurity();
+    QVTAccountsPackage *package = m_boundPackage.get();
+    if (!security || !package || !m_scratchPadSecurity) {
+        updateForSecuritySelectionChange();
+        return;
+    }
+    const QList<QVTSecurityPrice *> prices = security->orderedSecurityPrices();
+    if (prices != m_graphData.prices()) {
+        QVTSecurityPrice *shown = m_currentSecurityPrice;
+        if (!shown || !prices.contains(shown)) {
+            updateForSecuritySelectionChange();
+            return;
+        }
+        m_graphData.setPrices(prices, package->packageCalendar());
+        if (m_graph) {
+            m_graph->reloadData();
+            m_graph->setDelegate(nullptr);
+            m_graph->setSelectedIndex(m_graphData.indexOfPrice(shown));
+            m_graph->setDelegate(this);
+        }
+        selectSecurityPrice(shown);
+    }
+    SecurityValues::of(*security).applyTo(*m_scratchPadSecurity);
+    loadFields();
 }
 
 QVTSecurity *QVTSecuritiesViewController::selectedSecurity() const

@@ -153,6 +153,7 @@ private:
     void unbindAccountsPackage();
     void scheduleListUpdate();
     void tableViewSelectionDidChange();
+    void refreshSelectedSecurity();
     bool selectionShouldChange();
     void setupScratchPadForSecurity(QVTSecurity *security);
     void selectSecurityPrice(QVTSecurityPrice *price);

@@ -410,6 +410,9 @@ TEST_F(SecuritiesViewTest, TheGraphPicksTheDayUnlessEditsArePending)
     answer(ask, "Save");
     EXPECT_FALSE(controller->edited());
     EXPECT_EQ(prices.at(5)->highPrice(), Decimal(99));
+    QTest::qWait(10); // the document's change reaches the list
+    EXPECT_EQ(controller->currentSecurityPrice(), prices.at(5)) << "the saved day stays";
+    EXPECT_EQ(graph->selectedIndex(), 5);
     graph->setSelectedIndex(8);
     EXPECT_EQ(controller->currentSecurityPrice(), prices.at(8));
 }
