@@ -363,6 +363,11 @@ QWidget *QVTSecuritiesViewController::makeView()
             sliderChanged(value);
     });
 
+    // No updater is handed to the view: every updater's batch is heard.
+    m_downloadObserver = mirvo::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(kDidDownloadQuotesNotification), nullptr, this,
+        [this](const mirvo::Notification &) { securityQuoteUpdaterDidDownloadQuotes(); });
+
     updateVisibleSecurities();
     if (!selectedSecurity() && !m_visibleSecurities.isEmpty())
         selectSecurity(m_visibleSecurities.first());
@@ -604,6 +609,15 @@ void QVTSecuritiesViewController::updateForSecuritySelectionChange()
             m_currentDate = QDate::currentDate();
     }
     loadFields();
+}
+
+void QVTSecuritiesViewController::securityQuoteUpdaterDidDownloadQuotes()
+{
+    if (!commitEditing() || !m_boundPackage)
+        return;
+    mirvo::Error ignored;
+    m_boundPackage->save(&ignored);
+    updateForSecuritySelectionChange();
 }
 
 // --- prices ---------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "QVTSecuritiesViewGraphData.h"
 
 #include "core/Error.h"
+#include "notifications/NotificationCenter.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -64,6 +65,8 @@ class QVTSecuritiesViewController : public QObject,
     Q_OBJECT
 
 public:
+    // Posted by the quote updater when a batch of downloads has ended.
+    static constexpr auto kDidDownloadQuotesNotification = "QVTSecurityQuoteUpdateDidDownloadQuotes";
     // The pause after the last keystroke before the list is filtered.
     static constexpr int kSearchDelayMs = 100;
 
@@ -119,6 +122,9 @@ public:
     void dateChanged(const QDate &date);
     void sliderChanged(int value);
     void updateForSecuritySelectionChange();
+    // After a download: with nothing to save, the document is saved and the
+    // prices shown afresh; with edits, Save Changes is asked instead.
+    void securityQuoteUpdaterDidDownloadQuotes();
 
     // The graph's delegate.
     void hiLoCloseGraphDidChangeSelectedIndex(QVTHiLoCloseGraph *graph, qint64 selectedIndex) override;
@@ -179,6 +185,7 @@ private:
     std::shared_ptr<QVTAccountsPackage> m_boundPackage;
     std::shared_ptr<QVTAccountsPackage> m_scratchPadAccountsPackage;
     int m_listObserver = 0;
+    mirvo::ObserverToken m_downloadObserver;
     bool m_listUpdatePending = false;
     QTimer m_searchTimer;
     std::optional<QString> m_searchString;

@@ -417,6 +417,29 @@ TEST_F(SecuritiesViewTest, TheGraphPicksTheDayUnlessEditsArePending)
     EXPECT_EQ(controller->currentSecurityPrice(), prices.at(8));
 }
 
+TEST_F(SecuritiesViewTest, ADownloadShowsTheNewPricesUnlessEditsArePending)
+{
+    showView();
+    click(micro);
+    const QString name = QString::fromLatin1(QVTSecuritiesViewController::kDidDownloadQuotesNotification);
+    // What a download stores, through the document's main context.
+    price(micro, QDate(2012, 5, 7), Decimal::fromString(QStringLiteral("27")), 0);
+    mirvo::NotificationCenter::defaultCenter().postNotificationName(name, this);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->graphData().count(), 3);
+    EXPECT_EQ(controller->currentSecurityPrice(), micro->orderedSecurityPrices().last());
+    EXPECT_FALSE(package->managedObjectContext()->hasChanges()) << "saved";
+
+    type(controller->noteField(), QStringLiteral("pending"));
+    price(micro, QDate(2012, 5, 8), Decimal::fromString(QStringLiteral("28")), 0);
+    mirvo::NotificationCenter::defaultCenter().postNotificationName(name, this);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->graphData().count(), 3);
+    EXPECT_TRUE(controller->edited());
+    ASSERT_TRUE(alert("saveChangesSheet"));
+    answer(alert("saveChangesSheet"), "Cancel");
+}
+
 TEST_F(SecuritiesViewTest, UnsavedEditsKeepTheSelectionAndAskToSave)
 {
     showView();
