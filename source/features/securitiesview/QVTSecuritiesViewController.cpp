@@ -400,6 +400,10 @@ QWidget *QVTSecuritiesViewController::makeButtonBarView()
               &QVTSecuritiesViewController::deletePriceHistory);
     addButton("lookupButton", "Look Up Online", "Open the security's quote page",
               &QVTSecuritiesViewController::lookupSecurityOnline);
+    addButton("refreshButton", "Refresh", "Download the quotes of all securities",
+              &QVTSecuritiesViewController::refreshHistoricalPrices);
+    m_refreshButton = bar->findChild<QToolButton *>(QStringLiteral("refreshButton"));
+    m_refreshButton->setEnabled(bool(m_quoteDownloader));
     layout->addStretch();
 
     // Not part of the layout: it slides in over the bar's right end.
@@ -1162,6 +1166,24 @@ void QVTSecuritiesViewController::deletePriceHistory()
         self->updateForSecuritySelectionChange();
     });
     box->open();
+}
+
+void QVTSecuritiesViewController::setQuoteDownloader(QuoteDownloader downloader)
+{
+    m_quoteDownloader = std::move(downloader);
+    if (m_refreshButton)
+        m_refreshButton->setEnabled(bool(m_quoteDownloader));
+}
+
+void QVTSecuritiesViewController::refreshHistoricalPrices()
+{
+    if (!m_quoteDownloader || !m_boundPackage)
+        return;
+    QStringList ids;
+    for (const QVTSecurity *security : m_boundPackage->orderedActiveSecurities())
+        if (!security->uniqueID().isEmpty())
+            ids.append(security->uniqueID());
+    m_quoteDownloader(ids);
 }
 
 void QVTSecuritiesViewController::lookupSecurityOnline()

@@ -108,8 +108,16 @@ public:
     bool edited() const { return m_edited; }
     void setEdited(bool edited);
 
+    // What downloads quotes for securities given by id: the document's
+    // quote updater, handed over by the window that shows the view. Without
+    // one, refreshing does nothing.
+    using QuoteDownloader = std::function<void(const QStringList &securityIDs)>;
+    void setQuoteDownloader(QuoteDownloader downloader);
+
     // Actions
     void addNewSecurity();
+    // Every security of the document, in list order, also those the search hides.
+    void refreshHistoricalPrices();
     void deleteSecurity();
     void deletePriceHistory();
     void lookupSecurityOnline();
@@ -185,6 +193,7 @@ private:
     std::shared_ptr<QVTAccountsPackage> m_boundPackage;
     std::shared_ptr<QVTAccountsPackage> m_scratchPadAccountsPackage;
     int m_listObserver = 0;
+    QuoteDownloader m_quoteDownloader;
     mirvo::ObserverToken m_downloadObserver;
     bool m_listUpdatePending = false;
     QTimer m_searchTimer;
@@ -220,6 +229,7 @@ private:
     QPointer<QLineEdit> m_lowField;
     QPointer<QLabel> m_currentPriceField;
     QPointer<QWidget> m_buttonView;
+    QPointer<QToolButton> m_refreshButton;
     QPointer<QMessageBox> m_saveChangesSheet;
     QPointer<QVTNewSecurityWindowController> m_newSecurityController;
 };

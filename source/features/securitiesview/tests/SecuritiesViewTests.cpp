@@ -440,6 +440,23 @@ TEST_F(SecuritiesViewTest, ADownloadShowsTheNewPricesUnlessEditsArePending)
     answer(alert("saveChangesSheet"), "Cancel");
 }
 
+TEST_F(SecuritiesViewTest, RefreshingAsksForEverySecurityAlsoThoseTheSearchHides)
+{
+    showView();
+    auto *refresh = controller->buttonBarView()->findChild<QAbstractButton *>(QStringLiteral("refreshButton"));
+    ASSERT_TRUE(refresh);
+    EXPECT_FALSE(refresh->isEnabled()) << "nothing downloads quotes yet";
+    QList<QStringList> asked;
+    controller->setQuoteDownloader([&asked](const QStringList &ids) { asked.append(ids); });
+    EXPECT_TRUE(refresh->isEnabled());
+    controller->setSearchString(QStringLiteral("micro"));
+    QTest::qWait(QVTSecuritiesViewController::kSearchDelayMs + 60);
+    ASSERT_EQ(controller->visibleSecurities().size(), 1);
+    pressButton(controller->buttonBarView(), "refreshButton");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first(), (QStringList{apple->uniqueID(), micro->uniqueID(), fund->uniqueID()}));
+}
+
 TEST_F(SecuritiesViewTest, UnsavedEditsKeepTheSelectionAndAskToSave)
 {
     showView();
