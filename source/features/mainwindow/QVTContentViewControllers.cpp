@@ -3,6 +3,7 @@
 #include "QVTAccountViewController.h"
 #include "QVTCategoriesViewController.h" // categories content view
 #include "QVTMainSourceListModel.h"
+#include "QVTSecuritiesViewController.h" // securities view
 
 #include "primary/QVTAccountModelErrors.h"
 
@@ -36,7 +37,7 @@ std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeContentViewController(cons
     case QVTSourceListItemKind::Categories: // categories content view
         return std::make_unique<QVTCategoriesViewController>();
     case QVTSourceListItemKind::Securities:
-        return std::make_unique<QVTPendingContentViewController>(item.title, QStringLiteral("Securities"), true);
+        return std::make_unique<QVTSecuritiesViewController>();
     case QVTSourceListItemKind::TransactionTemplates:
         return std::make_unique<QVTPendingContentViewController>(item.title, QStringLiteral("0"), true);
     case QVTSourceListItemKind::ScheduledTransactions:

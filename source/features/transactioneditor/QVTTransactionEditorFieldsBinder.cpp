@@ -453,7 +453,8 @@ bool QVTTransactionEditorFieldsBinder::securityNameEnds(QLineEdit *field)
     m_securitySheet->setSymbol(text);
     m_securitySheet->setNote(QString());
     const QPointer<QLineEdit> kept(field);
-    m_securitySheet->beginSheetModalForWindow(view().window(), [this, kept](QVTSecurity *made) {
+    m_securitySheet->beginSheetModalForWindow(view().window(), [this, kept](QVTNewSecurityWindowController *,
+                                                                         QVTSecurity *made) {
         if (m_securitySheet)
             m_securitySheet->deleteLater();
         if (!kept)
