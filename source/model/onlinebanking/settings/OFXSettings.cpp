@@ -8,12 +8,12 @@
 #include "archive/KeyedArchiver.h"
 #include "archive/KeyedUnarchiver.h"
 #include "base/QVTFLogging.h"
+#include "base/StringUtils.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectModel.h"
 
 #include <QTimeZone>
-#include <QUuid>
 
 using mirvo::AttributeType;
 using mirvo::ClassicArchiver;
@@ -171,5 +171,5 @@ QString OFXSettings::newKeychainKey(const QDateTime &now)
 
 QString OFXSettings::newUniqueKeychainKey(const QDateTime &now)
 {
-    return newKeychainKey(now) + QLatin1Char(' ') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return newKeychainKey(now) + QLatin1Char(' ') + qvtfGenerateUUIDString();
 }
