@@ -70,6 +70,12 @@ bool QVTOFXSetupController::doNotShowOverview() const
     return defaults.boolForKey(QStringLiteral("doNotShowOFXOverview"));
 }
 
+void QVTOFXSetupController::setDoNotShowOverview(bool skip)
+{
+    mirvo::UserDefaults &defaults = m_defaults ? *m_defaults : mirvo::UserDefaults::standardUserDefaults();
+    defaults.setBool(skip, QStringLiteral("doNotShowOFXOverview"));
+}
+
 void QVTOFXSetupController::setFinancialInstitutions(QList<QVariantMap> records)
 {
     std::stable_sort(records.begin(), records.end(), [](const QVariantMap &a, const QVariantMap &b) {

@@ -65,6 +65,10 @@ public:
     // The selected institution's "ProviderURL"; empty without one.
     QUrl serverURL() const;
 
+    // The user default doNotShowOFXOverview: start at the institution list.
+    bool doNotShowOverview() const;
+    void setDoNotShowOverview(bool skip);
+
     void showAppropriateFirstPane();
     void getAvailableOFXServers();
     // The institution table's selection changed to `row` (none: cleared).
@@ -130,7 +134,6 @@ private:
     void addClientIDKeys(QVariantMap &info) const;
     QVTOFXSetupAnswer::State answerState() const;
     void applyOutcomeLater(const QVTOFXSetupAnswerOutcome &outcome);
-    bool doNotShowOverview() const;
 
     QString m_clientUID;
     std::unique_ptr<QVTOFXAvailableServers> m_directory;
