@@ -33,6 +33,7 @@ QWidget *setupPane(QWidget *content, const QList<QPushButton *> &buttons, QSize 
     for (QPushButton *button : buttons)
         row->addWidget(button);
     layout->addLayout(row);
+    pane->setProperty("paneSize", size);
     pane->setMinimumSize(size);
     return pane;
 }
@@ -119,8 +120,7 @@ QVTOFXSetupSheet::QVTOFXSetupSheet(CVLOFXSetupController *controller, QWidget *p
     refreshActivity();
     refreshUserFields();
     refreshInstitutionControls();
-    m_panes->setCurrentIndex(int(controller->currentPane()));
-    resize(m_panes->currentWidget()->minimumSize());
+    showPane(controller->currentPane());
 }
 
 bool QVTOFXSetupSheet::optionHeld()
@@ -318,9 +318,18 @@ void QVTOFXSetupSheet::showPane(QVTOFXSetupPane pane)
     QWidget *page = m_panes->widget(int(pane));
     if (!page)
         return;
+    // Only the shown pane counts for the window's size: the stack would
+    // otherwise keep the largest pane's.
+    for (int index = 0; index < m_panes->count(); ++index) {
+        const auto policy = m_panes->widget(index) == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        m_panes->widget(index)->setSizePolicy(policy, policy);
+        m_panes->widget(index)->setMinimumSize(m_panes->widget(index) == page ? page->property("paneSize").toSize()
+                                                                              : QSize());
+    }
     m_panes->setCurrentWidget(page);
+    setMinimumSize(page->minimumSize());
     // The window takes the pane's size and keeps its top edge.
-    const QSize size = page->minimumSize().expandedTo(page->sizeHint());
+    const QSize size = page->minimumSize();
     QRect target = geometry();
     target.setSize(size);
     if (!isVisible()) {
