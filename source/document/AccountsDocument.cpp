@@ -773,6 +773,9 @@ void AccountsDocument::performAction(const QString &action, QObject *)
 
 QVTResponder *AccountsDocument::nextResponder() const
 {
+    // -- online banking: it hands on to the import responder itself.
+    if (QVTResponder *onlineBanking = const_cast<AccountsDocument *>(this)->onlineBankingResponder())
+        return onlineBanking;
     // -- import entry points
     if (QVTResponder *import = const_cast<AccountsDocument *>(this)->importResponder())
         return import;
@@ -800,6 +803,28 @@ QVTResponder *AccountsDocument::importResponder()
     return m_importResponder.get();
 }
 // -- import entry points: end
+
+// -- online banking
+namespace AccountsDocumentOnlineBankingDetail {
+AccountsDocument::ImportResponderFactory &onlineBankingResponderFactory()
+{
+    static AccountsDocument::ImportResponderFactory factory;
+    return factory;
+}
+} // namespace AccountsDocumentOnlineBankingDetail
+
+void AccountsDocument::setOnlineBankingResponderFactory(ImportResponderFactory factory)
+{
+    AccountsDocumentOnlineBankingDetail::onlineBankingResponderFactory() = std::move(factory);
+}
+
+QVTResponder *AccountsDocument::onlineBankingResponder()
+{
+    if (!m_onlineBankingResponder && AccountsDocumentOnlineBankingDetail::onlineBankingResponderFactory())
+        m_onlineBankingResponder = AccountsDocumentOnlineBankingDetail::onlineBankingResponderFactory()(this);
+    return m_onlineBankingResponder.get();
+}
+// -- online banking: end
 
 QVTAccountManagerWindowController *AccountsDocument::showAccountManagerWindow()
 {

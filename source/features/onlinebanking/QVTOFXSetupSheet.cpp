@@ -324,7 +324,7 @@ void QVTOFXSetupSheet::showPane(QVTOFXSetupPane pane)
         const auto policy = m_panes->widget(index) == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
         m_panes->widget(index)->setSizePolicy(policy, policy);
         m_panes->widget(index)->setMinimumSize(m_panes->widget(index) == page ? page->property("paneSize").toSize()
-                                                                              : QSize());
+                                                                              : QSize(0, 0));
     }
     m_panes->setCurrentWidget(page);
     setMinimumSize(page->minimumSize());

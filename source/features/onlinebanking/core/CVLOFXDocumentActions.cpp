@@ -3,7 +3,10 @@
 #include "onlinebanking/settings/CVLOFXSetupAccountTypes.h"
 #include "onlinebanking/settings/OFXSettings.h"
 
+#include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
+
+#include "base/StringUtils.h"
 
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
@@ -56,4 +59,17 @@ bool CVLOFXDocumentActions::canDownloadAll(mirvo::ManagedObjectContext *context)
             return true;
     }
     return false;
+}
+
+QString CVLOFXDocumentActions::clientUIDForPackage(QVTAccountsPackage *package)
+{
+    if (!package)
+        return QString();
+    const QString key = QStringLiteral("OFXClientUID");
+    QString uid = package->settingsObjectForKey(key).toString();
+    if (uid.isEmpty()) {
+        uid = qvtfGenerateUUIDString();
+        package->setSettingsObject(uid, key);
+    }
+    return uid;
 }

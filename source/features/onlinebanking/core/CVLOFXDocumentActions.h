@@ -3,6 +3,7 @@
 #include <QList>
 #include <QVariantMap>
 
+class QVTAccountsPackage;
 class QVTPrimaryAccount;
 namespace mirvo {
 class ManagedObjectContext;
@@ -23,6 +24,10 @@ public:
     // Every account with a valid set-up, in the fetch's order; records whose
     // account is gone are left out.
     static QList<QVTPrimaryAccount *> accountsForDownloadOfAll(mirvo::ManagedObjectContext *context);
+
+    // The document's OFX client id, kept in its settings under
+    // "OFXClientUID" and made (a fresh UUID) on first use.
+    static QString clientUIDForPackage(QVTAccountsPackage *package);
 
     // The commands' enabling: switching off and downloading one account need
     // an account with settings; the download of all needs an active source
