@@ -665,9 +665,14 @@ const QStringList kDisabledActions = {
     QStringLiteral("makeNewForecast:"), QStringLiteral("makeNewSmartFill:"), QStringLiteral("makeNewStatement:"),
     QStringLiteral("memorizeSelectedTransactions:"), QStringLiteral("recalculateAccountBalances:"),
     QStringLiteral("downloadSecurityPrices:"),
-    QStringLiteral("setupOnlineBanking:"), QStringLiteral("disableOnlineBanking:"),
     QStringLiteral("directDownloadTransactionsForSelectedAccount:"),
-    QStringLiteral("showCheckPrintingSetupWindow:"), QStringLiteral("directDownloadTransactions:"),
+    QStringLiteral("showCheckPrintingSetupWindow:"),
+};
+// -- online banking: answered by the online-banking responder after the
+// document when the application installed one; disabled here otherwise.
+const QStringList kOnlineBankingActions = {
+    QStringLiteral("setupOnlineBanking:"), QStringLiteral("disableOnlineBanking:"),
+    QStringLiteral("directDownloadTransactions:"), QStringLiteral("downloadTransactionsForAccount:"),
 };
 } // namespace
 
@@ -693,12 +698,14 @@ bool AccountsDocument::respondsToAction(const QString &action) const
         || action == QStringLiteral("updateCurrencyExchangeRates:") || action == QStringLiteral("showAccountManagerWindow:")
         || action == QStringLiteral("adjustBalance:") || action == QStringLiteral("showTaxItemsWindow:")
         || action == QStringLiteral("backupDocument:") || kLoggingActions.contains(action)
-        || kDisabledActions.contains(action) || action == QStringLiteral("undo:") || action == QStringLiteral("redo:");
+        || kDisabledActions.contains(action) || action == QStringLiteral("undo:") || action == QStringLiteral("redo:")
+        || (kOnlineBankingActions.contains(action)
+            && !const_cast<AccountsDocument *>(this)->onlineBankingResponder()); // -- online banking
 }
 
 bool AccountsDocument::validateAction(const QString &action, bool)
 {
-    if (kDisabledActions.contains(action))
+    if (kDisabledActions.contains(action) || kOnlineBankingActions.contains(action))
         return false;
     if (action == QStringLiteral("saveDocument:") || action == QStringLiteral("updateCurrencyExchangeRates:")
         || action == QStringLiteral("showAccountManagerWindow:") || action == QStringLiteral("showTaxItemsWindow:"))

@@ -161,3 +161,40 @@ TEST_F(OnlineBankingCommandsTest, DownloadOfTheSelectedAccountReachesTheReviewWi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OnlineBankingCommandsTest, DocumentHandsTheCommandsOnToTheInstalledResponder)
+{
+    // Without one the document keeps them, disabled.
+    EXPECT_TRUE(document->respondsToAction(QStringLiteral("setupOnlineBanking:")));
+    EXPECT_FALSE(document->validateAction(QStringLiteral("setupOnlineBanking:"), false));
+
+    AccountsDocument::setOnlineBankingResponderFactory([this](AccountsDocument *owner) {
+        return std::make_unique<CVLOnlineBankingCommands>(
+            owner, [this](const QList<QVariantMap> &transactions, const QVariantMap &balance,
+                          QVTPrimaryAccount *account) { reviews.append({transactions, balance, account}); });
+    });
+    auto *installed = dynamic_cast<CVLOnlineBankingCommands *>(document->onlineBankingResponder());
+    AccountsDocument::setOnlineBankingResponderFactory({});
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(document->nextResponder(), installed);
+    EXPECT_FALSE(document->respondsToAction(QStringLiteral("setupOnlineBanking:")));
+    EXPECT_TRUE(installed->validateAction(QStringLiteral("setupOnlineBanking:"), false));
+
+    // The main window's download of the chosen account goes through it.
+    QVTMainAccountsWindowController *window = document->mainAccountsWindowController();
+    const QString download = QStringLiteral("directDownloadTransactionsForSelectedAccount:");
+    EXPECT_FALSE(window->validateAction(download, false)) << "not set up yet";
+    TlsCannedServer bank([](const QByteArray &) {
+        return TlsCannedServer::reply(
+            TlsCannedServer::response(200, "OK", kStatement, {{"Content-Type", "application/x-ofx"}}));
+    });
+    setUp(bank.url(QStringLiteral("/ofx")));
+    EXPECT_TRUE(window->validateAction(download, false));
+    window->performAction(download, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !reviews.isEmpty(); }));
+    EXPECT_EQ(reviews.first().account, checking);
+}
+
+} // namespace
