@@ -22,7 +22,7 @@
 //   {"op":"ofx.answer","flow":"setupWindow","requestType":1…7,"accountRequestType":1,"institution":"Name",
 //    "username","password","clientIDRequired","response":"OFX"|null,"failed":false,
 //    "newPassword"?,"accountNumber"?,"routingNumber"?,"accountTypeString"?,"details"?:{"BrokerID",…}}
-//   -> {"pane":0…7,"alert":null|{"title","text"},"next":null|6,"clientIDRequired","accounts":[{…}],
+//   -> {"pane":0…7,"alert":null|{"title","text"},"next":null|6|7,"clientIDRequired","accounts":[{…}],
 //       "saved":null|{…}}
 //   "flow":"newAccount" answers as ofx.answer.newAccount.
 #include "DocumentOpSupport.h"

@@ -236,7 +236,7 @@ def check_answers(probe, check):
                        {"ACCTID": "2222", "BANKID": "121", "ACCTTYPE": "Unknown", "SVCSTATUS": "ACTIVE"}]}),
         ("no accounts: by hand", window_answer(6, account_list(0, [])), {"pane": 7, "saved": None}),
         ("new password demanded", window_answer(6, HEADER + "<OFX>" + sign_on(15000) + "</OFX>"),
-         {"pane": 6, "clientIDRequired": True, "alert": None}),
+         {"pane": 6, "next": 7, "clientIDRequired": True, "alert": None}),
         ("wrong password", window_answer(6, HEADER + "<OFX>" + sign_on(15500, "Bad login") + "</OFX>"),
          {"pane": 1, "alert": {"title": "Signon Error", "text": SIGNON_ERROR + '\n\nServer said, "Bad login"'}}),
         ("account information without status: by hand, no success",
@@ -250,10 +250,10 @@ def check_answers(probe, check):
          {"next": 6, "alert": {"title": "Password Changed Successfully", "text": ""}}),
         ("password change without status is no success",
          window_answer(7, HEADER + "<OFX>" + sign_on(None) + "</OFX>", newPassword="n3w"),
-         {"pane": 6, "next": None, "alert": {"title": "Error Occurred", "text": SIGNON_ERROR.replace(
+         {"pane": 6, "next": 7, "alert": {"title": "Error Occurred", "text": SIGNON_ERROR.replace(
              "could not signon to", "encountered an error when talking to") + "\n\nCryptic error code 2000."}}),
         ("password change refused sign-on", window_answer(7, HEADER + "<OFX>" + sign_on(15500) + "</OFX>"),
-         {"pane": 1, "alert": {"title": "Signon Error", "text": SIGNON_ERROR}}),
+         {"pane": 1, "next": None, "alert": {"title": "Signon Error", "text": SIGNON_ERROR}}),
         ("test download: empty bank statement with status 0 succeeds", window_answer(1, bank_statement(0, 0), **test),
          {"pane": 3, "saved": {"ACCTID": "1111", "BANKID": "021000021"}, "alert": None}),
         ("test download: transactions succeed", window_answer(1, bank_statement(0, 2000, lines=2), **test),

@@ -161,6 +161,7 @@ QVTOFXSetupAnswerOutcome QVTOFXSetupAnswer::handleAnswer(const Answer &answer, c
             if (wantsClientUID(signOn) || answer.ofxVersion.toInt() >= 103)
                 outcome.clientIDRequired = true;
             outcome.pane = QVTOFXSetupPane::NewPassword;
+            outcome.nextRequestType = 7;
             return outcome;
         }
         if (!answer.result || answer.result->isEmpty()) {
@@ -195,6 +196,8 @@ QVTOFXSetupAnswerOutcome QVTOFXSetupAnswer::handleAnswer(const Answer &answer, c
             return outcome;
         }
         outcome.pane = code == kSignOnFailed ? QVTOFXSetupPane::Credentials : QVTOFXSetupPane::NewPassword;
+        if (outcome.pane == QVTOFXSetupPane::NewPassword)
+            outcome.nextRequestType = 7;
         outcome.alert = alertForCode(code, message, name);
         return outcome;
     default:

@@ -35,8 +35,9 @@ struct QVTOFXSetupAnswerOutcome
 {
     QVTOFXSetupPane pane = QVTOFXSetupPane::Activity;
     std::optional<QVTOFXSetupAlert> alert;
-    // The request the answer starts: 6 after a profile or a password
-    // change, else none.
+    // The request the answer leads to: 6, sent at once after a profile or a
+    // password change; 7 once the user typed a new password on its pane;
+    // else none.
     std::optional<int> nextRequestType;
     bool clientIDRequired = false;
     // The new password, once the server took it.

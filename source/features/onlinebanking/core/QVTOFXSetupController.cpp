@@ -377,6 +377,7 @@ void QVTOFXSetupController::applyOutcome(const QVTOFXSetupAnswerOutcome &outcome
     }
     if (outcome.saved)
         saveAccountInfo(*outcome.saved);
+    // A password change waits for the user's new password on its pane.
     if (outcome.nextRequestType == QVTOFXAccountInfoRequest) {
         beginAccountInfoRequest();
         return;
