@@ -4,6 +4,7 @@
 #include "CVLOFXSetupAccountWriter.h"
 #include "import/settings/AccountImportAttributes.h"
 #include "onlinebanking/settings/OFXSettings.h"
+#include "request/QVTOFXRequest.h"
 
 #include "SecretServiceSession.h"
 #include "keychain/QVTFMemoryKeychainBackend.h"
@@ -408,4 +409,57 @@ TEST_F(OFXSetupFlowTest, UnsupportedHeaderVersionWarnsAndTheSetupGoesOn)
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first().alert.title, QStringLiteral("Unsupported Bank"));
     EXPECT_EQ(controller->selectedFinancialInstitutionInfo().value(QStringLiteral("Name")), QVariant(QStringLiteral("New Bank")));
+}
+
+TEST_F(OFXSetupFlowTest, ListsLoadFromTheDirectorySortedAndAChosenInstitutionBringsItsDetails)
+{
+    const auto list = [](const QByteArray &records) {
+        return TlsCannedServer::reply(TlsCannedServer::response(
+            200, "OK", "<?xml version=\"1.0\"?><institutions>" + records + "</institutions>",
+            {{"Content-Type", "text/xml"}}));
+    };
+    const auto prov = [](const QByteArray &name, const QByteArray &guid) {
+        return "<prov><name>" + name + "</name><guid>" + guid + "</guid><type>1</type></prov>";
+    };
+    TlsCannedServer directory([&](const QByteArray &request) {
+        const QByteArray path = TlsCannedServer::path(request);
+        if (path.endsWith("/bank.xml"))
+            return list(prov("Zeta Bank", "z1") + prov("Acme Bank", "a1"));
+        if (path.endsWith("/brokerage.xml"))
+            return list(prov("Harbor Brokerage", "h1"));
+        if (path.endsWith("/creditcard.xml"))
+            return list(prov("Card Co", "c1"));
+        if (path.endsWith("/fi/h1.xml"))
+            return TlsCannedServer::reply(TlsCannedServer::response(
+                200, "OK",
+                "<?xml version=\"1.0\"?><institution><Name>Harbor Brokerage</Name><OFXHeaderVer>200</OFXHeaderVer>"
+                "<profile><Org>HARBOR</Org><FID>77</FID><ProviderURL>https://ofx.harbor.example/ofx</ProviderURL>"
+                "<BrokerID>harbor.example</BrokerID></profile></institution>",
+                {{"Content-Type", "text/xml"}}));
+        return TlsCannedServer::reply(TlsCannedServer::response(404, "Not Found"));
+    });
+    QVTPrimaryAccount *brokerage = account(QStringLiteral("Brokerage"), 4);
+    auto controller = makeController(brokerage, QUrl());
+    controller->setDirectoryConfiguration({directory.url(QStringLiteral("/")), QStringLiteral("u"), QStringLiteral("p")});
+    controller->getAvailableOFXServers();
+    ASSERT_TRUE(waitFor([&] { return controller->currentPane() == QVTOFXSetupPane::FinancialInstitutions; }));
+    QStringList names;
+    for (const QVariantMap &record : controller->financialInstitutions())
+        names.append(record.value(QStringLiteral("name")).toString());
+    EXPECT_EQ(names, (QStringList {QStringLiteral("Acme Bank"), QStringLiteral("Card Co"),
+                                   QStringLiteral("Harbor Brokerage"), QStringLiteral("Zeta Bank")}));
+    EXPECT_FALSE(controller->activityInfo().contains(QStringLiteral("additionalInfo")));
+
+    controller->selectFinancialInstitution(2);
+    EXPECT_TRUE(controller->selectedFinancialInstitutionInfo().isEmpty()) << "cleared until the details arrive";
+    EXPECT_TRUE(controller->activityInfo().value(QStringLiteral("gettingBankInfo")).toBool());
+    ASSERT_TRUE(waitFor([&] { return !controller->selectedFinancialInstitutionInfo().isEmpty(); }));
+    EXPECT_FALSE(controller->activityInfo().value(QStringLiteral("gettingBankInfo")).toBool());
+    EXPECT_EQ(controller->serverURL(), QUrl(QStringLiteral("https://ofx.harbor.example/ofx")));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().alert.title, QStringLiteral("Unsupported Bank"));
+    EXPECT_FALSE(alerts.first().critical);
+    // The broker id of the details goes into a test download's request.
+    EXPECT_EQ(controller->testDownloadRequestInfo().value(QVTOFXBankOrBrokerID), QVariant(QStringLiteral("harbor.example")));
+    EXPECT_FALSE(controller->testDownloadRequestInfo().contains(QVTOFXRoutingNumber)) << "investment: no routing number";
 }
