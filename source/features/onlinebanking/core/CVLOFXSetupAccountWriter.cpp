@@ -55,6 +55,25 @@ bool CVLOFXSetupAccountWriter::saveAccountInfo(QVTPrimaryAccount *account, const
     const QUrl serverURL(institutionDetails.value(QStringLiteral("ProviderURL")).toString());
     const QString password = usersAccountInfo.value(QStringLiteral("password")).toString();
 
+    // The password goes first: a keychain that refuses it leaves the
+    // account's records as they were rather than half switched over.
+    const OFXSettings *present = OFXSettings::recordForAccount(account);
+    QString key = present ? present->keychainKey() : QString();
+    if (!password.isEmpty()) {
+        if (key.isEmpty())
+            key = OFXSettings::newUniqueKeychainKey(now);
+        const QString item = QString::fromLatin1(kQVTOnlineBankingKeychainItem);
+        const QString kind = QString::fromLatin1(kQVTOnlineBankingKeychainItemKind);
+        const bool stored = QVTKeychain::checkForExistanceOfKeychainItem(item, kind, key)
+            ? QVTKeychain::modifyKeychainItem(item, kind, key, password)
+            : QVTKeychain::addKeychainItem(item, kind, key, password);
+        if (!stored) {
+            mirvo::setError(error, setupWriteError(QCoreApplication::translate(
+                                       "CVLOFXSetupController", "The password could not be stored in the keychain.")));
+            return false;
+        }
+    }
+
     OFXSettings *settings = OFXSettings::recordForAccountCreatingIfNeeded(account, error);
     AccountImportAttributes *attributes = AccountImportAttributes::recordForAccountCreatingIfNeeded(account, error);
     if (!settings || !attributes)
@@ -71,25 +90,8 @@ bool CVLOFXSetupAccountWriter::saveAccountInfo(QVTPrimaryAccount *account, const
               usersAccountInfo.value(QStringLiteral("clientIDRequired")).toBool()}},
             error))
         return false;
-
-    // The password goes first: a keychain that refuses it leaves the
-    // settings as they were rather than half switched to the new set-up.
-    if (!password.isEmpty()) {
-        QString key = settings->keychainKey();
-        if (key.isEmpty())
-            key = OFXSettings::newUniqueKeychainKey(now);
-        const QString item = QString::fromLatin1(kQVTOnlineBankingKeychainItem);
-        const QString kind = QString::fromLatin1(kQVTOnlineBankingKeychainItemKind);
-        const bool stored = QVTKeychain::checkForExistanceOfKeychainItem(item, kind, key)
-            ? QVTKeychain::modifyKeychainItem(item, kind, key, password)
-            : QVTKeychain::addKeychainItem(item, kind, key, password);
-        if (!stored) {
-            mirvo::setError(error, setupWriteError(QCoreApplication::translate(
-                                       "CVLOFXSetupController", "The password could not be stored in the keychain.")));
-            return false;
-        }
+    if (!key.isEmpty())
         settings->setKeychainKey(key);
-    }
 
     settings->setStatementRequestType(CVLOFXSetupAccountTypes::statementRequestTypeForAccount(*account));
     if (!bankID.isNull())

@@ -63,7 +63,51 @@ QVariantMap user(const QVariant &password, bool clientIDRequired = false)
 
 const QDateTime kNow(QDate(2026, 12, 17), QTime(10, 0), QTimeZone::utc());
 
+// A locked keychain: finds nothing and takes nothing.
+class RefusingKeychainBackend final : public QVTFKeychainBackend
+{
+public:
+    bool search(QVTFKeychainItemClass, const QVTFKeychainAttributes &, QList<QVTFKeychainItemRef> *, int *status) override
+    {
+        *status = -25300;
+        return false;
+    }
+    bool add(QVTFKeychainItemClass, const QVTFKeychainAttributes &, const QString &, const QByteArray &,
+             int *status) override
+    {
+        *status = -25308;
+        return false;
+    }
+    bool replaceSecret(const QVTFKeychainItemRef &, const QByteArray &, int *status) override
+    {
+        *status = -25308;
+        return false;
+    }
+    bool readSecret(const QVTFKeychainItemRef &, QByteArray *, int *status) override
+    {
+        *status = -25308;
+        return false;
+    }
+    bool remove(const QVTFKeychainItemRef &, int *status) override
+    {
+        *status = -25308;
+        return false;
+    }
+};
+
 } // namespace
+
+TEST_F(OFXSetupTest, RefusedPasswordFailsTheSaveAndChangesNoRecord)
+{
+    KeychainGuard keychain(std::make_shared<RefusingKeychainBackend>());
+    QVTPrimaryAccount *checking = account(QStringLiteral("Checking"), 0);
+    mirvo::Error error;
+    EXPECT_FALSE(CVLOFXSetupAccountWriter::saveAccountInfo(checking, {{QStringLiteral("ACCTID"), QStringLiteral("1")}},
+                                                           kDetails, user(QStringLiteral("pw"), true), kNow, &error));
+    EXPECT_FALSE(error.isNull());
+    EXPECT_EQ(OFXSettings::recordForAccount(checking), nullptr);
+    EXPECT_EQ(AccountImportAttributes::recordForAccount(checking), nullptr);
+}
 
 using OFXSetupSaveTest = OFXSetupTest;
 
