@@ -11,6 +11,8 @@
 #include "entrypoints/QVTQIFImport.h" // qif: the QIF reader
 #include "entrypoints/QVTTCFImport.h" // one-line bank text
 #include "review/QVTDocumentImportWindows.h" // -- import windows
+#include "CVLOnlineBankingCommands.h" // -- online banking
+#include "review/MultiViewImportController.h" // -- online banking: downloads to the review
 
 #include "archive/AtomicFile.h"
 #include "archive/PropertyList.h"
@@ -104,6 +106,32 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
         QVTDocumentImportWindows::install(*importer); // -- import windows: review, CSV columns, date format
         return importer;
     });
+    // -- online banking: set-up, switch-off and downloads; each account's
+    // downloaded transactions open a tab of the document's import review.
+    AccountsDocument::setOnlineBankingResponderFactory([](AccountsDocument *document) {
+        return std::make_unique<CVLOnlineBankingCommands>(
+            document, [document](const QList<QVariantMap> &transactions, const QVariantMap &balance,
+                                 QVTPrimaryAccount *account) {
+                auto *importer = dynamic_cast<QVTDocumentImporter *>(document->importResponder());
+                auto *windows = importer ? importer->findChild<QVTDocumentImportWindows *>() : nullptr;
+                if (!windows)
+                    return;
+                ImportLedgerBalance ledger;
+                const QVariant amount = balance.value(QStringLiteral("balance"));
+                if (amount.metaType() == QMetaType::fromType<mirvo::Decimal>())
+                    ledger.ledgerBalance = amount.value<mirvo::Decimal>();
+                else if (!amount.toString().isEmpty())
+                    ledger.ledgerBalance = mirvo::Decimal::fromString(amount.toString());
+                ledger.ledgerBalanceDate = balance.value(QStringLiteral("date")).toDateTime();
+                MultiViewImportController *review = windows->multiViewImportController();
+                review->showImportPaneForLineItems(transactions, ledger, account);
+                if (QWidget *window = review->window()) {
+                    window->show();
+                    window->raise();
+                    window->activateWindow();
+                }
+            });
+    });
     // A failed assertion asks the person whether to go on.
     QVTFAssertionHandler::setAlertPresenter([](const Error &error) -> QVTFAssertionHandler::AlertAnswer {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), error.localizedDescription(),
@@ -134,6 +162,7 @@ AppController::~AppController()
         QVTResponderChain::setApplicationResponder(nullptr);
     QVTMainAccountsWindowController::setWindowDecorator({});
     AccountsDocument::setImportResponderFactory({}); // -- import entry points
+    AccountsDocument::setOnlineBankingResponderFactory({}); // -- online banking
     if (g_shared == this)
         g_shared = nullptr;
 }

@@ -694,9 +694,14 @@ const QStringList kDisabledActions = {
     QStringLiteral("makeNewForecast:"), QStringLiteral("makeNewSmartFill:"), QStringLiteral("makeNewStatement:"),
     QStringLiteral("memorizeSelectedTransactions:"), QStringLiteral("recalculateAccountBalances:"),
     QStringLiteral("downloadSecurityPrices:"),
-    QStringLiteral("setupOnlineBanking:"), QStringLiteral("disableOnlineBanking:"),
     QStringLiteral("directDownloadTransactionsForSelectedAccount:"),
-    QStringLiteral("showCheckPrintingSetupWindow:"), QStringLiteral("directDownloadTransactions:"),
+    QStringLiteral("showCheckPrintingSetupWindow:"),
+};
+// -- online banking: answered by the online-banking responder after the
+// document when the application installed one; disabled here otherwise.
+const QStringList kOnlineBankingActions = {
+    QStringLiteral("setupOnlineBanking:"), QStringLiteral("disableOnlineBanking:"),
+    QStringLiteral("directDownloadTransactions:"), QStringLiteral("downloadTransactionsForAccount:"),
 };
 } // namespace
 
@@ -724,12 +729,14 @@ bool AccountsDocument::respondsToAction(const QString &action) const
         || action == QStringLiteral("updateCurrencyExchangeRates:") || action == QStringLiteral("showAccountManagerWindow:")
         || action == QStringLiteral("adjustBalance:") || action == QStringLiteral("showTaxItemsWindow:")
         || action == QStringLiteral("backupDocument:") || kLoggingActions.contains(action)
-        || kDisabledActions.contains(action) || action == QStringLiteral("undo:") || action == QStringLiteral("redo:");
+        || kDisabledActions.contains(action) || action == QStringLiteral("undo:") || action == QStringLiteral("redo:")
+        || (kOnlineBankingActions.contains(action)
+            && !const_cast<AccountsDocument *>(this)->onlineBankingResponder()); // -- online banking
 }
 
 bool AccountsDocument::validateAction(const QString &action, bool)
 {
-    if (kDisabledActions.contains(action))
+    if (kDisabledActions.contains(action) || kOnlineBankingActions.contains(action))
         return false;
     if (action == QStringLiteral("saveDocument:") || action == QStringLiteral("updateCurrencyExchangeRates:")
         || action == QStringLiteral("showAccountManagerWindow:") || action == QStringLiteral("showTaxItemsWindow:"))
@@ -809,6 +816,9 @@ void AccountsDocument::performAction(const QString &action, QObject *)
 
 QVTResponder *AccountsDocument::nextResponder() const
 {
+    // -- online banking: it hands on to the import responder itself.
+    if (QVTResponder *onlineBanking = const_cast<AccountsDocument *>(this)->onlineBankingResponder())
+        return onlineBanking;
     // -- import entry points
     if (QVTResponder *import = const_cast<AccountsDocument *>(this)->importResponder())
         return import;
@@ -836,6 +846,28 @@ QVTResponder *AccountsDocument::importResponder()
     return m_importResponder.get();
 }
 // -- import entry points: end
+
+// -- online banking
+namespace AccountsDocumentOnlineBankingDetail {
+AccountsDocument::ImportResponderFactory &onlineBankingResponderFactory()
+{
+    static AccountsDocument::ImportResponderFactory factory;
+    return factory;
+}
+} // namespace AccountsDocumentOnlineBankingDetail
+
+void AccountsDocument::setOnlineBankingResponderFactory(ImportResponderFactory factory)
+{
+    AccountsDocumentOnlineBankingDetail::onlineBankingResponderFactory() = std::move(factory);
+}
+
+QVTResponder *AccountsDocument::onlineBankingResponder()
+{
+    if (!m_onlineBankingResponder && AccountsDocumentOnlineBankingDetail::onlineBankingResponderFactory())
+        m_onlineBankingResponder = AccountsDocumentOnlineBankingDetail::onlineBankingResponderFactory()(this);
+    return m_onlineBankingResponder.get();
+}
+// -- online banking: end
 
 QVTAccountManagerWindowController *AccountsDocument::showAccountManagerWindow()
 {

@@ -168,6 +168,12 @@ public:
     static void setImportResponderFactory(ImportResponderFactory factory);
     QVTResponder *importResponder();
 
+    // -- online banking: the responder of the set-up, switch-off and
+    // download commands, before the import commands in the chain, made per
+    // document by the factory the application sets.
+    static void setOnlineBankingResponderFactory(ImportResponderFactory factory);
+    QVTResponder *onlineBankingResponder();
+
 signals:
     void syncServiceStarted();
     void deviceSyncStarted();
@@ -201,6 +207,7 @@ private:
 
     std::shared_ptr<QVTAccountsPackage> m_package;
     std::unique_ptr<QVTResponder> m_importResponder; // -- import entry points
+    std::unique_ptr<QVTResponder> m_onlineBankingResponder; // -- online banking
     std::unique_ptr<QVTCurrencyExchangeRateUpdater> m_currencyExchangeRateUpdater;
     QString m_fileURL;
     QDateTime m_fileModificationDate;

@@ -617,7 +617,6 @@ const QHash<QString, const char *> kPendingActions = {
     {QStringLiteral("export:"), "the export assistant"},
     {QStringLiteral("editLoan:"), "loans"},
     {QStringLiteral("importFromWebsite:"), "the bank web-site view"},
-    {QStringLiteral("directDownloadTransactionsForSelectedAccount:"), "online banking"},
 };
 
 } // namespace
@@ -632,6 +631,12 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
     const bool loaded = m_package && m_package->managedObjectContext()->persistentStoreCoordinator()->hasStore();
     if (kPendingActions.contains(action))
         return false;
+    // -- online banking: the download of the chosen account, when the
+    // document has the online-banking commands.
+    if (action == QStringLiteral("directDownloadTransactionsForSelectedAccount:")) {
+        QVTResponder *online = document() ? document()->onlineBankingResponder() : nullptr;
+        return online && online->validateAction(QStringLiteral("downloadTransactionsForAccount:"), false);
+    }
     if (action == QStringLiteral("changePassword:"))
         return loaded;
     if (action == QStringLiteral("printDocument:"))
@@ -672,6 +677,8 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
         m_sourceListController->deleteSelectedAccounts();
     else if (action == QStringLiteral("showChildAccountWindow:"))
         m_sourceListController->showChildAccountWindow();
+    else if (action == QStringLiteral("directDownloadTransactionsForSelectedAccount:")) // -- online banking
+        document()->onlineBankingResponder()->performAction(QStringLiteral("downloadTransactionsForAccount:"), sender);
     else if (action == QStringLiteral("showAccountEditor:"))
         m_sourceListController->showAccountEditor();
     // Until the new-account assistant comes, the new-account sheet makes accounts.

@@ -8,6 +8,7 @@
 #include "archive/KeyedArchiver.h"
 #include "archive/KeyedUnarchiver.h"
 #include "base/QVTFLogging.h"
+#include "base/StringUtils.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectModel.h"
@@ -162,13 +163,13 @@ void OFXSettings::setAccountNumber(const QString &number)
     setAccountIDData(KeyedArchiver::archivedDataWithRootObject(number));
 }
 
-QString OFXSettings::password() const
-{
-    const QVariant value = OFXSettingsDetail::unarchivedValue(passwordData());
-    return value.metaType().id() == QMetaType::QString ? value.toString() : QString();
-}
 
 QString OFXSettings::newKeychainKey(const QDateTime &now)
 {
     return now.toTimeZone(QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
+}
+
+QString OFXSettings::newUniqueKeychainKey(const QDateTime &now)
+{
+    return newKeychainKey(now) + QLatin1Char(' ') + qvtfGenerateUUIDString();
 }

@@ -79,12 +79,16 @@ public:
     bool validSetup() const { return boolValue(QStringLiteral("validSetup")).value_or(false); }
     void setValidSetup(bool valid) { setBoolValue(QStringLiteral("validSetup"), valid); }
 
-    // A password in a keyed archive, kept for documents that carry one;
-    // nothing here writes it (passwords live in the keychain).
+    // A password in the clear that older documents may carry. Nothing reads
+    // it (passwords live in the keychain); a saved set-up empties it.
     QByteArray passwordData() const { return dataValue(QStringLiteral("passwordData")); }
-    QString password() const;
+    void clearPasswordData() { setDataValue(QStringLiteral("passwordData"), QByteArray()); }
 
     // The keychain key made at the first save of a password: the current
     // date and time in its standard text form ("2026-12-17 18:02:11 +0000").
     static QString newKeychainKey(const QDateTime &now);
+    // The key a new password item gets: the date and time text and a fresh
+    // UUID, so that two set-ups within one second never share an item.
+    // Keys stored without the UUID stay valid.
+    static QString newUniqueKeychainKey(const QDateTime &now);
 };
