@@ -236,7 +236,7 @@ void QVTMainSourceListModel::loadWebsites(QVTSourceListItem *section) const
         auto item = std::make_unique<QVTSourceListItem>();
         item->kind = QVTSourceListItemKind::Website;
         item->websiteURL = info->websiteURL();
-        item->uniqueId = info->websiteURL().toString();
+        item->uniqueId = info->websiteURLText();
         item->title = info->name();
         item->subtitle = info->subtitle();
         item->typeName = qvtLocalizedString(QStringLiteral("website"));

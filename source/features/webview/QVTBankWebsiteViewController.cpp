@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSslCertificate>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
@@ -116,7 +117,24 @@ QWidget *QVTBankWebsiteViewController::makeView()
     m_boxLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_webViewBox, 1);
     fillAccountsPopUp();
+    if (m_resolveSite) {
+        // The window gives the package after making the controller; the
+        // site is looked up once the view is in place.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_resolveSite || m_site)
+                return;
+            const SiteResolver resolve = std::exchange(m_resolveSite, {});
+            if (auto site = resolve(this))
+                setRepresentedObject(site);
+        });
+    }
     return view;
+}
+
+void QVTBankWebsiteViewController::setPendingWebsiteURL(const QString &url, SiteResolver resolve)
+{
+    m_pendingWebsiteURL = url;
+    m_resolveSite = std::move(resolve);
 }
 
 void QVTBankWebsiteViewController::setRepresentedObject(const std::shared_ptr<QVTWebsiteInfo> &site)

@@ -67,6 +67,12 @@ public:
     void setAccounts(const QList<QVTPrimaryAccount *> &accounts);
     void setDelegate(DownloadDelegate delegate) { m_delegate = std::move(delegate); }
 
+    // A view made before it has its package (the main window's rows):
+    // once its view is made, `resolve` gives the site to show.
+    using SiteResolver = std::function<std::shared_ptr<QVTWebsiteInfo>(QVTBankWebsiteViewController *)>;
+    void setPendingWebsiteURL(const QString &url, SiteResolver resolve);
+    const QString &pendingWebsiteURL() const { return m_pendingWebsiteURL; }
+
     // For tests and the window: the page view now shown, the account
     // pop-up and the sheet open on the view.
     QWebEngineView *webView() const;
@@ -109,4 +115,6 @@ private:
     // The downloads by their request, each with its own folder.
     std::map<QWebEngineDownloadRequest *, std::unique_ptr<QVTBankWebsiteDownload>> m_downloads;
     QList<QMetaObject::Connection> m_pageConnections;
+    QString m_pendingWebsiteURL;
+    SiteResolver m_resolveSite;
 };

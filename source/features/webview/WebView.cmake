@@ -2,9 +2,11 @@
 add_library(mirvo_feature_webview STATIC
   QVTBankWebsitePage.h QVTBankWebsitePage.cpp
   QVTBankWebsiteViewController.h QVTBankWebsiteViewController.cpp
+  QVTBankWebsiteContentView.h QVTBankWebsiteContentView.cpp
 )
 target_include_directories(mirvo_feature_webview PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(mirvo_feature_webview PUBLIC mirvo_feature_webview_core mirvo_document Qt6::WebEngineWidgets)
+target_link_libraries(mirvo_feature_webview PUBLIC mirvo_feature_webview_core mirvo_document mirvo_mainwindow
+  mirvo_feature_import Qt6::WebEngineWidgets)
 set_target_properties(mirvo_feature_webview PROPERTIES AUTOMOC ON)
 
 # The browser against a Python bank site on 127.0.0.1 (plain HTTP, and

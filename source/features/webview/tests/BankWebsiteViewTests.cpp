@@ -2,12 +2,15 @@
 // page, its statement downloads into the chosen account's import review,
 // refused windows, the page's alerts, the user agent, and an untrusted
 // certificate that is never accepted. Grabs to build/screenshots.
+#include "QVTBankWebsiteContentView.h"
 #include "QVTBankWebsiteViewController.h"
 #include "QVTBankWebsitePage.h"
 
 #include "DocumentTestSupport.h"
 
+#include "QVTContentViewControllers.h"
 #include "QVTMainAccountsWindowController.h"
+#include "QVTMainSourceListModel.h"
 #include "entrypoints/QVTDocumentImporter.h"
 #include "mapping/QVTOFXKeyMapping.h"
 #include "parser/QVTOFXParser.h"
@@ -68,8 +71,11 @@ public:
             return false;
         m_port = m_process.readLine().trimmed().toInt();
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
-            while (m_process.canReadLine())
-                m_requests << QString::fromUtf8(m_process.readLine().trimmed());
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine().trimmed());
+                if (line.startsWith(QLatin1String("GET ")))
+                    m_requests << line;
+            }
         });
         return m_port > 0;
     }
@@ -213,6 +219,7 @@ TEST_F(BankWebsiteViewTest, ShowsTheBankPageWithTheBestMatchingAccount)
     EXPECT_EQ(m_controller->selectedAccount(), m_checking) << "the account whose bank name names the site";
     EXPECT_EQ(m_controller->accountsPopUp()->currentText(), QStringLiteral("Checking"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_site.requests().isEmpty(); }, 5000));
+    EXPECT_TRUE(m_site.requests().first().startsWith(QLatin1String("GET / ")));
     EXPECT_TRUE(m_site.requests().first().endsWith(QStringLiteral("Version/5 Safari/533.16")))
         << m_site.requests().first().toStdString();
     // Let the compositor put the page on screen before the grab.
@@ -328,9 +335,15 @@ TEST_F(BankWebsiteViewTest, ReloadSendsTheUserAgentOfTheDefaultNow)
     const int before = int(m_site.requests().size());
     m_controller->reload();
     ASSERT_TRUE(waitForLoad(m_controller->webView()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_site.requests().size() > before; }, 5000));
-    EXPECT_TRUE(m_site.requests().at(before).endsWith(QStringLiteral("Version/4 Mirvo/533.16")))
-        << m_site.requests().at(before).toStdString();
+    // The page's request after the reload (the icon's may come in between).
+    QString pageRequest;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const QString &line : m_site.requests().mid(before))
+            if (line.startsWith(QLatin1String("GET / ")))
+                pageRequest = line;
+        return !pageRequest.isEmpty();
+    }, 5000));
+    EXPECT_TRUE(pageRequest.endsWith(QStringLiteral("Version/4 Mirvo/533.16"))) << pageRequest.toStdString();
     mirvo::UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("WebBrowserIdentifierType"));
 }
 
@@ -381,6 +394,35 @@ TEST_F(BankWebsiteViewTest, AnUntrustedCertificateIsShownAndNeverAccepted)
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_controller->openSheet() && m_controller->openSheet() != sheet; }, 15000));
     EXPECT_TRUE(secure.requests().isEmpty());
     EXPECT_NE(m_controller->webView()->page()->title(), QStringLiteral("Test Bank"));
+}
+
+TEST_F(BankWebsiteViewTest, AWebSiteRowOfTheMainWindowOpensTheBrowserOnItsSite)
+{
+    qvtRegisterBankWebsiteContentView();
+    QVTSourceListItem row;
+    row.kind = QVTSourceListItemKind::Website;
+    row.uniqueId = m_url;
+    row.title = QStringLiteral("Test Bank");
+    std::unique_ptr<QVTAccountsViewControllerBase> content = qvtMakeContentViewController(row);
+    qvtSetWebsiteContentViewFactory({});
+    auto *browser = dynamic_cast<QVTBankWebsiteViewController *>(content.get());
+    ASSERT_TRUE(browser);
+    // As the main window does: the package after the controller, then the view.
+    browser->setAccountsPackage(m_document->accountsPackage()->shared_from_this());
+    browser->view()->resize(800, 600);
+    browser->view()->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->webView() != nullptr; }, 5000));
+    ASSERT_TRUE(waitForLoad(browser->webView()));
+    EXPECT_EQ(browser->webView()->page()->title(), QStringLiteral("Test Bank"));
+    EXPECT_EQ(browser->accounts(), m_document->accountsPackage()->orderedActiveSourceAccounts());
+    EXPECT_EQ(browser->selectedAccount(), m_checking);
+    EXPECT_EQ(browser->windowTitleDisplayName(), QStringLiteral("Test Bank"));
+    // A child window gets its own page on a copy of the entry.
+    const auto child = browser->viewControllerForChildWindow();
+    auto *childBrowser = dynamic_cast<QVTBankWebsiteViewController *>(child.get());
+    ASSERT_TRUE(childBrowser);
+    EXPECT_TRUE(*childBrowser->websiteInfo() == *browser->websiteInfo());
+    EXPECT_NE(childBrowser->webView(), browser->webView());
 }
 
 } // namespace
