@@ -223,7 +223,7 @@ TEST_F(BankWebsiteViewTest, ShowsTheBankPageWithTheBestMatchingAccount)
     EXPECT_TRUE(m_site.requests().first().endsWith(QStringLiteral("Version/5 Safari/533.16")))
         << m_site.requests().first().toStdString();
     // Let the compositor put the page on screen before the grab.
-    QTest::qWait(500);
+    QTest::qWait(200);
     const QImage grab = m_controller->view()->grab().toImage();
     EXPECT_TRUE(grab.save(screenshotPath(QStringLiteral("bank-website"))));
     // The page itself is in the grab, not an empty box.

@@ -187,4 +187,45 @@ TEST(BankWebsitePolicy, TheBestMatchingAccountCarriesTheAddressAndTheSiteName)
     EXPECT_EQ(QVTBankWebsite::bestMatchingPrimaryAccount(&noAddress, accounts), nullptr);
 }
 
+// The log lines, caught from Qt's message handler.
+QStringList g_logLines;
+void catchLogLine(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_logLines << message;
+}
+
+TEST(BankWebsitePolicy, DecisionsAreLoggedOnlyWhileTheDefaultIsOnAndCookiesNever)
+{
+    QTemporaryDir dir;
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QString previousPath = defaults.persistentDomainPath();
+    defaults.setPersistentDomainPath(dir.filePath(QStringLiteral("defaults.plist")));
+    QVTWebResponseInfo response;
+    response.mimeType = QStringLiteral("application/octet-stream");
+    response.url = QUrl(QStringLiteral("http://127.0.0.1/get"));
+    response.isHTTP = true;
+    response.headers = {{QStringLiteral("Set-Cookie"), QStringLiteral("session=s3cr3t")},
+                        {QStringLiteral("Content-Disposition"), QStringLiteral("attachment; filename=\"Statement.QFX\"")}};
+
+    g_logLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(catchLogLine);
+    defaults.setBool(false, QString::fromLatin1(kQVTWebDownloadLogKey));
+    QVTBankWebsitePolicy::decide(response);
+    const QStringList whileOff = g_logLines;
+    defaults.setBool(true, QString::fromLatin1(kQVTWebDownloadLogKey));
+    QVTBankWebsitePolicy::decide(response);
+    QVTBankWebsitePolicy::downloadFilename(std::nullopt, QString());
+    qInstallMessageHandler(previous);
+    defaults.removeObjectForKey(QString::fromLatin1(kQVTWebDownloadLogKey));
+    defaults.setPersistentDomainPath(previousPath);
+
+    EXPECT_TRUE(whileOff.isEmpty()) << whileOff.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(g_logLines.size(), 4) << g_logLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(g_logLines.at(0), QStringLiteral("download MIME type is application/octet-stream and URL is http://127.0.0.1/get"));
+    EXPECT_TRUE(g_logLines.at(1).startsWith(QStringLiteral("HEADER FIELDS -> ")));
+    EXPECT_FALSE(g_logLines.at(1).contains(QStringLiteral("s3cr3t")));
+    EXPECT_EQ(g_logLines.at(2), QStringLiteral("found content disposition attachment; filename=\"Statement.QFX\", will try to download."));
+    EXPECT_EQ(g_logLines.at(3), QStringLiteral("we got a nil suggested file name for download"));
+}
+
 } // namespace
