@@ -63,11 +63,11 @@ std::optional<QString> safeFilename(const QString &name)
     for (QChar c : std::as_const(last))
         if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
             clean.append(c);
-    qsizetype dots = 0;
-    while (dots < clean.size() && clean.at(dots) == QLatin1Char('.'))
-        ++dots;
-    clean.remove(0, dots);
-    clean = clean.trimmed();
+    // No hidden file: blanks and dots go from the front until neither is left.
+    qsizetype front = 0;
+    while (front < clean.size() && (clean.at(front) == QLatin1Char('.') || clean.at(front).isSpace()))
+        ++front;
+    clean = clean.mid(front).trimmed();
     // At most 255 bytes, the longest name the file system takes, cut
     // between whole characters.
     while (clean.toUtf8().size() > 255) {

@@ -88,6 +88,7 @@ TEST(BankWebsitePolicy, SavedNamesStayInTheirFolder)
         {QStringLiteral("attachment; filename=\"../.hidden.qfx\""), QStringLiteral("hidden.qfx")},
         {QStringLiteral("attachment; filename=\"bad\u0001\u001bname\u200e.ofx\""), QStringLiteral("badname.ofx")},
         {QStringLiteral("attachment; filename=\"../\""), std::nullopt},
+        {QStringLiteral("attachment; filename=\"x/ . .profile.qfx\""), QStringLiteral("profile.qfx")},
         {QStringLiteral("attachment; filename=\"\""), std::nullopt},
         {QStringLiteral("attachment; ofx"), std::nullopt},
         {QStringLiteral("attachment; filename=\"Kontoauszug-Müller.qfx\""), QStringLiteral("Kontoauszug-Müller.qfx")},
