@@ -3,12 +3,8 @@
 #include "QVTBankWebsitePolicy.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QWebEngineProfile>
-
-QVTBankWebsitePage::QVTBankWebsitePage(QWebEngineProfile *profile, QObject *parent)
-    : QWebEnginePage(profile, parent)
-{
-}
 
 namespace {
 QString &standardAgentOfProfile()
@@ -16,7 +12,22 @@ QString &standardAgentOfProfile()
     static QString agent;
     return agent;
 }
+
+// The live pages, released before their profile when the application ends.
+QList<QPointer<QVTBankWebsitePage>> &livePages()
+{
+    static QList<QPointer<QVTBankWebsitePage>> pages;
+    return pages;
+}
 } // namespace
+
+QVTBankWebsitePage::QVTBankWebsitePage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent)
+{
+    livePages().removeAll(nullptr);
+    livePages().append(this);
+}
+
 
 QWebEngineProfile *QVTBankWebsitePage::sharedProfile()
 {
@@ -26,8 +37,18 @@ QWebEngineProfile *QVTBankWebsitePage::sharedProfile()
     if (!profile) {
         profile = new QWebEngineProfile(QCoreApplication::instance());
         standardAgentOfProfile() = profile->httpUserAgent();
+        // A page must not outlive its profile; site entries may still hold
+        // theirs when the application ends.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, profile,
+                         &QVTBankWebsitePage::releaseAllPages);
     }
     return profile;
+}
+
+void QVTBankWebsitePage::releaseAllPages()
+{
+    for (const QPointer<QVTBankWebsitePage> &page : std::exchange(livePages(), {}))
+        delete page.data();
 }
 
 QString QVTBankWebsitePage::standardUserAgent()

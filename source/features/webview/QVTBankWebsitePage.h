@@ -19,6 +19,8 @@ public:
     // The one profile of the bank browser: kept in memory only, so no
     // cookie or cache of a bank session is written to disk.
     static QWebEngineProfile *sharedProfile();
+    // Deletes every bank page, ahead of the profile at the application's end.
+    static void releaseAllPages();
     // The engine's own user agent, before the application name is added.
     static QString standardUserAgent();
 

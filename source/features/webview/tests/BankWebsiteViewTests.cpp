@@ -285,6 +285,16 @@ TEST_F(BankWebsiteViewTest, StatementDownloadsReachTheChosenAccountsReviewAndLea
     for (const QString &path : std::as_const(m_downloaded))
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_EQ(m_controller->webView()->page()->title(), QStringLiteral("Test Bank")) << "downloads leave the page";
+
+    // As the new-account assistant shows it: no pop-up, a preset account.
+    m_controller->setShowAccountsPopUp(false);
+    m_controller->setSelectedAccount(m_checking);
+    EXPECT_FALSE(m_controller->accountsPopUp()->isVisible());
+    const int tabs = int(review->importControllers().size());
+    m_controller->webView()->load(QUrl(base + QStringLiteral("/statement")));
+    ASSERT_TRUE(waitForDownloads(7));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return int(review->importControllers().size()) > tabs; }, 5000));
+    EXPECT_EQ(review->tabLabelOf(review->importControllers().last()), QStringLiteral("Checking"));
 }
 
 TEST_F(BankWebsiteViewTest, NewWindowsAreRefusedAndThePagesQuestionsAreShownAsPlainText)

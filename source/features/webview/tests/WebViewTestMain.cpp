@@ -1,5 +1,7 @@
 // Test entry point for the bank browser: the web engine wants its
 // environment and shared GL contexts before the application exists.
+#include "QVTBankWebsitePage.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -18,5 +20,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mirvo Tests"));
     QCoreApplication::setApplicationName(QStringLiteral("mirvo-webview-tests"));
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // As at the application's end: the pages go before their profile.
+    QVTBankWebsitePage::releaseAllPages();
+    return result;
 }
