@@ -5,6 +5,7 @@
 #include "QVTBankWebsitePage.h"
 #include "QVTBankWebsitePolicy.h"
 
+#include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTWebsiteInfo.h"
@@ -88,14 +89,15 @@ QWidget *QVTBankWebsiteViewController::makeView()
         barLayout->addWidget(made);
         return made;
     };
-    m_backButton = button(QStyle::SP_ArrowBack, tr("Back"), "backButton");
-    m_forwardButton = button(QStyle::SP_ArrowForward, tr("Forward"), "forwardButton");
-    QToolButton *reloadButton = button(QStyle::SP_BrowserReload, tr("Reload"), "reloadButton");
+    m_backButton = button(QStyle::SP_ArrowBack, qvtLocalizedString(QStringLiteral("Back")), "backButton");
+    m_forwardButton = button(QStyle::SP_ArrowForward, qvtLocalizedString(QStringLiteral("Forward")), "forwardButton");
+    QToolButton *reloadButton =
+        button(QStyle::SP_BrowserReload, qvtLocalizedString(QStringLiteral("Reload")), "reloadButton");
     connect(m_backButton, &QToolButton::clicked, this, &QVTBankWebsiteViewController::goBack);
     connect(m_forwardButton, &QToolButton::clicked, this, &QVTBankWebsiteViewController::goForward);
     connect(reloadButton, &QToolButton::clicked, this, &QVTBankWebsiteViewController::reload);
     barLayout->addStretch(1);
-    auto *label = new QLabel(tr("Import downloads into:"), bar);
+    auto *label = new QLabel(qvtLocalizedString(QStringLiteral("Import downloads into:")), bar);
     label->setObjectName(QStringLiteral("accountsPopUpLabel"));
     barLayout->addWidget(label);
     m_accountsPopUp = new QComboBox(bar);
@@ -293,7 +295,7 @@ void QVTBankWebsiteViewController::fillAccountsPopUp()
         return;
     const QSignalBlocker quiet(m_accountsPopUp);
     m_accountsPopUp->clear();
-    m_accountsPopUp->addItem(tr("No Account"), -1);
+    m_accountsPopUp->addItem(qvtLocalizedString(QStringLiteral("No Account")), -1);
     for (int i = 0; i < m_accounts.size(); ++i) {
         m_accountsPopUp->addItem(m_accounts.at(i)->name(), i);
         if (m_accounts.at(i) == m_selectedAccount)
@@ -316,7 +318,7 @@ void QVTBankWebsiteViewController::downloadRequested(QWebEngineDownloadRequest *
     auto download = std::make_unique<QVTBankWebsiteDownload>(filename);
     if (!download->isValid()) {
         request->cancel();
-        emit downloadFailed(tr("The download folder could not be made."));
+        emit downloadFailed(qvtLocalizedString(QStringLiteral("The download folder could not be made.")));
         return;
     }
     request->setDownloadDirectory(download->directory());
@@ -353,7 +355,8 @@ void QVTBankWebsiteViewController::downloadStateChanged(QWebEngineDownloadReques
     case QWebEngineDownloadRequest::DownloadInterrupted: {
         m_downloads.erase(found);
         const QString reason = request->interruptReasonString();
-        auto *alert = new QMessageBox(QMessageBox::Warning, tr("The download failed."), reason, QMessageBox::Ok);
+        auto *alert = new QMessageBox(QMessageBox::Warning, qvtLocalizedString(QStringLiteral("The download failed.")),
+                                      reason, QMessageBox::Ok);
         alert->setTextFormat(Qt::PlainText);
         showSheet(alert);
         emit downloadFailed(reason);
@@ -368,13 +371,15 @@ void QVTBankWebsiteViewController::certificateError(const QWebEngineCertificateE
     // certificate and try again under the normal checks.
     QWebEngineCertificateError refused = error;
     refused.rejectCertificate();
-    auto *sheet = new QMessageBox(QMessageBox::Warning, tr("Untrusted Certificate"), tr("Untrusted Certificate"));
+    const QString title = qvtLocalizedString(QStringLiteral("Untrusted Certificate"));
+    auto *sheet = new QMessageBox(QMessageBox::Warning, title, title);
     sheet->setObjectName(QStringLiteral("untrustedCertificateSheet"));
     sheet->setTextFormat(Qt::PlainText);
     sheet->setInformativeText(error.description() + QStringLiteral("\n\n") + error.url().toString());
     sheet->setDetailedText(certificateSummary(error.certificateChain()));
-    QPushButton *tryAgain = sheet->addButton(tr("Try Again"), QMessageBox::AcceptRole);
-    sheet->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    QPushButton *tryAgain =
+        sheet->addButton(qvtLocalizedString(QStringLiteral("Try Again")), QMessageBox::AcceptRole);
+    sheet->addButton(qvtLocalizedString(QStringLiteral("Cancel")), QMessageBox::RejectRole);
     sheet->setDefaultButton(tryAgain);
     const QUrl url = error.url();
     connect(sheet, &QMessageBox::finished, this, [this, sheet, tryAgain, url] {
@@ -397,11 +402,12 @@ void QVTBankWebsiteViewController::showSheet(QMessageBox *sheet)
 
 void QVTBankWebsiteViewController::showNewWindowRefused()
 {
-    auto *sheet = new QMessageBox(QMessageBox::Warning, tr("Can Not Make New Browser Window"),
-                                  tr("Can Not Make New Browser Window"), QMessageBox::Ok);
+    auto *sheet = new QMessageBox(QMessageBox::Warning, qvtLocalizedString(QStringLiteral("Can Not Make New Browser Window")),
+                                  qvtLocalizedString(QStringLiteral("Can Not Make New Browser Window")), QMessageBox::Ok);
     sheet->setObjectName(QStringLiteral("newWindowSheet"));
-    sheet->setInformativeText(tr("Mirvo doesn't support requests to make new windows while browsing.  If this is "
-                                 "critical to getting data from your bank, please use Safari or another browser."));
+    sheet->setInformativeText(qvtLocalizedString(
+        QStringLiteral("Mirvo doesn't support requests to make new windows while browsing.  If this is critical to "
+                       "getting data from your bank, please use Safari or another browser.")));
     showSheet(sheet);
 }
 
