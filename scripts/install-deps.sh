@@ -20,6 +20,7 @@ packages=(
   qt6-tools-dev qt6-l10n-tools # -- interface localisation: lrelease, lupdate
   libical-dev python3-icalendar # -- schedules: the calendar store's iCalendar files, and another program reading them
   ofx python3-ofxparse # -- online banking and the older QFX reader: two other programs reading OFX files
+  qt6-webengine-dev # -- bank web sites: the embedded browser
   libxml2-dev # -- bank files and institution directories: the event-driven XML parser
   libfinance-qif-perl # qif: another program reading the same QIF files
 )

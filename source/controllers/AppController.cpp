@@ -8,6 +8,9 @@
 #include "QVTUserInteraction.h"
 #include "UpdateController.h" // update check
 #include "entrypoints/QVTDocumentImporter.h" // -- import entry points
+#ifdef MIRVO_HAVE_WEBENGINE
+#include "QVTBankWebsiteContentView.h" // bank web sites
+#endif
 #include "entrypoints/QVTQIFImport.h" // qif: the QIF reader
 #include "entrypoints/QVTTCFImport.h" // one-line bank text
 #include "review/QVTDocumentImportWindows.h" // -- import windows
@@ -132,6 +135,9 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
                 }
             });
     });
+#ifdef MIRVO_HAVE_WEBENGINE
+    qvtRegisterBankWebsiteContentView(); // web-site rows open the bank browser
+#endif
     // A failed assertion asks the person whether to go on.
     QVTFAssertionHandler::setAlertPresenter([](const Error &error) -> QVTFAssertionHandler::AlertAnswer {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), error.localizedDescription(),

@@ -29,6 +29,19 @@ QWidget *QVTPendingContentViewController::makeView()
     return view;
 }
 
+namespace {
+QVTWebsiteContentViewFactory &websiteContentViewFactory()
+{
+    static QVTWebsiteContentViewFactory factory;
+    return factory;
+}
+} // namespace
+
+void qvtSetWebsiteContentViewFactory(QVTWebsiteContentViewFactory factory)
+{
+    websiteContentViewFactory() = std::move(factory);
+}
+
 std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeContentViewController(const QVTSourceListItem &item)
 {
     switch (item.kind) {
@@ -48,7 +61,9 @@ std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeContentViewController(cons
         // Sync settings never open in a window of their own.
         return std::make_unique<QVTPendingContentViewController>(item.title, QString(), false);
     case QVTSourceListItemKind::Website:
-        // The bank's site opens with online banking; its address is its identifier.
+        if (websiteContentViewFactory())
+            return websiteContentViewFactory()(item);
+        // Without the bank browser the row says so; its address is its identifier.
         return std::make_unique<QVTPendingContentViewController>(item.title, item.uniqueId, false);
     case QVTSourceListItemKind::Heading:
     case QVTSourceListItemKind::Report:

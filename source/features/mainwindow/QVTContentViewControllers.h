@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "QVTAccountsViewControllerBase.h"
 
 #include <QString>
@@ -31,6 +33,11 @@ private:
     bool m_answersSearch;
     QString m_searchString;
 };
+
+// What a web-site row shows, given by the bank browser where it is built;
+// without it the row shows the pending content.
+using QVTWebsiteContentViewFactory = std::function<std::unique_ptr<QVTAccountsViewControllerBase>(const QVTSourceListItem &)>;
+void qvtSetWebsiteContentViewFactory(QVTWebsiteContentViewFactory factory);
 
 // A new content view controller for a source-list row, as the main window
 // shows it when the row is selected.

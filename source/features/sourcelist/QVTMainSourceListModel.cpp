@@ -1,5 +1,7 @@
 #include "QVTMainSourceListModel.h"
 
+#include "primary/QVTWebsiteInfoPackage.h"
+
 #include "archive/KeyedArchiver.h"
 #include "base/QVTFNumberFormatter.h"
 #include "archive/KeyedUnarchiver.h"
@@ -226,22 +228,19 @@ void QVTMainSourceListModel::loadChildren(QVTSourceListItem *item) const
 
 void QVTMainSourceListModel::loadWebsites(QVTSourceListItem *section) const
 {
-    // One row per bank address the active accounts give, in account order.
-    QSet<QString> seen;
-    for (QVTPrimaryAccount *account : m_package->orderedActiveSourceAccounts()) {
-        const QUrl url = account->bankWebSiteURL();
-        const QString address = url.toString();
-        if (!url.isValid() || url.host().isEmpty() || seen.contains(address))
-            continue;
-        seen.insert(address);
+    // The sites the accounts' addresses give, in the feature's list order.
+    QVTWebsiteInfoFeaturePackage *sites = qvtWebsiteInfoPackage(m_package.get());
+    if (!sites)
+        return;
+    for (const auto &info : sites->websiteInfos()) {
         auto item = std::make_unique<QVTSourceListItem>();
         item->kind = QVTSourceListItemKind::Website;
-        item->websiteURL = url;
-        item->uniqueId = address;
-        item->title = account->bankName().isEmpty() ? url.host() : account->bankName();
-        item->subtitle = url.path().isEmpty() || url.path() == QStringLiteral("/") ? url.host() : url.host() + url.path();
+        item->websiteURL = info->websiteURL();
+        item->uniqueId = info->websiteURLText();
+        item->title = info->name();
+        item->subtitle = info->subtitle();
         item->typeName = qvtLocalizedString(QStringLiteral("website"));
-        item->image = tileImage(item->title, QColor(0x3b, 0x6e, 0x9a));
+        item->image = info->image();
         item->parent = section;
         section->children.push_back(std::move(item));
     }

@@ -15,6 +15,8 @@ target_sources(mirvo_model PRIVATE
   ${_primary}/QVTPasswordDigest.h ${_primary}/QVTPasswordDigest.cpp
   ${_primary}/QVTFeaturePackage.h ${_primary}/QVTFeaturePackage.cpp
   ${_primary}/QVTFeaturePackages.h ${_primary}/QVTFeaturePackages.cpp
+  ${_primary}/QVTWebsiteInfo.h ${_primary}/QVTWebsiteInfo.cpp
+  ${_primary}/QVTWebsiteInfoPackage.h ${_primary}/QVTWebsiteInfoPackage.cpp
   ${_primary}/QVTAccountsPackage.h ${_primary}/QVTAccountsPackage.cpp
   ${_primary}/QVTAccount.cpp ${_primary}/QVTCategory.cpp ${_primary}/QVTPrimaryAccount.cpp
   ${_primary}/QVTGroupAccount.cpp ${_primary}/QVTSmartAccount.cpp ${_primary}/QVTSecurity.cpp

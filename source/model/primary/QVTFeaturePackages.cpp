@@ -1,4 +1,5 @@
 #include "primary/QVTFeaturePackages.h"
+#include "primary/QVTWebsiteInfoPackage.h"
 
 #include "primary/QVTSecurity.h"
 #include "securities/QVTSecurityPrice.h"
@@ -106,16 +107,6 @@ void QVTCheckPrintingFeaturePackage::willDeletePrimaryAccount(QVTPrimaryAccount 
 {
     if (account)
         deleteRecordsWithKey(accountsPackage(), "PrintCheck", "accountID", account->uniqueID());
-}
-
-QVTWebsiteInfoFeaturePackage::QVTWebsiteInfoFeaturePackage()
-    : QVTFeaturePackageOf(QString::fromLatin1(QVTWebsiteInfoFeatureIdentifer))
-{
-}
-
-void QVTWebsiteInfoFeaturePackage::accountsPackageDidLoad(const Notification &)
-{
-    clearWebsiteInfos();
 }
 
 QVTSecurityFeaturePackage::QVTSecurityFeaturePackage()

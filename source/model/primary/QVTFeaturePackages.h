@@ -69,17 +69,7 @@ public:
     void willDeletePrimaryAccount(QVTPrimaryAccount *account) override;
 };
 
-class QVTWebsiteInfoFeaturePackage : public QVTFeaturePackageOf<QVTWebsiteInfoFeaturePackage>
-{
-public:
-    QVTWebsiteInfoFeaturePackage();
-    void accountsPackageDidLoad(const mirvo::Notification &notification) override;
-    void clearWebsiteInfos() { ++m_cacheGeneration; }
-    int cacheGeneration() const { return m_cacheGeneration; }
-
-private:
-    int m_cacheGeneration = 0;
-};
+// QVTWebsiteInfoFeaturePackage: primary/QVTWebsiteInfoPackage.h.
 
 // Detaches a security's price history before the security goes.
 class QVTSecurityFeaturePackage : public QVTFeaturePackageOf<QVTSecurityFeaturePackage>

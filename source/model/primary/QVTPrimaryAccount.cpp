@@ -136,6 +136,12 @@ void QVTPrimaryAccount::setBankWebSiteURL(const QUrl &url)
     markAsModified();
 }
 
+void QVTPrimaryAccount::setBankWebSiteURLText(const QString &text)
+{
+    setStringValue(QStringLiteral("webAddress"), text);
+    markAsModified();
+}
+
 QList<ManagedObject *> QVTPrimaryAccount::orderedStatements() const
 {
     const std::vector<ManagedObject *> &statements = toMany(QStringLiteral("statements"));

@@ -55,6 +55,10 @@ public:
     // From the stored text; invalid when there is none.
     QUrl bankWebSiteURL() const;
     void setBankWebSiteURL(const QUrl &url);
+    // The address exactly as stored; empty when there is none.
+    QString bankWebSiteURLText() const { return stringValue(QStringLiteral("webAddress")); }
+    // Stores the text as given (an empty text clears the address).
+    void setBankWebSiteURLText(const QString &text);
     std::optional<mirvo::Decimal> interestRate() const { return decimalValue(QStringLiteral("interestRate")); }
     void setInterestRate(const std::optional<mirvo::Decimal> &rate) { setDecimalValue(QStringLiteral("interestRate"), rate); }
     QDateTime lastImportDate() const { return dateValue(QStringLiteral("lastImportDate")); }

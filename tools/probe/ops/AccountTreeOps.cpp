@@ -87,6 +87,15 @@ ProbeResult docAddAccount(const QJsonObject &request)
     if (!QVTPrimaryAccount::sourceAccountTypes().contains(type.toInt()))
         return ProbeResult::fail(probeMalformed(
             QStringLiteral("\"type\" must be a source account type (0 to 13, not 5 or 6), not %1").arg(type.toInt())));
+    // Optional bank details: the bank's name, its web-site address (kept as
+    // written) and whether the account is hidden.
+    const auto bankName = probeOptionalString(request, "bankName", &error);
+    const auto bankWebSiteURL = probeOptionalString(request, "bankWebSiteURL", &error);
+    if (error)
+        return ProbeResult::fail(error);
+    const QJsonValue hidden = request.value(QLatin1String("hidden"));
+    if (!hidden.isUndefined() && !hidden.isNull() && !hidden.isBool())
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"hidden\" must be a boolean")));
     ProbeDocument document;
     if (!document.open(request, &error))
         return ProbeResult::fail(error);
@@ -96,6 +105,12 @@ ProbeResult docAddAccount(const QJsonObject &request)
     QVTPrimaryAccount *account = document->insertNewPrimaryAccount(*name, type.toInt(), currency, &error);
     if (!account)
         return ProbeResult::fail(error);
+    if (bankName)
+        account->setBankName(*bankName);
+    if (bankWebSiteURL)
+        account->setBankWebSiteURLText(bankWebSiteURL->trimmed());
+    if (hidden.isBool())
+        account->setHidden(hidden.toBool());
     return document.answerAfterSaving(describe(account));
 }
 
