@@ -5,7 +5,13 @@ target_sources(mirvo_model PRIVATE
   ${_securities}/QVTSecurityPrice.h ${_securities}/QVTSecurityPrice.cpp
   ${_securities}/QVTCurrencyExchangeRate.h ${_securities}/QVTCurrencyExchangeRate.cpp
   ${_securities}/QVTCurrencyInfo.h ${_securities}/QVTCurrencyInfo.cpp
+  # Quotes and rates from the finance quote service.
+  ${_securities}/QVTQuoteService.h ${_securities}/QVTQuoteService.cpp
+  ${_securities}/QVTHistoricalStockQuoteInfo.h ${_securities}/QVTHistoricalStockQuoteInfo.cpp
+  ${_securities}/QVTStockQuote.h ${_securities}/QVTStockQuote.cpp
+  ${_securities}/QVTSecurityQuoteOperation.h ${_securities}/QVTSecurityQuoteOperation.cpp
 )
+target_link_libraries(mirvo_model PUBLIC Qt6::Network)
 
 if(MIRVO_BUILD_TESTS)
   mirvo_add_test(model_securities_tests QT_MAIN
