@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,7 +13,7 @@
 #include <chrono>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+
 class QVTStockQuote;
 class QVTHistoricalStockQuote;
 

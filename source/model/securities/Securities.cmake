@@ -10,6 +10,9 @@ target_sources(mirvo_model PRIVATE
   ${_securities}/QVTHistoricalStockQuoteInfo.h ${_securities}/QVTHistoricalStockQuoteInfo.cpp
   ${_securities}/QVTStockQuote.h ${_securities}/QVTStockQuote.cpp
   ${_securities}/QVTSecurityQuoteOperation.h ${_securities}/QVTSecurityQuoteOperation.cpp
+  ${_securities}/QVTSecurityQuoteUpdater.h ${_securities}/QVTSecurityQuoteUpdater.cpp
+  ${_securities}/QVTExchangeRate.h ${_securities}/QVTExchangeRate.cpp
+  ${_securities}/QVTCurrencyExchangeRateUpdater.h ${_securities}/QVTCurrencyExchangeRateUpdater.cpp
 )
 target_link_libraries(mirvo_model PUBLIC Qt6::Network)
 
