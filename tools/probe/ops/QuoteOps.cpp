@@ -26,8 +26,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QJsonArray>
-#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -180,7 +182,12 @@ ProbeResult ratesUpdate(const QJsonObject &request)
         if (auto *currency = dynamic_cast<QVTCurrency *>(object))
             codes.append(currency->code());
     ProbeRateFailures failures;
-    QJsonArray stored;
+    QList<QPair<QString, QString>> pairs;
+    for (const QString &from : codes)
+        for (const QString &to : codes)
+            if (from != to)
+                pairs.append({from, to});
+    QHash<QString, QJsonArray> storedByPair;
     int notifications = 0;
     double progressMax = 0;
     {
@@ -198,22 +205,42 @@ ProbeResult ratesUpdate(const QJsonObject &request)
                                     .value(QString::fromLatin1(QVTCurrencyExchangeRateUpdaterCurrencyExchangeRateKey))
                                     .value<mirvo::ObjectID>();
                 if (auto *rate = dynamic_cast<QVTCurrencyExchangeRate *>(context->objectRegisteredForID(id)))
-                    stored.append(QJsonArray{rate->fromCode(), rate->toCode(), probeDecimalJson(rate->exchangeRate())});
+                    storedByPair.insert(rate->fromCode().toUpper() + QLatin1Char('/') + rate->toCode().toUpper(),
+                                        QJsonArray{rate->fromCode(), rate->toCode(), probeDecimalJson(rate->exchangeRate())});
             });
-        if (codes.size() > 1) {
+        if (pairs.size() > 0) {
             // As the document asks: one step per ordered pair.
             const QVTFProgressItem::Pointer item = updater.progressItem();
-            item->updateValue(0, 0, double(codes.size() * (codes.size() - 1)));
+            item->updateValue(0, 0, double(pairs.size()));
             progressMax = item->maxValue();
-            for (const QString &from : codes)
-                for (const QString &to : codes)
-                    if (from != to)
-                        updater.downloadExchangeBetweenCurrencyCode(from, to);
+            for (const auto &pair : std::as_const(pairs))
+                updater.downloadExchangeBetweenCurrencyCode(pair.first, pair.second);
         }
         spinUntil([&] { return updater.downloadsInFlight() == 0; }, timeout);
     }
+    // Answers arrive in any order; the lists follow the order asked.
+    auto pairIndex = [&pairs](const QString &from, const QString &to) {
+        for (qsizetype i = 0; i < pairs.size(); ++i)
+            if (pairs[i].first.compare(from, Qt::CaseInsensitive) == 0 && pairs[i].second.compare(to, Qt::CaseInsensitive) == 0)
+                return i;
+        return pairs.size();
+    };
+    QJsonArray stored;
+    for (const auto &pair : std::as_const(pairs)) {
+        const auto found = storedByPair.constFind(pair.first.toUpper() + QLatin1Char('/') + pair.second.toUpper());
+        if (found != storedByPair.constEnd())
+            stored.append(*found);
+    }
+    QList<QJsonValue> errorList(failures.errors.begin(), failures.errors.end());
+    std::stable_sort(errorList.begin(), errorList.end(), [&](const QJsonValue &a, const QJsonValue &b) {
+        return pairIndex(a[QLatin1String("from")].toString(), a[QLatin1String("to")].toString())
+               < pairIndex(b[QLatin1String("from")].toString(), b[QLatin1String("to")].toString());
+    });
+    QJsonArray errors;
+    for (const QJsonValue &error : std::as_const(errorList))
+        errors.append(error);
     return document.answerAfterSaving(QJsonObject{{QStringLiteral("stored"), stored},
-                                                  {QStringLiteral("errors"), failures.errors},
+                                                  {QStringLiteral("errors"), errors},
                                                   {QStringLiteral("notifications"), notifications},
                                                   {QStringLiteral("progressMax"), progressMax}});
 }

@@ -116,6 +116,11 @@ def main():
         check("every ordered pair asked", pairs == sorted(["USDEUR=X+", "USDGBP=X+", "EURUSD=X+", "EURGBP=X+",
                                                           "GBPUSD=X+", "GBPEUR=X+"]))
         check("progress over pairs", rates.get("progressMax") == len(pairs))
+        # In the order asked, whatever order the answers came in: by "from"
+        # code, each code's pairs together.
+        froms = [r[0] for r in rates.get("stored", [])]
+        check("stored in the order asked", len(froms) == 3
+              and froms == sorted(froms, key=lambda code: froms.index(code)))
         check("rates as decimals", all(r[2] == "80.85" for r in rates.get("stored", []))
               and len(rates.get("stored", [])) == rates.get("notifications"))
         errors = rates.get("errors", [])
