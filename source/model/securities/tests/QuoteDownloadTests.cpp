@@ -268,6 +268,25 @@ TEST_F(QuoteDownloadTest, FailuresEndInOneCallWithAnErrorAndNoText)
     }
 }
 
+TEST_F(QuoteDownloadTest, AServerThatGivesUpOnAWithheldAnswerIsAFailure)
+{
+    CannedHttpServer server([](const QByteArray &) { return CannedHttpServer::withhold(); });
+    server.setWithholdTimeout(100);
+    auto quote = current(server, QStringLiteral("IBM"));
+    const QuoteAnswer answer = run(*quote); // the client would wait its full minute
+    EXPECT_EQ(answer.calls, 1);
+    EXPECT_TRUE(answer.error);
+    EXPECT_TRUE(answer.text.isNull());
+}
+
+TEST(QuoteRequestTest, TheAddressesShipEmpty)
+{
+    const QVariantMap defaults = QVTQuoteServiceAddresses::defaultSettings();
+    EXPECT_EQ(defaults.size(), 2);
+    EXPECT_EQ(defaults.value(QStringLiteral("QuoteServiceURL")), QVariant(QString()));
+    EXPECT_EQ(defaults.value(QStringLiteral("QuoteHistoryURL")), QVariant(QString()));
+}
+
 TEST_F(QuoteDownloadTest, ARequestThatCannotBeMadeAnswersAtOnce)
 {
     QVTStockQuote quote(QStringLiteral("IBM"), &delegate);

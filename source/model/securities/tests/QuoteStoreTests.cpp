@@ -362,6 +362,26 @@ TEST_F(QuoteUpdaterTest, ABatchStartedWhileOneRunsJoinsIt)
     EXPECT_EQ(batchesEnded, 1) << "one end for the joined batch";
 }
 
+TEST_F(QuoteUpdaterTest, ReleasingTheUpdaterMidBatchCancelsEverythingSilently)
+{
+    CannedHttpServer silent([](const QByteArray &) { return CannedHttpServer::withhold(); });
+    ibm->setSecurityType(kStockType);
+    int ended = 0;
+    {
+        QVTSecurityQuoteUpdater running;
+        running.setAccountsPackage(package.get());
+        running.setServiceAddresses(QVTQuoteServiceAddresses{silent.url(QString()).toString(), silent.url(QString()).toString()});
+        const mirvo::ObserverToken observer = mirvo::NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(QVTSecurityQuoteUpdaterDidDownloadQuotesNotification), &running,
+            [&ended](const mirvo::Notification &) { ++ended; });
+        running.downloadQuotesForSecuritiesWithIDs({ibm->uniqueID()});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return silent.requests().size() == 2; }, 10000));
+        EXPECT_TRUE(running.isUpdating());
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(ended, 0);
+}
+
 TEST_F(QuoteUpdaterTest, HistoryStartsTheDayAfterTheLastPriceOrFromTheFirstTransaction)
 {
     const QDateTime now(QDate(2012, 5, 10), QTime(15, 0));
