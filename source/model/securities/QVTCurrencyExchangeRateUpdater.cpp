@@ -11,6 +11,7 @@ using namespace mirvo;
 
 QVTCurrencyExchangeRateUpdater::QVTCurrencyExchangeRateUpdater(QObject *parent)
     : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
 {
 }
 
@@ -36,6 +37,7 @@ void QVTCurrencyExchangeRateUpdater::downloadExchangeBetweenCurrencyCode(const Q
     download->setDelegate(this);
     download->setServiceURL(m_addresses.value_or(QVTQuoteServiceAddresses::fromUserDefaults()).quoteURL);
     download->setTimeout(m_timeout);
+    download->setNetworkAccessManager(m_network);
     m_downloads.append(download);
     download->beginDownload();
 }

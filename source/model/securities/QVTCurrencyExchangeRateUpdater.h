@@ -6,6 +6,7 @@
 #include "structures/QVTFProgressItem.h"
 
 #include <QList>
+#include <QNetworkAccessManager>
 #include <QObject>
 
 #include <optional>
@@ -62,4 +63,6 @@ private:
     std::chrono::milliseconds m_timeout = QVTQuoteService::kRateTimeout;
     QList<QVTExchangeRate *> m_downloads; // children of this object
     QVTFProgressItem::Pointer m_progressItem;
+    // One for all the downloads: its connections to a host are shared and bounded.
+    QNetworkAccessManager *m_network = nullptr;
 };

@@ -33,7 +33,7 @@ void QVTExchangeRate::beginDownload()
         return;
     }
     if (!m_network)
-        m_network = new QNetworkAccessManager(this);
+        m_network = new QNetworkAccessManager(this); // a child: gone with this object
     QNetworkRequest request(m_requestURL);
     request.setTransferTimeout(int(m_timeout.count()));
     QNetworkReply *reply = m_network->get(request);

@@ -44,6 +44,10 @@ public:
     void setServiceURL(const QString &url) { m_serviceURL = url; }
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
+    // A manager shared by many downloads (not owned); without one the
+    // download makes its own.
+    void setNetworkAccessManager(QNetworkAccessManager *network) { m_network = network; }
+
     void beginDownload();
     // Silences the delegate and stops the transfer.
     void cancel();

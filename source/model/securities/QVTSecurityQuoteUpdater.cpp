@@ -23,6 +23,7 @@ constexpr qint32 kIndexSecurityType = 7;
 
 QVTSecurityQuoteUpdater::QVTSecurityQuoteUpdater(QObject *parent)
     : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
 {
 }
 
@@ -70,7 +71,9 @@ void QVTSecurityQuoteUpdater::downloadQuotesForSecuritiesWithIDs(const QStringLi
     }
     m_toProcess += unsigned(ids.size()) * 2;
     progressItem()->updateValue(double(m_processed) / m_toProcess, 0, 1);
-    progressItem()->setMessage(QCoreApplication::translate("QVTSecurityQuoteUpdater", "Fetching Quotes..."));
+    // A joining batch keeps the message: a failure shown stays shown.
+    if (!running)
+        progressItem()->setMessage(QCoreApplication::translate("QVTSecurityQuoteUpdater", "Fetching Quotes..."));
     const QVTQuoteServiceAddresses addresses = m_addresses.value_or(QVTQuoteServiceAddresses::fromUserDefaults());
     for (const QString &id : ids)
         startDownloads(id, addresses);
@@ -117,6 +120,7 @@ void QVTSecurityQuoteUpdater::startDownloads(const QString &securityID, const QV
     history->setIsIndex(security->securityType() == kIndexSecurityType);
     history->setServiceURL(addresses.historyURL);
     history->setTimeout(m_timeout);
+    history->setNetworkAccessManager(m_network);
     history->setDelegate(static_cast<QVTHistoricalStockQuoteDelegateProtocol *>(this));
     m_downloads.append(history);
     history->beginDownload();
@@ -124,6 +128,7 @@ void QVTSecurityQuoteUpdater::startDownloads(const QString &securityID, const QV
     auto *current = new QVTStockQuote(security->symbol(), static_cast<QVTStockQuoteDelegateProtocol *>(this), this);
     current->setServiceURL(addresses.quoteURL);
     current->setTimeout(m_timeout);
+    current->setNetworkAccessManager(m_network);
     m_downloads.append(current);
     current->beginDownload();
 }

@@ -7,6 +7,7 @@
 #include "structures/QVTFProgressItem.h"
 
 #include <QList>
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QStringList>
 
@@ -88,6 +89,8 @@ private:
     std::vector<std::shared_ptr<QVTSecurityQuoteOperation>> m_operations;
     QList<QVTStockQuote *> m_downloads; // children of this object
     QVTFProgressItem::Pointer m_progressItem;
+    // One for all the downloads: its connections to a host are shared and bounded.
+    QNetworkAccessManager *m_network = nullptr;
     unsigned m_toProcess = 0;
     unsigned m_processed = 0;
 };

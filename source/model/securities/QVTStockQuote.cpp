@@ -58,7 +58,7 @@ void QVTStockQuote::beginDownload()
         return;
     }
     if (!m_network)
-        m_network = new QNetworkAccessManager(this);
+        m_network = new QNetworkAccessManager(this); // a child: gone with this object
     QNetworkRequest request(m_requestURL);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          prefersNetwork() ? QNetworkRequest::AlwaysNetwork : QNetworkRequest::PreferNetwork);

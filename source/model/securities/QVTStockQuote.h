@@ -59,6 +59,10 @@ public:
     void setDelegate(QVTStockQuoteDelegateProtocol *delegate) { m_delegate = delegate; }
 
     // Cancels a transfer still running (silently) and starts afresh.
+    // A manager shared by many downloads (not owned); without one the
+    // download makes its own.
+    void setNetworkAccessManager(QNetworkAccessManager *network) { m_network = network; }
+
     void beginDownload();
     void cancel();
     bool isDownloading() const { return m_reply != nullptr; }
