@@ -6,6 +6,7 @@
 #include "securities/QVTQuoteService.h"
 
 #include <QByteArray>
+#include <QStringConverter>
 
 namespace {
 
@@ -28,8 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString text = QVTQuoteService::decodeAnswer(bytes);
-    if (!bytes.isEmpty() && text.isEmpty())
-        __builtin_trap(); // Latin-1 reads any bytes: an answer never decodes to nothing
+    // Without a byte-order mark every byte is read, as UTF-8 or Latin-1.
+    if (!QStringConverter::encodingForData(bytes) && text.isEmpty() != bytes.isEmpty())
+        __builtin_trap();
 
     QVTSecurityQuoteParser::Options options;
     options.now = QDateTime(QDate(2012, 5, 14), QTime(12, 0));

@@ -134,13 +134,15 @@ QUrl exchangeRateURL(const QString &base, const QString &fromCode, const QString
 
 QString decodeAnswer(const QByteArray &bytes)
 {
+    // Stateless: a sequence cut off at the end is an error, not held back
+    // for more bytes that never come.
     if (const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decoder(*bom);
+        QStringDecoder decoder(*bom, QStringConverter::Flag::Stateless);
         const QString text = decoder(bytes);
         if (!decoder.hasError())
             return text;
     }
-    QStringDecoder utf8(QStringConverter::Utf8);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;

@@ -158,6 +158,8 @@ TEST(QuoteRequestTest, AnswersDecodeByMarkThenUtf8ThenLatin1)
     EXPECT_EQ(QVTQuoteService::decodeAnswer(QByteArray("\xFF\xFEI\0B\0M\0", 8)), QStringLiteral("IBM"));
     EXPECT_EQ(QVTQuoteService::decodeAnswer("Z\xC3\xBCrich"), QString::fromUtf8("Zürich"));
     EXPECT_EQ(QVTQuoteService::decodeAnswer("Z\xFCrich"), QString::fromUtf8("Zürich"));
+    // A UTF-8 sequence cut off at the end is not UTF-8: nothing is dropped.
+    EXPECT_EQ(QVTQuoteService::decodeAnswer("IBM,1\xC3"), QString::fromLatin1("IBM,1\xC3"));
 }
 
 class QuoteDownloadTest : public ::testing::Test
