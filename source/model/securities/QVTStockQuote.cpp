@@ -49,6 +49,7 @@ void QVTStockQuote::tellDelegate(const QString &text, const Error &error)
 void QVTStockQuote::beginDownload()
 {
     cancel();
+    prepareDownload();
     Error error;
     m_requestURL = makeRequestURL(&error);
     if (!m_requestURL.isValid()) {
@@ -107,10 +108,15 @@ QVTHistoricalStockQuote::QVTHistoricalStockQuote(QObject *parent)
 {
 }
 
+void QVTHistoricalStockQuote::prepareDownload()
+{
+    if (!m_endDate.isValid())
+        m_endDate = QDateTime::currentDateTime();
+}
+
 QUrl QVTHistoricalStockQuote::makeRequestURL(Error *error) const
 {
-    return QVTQuoteService::historyURL(serviceURL(), symbol(), m_isIndex, m_startDate,
-                                       m_endDate.isValid() ? m_endDate : QDateTime::currentDateTime(), error);
+    return QVTQuoteService::historyURL(serviceURL(), symbol(), m_isIndex, m_startDate, m_endDate, error);
 }
 
 QString QVTHistoricalStockQuote::textForAnswer(const QByteArray &bytes) const

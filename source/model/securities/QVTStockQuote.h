@@ -71,6 +71,8 @@ public:
 
 protected:
     QVTStockQuote(QObject *parent);
+    // Called by beginDownload before the request is made.
+    virtual void prepareDownload() {}
     virtual QUrl makeRequestURL(mirvo::Error *error) const;
     virtual bool prefersNetwork() const { return true; }
     virtual bool logsFailures() const { return true; }
@@ -106,6 +108,7 @@ public:
     void setDelegate(QVTHistoricalStockQuoteDelegateProtocol *delegate) { m_historyDelegate = delegate; }
 
 protected:
+    void prepareDownload() override;
     QUrl makeRequestURL(mirvo::Error *error) const override;
     bool prefersNetwork() const override { return false; }
     bool logsFailures() const override { return false; }

@@ -304,6 +304,7 @@ TEST_F(QuoteDownloadTest, ARequestThatCannotBeMadeAnswersAtOnce)
     table.beginDownload(); // no start date
     EXPECT_EQ(delegate.answer.calls, 2);
     EXPECT_TRUE(delegate.answer.error);
+    EXPECT_TRUE(table.endDate().isValid()) << "a missing end becomes the moment of the download";
 }
 
 TEST_F(QuoteDownloadTest, BeginningAgainCancelsTheFirstTransferSilently)
