@@ -42,6 +42,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include "securities/QVTQuoteService.h"
+
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -77,6 +79,8 @@ void AppController::initialize()
     registered.insert(QStringLiteral("QVTAccountsSelectionListCellStyle"), 1);
     registered.insert(QString::fromLatin1(kHelpMenuServerURLKey), QString::fromLatin1(kDefaultHelpServer));
     registered.insert(UpdateController::defaultSettings()); // update check: the servers' addresses
+    // The quote service ships without an address: downloads wait for the user's.
+    registered.insert(QVTQuoteServiceAddresses::defaultSettings());
     defaults().registerDefaults(registered);
 }
 

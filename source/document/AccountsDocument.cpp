@@ -1,7 +1,6 @@
 #include "AccountsDocument.h"
 
 #include "QVTAccountsViewControllerBase.h"
-#include "QVTCurrencyExchangeRateUpdater.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTAccountManagerWindowController.h"
 #include "NewItemController.h"
@@ -19,6 +18,8 @@
 #include "primary/QVTAccountsModel.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTFeaturePackages.h"
+#include "primary/QVTSecurity.h"
+#include "notifications/NotificationCenter.h"
 #include "runloop/DelayedPerform.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
@@ -573,8 +574,67 @@ QVTCurrencyExchangeRateUpdater *AccountsDocument::currencyExchangeRateUpdater()
     if (!m_currencyExchangeRateUpdater) {
         m_currencyExchangeRateUpdater = std::make_unique<QVTCurrencyExchangeRateUpdater>();
         m_currencyExchangeRateUpdater->setAccountsPackage(accountsPackage());
+        m_currencyExchangeRateUpdater->setDelegate(this);
     }
     return m_currencyExchangeRateUpdater.get();
+}
+
+void AccountsDocument::currencyExchangeRateUpdaterDidFail(QVTCurrencyExchangeRateUpdater *, const QString &,
+                                                          const QString &, const Error &error)
+{
+    // One alert for each pair that failed; the other pairs go on.
+    QVTUserInteraction::current().presentError(error, windowForSheet());
+}
+
+QVTSecurityQuoteUpdater *AccountsDocument::historicalStockQuoteUpdater()
+{
+    if (!m_quoteUpdater) {
+        m_quoteUpdater = std::make_unique<QVTSecurityQuoteUpdater>();
+        m_quoteUpdater->setAccountsPackage(accountsPackage());
+        m_quoteUpdater->setDelegate(this);
+        m_quoteBatchObserver = NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(QVTSecurityQuoteUpdaterDidDownloadQuotesNotification), m_quoteUpdater.get(),
+            [this](const Notification &) { quoteBatchDidEnd(); });
+    }
+    return m_quoteUpdater.get();
+}
+
+void AccountsDocument::downloadSecurities(const QList<QVTSecurity *> &securities)
+{
+    if (!isLoaded())
+        return;
+    QStringList ids;
+    for (QVTSecurity *security : securities)
+        if (security && !security->uniqueID().isEmpty())
+            ids.append(security->uniqueID());
+    QVTSecurityQuoteUpdater *updater = historicalStockQuoteUpdater();
+    if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
+        main->progressDisplay()->displayProgressItem(updater->progressItem());
+    updater->downloadQuotesForSecuritiesWithIDs(ids);
+}
+
+void AccountsDocument::downloadSecurityPrices()
+{
+    if (isLoaded())
+        downloadSecurities(accountsPackage()->orderedActiveSecurities());
+}
+
+void AccountsDocument::securityQuoteUpdaterDidFail(QVTSecurityQuoteUpdater *, const QString &symbol, const Error &)
+{
+    if (!m_failedQuotes.contains(symbol))
+        m_failedQuotes.append(symbol);
+}
+
+void AccountsDocument::quoteBatchDidEnd()
+{
+    if (m_failedQuotes.isEmpty())
+        return;
+    // One alert for the batch: a network that is down fails every security.
+    const Error error(QString::fromLatin1(QVTQuoteServiceErrorDomain), QVTQuoteServiceTransferFailed,
+                      qvtLocalizedString(QStringLiteral("Quotes could not be downloaded for %1."))
+                          .arg(m_failedQuotes.join(QStringLiteral(", "))));
+    m_failedQuotes.clear();
+    QVTUserInteraction::current().presentError(error, windowForSheet());
 }
 
 void AccountsDocument::updateCurrencyExchangeRates()
@@ -591,7 +651,8 @@ void AccountsDocument::updateCurrencyExchangeRates()
     QVTCurrencyExchangeRateUpdater *updater = currencyExchangeRateUpdater();
     if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
         main->progressDisplay()->displayProgressItem(updater->progressItem());
-    updater->progressItem()->updateValue(0, 0, double(codes.size()));
+    // One step per ordered pair: the bar fills with the last answer.
+    updater->progressItem()->updateValue(0, 0, double(codes.size() * (codes.size() - 1)));
     for (const QString &from : codes) {
         for (const QString &to : codes) {
             if (from != to)

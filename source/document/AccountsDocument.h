@@ -5,6 +5,8 @@
 #include "core/Error.h"
 #include "notifications/ObserverToken.h"
 #include "primary/QVTAccountsPackage.h"
+#include "securities/QVTCurrencyExchangeRateUpdater.h"
+#include "securities/QVTSecurityQuoteUpdater.h"
 
 #include <QDateTime>
 #include <QList>
@@ -16,8 +18,8 @@
 #include <memory>
 #include <optional>
 
-class QVTCurrencyExchangeRateUpdater;
 class QVTPrimaryAccount;
+class QVTSecurity;
 class AdjustBalanceController;
 class QVTAccountManagerWindowController;
 class TaxItemsController;
@@ -43,7 +45,9 @@ enum QVTAppErrorCode {
 class AccountsDocument : public QObject,
                          public QVTResponder,
                          public QVTAccountsPackageDelegate,
-                         public QVTEnterPasswordWindowControllerProtocol
+                         public QVTEnterPasswordWindowControllerProtocol,
+                         private QVTCurrencyExchangeRateUpdaterDelegate,
+                         private QVTSecurityQuoteUpdaterDelegate
 {
     Q_OBJECT
 
@@ -140,6 +144,11 @@ public:
     // -- currencies window: "showCurrenciesWindow:" opens a window of the
     // securities feature, a layer above; the feature installs it.
     static void setShowCurrenciesWindowHandler(std::function<void(AccountsDocument *document)> handler);
+    QVTSecurityQuoteUpdater *historicalStockQuoteUpdater();
+    // Quotes of the securities that have an id, the progress shown.
+    void downloadSecurities(const QList<QVTSecurity *> &securities);
+    // Every active security's quotes.
+    void downloadSecurityPrices();
 
     // Passwords.
     void runPasswordDialog();
@@ -204,11 +213,19 @@ private:
     void checkForSyncOnClose();
     void prepareForClose();
     void answerPendingCloseRequest(bool shouldClose);
+    void currencyExchangeRateUpdaterDidFail(QVTCurrencyExchangeRateUpdater *updater, const QString &fromCode,
+                                            const QString &toCode, const mirvo::Error &error) override;
+    void securityQuoteUpdaterDidFail(QVTSecurityQuoteUpdater *updater, const QString &symbol,
+                                     const mirvo::Error &error) override;
+    void quoteBatchDidEnd();
 
     std::shared_ptr<QVTAccountsPackage> m_package;
     std::unique_ptr<QVTResponder> m_importResponder; // -- import entry points
     std::unique_ptr<QVTResponder> m_onlineBankingResponder; // -- online banking
     std::unique_ptr<QVTCurrencyExchangeRateUpdater> m_currencyExchangeRateUpdater;
+    std::unique_ptr<QVTSecurityQuoteUpdater> m_quoteUpdater;
+    mirvo::ObserverToken m_quoteBatchObserver;
+    QStringList m_failedQuotes; // symbols of the running batch, shown when it ends
     QString m_fileURL;
     QDateTime m_fileModificationDate;
     QList<QVTWindowController *> m_windowControllers;

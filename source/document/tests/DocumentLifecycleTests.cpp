@@ -1,7 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include "QVTAccountsViewControllerBase.h"
-#include "QVTCurrencyExchangeRateUpdater.h"
+#include "CannedHttpServer.h"
 #include "QVTProgressDisplay.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTValidationErrors.h"
@@ -9,6 +9,11 @@
 
 #include "archive/PropertyList.h"
 #include "primary/QVTCurrency.h"
+#include "primary/QVTFeaturePackages.h"
+#include "primary/QVTSecurity.h"
+#include "securities/QVTCurrencyExchangeRate.h"
+#include "securities/QVTCurrencyExchangeRateUpdater.h"
+#include "securities/QVTSecurityQuoteUpdater.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectModel.h"
@@ -483,14 +488,22 @@ TEST(DocumentCommandsTest, ExchangeRatesAreAskedForEveryOrderedPairOfCurrencies)
 {
     TempHome home;
     ScriptedInteraction interaction;
+    using mirvo::testing::CannedHttpServer;
+    CannedHttpServer server([](const QByteArray &request) {
+        const QString pair = CannedHttpServer::queryValues(request, QStringLiteral("s")).value(0);
+        if (pair.startsWith(QLatin1String("USD")))
+            return CannedHttpServer::status(503, "Service Unavailable");
+        return CannedHttpServer::csv(pair.toLatin1() + ",0.5,\"5/14/2012\",\"4:00pm\",0.49,0.51\r\n");
+    });
     AccountsDocument *document = openDocument(makeDocumentPackage(home.path(QStringLiteral("Rates.mirvo"))));
     ASSERT_TRUE(document);
+    QVTCurrencyExchangeRateUpdater *updater = document->currencyExchangeRateUpdater();
+    updater->setServiceAddresses(QVTQuoteServiceAddresses{server.url(QString()).toString(), QString()});
     insertCurrency(document, QStringLiteral("EUR"));
     QTest::qWait(10);
     document->updateCurrencyExchangeRates();
-    EXPECT_TRUE(document->currencyExchangeRateUpdater()->requests().isEmpty()) << "one currency: nothing to ask";
-    EXPECT_FALSE(document->mainAccountsWindowController()->progressDisplay()->isDisplayingProgressItem(
-        document->currencyExchangeRateUpdater()->progressItem()));
+    EXPECT_EQ(updater->downloadsInFlight(), 0) << "one currency: nothing to ask";
+    EXPECT_TRUE(server.requests().isEmpty());
 
     insertCurrency(document, QStringLiteral("CHF"));
     insertCurrency(document, QStringLiteral("USD"));
@@ -499,17 +512,69 @@ TEST(DocumentCommandsTest, ExchangeRatesAreAskedForEveryOrderedPairOfCurrencies)
     for (ManagedObject *object : document->accountsPackage()->orderedActiveCurrencies())
         codes.append(dynamic_cast<QVTCurrency *>(object)->code());
     ASSERT_EQ(codes.size(), 3);
+    int notifications = 0;
+    const ObserverToken observer = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(QVTCurrencyExchangeRateUpdaterDidDownloadExchangeRateNotification), updater,
+        [&](const Notification &) { ++notifications; });
     document->updateCurrencyExchangeRates();
-    QList<QPair<QString, QString>> expected;
+    QStringList expected;
     for (const QString &from : codes)
         for (const QString &to : codes)
             if (from != to)
-                expected.append({from, to});
-    EXPECT_EQ(document->currencyExchangeRateUpdater()->requests(), expected);
-    auto item = document->currencyExchangeRateUpdater()->progressItem();
+                expected.append(from + to + QStringLiteral("=X+"));
+    auto item = updater->progressItem();
     EXPECT_TRUE(document->mainAccountsWindowController()->progressDisplay()->isDisplayingProgressItem(item));
-    EXPECT_EQ(item->maxValue(), 3);
-    ASSERT_TRUE(waitFor([&] {
-        return !document->mainAccountsWindowController()->progressDisplay()->isDisplayingProgressItem(item);
-    }));
+    EXPECT_EQ(item->maxValue(), 6) << "one step per pair, not per currency";
+    ASSERT_TRUE(waitFor([&] { return updater->downloadsInFlight() == 0; }));
+    QStringList asked;
+    for (const QByteArray &request : server.requests())
+        asked.append(CannedHttpServer::queryValues(request, QStringLiteral("s")).value(0));
+    // The transfers run side by side: they reach the server in any order.
+    asked.sort();
+    expected.sort();
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(item->currentValue(), 6);
+    EXPECT_FALSE(document->mainAccountsWindowController()->progressDisplay()->isDisplayingProgressItem(item));
+    // Two pairs start with USD and meet a 503: one alert each, nothing stored.
+    ASSERT_EQ(interaction.errors.size(), 2u);
+    EXPECT_TRUE(interaction.errors.front().localizedDescription().contains(QLatin1String("503")));
+    EXPECT_EQ(notifications, 4);
+    auto *rates = dynamic_cast<QVTCurrencyFeaturePackage *>(document->accountsPackage()->currencyFeaturePackage());
+    ASSERT_TRUE(rates);
+    EXPECT_EQ(rates->currencyExchangeRateFrom(QStringLiteral("EUR"), QStringLiteral("CHF"))->exchangeRate(),
+              Decimal::fromString(u"0.5"));
+    EXPECT_EQ(rates->currencyExchangeRateFrom(QStringLiteral("USD"), QStringLiteral("EUR")), nullptr);
+}
+
+TEST(DocumentCommandsTest, DownloadSecuritiesShowsTheProgressAndPresentsFailuresOnceTheBatchEnds)
+{
+    TempHome home;
+    ScriptedInteraction interaction;
+    using mirvo::testing::CannedHttpServer;
+    CannedHttpServer server([](const QByteArray &) { return CannedHttpServer::closeWithoutReply(); });
+    AccountsDocument *document = openDocument(makeDocumentPackage(home.path(QStringLiteral("Quotes.mirvo"))));
+    ASSERT_TRUE(document);
+    QVTSecurityQuoteUpdater *updater = document->historicalStockQuoteUpdater();
+    updater->setServiceAddresses(QVTQuoteServiceAddresses{server.url(QString()).toString(), server.url(QString()).toString()});
+    QVTCurrency *currency = document->accountsPackage()->currencyForCurrencyCode(QStringLiteral("USD"));
+    if (!currency) {
+        insertCurrency(document, QStringLiteral("USD"));
+        currency = document->accountsPackage()->currencyForCurrencyCode(QStringLiteral("USD"));
+    }
+    ASSERT_TRUE(currency);
+    Error error;
+    QVTSecurity *ibm = document->accountsPackage()->insertNewSecurity(QStringLiteral("IBM"), QStringLiteral("IBM"), currency, &error);
+    ASSERT_TRUE(ibm) << error.localizedDescription().toStdString();
+    ibm->setSecurityType(1);
+    int ended = 0;
+    const ObserverToken observer = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(QVTSecurityQuoteUpdaterDidDownloadQuotesNotification), updater,
+        [&](const Notification &) { ++ended; });
+    document->downloadSecurities({ibm, nullptr});
+    auto item = updater->progressItem();
+    EXPECT_EQ(updater->numberOfSecuritiesToProcess(), 2u);
+    ASSERT_TRUE(waitFor([&] { return ended == 1; }));
+    EXPECT_FALSE(document->mainAccountsWindowController()->progressDisplay()->isDisplayingProgressItem(item));
+    ASSERT_EQ(interaction.errors.size(), 1u) << "one alert for the batch";
+    EXPECT_TRUE(interaction.errors.front().localizedDescription().contains(QLatin1String("IBM")));
 }

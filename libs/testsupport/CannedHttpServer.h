@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -17,7 +18,8 @@ namespace mirvo::testing {
 // complete request it reads (head and Content-Length body) is recorded and
 // answered with the bytes the answer function gives, after which the
 // connection closes. Answering with closeWithoutReply() drops the
-// connection instead; withhold() never answers.
+// connection instead; withhold() never answers, or, with a withhold
+// time-out set, drops the connection once that time has passed.
 class CannedHttpServer
 {
 public:
@@ -37,17 +39,25 @@ public:
         return text;
     }
 
-    explicit CannedHttpServer(Answer answer)
-        : m_answer(std::move(answer))
+    // The answers quote and rate downloads meet: a 200 with a CSV or an
+    // HTML body, and a bare status page.
+    static QByteArray csv(const QByteArray &body)
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
+        return response(200, "OK", body, {{"Content-Type", "text/csv"}});
     }
+    static QByteArray html(const QByteArray &body)
+    {
+        return response(200, "OK", body, {{"Content-Type", "text/html"}});
+    }
+    static QByteArray status(int status, const QByteArray &reason)
+    {
+        return response(status, reason, "<html><body>" + reason + "</body></html>", {{"Content-Type", "text/html"}});
+    }
+
+    explicit CannedHttpServer(Answer answer);
+
+    // Negative (the default): a withheld request is held until the server goes.
+    void setWithholdTimeout(int milliseconds) { m_withholdTimeoutMs = milliseconds; }
 
     bool isListening() const { return m_server.isListening(); }
     QUrl url(const QString &path) const
@@ -55,6 +65,11 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
     }
     const QList<QByteArray> &requests() const { return m_requests; }
+    // The request line's target ("/d/quotes.csv?s=IBM&…") of a recorded request.
+    static QByteArray target(const QByteArray &request);
+    // Every value of one query key in the request's target, percent-decoded,
+    // in order; a key sent twice gives two values.
+    static QStringList queryValues(const QByteArray &request, const QString &key);
 
     // The value of a header in a recorded request; null when absent.
     static QByteArray header(const QByteArray &request, const QByteArray &name)
@@ -70,31 +85,13 @@ public:
     static QByteArray body(const QByteArray &request) { return request.mid(request.indexOf("\r\n\r\n") + 4); }
 
 private:
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-        if (headEnd < 0)
-            return;
-        const QByteArray length = header(buffer, "Content-Length");
-        if (buffer.size() < headEnd + 4 + length.toLongLong())
-            return;
-        const QByteArray request = buffer;
-        buffer.clear();
-        m_requests.append(request);
-        const QByteArray answer = m_answer(request);
-        if (answer == withhold())
-            return;
-        if (answer != closeWithoutReply())
-            socket->write(answer);
-        socket->disconnectFromHost();
-    }
+    void read(QTcpSocket *socket);
 
     Answer m_answer;
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<QByteArray> m_requests;
+    int m_withholdTimeoutMs = -1;
 };
 
 } // namespace mirvo::testing
