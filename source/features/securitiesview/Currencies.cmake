@@ -11,7 +11,7 @@ target_link_libraries(mirvo_securitiesview PUBLIC mirvo_document mirvo_feature_e
 
 mirvo_add_test(securitiesview_currencies_tests WIDGETS_MAIN
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/CurrenciesWindowTests.cpp
-  LIBRARIES mirvo_securitiesview Qt6::Test
+  LIBRARIES mirvo_securitiesview mirvo_test_http Qt6::Test
   LABELS investment-windows)
 if(TARGET securitiesview_currencies_tests)
   target_compile_definitions(securitiesview_currencies_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")

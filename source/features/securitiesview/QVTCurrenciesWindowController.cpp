@@ -6,7 +6,7 @@
 
 #include "AccountsDocument.h"
 #include "NewItemController.h"
-#include "QVTCurrencyExchangeRateUpdater.h"
+#include "securities/QVTCurrencyExchangeRateUpdater.h"
 #include "QVTEditorSupport.h"
 #include "QVTSheetMessageBox.h"
 #include "QVTUserInteraction.h"

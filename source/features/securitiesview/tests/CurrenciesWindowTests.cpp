@@ -1,8 +1,9 @@
+#include "CannedHttpServer.h"
 #include "DocumentTestSupport.h"
 
 #include "QVTCurrenciesTableModel.h"
 #include "QVTCurrenciesWindowController.h"
-#include "QVTCurrencyExchangeRateUpdater.h"
+#include "securities/QVTCurrencyExchangeRateUpdater.h"
 #include "QVTCurrencyInfoTableModel.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTNewCurrencyWindowController.h"
@@ -240,11 +241,21 @@ TEST_F(CurrenciesWindowFixture, AnUnusedCurrencyIsDeletedWithOneTracker)
 
 TEST_F(CurrenciesWindowFixture, TheDownloadButtonAsksTheDocumentAndDownloadedRatesShow)
 {
+    // The quote service on 127.0.0.1 records which pairs are asked for.
+    mirvo::testing::CannedHttpServer server([](const QByteArray &) {
+        return mirvo::testing::CannedHttpServer::csv("\"USDEUR=X\",0.5,\"5/14/2012\"");
+    });
+    QVTCurrencyExchangeRateUpdater *updater = document->currencyExchangeRateUpdater();
+    updater->setServiceAddresses(QVTQuoteServiceAddresses{server.url(QString()).toString(), QString()});
     QVTCurrenciesWindowController *window = showWindow();
     ASSERT_TRUE(window);
     QTest::mouseClick(window->button("downloadButton"), Qt::LeftButton);
-    QVTCurrencyExchangeRateUpdater *updater = document->currencyExchangeRateUpdater();
-    QList<QPair<QString, QString>> requests = updater->requests();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 6 && updater->downloadsInFlight() == 0; }, 10000));
+    QList<QPair<QString, QString>> requests;
+    for (const QByteArray &request : server.requests()) {
+        const QString pair = mirvo::testing::CannedHttpServer::queryValues(request, QStringLiteral("s")).value(0);
+        requests.append({pair.left(3), pair.mid(3, 3)});
+    }
     std::sort(requests.begin(), requests.end());
     const QList<QPair<QString, QString>> pairs = {
         {QStringLiteral("EUR"), QStringLiteral("GBP")}, {QStringLiteral("EUR"), QStringLiteral("USD")},
