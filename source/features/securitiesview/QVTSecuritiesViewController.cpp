@@ -1,5 +1,7 @@
 #include "QVTSecuritiesViewController.h"
 
+#include "AccountsDocument.h"
+
 #include "QVTHiLoCloseGraph.h"
 #include "QVTHiLoCloseGraphScrollArea.h"
 #include "QVTNewSecurityWindowController.h"
@@ -19,6 +21,7 @@
 #include "securities/QVTSecurityPrice.h"
 
 #include <QDesktopServices>
+#include <QPointer>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -186,6 +189,22 @@ void QVTSecuritiesViewController::bindAccountsPackage()
     if (!m_boundPackage || !m_boundPackage->managedObjectContext())
         return;
     m_scratchPadAccountsPackage = m_boundPackage->makeScratchPadAccountsPackage();
+    // Refresh downloads through the document that owns the package (its
+    // quote updater shows the progress and presents the failures), unless a
+    // host gave a downloader of its own.
+    if (!m_quoteDownloader) {
+        if (AccountsDocument *document = AccountsDocument::documentWithManagedObjectContext(m_boundPackage->managedObjectContext())) {
+            setQuoteDownloader([this, document = QPointer<AccountsDocument>(document)](const QStringList &ids) {
+                if (!document || !m_boundPackage)
+                    return;
+                QList<QVTSecurity *> securities;
+                for (QVTSecurity *security : m_boundPackage->orderedActiveSecurities())
+                    if (ids.contains(security->uniqueID()))
+                        securities.append(security);
+                document->downloadSecurities(securities);
+            });
+        }
+    }
     // Securities made, renamed or deleted here or in another window.
     m_listObserver = m_boundPackage->addListObserver([this](const QString &list) {
         if (list == QStringLiteral("orderedActiveSecurities"))
