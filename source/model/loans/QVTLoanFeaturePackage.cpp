@@ -25,7 +25,9 @@ using OptionalDecimal = std::optional<Decimal>;
 namespace {
 
 // What the loan account still owes, as a positive amount: the running
-// balance after its last line in register order. None without lines.
+// balance after its last line in register order, where a debt is
+// negative. A balance in credit owes nothing: taken as a debt, an overpaid
+// loan would be paid on for ever. None without lines.
 OptionalDecimal owedOnLoanAccount(QVTPrimaryAccount *account)
 {
     if (!account)
@@ -33,10 +35,10 @@ OptionalDecimal owedOnLoanAccount(QVTPrimaryAccount *account)
     const QList<QVTLineItem *> lines = account->orderedLineItems();
     if (lines.isEmpty())
         return std::nullopt;
-    OptionalDecimal balance = lines.last()->runningBalance();
-    if (balance && balance->isNegative())
-        balance = -*balance;
-    return balance;
+    const OptionalDecimal balance = lines.last()->runningBalance();
+    if (!balance)
+        return std::nullopt;
+    return balance->isNegative() ? -*balance : Decimal(0);
 }
 
 bool holdsZero(const QVTLineItemTemplate *line)
@@ -217,6 +219,9 @@ void qvtUpdateScheduleMatchTemplateWithLoanDetails(QVTScheduleMatchTemplate *sch
     if (principalLine && principalLine->transactionAmount() && interest && principal) {
         const Decimal total = payment->amount().value_or(Decimal(0)) + (*principal + *interest) + otherLines;
         principal = *principal - total;
+        // The last payment repays what is left and no more.
+        if (*principal > *owed)
+            principal = *owed;
     }
     if (principalLine)
         principalLine->setTransactionAmount(principal);

@@ -301,7 +301,7 @@ Decimal owedOn(QVTPrimaryAccount *account)
     const OptionalDecimal balance = lines.isEmpty() ? std::nullopt : lines.last()->runningBalance();
     if (!balance)
         return Decimal(0);
-    return balance->isNegative() ? -*balance : *balance;
+    return balance->isNegative() ? -*balance : Decimal(0); // a balance in credit owes nothing
 }
 
 bool readAdditional(const QJsonObject &request, QVTAccountsPackage *scratch, QList<QVTAdditionalLoanPaymentInfo> *payments,

@@ -152,6 +152,28 @@ TEST_F(LoanDetailsTest, APaidOffLoanClearsItsLinesAndRefusesToPost)
     EXPECT_EQ(checking->orderedLineItems().size(), 0);
 }
 
+TEST_F(LoanDetailsTest, TheLastPaymentRepaysWhatIsLeftAndNoMore)
+{
+    QVTLoanDetails *loan = terms();
+    owe("-300.00");
+    QVTScheduleMatchTemplate *schedule = paymentSchedule(loan, "-699.55", "99.55", "500.00", "100.00");
+    QVTLineItem *last = templates().insertLineItemFromTemplate(schedule);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(amounts(schedule->transactionTemplate()), (Amounts{D("300.00"), D("1.50"), D("100.00")}));
+    EXPECT_EQ(last->transactionAmount(), D("-401.50"));
+    EXPECT_EQ(mortgage->orderedLineItems().last()->runningBalance(), D("0"));
+    // Repaid: only the escrow goes on.
+    QVTLineItem *escrowOnly = templates().insertLineItemFromTemplate(schedule);
+    ASSERT_NE(escrowOnly, nullptr);
+    EXPECT_EQ(escrowOnly->transactionAmount(), D("-100.00"));
+    EXPECT_EQ(mortgage->orderedLineItems().last()->runningBalance(), D("0"));
+
+    // An overpaid loan (in credit) owes nothing either.
+    owe("250.00");
+    EXPECT_TRUE(templates().transactionTemplateWillInstantiateInAccount(schedule->transactionTemplate(), checking));
+    EXPECT_EQ(amounts(schedule->transactionTemplate()), (Amounts{std::nullopt, std::nullopt, D("100.00")}));
+}
+
 TEST_F(LoanDetailsTest, TemplatesOfOtherSchedulesPassThroughUnchanged)
 {
     terms();
