@@ -17,6 +17,7 @@
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectModel.h"
+#include "store/EntityDescription.h"
 
 using mirvo::Decimal;
 using mirvo::Error;
@@ -149,6 +150,20 @@ QVTLoanDetails *QVTLoanDetails::loanForAccount(const QVTPrimaryAccount *account)
         return nullptr;
     }
     return found.isEmpty() ? nullptr : dynamic_cast<QVTLoanDetails *>(found.first());
+}
+
+bool QVTLoanDetails::validateValue(const QString &key, QVariant &value, Error *error)
+{
+    if (key == QLatin1String("totalNumberOfPayments") && value.isNull()) {
+        value = QVariant(qint64(1));
+        return true;
+    }
+    return QVTModelObject::validateValue(key, value, error);
+}
+
+bool QVTLoanDetails::validatesValue(const mirvo::PropertyDescription *attribute) const
+{
+    return attribute && attribute->name() == QLatin1String("totalNumberOfPayments");
 }
 
 void qvtDeclareLoanEntities(mirvo::ObjectModel &model)

@@ -19,6 +19,7 @@ class QVTTransactionTemplate;
 namespace mirvo {
 class ManagedObjectContext;
 class ObjectModel;
+class PropertyDescription;
 }
 
 // The terms of a loan, kept beside its liability or loan account: lender,
@@ -97,6 +98,10 @@ public:
     static QVTLoanDetails *loanForAccount(const QVTPrimaryAccount *account);
     // Whether the account type may carry terms: liability (8) or loan (10).
     static bool accountTypeCanHaveLoan(qint32 accountType);
+
+    // A bound field cleared stores 1 payment; other keys as the base.
+    bool validateValue(const QString &key, QVariant &value, mirvo::Error *error) override;
+    bool validatesValue(const mirvo::PropertyDescription *attribute) const override;
 };
 
 // The stored entity of loan terms and its class.

@@ -53,6 +53,10 @@ TEST_F(LoanDetailsTest, TermsNameEverythingByIdAndSurviveASave)
     EXPECT_EQ(loan->accountID(), mortgage->uniqueID());
     EXPECT_EQ(loan->interestCategoryID(), interest->uniqueID());
     EXPECT_EQ(loan->totalNumberOfPayments(), 1); // a cleared field stores 1
+    ASSERT_TRUE(loan->validateAndSetValue(QStringLiteral("totalNumberOfPayments"), QVariant(360), nullptr));
+    EXPECT_EQ(loan->totalNumberOfPayments(), 360);
+    ASSERT_TRUE(loan->validateAndSetValue(QStringLiteral("totalNumberOfPayments"), QVariant(), nullptr));
+    EXPECT_EQ(loan->totalNumberOfPayments(), 1);
     Error error;
     ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
 
