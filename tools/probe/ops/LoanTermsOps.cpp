@@ -179,11 +179,15 @@ struct TermsChange {
     const QVTCategory *interestCategory = nullptr;
     const QVTTransactionTemplate *transactionTemplate = nullptr;
     const QVTScheduleMatchTemplate *schedule = nullptr;
+    std::optional<QString> interestCategoryID, transactionTemplateID, scheduleMatchTemplateID;
 };
 
 bool readTermsChange(const QJsonObject &request, ProbeDocument &document, TermsChange *change, Error *error)
 {
     change->lenderName = probeOptionalString(request, "lenderName", error);
+    change->interestCategoryID = probeOptionalString(request, "interestCategoryID", error);
+    change->transactionTemplateID = probeOptionalString(request, "transactionTemplateID", error);
+    change->scheduleMatchTemplateID = probeOptionalString(request, "scheduleMatchTemplateID", error);
     if (*error || !loanTermsDecimal(request, "interestRate", &change->interestRate, error)
         || !loanTermsDecimal(request, "minimumPayment", &change->minimumPayment, error)
         || !loanTermsInt(request, "paymentInterval", &change->paymentInterval, error)
@@ -249,6 +253,13 @@ void applyTermsChange(const QJsonObject &request, const TermsChange &change, QVT
         loan->setTransactionTemplate(change.transactionTemplate);
     if (loanTermsHas(request, "schedule"))
         loan->setScheduleMatchTemplate(change.schedule);
+    // The stored ids as they are, for terms that name what is gone.
+    if (loanTermsHas(request, "interestCategoryID"))
+        loan->setInterestCategoryID(change.interestCategoryID.value_or(QString()));
+    if (loanTermsHas(request, "transactionTemplateID"))
+        loan->setTransactionTemplateID(change.transactionTemplateID.value_or(QString()));
+    if (loanTermsHas(request, "scheduleMatchTemplateID"))
+        loan->setScheduleMatchTemplateID(change.scheduleMatchTemplateID.value_or(QString()));
 }
 
 ProbeResult docLoan(const QJsonObject &request)

@@ -42,6 +42,11 @@ def main():
                                    t.get("minimumPayment"), t.get("totalNumberOfPayments"), t.get("nextPaymentDate"))
               == ("Mortgage", "Mortgage Interest", "First Bank", "0.06", "599.55", 1, "2025-06-01T00:00:00"))
 
+        stale, = run(probe, [{"op": "doc.loan", "path": doc, "account": "Mortgage", "scheduleMatchTemplateID": "gone"}])
+        check("a stored id kept as given, resolving to nothing",
+              (stale["result"]["scheduleMatchTemplateID"], stale["result"]["schedule"]) == ("gone", None))
+        run(probe, [{"op": "doc.loan", "path": doc, "account": "Mortgage", "scheduleMatchTemplateID": None}])
+
         applied, = run(probe, [
             {"op": "doc.loanApply", "path": doc, "account": "Mortgage", "payingAccount": "Checking", "interval": 0,
              "additional": [{"account": "Escrow", "amount": "100.00"}], "today": "2025-05-20"},
