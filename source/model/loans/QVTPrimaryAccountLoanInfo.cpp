@@ -1,6 +1,7 @@
 #include "QVTPrimaryAccountLoanInfo.h"
 
 #include "QVTLoanArithmetic.h"
+#include "QVTLoanDetails.h"
 #include "QVTLoanInfo.h"
 #include "QVTRevolvingCreditInfo.h"
 
@@ -14,18 +15,6 @@ using mirvo::Decimal;
 namespace {
 
 constexpr qint32 kCreditCardAccountType = 2;
-
-const mirvo::ManagedObject *loanDetailsOfAccount(const QVTPrimaryAccount &account)
-{
-    mirvo::ManagedObjectContext *context = account.managedObjectContext();
-    if (!context || account.uniqueID().isEmpty())
-        return nullptr;
-    mirvo::FetchRequest request(QStringLiteral("LoanDetails"),
-                                mirvo::Predicate::parse(QStringLiteral("accountID == %@"), {account.uniqueID()}));
-    request.fetchLimit = 1;
-    const QList<mirvo::ManagedObject *> found = context->executeFetchRequest(request, nullptr);
-    return found.isEmpty() ? nullptr : found.first();
-}
 
 } // namespace
 
@@ -46,7 +35,7 @@ std::unique_ptr<QVTLoanInfoProtocol> qvtLoanInfo(const QVTPrimaryAccount *accoun
         return nullptr;
     if (account->accountType() == kCreditCardAccountType)
         return std::make_unique<QVTRevolvingCreditInfo>(account->currency(), 0);
-    const mirvo::ManagedObject *terms = loanDetailsOfAccount(*account);
+    const QVTLoanDetails *terms = QVTLoanDetails::loanForAccount(account);
     if (!terms)
         return nullptr;
     return qvtLoanInfoForLoanDetails(*terms, account->currency());

@@ -17,6 +17,7 @@
 #include "primary/SyncedEntityTracker.h"
 
 #include "transactiontemplates/QVTTransactionTemplatesModel.h"
+#include "loans/QVTLoanDetails.h"
 // Import settings: the per-account record.
 #include "import/settings/AccountImportAttributes.h"
 #include "onlinebanking/settings/OFXSettings.h" // online banking
@@ -189,16 +190,7 @@ void declareFeatureRecords(ObjectModel &m)
     tracker.addAttribute(QStringLiteral("deviceID"), T::String);
     tracker.addAttribute(QStringLiteral("creationTime"), T::Date);
 
-    EntityDescription &loan = m.addEntity(QStringLiteral("LoanDetails"));
-    for (const char *key : {"accountID", "interestCategoryID", "lenderName", "transactionTemplateID", "scheduleMatchTemplateID"})
-        loan.addAttribute(QString::fromLatin1(key), T::String);
-    loan.addAttribute(QStringLiteral("interestRate"), T::Decimal);
-    loan.addAttribute(QStringLiteral("minimumPayment"), T::Decimal);
-    loan.addAttribute(QStringLiteral("paymentInterval"), T::Integer32);
-    loan.addAttribute(QStringLiteral("compoundSemiAnnually"), T::Boolean);
-    loan.addAttribute(QStringLiteral("variableRateLoan"), T::Boolean);
-    loan.addAttribute(QStringLiteral("totalNumberOfPayments"), T::Integer32);
-    loan.addAttribute(QStringLiteral("nextPaymentDate"), T::Date);
+    qvtDeclareLoanEntities(m); // loan terms
 
     // Records found by the account's unique id.
     m.addEntity(QStringLiteral("PrintCheck")).addAttribute(QStringLiteral("accountID"), T::String).setIndexed(true);
@@ -239,6 +231,7 @@ std::shared_ptr<const ObjectModel> makeModel()
     OFXSettings::registerClass(*m); // online banking
     qvtRegisterTransactionTemplateClasses(*m);
     qvtRegisterBudgetClasses(*m); // budgets
+    qvtRegisterLoanClasses(*m); // loan terms
     m->setVersionIdentifier(QString::fromLatin1(kQVTAccountsModelVersion));
     Error error;
     if (!m->finalize(&error)) {

@@ -6,6 +6,7 @@
 
 #include "budgets/QVTBudgetFeaturePackage.h"
 #include "calculations/QVTCalculationFeaturePackage.h"
+#include "loans/QVTLoanFeaturePackage.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
 #include "primary/QVTAccountsPackage.h"
@@ -137,17 +138,6 @@ QVTReportsFeaturePackage::QVTReportsFeaturePackage()
 void QVTReportsFeaturePackage::accountsPackageDidLoad(const Notification &)
 {
     invaidateCachedData();
-}
-
-QVTLoanFeaturePackage::QVTLoanFeaturePackage()
-    : QVTFeaturePackageOf(QString::fromLatin1(QVTLoanFeatureIdentifer))
-{
-}
-
-void QVTLoanFeaturePackage::willDeletePrimaryAccount(QVTPrimaryAccount *account)
-{
-    if (account)
-        deleteRecordsWithKey(accountsPackage(), "LoanDetails", "accountID", account->uniqueID());
 }
 
 std::vector<std::shared_ptr<QVTFeaturePackage>> qvtMakeDocumentFeaturePackages()

@@ -123,13 +123,5 @@ private:
     int m_cacheGeneration = 0;
 };
 
-// Drops a loan account's loan details with it.
-class QVTLoanFeaturePackage : public QVTFeaturePackageOf<QVTLoanFeaturePackage>
-{
-public:
-    QVTLoanFeaturePackage();
-    void willDeletePrimaryAccount(QVTPrimaryAccount *account) override;
-};
-
 // The eleven features of a document's main package, in registration order.
 std::vector<std::shared_ptr<QVTFeaturePackage>> qvtMakeDocumentFeaturePackages();

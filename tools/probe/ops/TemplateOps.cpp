@@ -411,3 +411,8 @@ QJsonObject probeDescribeSchedule(const QVTScheduleMatchTemplate &schedule)
                        {QStringLiteral("eventID"), text(schedule.externalCalendarEventID())},
                        {QStringLiteral("eventNextDate"), probeLocalDateText(schedule.externalCalendarNextDate())}};
 }
+
+QJsonObject probeDescribeTemplate(const QVTTransactionTemplate &transactionTemplate)
+{
+    return describeTemplate(transactionTemplate);
+}

@@ -1,0 +1,422 @@
+// Loan terms of a document and the payment template built from them.
+// Accounts and categories by full name (or unique id), dates local
+// "yyyy-MM-ddTHH:mm:ss" (a bare "yyyy-MM-dd" is the start of that day),
+// decimals as text.
+//   {"op":"doc.loan","path","account","lenderName","interestRate","minimumPayment",
+//    "paymentInterval","compoundSemiAnnually","variableRateLoan","totalNumberOfPayments",
+//    "nextPaymentDate","interestCategory","template","schedule"}
+//     makes the account's terms when it has none (liability and loan
+//     accounts only), sets the keys given (null clears; a null
+//     "totalNumberOfPayments" stores 1) and answers the terms:
+//     {"account","accountID","interestCategory","interestCategoryID","lenderName","interestRate",
+//      "minimumPayment","paymentInterval","compoundSemiAnnually","variableRateLoan",
+//      "totalNumberOfPayments","nextPaymentDate","template","transactionTemplateID",
+//      "schedule","scheduleMatchTemplateID"}.
+//   {"op":"doc.loanApply","path","account","payingAccount","interval","additionalPrincipal",
+//    "additional":[{"account","amount"}],"scheduled":true,"remainingPrinciple","today"}
+//     edits the loan's payment in a scratch pad as the loan setup does and
+//     applies it: {"template":{…as doc.templates lists it, amounts to the
+//     cent}|null,"total",
+//     "canEditNextDate","error":null|{…the calculation error}}. Without
+//     "additional" the payments already on the template stay; without
+//     "remainingPrinciple" the account's balance owed is split.
+#include "DocumentOpSupport.h"
+#include "ProbeRegistry.h"
+#include "TemplateOpSupport.h"
+
+#include "QVTLoanArithmetic.h"
+#include "QVTLoanDetails.h"
+#include "QVTLoanFeaturePackage.h"
+#include "QVTLoanScheduleMatchTemplateSetupController.h"
+
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+
+#include "primary/QVTAccount.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCategory.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTUniqueBankID.h"
+
+#include "store/FetchRequest.h"
+#include "store/ManagedObjectContext.h"
+
+#include <QJsonArray>
+
+namespace {
+
+using mirvo::Decimal;
+using mirvo::Error;
+using OptionalDecimal = std::optional<Decimal>;
+
+Error loanTermsRefused(const QString &why)
+{
+    return Error(QString::fromLatin1(kProbeErrorDomain), ProbeMalformedRequest, why);
+}
+
+QJsonValue loanTermsErrorJson(const Error &error)
+{
+    if (!error)
+        return QJsonValue();
+    return QJsonObject{{QStringLiteral("domain"), error.domain()},
+                       {QStringLiteral("code"), error.code()},
+                       {QStringLiteral("message"), error.localizedDescription()},
+                       {QStringLiteral("failureReason"), error.localizedFailureReason()},
+                       {QStringLiteral("recoverySuggestion"), error.localizedRecoverySuggestion()}};
+}
+
+QJsonValue loanTermsText(const QString &value)
+{
+    return value.isEmpty() ? QJsonValue() : QJsonValue(value);
+}
+
+// The one account (source account or category) with that full name or id.
+QVTAccount *loanTermsAccountNamed(mirvo::ManagedObjectContext *context, const QString &name)
+{
+    const mirvo::FetchRequest request(QStringLiteral("Account"),
+                                      mirvo::Predicate::parse(QStringLiteral("fullName == %@ OR uniqueID == %@"), {name, name}));
+    const QList<mirvo::ManagedObject *> found = context->executeFetchRequest(request, nullptr);
+    return found.size() == 1 ? dynamic_cast<QVTAccount *>(found.first()) : nullptr;
+}
+
+bool loanTermsHas(const QJsonObject &request, const char *key)
+{
+    return request.contains(QLatin1String(key));
+}
+
+// Present and null: cleared (none); text: the decimal; else malformed.
+bool loanTermsDecimal(const QJsonObject &object, const char *key, OptionalDecimal *value, Error *error)
+{
+    const QJsonValue json = object.value(QLatin1String(key));
+    *value = std::nullopt;
+    if (json.isUndefined() || json.isNull())
+        return true;
+    const Decimal d = json.isString() ? Decimal::fromString(json.toString()) : Decimal::notANumber();
+    if (d.isNaN()) {
+        *error = probeMalformed(QStringLiteral("\"%1\" must be a decimal number in a string").arg(QLatin1String(key)));
+        return false;
+    }
+    *value = d;
+    return true;
+}
+
+bool loanTermsBool(const QJsonObject &request, const char *key, std::optional<bool> *value, Error *error)
+{
+    const QJsonValue json = request.value(QLatin1String(key));
+    *value = std::nullopt;
+    if (json.isUndefined() || json.isNull())
+        return true;
+    if (!json.isBool()) {
+        *error = probeMalformed(QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
+        return false;
+    }
+    *value = json.toBool();
+    return true;
+}
+
+bool loanTermsInt(const QJsonObject &request, const char *key, std::optional<qint32> *value, Error *error)
+{
+    const QJsonValue json = request.value(QLatin1String(key));
+    *value = std::nullopt;
+    if (json.isUndefined() || json.isNull())
+        return true;
+    const double number = json.toDouble(0.5);
+    if (!json.isDouble() || number != double(qint32(number))) {
+        *error = probeMalformed(QStringLiteral("\"%1\" must be a whole number").arg(QLatin1String(key)));
+        return false;
+    }
+    *value = qint32(number);
+    return true;
+}
+
+QVTPrimaryAccount *loanAccountOf(ProbeDocument &document, const QJsonObject &request, Error *error)
+{
+    const auto name = probeRequiredString(request, "account", error);
+    if (*error)
+        return nullptr;
+    auto *account = dynamic_cast<QVTPrimaryAccount *>(loanTermsAccountNamed(document.context(), *name));
+    if (!account)
+        *error = loanTermsRefused(QStringLiteral("no source account \"%1\"").arg(*name));
+    return account;
+}
+
+QJsonObject describeTerms(const QVTLoanDetails &loan)
+{
+    const QVTPrimaryAccount *account = loan.primaryAccount();
+    const QVTCategory *category = loan.interestCategory();
+    const QVTTransactionTemplate *payment = loan.transactionTemplate();
+    const QVTScheduleMatchTemplate *schedule = loan.scheduleMatchTemplate();
+    const OptionalDecimal rate = loan.interestRate();
+    const OptionalDecimal minimum = loan.minimumPayment();
+    const std::optional<qint64> payments = loan.integerValue(QStringLiteral("totalNumberOfPayments"));
+    return QJsonObject{
+        {QStringLiteral("account"), account ? QJsonValue(account->fullName()) : QJsonValue()},
+        {QStringLiteral("accountID"), loanTermsText(loan.accountID())},
+        {QStringLiteral("interestCategory"), category ? QJsonValue(category->fullName()) : QJsonValue()},
+        {QStringLiteral("interestCategoryID"), loanTermsText(loan.interestCategoryID())},
+        {QStringLiteral("lenderName"), loanTermsText(loan.lenderName())},
+        {QStringLiteral("interestRate"), probeDecimalJson(rate)},
+        {QStringLiteral("minimumPayment"), probeDecimalJson(minimum)},
+        {QStringLiteral("paymentInterval"), loan.paymentInterval()},
+        {QStringLiteral("compoundSemiAnnually"), loan.compoundSemiAnnually()},
+        {QStringLiteral("variableRateLoan"), loan.variableRateLoan()},
+        {QStringLiteral("totalNumberOfPayments"), payments ? QJsonValue(qint64(*payments)) : QJsonValue()},
+        {QStringLiteral("nextPaymentDate"), probeLocalDateText(loan.nextPaymentDate())},
+        {QStringLiteral("template"), payment ? QJsonValue(payment->uniqueID()) : QJsonValue()},
+        {QStringLiteral("transactionTemplateID"), loanTermsText(loan.transactionTemplateID())},
+        {QStringLiteral("schedule"), schedule ? QJsonValue(schedule->uniqueID()) : QJsonValue()},
+        {QStringLiteral("scheduleMatchTemplateID"), loanTermsText(loan.scheduleMatchTemplateID())}};
+}
+
+// Everything is read and checked before the first change.
+struct TermsChange {
+    std::optional<QString> lenderName;
+    OptionalDecimal interestRate, minimumPayment;
+    std::optional<qint32> paymentInterval, totalNumberOfPayments;
+    std::optional<bool> compoundSemiAnnually, variableRateLoan;
+    QDateTime nextPaymentDate;
+    const QVTCategory *interestCategory = nullptr;
+    const QVTTransactionTemplate *transactionTemplate = nullptr;
+    const QVTScheduleMatchTemplate *schedule = nullptr;
+    std::optional<QString> interestCategoryID, transactionTemplateID, scheduleMatchTemplateID;
+};
+
+bool readTermsChange(const QJsonObject &request, ProbeDocument &document, TermsChange *change, Error *error)
+{
+    change->lenderName = probeOptionalString(request, "lenderName", error);
+    change->interestCategoryID = probeOptionalString(request, "interestCategoryID", error);
+    change->transactionTemplateID = probeOptionalString(request, "transactionTemplateID", error);
+    change->scheduleMatchTemplateID = probeOptionalString(request, "scheduleMatchTemplateID", error);
+    if (*error || !loanTermsDecimal(request, "interestRate", &change->interestRate, error)
+        || !loanTermsDecimal(request, "minimumPayment", &change->minimumPayment, error)
+        || !loanTermsInt(request, "paymentInterval", &change->paymentInterval, error)
+        || !loanTermsInt(request, "totalNumberOfPayments", &change->totalNumberOfPayments, error)
+        || !loanTermsBool(request, "compoundSemiAnnually", &change->compoundSemiAnnually, error)
+        || !loanTermsBool(request, "variableRateLoan", &change->variableRateLoan, error))
+        return false;
+    if (const auto date = probeOptionalString(request, "nextPaymentDate", error); date) {
+        change->nextPaymentDate = probeReadDocumentDate(*date, document.package());
+        if (!change->nextPaymentDate.isValid()) {
+            *error = probeMalformed(QStringLiteral("\"nextPaymentDate\" must be a date"));
+            return false;
+        }
+    }
+    if (const auto name = probeOptionalString(request, "interestCategory", error); name) {
+        change->interestCategory = dynamic_cast<QVTCategory *>(loanTermsAccountNamed(document.context(), *name));
+        if (!change->interestCategory) {
+            *error = loanTermsRefused(QStringLiteral("no category \"%1\"").arg(*name));
+            return false;
+        }
+    }
+    if (const auto name = probeOptionalString(request, "template", error); name) {
+        change->transactionTemplate = QVTTransactionTemplate::transactionTemplateForIdentifier(*name, document.context());
+        if (!change->transactionTemplate)
+            change->transactionTemplate = QVTTransactionTemplate::transactionTemplateWithTitle(*name, document.context());
+        if (!change->transactionTemplate) {
+            *error = loanTermsRefused(QStringLiteral("no template \"%1\"").arg(*name));
+            return false;
+        }
+    }
+    if (const auto id = probeOptionalString(request, "schedule", error); id) {
+        change->schedule = dynamic_cast<QVTScheduleMatchTemplate *>(
+            qvtManagedObjectWithID(document.context(), *id, QStringLiteral("ScheduleMatchTemplate")));
+        if (!change->schedule) {
+            *error = loanTermsRefused(QStringLiteral("no schedule \"%1\"").arg(*id));
+            return false;
+        }
+    }
+    return !*error;
+}
+
+void applyTermsChange(const QJsonObject &request, const TermsChange &change, QVTLoanDetails *loan)
+{
+    if (loanTermsHas(request, "lenderName"))
+        loan->setLenderName(change.lenderName.value_or(QString()));
+    if (loanTermsHas(request, "interestRate"))
+        loan->setInterestRate(change.interestRate);
+    if (loanTermsHas(request, "minimumPayment"))
+        loan->setMinimumPayment(change.minimumPayment);
+    if (loanTermsHas(request, "paymentInterval"))
+        loan->setPaymentInterval(change.paymentInterval.value_or(0));
+    if (loanTermsHas(request, "totalNumberOfPayments"))
+        loan->setTotalNumberOfPayments(change.totalNumberOfPayments);
+    if (loanTermsHas(request, "compoundSemiAnnually"))
+        loan->setCompoundSemiAnnually(change.compoundSemiAnnually.value_or(false));
+    if (loanTermsHas(request, "variableRateLoan"))
+        loan->setVariableRateLoan(change.variableRateLoan.value_or(false));
+    if (loanTermsHas(request, "nextPaymentDate"))
+        loan->setNextPaymentDate(change.nextPaymentDate);
+    if (loanTermsHas(request, "interestCategory"))
+        loan->setInterestCategory(change.interestCategory);
+    if (loanTermsHas(request, "template"))
+        loan->setTransactionTemplate(change.transactionTemplate);
+    if (loanTermsHas(request, "schedule"))
+        loan->setScheduleMatchTemplate(change.schedule);
+    // The stored ids as they are, for terms that name what is gone.
+    if (loanTermsHas(request, "interestCategoryID"))
+        loan->setInterestCategoryID(change.interestCategoryID.value_or(QString()));
+    if (loanTermsHas(request, "transactionTemplateID"))
+        loan->setTransactionTemplateID(change.transactionTemplateID.value_or(QString()));
+    if (loanTermsHas(request, "scheduleMatchTemplateID"))
+        loan->setScheduleMatchTemplateID(change.scheduleMatchTemplateID.value_or(QString()));
+}
+
+ProbeResult docLoan(const QJsonObject &request)
+{
+    Error error;
+    ProbeDocument document;
+    if (!document.open(request, &error))
+        return ProbeResult::fail(error);
+    QVTPrimaryAccount *account = loanAccountOf(document, request, &error);
+    TermsChange change;
+    if (!account || !readTermsChange(request, document, &change, &error))
+        return ProbeResult::fail(error);
+    QVTLoanDetails *loan = QVTLoanDetails::loanForAccount(account);
+    if (!loan) {
+        auto *loans = QVTAccountsPackageLoanFeaturePackage::loanFeaturePackage(*document.package());
+        loan = loans ? loans->insertNewLoanDetailForAccount(account, &error) : nullptr;
+        if (!loan)
+            return ProbeResult::fail(error ? error : loanTermsRefused(QStringLiteral("the document has no loans feature")));
+    }
+    applyTermsChange(request, change, loan);
+    return document.answerAfterSaving(describeTerms(*loan));
+}
+
+// A payment's amounts are money: shown to the cent ("500.00"), as the
+// loan's own tables show them.
+QJsonValue loanCentsJson(const QJsonValue &amount)
+{
+    return amount.isString() ? QJsonValue(qvtLoanPlainAmountText(Decimal::fromString(amount.toString()))) : amount;
+}
+
+QJsonObject describePaymentTemplate(const QVTTransactionTemplate &payment)
+{
+    QJsonObject described = probeDescribeTemplate(payment);
+    const QString amountKey = QStringLiteral("amount");
+    described.insert(amountKey, loanCentsJson(described.value(amountKey)));
+    QJsonArray lines;
+    for (const QJsonValue &value : described.value(QLatin1String("lines")).toArray()) {
+        QJsonObject line = value.toObject();
+        line.insert(amountKey, loanCentsJson(line.value(amountKey)));
+        lines.append(line);
+    }
+    described.insert(QStringLiteral("lines"), lines);
+    return described;
+}
+
+// What the loan account owes after its last line, as a positive amount.
+Decimal owedOn(QVTPrimaryAccount *account)
+{
+    const QList<QVTLineItem *> lines = account->orderedLineItems();
+    const OptionalDecimal balance = lines.isEmpty() ? std::nullopt : lines.last()->runningBalance();
+    if (!balance)
+        return Decimal(0);
+    return balance->isNegative() ? -*balance : Decimal(0); // a balance in credit owes nothing
+}
+
+bool readAdditional(const QJsonObject &request, QVTAccountsPackage *scratch, QList<QVTAdditionalLoanPaymentInfo> *payments,
+                    Error *error)
+{
+    for (const QJsonValue &value : request.value(QLatin1String("additional")).toArray()) {
+        const QJsonObject object = value.toObject();
+        QVTAdditionalLoanPaymentInfo payment;
+        const auto name = probeOptionalString(object, "account", error);
+        if (*error || !loanTermsDecimal(object, "amount", &payment.amount, error))
+            return false;
+        if (name) {
+            payment.account = loanTermsAccountNamed(scratch->managedObjectContext(), *name);
+            if (!payment.account) {
+                *error = loanTermsRefused(QStringLiteral("no account or category \"%1\"").arg(*name));
+                return false;
+            }
+        }
+        payments->append(payment);
+    }
+    return true;
+}
+
+ProbeResult docLoanApply(const QJsonObject &request)
+{
+    Error error;
+    std::optional<qint32> interval;
+    std::optional<bool> scheduled;
+    OptionalDecimal additionalPrincipal, remaining;
+    if (!loanTermsInt(request, "interval", &interval, &error) || !loanTermsBool(request, "scheduled", &scheduled, &error)
+        || !loanTermsDecimal(request, "additionalPrincipal", &additionalPrincipal, &error)
+        || !loanTermsDecimal(request, "remainingPrinciple", &remaining, &error))
+        return ProbeResult::fail(error);
+    const QJsonValue additional = request.value(QLatin1String("additional"));
+    if (!additional.isUndefined() && !additional.isNull() && !additional.isArray())
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"additional\" must be an array of payments")));
+    const auto payingName = probeOptionalString(request, "payingAccount", &error);
+    const auto todayText = probeOptionalString(request, "today", &error);
+    if (error)
+        return ProbeResult::fail(error);
+
+    ProbeDocument document;
+    if (!document.open(request, &error))
+        return ProbeResult::fail(error);
+    QVTPrimaryAccount *account = loanAccountOf(document, request, &error);
+    if (!account)
+        return ProbeResult::fail(error);
+    QVTLoanDetails *loan = QVTLoanDetails::loanForAccount(account);
+    if (!loan)
+        return ProbeResult::fail(loanTermsRefused(QStringLiteral("\"%1\" has no loan terms").arg(account->fullName())));
+    QDateTime today;
+    if (todayText) {
+        today = probeReadDocumentDate(*todayText, document.package());
+        if (!today.isValid())
+            return ProbeResult::fail(probeMalformed(QStringLiteral("\"today\" must be a date")));
+    }
+
+    // The setup sheet's session: every edit in a scratch pad of the saved document.
+    std::shared_ptr<QVTAccountsPackage> scratch = document->makeScratchPadAccountsPackage();
+    auto *scratchTerms = scratch ? dynamic_cast<QVTLoanDetails *>(scratch->objectForForeignObject(loan)) : nullptr;
+    if (!scratchTerms)
+        return ProbeResult::fail(loanTermsRefused(QStringLiteral("the loan terms have no scratch-pad copy")));
+    QVTPrimaryAccount *paying = nullptr;
+    if (payingName) {
+        paying = dynamic_cast<QVTPrimaryAccount *>(loanTermsAccountNamed(scratch->managedObjectContext(), *payingName));
+        if (!paying || paying->uniqueID() == account->uniqueID())
+            return ProbeResult::fail(loanTermsRefused(QStringLiteral("\"%1\" cannot pay the loan").arg(*payingName)));
+    }
+    QList<QVTAdditionalLoanPaymentInfo> payments;
+    if (additional.isArray() && !readAdditional(request, scratch.get(), &payments, &error))
+        return ProbeResult::fail(error);
+
+    QVTLoanScheduleMatchTemplateSetupController helper;
+    helper.setAccountsPackage(document.package());
+    helper.setScratchPadLoanDetails(scratchTerms);
+    helper.setScratchPadAccountsPackage(scratch.get());
+    if (today.isValid())
+        helper.setToday(today);
+    helper.setupScratchPadScheduleMatchTemplateForLoan(scratchTerms);
+    helper.setHasScheduledTransaction(scheduled.value_or(true));
+    if (paying)
+        helper.setPayingAccount(paying);
+    if (interval)
+        helper.setPaymentInterval(*interval);
+    if (additional.isArray())
+        helper.setAdditionalLoanPaymentInfos(payments);
+    helper.setAdditionalPrincipalAmount(additionalPrincipal);
+    helper.refreshTransactionTemplateAmount();
+    const OptionalDecimal total =
+        helper.scratchPadTransactionTemplate() ? helper.scratchPadTransactionTemplate()->amount() : std::nullopt;
+
+    Error calculationError;
+    helper.applyChangesForLoan(loan, remaining.value_or(owedOn(account)), &calculationError);
+    // The sheet commits its terms with the template: the interval is theirs.
+    loan->setPaymentInterval(helper.paymentInterval());
+    const QVTTransactionTemplate *payment = loan->transactionTemplate();
+    return document.answerAfterSaving(
+        QJsonObject{{QStringLiteral("template"), payment ? QJsonValue(describePaymentTemplate(*payment)) : QJsonValue()},
+                    {QStringLiteral("total"), total ? loanCentsJson(total->toString()) : QJsonValue()},
+                    {QStringLiteral("canEditNextDate"), helper.canEditNextDate()},
+                    {QStringLiteral("error"), loanTermsErrorJson(calculationError)}});
+}
+
+MIRVO_PROBE_OP("doc.loan", docLoan);
+MIRVO_PROBE_OP("doc.loanApply", docLoanApply);
+
+} // namespace
