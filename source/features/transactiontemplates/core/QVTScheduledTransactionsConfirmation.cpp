@@ -202,6 +202,8 @@ QVTLineItem *QVTScheduledTransactionsConfirmation::postOne(QVTLineItem *row, Err
 QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmation::postLineItems(const QList<QVTLineItem *> &rows)
 {
     Outcome outcome;
+    if (!m_package)
+        return outcome;
     QVTTransactionTemplateFeaturePackage *templates = confirmationTemplatesOf(m_package.get());
     QList<QVTLineItem *> done;
     for (QVTLineItem *row : rows) {
@@ -229,6 +231,8 @@ QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmati
 QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmation::skipLineItems(const QList<QVTLineItem *> &rows)
 {
     Outcome outcome;
+    if (!m_package)
+        return outcome;
     QList<QVTLineItem *> done;
     for (QVTLineItem *row : rows) {
         if (!row || !m_rows.contains(row) || done.contains(row))
