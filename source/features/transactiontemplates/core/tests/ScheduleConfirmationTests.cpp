@@ -187,6 +187,21 @@ TEST_F(ScheduleConfirmation, SkippingMovesOnWithoutPostingAndTheLastCountedStepD
     EXPECT_EQ(postedDates(checking), QList<QDate>{day(2, 10)});
 }
 
+TEST_F(ScheduleConfirmation, AFutureRowPostsAtItsDateAndAScheduleFromBefore1970ShowsOneRow)
+{
+    QVTScheduleMatchTemplate *weekly = monthly(QStringLiteral("Paper"), "-4", savings, dayAt(2025, 4, 22, 0));
+    weekly->setRepeatInterval(QVTFCalendarIntervalWeek);
+    monthly(QStringLiteral("Ancient"), "-1", checking, QDateTime(QDate(1969, 12, 1), QTime(), QTimeZone::utc()));
+    defaults->setInteger(0, QString::fromLatin1(kScheduledTransactionsConfirmFilterKey));
+    auto c = sheet(dayAt(2025, 4, 15));
+    ASSERT_EQ(rowDates(*c), (QList<QDate>{QDate(1969, 12, 1), day(4, 22)}))
+        << "a schedule that reaches the start of 1970 gets no more rows";
+
+    c->postLineItems({c->visibleLineItems().at(1)});
+    EXPECT_EQ(postedDates(savings), QList<QDate>{day(4, 22)});
+    EXPECT_EQ(weekly->nextDate(), dayAt(2025, 4, 29, 0));
+}
+
 TEST_F(ScheduleConfirmation, AnEditedAmountPostsAndTheTemplateStays)
 {
     QVTScheduleMatchTemplate *s = monthly(QStringLiteral("Landlord"), "-900", checking, dayAt(2025, 4, 10, 0));
