@@ -77,6 +77,28 @@ def main():
         check("nothing due is left", rest[0]["result"]["transactions"][0]["date"] == "2025-04-10T00:00:00"
               and rest[2]["result"]["lists"] == [[]])
 
+        # A schedule with an event: building rows leaves the calendar alone,
+        # a posting through the document moves the event with the schedule.
+        events = run(probe, [
+            {"op": "doc.addTemplate", "path": doc, "title": "Water", "amount": "-20",
+             "schedules": [{"account": "Savings", "nextDate": "2025-01-20", "interval": 2, "multiplier": 1,
+                            "unlimited": True, "reminder": True, "calendar": "Bills"}]},
+            {"op": "schedule.confirm", "path": doc, "now": "2025-04-15"},
+            {"op": "doc.templates", "path": doc, "payee": "Water", "whole": True},
+        ])
+        water = events[2]["result"]["templates"][0]["schedules"][0]
+        check("rows leave the event", water["eventNextDate"] == "2025-01-20T00:00:00" and water["nextDate"] == water["eventNextDate"])
+        rows = events[1]["result"]["lists"][0]
+        february = next(i for i, r in enumerate(rows) if r["title"] == "Water" and r["date"].startswith("2025-02-20"))
+        moved = run(probe, [
+            {"op": "schedule.confirm", "path": doc, "now": "2025-04-15", "steps": [{"post": [february]}]},
+            {"op": "doc.templates", "path": doc, "payee": "Water", "whole": True},
+        ])
+        water = moved[1]["result"]["templates"][0]["schedules"][0]
+        check("a posting moves schedule and event together",
+              water["nextDate"] == "2025-03-20T00:00:00" and water["eventNextDate"] == "2025-03-20T00:00:00")
+        run(probe, [{"op": "doc.deleteTemplate", "path": doc, "template": "Water"}])
+
         bad = run(probe, [
             {"op": "schedule.confirm", "path": doc, "now": "2025-06-15", "steps": [{"post": [7]}]},
             {"op": "schedule.confirm", "path": doc, "now": "2025-06-15", "steps": [{"edit": {"row": 0, "amount": "x"}}]},
