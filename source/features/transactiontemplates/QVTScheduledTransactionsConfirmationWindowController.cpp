@@ -1,0 +1,221 @@
+#include "QVTScheduledTransactionsConfirmationWindowController.h"
+
+#include "QVTCheckPrintingStandIn.h"
+#include "QVTEditorSupport.h"
+#include "QVTTransactionTableViewController.h"
+#include "QVTTransactionEditorController.h"
+
+#include "primary/QVTAccountsPackage.h"
+
+#include "base/QVTFLogging.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+
+QVTScheduledTransactionsConfirmationWindowController::QVTScheduledTransactionsConfirmationWindowController(
+    std::shared_ptr<QVTAccountsPackage> package, mirvo::UserDefaults &defaults, QWidget *parent)
+    : QVTSheetController(parent),
+      m_confirmation(std::move(package), defaults),
+      m_table(std::make_unique<QVTTransactionTableViewController>()),
+      m_clock([] { return QDateTime::currentDateTimeUtc(); }),
+      m_chooseCheckFile([](QWidget *sheet) {
+          return QFileDialog::getSaveFileName(sheet, qvtEditorText("Print Checks"), QString(), QStringLiteral("PDF (*.pdf)"));
+      })
+{
+    setObjectName(QStringLiteral("QVTScheduledTransactionsConfirmationWindow"));
+    setWindowTitle(qvtEditorText("Scheduled Transactions"));
+}
+
+QVTScheduledTransactionsConfirmationWindowController::~QVTScheduledTransactionsConfirmationWindowController()
+{
+    // The rows live in the scratch pad, which goes with the confirmation.
+    m_table->setVisibleLineItems({});
+    m_table->releaseViews();
+}
+
+void QVTScheduledTransactionsConfirmationWindowController::loadSheetContents()
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(qvtEditorText("These scheduled transactions are waiting for your confirmation:"), this));
+    top->addStretch();
+    // The filter: segment 0 every schedule, 1 only the due ones.
+    auto *segments = new QButtonGroup(this);
+    const auto segment = [&](const char *title, int id) {
+        auto *button = new QToolButton(this);
+        button->setText(qvtEditorText(title));
+        button->setCheckable(true);
+        segments->addButton(button, id);
+        top->addWidget(button);
+        return button;
+    };
+    m_allSegment = segment("All Scheduled", 0);
+    m_dueSegment = segment("Due Only", 1);
+    m_allSegment->setObjectName(QStringLiteral("allScheduledSegment"));
+    m_dueSegment->setObjectName(QStringLiteral("dueOnlySegment"));
+    (onlyShowOverdue() ? m_dueSegment : m_allSegment)->setChecked(true);
+    connect(segments, &QButtonGroup::idClicked, this, &QVTScheduledTransactionsConfirmationWindowController::changedFilterOption);
+    layout->addLayout(top);
+
+    m_box = new QGroupBox(this);
+    m_box->setObjectName(QStringLiteral("mainContentBox"));
+    (new QVBoxLayout(m_box))->addWidget(m_table->view());
+    layout->addWidget(m_box, 1);
+    // The proposals are no one's records yet: change them freely.
+    if (QVTTransactionEditorController *editor = m_table->transactionEditorController()) {
+        editor->setWarnBeforeEditingAll(false);
+        editor->setWarnBeforeEditingCleared(false);
+        editor->setWarnBeforeEditingReconciled(false);
+    }
+
+    auto *buttons = new QHBoxLayout;
+    const auto button = [&](const char *title, const char *name, void (QVTScheduledTransactionsConfirmationWindowController::*action)()) {
+        auto *made = new QPushButton(qvtEditorText(title), this);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setAutoDefault(false);
+        connect(made, &QPushButton::clicked, this, action);
+        buttons->addWidget(made);
+        return made;
+    };
+    button("Print Check…", "printCheckButton", &QVTScheduledTransactionsConfirmationWindowController::printCheck);
+    buttons->addStretch();
+    button("Skip", "skipButton", &QVTScheduledTransactionsConfirmationWindowController::skipSelected);
+    button("Post", "postButton", &QVTScheduledTransactionsConfirmationWindowController::postSelected);
+    button("Done", "doneButton", &QVTScheduledTransactionsConfirmationWindowController::closeSheet)->setDefault(true);
+    layout->addLayout(buttons);
+    resize(760, 420);
+    setupLineItems();
+}
+
+void QVTScheduledTransactionsConfirmationWindowController::setupLineItems()
+{
+    m_table->discardEditing();
+    m_table->setVisibleLineItems({});
+    m_confirmation.setupLineItems(m_clock());
+    m_table->setRepresentedObject(m_confirmation.scratchPadAccountsPackage());
+    refreshRows();
+}
+
+void QVTScheduledTransactionsConfirmationWindowController::refreshRows()
+{
+    m_table->setVisibleLineItems(m_confirmation.visibleLineItems());
+}
+
+void QVTScheduledTransactionsConfirmationWindowController::postSelected()
+{
+    QPointer<QVTScheduledTransactionsConfirmationWindowController> self(this);
+    m_table->commitEditingWithCompletion([self](bool committed) {
+        if (self && committed)
+            self->doPostSelected();
+    });
+}
+
+void QVTScheduledTransactionsConfirmationWindowController::doPostSelected()
+{
+    const QVTScheduledTransactionsConfirmation::Outcome outcome = m_confirmation.postLineItems(m_table->selectedLineItems());
+    refreshRows();
+    QList<mirvo::Error> errors = outcome.rowErrors;
+    if (outcome.saveError)
+        errors.append(outcome.saveError);
+    presentErrors(errors);
+}
+
+void QVTScheduledTransactionsConfirmationWindowController::skipSelected()
+{
+    m_table->discardEditing();
+    const QVTScheduledTransactionsConfirmation::Outcome outcome = m_confirmation.skipLineItems(m_table->selectedLineItems());
+    refreshRows();
+    if (outcome.saveError)
+        presentErrors({outcome.saveError});
+}
+
+void QVTScheduledTransactionsConfirmationWindowController::printCheck()
+{
+    QPointer<QVTScheduledTransactionsConfirmationWindowController> self(this);
+    m_table->commitEditingWithCompletion([self](bool committed) {
+        if (self && committed)
+            self->doPrintCheck();
+    });
+}
+
+void QVTScheduledTransactionsConfirmationWindowController::doPrintCheck()
+{
+    using Kind = QVTScheduledTransactionsConfirmation::CheckPrinting::Kind;
+    const QList<QVTLineItem *> rows = m_table->selectedLineItems();
+    const QVTScheduledTransactionsConfirmation::CheckPrinting printing =
+        QVTScheduledTransactionsConfirmation::checkPrintingForLineItems(rows);
+    if (printing.kind == Kind::MultipleAccounts) {
+        showAlert(printing.messageText, printing.informativeText);
+        return;
+    }
+    if (printing.kind == Kind::Nothing) {
+        QApplication::beep();
+        return;
+    }
+    const QString path = m_chooseCheckFile(this);
+    if (path.isEmpty())
+        return;
+    mirvo::Error error;
+    if (!QVTCheckPrintingStandIn::printChecks(printing.checks, path, &error)) {
+        presentError(error);
+        return;
+    }
+    QMessageBox *ask = showAlert(qvtEditorText("Post Selected Transactions"),
+                                 qvtEditorText("Do you want to post the selected transactions now that they have been printed?"));
+    ask->setStandardButtons(QMessageBox::NoButton);
+    QPushButton *post = ask->addButton(qvtEditorText("Post"), QMessageBox::AcceptRole);
+    ask->addButton(qvtEditorText("Do Not Post"), QMessageBox::RejectRole);
+    ask->setDefaultButton(post);
+    QPointer<QVTScheduledTransactionsConfirmationWindowController> self(this);
+    connect(ask, &QMessageBox::buttonClicked, this, [self, post](QAbstractButton *clicked) {
+        if (self && clicked == post)
+            self->postSelected();
+    });
+}
+
+QMessageBox *QVTScheduledTransactionsConfirmationWindowController::showAlert(const QString &message, const QString &informative)
+{
+    if (m_alert)
+        m_alert->close();
+    auto *box = new QMessageBox(QMessageBox::Warning, message, message, QMessageBox::Ok, this);
+    box->setInformativeText(informative);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    m_alert = box;
+    box->open();
+    return box;
+}
+
+void QVTScheduledTransactionsConfirmationWindowController::presentErrors(const QList<mirvo::Error> &errors)
+{
+    // One alert at a time; the first failure is the one to act on.
+    if (!errors.isEmpty())
+        presentError(errors.first());
+}
+
+void QVTScheduledTransactionsConfirmationWindowController::changedFilterOption(int segment)
+{
+    m_confirmation.setOnlyShowOverdue(segment == 1);
+    setupLineItems();
+}
+
+void QVTScheduledTransactionsConfirmationWindowController::closeSheet()
+{
+    m_table->discardEditing();
+    mirvo::Error error;
+    if (QVTAccountsPackage *package = m_confirmation.accountsPackage(); package && !package->save(&error))
+        presentError(error);
+    endSheetWithReturnCode(kOKTag);
+}
+
+void QVTScheduledTransactionsConfirmationWindowController::endSheet(int)
+{
+    closeSheet();
+}

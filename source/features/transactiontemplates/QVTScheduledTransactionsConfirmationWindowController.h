@@ -1,0 +1,73 @@
+#pragma once
+
+#include "QVTScheduledTransactionsConfirmation.h"
+#include "QVTSheetController.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QGroupBox;
+class QMessageBox;
+class QPushButton;
+class QVTTransactionTableViewController;
+
+// The sheet of due schedules with reminders: their proposed transactions as
+// register rows, edited in place, then posted, skipped or printed as checks.
+// The rules are QVTScheduledTransactionsConfirmation's; this is their window.
+class QVTScheduledTransactionsConfirmationWindowController : public QVTSheetController
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDateTime()>;
+    // Where checks go: the file to write, or empty to print nothing.
+    using CheckFileChooser = std::function<QString(QWidget *sheet)>;
+
+    QVTScheduledTransactionsConfirmationWindowController(std::shared_ptr<QVTAccountsPackage> package,
+                                                         mirvo::UserDefaults &defaults, QWidget *parent = nullptr);
+    ~QVTScheduledTransactionsConfirmationWindowController() override;
+
+    QVTScheduledTransactionsConfirmation &confirmation() { return m_confirmation; }
+    QVTTransactionTableViewController *transactionTableViewController() const { return m_table.get(); }
+    QGroupBox *mainContentBox() const { return m_box; }
+    bool onlyShowOverdue() const { return m_confirmation.onlyShowOverdue(); }
+
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setCheckFileChooser(CheckFileChooser chooser) { m_chooseCheckFile = std::move(chooser); }
+    // The alert on the sheet, while one is up.
+    QMessageBox *alert() const { return m_alert; }
+
+    // The actions.
+    void postSelected();
+    void skipSelected();
+    void printCheck();
+    void changedFilterOption(int segment);
+    void closeSheet();
+    void endSheet(int tag) override;
+
+    // Rebuilds the rows at the clock's time.
+    void setupLineItems();
+
+protected:
+    void loadSheetContents() override;
+
+private:
+    void doPostSelected();
+    void doPrintCheck();
+    void refreshRows();
+    void presentErrors(const QList<mirvo::Error> &errors);
+    QMessageBox *showAlert(const QString &message, const QString &informative);
+
+    QVTScheduledTransactionsConfirmation m_confirmation;
+    std::unique_ptr<QVTTransactionTableViewController> m_table;
+    QGroupBox *m_box = nullptr;
+    QAbstractButton *m_allSegment = nullptr;
+    QAbstractButton *m_dueSegment = nullptr;
+    QPointer<QMessageBox> m_alert;
+    Clock m_clock;
+    CheckFileChooser m_chooseCheckFile;
+};

@@ -1,0 +1,296 @@
+// The confirmation sheet's rows: proposals made in a scratch pad, posted or
+// skipped into the document on the user's word.
+#include "QVTScheduledTransactionsConfirmation.h"
+
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTTransaction.h"
+#include "primary/QVTUniqueBankID.h"
+
+#include "base/QVTFLogging.h"
+#include "defaults/UserDefaults.h"
+#include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
+
+#include <QCoreApplication>
+#include <QTimeZone>
+
+using mirvo::Decimal;
+using mirvo::Error;
+
+namespace {
+
+constexpr auto kConfirmationErrorDomain = "QVTScheduledTransactionsConfirmation";
+
+Error confirmationError(int code, const QString &text)
+{
+    return Error(QString::fromLatin1(kConfirmationErrorDomain), code, text);
+}
+
+bool confirmationScheduleIsGone(const QVTScheduleMatchTemplate *schedule)
+{
+    return !schedule || schedule->isDeleted() || !schedule->managedObjectContext();
+}
+
+QVTTransactionTemplateFeaturePackage *confirmationTemplatesOf(QVTAccountsPackage *package)
+{
+    return package ? QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package) : nullptr;
+}
+
+} // namespace
+
+QVTScheduledTransactionsConfirmation::QVTScheduledTransactionsConfirmation(std::shared_ptr<QVTAccountsPackage> package,
+                                                                           mirvo::UserDefaults &defaults)
+    : m_package(std::move(package)), m_copy(&QVTAccountsPackage::copyTransactionForLineItem)
+{
+    const QString key = QString::fromLatin1(kScheduledTransactionsConfirmFilterKey);
+    if (defaults.objectForKey(key).isValid()) {
+        m_onlyShowOverdue = defaults.integerForKey(key) == 1;
+    } else {
+        defaults.setInteger(1, key);
+        m_onlyShowOverdue = true;
+    }
+    if (m_package)
+        m_scratchPad = m_package->makeScratchPadAccountsPackage();
+}
+
+QVTScheduledTransactionsConfirmation::~QVTScheduledTransactionsConfirmation()
+{
+    m_rows.clear();
+    m_sources.clear();
+    m_scratchPad.reset();
+}
+
+void QVTScheduledTransactionsConfirmation::setupLineItems(const QDateTime &now)
+{
+    m_rows.clear();
+    m_sources.clear();
+    m_scratchPad.reset();
+    if (!m_package)
+        return;
+    m_scratchPad = m_package->makeScratchPadAccountsPackage();
+    QVTTransactionTemplateFeaturePackage *documentTemplates = confirmationTemplatesOf(m_package.get());
+    QVTTransactionTemplateFeaturePackage *scratchTemplates = confirmationTemplatesOf(m_scratchPad.get());
+    if (!documentTemplates || !scratchTemplates)
+        return;
+
+    static const QDateTime unixTimeZero = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
+    const QList<QVTScheduleMatchTemplate *> schedules = m_onlyShowOverdue
+                                                            ? documentTemplates->orderedOverdueScheduledMatchTemplates(now)
+                                                            : documentTemplates->orderedScheduledMatchTemplates();
+    for (QVTScheduleMatchTemplate *schedule : schedules) {
+        auto *proposal = dynamic_cast<QVTScheduleMatchTemplate *>(m_scratchPad->objectForForeignObject(schedule));
+        if (!proposal)
+            continue;
+        const QString scheduleID = schedule->uniqueID();
+        // The next occurrence even when it is not due, then every one up to now.
+        for (;;) {
+            const QDateTime occurrence = proposal->nextDate();
+            QVTLineItem *row = scratchTemplates->insertLineItemFromTemplate(proposal);
+            if (!row)
+                break;
+            m_rows.append(row);
+            m_sources.insert(row->uniqueID(), RowSource{scheduleID, occurrence});
+            if (confirmationScheduleIsGone(proposal))
+                break;
+            const QDateTime next = proposal->nextDate();
+            if (next <= unixTimeZero) {
+                qCWarning(qvtfLogCategory).noquote()
+                    << QStringLiteral("we have a scheduled tran from a long time ago %1").arg(next.toString(Qt::ISODate));
+                break;
+            }
+            const QVTTransactionTemplate *proposed = proposal->transactionTemplate();
+            if (next > now || next <= occurrence || !proposed || !proposed->defaultAccount())
+                break;
+        }
+    }
+}
+
+QVTScheduleMatchTemplate *QVTScheduledTransactionsConfirmation::scheduleForLineItem(const QVTLineItem *row) const
+{
+    if (!row || !m_package)
+        return nullptr;
+    const auto found = m_sources.constFind(row->uniqueID());
+    if (found == m_sources.constEnd())
+        return nullptr;
+    auto *schedule = dynamic_cast<QVTScheduleMatchTemplate *>(qvtManagedObjectWithID(
+        m_package->managedObjectContext(), found->scheduleID, QStringLiteral("ScheduleMatchTemplate")));
+    return confirmationScheduleIsGone(schedule) ? nullptr : schedule;
+}
+
+QDateTime QVTScheduledTransactionsConfirmation::occurrenceDateForLineItem(const QVTLineItem *row) const
+{
+    return row ? m_sources.value(row->uniqueID()).occurrence : QDateTime();
+}
+
+bool QVTScheduledTransactionsConfirmation::setAmountOfLineItem(QVTLineItem *row, const Decimal &amount, Error *error)
+{
+    if (!row || !m_rows.contains(row) || amount.isNaN()) {
+        if (error)
+            *error = confirmationError(1, QCoreApplication::translate("ScheduleConfirmation", "The amount cannot be used."));
+        return false;
+    }
+    QVTTransaction *transaction = row->transaction();
+    transaction->beginEditing();
+    row->setTransactionAmount(amount);
+    transaction->endEditingWithFixupLineItem(row);
+    return true;
+}
+
+void QVTScheduledTransactionsConfirmation::moveScheduleOn(QVTScheduleMatchTemplate *schedule, const QDateTime &occurrence,
+                                                          QVTLineItem *posted)
+{
+    QVTTransactionTemplateFeaturePackage *templates = confirmationTemplatesOf(m_package.get());
+    if (!templates)
+        return;
+    // Each pass is one step; the occurrence's own step gets the posting.
+    while (!confirmationScheduleIsGone(schedule) && schedule->nextDate().isValid() && schedule->nextDate() <= occurrence) {
+        const QDateTime before = schedule->nextDate();
+        const bool last = before >= occurrence ||
+                          QVTTransactionTemplateFeaturePackage::nextDateAfterStep(
+                              m_package->packageCalendar(), before, schedule->repeatInterval(), schedule->repeatMultiplier()) >
+                              occurrence;
+        templates->scheduleMatchTemplateDidCreateLineItem(schedule, last ? posted : nullptr);
+        if (confirmationScheduleIsGone(schedule) || schedule->nextDate() <= before)
+            break;
+    }
+}
+
+QVTLineItem *QVTScheduledTransactionsConfirmation::postOne(QVTLineItem *row, Error *error)
+{
+    auto *scratchAccount = dynamic_cast<QVTPrimaryAccount *>(row->account());
+    auto *account =
+        scratchAccount ? dynamic_cast<QVTPrimaryAccount *>(m_package->objectForForeignObject(scratchAccount)) : nullptr;
+    if (!account) {
+        *error = confirmationError(2, QCoreApplication::translate("ScheduleConfirmation",
+                                                                  "The account of \"%1\" is not in the document.")
+                                          .arg(row->transaction()->title()));
+        return nullptr;
+    }
+    mirvo::ManagedObjectContext *context = m_package->managedObjectContext();
+    // The insertion and the copy are one step, so that a copy failing half
+    // way is taken back whole and leaves no half transaction behind.
+    const bool borrowedUndo = !context->undoManager();
+    if (borrowedUndo)
+        context->setUndoManager(std::make_unique<mirvo::UndoManager>());
+    mirvo::UndoManager *undo = context->undoManager();
+    undo->beginUndoGrouping();
+    QVTLineItem *line = account->insertNewTransaction(row->transaction()->date());
+    Error copyError;
+    const bool copied = line && m_copy(row, line, true, &copyError);
+    if (copied)
+        undo->endUndoGrouping();
+    else
+        undo->revertOpenGroup();
+    if (borrowedUndo)
+        context->setUndoManager(nullptr);
+    if (!copied) {
+        *error = copyError ? copyError
+                           : confirmationError(3, QCoreApplication::translate("ScheduleConfirmation",
+                                                                              "\"%1\" could not be posted.")
+                                                      .arg(row->transaction()->title()));
+        return nullptr;
+    }
+    return line;
+}
+
+QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmation::postLineItems(const QList<QVTLineItem *> &rows)
+{
+    Outcome outcome;
+    if (!m_package)
+        return outcome;
+    QVTTransactionTemplateFeaturePackage *templates = confirmationTemplatesOf(m_package.get());
+    QList<QVTLineItem *> done;
+    for (QVTLineItem *row : rows) {
+        if (!row || !m_rows.contains(row) || done.contains(row))
+            continue;
+        Error error;
+        QVTLineItem *posted = postOne(row, &error);
+        if (!posted) {
+            outcome.rowErrors.append(error);
+            continue;
+        }
+        outcome.posted.append(posted);
+        done.append(row);
+        QVTScheduleMatchTemplate *schedule = scheduleForLineItem(row);
+        if (templates && schedule)
+            templates->transactionTemplateDidInstantiate(schedule->transactionTemplate(), posted->transaction());
+        moveScheduleOn(schedule, occurrenceDateForLineItem(row), posted);
+    }
+    dropRows(done);
+    if (!done.isEmpty())
+        m_package->save(&outcome.saveError);
+    return outcome;
+}
+
+QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmation::skipLineItems(const QList<QVTLineItem *> &rows)
+{
+    Outcome outcome;
+    if (!m_package)
+        return outcome;
+    QList<QVTLineItem *> done;
+    for (QVTLineItem *row : rows) {
+        if (!row || !m_rows.contains(row) || done.contains(row))
+            continue;
+        done.append(row);
+        moveScheduleOn(scheduleForLineItem(row), occurrenceDateForLineItem(row), nullptr);
+    }
+    dropRows(done);
+    if (!done.isEmpty())
+        m_package->save(&outcome.saveError);
+    return outcome;
+}
+
+void QVTScheduledTransactionsConfirmation::dropRows(const QList<QVTLineItem *> &rows)
+{
+    for (QVTLineItem *row : rows) {
+        m_rows.removeOne(row);
+        m_sources.remove(row->uniqueID());
+    }
+}
+
+QVariantMap QVTScheduledTransactionsConfirmation::checkPrintingInfo(const QVTLineItem &row)
+{
+    const QVTTransaction *transaction = row.transaction();
+    const QVTAccount *account = row.account();
+    // A check pays out: it shows what leaves the account.
+    const Decimal amount = Decimal(0) - row.transactionAmount();
+    QVariantMap info{{QStringLiteral("payee"), transaction ? transaction->title() : QString()},
+                     {QStringLiteral("amount"), amount.toString()},
+                     {QStringLiteral("date"), transaction ? transaction->date() : QDateTime()},
+                     {QStringLiteral("memo"), transaction ? transaction->note() : QString()},
+                     {QStringLiteral("account"), account ? account->fullName() : QString()}};
+    if (transaction && transaction->checkNumber())
+        info.insert(QStringLiteral("checkNumber"), *transaction->checkNumber());
+    return info;
+}
+
+QVTScheduledTransactionsConfirmation::CheckPrinting
+QVTScheduledTransactionsConfirmation::checkPrintingForLineItems(const QList<QVTLineItem *> &rows)
+{
+    CheckPrinting printing;
+    QList<QVTPrimaryAccount *> accounts;
+    for (const QVTLineItem *row : rows)
+        if (auto *account = row ? dynamic_cast<QVTPrimaryAccount *>(row->account()) : nullptr; account && !accounts.contains(account))
+            accounts.append(account);
+    if (accounts.size() > 1) {
+        printing.kind = CheckPrinting::Kind::MultipleAccounts;
+        printing.messageText = QCoreApplication::translate("ScheduleConfirmation", "Multiple Accounts Selected");
+        printing.informativeText = QCoreApplication::translate(
+            "ScheduleConfirmation", "Please select transaction that belong to the same account for printing checks.");
+        return printing;
+    }
+    if (accounts.isEmpty())
+        return printing;
+    printing.kind = CheckPrinting::Kind::Print;
+    printing.account = accounts.first();
+    for (const QVTLineItem *row : rows)
+        if (row && row->account() == printing.account)
+            printing.checks.append(checkPrintingInfo(*row));
+    return printing;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/Error.h"
+#include "decimal/Decimal.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+namespace mirvo {
+class UserDefaults;
+}
+class QVTAccountsPackage;
+class QVTLineItem;
+class QVTPrimaryAccount;
+class QVTScheduleMatchTemplate;
+
+// The user default that keeps the sheet's filter: 1 lists only due schedules.
+inline constexpr auto kScheduledTransactionsConfirmFilterKey = "ScheduledTransactionsConfirmFilter";
+
+// What the confirmation sheet decides without a widget: the proposed rows,
+// posted into a scratch pad of the document so the document changes only
+// when the user posts or skips; editing, posting, skipping and the choice
+// of what to print for the rows. Main thread only.
+class QVTScheduledTransactionsConfirmation
+{
+public:
+    // Copies a row's transaction onto the document's new one (the
+    // accounts package's copy; tests put a failing one in its place).
+    using CopyTransaction = std::function<bool(QVTLineItem *source, QVTLineItem *destination, bool deep, mirvo::Error *error)>;
+
+    // Reads the filter default, or writes 1 when it is missing and follows
+    // the value it wrote: the user asked for reminders, so the first sheet
+    // shows what is due like every later one.
+    QVTScheduledTransactionsConfirmation(std::shared_ptr<QVTAccountsPackage> package, mirvo::UserDefaults &defaults);
+    ~QVTScheduledTransactionsConfirmation();
+    QVTScheduledTransactionsConfirmation(const QVTScheduledTransactionsConfirmation &) = delete;
+    QVTScheduledTransactionsConfirmation &operator=(const QVTScheduledTransactionsConfirmation &) = delete;
+
+    QVTAccountsPackage *accountsPackage() const { return m_package.get(); }
+    QVTAccountsPackage *scratchPadAccountsPackage() const { return m_scratchPad.get(); }
+
+    bool onlyShowOverdue() const { return m_onlyShowOverdue; }
+    // The filter control: changes the list, never the user default.
+    void setOnlyShowOverdue(bool onlyShowOverdue) { m_onlyShowOverdue = onlyShowOverdue; }
+
+    // A new scratch pad and its rows: for each schedule (due at `now`, or
+    // every one) its next occurrence, then every further one up to `now`.
+    void setupLineItems(const QDateTime &now);
+
+    // The rows in the scratch pad, in the order shown.
+    const QList<QVTLineItem *> &visibleLineItems() const { return m_rows; }
+    // The document's schedule of a row (null when it is gone).
+    QVTScheduleMatchTemplate *scheduleForLineItem(const QVTLineItem *row) const;
+    // The date the schedule proposed for a row, whatever the user made of
+    // the row's own date.
+    QDateTime occurrenceDateForLineItem(const QVTLineItem *row) const;
+
+    // The row's amount in its account, the other side balancing; only the
+    // scratch pad changes.
+    bool setAmountOfLineItem(QVTLineItem *row, const mirvo::Decimal &amount, mirvo::Error *error);
+
+    struct Outcome {
+        // The new transactions' line items in the document, one per posted row.
+        QList<QVTLineItem *> posted;
+        // One per row that could not be posted: it stays listed and its
+        // schedule where it was.
+        QList<mirvo::Error> rowErrors;
+        mirvo::Error saveError;
+    };
+    // Posts the rows in the order given into the document, moves their
+    // schedules on, drops the posted rows from the list and saves.
+    Outcome postLineItems(const QList<QVTLineItem *> &rows);
+    // Moves the rows' schedules on without posting, drops the rows, saves.
+    Outcome skipLineItems(const QList<QVTLineItem *> &rows);
+
+    // Printing checks for rows.
+    struct CheckPrinting {
+        enum class Kind { Nothing, MultipleAccounts, Print };
+        Kind kind = Kind::Nothing;
+        QString messageText;
+        QString informativeText;
+        QVTPrimaryAccount *account = nullptr; // of the scratch pad
+        QList<QVariantMap> checks;            // one per row of the account
+    };
+    static CheckPrinting checkPrintingForLineItems(const QList<QVTLineItem *> &rows);
+    // The values one check shows: "payee", "amount", "date", "memo",
+    // "checkNumber", "account".
+    static QVariantMap checkPrintingInfo(const QVTLineItem &row);
+
+    void setCopyTransaction(CopyTransaction copy) { m_copy = std::move(copy); }
+
+private:
+    struct RowSource {
+        QString scheduleID;
+        QDateTime occurrence;
+    };
+    // Moves the document's schedule on while its next date is at or before
+    // the occurrence: an occurrence skipped over on the way counts as a
+    // step, and one already behind the schedule leaves it where it is.
+    void moveScheduleOn(QVTScheduleMatchTemplate *schedule, const QDateTime &occurrence, QVTLineItem *posted);
+    QVTLineItem *postOne(QVTLineItem *row, mirvo::Error *error);
+    void dropRows(const QList<QVTLineItem *> &rows);
+
+    std::shared_ptr<QVTAccountsPackage> m_package;
+    std::shared_ptr<QVTAccountsPackage> m_scratchPad;
+    bool m_onlyShowOverdue = true;
+    QList<QVTLineItem *> m_rows;
+    // Each row's line item id → where it came from.
+    QHash<QString, RowSource> m_sources;
+    CopyTransaction m_copy;
+};
