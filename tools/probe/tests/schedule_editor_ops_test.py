@@ -74,7 +74,8 @@ def main():
             {"op": "schedule.edit", "path": doc, "template": "Gym",
              "steps": [{"set": {"box": 0, "addToiCal": False}}], "end": "save"}])
         check("the box opens with its event", result(off).get("boxesAtOpen", [{}])[0].get("addToiCal") is True)
-        check("option off clears the link", [s.get("eventID") for s in result(off).get("schedules", [])] == [None])
+        check("option off clears the link", [(s.get("eventID"), s.get("eventNextDate"), s.get("calendar"))
+                                             for s in result(off).get("schedules", [])] == [(None, None, None)])
         check("option off removes the event", events("Home") == 0)
 
         # -- add and delete boxes; a deleted box's schedule goes with its event

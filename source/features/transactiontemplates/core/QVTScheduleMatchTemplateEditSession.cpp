@@ -303,6 +303,8 @@ void QVTScheduleMatchTemplateEditSession::applyCalendarEvent(const QVTScheduleWr
 {
     if (!wrapper.addToiCal) {
         counterpart->setCalEvent(std::nullopt);
+        // No event: no date it was made for either.
+        counterpart->setExternalCalendarNextDate(QDateTime());
         return;
     }
     mirvo::CalendarStore store = QVTScheduleMatchTemplate::calendarStore();

@@ -173,6 +173,7 @@ TEST_F(ScheduleEditSessionTest, CalendarOptionOnMakesAnAllDayEventAndOffRemovesI
     EXPECT_EQ(event->startDate(), s->nextDate().toTimeZone(package->packageCalendar().timeZone()).date());
     EXPECT_EQ(eventsIn(QStringLiteral("Bills")), 1);
     EXPECT_EQ(eventsIn(QStringLiteral("Home")), 0);
+    EXPECT_TRUE(s->externalCalendarNextDate().isValid());
 
     // Opened again the box shows its event; moving it to another calendar
     // leaves no copy behind.
@@ -190,6 +191,7 @@ TEST_F(ScheduleEditSessionTest, CalendarOptionOnMakesAnAllDayEventAndOffRemovesI
     save();
     EXPECT_EQ(eventsIn(QStringLiteral("Home")), 0);
     EXPECT_TRUE(s->externalCalendarEventID().isEmpty());
+    EXPECT_FALSE(s->externalCalendarNextDate().isValid());
     EXPECT_FALSE(s->calEvent());
 }
 
