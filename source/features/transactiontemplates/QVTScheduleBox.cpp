@@ -87,7 +87,11 @@ void QVTScheduleBox::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
     const double half = m_borderWidth / 2;
-    const QRectF background = QRectF(bounds.adjusted(half, half, -half, -half).toRect()).translated(0.5, 0.5);
+    // Whole points, then half a point in, so a 1-point border covers whole pixels.
+    const QRectF inset = bounds.adjusted(half, half, -half, -half);
+    const QRectF background = QRectF(std::floor(inset.x()), std::floor(inset.y()), std::round(inset.width()),
+                                     std::round(inset.height()))
+                                  .translated(0.5, 0.5);
 
     if (m_drawsGradientBackground) {
         QLinearGradient gradient(bounds.bottomLeft(), bounds.topLeft());

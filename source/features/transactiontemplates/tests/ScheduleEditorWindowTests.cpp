@@ -1,5 +1,6 @@
 // The schedule editor's window offscreen, on a real document with a
 // calendar store in a temporary folder.
+#include "QVTScheduleBox.h"
 #include "QVTScheduleMatchTemplateCollectionViewItem.h"
 #include "QVTScheduleMatchTemplateEditorWindowController.h"
 
@@ -228,6 +229,37 @@ TEST_F(ScheduleEditorWindowTest, DeletingTheOnlyBoxMarksTheWindowEditedAndSaveDe
     EXPECT_EQ(delegate.outcomes, QList<bool>{true});
     EXPECT_FALSE(editor->isWindowVisible());
     EXPECT_TRUE(rent->orderedScheduleMatchTemplates().isEmpty());
+}
+
+// A box draws its title on a tab that ends after the title, or on a bar
+// across the whole top when asked; the rest is its background grey.
+TEST(ScheduleBoxTest, TitleTabOrFullBarOverTheBackground)
+{
+    QVTScheduleBox box;
+    box.setTitle(QStringLiteral("Rent"));
+    box.resize(kQVTScheduleBoxWidth, kQVTScheduleBoxHeight);
+    const QRectF title = box.titleRect();
+    const int barY = int(title.center().y());
+    const int pastTab = int(title.right()) + 40;
+    const QColor grey = QColor(Qt::gray);
+
+    const QImage tab = box.grab().toImage();
+    EXPECT_EQ(tab.pixelColor(kQVTScheduleBoxWidth / 2, kQVTScheduleBoxHeight - 1), grey); // the border
+    EXPECT_NEAR(tab.pixelColor(pastTab, barY).red(), 230, 3);                            // beside the tab
+    EXPECT_NEAR(tab.pixelColor(kQVTScheduleBoxWidth / 2, kQVTScheduleBoxHeight / 2).red(), 230, 3);
+    // The tab itself: white title text on grey somewhere along its middle.
+    bool sawTitle = false, sawBar = false;
+    for (int x = int(title.left()); x < int(title.right()); ++x) {
+        const QColor c = tab.pixelColor(x, barY);
+        sawTitle |= c.red() > 240;
+        sawBar |= std::abs(c.red() - grey.red()) < 8;
+    }
+    EXPECT_TRUE(sawTitle);
+    EXPECT_TRUE(sawBar);
+
+    box.setDrawsFullTitleBar(true);
+    const QImage bar = box.grab().toImage();
+    EXPECT_LT(std::abs(bar.pixelColor(pastTab, barY).red() - grey.red()), 8);
 }
 
 } // namespace
