@@ -158,13 +158,7 @@ bool applyStep(QVTScheduleMatchTemplateEditSession &editor, ProbeDocument &docum
         qint64 box = 0;
         if (!stepInteger(step, "delete", &box, error))
             return false;
-        if (box < 0 || box >= editor.scratchPadScheduleWrappers().size()) {
-            *error = Error(QString::fromLatin1(kQVTScheduleEditorErrorDomain), QVTScheduleEditorNoSuchBox,
-                           QStringLiteral("There is no such schedule."));
-            return false;
-        }
-        editor.setSelectionIndex(int(box));
-        return editor.deleteSchedule();
+        return editor.deleteSchedule(box < 0 || box > INT_MAX ? -1 : int(box), error);
     }
     *error = probeMalformed(QStringLiteral("a step is one of {\"set\":{…}}, {\"add\":true}, {\"delete\":box}"));
     return false;

@@ -135,6 +135,14 @@ bool QVTScheduleMatchTemplateEditSession::deleteSchedule()
     return true;
 }
 
+bool QVTScheduleMatchTemplateEditSession::deleteSchedule(int box, Error *error)
+{
+    if (!scheduleOfBox(box, error))
+        return false;
+    setSelectionIndex(box);
+    return deleteSchedule();
+}
+
 QVTScheduleMatchTemplate *QVTScheduleMatchTemplateEditSession::scheduleOfBox(int box, Error *error) const
 {
     if (box < 0 || box >= m_wrappers.size()) {

@@ -73,6 +73,8 @@ public:
     // same place, else the last, is selected. Marks the editor edited, so
     // the host asks before throwing the deletion away.
     bool deleteSchedule();
+    // Selects that box and deletes it; a box that is not there is refused.
+    bool deleteSchedule(int box, mirvo::Error *error);
 
     // -- the values of one box; each marks the editor edited
     bool setAddToiCal(int box, bool addToiCal, mirvo::Error *error);

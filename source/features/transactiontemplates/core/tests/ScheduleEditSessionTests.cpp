@@ -281,6 +281,7 @@ TEST_F(ScheduleEditSessionTest, BadValuesAreRefusedAndChangeNothing)
         {"no date", [&](Error *e) { return editor.setNextDate(0, QDateTime(), e); }, QVTScheduleEditorBadValue},
         {"unknown calendar", [&](Error *e) { return editor.setSelectedCalendar(0, QStringLiteral("Work"), e); },
          QVTScheduleEditorNoCalendar},
+        {"delete past the end", [&](Error *e) { return editor.deleteSchedule(1, e); }, QVTScheduleEditorNoSuchBox},
         {"no account", [&](Error *e) { return editor.setAccount(0, nullptr, e); }, QVTScheduleEditorNoSuchAccount},
         // The document's own account is not one of the scratch pad's.
         {"foreign account", [&](Error *e) { return editor.setAccount(0, savings, e); }, QVTScheduleEditorNoSuchAccount},
