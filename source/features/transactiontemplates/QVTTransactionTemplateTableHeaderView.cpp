@@ -12,6 +12,13 @@ QVTTransactionTemplateTableHeaderView::QVTTransactionTemplateTableHeaderView(
     setFixedHeight(sizeHint().height());
 }
 
+void QVTTransactionTemplateTableHeaderView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_cell.layoutHelper())
+        m_cell.layoutHelper()->setEditorWidth(width());
+}
+
 QSize QVTTransactionTemplateTableHeaderView::sizeHint() const
 {
     // Two rows sharing one point.
@@ -64,6 +71,9 @@ void QVTTransactionTemplateTableHeaderView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    // Hit tests use the helper's width: the header's own, also before a paint.
+    if (m_cell.layoutHelper())
+        m_cell.layoutHelper()->setEditorWidth(width());
     m_tracker.mousePressed(&m_cell, event->position(), cellFrame());
     update();
 }

@@ -195,6 +195,7 @@ void QVTTransactionTemplateTableView::updateHeader()
     // The header's fields line up with the editor's, at offset zero.
     auto helper = std::make_shared<QVTTransactionTemplateEditorLayoutHelper>(m_editor->view()->layoutHelper());
     helper->setOffset(QPointF());
+    helper->setEditorWidth(m_header->width());
     QVTTransactionTemplateTableHeaderViewCell &cell = m_header->headerCell();
     cell.setLayoutHelper(std::move(helper));
     cell.setSortField(m_rows.isSorted() ? m_rows.sortField() : 0);

@@ -85,6 +85,8 @@ QVTTransactionTemplateView::QVTTransactionTemplateView(QVTAccountsPackage *packa
 
     m_list.setAccountsPackage(package);
     m_list.setViewStyle(viewStyle);
+    // The style's filter applies from the first list on.
+    m_list.refreshVisibleTemplates();
     const std::optional<QString> label = m_list.filterSegmentLabel();
     m_styleSegment->setText(label.value_or(QString()));
     m_styleSegment->setVisible(!m_list.filterControlHidden());

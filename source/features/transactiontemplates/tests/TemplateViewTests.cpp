@@ -113,15 +113,13 @@ TEST_F(TemplateViewTest, RowsArePaintedFromTheCellGeometry)
     open(0);
     ASSERT_EQ(shownTitles(), (QStringList{"Groceries", "Rent", "Salary"}));  // payees by title
     const QImage image = renderBody();
-    const QVTTransactionTemplateEditorLayoutHelper &helper = table().editor().view()->layoutHelper();
     QVTTransactionTemplateEditorLayoutHelper rowHelper = QVTTransactionTemplateEditorLayoutHelper::withoutUserDefaults();
     rowHelper.setEditorWidth(image.width());
-    Q_UNUSED(helper);
     for (qsizetype row = 0; row < 3; ++row) {
         const QRectF frame = table().rowRect(row);
         EXPECT_EQ(frame.height(), 48);
         // The bottom rule across the whole row in the darker grey.
-        const QRgb bottom = image.pixel(image.width() / 2, int(frame.bottom()));
+        const QRgb bottom = image.pixel(image.width() / 2, int(frame.bottom()) - 1);
         EXPECT_EQ(qGray(bottom), qRound(0.65 * 255)) << row;
         // Nothing outside the rows' paint: no red left.
         EXPECT_NE(image.pixel(5, int(frame.top()) + 10), qRgb(255, 0, 0));
