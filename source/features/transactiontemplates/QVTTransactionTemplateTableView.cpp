@@ -103,6 +103,12 @@ QVTTransactionTemplateTableView::~QVTTransactionTemplateTableView()
     m_rows.editorHasUnsavedEdits = nullptr;
     m_rows.commitEditorEdits = nullptr;
     m_rows.discardEditorEdits = nullptr;
+    // Going away: nothing to re-place, and fields losing focus edit nothing.
+    disconnect(m_editor, nullptr, this, nullptr);
+    m_editor->blockSignals(true);
+    const QList<QWidget *> controls = m_editor->view()->findChildren<QWidget *>();
+    for (QWidget *control : controls)
+        control->blockSignals(true);
     m_editor->setTransactionTemplate(nullptr);
 }
 

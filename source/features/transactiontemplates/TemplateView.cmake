@@ -7,13 +7,15 @@ target_sources(mirvo_feature_transactiontemplates PRIVATE
   QVTTransactionTemplateEditorController.h QVTTransactionTemplateEditorController.cpp
   QVTTransactionTemplateTableView.h QVTTransactionTemplateTableView.cpp
   QVTTransactionTemplateView.h QVTTransactionTemplateView.cpp
+  QVTTransactionTemplateViewController.h QVTTransactionTemplateViewController.cpp
 )
-target_link_libraries(mirvo_feature_transactiontemplates PUBLIC mirvo_transactiontemplates_core)
+# The main window's content base class is the document's.
+target_link_libraries(mirvo_feature_transactiontemplates PUBLIC mirvo_transactiontemplates_core mirvo_document)
 
 if(MIRVO_BUILD_TESTS)
   mirvo_add_test(transactiontemplates_view_tests WIDGETS_MAIN
     SOURCES tests/TemplateViewTests.cpp
-    LIBRARIES mirvo_feature_transactiontemplates Qt6::Test)
+    LIBRARIES mirvo_feature_transactiontemplates mirvo_mainwindow Qt6::Test)
   if(TARGET transactiontemplates_view_tests)
     target_include_directories(transactiontemplates_view_tests PRIVATE
       ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/features/transactiontemplates/core/tests)

@@ -3,6 +3,10 @@
 #include "QVTTransactionTemplateTableHeaderView.h"
 #include "QVTTransactionTemplateTableView.h"
 #include "QVTTransactionTemplateView.h"
+#include "QVTTransactionTemplateViewController.h"
+
+#include "QVTContentViewControllers.h"
+#include "QVTMainSourceListModel.h"
 
 #include "TemplateCoreTestSupport.h"
 
@@ -327,6 +331,46 @@ TEST_F(TemplateViewTest, ScreenshotWithEditorAndSplitsOpen)
     EXPECT_EQ(editor().view()->height(), int(editor().view()->layoutHelper().editorHeight()));
     EXPECT_EQ(editor().view()->detailsFrameView->geometry(),
               editor().view()->layoutHelper().lineItemTableFrame().toAlignedRect());
+}
+
+TEST_F(TemplateViewTest, TheMainWindowShowsTheTemplateListsForTheirRows)
+{
+    const struct {
+        QVTSourceListItemKind kind;
+        qint32 style;
+        const char *title;
+        qsizetype rows;
+    } cases[] = {
+        {QVTSourceListItemKind::TransactionTemplates, 0, "Transaction Templates", 3},
+        {QVTSourceListItemKind::ScheduledTransactions, 1, "Scheduled Transactions", 2},
+        {QVTSourceListItemKind::ImportRules, 2, "Import Rules", 1},
+    };
+    for (const auto &c : cases) {
+        QVTSourceListItem item;
+        item.kind = c.kind;
+        item.title = QString::fromLatin1(c.title);
+        std::unique_ptr<QVTAccountsViewControllerBase> content = qvtMakeContentViewController(item);
+        auto *templatesContent = dynamic_cast<QVTTransactionTemplateViewController *>(content.get());
+        ASSERT_TRUE(templatesContent) << c.title;
+        content->setAccountsPackage(package);
+        QWidget *shown = content->view();
+        ASSERT_TRUE(templatesContent->templateView());
+        EXPECT_EQ(content->windowTitleDisplayName(), QString::fromLatin1(c.title));
+        EXPECT_EQ(content->childWindowContentId(), QString::number(c.style));
+        EXPECT_EQ(titlesOf(templatesContent->templateView()->table().rows().arrangedTemplates()).size(), c.rows) << c.title;
+        auto child = content->viewControllerForChildWindow();
+        ASSERT_TRUE(dynamic_cast<QVTTransactionTemplateViewController *>(child.get()));
+        EXPECT_EQ(child->accountsPackage(), package.get());
+        // The window's search field reaches the list after the pause.
+        ASSERT_TRUE(content->answersSearch());
+        content->setSearchString(QStringLiteral("sal"));
+        QTest::qWait(QVTTransactionTemplateListController::kSearchDelayMilliseconds + 150);
+        EXPECT_EQ(titlesOf(templatesContent->templateView()->table().rows().arrangedTemplates()), QStringList{"Salary"})
+            << c.title;
+        EXPECT_TRUE(content->commitEditing());
+        content->releaseViews();
+        Q_UNUSED(shown);
+    }
 }
 
 } // namespace
