@@ -94,12 +94,21 @@ QVTTransactionTemplateTableView::QVTTransactionTemplateTableView(QVTTransactionT
         }
     };
     m_cell.backgroundColorForCategoryName = [this](const QString &name) { return categoryBackground(name); };
+    mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    for (const char *key : {"RegisterImageColumnHidden", "drawCategoryBackgroundColors"})
+        m_defaultsObservers.push_back(
+            defaults.observeKey(QString::fromLatin1(key), [this](const QString &, const QVariant &) { preferencesChanged(); }));
+    preferencesChanged();
+}
+
+void QVTTransactionTemplateTableView::preferencesChanged()
+{
     setShowTransactionIcons(!mirvo::UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("RegisterImageColumnHidden")));
-    reloadData();
 }
 
 QVTTransactionTemplateTableView::~QVTTransactionTemplateTableView()
 {
+    m_defaultsObservers.clear();
     m_rows.editorHasUnsavedEdits = nullptr;
     m_rows.commitEditorEdits = nullptr;
     m_rows.discardEditorEdits = nullptr;

@@ -2,7 +2,11 @@
 
 #include "QVTTransactionTemplateTableCell.h"
 
+#include "notifications/ObserverToken.h"
+
 #include <QWidget>
+
+#include <vector>
 
 class QScrollArea;
 class QVTAccountsPackage;
@@ -49,6 +53,8 @@ public:
 
     // Follows the register's picture-column preference.
     void setShowTransactionIcons(bool show);
+    // The pictures and category tints as the preferences say now.
+    void preferencesChanged();
 
 private:
     void placeEditor();
@@ -63,4 +69,5 @@ private:
     QVTTransactionTemplateEditorController *m_editor = nullptr;
     QVTTransactionTemplateTableCell m_cell;
     QList<double> m_rowTops;  // the top of every row, and the bottom of the last
+    std::vector<mirvo::ObserverToken> m_defaultsObservers;
 };

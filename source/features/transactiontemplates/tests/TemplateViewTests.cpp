@@ -14,9 +14,14 @@
 #include "defaults/UserDefaults.h"
 #include "transactiontemplates/QVTTransactionTemplateDisplay.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QTimer>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -192,6 +197,61 @@ TEST_F(TemplateViewTest, EditorCoversExactlyOneSelectedRow)
     clickRow(0);
     EXPECT_TRUE(editorView->isVisible());
     EXPECT_EQ(editor().transactionTemplate(), table().rows().arrangedTemplates().at(0));
+}
+
+TEST_F(TemplateViewTest, HidingTheRegistersPicturesTakesThemFromRowsAndEditorAtOnce)
+{
+    open(0);
+    clickRow(1);
+    const auto pictureShade = [this] {
+        const QImage image = renderBody();
+        return image.pixel(10, int(table().rowRect(0).top()) + 10);
+    };
+    EXPECT_EQ(pictureShade(), qRgb(0xf2, 0xf2, 0xf2));  // behind the picture of a row not selected
+    EXPECT_EQ(editor().view()->payeeField->x(), 150);
+    mirvo::UserDefaults::standardUserDefaults().setBool(true, QStringLiteral("RegisterImageColumnHidden"));
+    EXPECT_EQ(pictureShade(), qRgb(255, 255, 255));
+    EXPECT_FALSE(editor().view()->imageView->isVisible());
+    EXPECT_EQ(editor().view()->scheduleButton->x(), 4);  // the date column moves to the edge
+    EXPECT_EQ(table().header().headerCell().frameForField(1, QRectF(table().header().rect())), QRectF());
+    mirvo::UserDefaults::standardUserDefaults().setBool(false, QStringLiteral("RegisterImageColumnHidden"));
+    EXPECT_EQ(pictureShade(), qRgb(0xf2, 0xf2, 0xf2));
+}
+
+TEST_F(TemplateViewTest, DeletingAsksFirstAndItsBoxTurnsTheQuestionOff)
+{
+    open(0);
+    const QString key = QStringLiteral("TransactionTemplateTableViewWarnBeforeDeletingLineItem");
+    // Answers the question with the box ticked and the button given.
+    const auto answer = [](const QString &button) {
+        QTimer::singleShot(0, [button] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->text(), QStringLiteral("Delete Transaction Template?"));
+            box->checkBox()->setChecked(true);
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == button)
+                    b->click();
+        });
+    };
+    clickRow(rowOf(rent));
+    mirvo::Error error;
+    answer(QStringLiteral("Cancel"));
+    EXPECT_TRUE(view->deleteTemplates(&error));
+    EXPECT_EQ(shownTitles().size(), 3);
+    EXPECT_FALSE(mirvo::UserDefaults::standardUserDefaults().objectForKey(key).isValid());  // Cancel keeps the question
+
+    answer(QStringLiteral("Delete"));
+    ASSERT_TRUE(view->deleteTemplates(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(shownTitles(), (QStringList{"Groceries", "Salary"}));
+    EXPECT_FALSE(mirvo::UserDefaults::standardUserDefaults().boolForKey(key));
+    ASSERT_EQ(templates().orderedScheduledMatchTemplates().size(), 1);  // Rent's schedule went with it
+    EXPECT_EQ(templates().orderedScheduledMatchTemplates().first()->transactionTemplate(), salary);
+
+    // No question now: the next deletion goes at once.
+    clickRow(rowOf(groceries));
+    ASSERT_TRUE(view->deleteTemplates(&error));
+    EXPECT_EQ(shownTitles(), QStringList{"Salary"});
 }
 
 TEST_F(TemplateViewTest, SaveCommitsAndRevertNeverChangesTheTemplate)
