@@ -5,6 +5,7 @@
 
 #include "base/XNSDecimalNumber.h"
 #include "primary/QVTAccount.h"
+#include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransactionType.h"
 #include "transactiontemplates/QVTLineItemTemplate.h"
@@ -132,8 +133,16 @@ void QVTTransactionTemplateEditorController::reload()
     const QDateTime next = shown ? shown->nextDate() : QDateTime();
     v.scheduleButton->setText(next.isValid() ? QLocale().toString(next.date(), QLocale::ShortFormat) : tr("Schedule"));
     v.transactionTypePopUp->clear();
-    if (const QVTTransactionType *type = shown ? shown->transactionType() : nullptr)
-        v.transactionTypePopUp->addItem(type->localizedName());
+    if (QVTAccountsPackage *package = m_session.editingAccountsPackage()) {
+        // The document's types, the template's own chosen.
+        const QVTTransactionType *current = shown ? shown->transactionType() : nullptr;
+        for (const QString &identifier : QVTTransactionType::knownIdentifiers())
+            if (const QVTTransactionType *type = package->transactionTypeForIdentifier(identifier)) {
+                v.transactionTypePopUp->addItem(type->localizedName(), identifier);
+                if (type == current)
+                    v.transactionTypePopUp->setCurrentIndex(v.transactionTypePopUp->count() - 1);
+            }
+    }
     const QImage image = shown ? QVTTransactionTemplateDisplay::displayImage(*shown) : QImage();
     v.imageView->setPixmap(image.isNull() ? QPixmap()
                                           : QPixmap::fromImage(image.scaled(v.imageView->size(), Qt::KeepAspectRatio,
@@ -192,6 +201,12 @@ void QVTTransactionTemplateEditorController::connectControls()
         if (shown && !m_view->categoryField->isReadOnly()
             && text != QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*shown))
             apply([this, text](mirvo::Error *e) { return m_session.setCategory(text, e); });
+    });
+    connect(v.transactionTypePopUp, &QComboBox::activated, this, [this](int index) {
+        const QString identifier = m_view->transactionTypePopUp->itemData(index).toString();
+        const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
+        if (shown && !identifier.isEmpty() && identifier != shown->transactionTypeID())
+            apply([this, identifier](mirvo::Error *e) { return m_session.setTransactionType(identifier, e); });
     });
     connect(v.detailsFrameView, &QTableWidget::cellChanged, this, &QVTTransactionTemplateEditorController::lineItemChanged);
     connect(v.addDetailButton, &QToolButton::clicked, this,

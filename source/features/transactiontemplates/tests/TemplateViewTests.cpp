@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QImage>
 #include <QLabel>
@@ -252,6 +254,50 @@ TEST_F(TemplateViewTest, DeletingAsksFirstAndItsBoxTurnsTheQuestionOff)
     clickRow(rowOf(groceries));
     ASSERT_TRUE(view->deleteTemplates(&error));
     EXPECT_EQ(shownTitles(), QStringList{"Salary"});
+}
+
+TEST_F(TemplateViewTest, DraggingTheStripUnderTheSplitsMakesTheEditorAndItsRowTaller)
+{
+    open(0);
+    clickRow(rowOf(groceries));
+    editor().setShowDetails(true);
+    QTableWidget *splits = editor().view()->detailsFrameView;
+    const int editorHeight = editor().view()->height();
+    const int splitsHeight = splits->height();
+    const double rowHeight = table().rowRect(rowOf(groceries)).height();
+    QWidget *strip = editor().view()->adjustDetailsView;
+    ASSERT_TRUE(strip->isVisible());
+    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, QPoint(20, 4));
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 34), strip->mapToGlobal(QPointF(20, 34)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &move);
+    QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(20, 34));
+    EXPECT_EQ(editor().view()->height(), editorHeight + 30);
+    EXPECT_EQ(splits->height(), splitsHeight + 30);
+    EXPECT_EQ(table().rowRect(rowOf(groceries)).height(), rowHeight + 30);
+    // Never shorter than its base height.
+    editor().view()->dragSplitsArea(-500);
+    EXPECT_EQ(splits->height(), 88);
+}
+
+TEST_F(TemplateViewTest, TheTypePopUpOffersTheDocumentsTypesAndEditsTheCopy)
+{
+    open(0);
+    clickRow(rowOf(rent));
+    QComboBox *types = editor().view()->transactionTypePopUp;
+    ASSERT_GT(types->count(), 1);
+    const QString before = rent->transactionTypeID();
+    int other = 0;
+    while (other < types->count() && types->itemData(other).toString() == before)
+        ++other;
+    ASSERT_LT(other, types->count());
+    const QString chosen = types->itemData(other).toString();
+    types->setCurrentIndex(other);
+    emit types->activated(other);
+    EXPECT_TRUE(editor().hasUnsavedEdits());
+    EXPECT_EQ(rent->transactionTypeID(), before);
+    ASSERT_TRUE(editor().save());
+    EXPECT_EQ(rent->transactionTypeID(), chosen);
 }
 
 TEST_F(TemplateViewTest, SaveCommitsAndRevertNeverChangesTheTemplate)
