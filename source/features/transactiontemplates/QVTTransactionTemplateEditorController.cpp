@@ -12,6 +12,7 @@
 #include "transactiontemplates/QVTTransactionTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplateDisplay.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,39 @@ QVTTransactionTemplateEditorController::QVTTransactionTemplateEditorController(Q
 QVTTransactionTemplateEditorController::~QVTTransactionTemplateEditorController()
 {
     m_view->categoryField->setDelegate(nullptr);
+    if (m_importMatchWindow)
+        m_importMatchWindow->setDelegate(nullptr);
+    delete m_importMatchWindow.data();
+}
+
+void QVTTransactionTemplateEditorController::showImportMatchWindow()
+{
+    QVTTransactionTemplate *shown = m_session.transactionTemplate();
+    QVTAccountsPackage *package = m_session.accountsPackage();
+    if (!shown || !package)
+        return;
+    if (m_importMatchWindow) {
+        QApplication::beep();
+        return;
+    }
+    m_importMatchWindow = new QVTImportMatchTemplateEditorWindowController(package->shared_from_this(), this);
+    m_importMatchWindow->setDelegate(this);
+    m_importMatchWindow->setImportMatchTemplates(shown->orderedImportMatchTemplates());
+    m_importMatchWindow->setTransactionTemplate(shown);
+    const QRect button = m_view->importRulesButton->geometry();
+    QWidget *window = m_view->window();
+    m_importMatchWindow->showAccountEditorForWindow(window, QPointF(m_view->mapTo(window, button.center())));
+}
+
+void QVTTransactionTemplateEditorController::importMatchTemplateEditorController(
+    QVTImportMatchTemplateEditorWindowController *controller, bool, const QList<QVTImportMatchTemplate *> &)
+{
+    // A late report of a window already let go changes nothing.
+    if (controller != m_importMatchWindow)
+        return;
+    m_importMatchWindow->setDelegate(nullptr);
+    m_importMatchWindow->deleteLater();
+    m_importMatchWindow = nullptr;
 }
 
 void QVTTransactionTemplateEditorController::setTransactionTemplate(QVTTransactionTemplate *transactionTemplate)
@@ -217,6 +251,7 @@ void QVTTransactionTemplateEditorController::connectControls()
             apply([this, row](mirvo::Error *e) { return m_session.removeLine(row, e); });
     });
     connect(v.detailsDisclosureButton, &QToolButton::toggled, this, &QVTTransactionTemplateEditorController::setShowDetails);
+    connect(v.importRulesButton, &QToolButton::clicked, this, &QVTTransactionTemplateEditorController::showImportMatchWindow);
     connect(v.saveButton, &QPushButton::clicked, this, &QVTTransactionTemplateEditorController::save);
     connect(v.revertButton, &QPushButton::clicked, this, &QVTTransactionTemplateEditorController::revert);
     connect(m_view, &QVTTransactionTemplateEditorView::resizeDetailsDisplay, this,

@@ -2,10 +2,14 @@
 
 #include "QVTTransactionTemplateEditSession.h"
 
+// Not self-contained: it needs the error type first.
+#include "QVTImportMatchTemplateEditorWindowController.h"
+
 #include "completion/QVTAutoCompleteTextView.h"
 
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -15,7 +19,9 @@ class QVTTransactionTemplateEditorView;
 // hands every change to an edit session, so nothing reaches the document
 // before Save; Revert (or leaving without saving) drops the copy and leaves
 // the template as it was. A refused change puts the field back and is told.
-class QVTTransactionTemplateEditorController : public QObject, private QVTAutoCompleteTextViewDelegate
+class QVTTransactionTemplateEditorController : public QObject,
+                                               private QVTAutoCompleteTextViewDelegate,
+                                               private QVTImportMatchTemplateEditorDelegate
 {
     Q_OBJECT
 
@@ -43,6 +49,11 @@ public:
     // What commitEditingAskingUser asks; by default a message box.
     std::function<QMessageBox::StandardButton()> askToSave;
 
+    // The import-rule editor for the document's template (never the copy),
+    // attached at the centre of its button; a second open only beeps.
+    void showImportMatchWindow();
+    QVTImportMatchTemplateEditorWindowController *importMatchWindowController() const { return m_importMatchWindow; }
+
     // Fills every control from the template, or from its copy while editing.
     void reload();
 
@@ -53,6 +64,8 @@ signals:
 
 private:
     QStringList completions(QVTAutoCompleteTextView *textView, QVTTextRange range, int *indexOfSelectedItem) override;
+    void importMatchTemplateEditorController(QVTImportMatchTemplateEditorWindowController *controller, bool didCommit,
+                                             const QList<QVTImportMatchTemplate *> &importMatches) override;
     void connectControls();
     // Runs a change of the session; a refusal restores the controls.
     void apply(const std::function<bool(mirvo::Error *)> &change);
@@ -61,5 +74,6 @@ private:
 
     QVTTransactionTemplateEditSession m_session;
     QVTTransactionTemplateEditorView *m_view = nullptr;  // owned by the parent view
+    QPointer<QVTImportMatchTemplateEditorWindowController> m_importMatchWindow;
     bool m_loading = false;
 };

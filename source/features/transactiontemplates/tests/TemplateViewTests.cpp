@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -298,6 +299,27 @@ TEST_F(TemplateViewTest, TheTypePopUpOffersTheDocumentsTypesAndEditsTheCopy)
     EXPECT_EQ(rent->transactionTypeID(), before);
     ASSERT_TRUE(editor().save());
     EXPECT_EQ(rent->transactionTypeID(), chosen);
+}
+
+TEST_F(TemplateViewTest, TheImportRulesButtonOpensTheRuleEditorForTheDocumentsTemplate)
+{
+    open(2);
+    clickRow(rowOf(salary));
+    // Even while editing, the rule window works on the document's template.
+    typeInto(editor().view()->payeeField, QStringLiteral("Salary (ACME)"));
+    QTest::mouseClick(editor().view()->importRulesButton, Qt::LeftButton);
+    QPointer<QVTImportMatchTemplateEditorWindowController> window = editor().importMatchWindowController();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isWindowVisible());
+    EXPECT_EQ(window->transactionTemplate(), salary);
+    EXPECT_EQ(window->importMatchTemplates(), salary->orderedImportMatchTemplates());
+    QTest::mouseClick(editor().view()->importRulesButton, Qt::LeftButton);
+    EXPECT_EQ(editor().importMatchWindowController(), window.data());  // one at a time
+    window->cancel();
+    EXPECT_EQ(editor().importMatchWindowController(), nullptr);
+    QTest::qWait(10);
+    EXPECT_TRUE(window.isNull());  // released after its report
+    EXPECT_TRUE(editor().hasUnsavedEdits());  // the copy is untouched by the window
 }
 
 TEST_F(TemplateViewTest, SaveCommitsAndRevertNeverChangesTheTemplate)
