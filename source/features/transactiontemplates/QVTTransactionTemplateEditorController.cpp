@@ -114,7 +114,7 @@ void QVTTransactionTemplateEditorController::setShowDetails(bool show)
     m_view->detailsDisclosureButton->setChecked(show);
     m_view->detailsDisclosureButton->setArrowType(show ? Qt::DownArrow : Qt::RightArrow);
     m_view->relayout();
-    emit needsRelayout();
+    emit needsRelayout(true);
 }
 
 bool QVTTransactionTemplateEditorController::save()
@@ -254,8 +254,7 @@ void QVTTransactionTemplateEditorController::connectControls()
     connect(v.importRulesButton, &QToolButton::clicked, this, &QVTTransactionTemplateEditorController::showImportMatchWindow);
     connect(v.saveButton, &QPushButton::clicked, this, &QVTTransactionTemplateEditorController::save);
     connect(v.revertButton, &QPushButton::clicked, this, &QVTTransactionTemplateEditorController::revert);
-    connect(m_view, &QVTTransactionTemplateEditorView::resizeDetailsDisplay, this,
-            &QVTTransactionTemplateEditorController::needsRelayout);
+    connect(m_view, &QVTTransactionTemplateEditorView::resizeDetailsDisplay, this, [this] { emit needsRelayout(false); });
 }
 
 void QVTTransactionTemplateEditorController::apply(const std::function<bool(mirvo::Error *)> &change)
@@ -301,7 +300,7 @@ void QVTTransactionTemplateEditorController::updateEditingState()
         return;
     helper.setShowEditingControlls(m_session.isEditing());
     m_view->relayout();
-    emit needsRelayout();
+    emit needsRelayout(false);
 }
 
 QStringList QVTTransactionTemplateEditorController::completions(QVTAutoCompleteTextView *, QVTTextRange, int *indexOfSelectedItem)

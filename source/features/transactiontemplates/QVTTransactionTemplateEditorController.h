@@ -58,8 +58,9 @@ public:
     void reload();
 
 signals:
-    // The editor's height may have changed: the host re-places it.
-    void needsRelayout();
+    // The editor's height may have changed: the host re-places it, animated
+    // when the splits area opens or closes.
+    void needsRelayout(bool animated);
     void changeRefused(const mirvo::Error &error);
 
 private:

@@ -5,6 +5,8 @@
 #include "completion/QVTAutoCompleteTextView.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QPropertyAnimation>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +71,8 @@ QVTTransactionTemplateEditorView::QVTTransactionTemplateEditorView(QWidget *pare
         small->setFont(font);
     }
     m_helper.setShowEditingControlls(false);
+    m_resizeAnimation = new QPropertyAnimation(this, "geometry", this);
+    m_resizeAnimation->setEasingCurve(QEasingCurve::InOutQuad);
 }
 
 void QVTTransactionTemplateEditorView::relayout()
@@ -102,6 +106,28 @@ void QVTTransactionTemplateEditorView::relayout()
     place(adjustDetailsView, frames.adjustDetailsView);
     adjustDetailsView->raise();
     update();
+}
+
+void QVTTransactionTemplateEditorView::resizeFrame(const QRect &frame, bool animated)
+{
+    m_resizeAnimation->stop();
+    m_helper.setEditorWidth(frame.width());
+    if (!animated || frame == geometry()) {
+        setGeometry(frame);
+        relayout();
+        return;
+    }
+    const bool slow = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    m_resizeAnimation->setDuration(QVTTransactionTemplateEditorControlPlacement::resizeAnimationMilliseconds(slow));
+    m_resizeAnimation->setStartValue(geometry());
+    m_resizeAnimation->setEndValue(frame);
+    relayout();
+    m_resizeAnimation->start();
+}
+
+bool QVTTransactionTemplateEditorView::isAnimatingResize() const
+{
+    return m_resizeAnimation->state() == QAbstractAnimation::Running;
 }
 
 void QVTTransactionTemplateEditorView::dragSplitsArea(double dy)

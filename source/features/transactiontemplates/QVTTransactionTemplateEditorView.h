@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QPropertyAnimation;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,6 +28,11 @@ public:
 
     // Places every control from the helper's frames (for the current width).
     void relayout();
+    // Takes the rectangle at once, or animated (slow while Control is
+    // held); the controls go to their final places at once either way.
+    void resizeFrame(const QRect &frame, bool animated);
+    bool isAnimatingResize() const;
+
     // A drag of the strip under the splits by dy points.
     void dragSplitsArea(double dy);
 
@@ -59,6 +65,7 @@ protected:
 
 private:
     QVTTransactionTemplateEditorLayoutHelper m_helper;
+    QPropertyAnimation *m_resizeAnimation = nullptr;
     double m_dragStartY = 0;
     bool m_dragging = false;
 };

@@ -83,7 +83,7 @@ QVTTransactionTemplateTableView::QVTTransactionTemplateTableView(QVTTransactionT
     m_editor = new QVTTransactionTemplateEditorController(m_body);
     // The editor reaches 1 point above the row it covers.
     m_editor->view()->layoutHelper().setOffset(QPointF(0, 1));
-    connect(m_editor, &QVTTransactionTemplateEditorController::needsRelayout, this, [this] { reloadData(); });
+    connect(m_editor, &QVTTransactionTemplateEditorController::needsRelayout, this, &QVTTransactionTemplateTableView::reloadRows);
     m_rows.editorHasUnsavedEdits = [this] { return m_editor->hasUnsavedEdits(); };
     m_rows.commitEditorEdits = [this] { m_editor->commitEditingAskingUser(); };
     m_rows.discardEditorEdits = [this] { m_editor->session().discardEditing(); };
@@ -170,7 +170,7 @@ bool QVTTransactionTemplateTableView::selectTransactionTemplate(QVTTransactionTe
     return true;
 }
 
-void QVTTransactionTemplateTableView::reloadData()
+void QVTTransactionTemplateTableView::reloadRows(bool animateEditor)
 {
     const qsizetype count = m_rows.arrangedTemplates().size();
     m_rowTops.resize(count + 1);
@@ -181,12 +181,12 @@ void QVTTransactionTemplateTableView::reloadData()
     }
     m_rowTops[count] = top;
     m_body->setMinimumHeight(int(top));
-    placeEditor();
+    placeEditor(animateEditor);
     updateHeader();
     m_body->update();
 }
 
-void QVTTransactionTemplateTableView::placeEditor()
+void QVTTransactionTemplateTableView::placeEditor(bool animated)
 {
     const std::optional<qsizetype> row = m_rows.editingRow();
     QVTTransactionTemplateEditorView *view = m_editor->view();
@@ -198,8 +198,8 @@ void QVTTransactionTemplateTableView::placeEditor()
     m_editor->setTransactionTemplate(m_rows.arrangedTemplates().at(*row));
     QRectF rect = QVTTransactionTemplateTableRows::editorRectForRowRect(rowRect(*row), view->layoutHelper().offset().y());
     rect.setWidth(m_scroll->viewport()->width());
-    view->setGeometry(rect.toAlignedRect());
-    view->relayout();
+    // Animated only while it stays over the same row.
+    view->resizeFrame(rect.toAlignedRect(), animated && view->isVisible());
     view->show();
     view->raise();
     m_scroll->ensureVisible(0, int(rect.center().y()), 0, int(rect.height() / 2));

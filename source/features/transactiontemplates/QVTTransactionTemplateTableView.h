@@ -36,7 +36,9 @@ public:
 
     // After any change of the list, selection, sort or editor size: row
     // heights, the editor's place and template, the header's sort mark.
-    void reloadData();
+    void reloadData() { reloadRows(false); }
+    // The same, with the editor's change of height animated.
+    void reloadRows(bool animateEditor);
     // Selects the template alone and, when asked, opens its schedule
     // window; a template not listed changes nothing.
     bool selectTransactionTemplate(QVTTransactionTemplate *transactionTemplate);
@@ -57,7 +59,7 @@ public:
     void preferencesChanged();
 
 private:
-    void placeEditor();
+    void placeEditor(bool animated);
     void updateHeader();
     QColor categoryBackground(const QString &categoryName) const;
 

@@ -262,6 +262,7 @@ TEST_F(TemplateViewTest, DraggingTheStripUnderTheSplitsMakesTheEditorAndItsRowTa
     open(0);
     clickRow(rowOf(groceries));
     editor().setShowDetails(true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().view()->isAnimatingResize(); }));
     QTableWidget *splits = editor().view()->detailsFrameView;
     const int editorHeight = editor().view()->height();
     const int splitsHeight = splits->height();
@@ -320,6 +321,25 @@ TEST_F(TemplateViewTest, TheImportRulesButtonOpensTheRuleEditorForTheDocumentsTe
     QTest::qWait(10);
     EXPECT_TRUE(window.isNull());  // released after its report
     EXPECT_TRUE(editor().hasUnsavedEdits());  // the copy is untouched by the window
+}
+
+TEST_F(TemplateViewTest, OpeningTheSplitsAnimatesTheEditorWithItsControlsInPlaceAtOnce)
+{
+    open(0);
+    clickRow(rowOf(groceries));
+    QVTTransactionTemplateEditorView *editorView = editor().view();
+    const int closedHeight = editorView->height();
+    editor().setShowDetails(true);
+    const int finalHeight = int(editorView->layoutHelper().editorHeight());
+    ASSERT_GT(finalHeight, closedHeight);
+    EXPECT_TRUE(editorView->isAnimatingResize());
+    EXPECT_LT(editorView->height(), finalHeight);
+    // The controls are at their final frames from the start.
+    EXPECT_EQ(editorView->detailsFrameView->geometry(), editorView->layoutHelper().lineItemTableFrame().toAlignedRect());
+    EXPECT_EQ(table().rowRect(rowOf(groceries)).height(), finalHeight - 1);  // the row is final at once
+    ASSERT_TRUE(QTest::qWaitFor([editorView] { return !editorView->isAnimatingResize(); }, 2000));
+    EXPECT_EQ(editorView->height(), finalHeight);
+    EXPECT_EQ(editorView->y(), int(table().rowRect(rowOf(groceries)).top()) - 1);
 }
 
 TEST_F(TemplateViewTest, SaveCommitsAndRevertNeverChangesTheTemplate)
@@ -449,7 +469,7 @@ TEST_F(TemplateViewTest, ScreenshotWithEditorAndSplitsOpen)
     clickRow(rowOf(groceries));
     editor().setShowDetails(true);
     typeInto(editor().view()->memoField, QStringLiteral("weekly"));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().view()->isAnimatingResize(); }));
     const QImage shot = view->grab().toImage();
     QDir().mkpath(QStringLiteral(MIRVO_DEFAULT_SCREENSHOT_DIR));
     EXPECT_TRUE(shot.save(QDir(QStringLiteral(MIRVO_DEFAULT_SCREENSHOT_DIR)).filePath(QStringLiteral("template-view.png"))));
