@@ -70,6 +70,11 @@ QVTTransactionTemplateView::QVTTransactionTemplateView(QVTAccountsPackage *packa
         return true;
     };
     connect(m_filter, &QButtonGroup::idClicked, this, [this](int segment) {
+        // Asked first, so a kept copy also keeps the segment the list shows.
+        if (!m_table->editor().commitEditingAskingUser()) {
+            filterSegment(m_list.filterForViewStyle() ? 0 : 1)->setChecked(true);
+            return;
+        }
         m_list.selectFilterSegment(segment);
         m_table->reloadData();
     });

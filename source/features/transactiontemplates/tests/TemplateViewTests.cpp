@@ -432,6 +432,29 @@ TEST_F(TemplateViewTest, ScheduleFilterAndDeletingTakesSchedulesAndRules)
     QTest::mouseClick(view->filterSegment(0), Qt::LeftButton);
     EXPECT_EQ(shownTitles().size(), 2);
 
+    // While editing, the filter asks first; Cancel keeps list, segment and copy.
+    clickRow(rowOf(rent));
+    typeInto(editor().view()->memoField, QStringLiteral("flat"));
+    int asked = 0;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    editor().askToSave = [&] {
+        ++asked;
+        return answer;
+    };
+    QTest::mouseClick(view->filterSegment(1), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(shownTitles().size(), 2);
+    EXPECT_TRUE(view->filterSegment(0)->isChecked());
+    EXPECT_TRUE(editor().hasUnsavedEdits());
+    answer = QMessageBox::Save;
+    QTest::mouseClick(view->filterSegment(1), Qt::LeftButton);
+    EXPECT_EQ(shownTitles().size(), 3);
+    EXPECT_EQ(rent->note(), QStringLiteral("flat"));
+    QTest::mouseClick(view->filterSegment(0), Qt::LeftButton);
+    EXPECT_EQ(shownTitles().size(), 2);
+    table().rows().setSelectedRows({});
+    table().reloadData();
+
     view->setWarnBeforeDeleting(false);
     clickRow(rowOf(salary));
     mirvo::Error error;
