@@ -99,7 +99,8 @@ void QVTTransactionTemplateEditorController::importMatchTemplateEditorController
 
 void QVTTransactionTemplateEditorController::setTransactionTemplate(QVTTransactionTemplate *transactionTemplate)
 {
-    if (transactionTemplate == m_session.transactionTemplate() && !m_session.isEditing())
+    // The same one again (every re-placing of the editor) keeps what is typed.
+    if (transactionTemplate == m_session.transactionTemplate())
         return;
     m_session.setTransactionTemplate(transactionTemplate);
     reload();

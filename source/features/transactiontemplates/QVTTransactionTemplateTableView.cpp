@@ -11,6 +11,7 @@
 #include "transactiontemplates/QVTTransactionTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplateDisplay.h"
 
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -86,12 +87,12 @@ QVTTransactionTemplateTableView::QVTTransactionTemplateTableView(QVTTransactionT
     connect(m_editor, &QVTTransactionTemplateEditorController::needsRelayout, this, &QVTTransactionTemplateTableView::reloadRows);
     m_rows.editorHasUnsavedEdits = [this] { return m_editor->hasUnsavedEdits(); };
     m_rows.commitEditorEdits = [this] { m_editor->commitEditingAskingUser(); };
-    m_rows.discardEditorEdits = [this] { m_editor->session().discardEditing(); };
+    m_rows.discardEditorEdits = [this] { m_editor->revert(); };
     m_editor->session().didCommit = [this](QVTTransactionTemplate *) {
-        if (m_package) {
-            mirvo::Error error;
-            m_package->save(&error);
-        }
+        mirvo::Error error;
+        // The template is committed either way; a failed save is told, not hidden.
+        if (m_package && !m_package->save(&error))
+            QMessageBox::warning(this, tr("The document could not be saved."), error.localizedDescription());
     };
     m_cell.backgroundColorForCategoryName = [this](const QString &name) { return categoryBackground(name); };
     mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
