@@ -4,6 +4,7 @@
 #include "QVTCategoriesViewController.h" // categories content view
 #include "QVTMainSourceListModel.h"
 #include "QVTSecuritiesViewController.h" // securities view
+#include "QVTTransactionTemplateViewController.h" // the three template lists
 
 #include "primary/QVTAccountModelErrors.h"
 
@@ -52,11 +53,11 @@ std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeContentViewController(cons
     case QVTSourceListItemKind::Securities:
         return std::make_unique<QVTSecuritiesViewController>();
     case QVTSourceListItemKind::TransactionTemplates:
-        return std::make_unique<QVTPendingContentViewController>(item.title, QStringLiteral("0"), true);
+        return std::make_unique<QVTTransactionTemplateViewController>(0);
     case QVTSourceListItemKind::ScheduledTransactions:
-        return std::make_unique<QVTPendingContentViewController>(item.title, QStringLiteral("1"), true);
+        return std::make_unique<QVTTransactionTemplateViewController>(1);
     case QVTSourceListItemKind::ImportRules:
-        return std::make_unique<QVTPendingContentViewController>(item.title, QStringLiteral("2"), true);
+        return std::make_unique<QVTTransactionTemplateViewController>(2);
     case QVTSourceListItemKind::SyncSettings:
         // Sync settings never open in a window of their own.
         return std::make_unique<QVTPendingContentViewController>(item.title, QString(), false);

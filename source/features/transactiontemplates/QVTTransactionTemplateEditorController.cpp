@@ -1,0 +1,315 @@
+#include "QVTTransactionTemplateEditorController.h"
+
+#include "QVTTemplateCategoryCompletion.h"
+#include "QVTTransactionTemplateEditorView.h"
+
+#include "base/XNSDecimalNumber.h"
+#include "primary/QVTAccount.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTTransactionType.h"
+#include "transactiontemplates/QVTLineItemTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplateDisplay.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+
+QString templateEditorAmountText(const std::optional<mirvo::Decimal> &amount)
+{
+    return amount ? stringRepresentation(*amount) : QString();
+}
+
+// Empty text clears the amount; anything that is no number is refused.
+bool templateEditorParseAmount(const QString &text, std::optional<mirvo::Decimal> *amount)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        *amount = std::nullopt;
+        return true;
+    }
+    const mirvo::Decimal value = mirvo::Decimal::fromString(trimmed);
+    if (value.isNaN())
+        return false;
+    *amount = value;
+    return true;
+}
+
+} // namespace
+
+QVTTransactionTemplateEditorController::QVTTransactionTemplateEditorController(QWidget *parentView)
+    : QObject(parentView), m_view(new QVTTransactionTemplateEditorView(parentView))
+{
+    m_view->hide();
+    m_view->categoryField->setDelegate(this);
+    askToSave = [this] {
+        return QMessageBox::question(m_view, tr("Save changes to the transaction template?"),
+                                     tr("The transaction template has unsaved changes."),
+                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    };
+    connectControls();
+}
+
+QVTTransactionTemplateEditorController::~QVTTransactionTemplateEditorController()
+{
+    m_view->categoryField->setDelegate(nullptr);
+    if (m_importMatchWindow)
+        m_importMatchWindow->setDelegate(nullptr);
+    delete m_importMatchWindow.data();
+}
+
+void QVTTransactionTemplateEditorController::showImportMatchWindow()
+{
+    QVTTransactionTemplate *shown = m_session.transactionTemplate();
+    QVTAccountsPackage *package = m_session.accountsPackage();
+    if (!shown || !package)
+        return;
+    if (m_importMatchWindow) {
+        QApplication::beep();
+        return;
+    }
+    m_importMatchWindow = new QVTImportMatchTemplateEditorWindowController(package->shared_from_this(), this);
+    m_importMatchWindow->setDelegate(this);
+    m_importMatchWindow->setImportMatchTemplates(shown->orderedImportMatchTemplates());
+    m_importMatchWindow->setTransactionTemplate(shown);
+    const QRect button = m_view->importRulesButton->geometry();
+    QWidget *window = m_view->window();
+    m_importMatchWindow->showAccountEditorForWindow(window, QPointF(m_view->mapTo(window, button.center())));
+}
+
+void QVTTransactionTemplateEditorController::importMatchTemplateEditorController(
+    QVTImportMatchTemplateEditorWindowController *controller, bool, const QList<QVTImportMatchTemplate *> &)
+{
+    // A late report of a window already let go changes nothing.
+    if (controller != m_importMatchWindow)
+        return;
+    m_importMatchWindow->setDelegate(nullptr);
+    m_importMatchWindow->deleteLater();
+    m_importMatchWindow = nullptr;
+}
+
+void QVTTransactionTemplateEditorController::setTransactionTemplate(QVTTransactionTemplate *transactionTemplate)
+{
+    // The same one again (every re-placing of the editor) keeps what is typed.
+    if (transactionTemplate == m_session.transactionTemplate())
+        return;
+    m_session.setTransactionTemplate(transactionTemplate);
+    reload();
+    updateEditingState();
+}
+
+void QVTTransactionTemplateEditorController::setShowDetails(bool show)
+{
+    if (m_view->layoutHelper().showDetails() == show)
+        return;
+    m_view->layoutHelper().setShowDetails(show);
+    m_view->detailsDisclosureButton->setChecked(show);
+    m_view->detailsDisclosureButton->setArrowType(show ? Qt::DownArrow : Qt::RightArrow);
+    m_view->relayout();
+    emit needsRelayout(true);
+}
+
+bool QVTTransactionTemplateEditorController::save()
+{
+    mirvo::Error error;
+    if (!m_session.commitChanges(&error)) {
+        emit changeRefused(error);
+        return false;
+    }
+    reload();
+    updateEditingState();
+    return true;
+}
+
+void QVTTransactionTemplateEditorController::revert()
+{
+    m_session.discardEditing();
+    reload();
+    updateEditingState();
+}
+
+bool QVTTransactionTemplateEditorController::commitEditingAskingUser()
+{
+    if (!m_session.hasUnsavedEdits())
+        return true;
+    switch (askToSave ? askToSave() : QMessageBox::Cancel) {
+    case QMessageBox::Save:
+        return save();
+    case QMessageBox::Discard:
+        revert();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void QVTTransactionTemplateEditorController::reload()
+{
+    m_loading = true;
+    const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
+    QVTTransactionTemplateEditorView &v = *m_view;
+    v.payeeField->setText(shown ? shown->title() : QString());
+    v.debitAmountField->setText(shown ? templateEditorAmountText(QVTTransactionTemplateDisplay::debitAmount(*shown)) : QString());
+    v.creditAmountField->setText(shown ? templateEditorAmountText(QVTTransactionTemplateDisplay::creditAmount(*shown)) : QString());
+    v.categoryField->setText(shown ? QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*shown) : QString());
+    v.categoryField->setReadOnly(!shown || !QVTTransactionTemplateDisplay::canEditFullyQualifiedCategoryDisplayName(*shown));
+    v.memoField->setText(shown ? shown->note() : QString());
+    const QVTPrimaryAccount *account = shown ? shown->defaultAccount() : nullptr;
+    v.accountField->setText(account ? account->fullyQualifiedDisplayName() : QString());
+    const QDateTime next = shown ? shown->nextDate() : QDateTime();
+    v.scheduleButton->setText(next.isValid() ? QLocale().toString(next.date(), QLocale::ShortFormat) : tr("Schedule"));
+    v.transactionTypePopUp->clear();
+    if (QVTAccountsPackage *package = m_session.editingAccountsPackage()) {
+        // The document's types, the template's own chosen.
+        const QVTTransactionType *current = shown ? shown->transactionType() : nullptr;
+        for (const QString &identifier : QVTTransactionType::knownIdentifiers())
+            if (const QVTTransactionType *type = package->transactionTypeForIdentifier(identifier)) {
+                v.transactionTypePopUp->addItem(type->localizedName(), identifier);
+                if (type == current)
+                    v.transactionTypePopUp->setCurrentIndex(v.transactionTypePopUp->count() - 1);
+            }
+    }
+    const QImage image = shown ? QVTTransactionTemplateDisplay::displayImage(*shown) : QImage();
+    v.imageView->setPixmap(image.isNull() ? QPixmap()
+                                          : QPixmap::fromImage(image.scaled(v.imageView->size(), Qt::KeepAspectRatio,
+                                                                            Qt::SmoothTransformation)));
+
+    const QList<QVTLineItemTemplate *> lines = shown ? shown->orderedLineItems() : QList<QVTLineItemTemplate *>();
+    v.detailsFrameView->setRowCount(int(lines.size()));
+    for (int row = 0; row < lines.size(); ++row) {
+        const QVTLineItemTemplate &line = *lines.at(row);
+        v.detailsFrameView->setItem(row, 0, new QTableWidgetItem(QVTLineItemTemplateDisplay::fullyQualifiedAccountDisplayName(line)));
+        v.detailsFrameView->setItem(row, 1, new QTableWidgetItem(line.memo()));
+        auto *amount = new QTableWidgetItem(templateEditorAmountText(line.transactionAmount()));
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        v.detailsFrameView->setItem(row, 2, amount);
+    }
+    m_loading = false;
+}
+
+void QVTTransactionTemplateEditorController::connectControls()
+{
+    QVTTransactionTemplateEditorView &v = *m_view;
+    connect(v.payeeField, &QLineEdit::editingFinished, this, [this] {
+        const QString text = m_view->payeeField->text();
+        if (m_session.editingTransactionTemplate() && text != m_session.editingTransactionTemplate()->title())
+            apply([this, text](mirvo::Error *e) { return m_session.setTitle(text, e); });
+    });
+    connect(v.memoField, &QLineEdit::editingFinished, this, [this] {
+        const QString text = m_view->memoField->text();
+        if (m_session.editingTransactionTemplate() && text != m_session.editingTransactionTemplate()->note())
+            apply([this, text](mirvo::Error *e) { return m_session.setNote(text, e); });
+    });
+    const auto amountField = [this](QLineEdit *field, bool debit) {
+        connect(field, &QLineEdit::editingFinished, this, [this, field, debit] {
+            const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
+            if (!shown)
+                return;
+            const auto current = debit ? QVTTransactionTemplateDisplay::debitAmount(*shown)
+                                       : QVTTransactionTemplateDisplay::creditAmount(*shown);
+            std::optional<mirvo::Decimal> amount;
+            if (!templateEditorParseAmount(field->text(), &amount)) {
+                reload();
+                return;
+            }
+            if (amount == current)
+                return;
+            apply([this, amount, debit](mirvo::Error *e) {
+                return debit ? m_session.setDebitAmount(amount, e) : m_session.setCreditAmount(amount, e);
+            });
+        });
+    };
+    amountField(v.debitAmountField, true);
+    amountField(v.creditAmountField, false);
+    connect(v.categoryField, &QLineEdit::editingFinished, this, [this] {
+        const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
+        const QString text = m_view->categoryField->text();
+        if (shown && !m_view->categoryField->isReadOnly()
+            && text != QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*shown))
+            apply([this, text](mirvo::Error *e) { return m_session.setCategory(text, e); });
+    });
+    connect(v.transactionTypePopUp, &QComboBox::activated, this, [this](int index) {
+        const QString identifier = m_view->transactionTypePopUp->itemData(index).toString();
+        const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
+        if (shown && !identifier.isEmpty() && identifier != shown->transactionTypeID())
+            apply([this, identifier](mirvo::Error *e) { return m_session.setTransactionType(identifier, e); });
+    });
+    connect(v.detailsFrameView, &QTableWidget::cellChanged, this, &QVTTransactionTemplateEditorController::lineItemChanged);
+    connect(v.addDetailButton, &QToolButton::clicked, this,
+            [this] { apply([this](mirvo::Error *e) { return m_session.addLine(e) != nullptr; }); });
+    connect(v.removeDetailButton, &QToolButton::clicked, this, [this] {
+        const int row = m_view->detailsFrameView->currentRow();
+        if (row >= 0)
+            apply([this, row](mirvo::Error *e) { return m_session.removeLine(row, e); });
+    });
+    connect(v.detailsDisclosureButton, &QToolButton::toggled, this, &QVTTransactionTemplateEditorController::setShowDetails);
+    connect(v.importRulesButton, &QToolButton::clicked, this, &QVTTransactionTemplateEditorController::showImportMatchWindow);
+    connect(v.saveButton, &QPushButton::clicked, this, &QVTTransactionTemplateEditorController::save);
+    connect(v.revertButton, &QPushButton::clicked, this, &QVTTransactionTemplateEditorController::revert);
+    connect(m_view, &QVTTransactionTemplateEditorView::resizeDetailsDisplay, this, [this] { emit needsRelayout(false); });
+}
+
+void QVTTransactionTemplateEditorController::apply(const std::function<bool(mirvo::Error *)> &change)
+{
+    mirvo::Error error;
+    const bool done = change(&error);
+    reload();
+    updateEditingState();
+    if (!done)
+        emit changeRefused(error);
+}
+
+void QVTTransactionTemplateEditorController::lineItemChanged(int row, int column)
+{
+    if (m_loading)
+        return;
+    const QTableWidgetItem *item = m_view->detailsFrameView->item(row, column);
+    const QString text = item ? item->text() : QString();
+    switch (column) {
+    case 0:
+        apply([this, row, text](mirvo::Error *e) { return m_session.setLineAccount(row, text, e); });
+        break;
+    case 1:
+        // Into the copy: a memo typed here never reaches the document's own line before Save.
+        apply([this, row, text](mirvo::Error *e) { return m_session.setLineMemo(row, text, e); });
+        break;
+    default: {
+        std::optional<mirvo::Decimal> amount;
+        if (!templateEditorParseAmount(text, &amount)) {
+            reload();
+            return;
+        }
+        apply([this, row, amount](mirvo::Error *e) { return m_session.setLineAmount(row, amount, e); });
+        break;
+    }
+    }
+}
+
+void QVTTransactionTemplateEditorController::updateEditingState()
+{
+    QVTTransactionTemplateEditorLayoutHelper &helper = m_view->layoutHelper();
+    if (helper.showEditingControlls() == m_session.isEditing())
+        return;
+    helper.setShowEditingControlls(m_session.isEditing());
+    m_view->relayout();
+    emit needsRelayout(false);
+}
+
+QStringList QVTTransactionTemplateEditorController::completions(QVTAutoCompleteTextView *, QVTTextRange, int *indexOfSelectedItem)
+{
+    if (indexOfSelectedItem)
+        *indexOfSelectedItem = 0;
+    QVTAccountsPackage *package = m_session.editingAccountsPackage();
+    if (!package)
+        return {};
+    return QVTTemplateCategoryCompletion::categoryCompletionNamesForWord(*package, m_view->categoryField->text());
+}

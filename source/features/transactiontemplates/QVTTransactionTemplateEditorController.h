@@ -1,0 +1,80 @@
+#pragma once
+
+#include "QVTTransactionTemplateEditSession.h"
+
+// Not self-contained: it needs the error type first.
+#include "QVTImportMatchTemplateEditorWindowController.h"
+
+#include "completion/QVTAutoCompleteTextView.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QVTTransactionTemplateEditorView;
+
+// The in-place template editor: shows one template in its frame view and
+// hands every change to an edit session, so nothing reaches the document
+// before Save; Revert (or leaving without saving) drops the copy and leaves
+// the template as it was. A refused change puts the field back and is told.
+class QVTTransactionTemplateEditorController : public QObject,
+                                               private QVTAutoCompleteTextViewDelegate,
+                                               private QVTImportMatchTemplateEditorDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit QVTTransactionTemplateEditorController(QWidget *parentView);
+    ~QVTTransactionTemplateEditorController() override;
+
+    QVTTransactionTemplateEditorView *view() const { return m_view; }
+    QVTTransactionTemplateEditSession &session() { return m_session; }
+
+    // Another template (or none) drops any copy without a question.
+    void setTransactionTemplate(QVTTransactionTemplate *transactionTemplate);
+    QVTTransactionTemplate *transactionTemplate() const { return m_session.transactionTemplate(); }
+    bool hasUnsavedEdits() const { return m_session.hasUnsavedEdits(); }
+
+    // Shows or hides the splits area.
+    void setShowDetails(bool show);
+
+    bool save();
+    void revert();
+    // Unsaved edits: asks whether to save them. Save commits (true when the
+    // commit went through), Discard drops them (true), Cancel keeps them
+    // (false). Without edits: true.
+    bool commitEditingAskingUser();
+    // What commitEditingAskingUser asks; by default a message box.
+    std::function<QMessageBox::StandardButton()> askToSave;
+
+    // The import-rule editor for the document's template (never the copy),
+    // attached at the centre of its button; a second open only beeps.
+    void showImportMatchWindow();
+    QVTImportMatchTemplateEditorWindowController *importMatchWindowController() const { return m_importMatchWindow; }
+
+    // Fills every control from the template, or from its copy while editing.
+    void reload();
+
+signals:
+    // The editor's height may have changed: the host re-places it, animated
+    // when the splits area opens or closes.
+    void needsRelayout(bool animated);
+    void changeRefused(const mirvo::Error &error);
+
+private:
+    QStringList completions(QVTAutoCompleteTextView *textView, QVTTextRange range, int *indexOfSelectedItem) override;
+    void importMatchTemplateEditorController(QVTImportMatchTemplateEditorWindowController *controller, bool didCommit,
+                                             const QList<QVTImportMatchTemplate *> &importMatches) override;
+    void connectControls();
+    // Runs a change of the session; a refusal restores the controls.
+    void apply(const std::function<bool(mirvo::Error *)> &change);
+    void lineItemChanged(int row, int column);
+    void updateEditingState();
+
+    QVTTransactionTemplateEditSession m_session;
+    QVTTransactionTemplateEditorView *m_view = nullptr;  // owned by the parent view
+    QPointer<QVTImportMatchTemplateEditorWindowController> m_importMatchWindow;
+    bool m_loading = false;
+};

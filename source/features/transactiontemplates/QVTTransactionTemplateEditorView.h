@@ -1,0 +1,71 @@
+#pragma once
+
+#include "QVTTransactionTemplateEditorLayoutHelper.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QPropertyAnimation;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+class QVTAutoCompleteTextView;
+
+// The in-place template editor's frame: its controls placed at the layout
+// helper's frames on every layout, the grey gradient behind them, and the
+// strip under the splits that makes the splits area taller or shorter.
+class QVTTransactionTemplateEditorView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QVTTransactionTemplateEditorView(QWidget *parent = nullptr);
+
+    QVTTransactionTemplateEditorLayoutHelper &layoutHelper() { return m_helper; }
+    const QVTTransactionTemplateEditorLayoutHelper &layoutHelper() const { return m_helper; }
+
+    // Places every control from the helper's frames (for the current width).
+    void relayout();
+    // Takes the rectangle at once, or animated (slow while Control is
+    // held); the controls go to their final places at once either way.
+    void resizeFrame(const QRect &frame, bool animated);
+    bool isAnimatingResize() const;
+
+    // A drag of the strip under the splits by dy points.
+    void dragSplitsArea(double dy);
+
+    QLabel *imageView = nullptr;
+    QPushButton *scheduleButton = nullptr;
+    QLineEdit *payeeField = nullptr;
+    QToolButton *importRulesButton = nullptr;
+    QLineEdit *debitAmountField = nullptr;
+    QLineEdit *creditAmountField = nullptr;
+    QComboBox *transactionTypePopUp = nullptr;
+    QToolButton *detailsDisclosureButton = nullptr;
+    QVTAutoCompleteTextView *categoryField = nullptr;
+    QLineEdit *memoField = nullptr;
+    QLabel *accountField = nullptr;
+    QTableWidget *detailsFrameView = nullptr;
+    QToolButton *addDetailButton = nullptr;
+    QToolButton *removeDetailButton = nullptr;
+    QPushButton *saveButton = nullptr;
+    QPushButton *revertButton = nullptr;
+    QWidget *adjustDetailsView = nullptr;
+
+signals:
+    // The splits area changed its height: the host re-places the editor.
+    void resizeDetailsDisplay();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QVTTransactionTemplateEditorLayoutHelper m_helper;
+    QPropertyAnimation *m_resizeAnimation = nullptr;
+    double m_dragStartY = 0;
+    bool m_dragging = false;
+};

@@ -1,0 +1,84 @@
+#include "QVTTransactionTemplateTableCell.h"
+
+#include "QVTTransactionTemplateCellGeometry.h"
+#include "QVTTransactionTemplateRowTexts.h"
+
+#include "transactiontemplates/QVTTransactionTemplateDisplay.h"
+
+#include <QPainter>
+
+namespace {
+
+QString templateCellText(const QVTTransactionTemplateRowTexts &texts, QVTTransactionTemplateCellField field)
+{
+    switch (field) {
+    case QVTTransactionTemplateCellField::Date: return texts.date;
+    case QVTTransactionTemplateCellField::Payee: return texts.payee;
+    case QVTTransactionTemplateCellField::Withdrawal: return texts.withdrawal;
+    case QVTTransactionTemplateCellField::Deposit: return texts.deposit;
+    case QVTTransactionTemplateCellField::Account: return texts.account;
+    case QVTTransactionTemplateCellField::Type: return texts.type;
+    case QVTTransactionTemplateCellField::Category: return texts.category;
+    case QVTTransactionTemplateCellField::Memo: return texts.memo;
+    }
+    return {};
+}
+
+QColor templateCellGrey(double white)
+{
+    const int level = qRound(white * 255);
+    return QColor(level, level, level);
+}
+
+} // namespace
+
+QVTTransactionTemplateTableCell::QVTTransactionTemplateTableCell() = default;
+
+void QVTTransactionTemplateTableCell::paint(QPainter &painter, const QRectF &cellFrame,
+                                            const QVTTransactionTemplate &transactionTemplate,
+                                            const QVTFNumberFormatter *formatter, bool selected)
+{
+    m_helper.setEditorWidth(cellFrame.width());
+    painter.save();
+    painter.fillRect(cellFrame, selected ? QColor(0xb5, 0xd5, 0xff) : QColor(Qt::white));
+
+    const QRectF imageBackground = QVTTransactionTemplateCellGeometry::imageBackgroundRect(m_helper, cellFrame);
+    if (!selected && !imageBackground.isNull())
+        painter.fillRect(imageBackground, QColor(0xf2, 0xf2, 0xf2));
+    const QRectF imageRect = QVTTransactionTemplateCellGeometry::imageRect(m_helper, cellFrame);
+    if (!imageRect.isNull()) {
+        const QImage image = QVTTransactionTemplateDisplay::displayImage(transactionTemplate);
+        if (!image.isNull()) {
+            const QSizeF fitted = QSizeF(image.size()).scaled(imageRect.size(), Qt::KeepAspectRatio);
+            QRectF target(QPointF(), fitted.boundedTo(QSizeF(image.size())));
+            target.moveCenter(imageRect.center());
+            painter.drawImage(target, image);
+        }
+    }
+
+    const QVTTransactionTemplateRowTexts texts = QVTTransactionTemplateRowTexts::forTemplate(transactionTemplate, formatter);
+    const QFont plain = painter.font();
+    QFont bold = plain;
+    bold.setBold(true);
+    for (const QVTTransactionTemplateCellTextPlace &place : QVTTransactionTemplateCellGeometry::textPlaces(m_helper, cellFrame)) {
+        const QString text = templateCellText(texts, place.field);
+        if (place.field == QVTTransactionTemplateCellField::Category && backgroundColorForCategoryName && !text.isEmpty()) {
+            const QColor background = backgroundColorForCategoryName(text);
+            if (background.isValid())
+                painter.fillRect(place.frame, background);
+        }
+        if (text.isEmpty())
+            continue;
+        painter.setFont(place.style == QVTTransactionTemplateCellTextStyle::Bold ? bold : plain);
+        painter.setPen(place.style == QVTTransactionTemplateCellTextStyle::Grey ? QColor(0x80, 0x80, 0x80) : QColor(Qt::black));
+        const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, int(place.textRect.width()));
+        painter.drawText(place.textRect, int(place.alignment | Qt::AlignVCenter), shown);
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const QVTTransactionTemplateGridStroke &stroke : QVTTransactionTemplateCellGeometry::wireFrameStrokes(m_helper, cellFrame)) {
+        painter.setPen(QPen(templateCellGrey(stroke.white), 1));
+        painter.drawLine(stroke.from, stroke.to);
+    }
+    painter.restore();
+}

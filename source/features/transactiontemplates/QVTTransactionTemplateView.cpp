@@ -1,0 +1,158 @@
+#include "QVTTransactionTemplateView.h"
+
+#include "QVTTransactionTemplateEditorController.h"
+#include "QVTTransactionTemplateTableView.h"
+
+#include "defaults/UserDefaults.h"
+#include "primary/QVTAccountsPackage.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr auto kWarnBeforeDeletingKey = "TransactionTemplateTableViewWarnBeforeDeletingLineItem";
+}
+
+QVTTransactionTemplateView::QVTTransactionTemplateView(QVTAccountsPackage *package, qint32 viewStyle, QWidget *parent)
+    : QWidget(parent), m_list(nullptr)
+{
+    setObjectName(QStringLiteral("transactionTemplateView"));
+    m_table = new QVTTransactionTemplateTableView(m_list.table(), this);
+    m_table->setAccountsPackage(package);
+
+    m_styleSegment = new QPushButton(this);
+    m_allSegment = new QPushButton(tr("All"), this);
+    m_filter = new QButtonGroup(this);
+    for (QPushButton *segment : {m_styleSegment, m_allSegment}) {
+        segment->setCheckable(true);
+        segment->setFlat(true);
+    }
+    m_filter->addButton(m_styleSegment, 0);
+    m_filter->addButton(m_allSegment, 1);
+    m_styleSegment->setChecked(true);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    m_search->setPlaceholderText(tr("Search"));
+    m_search->setClearButtonEnabled(true);
+    m_add = new QToolButton(this);
+    m_add->setText(QStringLiteral("+"));
+    m_delete = new QToolButton(this);
+    m_delete->setText(QStringLiteral("\u2212"));
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 4, 6, 4);
+    bar->addWidget(m_add);
+    bar->addWidget(m_delete);
+    bar->addSpacing(12);
+    bar->addWidget(m_styleSegment);
+    bar->addWidget(m_allSegment);
+    bar->addStretch(1);
+    bar->addWidget(m_search);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(bar);
+    layout->addWidget(m_table, 1);
+
+    // A refresh would replace the rows under the editor: its copy is saved,
+    // dropped or kept (and the list with it) as the user answers.
+    m_list.commitEditingBeforeRefresh = [this] {
+        if (!m_table->editor().commitEditingAskingUser())
+            return false;
+        // The list changes right after this answer; the rows follow then.
+        QMetaObject::invokeMethod(m_table, &QVTTransactionTemplateTableView::reloadData, Qt::QueuedConnection);
+        return true;
+    };
+    connect(m_filter, &QButtonGroup::idClicked, this, [this](int segment) {
+        // Asked first, so a kept copy also keeps the segment the list shows.
+        if (!m_table->editor().commitEditingAskingUser()) {
+            filterSegment(m_list.filterForViewStyle() ? 0 : 1)->setChecked(true);
+            return;
+        }
+        m_list.selectFilterSegment(segment);
+        m_table->reloadData();
+    });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_list.setSearchString(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+    });
+    connect(m_add, &QToolButton::clicked, this, &QVTTransactionTemplateView::addTemplate);
+    connect(m_delete, &QToolButton::clicked, this, [this] {
+        mirvo::Error error;
+        if (!deleteTemplates(&error) && !error.localizedDescription().isEmpty())
+            QMessageBox::warning(this, tr("The templates could not be deleted."), error.localizedDescription());
+    });
+
+    m_list.setAccountsPackage(package);
+    m_list.setViewStyle(viewStyle);
+    // The style's filter applies from the first list on.
+    m_list.refreshVisibleTemplates();
+    const std::optional<QString> label = m_list.filterSegmentLabel();
+    m_styleSegment->setText(label.value_or(QString()));
+    m_styleSegment->setVisible(!m_list.filterControlHidden());
+    m_allSegment->setVisible(!m_list.filterControlHidden());
+    m_table->reloadData();
+}
+
+QVTTransactionTemplateView::~QVTTransactionTemplateView()
+{
+    m_list.commitEditingBeforeRefresh = nullptr;
+}
+
+bool QVTTransactionTemplateView::selectTransactionTemplate(QVTTransactionTemplate *transactionTemplate, bool)
+{
+    // The schedule window is the schedule editor's, not this view's.
+    return m_table->selectTransactionTemplate(transactionTemplate);
+}
+
+void QVTTransactionTemplateView::addTemplate()
+{
+    if (!m_table->editor().commitEditingAskingUser())
+        return;
+    m_list.insertNewTransactionTemplate();
+    m_table->reloadData();
+}
+
+bool QVTTransactionTemplateView::deleteTemplates(mirvo::Error *error)
+{
+    if (m_warnBeforeDeleting && !confirmDeletion())
+        return true;
+    // The editor's copy belongs to a template about to go.
+    m_table->editor().setTransactionTemplate(nullptr);
+    const bool saved = m_list.deleteSelectedTransactionTemplates(error);
+    m_table->reloadData();
+    return saved;
+}
+
+bool QVTTransactionTemplateView::commitEditing()
+{
+    return m_table->editor().commitEditingAskingUser();
+}
+
+bool QVTTransactionTemplateView::confirmDeletion()
+{
+    mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    const QString key = QString::fromLatin1(kWarnBeforeDeletingKey);
+    if (defaults.objectForKey(key).isValid() && !defaults.boolForKey(key))
+        return true;
+    QMessageBox box(QMessageBox::Warning, tr("Delete Transaction Template?"),
+                    tr("Delete Transaction Template?"), QMessageBox::NoButton, this);
+    box.setInformativeText(
+        tr("Deleting the selected transaction templates will also delete associated schedules and import rules."));
+    QPushButton *remove = box.addButton(tr("Delete"), QMessageBox::AcceptRole);
+    box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(remove);
+    auto *suppress = new QCheckBox(tr("Do not show this message again"), &box);
+    box.setCheckBox(suppress);
+    box.exec();
+    if (box.clickedButton() != remove)
+        return false;
+    if (suppress->isChecked())
+        defaults.setBool(false, key);
+    return true;
+}

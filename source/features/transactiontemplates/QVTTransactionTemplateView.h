@@ -1,0 +1,59 @@
+#pragma once
+
+#include "QVTTransactionTemplateListController.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVTTransactionTemplateTableView;
+
+// The main window's list of memorized payees (style 0), scheduled
+// transactions (1) or import rules (2): the filter, the search field and
+// the add and delete buttons over the template table. What is listed,
+// searched and stored is the list controller's; this view shows it.
+class QVTTransactionTemplateView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QVTTransactionTemplateView(QVTAccountsPackage *package, qint32 viewStyle, QWidget *parent = nullptr);
+    ~QVTTransactionTemplateView() override;
+
+    QVTTransactionTemplateListController &listController() { return m_list; }
+    QVTTransactionTemplateTableView &table() { return *m_table; }
+    QLineEdit *searchField() const { return m_search; }
+    QPushButton *filterSegment(int segment) const { return segment == 0 ? m_styleSegment : m_allSegment; }
+
+    QString windowTitleDisplayName() const { return m_list.windowTitleDisplayName(); }
+    bool selectTransactionTemplate(QVTTransactionTemplate *transactionTemplate, bool showScheduleWindow);
+
+    // Before a deletion; off: no question.
+    bool warnBeforeDeleting() const { return m_warnBeforeDeleting; }
+    void setWarnBeforeDeleting(bool warn) { m_warnBeforeDeleting = warn; }
+
+    void addTemplate();
+    // Deletes the selected templates with their schedules and import rules.
+    bool deleteTemplates(mirvo::Error *error);
+
+    // Asked before the main window switches content: unsaved edits are
+    // saved, dropped or kept (false) after asking.
+    bool commitEditing();
+
+private:
+    bool confirmDeletion();
+
+    QVTTransactionTemplateListController m_list;
+    QVTTransactionTemplateTableView *m_table = nullptr;
+    QPushButton *m_styleSegment = nullptr;
+    QPushButton *m_allSegment = nullptr;
+    QButtonGroup *m_filter = nullptr;
+    QLineEdit *m_search = nullptr;
+    QToolButton *m_add = nullptr;
+    QToolButton *m_delete = nullptr;
+    bool m_warnBeforeDeleting = true;
+};

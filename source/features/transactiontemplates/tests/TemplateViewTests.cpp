@@ -1,0 +1,547 @@
+#include "QVTTransactionTemplateEditorController.h"
+#include "QVTTransactionTemplateEditorView.h"
+#include "QVTTransactionTemplateTableHeaderView.h"
+#include "QVTTransactionTemplateTableView.h"
+#include "QVTTransactionTemplateView.h"
+#include "QVTTransactionTemplateViewController.h"
+
+#include "QVTContentViewControllers.h"
+#include "QVTMainSourceListModel.h"
+
+#include "TemplateCoreTestSupport.h"
+
+#include "completion/QVTAutoCompleteTextView.h"
+#include "defaults/UserDefaults.h"
+#include "transactiontemplates/QVTTransactionTemplateDisplay.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// The rows, header and editor of a real document's templates in a shown view.
+class TemplateViewTest : public TemplateCoreTest
+{
+protected:
+    void SetUp() override
+    {
+        TemplateCoreTest::SetUp();
+        mirvo::UserDefaults::standardUserDefaults().setPersistentDomainPath(m_prefs.filePath(QStringLiteral("prefs.plist")));
+        checking = account(QStringLiteral("Checking"));
+        food = category(QStringLiteral("Food"));
+        category(QStringLiteral("Auto"));
+        subcategory(QStringLiteral("Auto:Fuel"));
+        subcategory(QStringLiteral("Auto:Insurance"));
+
+        rent = memorize(QStringLiteral("Rent"), "-1200");
+        giveLines(rent, {{checking, "-1200"}});
+        schedule(rent, checking, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+        groceries = memorize(QStringLiteral("Groceries"), "-50");
+        giveLines(groceries, {{food, "30"}, {checking, "20"}});
+        salary = memorize(QStringLiteral("Salary"), "3000");
+        rule(salary, QStringLiteral("ACME"));
+        schedule(salary, checking, QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
+        mirvo::Error error;
+        ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        TemplateCoreTest::TearDown();
+    }
+
+    QVTTransactionTemplateView &open(qint32 style)
+    {
+        view = std::make_unique<QVTTransactionTemplateView>(package.get(), style);
+        view->resize(700, 420);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return *view;
+    }
+    QVTTransactionTemplateTableView &table() { return view->table(); }
+    QVTTransactionTemplateEditorController &editor() { return table().editor(); }
+    QStringList shownTitles() { return titlesOf(table().rows().arrangedTemplates()); }
+    qsizetype rowOf(const QVTTransactionTemplate *t) { return table().rows().arrangedTemplates().indexOf(t); }
+    void clickRow(qsizetype row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(table().body(), Qt::LeftButton, modifiers, table().rowRect(row).center().toPoint() + QPoint(0, 0));
+    }
+    void clickHeaderField(int field)
+    {
+        QVTTransactionTemplateTableHeaderView &header = table().header();
+        const QRectF frame = header.headerCell().frameForField(field, QRectF(header.rect()));
+        QTest::mouseClick(&header, Qt::LeftButton, Qt::NoModifier, frame.center().toPoint());
+    }
+    QImage renderBody()
+    {
+        QImage image(table().body()->size(), QImage::Format_RGB32);
+        image.fill(Qt::red);
+        table().body()->render(&image);
+        return image;
+    }
+    static int inkIn(const QImage &image, const QRect &rect)
+    {
+        int dark = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    ++dark;
+        return dark;
+    }
+    void typeInto(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    QTemporaryDir m_prefs;
+    QVTPrimaryAccount *checking = nullptr;
+    QVTCategory *food = nullptr;
+    QVTTransactionTemplate *rent = nullptr;
+    QVTTransactionTemplate *groceries = nullptr;
+    QVTTransactionTemplate *salary = nullptr;
+    std::unique_ptr<QVTTransactionTemplateView> view;
+};
+
+TEST_F(TemplateViewTest, RowsArePaintedFromTheCellGeometry)
+{
+    open(0);
+    ASSERT_EQ(shownTitles(), (QStringList{"Groceries", "Rent", "Salary"}));  // payees by title
+    const QImage image = renderBody();
+    QVTTransactionTemplateEditorLayoutHelper rowHelper = QVTTransactionTemplateEditorLayoutHelper::withoutUserDefaults();
+    rowHelper.setEditorWidth(image.width());
+    for (qsizetype row = 0; row < 3; ++row) {
+        const QRectF frame = table().rowRect(row);
+        EXPECT_EQ(frame.height(), 48);
+        // The bottom rule across the whole row in the darker grey.
+        const QRgb bottom = image.pixel(image.width() / 2, int(frame.bottom()) - 1);
+        EXPECT_EQ(qGray(bottom), qRound(0.65 * 255)) << row;
+        // Nothing outside the rows' paint: no red left.
+        EXPECT_NE(image.pixel(5, int(frame.top()) + 10), qRgb(255, 0, 0));
+    }
+    // A deposit inks only the deposit column, a withdrawal only the withdrawal column.
+    const auto column = [&](const QRectF &f, qsizetype row) {
+        return f.translated(0, table().rowRect(row).top()).adjusted(2, 3, -2, -3).toRect();
+    };
+    EXPECT_GT(inkIn(image, column(rowHelper.creditFrame(), rowOf(salary))), 0);
+    EXPECT_EQ(inkIn(image, column(rowHelper.debitFrame(), rowOf(salary))), 0);
+    EXPECT_GT(inkIn(image, column(rowHelper.debitFrame(), rowOf(rent))), 0);
+    EXPECT_EQ(inkIn(image, column(rowHelper.creditFrame(), rowOf(rent))), 0);
+}
+
+TEST_F(TemplateViewTest, HeaderFieldsSortAndRefusePictureFields)
+{
+    open(0);
+    auto &rows = table().rows();
+    clickHeaderField(2);  // Date
+    EXPECT_EQ(rows.sortOrder(), 0);
+    EXPECT_TRUE(rows.sortAscending());
+    EXPECT_EQ(shownTitles(), (QStringList{"Groceries", "Salary", "Rent"}));  // no date first, then by date
+    clickHeaderField(2);
+    EXPECT_FALSE(rows.sortAscending());
+    EXPECT_EQ(shownTitles().last(), QStringLiteral("Groceries"));
+    clickHeaderField(3);  // Payee
+    EXPECT_EQ(rows.sortOrder(), 1);
+    EXPECT_TRUE(rows.sortAscending());
+    for (int field : {1, 6}) {
+        clickHeaderField(field);
+        EXPECT_EQ(rows.sortOrder(), 1) << field;
+        EXPECT_TRUE(rows.sortAscending()) << field;
+    }
+    // The sort field is drawn highlighted: its label area is tinted, an unsorted one is not.
+    QImage header(table().header().size(), QImage::Format_RGB32);
+    table().header().render(&header);
+    const QRectF payee = table().header().headerCell().frameForField(3, QRectF(table().header().rect()));
+    const QRectF memo = table().header().headerCell().frameForField(9, QRectF(table().header().rect()));
+    const QRgb sorted = header.pixel(int(payee.left()) + 2, int(payee.top()) + 2);
+    const QRgb plain = header.pixel(int(memo.left()) + 2, int(memo.top()) + 2);
+    EXPECT_GT(qBlue(sorted), qRed(sorted));
+    EXPECT_EQ(qBlue(plain), qRed(plain));
+}
+
+TEST_F(TemplateViewTest, EditorCoversExactlyOneSelectedRow)
+{
+    open(0);
+    clickRow(1);
+    QWidget *editorView = editor().view();
+    ASSERT_TRUE(editorView->isVisible());
+    EXPECT_EQ(editor().transactionTemplate(), table().rows().arrangedTemplates().at(1));
+    const QRectF row = table().rowRect(1);
+    EXPECT_EQ(editorView->geometry().top(), int(row.top()) - 1);
+    EXPECT_EQ(editorView->geometry().height(), int(row.height()) + 1);
+    EXPECT_EQ(editorView->geometry().height(), int(editor().view()->layoutHelper().editorHeight()));
+    // The editor's frame is painted with its grey gradient over the row.
+    const QImage image = renderBody();
+    const QRgb top = image.pixel(image.width() - 60, editorView->geometry().top() + 2);
+    EXPECT_LT(qGray(top), 250);
+    EXPECT_GT(qGray(top), 200);
+
+    clickRow(2, Qt::ControlModifier);
+    EXPECT_EQ(table().rows().selectedRows().size(), 2);
+    EXPECT_FALSE(editorView->isVisible());
+    EXPECT_EQ(editor().transactionTemplate(), nullptr);
+    clickRow(0);
+    EXPECT_TRUE(editorView->isVisible());
+    EXPECT_EQ(editor().transactionTemplate(), table().rows().arrangedTemplates().at(0));
+}
+
+TEST_F(TemplateViewTest, HidingTheRegistersPicturesTakesThemFromRowsAndEditorAtOnce)
+{
+    open(0);
+    clickRow(1);
+    const auto pictureShade = [this] {
+        const QImage image = renderBody();
+        return image.pixel(10, int(table().rowRect(0).top()) + 10);
+    };
+    EXPECT_EQ(pictureShade(), qRgb(0xf2, 0xf2, 0xf2));  // behind the picture of a row not selected
+    EXPECT_EQ(editor().view()->payeeField->x(), 150);
+    mirvo::UserDefaults::standardUserDefaults().setBool(true, QStringLiteral("RegisterImageColumnHidden"));
+    EXPECT_EQ(pictureShade(), qRgb(255, 255, 255));
+    EXPECT_FALSE(editor().view()->imageView->isVisible());
+    EXPECT_EQ(editor().view()->scheduleButton->x(), 4);  // the date column moves to the edge
+    EXPECT_EQ(table().header().headerCell().frameForField(1, QRectF(table().header().rect())), QRectF());
+    mirvo::UserDefaults::standardUserDefaults().setBool(false, QStringLiteral("RegisterImageColumnHidden"));
+    EXPECT_EQ(pictureShade(), qRgb(0xf2, 0xf2, 0xf2));
+}
+
+TEST_F(TemplateViewTest, DeletingAsksFirstAndItsBoxTurnsTheQuestionOff)
+{
+    open(0);
+    const QString key = QStringLiteral("TransactionTemplateTableViewWarnBeforeDeletingLineItem");
+    // Answers the question with the box ticked and the button given.
+    const auto answer = [](const QString &button) {
+        QTimer::singleShot(0, [button] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->text(), QStringLiteral("Delete Transaction Template?"));
+            box->checkBox()->setChecked(true);
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == button)
+                    b->click();
+        });
+    };
+    clickRow(rowOf(rent));
+    mirvo::Error error;
+    answer(QStringLiteral("Cancel"));
+    EXPECT_TRUE(view->deleteTemplates(&error));
+    EXPECT_EQ(shownTitles().size(), 3);
+    EXPECT_FALSE(mirvo::UserDefaults::standardUserDefaults().objectForKey(key).isValid());  // Cancel keeps the question
+
+    answer(QStringLiteral("Delete"));
+    ASSERT_TRUE(view->deleteTemplates(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(shownTitles(), (QStringList{"Groceries", "Salary"}));
+    EXPECT_FALSE(mirvo::UserDefaults::standardUserDefaults().boolForKey(key));
+    ASSERT_EQ(templates().orderedScheduledMatchTemplates().size(), 1);  // Rent's schedule went with it
+    EXPECT_EQ(templates().orderedScheduledMatchTemplates().first()->transactionTemplate(), salary);
+
+    // No question now: the next deletion goes at once.
+    clickRow(rowOf(groceries));
+    ASSERT_TRUE(view->deleteTemplates(&error));
+    EXPECT_EQ(shownTitles(), QStringList{"Salary"});
+}
+
+TEST_F(TemplateViewTest, DraggingTheStripUnderTheSplitsMakesTheEditorAndItsRowTaller)
+{
+    open(0);
+    clickRow(rowOf(groceries));
+    editor().setShowDetails(true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().view()->isAnimatingResize(); }));
+    QTableWidget *splits = editor().view()->detailsFrameView;
+    const int editorHeight = editor().view()->height();
+    const int splitsHeight = splits->height();
+    const double rowHeight = table().rowRect(rowOf(groceries)).height();
+    QWidget *strip = editor().view()->adjustDetailsView;
+    ASSERT_TRUE(strip->isVisible());
+    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, QPoint(20, 4));
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 34), strip->mapToGlobal(QPointF(20, 34)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &move);
+    QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(20, 34));
+    EXPECT_EQ(editor().view()->height(), editorHeight + 30);
+    EXPECT_EQ(splits->height(), splitsHeight + 30);
+    EXPECT_EQ(table().rowRect(rowOf(groceries)).height(), rowHeight + 30);
+    // Never shorter than its base height.
+    editor().view()->dragSplitsArea(-500);
+    EXPECT_EQ(splits->height(), 88);
+}
+
+TEST_F(TemplateViewTest, TheTypePopUpOffersTheDocumentsTypesAndEditsTheCopy)
+{
+    open(0);
+    clickRow(rowOf(rent));
+    QComboBox *types = editor().view()->transactionTypePopUp;
+    ASSERT_GT(types->count(), 1);
+    const QString before = rent->transactionTypeID();
+    int other = 0;
+    while (other < types->count() && types->itemData(other).toString() == before)
+        ++other;
+    ASSERT_LT(other, types->count());
+    const QString chosen = types->itemData(other).toString();
+    types->setCurrentIndex(other);
+    emit types->activated(other);
+    EXPECT_TRUE(editor().hasUnsavedEdits());
+    EXPECT_EQ(rent->transactionTypeID(), before);
+    ASSERT_TRUE(editor().save());
+    EXPECT_EQ(rent->transactionTypeID(), chosen);
+}
+
+TEST_F(TemplateViewTest, TheImportRulesButtonOpensTheRuleEditorForTheDocumentsTemplate)
+{
+    open(2);
+    clickRow(rowOf(salary));
+    // Even while editing, the rule window works on the document's template.
+    typeInto(editor().view()->payeeField, QStringLiteral("Salary (ACME)"));
+    QTest::mouseClick(editor().view()->importRulesButton, Qt::LeftButton);
+    QPointer<QVTImportMatchTemplateEditorWindowController> window = editor().importMatchWindowController();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isWindowVisible());
+    EXPECT_EQ(window->transactionTemplate(), salary);
+    EXPECT_EQ(window->importMatchTemplates(), salary->orderedImportMatchTemplates());
+    QTest::mouseClick(editor().view()->importRulesButton, Qt::LeftButton);
+    EXPECT_EQ(editor().importMatchWindowController(), window.data());  // one at a time
+    window->cancel();
+    EXPECT_EQ(editor().importMatchWindowController(), nullptr);
+    QTest::qWait(10);
+    EXPECT_TRUE(window.isNull());  // released after its report
+    EXPECT_TRUE(editor().hasUnsavedEdits());  // the copy is untouched by the window
+}
+
+TEST_F(TemplateViewTest, OpeningTheSplitsAnimatesTheEditorWithItsControlsInPlaceAtOnce)
+{
+    open(0);
+    clickRow(rowOf(groceries));
+    QVTTransactionTemplateEditorView *editorView = editor().view();
+    const int closedHeight = editorView->height();
+    editor().setShowDetails(true);
+    const int finalHeight = int(editorView->layoutHelper().editorHeight());
+    ASSERT_GT(finalHeight, closedHeight);
+    EXPECT_TRUE(editorView->isAnimatingResize());
+    EXPECT_LT(editorView->height(), finalHeight);
+    // The controls are at their final frames from the start.
+    EXPECT_EQ(editorView->detailsFrameView->geometry(), editorView->layoutHelper().lineItemTableFrame().toAlignedRect());
+    EXPECT_EQ(table().rowRect(rowOf(groceries)).height(), finalHeight - 1);  // the row is final at once
+    ASSERT_TRUE(QTest::qWaitFor([editorView] { return !editorView->isAnimatingResize(); }, 2000));
+    EXPECT_EQ(editorView->height(), finalHeight);
+    EXPECT_EQ(editorView->y(), int(table().rowRect(rowOf(groceries)).top()) - 1);
+}
+
+TEST_F(TemplateViewTest, SaveCommitsAndRevertNeverChangesTheTemplate)
+{
+    open(0);
+    clickRow(rowOf(groceries));
+    editor().setShowDetails(true);
+    QTableWidget *splits = editor().view()->detailsFrameView;
+    ASSERT_TRUE(splits->isVisible());
+    ASSERT_EQ(splits->rowCount(), 2);
+    // A split memo, then the payee: both into the copy only.
+    splits->item(0, 1)->setText(QStringLiteral("typed, then reverted"));
+    EXPECT_TRUE(editor().hasUnsavedEdits());
+    typeInto(editor().view()->payeeField, QStringLiteral("Market"));
+    EXPECT_TRUE(editor().view()->saveButton->isVisible());
+    EXPECT_EQ(groceries->title(), QStringLiteral("Groceries"));
+    QTest::mouseClick(editor().view()->revertButton, Qt::LeftButton);
+    EXPECT_FALSE(editor().hasUnsavedEdits());
+    EXPECT_EQ(groceries->title(), QStringLiteral("Groceries"));
+    for (const QVTLineItemTemplate *line : groceries->orderedLineItems())
+        EXPECT_TRUE(line->memo().isEmpty());
+    EXPECT_EQ(editor().view()->payeeField->text(), QStringLiteral("Groceries"));
+    EXPECT_FALSE(editor().view()->saveButton->isVisible());
+
+    typeInto(editor().view()->payeeField, QStringLiteral("Market"));
+    splits->item(1, 1)->setText(QStringLiteral("cash back"));
+    QTest::mouseClick(editor().view()->saveButton, Qt::LeftButton);
+    EXPECT_FALSE(editor().hasUnsavedEdits());
+    EXPECT_EQ(groceries->title(), QStringLiteral("Market"));
+    EXPECT_EQ(groceries->orderedLineItems().at(1)->memo(), QStringLiteral("cash back"));
+    EXPECT_FALSE(context->hasChanges());
+}
+
+TEST_F(TemplateViewTest, AnAmountTheSplitsCannotTakeIsRefusedOrBalanced)
+{
+    open(0);
+    clickRow(rowOf(groceries));
+    typeInto(editor().view()->debitAmountField, QStringLiteral("abc"));
+    EXPECT_EQ(editor().view()->debitAmountField->text(), QStringLiteral("50.00"));  // not a number: put back
+    EXPECT_FALSE(editor().hasUnsavedEdits());
+    typeInto(editor().view()->debitAmountField, QStringLiteral("80"));
+    ASSERT_TRUE(editor().save());
+    EXPECT_EQ(groceries->amount(), D("-80"));
+    mirvo::Decimal sum(0);
+    for (const QVTLineItemTemplate *line : groceries->orderedLineItems())
+        sum = sum + line->transactionAmount().value_or(mirvo::Decimal(0));
+    EXPECT_EQ(sum, D("80"));  // the lines follow the amount
+}
+
+TEST_F(TemplateViewTest, ARefreshWhileEditingAsksBeforeDroppingTheCopy)
+{
+    open(0);
+    clickRow(rowOf(rent));
+    typeInto(editor().view()->payeeField, QStringLiteral("Rent (flat)"));
+    ASSERT_TRUE(editor().hasUnsavedEdits());
+    int asked = 0;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    editor().askToSave = [&] {
+        ++asked;
+        return answer;
+    };
+    QTest::keyClicks(view->searchField(), QStringLiteral("sal"));
+    QTest::qWait(QVTTransactionTemplateListController::kSearchDelayMilliseconds + 150);
+    EXPECT_EQ(asked, 1);  // once, after the pause
+    EXPECT_EQ(shownTitles().size(), 3);  // kept, with the copy
+    EXPECT_TRUE(editor().hasUnsavedEdits());
+    EXPECT_EQ(editor().view()->payeeField->text(), QStringLiteral("Rent (flat)"));
+
+    // Another row asks too, and keeps the selection on the edited one.
+    clickRow(rowOf(salary));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(table().rows().selectedTemplates(), QList<QVTTransactionTemplate *>{rent});
+
+    answer = QMessageBox::Discard;
+    QTest::keyClicks(view->searchField(), QStringLiteral("a"));
+    QTest::qWait(QVTTransactionTemplateListController::kSearchDelayMilliseconds + 150);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(shownTitles(), QStringList{"Salary"});
+    EXPECT_EQ(rent->title(), QStringLiteral("Rent"));
+    EXPECT_FALSE(editor().view()->isVisible());  // its row is gone
+}
+
+TEST_F(TemplateViewTest, ScheduleFilterAndDeletingTakesSchedulesAndRules)
+{
+    open(1);
+    EXPECT_EQ(view->windowTitleDisplayName(), QStringLiteral("Scheduled Transactions"));
+    EXPECT_EQ(shownTitles(), (QStringList{"Salary", "Rent"}));  // scheduled only, by next date
+    QTest::mouseClick(view->filterSegment(1), Qt::LeftButton);
+    EXPECT_EQ(shownTitles().size(), 3);
+    QTest::mouseClick(view->filterSegment(0), Qt::LeftButton);
+    EXPECT_EQ(shownTitles().size(), 2);
+
+    // While editing, the filter asks first; Cancel keeps list, segment and copy.
+    clickRow(rowOf(rent));
+    typeInto(editor().view()->memoField, QStringLiteral("flat"));
+    int asked = 0;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    editor().askToSave = [&] {
+        ++asked;
+        return answer;
+    };
+    QTest::mouseClick(view->filterSegment(1), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(shownTitles().size(), 2);
+    EXPECT_TRUE(view->filterSegment(0)->isChecked());
+    EXPECT_TRUE(editor().hasUnsavedEdits());
+    answer = QMessageBox::Save;
+    QTest::mouseClick(view->filterSegment(1), Qt::LeftButton);
+    EXPECT_EQ(shownTitles().size(), 3);
+    EXPECT_EQ(rent->note(), QStringLiteral("flat"));
+    QTest::mouseClick(view->filterSegment(0), Qt::LeftButton);
+    EXPECT_EQ(shownTitles().size(), 2);
+    table().rows().setSelectedRows({});
+    table().reloadData();
+
+    view->setWarnBeforeDeleting(false);
+    clickRow(rowOf(salary));
+    mirvo::Error error;
+    ASSERT_TRUE(view->deleteTemplates(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(shownTitles(), QStringList{"Rent"});
+    EXPECT_EQ(templates().orderedImportMatchTemplates().size(), 0);
+    ASSERT_EQ(templates().orderedScheduledMatchTemplates().size(), 1);
+    EXPECT_EQ(templates().orderedScheduledMatchTemplates().first()->transactionTemplate(), rent);
+    EXPECT_FALSE(context->hasChanges());
+}
+
+TEST_F(TemplateViewTest, CategoryFieldCompletesFromTheDocument)
+{
+    open(0);
+    clickRow(rowOf(rent));
+    QVTAutoCompleteTextView *field = editor().view()->categoryField;
+    ASSERT_FALSE(field->isReadOnly());
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Au"));
+    EXPECT_EQ(field->text(), QStringLiteral("Auto"));
+    QTest::keyClicks(field, QStringLiteral("to:F"));
+    EXPECT_EQ(field->text(), QStringLiteral("Auto:Fuel"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(editor().save());
+    EXPECT_EQ(QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*rent), QStringLiteral("Auto:Fuel"));
+    // Splits have no single category to type.
+    clickRow(rowOf(groceries));
+    EXPECT_TRUE(editor().view()->categoryField->isReadOnly());
+}
+
+TEST_F(TemplateViewTest, ScreenshotWithEditorAndSplitsOpen)
+{
+    open(0);
+    clickRow(rowOf(groceries));
+    editor().setShowDetails(true);
+    typeInto(editor().view()->memoField, QStringLiteral("weekly"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().view()->isAnimatingResize(); }));
+    const QImage shot = view->grab().toImage();
+    QDir().mkpath(QStringLiteral(MIRVO_DEFAULT_SCREENSHOT_DIR));
+    EXPECT_TRUE(shot.save(QDir(QStringLiteral(MIRVO_DEFAULT_SCREENSHOT_DIR)).filePath(QStringLiteral("template-view.png"))));
+    // The splits table shows inside the editor and the editor is as tall as its helper says.
+    EXPECT_TRUE(editor().view()->detailsFrameView->isVisible());
+    EXPECT_TRUE(editor().view()->saveButton->isVisible());
+    EXPECT_EQ(editor().view()->height(), int(editor().view()->layoutHelper().editorHeight()));
+    EXPECT_EQ(editor().view()->detailsFrameView->geometry(),
+              editor().view()->layoutHelper().lineItemTableFrame().toAlignedRect());
+}
+
+TEST_F(TemplateViewTest, TheMainWindowShowsTheTemplateListsForTheirRows)
+{
+    const struct {
+        QVTSourceListItemKind kind;
+        qint32 style;
+        const char *title;
+        qsizetype rows;
+    } cases[] = {
+        {QVTSourceListItemKind::TransactionTemplates, 0, "Transaction Templates", 3},
+        {QVTSourceListItemKind::ScheduledTransactions, 1, "Scheduled Transactions", 2},
+        {QVTSourceListItemKind::ImportRules, 2, "Import Rules", 1},
+    };
+    for (const auto &c : cases) {
+        QVTSourceListItem item;
+        item.kind = c.kind;
+        item.title = QString::fromLatin1(c.title);
+        std::unique_ptr<QVTAccountsViewControllerBase> content = qvtMakeContentViewController(item);
+        auto *templatesContent = dynamic_cast<QVTTransactionTemplateViewController *>(content.get());
+        ASSERT_TRUE(templatesContent) << c.title;
+        content->setAccountsPackage(package);
+        QWidget *shown = content->view();
+        ASSERT_TRUE(templatesContent->templateView());
+        EXPECT_EQ(content->windowTitleDisplayName(), QString::fromLatin1(c.title));
+        EXPECT_EQ(content->childWindowContentId(), QString::number(c.style));
+        EXPECT_EQ(titlesOf(templatesContent->templateView()->table().rows().arrangedTemplates()).size(), c.rows) << c.title;
+        auto child = content->viewControllerForChildWindow();
+        ASSERT_TRUE(dynamic_cast<QVTTransactionTemplateViewController *>(child.get()));
+        EXPECT_EQ(child->accountsPackage(), package.get());
+        // The window's search field reaches the list after the pause.
+        ASSERT_TRUE(content->answersSearch());
+        content->setSearchString(QStringLiteral("sal"));
+        QTest::qWait(QVTTransactionTemplateListController::kSearchDelayMilliseconds + 150);
+        EXPECT_EQ(titlesOf(templatesContent->templateView()->table().rows().arrangedTemplates()), QStringList{"Salary"})
+            << c.title;
+        EXPECT_TRUE(content->commitEditing());
+        content->releaseViews();
+        Q_UNUSED(shown);
+    }
+}
+
+} // namespace
