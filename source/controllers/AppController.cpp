@@ -13,6 +13,7 @@
 #endif
 #include "entrypoints/QVTQIFImport.h" // qif: the QIF reader
 #include "entrypoints/QVTTCFImport.h" // one-line bank text
+#include "entrypoints/QVTQFXImport.h" // QFX and OFX statement files
 #include "review/QVTDocumentImportWindows.h" // -- import windows
 #include "CVLOnlineBankingCommands.h" // -- online banking
 #include "review/MultiViewImportController.h" // -- online banking: downloads to the review
@@ -109,6 +110,14 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
         QVTQIFImport::joinReader(readers); // qif: the QIF reader
         QVTQIFImport::joinDateFormatGuessing(readers); // qif: CSV date columns
         QVTTCFImport::joinReader(readers); // one-line bank text
+        // A statement file of one account is handled as that account's download.
+        QVTQFXImport::joinReader(readers, [](QVTDocumentImporter &importer, const QVariantList &transactions,
+                                             const QVariantMap &ledgerBalanceInfo, QVTPrimaryAccount *account) {
+            AccountsDocument *document = importer.document();
+            if (auto *commands = document ? dynamic_cast<CVLOnlineBankingCommands *>(document->onlineBankingResponder())
+                                          : nullptr)
+                commands->deliverDownloadedTransactions(transactions, ledgerBalanceInfo, account);
+        });
         auto importer = std::make_unique<QVTDocumentImporter>(document, std::move(readers));
         QVTDocumentImportWindows::install(*importer); // -- import windows: review, CSV columns, date format
         return importer;

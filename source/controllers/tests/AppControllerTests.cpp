@@ -2,7 +2,12 @@
 
 #include "AppController.h"
 #include "CannedHttpServer.h"
+#include "QVTImportReviewController.h"
 #include "QVTMainAccountsWindowController.h"
+#include "entrypoints/QVTDocumentImporter.h"
+#include "review/ImportController.h"
+#include "review/MultiViewImportController.h"
+#include "review/QVTDocumentImportWindows.h"
 
 #include "archive/PropertyList.h"
 #include "primary/QVTCurrency.h"
@@ -353,6 +358,43 @@ TEST(AppOpenFileTest, OtherFilesNeedAnOpenDocumentAndDocumentsOpenOnce)
     QFile(home.path(QStringLiteral("receipt.pdf"))).open(QIODevice::WriteOnly);
     EXPECT_FALSE(controller->openFile(home.path(QStringLiteral("receipt.pdf"))));
     ASSERT_EQ(interaction.errors.size(), 1u);
+}
+
+// -- import entry points: a statement file of one account opens the review
+// the way that account's download does, with the statement's balance.
+TEST(AppOpenFileTest, AStatementFileOfOneAccountOpensTheReviewOfADownload)
+{
+    AppHome home;
+    ScriptedInteraction interaction;
+    AppController *controller = appController();
+    const QString path = makeDocumentPackage(home.path(QStringLiteral("Statement.mirvo")));
+    ASSERT_TRUE(controller->openFile(path));
+    AccountsDocument *document = controller->activeDocument();
+    ASSERT_TRUE(document);
+
+    QFile statement(home.path(QStringLiteral("statement.qfx")));
+    ASSERT_TRUE(statement.open(QIODevice::WriteOnly));
+    statement.write("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0"
+                    "<SEVERITY>INFO</STATUS></SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD"
+                    "<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>"
+                    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240102<TRNAMT>-7.25<FITID>1<NAME>Baker</STMTTRN>"
+                    "</BANKTRANLIST><LEDGERBAL><BALAMT>42.10<DTASOF>20240105</LEDGERBAL></STMTRS></STMTTRNRS>"
+                    "</BANKMSGSRSV1></OFX>");
+    statement.close();
+    EXPECT_TRUE(controller->openFile(statement.fileName()));
+    EXPECT_TRUE(interaction.errors.empty());
+
+    auto *importer = dynamic_cast<QVTDocumentImporter *>(document->importResponder());
+    ASSERT_TRUE(importer);
+    auto *windows = importer->findChild<QVTDocumentImportWindows *>();
+    ASSERT_TRUE(windows);
+    const QList<ImportController *> &panes = windows->multiViewImportController()->importControllers();
+    ASSERT_EQ(panes.size(), 1);
+    const QList<QVariantMap> &items = panes.first()->review().importTransactions();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first().value(QStringLiteral("payee")).toString(), QStringLiteral("Baker"));
+    EXPECT_EQ(panes.first()->review().onlineLedgerBalance(), Decimal::fromString(u"42.10"));
+    document->close();
 }
 
 // -- interface localisation: menu titles read as written, so their keys match the translations.

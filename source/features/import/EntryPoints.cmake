@@ -27,3 +27,17 @@ if(MIRVO_BUILD_TESTS)
     ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/document/tests)
   target_compile_definitions(import_qif_entry_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 endif()
+
+# qfx: QFX and OFX statement files read by the online-banking parser, a file
+# of one account taking the road of its download.
+target_sources(mirvo_feature_import PRIVATE
+  entrypoints/QVTQFXImport.h entrypoints/QVTQFXImport.cpp)
+target_link_libraries(mirvo_feature_import PUBLIC mirvo_onlinebanking)
+
+if(MIRVO_BUILD_TESTS)
+  mirvo_add_test(import_qfx_entry_tests WIDGETS_MAIN
+    SOURCES tests/QFXImportEntryTests.cpp
+    LIBRARIES mirvo_feature_import Qt6::Test)
+  target_include_directories(import_qfx_entry_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/document/tests)
+  target_compile_definitions(import_qfx_entry_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+endif()

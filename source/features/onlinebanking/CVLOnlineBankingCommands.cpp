@@ -122,6 +122,13 @@ void CVLOnlineBankingCommands::didFinishDownloadingTransactions(CVLOFXConnectCon
                                                                 const QVariantMap &ledgerBalanceInfo,
                                                                 QVTPrimaryAccount *account)
 {
+    deliverDownloadedTransactions(transactions, ledgerBalanceInfo, account);
+}
+
+void CVLOnlineBankingCommands::deliverDownloadedTransactions(const QVariantList &transactions,
+                                                             const QVariantMap &ledgerBalanceInfo,
+                                                             QVTPrimaryAccount *account)
+{
     if (transactions.isEmpty()) {
         qCInfo(qvtOFXLog) << "Didn't get any transactions from OFX Connect Controller callback, not going to show "
                              "import window";

@@ -37,6 +37,11 @@ public:
     void directDownloadTransactions();
     void downloadTransactionsForAccount(QVTPrimaryAccount *account);
 
+    // Downloaded transactions of one account to the review; none are only
+    // logged. A statement file of one account comes this road too.
+    void deliverDownloadedTransactions(const QVariantList &transactions, const QVariantMap &ledgerBalanceInfo,
+                                       QVTPrimaryAccount *account);
+
     // Made on first use.
     CVLOFXSetupController *setupController();
     CVLOFXConnectController *connectController();

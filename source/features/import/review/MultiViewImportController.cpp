@@ -133,6 +133,13 @@ ImportController *MultiViewImportController::currentImportController() const
     return m_importControllers.value(m_tabView->currentIndex(), nullptr);
 }
 
+void MultiViewImportController::setTabLabel(const ImportController *controller, const QString &label)
+{
+    const int index = int(m_importControllers.indexOf(const_cast<ImportController *>(controller)));
+    if (index >= 0 && m_tabView)
+        m_tabView->setTabText(index, label);
+}
+
 QString MultiViewImportController::tabLabelOf(const ImportController *controller) const
 {
     const int index = int(m_importControllers.indexOf(const_cast<ImportController *>(controller)));

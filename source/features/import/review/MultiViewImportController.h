@@ -62,6 +62,9 @@ public:
     ImportController *currentImportController() const;
     // The tab's label as it shows.
     QString tabLabelOf(const ImportController *controller) const;
+    // A label of the opener's own (a statement's account type, say); the
+    // account's name replaces it once the person picks an account.
+    void setTabLabel(const ImportController *controller, const QString &label);
 
     // Switches tabs as a click does: only when the selected review commits
     // its editing. False when refused.

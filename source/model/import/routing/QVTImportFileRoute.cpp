@@ -43,6 +43,11 @@ namespace QVTImportFileRoute {
 
 using namespace QVTImportFileRouteDetail;
 
+std::optional<mirvo::TextEncoding> textEncodingOf(Encoding encoding)
+{
+    return textEncoding(encoding);
+}
+
 QStringList importPanelExtensions()
 {
     return {QStringLiteral("qif"), QStringLiteral("QIF"), QStringLiteral("OFX"), QStringLiteral("ofx"),

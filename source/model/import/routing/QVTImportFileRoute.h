@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Error.h"
+#include "locale/TextEncoding.h"
 
 #include <QByteArray>
 #include <QList>
@@ -52,6 +53,8 @@ std::optional<QByteArray> lossyData(const QString &text, Encoding encoding);
 // The encoding's name as the text converters call it ("UTF-8", "UTF-16LE",
 // "UTF-16BE", "US-ASCII", "macintosh", "windows-1252").
 QString encodingName(Encoding encoding);
+// The text encoding of the platform layer for one of these; nullopt for Detected.
+std::optional<mirvo::TextEncoding> textEncodingOf(Encoding encoding);
 // The encoding of such a name; nullopt for one this route does not know.
 std::optional<Encoding> encodingForName(const QString &name);
 QString readerName(Reader reader); // "qif", "qfx", "csv", "tcf"; empty for None
