@@ -1,6 +1,6 @@
 #include "entrypoints/QVTDocumentImporter.h"
 
-#include "DocumentTestSupport.h"
+#include "ImportEntryTestSupport.h"
 
 #include "QVTMainAccountsWindowController.h"
 #include "primary/QVTCurrency.h"
@@ -33,14 +33,12 @@ class DocumentImporterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString path = makeDocumentPackage(home.path(QStringLiteral("Import.mirvo")));
+        document = openNewDocumentPackage(home);
+        ASSERT_TRUE(document);
+        QVTCurrency *usd = insertUSDollar(document);
+        checking = insertAccount(document, QStringLiteral("Checking"), usd);
+        savings = insertAccount(document, QStringLiteral("Savings"), usd);
         mirvo::Error error;
-        document = CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
-        ASSERT_TRUE(document) << error.localizedDescription().toStdString();
-        auto *usd = QVTCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"),
-                                                   document->managedObjectContext(), &error);
-        checking = makeAccount(QStringLiteral("Checking"), usd);
-        savings = makeAccount(QStringLiteral("Savings"), usd);
         ASSERT_TRUE(document->saveDocument(&error));
         document->mainAccountsWindowController()->reloadSourceList();
         document->mainAccountsWindowController()->selectPrimaryAccount(checking);
@@ -52,16 +50,6 @@ protected:
     {
         closeAlerts();
         importer.reset();
-    }
-
-    QVTPrimaryAccount *makeAccount(const QString &name, QVTCurrency *currency)
-    {
-        auto *account = document->managedObjectContext()->insertNewObject<QVTPrimaryAccount>(QStringLiteral("PrimaryAccount"));
-        account->markAsCreated();
-        account->setStringValue(QStringLiteral("name"), name);
-        account->setStringValue(QStringLiteral("fullName"), name);
-        account->setToOne(QStringLiteral("currency"), currency);
-        return account;
     }
 
     QVTDocumentImporter::Readers recordingReaders()
@@ -262,7 +250,7 @@ TEST_F(DocumentImporterTest, csvAmountsUseTheImportsAccount)
     mirvo::Error error;
     auto *cad = QVTCurrency::insertNewCurrency(QStringLiteral("CAD"), QStringLiteral("Canadian Dollar"),
                                                QStringLiteral("C$"), document->managedObjectContext(), &error);
-    QVTPrimaryAccount *canadian = makeAccount(QStringLiteral("Canadian"), cad);
+    QVTPrimaryAccount *canadian = insertAccount(document, QStringLiteral("Canadian"), cad);
     const QList<QVariantMap> items = importer->transactionsForImportFromCSVStrings(
         {{QStringLiteral("Shop"), QStringLiteral("C$1,234.50"), QStringLiteral("0.00")}}, {2, 6, 7}, QString(), canadian);
     ASSERT_EQ(items.size(), 1);

@@ -4,12 +4,9 @@
 #include "review/MultiViewImportController.h"
 #include "review/QVTDocumentImportWindows.h"
 
-#include "DocumentTestSupport.h"
+#include "ImportEntryTestSupport.h"
 
 #include "decimal/Decimal.h"
-#include "primary/QVTCurrency.h"
-#include "primary/QVTPrimaryAccount.h"
-#include "store/ManagedObjectContext.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -72,17 +69,10 @@ class QFXImportEntryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString path = makeDocumentPackage(home.path(QStringLiteral("Import.mirvo")));
+        document = openNewDocumentPackage(home);
+        ASSERT_TRUE(document);
+        checking = insertAccount(document, QStringLiteral("Checking"), insertUSDollar(document));
         mirvo::Error error;
-        document = CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
-        ASSERT_TRUE(document) << error.localizedDescription().toStdString();
-        auto *usd = QVTCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"),
-                                                   document->managedObjectContext(), &error);
-        checking = document->managedObjectContext()->insertNewObject<QVTPrimaryAccount>(QStringLiteral("PrimaryAccount"));
-        checking->markAsCreated();
-        checking->setStringValue(QStringLiteral("name"), QStringLiteral("Checking"));
-        checking->setStringValue(QStringLiteral("fullName"), QStringLiteral("Checking"));
-        checking->setToOne(QStringLiteral("currency"), usd);
         ASSERT_TRUE(document->saveDocument(&error));
 
         QVTDocumentImporter::Readers readers;

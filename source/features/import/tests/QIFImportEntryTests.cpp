@@ -4,7 +4,7 @@
 #include "qif/QIFDateFormatSheet.h"
 #include "settings/AccountImportAttributes.h"
 
-#include "DocumentTestSupport.h"
+#include "ImportEntryTestSupport.h"
 
 #include "QVTMainAccountsWindowController.h"
 #include "decimal/Decimal.h"
@@ -30,17 +30,10 @@ class QIFImportEntryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString path = makeDocumentPackage(home.path(QStringLiteral("Import.mirvo")));
+        document = openNewDocumentPackage(home);
+        ASSERT_TRUE(document);
+        checking = insertAccount(document, QStringLiteral("Checking"), insertUSDollar(document));
         mirvo::Error error;
-        document = CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
-        ASSERT_TRUE(document) << error.localizedDescription().toStdString();
-        auto *usd = QVTCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"),
-                                                   QStringLiteral("$"), document->managedObjectContext(), &error);
-        checking = document->managedObjectContext()->insertNewObject<QVTPrimaryAccount>(QStringLiteral("PrimaryAccount"));
-        checking->markAsCreated();
-        checking->setStringValue(QStringLiteral("name"), QStringLiteral("Checking"));
-        checking->setStringValue(QStringLiteral("fullName"), QStringLiteral("Checking"));
-        checking->setToOne(QStringLiteral("currency"), usd);
         ASSERT_TRUE(document->saveDocument(&error));
         document->mainAccountsWindowController()->reloadSourceList();
         document->mainAccountsWindowController()->selectPrimaryAccount(checking);

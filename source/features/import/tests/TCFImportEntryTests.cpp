@@ -2,7 +2,7 @@
 #include "entrypoints/QVTTCFImport.h"
 #include "legacy/QVTOlderReadersAnswer.h"
 
-#include "DocumentTestSupport.h"
+#include "ImportEntryTestSupport.h"
 
 #include "QVTMainAccountsWindowController.h"
 #include "primary/QVTCurrency.h"
@@ -24,17 +24,11 @@ class TCFImportEntryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString path = makeDocumentPackage(home.path(QStringLiteral("Import.mirvo")));
+        document = openNewDocumentPackage(home);
+        ASSERT_TRUE(document);
+        checking = insertAccount(document, QStringLiteral("Compte"),
+                                 insertCurrency(document, QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("€")));
         mirvo::Error error;
-        document = CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
-        ASSERT_TRUE(document) << error.localizedDescription().toStdString();
-        auto *eur = QVTCurrency::insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("€"),
-                                                   document->managedObjectContext(), &error);
-        checking = document->managedObjectContext()->insertNewObject<QVTPrimaryAccount>(QStringLiteral("PrimaryAccount"));
-        checking->markAsCreated();
-        checking->setStringValue(QStringLiteral("name"), QStringLiteral("Compte"));
-        checking->setStringValue(QStringLiteral("fullName"), QStringLiteral("Compte"));
-        checking->setToOne(QStringLiteral("currency"), eur);
         ASSERT_TRUE(document->saveDocument(&error));
 
         QVTDocumentImporter::Readers readers;
