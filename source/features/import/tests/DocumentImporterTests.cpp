@@ -75,14 +75,7 @@ protected:
         return readers;
     }
 
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = home.path(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        return path;
-    }
+    QString writeFile(const QString &name, const QByteArray &bytes) { return writeFileInHome(home, name, bytes); }
 
     static QMessageBox *openAlert()
     {

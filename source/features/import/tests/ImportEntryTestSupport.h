@@ -9,6 +9,8 @@
 #include "primary/QVTPrimaryAccount.h"
 #include "store/ManagedObjectContext.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 // A new document package in `home`, opened through the document controller.
@@ -20,6 +22,16 @@ inline AccountsDocument *openNewDocumentPackage(TempHome &home)
         CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
     EXPECT_TRUE(document) << error.localizedDescription().toStdString();
     return document;
+}
+
+// The file `name` in `home` with exactly these bytes; its path.
+inline QString writeFileInHome(TempHome &home, const QString &name, const QByteArray &bytes)
+{
+    const QString path = home.path(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    return path;
 }
 
 inline QVTCurrency *insertCurrency(AccountsDocument *document, const QString &code, const QString &name,

@@ -98,14 +98,7 @@ protected:
             box->done(QMessageBox::Ok);
     }
 
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = home.path(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        return path;
-    }
+    QString writeFile(const QString &name, const QByteArray &bytes) { return writeFileInHome(home, name, bytes); }
 
     int panes() { return int(windows->multiViewImportController()->importControllers().size()); }
 

@@ -53,14 +53,7 @@ protected:
         importer.reset();
     }
 
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = home.path(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        return path;
-    }
+    QString writeFile(const QString &name, const QByteArray &bytes) { return writeFileInHome(home, name, bytes); }
 
     static QMessageBox *openAlert()
     {
