@@ -206,6 +206,10 @@ void QVTLoanSetupWindowController::fillFields()
     m_payment->setText(terms->minimumPayment() ? qvtLoanPlainAmountText(*terms->minimumPayment()) : QString());
     m_term->setText(QString::number(terms->totalNumberOfPayments()));
     m_balance->setText(qvtLoanPlainAmountText(m_setup->remainingPrinciple()));
+    // An existing loan owes what its register says; only a new loan's
+    // opening balance is typed here.
+    QVTPrimaryAccount *account = m_setup->account();
+    m_balance->setReadOnly(!m_setup->makingNewLoan() && account && !account->orderedLineItems().isEmpty());
     m_interval->setCurrentIndex(qBound(0, terms->paymentInterval(), 5));
     const std::optional<Decimal> extra = m_setup->additionalPrincipalAmount();
     m_additionalPrincipal->setText(extra ? qvtLoanPlainAmountText(*extra) : QString());

@@ -88,6 +88,7 @@ TEST_F(LoanSetupSheet, OpensWindowModalWithTheLoanAndItsPreview)
     EXPECT_EQ(sheet->field(Field::Lender)->text(), QStringLiteral("First Bank"));
     EXPECT_EQ(sheet->field(Field::Rate)->text(), QStringLiteral("6"));
     EXPECT_EQ(sheet->field(Field::Balance)->text(), QStringLiteral("100000.00"));
+    EXPECT_TRUE(sheet->field(Field::Balance)->isReadOnly()); // the register's balance
     EXPECT_EQ(sheet->field(Field::Term)->text(), QStringLiteral("360"));
     EXPECT_EQ(sheet->nextPaymentLabel()->text(), QStringLiteral("Interest 500.00, principal 99.55"));
     const int rows = sheet->payoffTable()->model()->rowCount();
@@ -156,6 +157,33 @@ TEST_F(LoanSetupSheet, CancelLeavesTheDocumentAndStillTellsTheDelegate)
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(endedWith, loan);
     EXPECT_EQ(loan->lenderName(), QStringLiteral("First Bank"));
+}
+
+TEST_F(LoanSetupSheet, ANewLoansTypedBalanceReachesTheDocumentOnOK)
+{
+    sheet.reset();
+    QVTPrimaryAccount *car = account(QStringLiteral("Car Loan"), 8);
+    book(car, dayAt(2025, 1, 2), "-10.00");
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error));
+    sheet = std::make_unique<QVTLoanSetupWindowController>(package.get());
+    ASSERT_TRUE(sheet->beginSheetForNewLoan(&parent, car,
+                                            [this](QVTLoanSetupWindowController *, QVTLoanDetails *t) {
+                                                ++ended;
+                                                endedWith = t;
+                                            },
+                                            &error));
+    EXPECT_FALSE(sheet->field(Field::Balance)->isReadOnly());
+    EXPECT_EQ(sheet->field(Field::Balance)->text(), QStringLiteral("10.00"));
+    type(Field::Balance, QStringLiteral("25000"));
+    type(Field::Rate, QStringLiteral("6"));
+    type(Field::Payment, QStringLiteral("599.55"));
+    EXPECT_EQ(sheet->nextPaymentLabel()->text(), QStringLiteral("Interest 125.00, principal 474.55"));
+    click("okButton");
+    EXPECT_FALSE(sheet->isSheetOpen());
+    ASSERT_NE(endedWith, nullptr);
+    EXPECT_EQ(QVTLoanDetails::loanForAccount(car), endedWith);
+    EXPECT_EQ(car->orderedLineItems().first()->accountAmount(), D("-25000"));
 }
 
 } // namespace
