@@ -26,13 +26,13 @@ Error loanSetupError(int code, const QString &text)
     return Error(QString::fromLatin1(QVTLoanSetupErrorDomain), code, text);
 }
 
-Error fieldRefused(const QString &text)
+Error loanSetupFieldRefused(const QString &text)
 {
     return loanSetupError(QVTLoanSetupInvalidField, text);
 }
 
 // Typed amounts may carry grouping and blanks; nothing else is read.
-std::optional<Decimal> typedDecimal(const QString &text)
+std::optional<Decimal> loanSetupTypedDecimal(const QString &text)
 {
     QString cleaned = text.trimmed();
     cleaned.remove(QLatin1Char(',')).remove(QLatin1Char(' ')).remove(QLatin1Char('%'));
@@ -128,13 +128,13 @@ QString QVTLoanSetup::lenderName() const
 
 std::optional<Decimal> QVTLoanSetup::rateFromPercentText(const QString &percent, Error *error)
 {
-    const std::optional<Decimal> typed = typedDecimal(percent);
+    const std::optional<Decimal> typed = loanSetupTypedDecimal(percent);
     if (!typed)
         return std::nullopt;
     // The field always holds a percentage: 1 is one per cent, never 100 %.
     if (typed->isNaN() || typed->isNegative() || *typed >= Decimal(100)) {
         if (error)
-            *error = fieldRefused(QStringLiteral("The interest rate must be a percentage from 0 to less than 100."));
+            *error = loanSetupFieldRefused(QStringLiteral("The interest rate must be a percentage from 0 to less than 100."));
         return Decimal::notANumber();
     }
     return *typed / Decimal(100);
@@ -169,12 +169,12 @@ QString QVTLoanSetup::interestRateText() const
 
 bool QVTLoanSetup::setMinimumPaymentText(const QString &amount, Error *error)
 {
-    const std::optional<Decimal> payment = typedDecimal(amount);
+    const std::optional<Decimal> payment = loanSetupTypedDecimal(amount);
     const bool bad = payment && (payment->isNaN() || payment->isNegative());
     markRefused(Field::Payment, bad);
     if (bad) {
         if (error)
-            *error = fieldRefused(QStringLiteral("The payment must be an amount of 0 or more."));
+            *error = loanSetupFieldRefused(QStringLiteral("The payment must be an amount of 0 or more."));
         return false;
     }
     m_scratchTerms->setMinimumPayment(payment);
@@ -188,7 +188,7 @@ bool QVTLoanSetup::setPaymentInterval(qint32 interval, Error *error)
     markRefused(Field::Interval, bad);
     if (bad) {
         if (error)
-            *error = fieldRefused(QStringLiteral("The payment interval must be one of the listed intervals."));
+            *error = loanSetupFieldRefused(QStringLiteral("The payment interval must be one of the listed intervals."));
         return false;
     }
     m_helper.setPaymentInterval(interval);
@@ -197,13 +197,13 @@ bool QVTLoanSetup::setPaymentInterval(qint32 interval, Error *error)
 
 bool QVTLoanSetup::setTotalNumberOfPaymentsText(const QString &count, Error *error)
 {
-    const std::optional<Decimal> typed = typedDecimal(count);
+    const std::optional<Decimal> typed = loanSetupTypedDecimal(count);
     const std::optional<std::int64_t> whole = typed && !typed->isNaN() ? typed->toInt64() : std::nullopt;
     const bool bad = !whole || Decimal(*whole) != *typed || *whole < 1 || *whole > std::numeric_limits<qint32>::max();
     markRefused(Field::Term, bad);
     if (bad) {
         if (error)
-            *error = fieldRefused(QStringLiteral("The number of payments must be a whole number of at least 1."));
+            *error = loanSetupFieldRefused(QStringLiteral("The number of payments must be a whole number of at least 1."));
         return false;
     }
     m_scratchTerms->setTotalNumberOfPayments(qint32(*whole));
@@ -212,12 +212,12 @@ bool QVTLoanSetup::setTotalNumberOfPaymentsText(const QString &count, Error *err
 
 bool QVTLoanSetup::setRemainingPrincipleText(const QString &amount, Error *error)
 {
-    const std::optional<Decimal> typed = typedDecimal(amount);
+    const std::optional<Decimal> typed = loanSetupTypedDecimal(amount);
     const bool bad = !typed || typed->isNaN();
     markRefused(Field::Balance, bad);
     if (bad) {
         if (error)
-            *error = fieldRefused(QStringLiteral("The balance must be an amount."));
+            *error = loanSetupFieldRefused(QStringLiteral("The balance must be an amount."));
         return false;
     }
     // A debt typed with its sign, as statements print it, is the same debt.
@@ -232,7 +232,7 @@ bool QVTLoanSetup::setInterestCategory(const QVTCategory *category, Error *error
     markRefused(Field::InterestCategory, bad);
     if (bad) {
         if (error)
-            *error = fieldRefused(QStringLiteral("The interest category is not a category of this document."));
+            *error = loanSetupFieldRefused(QStringLiteral("The interest category is not a category of this document."));
         return false;
     }
     m_scratchTerms->setInterestCategory(copy);
@@ -251,7 +251,7 @@ bool QVTLoanSetup::setPayingAccount(const QVTPrimaryAccount *account, Error *err
     markRefused(Field::PayFrom, bad);
     if (bad) {
         if (error)
-            *error = fieldRefused(QStringLiteral("The payment cannot be made from that account."));
+            *error = loanSetupFieldRefused(QStringLiteral("The payment cannot be made from that account."));
         return false;
     }
     m_helper.setPayingAccount(copy);
@@ -369,10 +369,10 @@ bool QVTLoanSetup::setVariableRateInterestRateText(const QString &percent, Error
 
 bool QVTLoanSetup::setVariableRateMinimumPaymentText(const QString &amount, Error *error)
 {
-    const std::optional<Decimal> payment = typedDecimal(amount);
+    const std::optional<Decimal> payment = loanSetupTypedDecimal(amount);
     if (payment && (payment->isNaN() || payment->isNegative())) {
         if (error)
-            *error = fieldRefused(QStringLiteral("The payment must be an amount of 0 or more."));
+            *error = loanSetupFieldRefused(QStringLiteral("The payment must be an amount of 0 or more."));
         return false;
     }
     m_variablePayment = payment;
