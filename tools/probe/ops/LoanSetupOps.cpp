@@ -78,8 +78,9 @@ void typeLoanSetupFields(QVTLoanSetup &setup, const QJsonObject &fields, mirvo::
         setup.setMinimumPaymentText(loanSetupTyped(value(Field::Payment)), &ignored);
     if (has(Field::Interval)) {
         const QJsonValue interval = value(Field::Interval);
-        const double number = interval.toDouble(-1);
-        if (interval.isDouble() && number == double(qint32(number)))
+        bool whole = interval.isDouble();
+        const double number = interval.isString() ? interval.toString().trimmed().toInt(&whole) : interval.toDouble(-1);
+        if (whole && number == double(qint32(number)))
             setup.setPaymentInterval(qint32(number), &ignored);
         else
             setup.markRefused(Field::Interval, true);

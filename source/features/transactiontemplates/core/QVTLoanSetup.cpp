@@ -31,11 +31,17 @@ Error loanSetupFieldRefused(const QString &text)
     return loanSetupError(QVTLoanSetupInvalidField, text);
 }
 
-// Typed amounts may carry grouping and blanks; nothing else is read.
-std::optional<Decimal> loanSetupTypedDecimal(const QString &text)
+// Typed amounts may carry grouping commas and blanks, a rate its percent
+// sign; nothing else is read. A comma in a rate is refused rather than
+// guessed at: "6,5" must not become 65 %.
+std::optional<Decimal> loanSetupTypedDecimal(const QString &text, bool percent = false)
 {
     QString cleaned = text.trimmed();
-    cleaned.remove(QLatin1Char(',')).remove(QLatin1Char(' ')).remove(QLatin1Char('%'));
+    if (percent && cleaned.endsWith(QLatin1Char('%')))
+        cleaned.chop(1);
+    if (!percent)
+        cleaned.remove(QLatin1Char(','));
+    cleaned.remove(QLatin1Char(' '));
     if (cleaned.isEmpty())
         return std::nullopt;
     const Decimal value = Decimal::fromString(cleaned);
@@ -128,7 +134,7 @@ QString QVTLoanSetup::lenderName() const
 
 std::optional<Decimal> QVTLoanSetup::rateFromPercentText(const QString &percent, Error *error)
 {
-    const std::optional<Decimal> typed = loanSetupTypedDecimal(percent);
+    const std::optional<Decimal> typed = loanSetupTypedDecimal(percent, true);
     if (!typed)
         return std::nullopt;
     // The field always holds a percentage: 1 is one per cent, never 100 %.

@@ -76,15 +76,15 @@ TEST_F(LoanSetupTest, PercentFieldsStoreFractionsAndRefuseOutOfRange)
     owe("-100000.00");
     auto setup = editing(terms());
     const struct { const char *typed; const char *stored; } accepted[] = {
-        {"6", "0.06"}, {"1", "0.01"}, {"0.5", "0.005"}, {"0", "0"}, {"99.99", "0.9999"}};
+        {"6", "0.06"}, {"1", "0.01"}, {"0.5", "0.005"}, {"0", "0"}, {"7.25%", "0.0725"}, {"99.99", "0.9999"}};
     for (const auto &c : accepted) {
         Error error;
         EXPECT_TRUE(setup->setInterestRateText(QString::fromLatin1(c.typed), &error)) << c.typed;
         EXPECT_EQ(setup->scratchPadLoanDetails()->interestRate(), D(c.stored)) << c.typed;
-        EXPECT_EQ(setup->interestRateText(), QString::fromLatin1(c.typed)) << c.typed;
+        EXPECT_EQ(setup->interestRateText(), QString::fromLatin1(c.typed).remove(QLatin1Char('%'))) << c.typed;
         EXPECT_TRUE(setup->refusedFields().isEmpty());
     }
-    for (const char *typed : {"-1", "100", "250", "six"}) {
+    for (const char *typed : {"-1", "100", "250", "six", "6,5"}) {
         Error error;
         EXPECT_FALSE(setup->setInterestRateText(QString::fromLatin1(typed), &error)) << typed;
         EXPECT_EQ(error.domain(), QString::fromLatin1(QVTLoanSetupErrorDomain));
