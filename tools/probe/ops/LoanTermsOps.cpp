@@ -21,6 +21,7 @@
 //     "additional" the payments already on the template stay; without
 //     "remainingPrinciple" the account's balance owed is split.
 #include "DocumentOpSupport.h"
+#include "LoanOpSupport.h"
 #include "ProbeRegistry.h"
 #include "TemplateOpSupport.h"
 
@@ -141,34 +142,6 @@ QVTPrimaryAccount *loanAccountOf(ProbeDocument &document, const QJsonObject &req
     return account;
 }
 
-QJsonObject describeTerms(const QVTLoanDetails &loan)
-{
-    const QVTPrimaryAccount *account = loan.primaryAccount();
-    const QVTCategory *category = loan.interestCategory();
-    const QVTTransactionTemplate *payment = loan.transactionTemplate();
-    const QVTScheduleMatchTemplate *schedule = loan.scheduleMatchTemplate();
-    const OptionalDecimal rate = loan.interestRate();
-    const OptionalDecimal minimum = loan.minimumPayment();
-    const std::optional<qint64> payments = loan.integerValue(QStringLiteral("totalNumberOfPayments"));
-    return QJsonObject{
-        {QStringLiteral("account"), account ? QJsonValue(account->fullName()) : QJsonValue()},
-        {QStringLiteral("accountID"), loanTermsText(loan.accountID())},
-        {QStringLiteral("interestCategory"), category ? QJsonValue(category->fullName()) : QJsonValue()},
-        {QStringLiteral("interestCategoryID"), loanTermsText(loan.interestCategoryID())},
-        {QStringLiteral("lenderName"), loanTermsText(loan.lenderName())},
-        {QStringLiteral("interestRate"), probeDecimalJson(rate)},
-        {QStringLiteral("minimumPayment"), probeDecimalJson(minimum)},
-        {QStringLiteral("paymentInterval"), loan.paymentInterval()},
-        {QStringLiteral("compoundSemiAnnually"), loan.compoundSemiAnnually()},
-        {QStringLiteral("variableRateLoan"), loan.variableRateLoan()},
-        {QStringLiteral("totalNumberOfPayments"), payments ? QJsonValue(qint64(*payments)) : QJsonValue()},
-        {QStringLiteral("nextPaymentDate"), probeLocalDateText(loan.nextPaymentDate())},
-        {QStringLiteral("template"), payment ? QJsonValue(payment->uniqueID()) : QJsonValue()},
-        {QStringLiteral("transactionTemplateID"), loanTermsText(loan.transactionTemplateID())},
-        {QStringLiteral("schedule"), schedule ? QJsonValue(schedule->uniqueID()) : QJsonValue()},
-        {QStringLiteral("scheduleMatchTemplateID"), loanTermsText(loan.scheduleMatchTemplateID())}};
-}
-
 // Everything is read and checked before the first change.
 struct TermsChange {
     std::optional<QString> lenderName;
@@ -280,7 +253,7 @@ ProbeResult docLoan(const QJsonObject &request)
             return ProbeResult::fail(error ? error : loanTermsRefused(QStringLiteral("the document has no loans feature")));
     }
     applyTermsChange(request, change, loan);
-    return document.answerAfterSaving(describeTerms(*loan));
+    return document.answerAfterSaving(probeDescribeLoanTerms(*loan));
 }
 
 // A payment's amounts are money: shown to the cent ("500.00"), as the
@@ -420,3 +393,38 @@ MIRVO_PROBE_OP("doc.loan", docLoan);
 MIRVO_PROBE_OP("doc.loanApply", docLoanApply);
 
 } // namespace
+
+namespace {
+QJsonValue loanTermsIdText(const QString &value)
+{
+    return value.isEmpty() ? QJsonValue() : QJsonValue(value);
+}
+} // namespace
+
+QJsonObject probeDescribeLoanTerms(const QVTLoanDetails &loan)
+{
+    const QVTPrimaryAccount *account = loan.primaryAccount();
+    const QVTCategory *category = loan.interestCategory();
+    const QVTTransactionTemplate *payment = loan.transactionTemplate();
+    const QVTScheduleMatchTemplate *schedule = loan.scheduleMatchTemplate();
+    const OptionalDecimal rate = loan.interestRate();
+    const OptionalDecimal minimum = loan.minimumPayment();
+    const std::optional<qint64> payments = loan.integerValue(QStringLiteral("totalNumberOfPayments"));
+    return QJsonObject{
+        {QStringLiteral("account"), account ? QJsonValue(account->fullName()) : QJsonValue()},
+        {QStringLiteral("accountID"), loanTermsIdText(loan.accountID())},
+        {QStringLiteral("interestCategory"), category ? QJsonValue(category->fullName()) : QJsonValue()},
+        {QStringLiteral("interestCategoryID"), loanTermsIdText(loan.interestCategoryID())},
+        {QStringLiteral("lenderName"), loanTermsIdText(loan.lenderName())},
+        {QStringLiteral("interestRate"), probeDecimalJson(rate)},
+        {QStringLiteral("minimumPayment"), probeDecimalJson(minimum)},
+        {QStringLiteral("paymentInterval"), loan.paymentInterval()},
+        {QStringLiteral("compoundSemiAnnually"), loan.compoundSemiAnnually()},
+        {QStringLiteral("variableRateLoan"), loan.variableRateLoan()},
+        {QStringLiteral("totalNumberOfPayments"), payments ? QJsonValue(qint64(*payments)) : QJsonValue()},
+        {QStringLiteral("nextPaymentDate"), probeLocalDateText(loan.nextPaymentDate())},
+        {QStringLiteral("template"), payment ? QJsonValue(payment->uniqueID()) : QJsonValue()},
+        {QStringLiteral("transactionTemplateID"), loanTermsIdText(loan.transactionTemplateID())},
+        {QStringLiteral("schedule"), schedule ? QJsonValue(schedule->uniqueID()) : QJsonValue()},
+        {QStringLiteral("scheduleMatchTemplateID"), loanTermsIdText(loan.scheduleMatchTemplateID())}};
+}

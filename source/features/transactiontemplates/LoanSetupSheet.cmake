@@ -1,0 +1,16 @@
+# The loan setup sheet: a loan's terms, balance and scheduled payment with
+# the payoff preview and the rate adjustment.
+target_sources(mirvo_feature_transactiontemplates PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/QVTLoanSetupWindowController.h ${CMAKE_CURRENT_LIST_DIR}/QVTLoanSetupWindowController.cpp)
+
+if(MIRVO_BUILD_TESTS)
+  mirvo_add_test(transactiontemplates_loan_setup_sheet_tests WIDGETS_MAIN
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/LoanSetupSheetTests.cpp
+    LIBRARIES mirvo_feature_transactiontemplates Qt6::Test)
+  if(TARGET transactiontemplates_loan_setup_sheet_tests)
+    target_include_directories(transactiontemplates_loan_setup_sheet_tests PRIVATE
+      ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/model/loans/tests)
+    target_compile_definitions(transactiontemplates_loan_setup_sheet_tests PRIVATE
+      MIRVO_DEFAULT_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+  endif()
+endif()

@@ -1,0 +1,189 @@
+// The loan setup sheet as a window, offscreen: its fields filled from the
+// loan, the preview table, a refused term keeping OK from closing it, the
+// rate typed as a percentage, the rate adjustment, and Cancel.
+#include "LoanTestSupport.h"
+
+#include "QVTLoanSetupWindowController.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Field = QVTLoanSetup::Field;
+
+class LoanSetupSheet : public LoanTest
+{
+protected:
+    void SetUp() override
+    {
+        LoanTest::SetUp();
+        owe("-100000.00");
+        loan = terms();
+        loan->setTotalNumberOfPayments(360);
+        mirvo::Error error;
+        ASSERT_TRUE(package->save(&error));
+        parent.resize(900, 600);
+        parent.show();
+        sheet = std::make_unique<QVTLoanSetupWindowController>(package.get());
+        sheet->setToday(local(2025, 5, 20));
+        ASSERT_TRUE(sheet->beginSheetForLoan(&parent, loan,
+                                             [this](QVTLoanSetupWindowController *, QVTLoanDetails *t) {
+                                                 ++ended;
+                                                 endedWith = t;
+                                             },
+                                             &error));
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        sheet.reset();
+        LoanTest::TearDown();
+    }
+
+    void type(Field f, const QString &text)
+    {
+        QLineEdit *edit = sheet->field(f);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        emit edit->editingFinished();
+        QApplication::processEvents();
+    }
+    void click(const char *name)
+    {
+        auto *button = sheet->findChild<QPushButton *>(QString::fromLatin1(name));
+        ASSERT_TRUE(button) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    QString cell(int row, int column) const
+    {
+        const QAbstractItemModel *model = sheet->payoffTable()->model();
+        return model->data(model->index(row, column)).toString();
+    }
+
+    QMainWindow parent;
+    std::unique_ptr<QVTLoanSetupWindowController> sheet;
+    QVTLoanDetails *loan = nullptr;
+    int ended = 0;
+    QVTLoanDetails *endedWith = nullptr;
+};
+
+TEST_F(LoanSetupSheet, OpensWindowModalWithTheLoanAndItsPreview)
+{
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->field(Field::Lender)->text(), QStringLiteral("First Bank"));
+    EXPECT_EQ(sheet->field(Field::Rate)->text(), QStringLiteral("6"));
+    EXPECT_EQ(sheet->field(Field::Balance)->text(), QStringLiteral("100000.00"));
+    EXPECT_TRUE(sheet->field(Field::Balance)->isReadOnly()); // the register's balance
+    EXPECT_EQ(sheet->field(Field::Term)->text(), QStringLiteral("360"));
+    EXPECT_EQ(sheet->nextPaymentLabel()->text(), QStringLiteral("Interest 500.00, principal 99.55"));
+    const int rows = sheet->payoffTable()->model()->rowCount();
+    ASSERT_GE(rows, 360);
+    EXPECT_EQ((QStringList{cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3)}),
+              (QStringList{QStringLiteral("1"), QStringLiteral("500.00"), QStringLiteral("99.55"), QStringLiteral("99900.45")}));
+    EXPECT_EQ(cell(rows - 1, 3), QStringLiteral("0.00"));
+
+    QTest::qWait(30);
+    QDir().mkpath(QStringLiteral(MIRVO_DEFAULT_SCREENSHOT_DIR));
+    const QImage image = sheet->grab().toImage();
+    EXPECT_TRUE(image.save(QDir(QStringLiteral(MIRVO_DEFAULT_SCREENSHOT_DIR)).filePath(QStringLiteral("loan-setup.png"))));
+    // The preview's first rows carry text: dark pixels where the table is.
+    const QRect table = sheet->payoffTable()->geometry().adjusted(4, 30, -4, 0);
+    int dark = 0;
+    for (int y = table.top(); y < table.top() + 60 && y < image.height(); ++y)
+        for (int x = table.left(); x < table.right() && x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 50);
+}
+
+TEST_F(LoanSetupSheet, ARefusedTermKeepsTheSheetOpenUntilPutRight)
+{
+    type(Field::Term, QStringLiteral("0"));
+    EXPECT_FALSE(sheet->field(Field::Term)->styleSheet().isEmpty()); // marked
+    click("okButton");
+    EXPECT_TRUE(sheet->isSheetOpen());
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(loan->totalNumberOfPayments(), 360);
+
+    type(Field::Term, QStringLiteral("240"));
+    EXPECT_TRUE(sheet->field(Field::Term)->styleSheet().isEmpty());
+    type(Field::Rate, QStringLiteral("1"));
+    EXPECT_EQ(sheet->nextPaymentLabel()->text(), QStringLiteral("Interest 83.33, principal 516.22"));
+    click("okButton");
+    EXPECT_FALSE(sheet->isSheetOpen());
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(endedWith, loan);
+    EXPECT_EQ(loan->totalNumberOfPayments(), 240);
+    EXPECT_EQ(loan->interestRate(), D("0.01")); // one per cent, not 100 %
+}
+
+TEST_F(LoanSetupSheet, TheRateAdjustmentProposesTheRateAndCommitsIt)
+{
+    click("adjustRateButton");
+    QDialog *adjust = sheet->variableRateAdjustmentWindow();
+    ASSERT_NE(adjust, nullptr);
+    auto *rate = adjust->findChild<QLineEdit *>(QStringLiteral("variableRateField"));
+    auto *payment = adjust->findChild<QLineEdit *>(QStringLiteral("variableRateMinPaymentField"));
+    EXPECT_EQ(rate->text(), QStringLiteral("6"));
+    EXPECT_EQ(payment->text(), QStringLiteral("599.55"));
+    rate->setText(QStringLiteral("4.5"));
+    auto *okButton = adjust->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(okButton, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(adjust->isVisible());
+    EXPECT_EQ(sheet->field(Field::Rate)->text(), QStringLiteral("4.5"));
+    EXPECT_EQ(sheet->nextPaymentLabel()->text(), QStringLiteral("Interest 375.00, principal 224.55"));
+}
+
+TEST_F(LoanSetupSheet, CancelLeavesTheDocumentAndStillTellsTheDelegate)
+{
+    type(Field::Lender, QStringLiteral("Other Bank"));
+    click("cancelButton");
+    EXPECT_FALSE(sheet->isSheetOpen());
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(endedWith, loan);
+    EXPECT_EQ(loan->lenderName(), QStringLiteral("First Bank"));
+}
+
+TEST_F(LoanSetupSheet, ANewLoansTypedBalanceReachesTheDocumentOnOK)
+{
+    sheet.reset();
+    QVTPrimaryAccount *car = account(QStringLiteral("Car Loan"), 8);
+    book(car, dayAt(2025, 1, 2), "-10.00");
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error));
+    sheet = std::make_unique<QVTLoanSetupWindowController>(package.get());
+    ASSERT_TRUE(sheet->beginSheetForNewLoan(&parent, car,
+                                            [this](QVTLoanSetupWindowController *, QVTLoanDetails *t) {
+                                                ++ended;
+                                                endedWith = t;
+                                            },
+                                            &error));
+    EXPECT_FALSE(sheet->field(Field::Balance)->isReadOnly());
+    EXPECT_EQ(sheet->field(Field::Balance)->text(), QStringLiteral("10.00"));
+    type(Field::Balance, QStringLiteral("25000"));
+    type(Field::Rate, QStringLiteral("6"));
+    type(Field::Payment, QStringLiteral("599.55"));
+    EXPECT_EQ(sheet->nextPaymentLabel()->text(), QStringLiteral("Interest 125.00, principal 474.55"));
+    click("okButton");
+    EXPECT_FALSE(sheet->isSheetOpen());
+    ASSERT_NE(endedWith, nullptr);
+    EXPECT_EQ(QVTLoanDetails::loanForAccount(car), endedWith);
+    EXPECT_EQ(car->orderedLineItems().first()->accountAmount(), D("-25000"));
+}
+
+} // namespace
