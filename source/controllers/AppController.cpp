@@ -642,6 +642,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(accounts, "Import Settings…", "showImportAttributes:"); // -- import settings
     accounts->addSeparator();
     add(accounts, "Adjust Balance…", "adjustBalance:");
+    add(accounts, "Edit Loan…", "editLoan:"); // -- loans
     add(accounts, "Set Up Check Printing…", "showCheckPrintingSetupWindow:");
 
     QMenu *transactions = bar->addMenu(qvtLocalizedString(QStringLiteral("&Transactions")));

@@ -10,12 +10,14 @@
 #include "QVTUserInteraction.h"
 #include "QVTChildAccountWindowController.h"
 #include "QVTContentViewControllers.h"
+#include "QVTLoanSetupWindowController.h"
 #include "views/GradientSelectionOutlineView.h"
 
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTGroupAccount.h"
+#include "QVTLoanDetails.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTSmartAccount.h"
 #include "primary/QVTTransaction.h"
@@ -615,7 +617,6 @@ const QHash<QString, const char *> kPendingActions = {
     {QStringLiteral("makeNewReport:"), "the report engine"},
     {QStringLiteral("makeNewBudget:"), "budgets"},
     {QStringLiteral("export:"), "the export assistant"},
-    {QStringLiteral("editLoan:"), "loans"},
     {QStringLiteral("importFromWebsite:"), "the bank web-site view"},
 };
 
@@ -639,6 +640,8 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
     }
     if (action == QStringLiteral("changePassword:"))
         return loaded;
+    if (action == QStringLiteral("editLoan:"))
+        return loaded && canEditLoan();
     if (action == QStringLiteral("printDocument:"))
         return loaded && m_currentViewController && m_currentViewController->canPrintContent();
     if (action == QStringLiteral("runPageLayout:") || action == QStringLiteral("pageMargins:")) // page margins
@@ -669,6 +672,8 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
         setAuxiliaryViewVisible(!m_auxiliaryViewVisible);
     else if (action == QStringLiteral("changePassword:"))
         changePassword();
+    else if (action == QStringLiteral("editLoan:"))
+        editLoan();
     else if (action == QStringLiteral("printDocument:"))
         printDocument();
     else if (action == QStringLiteral("runPageLayout:") || action == QStringLiteral("pageMargins:")) // page margins
@@ -776,6 +781,44 @@ void QVTMainAccountsWindowController::changePassword()
                     self->showSetPasswordDialog();
             });
     });
+}
+
+bool QVTMainAccountsWindowController::canEditLoan() const
+{
+    const QVTPrimaryAccount *account = m_currentViewController ? m_currentViewController->primaryAccount() : nullptr;
+    return account && (QVTLoanDetails::loanForAccount(account) || account->accountType() == QVTLoanDetails::kLoanAccountType);
+}
+
+void QVTMainAccountsWindowController::editLoan()
+{
+    QVTPrimaryAccount *account = m_currentViewController ? m_currentViewController->primaryAccount() : nullptr;
+    if (!account || !m_package)
+        return;
+    QVTLoanDetails *terms = QVTLoanDetails::loanForAccount(account);
+    if (!terms && !QVTLoanDetails::accountTypeCanHaveLoan(account->accountType())) {
+        QVTUserInteraction::current().beep();
+        return;
+    }
+    auto *sheet = new QVTLoanSetupWindowController(m_package.get(), window());
+    QPointer<QVTMainAccountsWindowController> self(this);
+    // Either way the sheet ends, what it applied is saved at once: the loan's
+    // terms and payment template are the person's confirmed edit.
+    const QVTLoanSetupWindowController::Delegate finished = [self](QVTLoanSetupWindowController *controller,
+                                                                    QVTLoanDetails *) {
+        controller->deleteLater();
+        if (!self || !self->m_package)
+            return;
+        Error error;
+        if (self->m_package->managedObjectContext()->hasChanges() && !self->m_package->save(&error))
+            QVTUserInteraction::current().presentError(error, self->window());
+    };
+    Error error;
+    const bool begun = terms ? sheet->beginSheetForLoan(window(), terms, finished, &error)
+                             : sheet->beginSheetForNewLoan(window(), account, finished, &error);
+    if (!begun) {
+        sheet->deleteLater();
+        QVTUserInteraction::current().presentError(error, window());
+    }
 }
 
 void QVTMainAccountsWindowController::showSetPasswordDialog()

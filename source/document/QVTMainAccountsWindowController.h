@@ -165,6 +165,8 @@ private:
     void mainSplitViewDidResize();
     void changePassword();
     void showSetPasswordDialog();
+    void editLoan();
+    bool canEditLoan() const;
     void updateWindowTitle();
     QVTMainWindowSettings::Pointer settings() const;
 

@@ -24,9 +24,6 @@ using mirvo::Error;
 
 namespace {
 
-constexpr qint32 kLiabilityAccountType = 8;
-constexpr qint32 kLoanAccountType = 10;
-
 // The last object of the entity with that unique id in the context.
 mirvo::ManagedObject *lastWithUniqueID(mirvo::ManagedObjectContext *context, const char *entity, const QString &id)
 {
@@ -116,7 +113,7 @@ std::unique_ptr<QVTLoanInfo> QVTLoanDetails::loanInfo() const
 
 bool QVTLoanDetails::accountTypeCanHaveLoan(qint32 accountType)
 {
-    return accountType == kLiabilityAccountType || accountType == kLoanAccountType;
+    return accountType == QVTLoanDetails::kLiabilityAccountType || accountType == QVTLoanDetails::kLoanAccountType;
 }
 
 QVTLoanDetails *QVTLoanDetails::insertNewLoanDetailsForAccount(const QVTPrimaryAccount *account,

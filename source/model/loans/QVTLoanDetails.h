@@ -97,6 +97,8 @@ public:
     // The terms of the account, or null (an account has at most one).
     static QVTLoanDetails *loanForAccount(const QVTPrimaryAccount *account);
     // Whether the account type may carry terms: liability (8) or loan (10).
+    static constexpr qint32 kLiabilityAccountType = 8;
+    static constexpr qint32 kLoanAccountType = 10;
     static bool accountTypeCanHaveLoan(qint32 accountType);
 
     // A bound field cleared stores 1 payment; other keys as the base.

@@ -2,6 +2,8 @@
 
 #include "QVTAccountAspectViewController.h"
 #include "QVTAccountViewController.h"
+#include "QVTLoanDetails.h"
+#include "QVTLoanSetupWindowController.h"
 #include "QVTAccountViewControllerStateData.h"
 #include "QVTChildAccountWindowController.h"
 #include "QVTContentViewControllers.h"
@@ -660,6 +662,51 @@ TEST_F(AccountViewWindowTest, TheWindowShowsTheAccountViewPrintsItAndKnowsItsAcc
 
     QTest::qWait(30);
     saveScreenshot(window, QStringLiteral("account-view"));
+}
+
+// -- loans: the loan command of the main window opens the loan setup sheet
+// on a loan account's view, and what the sheet applied is saved at once.
+TEST_F(AccountViewWindowTest, TheLoanCommandSetsUpALoanOnALoanAccountAndSavesIt)
+{
+    Error error;
+    QVTPrimaryAccount *car = package->insertNewPrimaryAccount(QStringLiteral("Car Loan"), 10, usd, &error);
+    QVTPrimaryAccount *card = package->insertNewPrimaryAccount(QStringLiteral("Card"), 8, usd, &error);
+    ASSERT_TRUE(document->saveDocument(&error));
+    main->reloadSourceList();
+
+    const QString editLoan = QStringLiteral("editLoan:");
+    for (QVTPrimaryAccount *account : {checking, card}) {
+        main->selectPrimaryAccount(account);
+        EXPECT_FALSE(main->validateAction(editLoan, false)) << account->name().toStdString();
+    }
+    main->selectPrimaryAccount(car);
+    ASSERT_TRUE(main->validateAction(editLoan, false));
+    main->performAction(editLoan, nullptr);
+    auto *sheet = window->findChild<QVTLoanSetupWindowController *>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->isSheetOpen());
+    const auto type = [&](QVTLoanSetup::Field field, const QString &text) {
+        QLineEdit *edit = sheet->field(field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        emit edit->editingFinished();
+    };
+    type(QVTLoanSetup::Field::Balance, QStringLiteral("12000"));
+    type(QVTLoanSetup::Field::Rate, QStringLiteral("6"));
+    type(QVTLoanSetup::Field::Payment, QStringLiteral("300"));
+    QTest::qWait(20);
+    saveScreenshot(sheet, QStringLiteral("main-window-loan-setup"));
+    sheet->ok();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVTLoanDetails *terms = QVTLoanDetails::loanForAccount(car);
+    ASSERT_TRUE(terms);
+    EXPECT_EQ(terms->interestRate(), Decimal::fromString(QStringLiteral("0.06")));
+    EXPECT_FALSE(package->managedObjectContext()->hasChanges()) << "the terms are saved with the sheet's end";
+    EXPECT_FALSE(window->findChild<QVTLoanSetupWindowController *>()) << "the sheet is let go";
+    // A liability with terms now edits them.
+    EXPECT_TRUE(main->validateAction(editLoan, false));
 }
 
 TEST_F(AccountViewWindowTest, ALineItemIsShownInItsAccountsRegisterHereOrInAChildWindow)
