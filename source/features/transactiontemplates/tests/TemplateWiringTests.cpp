@@ -1,0 +1,313 @@
+// The template windows joined: the template editor's schedule button and the
+// schedule editor, a document that opens with due reminders and its
+// confirmation sheet, and the template view following postings. Real
+// documents on disk, the calendar store in a temporary folder, offscreen.
+#include "TemplateCoreTestSupport.h"
+
+#include "QVTScheduleMatchTemplateEditorWindowController.h"
+#include "QVTScheduledTransactionsConfirmationWindowController.h"
+#include "QVTTransactionTableViewController.h"
+#include "QVTTransactionTemplateEditorController.h"
+#include "QVTTransactionTemplateEditorView.h"
+#include "QVTTransactionTemplateTableView.h"
+#include "QVTTransactionTemplateView.h"
+
+#include "DocumentTestSupport.h"
+#include "QVTMainAccountsWindowController.h"
+
+#include "base/QVTFCalendarInterval.h"
+#include "calendarstore/CalendarStore.h"
+#include "popup/QVTMPopupWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Sheet = QVTScheduledTransactionsConfirmationWindowController;
+
+QDateTime midnightDaysFromNow(int days)
+{
+    return QDateTime(QDate::currentDate().addDays(days), QTime(0, 0));
+}
+
+QString shortDate(const QDateTime &date)
+{
+    return QLocale().toString(date.date(), QLocale::ShortFormat);
+}
+
+void saveWiringScreenshot(QWidget *widget, const QString &name)
+{
+    QTest::qWait(30);
+    QDir().mkpath(QStringLiteral(MIRVO_DEFAULT_SCREENSHOT_DIR));
+    EXPECT_TRUE(widget->grab().save(QDir(QStringLiteral(MIRVO_DEFAULT_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"))));
+}
+
+// A document with a reminder schedule due since last month, a schedule
+// without reminder due last week, and a memorized payee without schedule;
+// the calendar store in a temporary folder.
+class TemplateWiringTest : public TemplateCoreTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_calendars.isValid());
+        m_savedRoot = qgetenv("MIRVO_CALENDAR_STORE");
+        qputenv("MIRVO_CALENDAR_STORE", m_calendars.path().toLocal8Bit());
+        ASSERT_TRUE(mirvo::CalendarStore(m_calendars.path()).makeCalendar(QStringLiteral("Bills"), nullptr));
+        TemplateCoreTest::SetUp();
+        checking = account(QStringLiteral("Checking"));
+        savings = account(QStringLiteral("Savings"));
+        rentCategory = category(QStringLiteral("Rent"));
+        rent = memorize(QStringLiteral("Rent"), "-900");
+        giveLines(rent, {{rentCategory, nullptr}});
+        rentSchedule = monthly(rent, checking, midnightDaysFromNow(-40), true);
+        gym = memorize(QStringLiteral("Gym"), "-30");
+        giveLines(gym, {{rentCategory, nullptr}});
+        gymSchedule = monthly(gym, savings, midnightDaysFromNow(-7), false);
+        memorize(QStringLiteral("Coffee"), "-4");
+        mirvo::Error error;
+        ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        if (m_savedRoot.isNull())
+            qunsetenv("MIRVO_CALENDAR_STORE");
+        else
+            qputenv("MIRVO_CALENDAR_STORE", m_savedRoot);
+    }
+
+    QVTScheduleMatchTemplate *monthly(QVTTransactionTemplate *t, QVTPrimaryAccount *a, const QDateTime &next, bool reminder)
+    {
+        QVTScheduleMatchTemplate *s = schedule(t, a, next);
+        s->setRepeatInterval(QVTFCalendarIntervalMonth);
+        s->setRepeatMultiplier(1);
+        s->setUnlimitedRepeat(true);
+        s->setHasReminderNotification(reminder);
+        return s;
+    }
+
+    QVTTransactionTemplateView &openView(QVTAccountsPackage *over, qint32 style)
+    {
+        view = std::make_unique<QVTTransactionTemplateView>(over, style);
+        view->resize(700, 420);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return *view;
+    }
+    QVTTransactionTemplateEditorController &editor() { return view->table().editor(); }
+    void clickRowOf(const QVTTransactionTemplate *t)
+    {
+        QVTTransactionTemplateTableView &table = view->table();
+        const qsizetype row = table.rows().arrangedTemplates().indexOf(t);
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(table.body(), Qt::LeftButton, Qt::NoModifier, table.rowRect(row).center().toPoint());
+    }
+
+    // Opens the document on disk as the application does, the fixture's
+    // own package let go first so only the document holds the file.
+    AccountsDocument *openDocument()
+    {
+        const QString path = documentPath();
+        package.reset();
+        context = nullptr;
+        mirvo::Error error;
+        AccountsDocument *document =
+            CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
+        EXPECT_TRUE(document) << error.localizedDescription().toStdString();
+        return document;
+    }
+    static QVTScheduleMatchTemplate *scheduleTitled(QVTAccountsPackage *in, const QString &title)
+    {
+        auto *feature = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*in);
+        for (QVTScheduleMatchTemplate *s : feature->orderedScheduledMatchTemplates())
+            if (s->transactionTemplate() && s->transactionTemplate()->title() == title)
+                return s;
+        return nullptr;
+    }
+    static QList<QDate> sheetDates(Sheet *sheet)
+    {
+        QList<QDate> dates;
+        for (const QVTLineItem *row : sheet->transactionTableViewController()->arrangedLineItems())
+            dates.append(row->transaction()->date().date());
+        std::sort(dates.begin(), dates.end());
+        return dates;
+    }
+    static QVTLineItem *sheetRowDated(Sheet *sheet, const QDate &date)
+    {
+        for (QVTLineItem *row : sheet->transactionTableViewController()->arrangedLineItems())
+            if (row->transaction()->date().date() == date)
+                return row;
+        return nullptr;
+    }
+
+    QVTPrimaryAccount *checking = nullptr;
+    QVTPrimaryAccount *savings = nullptr;
+    QVTCategory *rentCategory = nullptr;
+    QVTTransactionTemplate *rent = nullptr;
+    QVTTransactionTemplate *gym = nullptr;
+    QVTScheduleMatchTemplate *rentSchedule = nullptr;
+    QVTScheduleMatchTemplate *gymSchedule = nullptr;
+    std::unique_ptr<QVTTransactionTemplateView> view;
+
+private:
+    QTemporaryDir m_calendars;
+    QByteArray m_savedRoot;
+};
+
+TEST_F(TemplateWiringTest, TheScheduleButtonOpensTheScheduleEditorOfTheRowsTemplateAndASaveShowsInTheRow)
+{
+    openView(package.get(), 0);
+    clickRowOf(gym);
+    ASSERT_EQ(editor().transactionTemplate(), gym);
+    EXPECT_EQ(editor().view()->scheduleButton->text(), shortDate(gymSchedule->nextDate()));
+    // Something typed into the template stays a copy while the schedules change.
+    ASSERT_TRUE(editor().session().setNote(QStringLiteral("typed"), nullptr));
+    ASSERT_TRUE(editor().hasUnsavedEdits());
+
+    QTest::mouseClick(editor().view()->scheduleButton, Qt::LeftButton);
+    QPointer<QVTScheduleMatchTemplateEditorWindowController> window = editor().scheduleWindowController();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isWindowVisible());
+    EXPECT_EQ(window->session().transactionTemplate(), gym);
+    EXPECT_EQ(window->session().scheduleMatchTemplates(), gym->orderedScheduleMatchTemplates());
+    QTest::mouseClick(editor().view()->scheduleButton, Qt::LeftButton);
+    EXPECT_EQ(editor().scheduleWindowController(), window.data());  // one at a time
+
+    const QDateTime moved = midnightDaysFromNow(20);
+    mirvo::Error error;
+    ASSERT_TRUE(window->session().setNextDate(0, moved, &error)) << error.localizedDescription().toStdString();
+    // The boxes offer the scratch pad's accounts.
+    QVTPrimaryAccount *scratchChecking = nullptr;
+    for (QVTPrimaryAccount *each : window->session().scratchPadAccountsPackage()->orderedActiveSourceAccounts())
+        if (each->fullyQualifiedDisplayName() == checking->fullyQualifiedDisplayName())
+            scratchChecking = each;
+    ASSERT_TRUE(window->session().setAccount(0, scratchChecking, &error)) << error.localizedDescription().toStdString();
+    window->setEdited(true);
+    saveWiringScreenshot(window->window(), QStringLiteral("template-view-schedule-editor"));
+    window->save();
+    EXPECT_EQ(editor().scheduleWindowController(), nullptr);
+    QTest::qWait(20);
+    EXPECT_TRUE(window.isNull());  // released after its report
+
+    EXPECT_EQ(gymSchedule->nextDate(), moved);
+    EXPECT_EQ(gymSchedule->account(), checking);
+    // The editor over the row shows the new date at once; the copy stays.
+    EXPECT_EQ(editor().view()->scheduleButton->text(), shortDate(moved));
+    EXPECT_TRUE(editor().hasUnsavedEdits());
+    EXPECT_EQ(editor().transactionTemplate(), gym);
+}
+
+TEST_F(TemplateWiringTest, CancellingTheScheduleEditorChangesNothingAndTheViewCanShowATemplatesSchedules)
+{
+    openView(package.get(), 1);
+    const QDateTime before = rentSchedule->nextDate();
+    // The main window's request for a template's schedules.
+    ASSERT_TRUE(view->selectTransactionTemplate(rent, true));
+    QPointer<QVTScheduleMatchTemplateEditorWindowController> window = editor().scheduleWindowController();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->session().transactionTemplate(), rent);
+    mirvo::Error error;
+    ASSERT_TRUE(window->session().setNextDate(0, midnightDaysFromNow(90), &error));
+    window->cancel();
+    EXPECT_EQ(editor().scheduleWindowController(), nullptr);
+    EXPECT_EQ(rentSchedule->nextDate(), before);
+    EXPECT_EQ(editor().view()->scheduleButton->text(), shortDate(before));
+
+    // Without the request the window stays shut; a template not listed is refused.
+    ASSERT_TRUE(view->selectTransactionTemplate(gym, false));
+    EXPECT_EQ(editor().scheduleWindowController(), nullptr);
+    QTest::mouseClick(editor().view()->scheduleButton, Qt::LeftButton);
+    ASSERT_TRUE(editor().scheduleWindowController());
+    EXPECT_EQ(editor().scheduleWindowController()->session().transactionTemplate(), gym);
+    editor().scheduleWindowController()->cancel();
+}
+
+TEST_F(TemplateWiringTest, OpeningADocumentWithADueReminderShowsTheSheetAndPostingMovesTheSchedule)
+{
+    TempHome home;
+    ScriptedInteraction interaction;
+    Sheet::installInDocuments();
+    const QDate first = rentSchedule->nextDate().date();
+    const QDate second = QDate(first).addMonths(1);
+    AccountsDocument *document = openDocument();
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(waitFor([&] { return Sheet::sheetForDocument(document) && Sheet::sheetForDocument(document)->isVisible(); }));
+    QPointer<Sheet> sheet = Sheet::sheetForDocument(document);
+    QWidget *window = document->mainAccountsWindowController()->window();
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->parentWidget(), window);
+
+    QVTAccountsPackage *opened = document->accountsPackage();
+    // The schedule without reminder was posted by the open-time pass and kept.
+    QVTScheduleMatchTemplate *gymOpened = scheduleTitled(opened, QStringLiteral("Gym"));
+    QVTScheduleMatchTemplate *rentOpened = scheduleTitled(opened, QStringLiteral("Rent"));
+    ASSERT_TRUE(gymOpened && rentOpened);
+    EXPECT_GT(gymOpened->nextDate(), QDateTime::currentDateTime());
+    EXPECT_EQ(rentOpened->nextDate().date(), first);
+    // Its two due months, the next one not yet due is also offered.
+    ASSERT_GE(sheetDates(sheet).size(), 2);
+    EXPECT_EQ(sheetDates(sheet).mid(0, 2), (QList<QDate>{first, second}));
+
+    // A view of the scheduled templates open beside the sheet follows the posting.
+    openView(opened, 1);
+    ASSERT_TRUE(view->selectTransactionTemplate(rentOpened->transactionTemplate(), false));
+    EXPECT_EQ(editor().view()->scheduleButton->text(), shortDate(rentOpened->nextDate()));
+
+    ASSERT_TRUE(sheet->transactionTableViewController()->selectLineItems({sheetRowDated(sheet, first)}));
+    saveWiringScreenshot(window, QStringLiteral("document-schedule-confirmation"));
+    QTest::mouseClick(sheet->findChild<QAbstractButton *>(QStringLiteral("postButton")), Qt::LeftButton);
+    EXPECT_EQ(rentOpened->nextDate().date(), second);
+    ASSERT_TRUE(waitFor([&] { return editor().view()->scheduleButton->text() == shortDate(rentOpened->nextDate()); }, 2000));
+
+    // The menu command brings the same sheet forward rather than a second one.
+    EXPECT_TRUE(document->validateAction(QStringLiteral("showScheduledTransactionsConfirmationWindow:"), false));
+    document->performAction(QStringLiteral("showScheduledTransactionsConfirmationWindow:"), nullptr);
+    EXPECT_EQ(Sheet::sheetForDocument(document), sheet.data());
+
+    // Done saves and lets the sheet go.
+    QTest::mouseClick(sheet->findChild<QAbstractButton *>(QStringLiteral("doneButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheet.isNull(); }, 2000));
+    EXPECT_EQ(Sheet::sheetForDocument(document), nullptr);
+    EXPECT_TRUE(interaction.errors.empty());
+    EXPECT_FALSE(opened->managedObjectContext()->hasChanges());
+
+    // On demand again: a new sheet offers the moved schedule.
+    document->performAction(QStringLiteral("showScheduledTransactionsConfirmationWindow:"), nullptr);
+    ASSERT_TRUE(Sheet::sheetForDocument(document));
+    EXPECT_EQ(sheetDates(Sheet::sheetForDocument(document)).value(0), second);
+    view.reset();
+    AccountsDocument::setShowScheduledTransactionsConfirmationHandler({});
+}
+
+TEST_F(TemplateWiringTest, ADocumentWithoutDueRemindersOpensWithoutTheSheetAndTheCommandNeedsTheFeature)
+{
+    TempHome home;
+    ScriptedInteraction interaction;
+    Sheet::installInDocuments();
+    rentSchedule->setNextDate(midnightDaysFromNow(10));
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error));
+    int checks = 0;
+    auto connection = QObject::connect(&CVLDocumentController::sharedDocumentController(),
+                                       &CVLDocumentController::documentAdded, [&](AccountsDocument *d) {
+        QObject::connect(d, &AccountsDocument::scheduledTransactionsChecked, [&] { ++checks; });
+    });
+    AccountsDocument *document = openDocument();
+    QObject::disconnect(connection);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(waitFor([&] { return checks == 1; }, 3000));
+    EXPECT_EQ(Sheet::sheetForDocument(document), nullptr);
+    EXPECT_TRUE(document->respondsToAction(QStringLiteral("showScheduledTransactionsConfirmationWindow:")));
+    EXPECT_TRUE(document->validateAction(QStringLiteral("showScheduledTransactionsConfirmationWindow:"), false));
+    AccountsDocument::setShowScheduledTransactionsConfirmationHandler({});
+    EXPECT_FALSE(document->respondsToAction(QStringLiteral("showScheduledTransactionsConfirmationWindow:")));
+}
+
+} // namespace
