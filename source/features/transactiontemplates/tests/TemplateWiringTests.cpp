@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
@@ -110,6 +111,17 @@ protected:
         QTest::mouseClick(table.body(), Qt::LeftButton, Qt::NoModifier, table.rowRect(row).center().toPoint());
     }
 
+    QImage renderRowOf(const QVTTransactionTemplate *t)
+    {
+        QVTTransactionTemplateTableView &table = view->table();
+        const qsizetype row = table.rows().arrangedTemplates().indexOf(t);
+        EXPECT_GE(row, 0);
+        QImage image(table.body()->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        table.body()->render(&image);
+        return image.copy(table.rowRect(row).toAlignedRect());
+    }
+
     // Opens the document on disk as the application does, the fixture's
     // own package let go first so only the document holds the file.
     AccountsDocument *openDocument()
@@ -164,6 +176,11 @@ private:
 TEST_F(TemplateWiringTest, TheScheduleButtonOpensTheScheduleEditorOfTheRowsTemplateAndASaveShowsInTheRow)
 {
     openView(package.get(), 0);
+    // The gym row as painted while the editor lies over another row.
+    QVTTransactionTemplate *coffee = view->table().rows().arrangedTemplates().value(0);
+    ASSERT_TRUE(coffee && coffee != gym);
+    clickRowOf(coffee);
+    const QImage rowBefore = renderRowOf(gym);
     clickRowOf(gym);
     ASSERT_EQ(editor().transactionTemplate(), gym);
     EXPECT_EQ(editor().view()->scheduleButton->text(), shortDate(gymSchedule->nextDate()));
@@ -202,6 +219,11 @@ TEST_F(TemplateWiringTest, TheScheduleButtonOpensTheScheduleEditorOfTheRowsTempl
     EXPECT_EQ(editor().view()->scheduleButton->text(), shortDate(moved));
     EXPECT_TRUE(editor().hasUnsavedEdits());
     EXPECT_EQ(editor().transactionTemplate(), gym);
+    // The row itself, once the editor moves on, draws the new date and account.
+    editor().revert();
+    clickRowOf(coffee);
+    ASSERT_EQ(editor().transactionTemplate(), coffee);
+    EXPECT_NE(renderRowOf(gym), rowBefore);
 }
 
 TEST_F(TemplateWiringTest, CancellingTheScheduleEditorChangesNothingAndTheViewCanShowATemplatesSchedules)
