@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLocale>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -47,6 +48,23 @@ void saveWiringScreenshot(QWidget *widget, const QString &name)
     QTest::qWait(30);
     QDir().mkpath(QStringLiteral(MIRVO_DEFAULT_SCREENSHOT_DIR));
     EXPECT_TRUE(widget->grab().save(QDir(QStringLiteral(MIRVO_DEFAULT_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"))));
+}
+
+// The document window with its sheet hanging from the top edge, as a person
+// sees them (offscreen, the sheet is a window of its own).
+void saveSheetOnWindowScreenshot(QWidget *window, QWidget *sheet, const QString &name)
+{
+    QTest::qWait(30);
+    const QPixmap under = window->grab();
+    const QPixmap over = sheet->grab();
+    QImage image(std::max(under.width(), over.width()), std::max(under.height(), over.height()), QImage::Format_RGB32);
+    image.fill(Qt::darkGray);
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, under);
+    painter.drawPixmap((image.width() - over.width()) / 2, 0, over);
+    painter.end();
+    QDir().mkpath(QStringLiteral(MIRVO_DEFAULT_SCREENSHOT_DIR));
+    EXPECT_TRUE(image.save(QDir(QStringLiteral(MIRVO_DEFAULT_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"))));
 }
 
 // A document with a reminder schedule due since last month, a schedule
@@ -197,6 +215,10 @@ TEST_F(TemplateWiringTest, TheScheduleButtonOpensTheScheduleEditorOfTheRowsTempl
     QTest::mouseClick(editor().view()->scheduleButton, Qt::LeftButton);
     EXPECT_EQ(editor().scheduleWindowController(), window.data());  // one at a time
 
+    // As opened from the button, before any change.
+    QVTMPopupWindow *popup = window->window();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isAnimating(); }, 3000));
+    saveWiringScreenshot(popup, QStringLiteral("template-view-schedule-editor"));
     const QDateTime moved = midnightDaysFromNow(20);
     mirvo::Error error;
     ASSERT_TRUE(window->session().setNextDate(0, moved, &error)) << error.localizedDescription().toStdString();
@@ -207,7 +229,6 @@ TEST_F(TemplateWiringTest, TheScheduleButtonOpensTheScheduleEditorOfTheRowsTempl
             scratchChecking = each;
     ASSERT_TRUE(window->session().setAccount(0, scratchChecking, &error)) << error.localizedDescription().toStdString();
     window->setEdited(true);
-    saveWiringScreenshot(window->window(), QStringLiteral("template-view-schedule-editor"));
     window->save();
     EXPECT_EQ(editor().scheduleWindowController(), nullptr);
     QTest::qWait(20);
@@ -283,7 +304,7 @@ TEST_F(TemplateWiringTest, OpeningADocumentWithADueReminderShowsTheSheetAndPosti
     EXPECT_EQ(editor().view()->scheduleButton->text(), shortDate(rentOpened->nextDate()));
 
     ASSERT_TRUE(sheet->transactionTableViewController()->selectLineItems({sheetRowDated(sheet, first)}));
-    saveWiringScreenshot(window, QStringLiteral("document-schedule-confirmation"));
+    saveSheetOnWindowScreenshot(window, sheet, QStringLiteral("document-schedule-confirmation"));
     QTest::mouseClick(sheet->findChild<QAbstractButton *>(QStringLiteral("postButton")), Qt::LeftButton);
     EXPECT_EQ(rentOpened->nextDate().date(), second);
     ASSERT_TRUE(waitFor([&] { return editor().view()->scheduleButton->text() == shortDate(rentOpened->nextDate()); }, 2000));
