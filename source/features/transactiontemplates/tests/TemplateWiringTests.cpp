@@ -14,6 +14,7 @@
 
 #include "DocumentTestSupport.h"
 #include "QVTMainAccountsWindowController.h"
+#include "QVTPasswordSheets.h"
 
 #include "base/QVTFCalendarInterval.h"
 #include "calendarstore/CalendarStore.h"
@@ -351,6 +352,32 @@ TEST_F(TemplateWiringTest, ADocumentWithoutDueRemindersOpensWithoutTheSheetAndTh
     EXPECT_TRUE(document->validateAction(QStringLiteral("showScheduledTransactionsConfirmationWindow:"), false));
     AccountsDocument::setShowScheduledTransactionsConfirmationHandler({});
     EXPECT_FALSE(document->respondsToAction(QStringLiteral("showScheduledTransactionsConfirmationWindow:")));
+}
+
+TEST(TemplateWiringLockedDocument, TheCommandIsOffAndNoSheetShowsWhileTheDocumentWaitsForItsPassword)
+{
+    TempHome home;
+    ScriptedInteraction interaction;
+    Sheet::installInDocuments();
+    const QString path = makeDocumentPackage(home.path(QStringLiteral("Locked.mirvo")), QStringLiteral("secret"));
+    QVTEnterPasswordWindowController *passwordSheet = nullptr;
+    auto connection = QObject::connect(&CVLDocumentController::sharedDocumentController(),
+                                       &CVLDocumentController::documentAdded, [&](AccountsDocument *d) {
+        QObject::connect(d, &AccountsDocument::passwordSheetShown,
+                         [&](QVTEnterPasswordWindowController *s) { passwordSheet = s; });
+    });
+    mirvo::Error error;
+    AccountsDocument *document =
+        CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
+    QObject::disconnect(connection);
+    ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(waitFor([&] { return passwordSheet != nullptr; }));
+    EXPECT_FALSE(document->isLoaded());
+    EXPECT_FALSE(document->validateAction(QStringLiteral("showScheduledTransactionsConfirmationWindow:"), false));
+    document->performAction(QStringLiteral("showScheduledTransactionsConfirmationWindow:"), nullptr);
+    document->checkScheduledTransactions();
+    EXPECT_EQ(Sheet::sheetForDocument(document), nullptr);
+    AccountsDocument::setShowScheduledTransactionsConfirmationHandler({});
 }
 
 } // namespace
