@@ -11,6 +11,7 @@
 #include "QVTTransactionTemplateEditorView.h"
 #include "QVTTransactionTemplateTableView.h"
 #include "QVTTransactionTemplateView.h"
+#include "QVTTransactionTemplateViewController.h"
 
 #include "DocumentTestSupport.h"
 #include "QVTMainAccountsWindowController.h"
@@ -271,6 +272,18 @@ TEST_F(TemplateWiringTest, CancellingTheScheduleEditorChangesNothingAndTheViewCa
     ASSERT_TRUE(editor().scheduleWindowController());
     EXPECT_EQ(editor().scheduleWindowController()->session().transactionTemplate(), gym);
     editor().scheduleWindowController()->cancel();
+
+    // The main window's content controller passes the request to its view.
+    QVTTransactionTemplateViewController content(1);
+    content.setAccountsPackage(package);
+    content.view()->resize(700, 420);
+    content.view()->show();
+    ASSERT_TRUE(content.selectTransactionTemplate(rent, true));
+    QVTTransactionTemplateEditorController &contentEditor = content.templateView()->table().editor();
+    ASSERT_TRUE(contentEditor.scheduleWindowController());
+    EXPECT_EQ(contentEditor.scheduleWindowController()->session().transactionTemplate(), rent);
+    contentEditor.scheduleWindowController()->cancel();
+    EXPECT_FALSE(content.selectTransactionTemplate(nullptr, true));
 }
 
 TEST_F(TemplateWiringTest, OpeningADocumentWithADueReminderShowsTheSheetAndPostingMovesTheSchedule)
