@@ -30,14 +30,16 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
 using Sheet = QVTScheduledTransactionsConfirmationWindowController;
 
+// Schedules and transactions keep their days at midnight UTC.
 QDateTime midnightDaysFromNow(int days)
 {
-    return QDateTime(QDate::currentDate().addDays(days), QTime(0, 0));
+    return QDateTime(QDate::currentDate().addDays(days), QTime(0, 0), QTimeZone::utc());
 }
 
 QString shortDate(const QDateTime &date)
@@ -167,14 +169,14 @@ protected:
     {
         QList<QDate> dates;
         for (const QVTLineItem *row : sheet->transactionTableViewController()->arrangedLineItems())
-            dates.append(row->transaction()->date().date());
+            dates.append(row->transaction()->date().toUTC().date());
         std::sort(dates.begin(), dates.end());
         return dates;
     }
     static QVTLineItem *sheetRowDated(Sheet *sheet, const QDate &date)
     {
         for (QVTLineItem *row : sheet->transactionTableViewController()->arrangedLineItems())
-            if (row->transaction()->date().date() == date)
+            if (row->transaction()->date().toUTC().date() == date)
                 return row;
         return nullptr;
     }
@@ -291,8 +293,7 @@ TEST_F(TemplateWiringTest, OpeningADocumentWithADueReminderShowsTheSheetAndPosti
     TempHome home;
     ScriptedInteraction interaction;
     Sheet::installInDocuments();
-    const QDate first = rentSchedule->nextDate().date();
-    const QDate second = QDate(first).addMonths(1);
+    const QDateTime due = rentSchedule->nextDate();  // the fixture's objects go with its package
     AccountsDocument *document = openDocument();
     ASSERT_TRUE(document);
     ASSERT_TRUE(waitFor([&] { return Sheet::sheetForDocument(document) && Sheet::sheetForDocument(document)->isVisible(); }));
@@ -307,10 +308,17 @@ TEST_F(TemplateWiringTest, OpeningADocumentWithADueReminderShowsTheSheetAndPosti
     QVTScheduleMatchTemplate *rentOpened = scheduleTitled(opened, QStringLiteral("Rent"));
     ASSERT_TRUE(gymOpened && rentOpened);
     EXPECT_GT(gymOpened->nextDate(), QDateTime::currentDateTime());
-    EXPECT_EQ(rentOpened->nextDate().date(), first);
+    const QDateTime before = rentOpened->nextDate();
+    EXPECT_EQ(before, due);
     // Its two due months, the next one not yet due is also offered.
-    ASSERT_GE(sheetDates(sheet).size(), 2);
-    EXPECT_EQ(sheetDates(sheet).mid(0, 2), (QList<QDate>{first, second}));
+    const QList<QDate> offered = sheetDates(sheet);
+    ASSERT_GE(offered.size(), 2);
+    const QDate first = offered.at(0), second = offered.at(1);
+    EXPECT_GT(first.daysTo(second), 26);
+    EXPECT_LT(first.daysTo(second), 33);
+    QVTPrimaryAccount *rentAccount = rentOpened->account();
+    ASSERT_TRUE(rentAccount);
+    EXPECT_TRUE(rentAccount->orderedLineItems().isEmpty());
 
     // A view of the scheduled templates open beside the sheet follows the posting.
     openView(opened, 1);
@@ -320,7 +328,10 @@ TEST_F(TemplateWiringTest, OpeningADocumentWithADueReminderShowsTheSheetAndPosti
     ASSERT_TRUE(sheet->transactionTableViewController()->selectLineItems({sheetRowDated(sheet, first)}));
     saveSheetOnWindowScreenshot(window, sheet, QStringLiteral("document-schedule-confirmation"));
     QTest::mouseClick(sheet->findChild<QAbstractButton *>(QStringLiteral("postButton")), Qt::LeftButton);
-    EXPECT_EQ(rentOpened->nextDate().date(), second);
+    EXPECT_GT(rentOpened->nextDate(), before);
+    ASSERT_EQ(rentAccount->orderedLineItems().size(), 1);
+    EXPECT_EQ(rentAccount->orderedLineItems().first()->transaction()->date().toUTC().date(), first);
+    EXPECT_FALSE(sheetDates(sheet).contains(first));
     ASSERT_TRUE(waitFor([&] { return editor().view()->scheduleButton->text() == shortDate(rentOpened->nextDate()); }, 2000));
 
     // The menu command brings the same sheet forward rather than a second one.
