@@ -114,7 +114,7 @@ void QVTTransactionTemplateEditorController::scheduleWindowDidEnd(QVTScheduleMat
     if (!didCommit)
         return;
     // Only the schedule button changes: a copy being edited keeps what is typed.
-    reload();
+    reloadScheduleButton();
     emit schedulesChanged();
 }
 
@@ -203,6 +203,15 @@ bool QVTTransactionTemplateEditorController::commitEditingAskingUser()
     }
 }
 
+void QVTTransactionTemplateEditorController::reloadScheduleButton()
+{
+    // Schedules are never edited through the copy: the document's template
+    // has the date.
+    const QVTTransactionTemplate *original = m_session.transactionTemplate();
+    const QDateTime next = original ? original->nextDate() : QDateTime();
+    m_view->scheduleButton->setText(next.isValid() ? QLocale().toString(next.date(), QLocale::ShortFormat) : tr("Schedule"));
+}
+
 void QVTTransactionTemplateEditorController::reload()
 {
     m_loading = true;
@@ -216,11 +225,7 @@ void QVTTransactionTemplateEditorController::reload()
     v.memoField->setText(shown ? shown->note() : QString());
     const QVTPrimaryAccount *account = shown ? shown->defaultAccount() : nullptr;
     v.accountField->setText(account ? account->fullyQualifiedDisplayName() : QString());
-    // Schedules are never edited through the copy: the document's template
-    // has the date.
-    const QVTTransactionTemplate *original = m_session.transactionTemplate();
-    const QDateTime next = original ? original->nextDate() : QDateTime();
-    v.scheduleButton->setText(next.isValid() ? QLocale().toString(next.date(), QLocale::ShortFormat) : tr("Schedule"));
+    reloadScheduleButton();
     v.transactionTypePopUp->clear();
     if (QVTAccountsPackage *package = m_session.editingAccountsPackage()) {
         // The document's types, the template's own chosen.

@@ -62,6 +62,9 @@ public:
 
     // Fills every control from the template, or from its copy while editing.
     void reload();
+    // Only the schedule button, from the document's template: safe while
+    // the user types, as nothing typed is put back.
+    void reloadScheduleButton();
 
 signals:
     // The editor's height may have changed: the host re-places it, animated

@@ -5,14 +5,11 @@
 
 #include "defaults/UserDefaults.h"
 #include "notifications/NotificationCenter.h"
+#include "primary/QVTAccountsPackage.h"
 #include "store/ManagedObjectContext.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
-#include "primary/QVTAccountsPackage.h"
 
 #include <QButtonGroup>
-
-#include <algorithm>
-#include <utility>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -20,6 +17,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 constexpr auto kWarnBeforeDeletingKey = "TransactionTemplateTableViewWarnBeforeDeletingLineItem";
@@ -138,7 +138,7 @@ void QVTTransactionTemplateView::documentDidChange()
         m_list.commitEditingBeforeRefresh = ask;
     }
     m_table->reloadData();
-    m_table->editor().reload();
+    m_table->editor().reloadScheduleButton();
 }
 
 QVTTransactionTemplateView::~QVTTransactionTemplateView()

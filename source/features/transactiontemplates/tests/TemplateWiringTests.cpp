@@ -325,6 +325,8 @@ TEST_F(TemplateWiringTest, OpeningADocumentWithADueReminderShowsTheSheetAndPosti
     ASSERT_TRUE(view->selectTransactionTemplate(rentOpened->transactionTemplate(), false));
     EXPECT_EQ(editor().view()->scheduleButton->text(), shortDate(rentOpened->nextDate()));
 
+    // Half a word in the editor, not yet entered: the change under it keeps it.
+    editor().view()->memoField->setText(QStringLiteral("half typ"));
     ASSERT_TRUE(sheet->transactionTableViewController()->selectLineItems({sheetRowDated(sheet, first)}));
     saveSheetOnWindowScreenshot(window, sheet, QStringLiteral("document-schedule-confirmation"));
     QTest::mouseClick(sheet->findChild<QAbstractButton *>(QStringLiteral("postButton")), Qt::LeftButton);
@@ -333,6 +335,7 @@ TEST_F(TemplateWiringTest, OpeningADocumentWithADueReminderShowsTheSheetAndPosti
     EXPECT_EQ(rentAccount->orderedLineItems().first()->transaction()->date().toUTC().date(), first);
     EXPECT_FALSE(sheetDates(sheet).contains(first));
     ASSERT_TRUE(waitFor([&] { return editor().view()->scheduleButton->text() == shortDate(rentOpened->nextDate()); }, 2000));
+    EXPECT_EQ(editor().view()->memoField->text(), QStringLiteral("half typ"));
 
     // The menu command brings the same sheet forward rather than a second one.
     EXPECT_TRUE(document->validateAction(QStringLiteral("showScheduledTransactionsConfirmationWindow:"), false));
