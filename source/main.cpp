@@ -10,6 +10,7 @@
 #include "localization/QVTApplicationTranslator.h" // -- interface localisation
 #include "settings/ImportAttributesCommand.h" // -- import settings
 #include "QVTCurrenciesWindowController.h" // -- currencies window
+#include "QVTScheduledTransactionsConfirmationWindowController.h" // -- schedule confirmation
 #include "runloop/OperationQueue.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     AppController::initialize();
     ImportAttributesCommand::installInDocuments(); // -- import settings
     QVTCurrenciesWindowController::installInDocuments(); // -- currencies window
+    QVTScheduledTransactionsConfirmationWindowController::installInDocuments(); // -- schedule confirmation
     AppController *controller = AppController::sharedAppController();
     QObject::connect(&instance, &QVTSingleInstance::openRequested, controller, [controller](const QStringList &paths) {
         for (const QString &path : paths)

@@ -660,6 +660,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(transactions, "New Statement…", "makeNewStatement:");
     add(transactions, "Memorize Transactions", "memorizeSelectedTransactions:");
     add(transactions, "Make Scheduled Transactions", "makeScheduledTransactionsFromSelection:");
+    add(transactions, "Confirm Scheduled Transactions…", "showScheduledTransactionsConfirmationWindow:");
 
     QMenu *online = bar->addMenu(qvtLocalizedString(QStringLiteral("&Online")));
     add(online, "Set Up Online Banking…", "setupOnlineBanking:");

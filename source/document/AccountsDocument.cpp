@@ -25,6 +25,7 @@
 #include "store/ManagedObjectContext.h"
 #include "store/PersistentStoreCoordinator.h"
 #include "store/UndoManager.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
 #include <QAction>
 #include <QDir>
@@ -546,12 +547,44 @@ void AccountsDocument::syncDevices()
     });
 }
 
+// -- schedule confirmation
+namespace AccountsDocumentSchedules {
+std::function<void(AccountsDocument *)> &showConfirmationHandler()
+{
+    static std::function<void(AccountsDocument *)> handler;
+    return handler;
+}
+} // namespace AccountsDocumentSchedules
+
+void AccountsDocument::setShowScheduledTransactionsConfirmationHandler(std::function<void(AccountsDocument *document)> handler)
+{
+    AccountsDocumentSchedules::showConfirmationHandler() = std::move(handler);
+}
+
+void AccountsDocument::showScheduledTransactionsConfirmationWindow()
+{
+    if (!isLoaded())
+        return;
+    if (const auto &handler = AccountsDocumentSchedules::showConfirmationHandler())
+        handler(this);
+}
+
 void AccountsDocument::checkScheduledTransactions()
 {
-    if (m_fileURL.isEmpty() || !isLoaded())
+    if (m_fileURL.isEmpty() || !isLoaded() || !m_package)
         return;
-    // Posting due schedules comes with scheduled transactions; the check
-    // itself runs at its time.
+    auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*m_package);
+    const QVTTransactionTemplateFeaturePackage::DuePostings due =
+        templates ? templates->postOverdueScheduledTransactions(QDateTime::currentDateTime())
+                  : QVTTransactionTemplateFeaturePackage::DuePostings();
+    if (!due.posted.isEmpty()) {
+        // What the pass posted is kept at once, as the sheet keeps its postings.
+        Error error;
+        if (!saveDocument(&error))
+            QVTUserInteraction::current().presentError(error, windowForSheet());
+    }
+    if (!due.forConfirmation.isEmpty())
+        showScheduledTransactionsConfirmationWindow();
     emit scheduledTransactionsChecked();
 }
 
@@ -786,6 +819,8 @@ bool AccountsDocument::respondsToAction(const QString &action) const
         return bool(AccountsDocumentImportSettings::showImportAttributesHandler());
     if (action == QStringLiteral("showCurrenciesWindow:")) // -- currencies window
         return bool(AccountsDocumentCurrencies::showCurrenciesWindowHandler());
+    if (action == QStringLiteral("showScheduledTransactionsConfirmationWindow:")) // -- schedule confirmation
+        return bool(AccountsDocumentSchedules::showConfirmationHandler());
     return action == QStringLiteral("saveDocument:") || action == QStringLiteral("performClose:")
         || action == QStringLiteral("updateCurrencyExchangeRates:") || action == QStringLiteral("showAccountManagerWindow:")
         || action == QStringLiteral("adjustBalance:") || action == QStringLiteral("showTaxItemsWindow:")
@@ -807,6 +842,8 @@ bool AccountsDocument::validateAction(const QString &action, bool)
     if (action == QStringLiteral("showImportAttributes:")) // -- import settings
         return isLoaded();
     if (action == QStringLiteral("showCurrenciesWindow:")) // -- currencies window
+        return isLoaded();
+    if (action == QStringLiteral("showScheduledTransactionsConfirmationWindow:")) // -- schedule confirmation
         return isLoaded();
     if (action == QStringLiteral("undo:") || action == QStringLiteral("redo:")) {
         const mirvo::UndoManager *undo = documentUndoManager();
@@ -851,6 +888,8 @@ void AccountsDocument::performAction(const QString &action, QObject *)
     } else if (action == QStringLiteral("showCurrenciesWindow:")) { // -- currencies window
         if (const auto &handler = AccountsDocumentCurrencies::showCurrenciesWindowHandler())
             handler(this);
+    } else if (action == QStringLiteral("showScheduledTransactionsConfirmationWindow:")) { // -- schedule confirmation
+        showScheduledTransactionsConfirmationWindow();
     } else if (action == QStringLiteral("performClose:")) {
         if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
             main->performClose();

@@ -128,8 +128,15 @@ public:
     void startSyncService();
     void syncDevices();
     bool isSyncing() const { return m_syncing; }
+    // Posts the due schedules without a reminder; those with one are left
+    // for the confirmation sheet, shown at once on the document's window.
     void checkScheduledTransactions();
     void createBackup();
+    // -- schedule confirmation: "showScheduledTransactionsConfirmationWindow:"
+    // shows a sheet of the transaction-template feature, a layer above; the
+    // feature installs it.
+    static void setShowScheduledTransactionsConfirmationHandler(std::function<void(AccountsDocument *document)> handler);
+    void showScheduledTransactionsConfirmationWindow();
 
     // The account whose content the main window shows, or none.
     QVTPrimaryAccount *selectedAccount() const;

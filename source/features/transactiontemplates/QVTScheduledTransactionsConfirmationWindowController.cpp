@@ -5,6 +5,9 @@
 #include "QVTTransactionTableViewController.h"
 #include "QVTTransactionEditorController.h"
 
+#include "AccountsDocument.h"
+
+#include "defaults/UserDefaults.h"
 #include "primary/QVTAccountsPackage.h"
 
 #include "base/QVTFLogging.h"
@@ -14,6 +17,7 @@
 #include <QButtonGroup>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -218,4 +222,48 @@ void QVTScheduledTransactionsConfirmationWindowController::closeSheet()
 void QVTScheduledTransactionsConfirmationWindowController::endSheet(int)
 {
     closeSheet();
+}
+
+namespace {
+// The sheet each document shows; gone with its window or when it ends.
+QHash<const AccountsDocument *, QPointer<QVTScheduledTransactionsConfirmationWindowController>> &confirmationSheets()
+{
+    static QHash<const AccountsDocument *, QPointer<QVTScheduledTransactionsConfirmationWindowController>> sheets;
+    return sheets;
+}
+} // namespace
+
+QVTScheduledTransactionsConfirmationWindowController *
+QVTScheduledTransactionsConfirmationWindowController::sheetForDocument(const AccountsDocument *document)
+{
+    return confirmationSheets().value(document);
+}
+
+QVTScheduledTransactionsConfirmationWindowController *
+QVTScheduledTransactionsConfirmationWindowController::showForDocument(AccountsDocument *document)
+{
+    if (!document || !document->isLoaded() || !document->accountsPackage())
+        return nullptr;
+    if (QVTScheduledTransactionsConfirmationWindowController *shown = sheetForDocument(document)) {
+        shown->raise();
+        shown->activateWindow();
+        return shown;
+    }
+    QWidget *window = document->windowForSheet();
+    auto *sheet = new QVTScheduledTransactionsConfirmationWindowController(
+        document->sharedAccountsPackage(), mirvo::UserDefaults::standardUserDefaults(), window);
+    confirmationSheets().insert(document, sheet);
+    // Released when it ends, as the document lets go of the sheet's controller.
+    connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
+    connect(sheet, &QObject::destroyed, [document] { confirmationSheets().remove(document); });
+    // A document that closes first takes its sheet along.
+    connect(document, &AccountsDocument::documentWillClose, sheet, &QObject::deleteLater);
+    sheet->beginSheet(window);
+    return sheet;
+}
+
+void QVTScheduledTransactionsConfirmationWindowController::installInDocuments()
+{
+    AccountsDocument::setShowScheduledTransactionsConfirmationHandler(
+        [](AccountsDocument *document) { showForDocument(document); });
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class AccountsDocument;
 class QAbstractButton;
 class QGroupBox;
 class QMessageBox;
@@ -51,6 +52,15 @@ public:
 
     // Rebuilds the rows at the clock's time.
     void setupLineItems();
+
+    // The document's sheet: made for its package and begun window-modal on
+    // its main window; Done saves and lets it go. While one is up for the
+    // document, asking again brings that one forward.
+    static QVTScheduledTransactionsConfirmationWindowController *showForDocument(AccountsDocument *document);
+    static QVTScheduledTransactionsConfirmationWindowController *sheetForDocument(const AccountsDocument *document);
+    // Makes documents show this sheet after their open-time check and for
+    // their "showScheduledTransactionsConfirmationWindow:" command.
+    static void installInDocuments();
 
 protected:
     void loadSheetContents() override;

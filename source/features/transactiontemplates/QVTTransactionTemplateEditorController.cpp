@@ -65,6 +65,57 @@ QVTTransactionTemplateEditorController::~QVTTransactionTemplateEditorController(
     if (m_importMatchWindow)
         m_importMatchWindow->setDelegate(nullptr);
     delete m_importMatchWindow.data();
+    if (m_scheduleWindow)
+        m_scheduleWindow->setDelegate(nullptr);
+    delete m_scheduleWindow.data();
+}
+
+void QVTTransactionTemplateEditorController::showScheduleWindow()
+{
+    QVTTransactionTemplate *shown = m_session.transactionTemplate();
+    QVTAccountsPackage *package = m_session.accountsPackage();
+    if (!shown || !package)
+        return;
+    if (m_scheduleWindow) {
+        QApplication::beep();
+        return;
+    }
+    m_scheduleWindow = new QVTScheduleMatchTemplateEditorWindowController(package->shared_from_this(), this);
+    m_scheduleWindow->setDelegate(&m_scheduleReport);
+    m_scheduleWindow->setScheduleMatchTemplates(shown->orderedScheduleMatchTemplates());
+    m_scheduleWindow->setTransactionTemplate(shown);
+    QWidget *window = m_view->window();
+    const QRect button = m_view->scheduleButton->geometry();
+    m_scheduleWindow->showAccountEditorForWindow(window, QPointF(m_view->mapTo(window, button.center())));
+}
+
+void QVTTransactionTemplateEditorController::ScheduleWindowReport::scheduleMatchTemplateEditorController(
+    QVTScheduleMatchTemplateEditorWindowController *controller, bool didCommit, const QList<QVTScheduleWrapper> &)
+{
+    m_owner->scheduleWindowDidEnd(controller, didCommit);
+}
+
+void QVTTransactionTemplateEditorController::ScheduleWindowReport::mainSourceListItemEditorWindowDidClose(
+    QVTMainSourceListItemEditorWindowController *controller)
+{
+    if (auto *schedules = qobject_cast<QVTScheduleMatchTemplateEditorWindowController *>(controller))
+        m_owner->scheduleWindowDidEnd(schedules, false);
+}
+
+void QVTTransactionTemplateEditorController::scheduleWindowDidEnd(QVTScheduleMatchTemplateEditorWindowController *controller,
+                                                                  bool didCommit)
+{
+    // A late report of a window already let go changes nothing.
+    if (controller != m_scheduleWindow)
+        return;
+    m_scheduleWindow->setDelegate(nullptr);
+    m_scheduleWindow->deleteLater();
+    m_scheduleWindow = nullptr;
+    if (!didCommit)
+        return;
+    // Only the schedule button changes: a copy being edited keeps what is typed.
+    reloadScheduleButton();
+    emit schedulesChanged();
 }
 
 void QVTTransactionTemplateEditorController::showImportMatchWindow()
@@ -152,6 +203,15 @@ bool QVTTransactionTemplateEditorController::commitEditingAskingUser()
     }
 }
 
+void QVTTransactionTemplateEditorController::reloadScheduleButton()
+{
+    // Schedules are never edited through the copy: the document's template
+    // has the date.
+    const QVTTransactionTemplate *original = m_session.transactionTemplate();
+    const QDateTime next = original ? original->nextDate() : QDateTime();
+    m_view->scheduleButton->setText(next.isValid() ? QLocale().toString(next.date(), QLocale::ShortFormat) : tr("Schedule"));
+}
+
 void QVTTransactionTemplateEditorController::reload()
 {
     m_loading = true;
@@ -165,8 +225,7 @@ void QVTTransactionTemplateEditorController::reload()
     v.memoField->setText(shown ? shown->note() : QString());
     const QVTPrimaryAccount *account = shown ? shown->defaultAccount() : nullptr;
     v.accountField->setText(account ? account->fullyQualifiedDisplayName() : QString());
-    const QDateTime next = shown ? shown->nextDate() : QDateTime();
-    v.scheduleButton->setText(next.isValid() ? QLocale().toString(next.date(), QLocale::ShortFormat) : tr("Schedule"));
+    reloadScheduleButton();
     v.transactionTypePopUp->clear();
     if (QVTAccountsPackage *package = m_session.editingAccountsPackage()) {
         // The document's types, the template's own chosen.
@@ -253,6 +312,7 @@ void QVTTransactionTemplateEditorController::connectControls()
     });
     connect(v.detailsDisclosureButton, &QToolButton::toggled, this, &QVTTransactionTemplateEditorController::setShowDetails);
     connect(v.importRulesButton, &QToolButton::clicked, this, &QVTTransactionTemplateEditorController::showImportMatchWindow);
+    connect(v.scheduleButton, &QPushButton::clicked, this, &QVTTransactionTemplateEditorController::showScheduleWindow);
     connect(v.saveButton, &QPushButton::clicked, this, &QVTTransactionTemplateEditorController::save);
     connect(v.revertButton, &QPushButton::clicked, this, &QVTTransactionTemplateEditorController::revert);
     connect(m_view, &QVTTransactionTemplateEditorView::resizeDetailsDisplay, this, [this] { emit needsRelayout(false); });

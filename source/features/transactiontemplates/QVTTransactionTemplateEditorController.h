@@ -4,6 +4,7 @@
 
 // Not self-contained: it needs the error type first.
 #include "QVTImportMatchTemplateEditorWindowController.h"
+#include "QVTScheduleMatchTemplateEditorWindowController.h"
 
 #include "completion/QVTAutoCompleteTextView.h"
 
@@ -53,20 +54,46 @@ public:
     // attached at the centre of its button; a second open only beeps.
     void showImportMatchWindow();
     QVTImportMatchTemplateEditorWindowController *importMatchWindowController() const { return m_importMatchWindow; }
+    // The schedule editor for the document's template, attached at the
+    // centre of the schedule button; a second open only beeps. After its
+    // Save the editor and its row show the schedules' new date and account.
+    void showScheduleWindow();
+    QVTScheduleMatchTemplateEditorWindowController *scheduleWindowController() const { return m_scheduleWindow; }
 
     // Fills every control from the template, or from its copy while editing.
     void reload();
+    // Only the schedule button, from the document's template: safe while
+    // the user types, as nothing typed is put back.
+    void reloadScheduleButton();
 
 signals:
     // The editor's height may have changed: the host re-places it, animated
     // when the splits area opens or closes.
     void needsRelayout(bool animated);
     void changeRefused(const mirvo::Error &error);
+    // The schedule editor saved: the template's next date or account may
+    // differ from what its row shows.
+    void schedulesChanged();
 
 private:
     QStringList completions(QVTAutoCompleteTextView *textView, QVTTextRange range, int *indexOfSelectedItem) override;
     void importMatchTemplateEditorController(QVTImportMatchTemplateEditorWindowController *controller, bool didCommit,
                                              const QList<QVTImportMatchTemplate *> &importMatches) override;
+    // The schedule editor's report, kept apart from the rule editor's: both
+    // report through the same base.
+    class ScheduleWindowReport : public QVTScheduleMatchTemplateEditorDelegate
+    {
+    public:
+        explicit ScheduleWindowReport(QVTTransactionTemplateEditorController *owner) : m_owner(owner) { }
+        void scheduleMatchTemplateEditorController(QVTScheduleMatchTemplateEditorWindowController *controller, bool didCommit,
+                                                   const QList<QVTScheduleWrapper> &schedules) override;
+        // Closed without Save or Cancel (nothing edited): let go as after Cancel.
+        void mainSourceListItemEditorWindowDidClose(QVTMainSourceListItemEditorWindowController *controller) override;
+
+    private:
+        QVTTransactionTemplateEditorController *m_owner;
+    };
+    void scheduleWindowDidEnd(QVTScheduleMatchTemplateEditorWindowController *controller, bool didCommit);
     void connectControls();
     // Runs a change of the session; a refusal restores the controls.
     void apply(const std::function<bool(mirvo::Error *)> &change);
@@ -76,5 +103,7 @@ private:
     QVTTransactionTemplateEditSession m_session;
     QVTTransactionTemplateEditorView *m_view = nullptr;  // owned by the parent view
     QPointer<QVTImportMatchTemplateEditorWindowController> m_importMatchWindow;
+    ScheduleWindowReport m_scheduleReport{this};
+    QPointer<QVTScheduleMatchTemplateEditorWindowController> m_scheduleWindow;
     bool m_loading = false;
 };

@@ -4,7 +4,10 @@
 #include "QVTTransactionTemplateTableView.h"
 
 #include "defaults/UserDefaults.h"
+#include "notifications/NotificationCenter.h"
 #include "primary/QVTAccountsPackage.h"
+#include "store/ManagedObjectContext.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,6 +17,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 constexpr auto kWarnBeforeDeletingKey = "TransactionTemplateTableViewWarnBeforeDeletingLineItem";
@@ -97,6 +103,42 @@ QVTTransactionTemplateView::QVTTransactionTemplateView(QVTAccountsPackage *packa
     m_styleSegment->setVisible(!m_list.filterControlHidden());
     m_allSegment->setVisible(!m_list.filterControlHidden());
     m_table->reloadData();
+
+    connect(&m_table->editor(), &QVTTransactionTemplateEditorController::schedulesChanged, this,
+            &QVTTransactionTemplateView::documentDidChange);
+    // Postings of the confirmation sheet and edits in other windows change
+    // next dates and accounts under the rows; one reload follows a burst.
+    if (mirvo::ManagedObjectContext *context = package ? package->managedObjectContext() : nullptr)
+        m_documentChanges = mirvo::NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(mirvo::ManagedObjectContextObjectsDidChangeNotification), context,
+            [this](const mirvo::Notification &) {
+                if (m_reloadPending)
+                    return;
+                m_reloadPending = true;
+                QMetaObject::invokeMethod(this, &QVTTransactionTemplateView::documentDidChange, Qt::QueuedConnection);
+            });
+}
+
+void QVTTransactionTemplateView::documentDidChange()
+{
+    m_reloadPending = false;
+    // Rows are read from their templates as they are painted; only a
+    // template deleted elsewhere must leave the list (a new one, still
+    // without schedules, stays where it was added).
+    const QList<QVTTransactionTemplate *> &rows = m_table->rows().arrangedTemplates();
+    const auto gone = [](const QVTTransactionTemplate *each) {
+        return each->isDeleted() || each->isInvalid() || !each->managedObjectContext();
+    };
+    if (std::any_of(rows.begin(), rows.end(), gone)) {
+        const auto ask = std::exchange(m_list.commitEditingBeforeRefresh, nullptr);
+        // A copy of a template that is gone has nothing to go back to.
+        if (const QVTTransactionTemplate *edited = m_table->editor().transactionTemplate(); edited && gone(edited))
+            m_table->editor().setTransactionTemplate(nullptr);
+        m_list.refreshVisibleTemplates();
+        m_list.commitEditingBeforeRefresh = ask;
+    }
+    m_table->reloadData();
+    m_table->editor().reloadScheduleButton();
 }
 
 QVTTransactionTemplateView::~QVTTransactionTemplateView()
@@ -104,10 +146,14 @@ QVTTransactionTemplateView::~QVTTransactionTemplateView()
     m_list.commitEditingBeforeRefresh = nullptr;
 }
 
-bool QVTTransactionTemplateView::selectTransactionTemplate(QVTTransactionTemplate *transactionTemplate, bool)
+bool QVTTransactionTemplateView::selectTransactionTemplate(QVTTransactionTemplate *transactionTemplate, bool showScheduleWindow)
 {
-    // The schedule window is the schedule editor's, not this view's.
-    return m_table->selectTransactionTemplate(transactionTemplate);
+    if (!m_table->selectTransactionTemplate(transactionTemplate))
+        return false;
+    // The editor lies over the one selected row now; its button's window.
+    if (showScheduleWindow && m_table->editor().transactionTemplate() == transactionTemplate)
+        m_table->editor().showScheduleWindow();
+    return true;
 }
 
 void QVTTransactionTemplateView::addTemplate()

@@ -2,6 +2,8 @@
 
 #include "QVTTransactionTemplateListController.h"
 
+#include "notifications/ObserverToken.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -44,6 +46,11 @@ public:
     // saved, dropped or kept (false) after asking.
     bool commitEditing();
 
+    // The document changed (a posting moved a schedule, another window
+    // edited a template): the rows show it. The list itself is refreshed
+    // only while no copy is being edited, so nothing typed is asked about.
+    void documentDidChange();
+
 private:
     bool confirmDeletion();
 
@@ -56,4 +63,6 @@ private:
     QToolButton *m_add = nullptr;
     QToolButton *m_delete = nullptr;
     bool m_warnBeforeDeleting = true;
+    bool m_reloadPending = false;
+    mirvo::ObserverToken m_documentChanges;
 };

@@ -27,6 +27,13 @@ std::unique_ptr<QVTAccountsViewControllerBase> QVTTransactionTemplateViewControl
     return copy;
 }
 
+bool QVTTransactionTemplateViewController::selectTransactionTemplate(QVTTransactionTemplate *transactionTemplate,
+                                                                     bool showScheduleWindow)
+{
+    view();
+    return m_templateView && m_templateView->selectTransactionTemplate(transactionTemplate, showScheduleWindow);
+}
+
 bool QVTTransactionTemplateViewController::commitEditing()
 {
     return !m_templateView || m_templateView->commitEditing();

@@ -20,6 +20,10 @@ public:
     // Null until the view is made.
     QVTTransactionTemplateView *templateView() const { return m_templateView; }
 
+    // Selects the template in the table, its schedule editor opened when
+    // asked; the view is made first when it is not yet.
+    bool selectTransactionTemplate(QVTTransactionTemplate *transactionTemplate, bool showScheduleWindow);
+
     QString windowTitleDisplayName() const override;
     QString childWindowContentId() const override { return QString::number(m_viewStyle); }
     std::unique_ptr<QVTAccountsViewControllerBase> viewControllerForChildWindow() const override;
