@@ -80,6 +80,13 @@ void QVTTransactionTemplateEditorController::showScheduleWindow()
         QApplication::beep();
         return;
     }
+    // A protected template (a loan's payment, say) keeps its schedules; a
+    // refusal without an error leaves the button's window to open.
+    mirvo::Error refusal;
+    if (!m_session.canEdit(&refusal) && !refusal.isNull()) {
+        emit changeRefused(refusal);
+        return;
+    }
     m_scheduleWindow = new QVTScheduleMatchTemplateEditorWindowController(package->shared_from_this(), this);
     m_scheduleWindow->setDelegate(&m_scheduleReport);
     m_scheduleWindow->setScheduleMatchTemplates(shown->orderedScheduleMatchTemplates());
@@ -209,7 +216,8 @@ void QVTTransactionTemplateEditorController::reloadScheduleButton()
     // has the date.
     const QVTTransactionTemplate *original = m_session.transactionTemplate();
     const QDateTime next = original ? original->nextDate() : QDateTime();
-    m_view->scheduleButton->setText(next.isValid() ? QLocale().toString(next.date(), QLocale::ShortFormat) : tr("Schedule"));
+    const QString title = next.isValid() ? QLocale().toString(next.date(), QLocale::ShortFormat) : tr("Schedule");
+    m_view->scheduleButton->setText(title + QChar(0x2026));
 }
 
 void QVTTransactionTemplateEditorController::reload()

@@ -4,6 +4,7 @@
 // documents on disk, the calendar store in a temporary folder, offscreen.
 #include "TemplateCoreTestSupport.h"
 
+#include "QVTLoanDetails.h"
 #include "QVTScheduleMatchTemplateEditorWindowController.h"
 #include "QVTScheduledTransactionsConfirmationWindowController.h"
 #include "QVTTransactionTableViewController.h"
@@ -42,9 +43,11 @@ QDateTime midnightDaysFromNow(int days)
     return QDateTime(QDate::currentDate().addDays(days), QTime(0, 0), QTimeZone::utc());
 }
 
-QString shortDate(const QDateTime &date)
+// The schedule button's title: the next date, then an ellipsis, as a
+// button that opens a window reads.
+QString scheduleTitle(const QDateTime &date)
 {
-    return QLocale().toString(date.date(), QLocale::ShortFormat);
+    return QLocale().toString(date.date(), QLocale::ShortFormat) + QChar(0x2026);
 }
 
 void saveWiringScreenshot(QWidget *widget, const QString &name)
@@ -195,6 +198,37 @@ private:
     QByteArray m_savedRoot;
 };
 
+// A template that pays into a loan account keeps its schedules as the loan
+// set them: its schedule button shows the refusal instead of the editor.
+TEST_F(TemplateWiringTest, AProtectedTemplatesScheduleButtonShowsTheRefusalAndOpensNothing)
+{
+    QVTPrimaryAccount *car = account(QStringLiteral("Car Loan"), QVTLoanDetails::kLoanAccountType);
+    mirvo::Error error;
+    ASSERT_TRUE(QVTLoanDetails::insertNewLoanDetailsForAccount(car, context, &error));
+    QVTTransactionTemplate *payment = memorize(QStringLiteral("Car payment"), "-300");
+    giveLines(payment, {{car, nullptr}});
+    schedule(payment, checking, midnightDaysFromNow(10));
+    ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+
+    openView(package.get(), 0);
+    QList<mirvo::Error> refusals;
+    QObject::connect(&editor(), &QVTTransactionTemplateEditorController::changeRefused, view.get(),
+            [&](const mirvo::Error &refusal) { refusals.append(refusal); });
+    clickRowOf(payment);
+    ASSERT_EQ(editor().transactionTemplate(), payment);
+    QTest::mouseClick(editor().view()->scheduleButton, Qt::LeftButton);
+    EXPECT_FALSE(editor().scheduleWindowController());
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_FALSE(refusals.first().isNull());
+    EXPECT_FALSE(editor().hasUnsavedEdits()) << "the button starts no editing";
+
+    // An ordinary template's button still opens its editor.
+    clickRowOf(gym);
+    QTest::mouseClick(editor().view()->scheduleButton, Qt::LeftButton);
+    EXPECT_TRUE(editor().scheduleWindowController());
+    EXPECT_EQ(refusals.size(), 1);
+}
+
 TEST_F(TemplateWiringTest, TheScheduleButtonOpensTheScheduleEditorOfTheRowsTemplateAndASaveShowsInTheRow)
 {
     openView(package.get(), 0);
@@ -205,7 +239,7 @@ TEST_F(TemplateWiringTest, TheScheduleButtonOpensTheScheduleEditorOfTheRowsTempl
     const QImage rowBefore = renderRowOf(gym);
     clickRowOf(gym);
     ASSERT_EQ(editor().transactionTemplate(), gym);
-    EXPECT_EQ(editor().view()->scheduleButton->text(), shortDate(gymSchedule->nextDate()));
+    EXPECT_EQ(editor().view()->scheduleButton->text(), scheduleTitle(gymSchedule->nextDate()));
     // Something typed into the template stays a copy while the schedules change.
     ASSERT_TRUE(editor().session().setNote(QStringLiteral("typed"), nullptr));
     ASSERT_TRUE(editor().hasUnsavedEdits());
@@ -241,7 +275,7 @@ TEST_F(TemplateWiringTest, TheScheduleButtonOpensTheScheduleEditorOfTheRowsTempl
     EXPECT_EQ(gymSchedule->nextDate(), moved);
     EXPECT_EQ(gymSchedule->account(), checking);
     // The editor over the row shows the new date at once; the copy stays.
-    EXPECT_EQ(editor().view()->scheduleButton->text(), shortDate(moved));
+    EXPECT_EQ(editor().view()->scheduleButton->text(), scheduleTitle(moved));
     EXPECT_TRUE(editor().hasUnsavedEdits());
     EXPECT_EQ(editor().transactionTemplate(), gym);
     // The row itself, once the editor moves on, draws the new date and account.
@@ -265,7 +299,7 @@ TEST_F(TemplateWiringTest, CancellingTheScheduleEditorChangesNothingAndTheViewCa
     window->cancel();
     EXPECT_EQ(editor().scheduleWindowController(), nullptr);
     EXPECT_EQ(rentSchedule->nextDate(), before);
-    EXPECT_EQ(editor().view()->scheduleButton->text(), shortDate(before));
+    EXPECT_EQ(editor().view()->scheduleButton->text(), scheduleTitle(before));
 
     // Without the request the window stays shut; a template not listed is refused.
     ASSERT_TRUE(view->selectTransactionTemplate(gym, false));
@@ -323,7 +357,7 @@ TEST_F(TemplateWiringTest, OpeningADocumentWithADueReminderShowsTheSheetAndPosti
     // A view of the scheduled templates open beside the sheet follows the posting.
     openView(opened, 1);
     ASSERT_TRUE(view->selectTransactionTemplate(rentOpened->transactionTemplate(), false));
-    EXPECT_EQ(editor().view()->scheduleButton->text(), shortDate(rentOpened->nextDate()));
+    EXPECT_EQ(editor().view()->scheduleButton->text(), scheduleTitle(rentOpened->nextDate()));
 
     // Half a word in the editor, not yet entered: the change under it keeps it.
     editor().view()->memoField->setText(QStringLiteral("half typ"));
@@ -334,7 +368,7 @@ TEST_F(TemplateWiringTest, OpeningADocumentWithADueReminderShowsTheSheetAndPosti
     ASSERT_EQ(rentAccount->orderedLineItems().size(), 1);
     EXPECT_EQ(rentAccount->orderedLineItems().first()->transaction()->date().toUTC().date(), first);
     EXPECT_FALSE(sheetDates(sheet).contains(first));
-    ASSERT_TRUE(waitFor([&] { return editor().view()->scheduleButton->text() == shortDate(rentOpened->nextDate()); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return editor().view()->scheduleButton->text() == scheduleTitle(rentOpened->nextDate()); }, 2000));
     EXPECT_EQ(editor().view()->memoField->text(), QStringLiteral("half typ"));
 
     // The menu command brings the same sheet forward rather than a second one.
