@@ -665,6 +665,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     QMenu *online = bar->addMenu(qvtLocalizedString(QStringLiteral("&Online")));
     add(online, "Set Up Online Banking…", "setupOnlineBanking:");
     add(online, "Download Transactions", "directDownloadTransactionsForSelectedAccount:");
+    add(online, "Show Bank Web Site", "importFromWebsite:"); // -- bank web sites
     add(online, "Update Exchange Rates", "updateCurrencyExchangeRates:");
     add(online, "Download Security Prices", "downloadSecurityPrices:");
 

@@ -18,6 +18,7 @@
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTGroupAccount.h"
 #include "QVTLoanDetails.h"
+#include "primary/QVTWebsiteInfoPackage.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTSmartAccount.h"
 #include "primary/QVTTransaction.h"
@@ -617,7 +618,6 @@ const QHash<QString, const char *> kPendingActions = {
     {QStringLiteral("makeNewReport:"), "the report engine"},
     {QStringLiteral("makeNewBudget:"), "budgets"},
     {QStringLiteral("export:"), "the export assistant"},
-    {QStringLiteral("importFromWebsite:"), "the bank web-site view"},
 };
 
 } // namespace
@@ -642,6 +642,8 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
         return loaded;
     if (action == QStringLiteral("editLoan:"))
         return loaded && canEditLoan();
+    if (action == QStringLiteral("importFromWebsite:"))
+        return loaded && chosenAccountWithWebsite();
     if (action == QStringLiteral("printDocument:"))
         return loaded && m_currentViewController && m_currentViewController->canPrintContent();
     if (action == QStringLiteral("runPageLayout:") || action == QStringLiteral("pageMargins:")) // page margins
@@ -674,6 +676,8 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
         changePassword();
     else if (action == QStringLiteral("editLoan:"))
         editLoan();
+    else if (action == QStringLiteral("importFromWebsite:"))
+        showWebsiteOfChosenAccount();
     else if (action == QStringLiteral("printDocument:"))
         printDocument();
     else if (action == QStringLiteral("runPageLayout:") || action == QStringLiteral("pageMargins:")) // page margins
@@ -819,6 +823,29 @@ void QVTMainAccountsWindowController::editLoan()
         sheet->deleteLater();
         QVTUserInteraction::current().presentError(error, window());
     }
+}
+
+QVTPrimaryAccount *QVTMainAccountsWindowController::chosenAccountWithWebsite() const
+{
+    const QVTSourceListItem *item = m_sourceListController ? m_sourceListController->chosenItem() : nullptr;
+    QVTPrimaryAccount *account = item ? item->account : nullptr;
+    // Only source accounts carry a bank's web site.
+    if (!account || account->accountRole() != 1 || !account->bankWebSiteURL().isValid()
+        || account->bankWebSiteURL().isEmpty())
+        return nullptr;
+    return account;
+}
+
+void QVTMainAccountsWindowController::showWebsiteOfChosenAccount()
+{
+    const QVTPrimaryAccount *account = chosenAccountWithWebsite();
+    QVTWebsiteInfoFeaturePackage *sites = account ? qvtWebsiteInfoPackage(m_package.get()) : nullptr;
+    const std::shared_ptr<QVTWebsiteInfo> site = sites ? sites->websiteInfoForURL(account->bankWebSiteURLText()) : nullptr;
+    if (!site) {
+        QVTUserInteraction::current().beep();
+        return;
+    }
+    m_sourceListController->selectWebsite(site->websiteURLText());
 }
 
 void QVTMainAccountsWindowController::showSetPasswordDialog()

@@ -167,6 +167,8 @@ private:
     void showSetPasswordDialog();
     void editLoan();
     bool canEditLoan() const;
+    void showWebsiteOfChosenAccount();
+    QVTPrimaryAccount *chosenAccountWithWebsite() const;
     void updateWindowTitle();
     QVTMainWindowSettings::Pointer settings() const;
 

@@ -438,6 +438,12 @@ void QVTMainSourceListController::selectManagedItem(const QString &identifier)
     selectIndex(itemForIdentifier(identifier));
 }
 
+void QVTMainSourceListController::selectWebsite(const QString &websiteURLText)
+{
+    m_view->expand(m_model->sectionIndex(QVTSourceListSectionType::Websites));
+    selectIndex(itemForIdentifier(websiteURLText));
+}
+
 void QVTMainSourceListController::selectScheduledTransactions()
 {
     selectManagedItem(QStringLiteral("Scheduled Transactions"));

@@ -61,6 +61,8 @@ public:
     void selectScheduledTransactions();
     void selectSyncSettings();
     void selectManagedItem(const QString &identifier);
+    // The row of the web site with that address text, which shows its page.
+    void selectWebsite(const QString &websiteURLText);
     QVTPrimaryAccount *selectedAccount() const;
 
     // Commands.

@@ -709,6 +709,28 @@ TEST_F(AccountViewWindowTest, TheLoanCommandSetsUpALoanOnALoanAccountAndSavesIt)
     EXPECT_TRUE(main->validateAction(editLoan, false));
 }
 
+// -- bank web sites: the chosen account's site is selected in the list,
+// which shows its page; an account without an address offers nothing.
+TEST_F(AccountViewWindowTest, TheWebSiteCommandSelectsTheChosenAccountsSite)
+{
+    Error error;
+    QVTPrimaryAccount *savings = package->insertNewPrimaryAccount(QStringLiteral("Savings"), 0, usd, &error);
+    checking->setBankWebSiteURLText(QStringLiteral("https://bank.example/login"));
+    ASSERT_TRUE(document->saveDocument(&error));
+    main->reloadSourceList();
+
+    const QString showSite = QStringLiteral("importFromWebsite:");
+    main->selectPrimaryAccount(savings);
+    EXPECT_FALSE(main->validateAction(showSite, false));
+    main->selectPrimaryAccount(checking);
+    ASSERT_TRUE(main->validateAction(showSite, false));
+    main->performAction(showSite, nullptr);
+    const QVTSourceListItem *selected = main->mainSourceListController()->selectedItem();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->kind, QVTSourceListItemKind::Website);
+    EXPECT_EQ(selected->uniqueId, QStringLiteral("https://bank.example/login"));
+}
+
 TEST_F(AccountViewWindowTest, ALineItemIsShownInItsAccountsRegisterHereOrInAChildWindow)
 {
     Error error;
