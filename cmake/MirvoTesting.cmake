@@ -48,6 +48,12 @@ function(mirvo_add_test name)
       MIRVO_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
   endif()
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # The test sources themselves at -O1: a third less compile time for code
+  # that runs once, while the libraries they test keep the build's -O2 (a
+  # later -O wins).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   # A fixture in an unnamed namespace is sound in its own file; only GCC's
   # view of a unity batch (the file included into another) makes it warn.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -118,7 +118,7 @@ TEST_F(AccountPortfolioTest, OrderRulesOfTheRegister)
     // register) does not see it.
     QVTSecurity *beta = package->insertNewSecurity(QStringLiteral("Beta"), QStringLiteral("BET"), usd(), nullptr);
     trade(dayAt(2026, 2, 1), "Buy", "3", "5", beta);
-    QVTLineItem *earlySale = trade(dayAt(2026, 3, 1), "Sell", "-2", "6", beta);
+    trade(dayAt(2026, 3, 1), "Sell", "-2", "6", beta);
     QVTLineItem *sameDayBuy = trade(dayAt(2026, 3, 1), "Buy", "7", "6", beta);
 
     QVTAccountPortfolio portfolio(brokerage);
