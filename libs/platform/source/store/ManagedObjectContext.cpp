@@ -1789,11 +1789,30 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
         }
     }
 
+    // Per entity, its many-to-manys and its ordered to-manys: most entities
+    // have neither, and a large save asks for every object.
+    struct ToManyKinds
+    {
+        std::vector<const PropertyDescription *> manyToMany, ordered;
+    };
+    std::vector<std::optional<ToManyKinds>> toManyKinds(model.entities().size());
+    auto toManyKindsOf = [&](const EntityDescription *e) -> const ToManyKinds & {
+        auto &kinds = toManyKinds[size_t(e->entityIndex())];
+        if (!kinds) {
+            kinds.emplace();
+            for (const PropertyDescription *p : e->properties()) {
+                if (p->isManyToMany())
+                    kinds->manyToMany.push_back(p);
+                if (!sc.orderColumn(p).isEmpty())
+                    kinds->ordered.push_back(p);
+            }
+        }
+        return *kinds;
+    };
+
     // Many-to-many rows, written by the side that owns the join table.
     auto writeJoins = [&](ManagedObject *o) -> bool {
-        for (const PropertyDescription *p : o->entity()->properties()) {
-            if (!p->isManyToMany())
-                continue;
+        for (const PropertyDescription *p : toManyKindsOf(o->entity()).manyToMany) {
             bool source = false;
             const StoreSchema::JoinTable *j = sc.joinTable(p, &source);
             if (!source || !o->m_values)
@@ -1839,7 +1858,7 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
     auto writeOrder = [&](ManagedObject *o) -> bool {
         if (!o->m_values)
             return true;
-        for (const PropertyDescription *p : o->entity()->properties()) {
+        for (const PropertyDescription *p : toManyKindsOf(o->entity()).ordered) {
             bool inJoin = false;
             const QString column = sc.orderColumn(p, &inJoin);
             if (column.isEmpty())
@@ -1940,8 +1959,24 @@ void ManagedObjectContext::didSave(SaveState &state)
 {
     ObjectIDList insertedIDs, updatedIDs, deletedIDs;
     ManagedObjectList inserted, updated, deleted;
+    insertedIDs.reserve(qsizetype(state.inserted.size()));
+    inserted.reserve(qsizetype(state.inserted.size()));
+    updatedIDs.reserve(qsizetype(state.updated.size()));
+    updated.reserve(qsizetype(state.updated.size()));
+    deletedIDs.reserve(qsizetype(state.deleted.size()));
+    deleted.reserve(qsizetype(state.deleted.size()));
+    // The new rows' objects move from their temporary ids to their keys: in
+    // one walk through the registry's hash when they are a good part of it,
+    // else one by one.
+    const bool rekeyAll = state.inserted.size() * 4 >= m_registry.hashedCount();
+    if (rekeyAll) {
+        m_registry.rekeyHashed([&](const ManagedObject *o) {
+            const qint64 key = (o->m_flags & ManagedObject::Inserted) ? state.newKeyOf(o) : 0;
+            return key > 0 ? ObjectID(o->entity(), key) : ObjectID();
+        });
+    }
     for (ManagedObject *o : state.inserted) {
-        std::unique_ptr<ManagedObject> owned = m_registry.take(o->objectID());
+        std::unique_ptr<ManagedObject> owned = rekeyAll ? nullptr : m_registry.take(o->objectID());
         o->m_key = state.newKeyOf(o);
         o->m_version = 1;
         o->m_flags &= ~quint32(ManagedObject::Inserted);

@@ -71,6 +71,36 @@ public:
     // Gives up the object registered for `id` (null when there is none).
     std::unique_ptr<ManagedObject> take(const ObjectID &id);
 
+    // How many objects sit in the hash (temporary ids, far keys).
+    size_t hashedCount() const { return m_others.size(); }
+
+    // Registers again, under the id `newIdOf(object)` answers, every object
+    // of the hash for which it answers one (a null id leaves the object
+    // where it is). One walk through the hash's nodes, which lie in the
+    // order they were made, instead of a hash probe per object: a save that
+    // makes 300,000 new objects permanent otherwise spends a tenth of its
+    // time on cache misses finding them.
+    template <typename NewId>
+    void rekeyHashed(NewId &&newIdOf)
+    {
+        std::vector<std::pair<ObjectID, std::unique_ptr<ManagedObject>>> farther; // go back into the hash
+        for (auto it = m_others.begin(); it != m_others.end();) {
+            const ObjectID id = newIdOf(it->second.get());
+            if (id.isNull()) {
+                ++it;
+                continue;
+            }
+            std::unique_ptr<ManagedObject> object = std::move(it->second);
+            it = m_others.erase(it);
+            if (inRowIndex(id))
+                insert(id, std::move(object));
+            else
+                farther.emplace_back(id, std::move(object));
+        }
+        for (auto &[id, object] : farther)
+            insert(id, std::move(object));
+    }
+
     void clear();
 
 private:
