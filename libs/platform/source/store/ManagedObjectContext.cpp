@@ -1966,11 +1966,11 @@ void ManagedObjectContext::didSave(SaveState &state)
     deletedIDs.reserve(qsizetype(state.deleted.size()));
     deleted.reserve(qsizetype(state.deleted.size()));
     // The new rows' objects move from their temporary ids to their keys: in
-    // one walk through the registry's hash when they are a good part of it,
-    // else one by one.
-    const bool rekeyAll = state.inserted.size() * 4 >= m_registry.hashedCount();
+    // one walk through the registry's temporaries when they are a good part
+    // of them, else one by one.
+    const bool rekeyAll = state.inserted.size() * 4 >= m_registry.unindexedCount();
     if (rekeyAll) {
-        m_registry.rekeyHashed([&](const ManagedObject *o) {
+        m_registry.rekeyUnindexed([&](const ManagedObject *o) {
             const qint64 key = (o->m_flags & ManagedObject::Inserted) ? state.newKeyOf(o) : 0;
             return key > 0 ? ObjectID(o->entity(), key) : ObjectID();
         });
