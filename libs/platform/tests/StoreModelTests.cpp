@@ -231,6 +231,56 @@ TEST(StoreModel, RegistryMovesTemporaryIdsToTheirKeys)
     EXPECT_EQ(registry.find(ObjectID(item, -1000)), nullptr);
 }
 
+// Looking a property up by name answers by the text, whatever address it
+// sits at: a literal asked again, texts made and freed in turn (so one
+// address holds different names), the same names on other entities, and
+// models made again with their properties in another order.
+TEST(StoreModel, PropertyNamesAnswerByTextWhereverItSits)
+{
+    auto model = makeTestModel();
+    const EntityDescription *item = model->entityNamed(QStringLiteral("LineItem"));
+    const EntityDescription *category = model->entityNamed(QStringLiteral("Category"));
+    const EntityDescription *transaction = model->entityNamed(QStringLiteral("Transaction"));
+    struct Case
+    {
+        const EntityDescription *entity;
+        const char *name;
+        bool exists;
+    };
+    const std::vector<Case> cases{
+        {item, "memo", true},          {item, "name", false},   {category, "name", true}, {category, "memo", false},
+        {transaction, "date", true},   {item, "date", false},   {category, "debit", true}, {item, "uniqueID", true},
+        {transaction, "uniqueID", true}, {category, "uniqueID", true}, {item, "", false},
+    };
+    for (int round = 0; round < 200; ++round) {
+        for (const Case &c : cases) {
+            const QString text = QString::fromLatin1(c.name); // made and freed each time
+            const PropertyDescription *p = c.entity->propertyNamed(text);
+            ASSERT_EQ(p != nullptr, c.exists) << c.name << " of " << qPrintable(c.entity->name());
+            if (p) {
+                EXPECT_EQ(p->name(), text);
+                EXPECT_TRUE(c.entity->properties().contains(p));
+            }
+        }
+        EXPECT_EQ(item->propertyNamed(QStringLiteral("amount"))->name(), QStringLiteral("amount"));
+    }
+    // The same entity name and literals in models of another shape.
+    for (int round = 0; round < 20; ++round) {
+        ObjectModel other;
+        auto &thing = other.addEntity(QStringLiteral("Thing"));
+        const QStringList names = round % 2 ? QStringList{QStringLiteral("first"), QStringLiteral("second")}
+                                            : QStringList{QStringLiteral("second"), QStringLiteral("first")};
+        thing.addAttribute(names[0], round % 2 ? AttributeType::String : AttributeType::Integer32);
+        thing.addAttribute(names[1], round % 2 ? AttributeType::Integer32 : AttributeType::String);
+        Error error;
+        ASSERT_TRUE(other.finalize(&error)) << qPrintable(error.localizedDescription());
+        const EntityDescription *e = other.entityNamed(QStringLiteral("Thing"));
+        EXPECT_EQ(e->propertyNamed(QStringLiteral("first"))->attributeType(), AttributeType::String);
+        EXPECT_EQ(e->propertyNamed(QStringLiteral("second"))->attributeType(), AttributeType::Integer32);
+        EXPECT_EQ(e->propertyNamed(QStringLiteral("first")), e->properties()[round % 2 ? 0 : 1]);
+    }
+}
+
 using StoreFile = StoreFixture;
 
 TEST_F(StoreFile, ValuesOfEveryTypeSurviveReopening)
