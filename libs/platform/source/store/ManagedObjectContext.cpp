@@ -1653,6 +1653,14 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
         for (ManagedObject *o : state.inserted)
             byTable[firstOfTable[size_t(o->entity()->rootEntity()->entityIndex())]++] = o;
         const int variableLimit = sqlite3_limit(c->handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+        // Each table's batch statements, taken from the connection's cache
+        // (which hashes their long texts) once per save.
+        struct BatchStatement
+        {
+            sqlite3_stmt *statement = nullptr;
+            quint64 generation = 0;
+        };
+        QHash<QPair<const StoreSchema::Table *, int>, BatchStatement> batchStatements;
         for (size_t i = 0; i < byTable.size();) {
             const StoreSchema::Table &t = sc.table(byTable[i]->entity());
             size_t end = i;
@@ -1667,9 +1675,17 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
                 while (size_t(1) << rowsLog2 > end - i)
                     --rowsLog2;
                 const int rows = 1 << rowsLog2;
-                sqlite3_stmt *st = c->prepare(t.insertBatches[rowsLog2], error);
-                if (!st)
-                    return fail(*error);
+                BatchStatement &batch = batchStatements[qMakePair(&t, rowsLog2)];
+                sqlite3_stmt *st = nullptr;
+                if (batch.statement && batch.generation == c->statementGeneration()) {
+                    st = batch.statement; // reset when its last batch went in
+                    sqlite3_clear_bindings(st);
+                } else {
+                    st = c->prepare(t.insertBatches[rowsLog2], error);
+                    if (!st)
+                        return fail(*error);
+                    batch = {st, c->statementGeneration()};
+                }
                 StatementReset reset(st);
                 for (int r = 0; r < rows; ++r) {
                     ManagedObject *o = byTable[i + size_t(r)];
