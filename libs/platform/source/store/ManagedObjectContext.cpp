@@ -760,19 +760,31 @@ QList<ManagedObject *> ManagedObjectContext::executeFetchRequest(const FetchRequ
         relatedRoots(entity, path, predicateRoots);
     for (const SortDescriptor &sd : request.sortDescriptors)
         relatedRoots(entity, sd.keyPath, sortRoots);
-    bool familyChanged = false, predicateDirty = false, sortDirty = false;
+    // Only the changed objects of the tables involved are looked at: a pass
+    // posting thousands of new objects fetches other tables in between.
+    static const std::vector<ManagedObject *> noneChanged;
+    auto changedOfRoot = [&](const EntityDescription *root) -> const std::vector<ManagedObject *> & {
+        const size_t i = size_t(root->entityIndex());
+        return i < m_changedByRoot.size() ? m_changedByRoot[i] : noneChanged;
+    };
+    auto anyChangedIn = [&](const QSet<const EntityDescription *> &roots) {
+        for (const EntityDescription *root : roots) {
+            const std::vector<ManagedObject *> &objects = changedOfRoot(root);
+            if (std::any_of(objects.begin(), objects.end(), [](const ManagedObject *o) { return o->hasChanges(); }))
+                return true;
+        }
+        return false;
+    };
+    bool familyChanged = false;
     std::vector<ManagedObject *> changedInFamily;
-    for (ManagedObject *o : m_changed) {
-        if (!o->hasChanges())
-            continue;
-        const EntityDescription *root = o->entity()->rootEntity();
-        if (inFamily(o)) {
+    for (ManagedObject *o : changedOfRoot(entity->rootEntity())) {
+        if (o->hasChanges() && inFamily(o)) {
             familyChanged = true;
             changedInFamily.push_back(o);
         }
-        predicateDirty = predicateDirty || predicateRoots.contains(root);
-        sortDirty = sortDirty || sortRoots.contains(root);
     }
+    const bool predicateDirty = anyChangedIn(predicateRoots);
+    const bool sortDirty = anyChangedIn(sortRoots);
 
     // WHERE: the entity, then the predicate when SQL answers it exactly.
     QStringList where;
@@ -970,6 +982,10 @@ void ManagedObjectContext::markChanged(ManagedObject *o, quint32 flag)
     if (!(o->m_flags & ManagedObject::InChangedList)) {
         o->m_flags |= ManagedObject::InChangedList;
         m_changed.push_back(o);
+        const size_t root = size_t(o->entity()->rootEntity()->entityIndex());
+        if (root >= m_changedByRoot.size())
+            m_changedByRoot.resize(m_coordinator->model()->entities().size());
+        m_changedByRoot[root].push_back(o);
     }
     const quint32 pendingFlag = flag == ManagedObject::Updated ? quint32(ManagedObject::PendingUpdate) : flag;
     o->m_flags |= pendingFlag;
@@ -1236,8 +1252,7 @@ void ManagedObjectContext::rollback()
     ++m_wideChanges;
     processPendingChanges();
     ManagedObjectList refreshed, invalidated;
-    const std::vector<ManagedObject *> changed = std::move(m_changed);
-    m_changed.clear();
+    const std::vector<ManagedObject *> changed = takeChangedObjects();
     m_pending.clear();
     for (ManagedObject *o : changed) {
         const quint32 f = o->m_flags;
@@ -1301,7 +1316,7 @@ void ManagedObjectContext::reset()
 {
     if (m_undo)
         m_undo->removeAllActions();
-    m_changed.clear();
+    takeChangedObjects();
     m_pending.clear();
     m_observers->byObject.clear();
     m_observers->owners.clear();
@@ -1971,6 +1986,15 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
     return true;
 }
 
+std::vector<ManagedObject *> ManagedObjectContext::takeChangedObjects()
+{
+    for (std::vector<ManagedObject *> &objects : m_changedByRoot)
+        objects.clear();
+    std::vector<ManagedObject *> changed = std::move(m_changed);
+    m_changed.clear();
+    return changed;
+}
+
 void ManagedObjectContext::didSave(SaveState &state)
 {
     ObjectIDList insertedIDs, updatedIDs, deletedIDs;
@@ -2013,8 +2037,7 @@ void ManagedObjectContext::didSave(SaveState &state)
     }
     // Objects still in m_changed after this were deleted before they were
     // ever saved, or have no changes left: all start clean.
-    const std::vector<ManagedObject *> changed = std::move(m_changed);
-    m_changed.clear();
+    const std::vector<ManagedObject *> changed = takeChangedObjects();
     for (ManagedObject *o : changed) {
         o->m_flags &= ~quint32(ManagedObject::InChangedList | ManagedObject::Updated);
         ObjectValues::destroy(o->entity(), o->m_snapshot);
