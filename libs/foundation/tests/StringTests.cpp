@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,12 @@ TEST(StringUtils, UniqueIdsHaveTheStoredForm)
         seen.insert(id);
     }
     EXPECT_EQ(seen.size(), 200);
-    EXPECT_TRUE(form.match(qvtfGenerateUUIDString()).hasMatch());
+    const QString uuid = qvtfGenerateUUIDString();
+    EXPECT_TRUE(form.match(uuid).hasMatch());
+    // A random (version 4) id of the standard variant, the same value as the text QUuid reads.
+    EXPECT_EQ(uuid[14], QLatin1Char('4')) << qPrintable(uuid);
+    EXPECT_TRUE(QStringLiteral("89AB").contains(uuid[19])) << qPrintable(uuid);
+    EXPECT_EQ(QUuid::fromString(uuid).toString(QUuid::WithoutBraces).toUpper(), uuid);
 }
 
 TEST(StringUtils, IntegerTexts)

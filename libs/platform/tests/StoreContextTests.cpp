@@ -280,6 +280,69 @@ TEST_F(StoreContext, FetchesSeeUnsavedChangesAndSortThroughToOnes)
               (QStringList{"c", "new", "d2", "e", "a"}));
 }
 
+// A fetch judges the unsaved changes of the tables it reaches: its own and
+// those its predicate and sort go to through to-ones, among many unsaved
+// objects of other tables, and again after each way a round of changes
+// ends (a save, a rollback, a reset).
+TEST_F(StoreContext, FetchesJudgeUnsavedChangesOfTheTablesTheyReach)
+{
+    enum class Ending { Save, Rollback, Reset };
+    struct Case
+    {
+        Ending ending;
+        QStringList afterEnding; // line items of the account dated day 5 or later
+    };
+    const std::vector<Case> cases{{Ending::Save, {"early", "late"}}, {Ending::Rollback, {"late"}}, {Ending::Reset, {"late"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.ending));
+        ManagedObjectContext ctx(coordinator);
+        Booking b = book(ctx); // day 3
+        b.from->setStringValue(kMemo, QStringLiteral("early"));
+        ManagedObject *later = transactionIn(ctx, b.account, b.category, day(8), 500);
+        later->toMany(kLineItems)[0]->setStringValue(kMemo, QStringLiteral("late"));
+        ASSERT_TRUE(ctx.save(nullptr));
+        const ObjectID accountID = b.account->objectID(), earlyID = b.transaction->objectID(), lateID = later->objectID();
+        auto fromDay5 = [&] {
+            ManagedObject *account = ctx.objectWithID(accountID);
+            return memosOf(fetch(ctx, QStringLiteral("LineItem"), QStringLiteral("transaction.date >= %@ AND account == %@"),
+                                 {day(5), ref(account)}, {{QStringLiteral("transaction.date"), true}}));
+        };
+        EXPECT_EQ(fromDay5(), (QStringList{"late"}));
+
+        // Only a transaction changes, among many new tags.
+        for (int i = 0; i < 300; ++i)
+            ctx.insertNewObject(QStringLiteral("Tag"))->setStringValue(kName, QStringLiteral("tag %1").arg(i));
+        ctx.objectWithID(earlyID)->setDateValue(kDate, day(6));
+        EXPECT_EQ(fromDay5(), (QStringList{"early", "late"}));
+        EXPECT_EQ(fetch(ctx, QStringLiteral("Tag")).size(), 300);
+
+        switch (c.ending) {
+        case Ending::Save:
+            ASSERT_TRUE(ctx.save(nullptr));
+            break;
+        case Ending::Rollback:
+            ctx.rollback();
+            break;
+        case Ending::Reset:
+            ctx.reset();
+            break;
+        }
+        EXPECT_EQ(fromDay5(), c.afterEnding);
+        EXPECT_EQ(fetch(ctx, QStringLiteral("Tag")).size(), c.ending == Ending::Save ? 300 : 0);
+        // Changes made after the ending are judged again.
+        ctx.objectWithID(lateID)->setDateValue(kDate, day(1));
+        EXPECT_EQ(fromDay5(), c.afterEnding.mid(0, c.afterEnding.size() - 1));
+        ctx.rollback();
+        if (c.ending == Ending::Save) {
+            ASSERT_TRUE(ctx.save(nullptr));
+            // The saved tags stay; the next case's checks count their own.
+            for (ManagedObject *tag : fetch(ctx, QStringLiteral("Tag")))
+                ctx.deleteObject(tag);
+            ASSERT_TRUE(ctx.save(nullptr));
+        }
+    }
+}
+
 TEST_F(StoreContext, FetchesWithSubentitiesPredicatesInMemoryAndPrefetching)
 {
     ManagedObjectContext ctx(coordinator);

@@ -164,6 +164,123 @@ TEST(StoreModel, RegistryFindsEveryIdThroughGrowthAndRemovals)
     EXPECT_EQ(registry.find(ObjectID(firstId.first, firstId.second)), nullptr);
 }
 
+// Temporary keys as a context sees them: drawn from one sequence that other
+// contexts share, so with gaps, one far ahead, one older than the first.
+// After a save every object answers to its row's key, some beyond the
+// row arrays' reach, and none to its temporary id.
+TEST(StoreModel, RegistryMovesTemporaryIdsToTheirKeys)
+{
+    auto model = makeTestModel();
+    const EntityDescription *item = model->entityNamed(QStringLiteral("LineItem"));
+    const EntityDescription *group = model->entityNamed(QStringLiteral("GroupAccount"));
+    ObjectRegistry registry;
+    struct Case
+    {
+        const EntityDescription *entity;
+        qint64 temporary;
+        qint64 key; // 0: not saved, keeps its temporary id
+    };
+    std::vector<Case> cases;
+    for (qint64 k = 0; k < 5000; ++k)
+        cases.push_back({k % 3 ? item : group, -(1000 + k * 2), k % 4 == 3 ? 0 : 1 + k});
+    cases.push_back({item, -(1000 + 10'000'000), 9'000'000}); // far ahead; saved beyond the arrays' reach
+    cases.push_back({group, -500, 20'000});                  // older than the first
+    cases.push_back({group, -1000, 20'001});                 // the number of the first item
+    cases[0].entity = item;
+    std::vector<ManagedObject *> objects;
+    for (const Case &c : cases) {
+        auto object = std::make_unique<ManagedObject>();
+        objects.push_back(object.get());
+        bool added = false;
+        EXPECT_EQ(registry.findOrAdd(ObjectID(c.entity, c.temporary), [&] { return std::move(object); }, &added), objects.back());
+        EXPECT_TRUE(added) << c.temporary;
+    }
+    ASSERT_EQ(registry.size(), cases.size());
+    ASSERT_EQ(registry.unindexedCount(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i)
+        ASSERT_EQ(registry.find(ObjectID(cases[i].entity, cases[i].temporary)), objects[i]) << cases[i].temporary;
+    EXPECT_EQ(registry.find(ObjectID(group, -1002)), nullptr); // an item's key, another family
+
+    std::map<const ManagedObject *, ObjectID> saved;
+    for (size_t i = 0; i < cases.size(); ++i)
+        if (cases[i].key)
+            saved[objects[i]] = ObjectID(cases[i].entity, cases[i].key);
+    registry.rekeyUnindexed([&](const ManagedObject *o) {
+        const auto it = saved.find(o);
+        return it == saved.end() ? ObjectID() : it->second;
+    });
+    EXPECT_EQ(registry.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        if (c.key) {
+            EXPECT_EQ(registry.find(ObjectID(c.entity, c.key)), objects[i]) << c.key;
+            EXPECT_EQ(registry.find(ObjectID(c.entity, c.temporary)), nullptr) << c.temporary;
+        } else {
+            EXPECT_EQ(registry.find(ObjectID(c.entity, c.temporary)), objects[i]) << c.temporary;
+        }
+    }
+    // The unsaved ones can still be given up one by one, then new ones come.
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (!cases[i].key) {
+            EXPECT_EQ(registry.take(ObjectID(cases[i].entity, cases[i].temporary)).get(), objects[i]);
+        }
+    }
+    EXPECT_EQ(registry.unindexedCount(), 1u); // the far key, in the hash
+    registry.insert(ObjectID(item, -50'000), std::make_unique<ManagedObject>());
+    EXPECT_NE(registry.find(ObjectID(item, -50'000)), nullptr);
+    EXPECT_EQ(registry.find(ObjectID(item, -1000)), nullptr);
+}
+
+// Looking a property up by name answers by the text, whatever address it
+// sits at: a literal asked again, texts made and freed in turn (so one
+// address holds different names), the same names on other entities, and
+// models made again with their properties in another order.
+TEST(StoreModel, PropertyNamesAnswerByTextWhereverItSits)
+{
+    auto model = makeTestModel();
+    const EntityDescription *item = model->entityNamed(QStringLiteral("LineItem"));
+    const EntityDescription *category = model->entityNamed(QStringLiteral("Category"));
+    const EntityDescription *transaction = model->entityNamed(QStringLiteral("Transaction"));
+    struct Case
+    {
+        const EntityDescription *entity;
+        const char *name;
+        bool exists;
+    };
+    const std::vector<Case> cases{
+        {item, "memo", true},          {item, "name", false},   {category, "name", true}, {category, "memo", false},
+        {transaction, "date", true},   {item, "date", false},   {category, "debit", true}, {item, "uniqueID", true},
+        {transaction, "uniqueID", true}, {category, "uniqueID", true}, {item, "", false},
+    };
+    for (int round = 0; round < 200; ++round) {
+        for (const Case &c : cases) {
+            const QString text = QString::fromLatin1(c.name); // made and freed each time
+            const PropertyDescription *p = c.entity->propertyNamed(text);
+            ASSERT_EQ(p != nullptr, c.exists) << c.name << " of " << qPrintable(c.entity->name());
+            if (p) {
+                EXPECT_EQ(p->name(), text);
+                EXPECT_TRUE(c.entity->properties().contains(p));
+            }
+        }
+        EXPECT_EQ(item->propertyNamed(QStringLiteral("amount"))->name(), QStringLiteral("amount"));
+    }
+    // The same entity name and literals in models of another shape.
+    for (int round = 0; round < 20; ++round) {
+        ObjectModel other;
+        auto &thing = other.addEntity(QStringLiteral("Thing"));
+        const QStringList names = round % 2 ? QStringList{QStringLiteral("first"), QStringLiteral("second")}
+                                            : QStringList{QStringLiteral("second"), QStringLiteral("first")};
+        thing.addAttribute(names[0], round % 2 ? AttributeType::String : AttributeType::Integer32);
+        thing.addAttribute(names[1], round % 2 ? AttributeType::Integer32 : AttributeType::String);
+        Error error;
+        ASSERT_TRUE(other.finalize(&error)) << qPrintable(error.localizedDescription());
+        const EntityDescription *e = other.entityNamed(QStringLiteral("Thing"));
+        EXPECT_EQ(e->propertyNamed(QStringLiteral("first"))->attributeType(), AttributeType::String);
+        EXPECT_EQ(e->propertyNamed(QStringLiteral("second"))->attributeType(), AttributeType::Integer32);
+        EXPECT_EQ(e->propertyNamed(QStringLiteral("first")), e->properties()[round % 2 ? 0 : 1]);
+    }
+}
+
 using StoreFile = StoreFixture;
 
 TEST_F(StoreFile, ValuesOfEveryTypeSurviveReopening)

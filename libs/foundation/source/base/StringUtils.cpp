@@ -13,7 +13,21 @@ QString qvtfGenerateUniqueId()
 
 QString qvtfGenerateUUIDString()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // Formatted here, in upper case, from the 16 bytes: QUuid's text and an
+    // upper-casing through the Unicode tables cost more than drawing the
+    // random bytes, and every new object takes an id.
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const QByteArray bytes = QUuid::createUuid().toRfc4122();
+    QString text(36, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *out++ = QLatin1Char('-');
+        const auto byte = quint8(bytes[i]);
+        *out++ = QLatin1Char(kDigits[byte >> 4]);
+        *out++ = QLatin1Char(kDigits[byte & 0xF]);
+    }
+    return text;
 }
 
 QString qvtfStringWithInteger(std::int64_t value)

@@ -140,7 +140,7 @@ public:
 
     // Own and inherited properties, inherited first.
     const QList<const PropertyDescription *> &properties() const { return m_all; }
-    const PropertyDescription *propertyNamed(const QString &name) const { return m_byName.value(name); }
+    const PropertyDescription *propertyNamed(const QString &name) const;
 
     // Keys whose changes change `key` too, as key paths: "amount", or
     // "transaction.date" through a relationship with an inverse.

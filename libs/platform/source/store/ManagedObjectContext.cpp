@@ -760,19 +760,31 @@ QList<ManagedObject *> ManagedObjectContext::executeFetchRequest(const FetchRequ
         relatedRoots(entity, path, predicateRoots);
     for (const SortDescriptor &sd : request.sortDescriptors)
         relatedRoots(entity, sd.keyPath, sortRoots);
-    bool familyChanged = false, predicateDirty = false, sortDirty = false;
+    // Only the changed objects of the tables involved are looked at: a pass
+    // posting thousands of new objects fetches other tables in between.
+    static const std::vector<ManagedObject *> noneChanged;
+    auto changedOfRoot = [&](const EntityDescription *root) -> const std::vector<ManagedObject *> & {
+        const size_t i = size_t(root->entityIndex());
+        return i < m_changedByRoot.size() ? m_changedByRoot[i] : noneChanged;
+    };
+    auto anyChangedIn = [&](const QSet<const EntityDescription *> &roots) {
+        for (const EntityDescription *root : roots) {
+            const std::vector<ManagedObject *> &objects = changedOfRoot(root);
+            if (std::any_of(objects.begin(), objects.end(), [](const ManagedObject *o) { return o->hasChanges(); }))
+                return true;
+        }
+        return false;
+    };
+    bool familyChanged = false;
     std::vector<ManagedObject *> changedInFamily;
-    for (ManagedObject *o : m_changed) {
-        if (!o->hasChanges())
-            continue;
-        const EntityDescription *root = o->entity()->rootEntity();
-        if (inFamily(o)) {
+    for (ManagedObject *o : changedOfRoot(entity->rootEntity())) {
+        if (o->hasChanges() && inFamily(o)) {
             familyChanged = true;
             changedInFamily.push_back(o);
         }
-        predicateDirty = predicateDirty || predicateRoots.contains(root);
-        sortDirty = sortDirty || sortRoots.contains(root);
     }
+    const bool predicateDirty = anyChangedIn(predicateRoots);
+    const bool sortDirty = anyChangedIn(sortRoots);
 
     // WHERE: the entity, then the predicate when SQL answers it exactly.
     QStringList where;
@@ -970,6 +982,10 @@ void ManagedObjectContext::markChanged(ManagedObject *o, quint32 flag)
     if (!(o->m_flags & ManagedObject::InChangedList)) {
         o->m_flags |= ManagedObject::InChangedList;
         m_changed.push_back(o);
+        const size_t root = size_t(o->entity()->rootEntity()->entityIndex());
+        if (root >= m_changedByRoot.size())
+            m_changedByRoot.resize(m_coordinator->model()->entities().size());
+        m_changedByRoot[root].push_back(o);
     }
     const quint32 pendingFlag = flag == ManagedObject::Updated ? quint32(ManagedObject::PendingUpdate) : flag;
     o->m_flags |= pendingFlag;
@@ -1236,8 +1252,7 @@ void ManagedObjectContext::rollback()
     ++m_wideChanges;
     processPendingChanges();
     ManagedObjectList refreshed, invalidated;
-    const std::vector<ManagedObject *> changed = std::move(m_changed);
-    m_changed.clear();
+    const std::vector<ManagedObject *> changed = takeChangedObjects();
     m_pending.clear();
     for (ManagedObject *o : changed) {
         const quint32 f = o->m_flags;
@@ -1301,7 +1316,7 @@ void ManagedObjectContext::reset()
 {
     if (m_undo)
         m_undo->removeAllActions();
-    m_changed.clear();
+    takeChangedObjects();
     m_pending.clear();
     m_observers->byObject.clear();
     m_observers->owners.clear();
@@ -1653,6 +1668,14 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
         for (ManagedObject *o : state.inserted)
             byTable[firstOfTable[size_t(o->entity()->rootEntity()->entityIndex())]++] = o;
         const int variableLimit = sqlite3_limit(c->handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+        // Each table's batch statements, taken from the connection's cache
+        // (which hashes their long texts) once per save.
+        struct BatchStatement
+        {
+            sqlite3_stmt *statement = nullptr;
+            quint64 generation = 0;
+        };
+        QHash<QPair<const StoreSchema::Table *, int>, BatchStatement> batchStatements;
         for (size_t i = 0; i < byTable.size();) {
             const StoreSchema::Table &t = sc.table(byTable[i]->entity());
             size_t end = i;
@@ -1667,9 +1690,17 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
                 while (size_t(1) << rowsLog2 > end - i)
                     --rowsLog2;
                 const int rows = 1 << rowsLog2;
-                sqlite3_stmt *st = c->prepare(t.insertBatches[rowsLog2], error);
-                if (!st)
-                    return fail(*error);
+                BatchStatement &batch = batchStatements[qMakePair(&t, rowsLog2)];
+                sqlite3_stmt *st = nullptr;
+                if (batch.statement && batch.generation == c->statementGeneration()) {
+                    st = batch.statement; // reset when its last batch went in
+                    sqlite3_clear_bindings(st);
+                } else {
+                    st = c->prepare(t.insertBatches[rowsLog2], error);
+                    if (!st)
+                        return fail(*error);
+                    batch = {st, c->statementGeneration()};
+                }
                 StatementReset reset(st);
                 for (int r = 0; r < rows; ++r) {
                     ManagedObject *o = byTable[i + size_t(r)];
@@ -1789,11 +1820,30 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
         }
     }
 
+    // Per entity, its many-to-manys and its ordered to-manys: most entities
+    // have neither, and a large save asks for every object.
+    struct ToManyKinds
+    {
+        std::vector<const PropertyDescription *> manyToMany, ordered;
+    };
+    std::vector<std::optional<ToManyKinds>> toManyKinds(model.entities().size());
+    auto toManyKindsOf = [&](const EntityDescription *e) -> const ToManyKinds & {
+        auto &kinds = toManyKinds[size_t(e->entityIndex())];
+        if (!kinds) {
+            kinds.emplace();
+            for (const PropertyDescription *p : e->properties()) {
+                if (p->isManyToMany())
+                    kinds->manyToMany.push_back(p);
+                if (!sc.orderColumn(p).isEmpty())
+                    kinds->ordered.push_back(p);
+            }
+        }
+        return *kinds;
+    };
+
     // Many-to-many rows, written by the side that owns the join table.
     auto writeJoins = [&](ManagedObject *o) -> bool {
-        for (const PropertyDescription *p : o->entity()->properties()) {
-            if (!p->isManyToMany())
-                continue;
+        for (const PropertyDescription *p : toManyKindsOf(o->entity()).manyToMany) {
             bool source = false;
             const StoreSchema::JoinTable *j = sc.joinTable(p, &source);
             if (!source || !o->m_values)
@@ -1839,7 +1889,7 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
     auto writeOrder = [&](ManagedObject *o) -> bool {
         if (!o->m_values)
             return true;
-        for (const PropertyDescription *p : o->entity()->properties()) {
+        for (const PropertyDescription *p : toManyKindsOf(o->entity()).ordered) {
             bool inJoin = false;
             const QString column = sc.orderColumn(p, &inJoin);
             if (column.isEmpty())
@@ -1936,12 +1986,37 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
     return true;
 }
 
+std::vector<ManagedObject *> ManagedObjectContext::takeChangedObjects()
+{
+    for (std::vector<ManagedObject *> &objects : m_changedByRoot)
+        objects.clear();
+    std::vector<ManagedObject *> changed = std::move(m_changed);
+    m_changed.clear();
+    return changed;
+}
+
 void ManagedObjectContext::didSave(SaveState &state)
 {
     ObjectIDList insertedIDs, updatedIDs, deletedIDs;
     ManagedObjectList inserted, updated, deleted;
+    insertedIDs.reserve(qsizetype(state.inserted.size()));
+    inserted.reserve(qsizetype(state.inserted.size()));
+    updatedIDs.reserve(qsizetype(state.updated.size()));
+    updated.reserve(qsizetype(state.updated.size()));
+    deletedIDs.reserve(qsizetype(state.deleted.size()));
+    deleted.reserve(qsizetype(state.deleted.size()));
+    // The new rows' objects move from their temporary ids to their keys: in
+    // one walk through the registry's temporaries when they are a good part
+    // of them, else one by one.
+    const bool rekeyAll = state.inserted.size() * 4 >= m_registry.unindexedCount();
+    if (rekeyAll) {
+        m_registry.rekeyUnindexed([&](const ManagedObject *o) {
+            const qint64 key = (o->m_flags & ManagedObject::Inserted) ? state.newKeyOf(o) : 0;
+            return key > 0 ? ObjectID(o->entity(), key) : ObjectID();
+        });
+    }
     for (ManagedObject *o : state.inserted) {
-        std::unique_ptr<ManagedObject> owned = m_registry.take(o->objectID());
+        std::unique_ptr<ManagedObject> owned = rekeyAll ? nullptr : m_registry.take(o->objectID());
         o->m_key = state.newKeyOf(o);
         o->m_version = 1;
         o->m_flags &= ~quint32(ManagedObject::Inserted);
@@ -1962,8 +2037,7 @@ void ManagedObjectContext::didSave(SaveState &state)
     }
     // Objects still in m_changed after this were deleted before they were
     // ever saved, or have no changes left: all start clean.
-    const std::vector<ManagedObject *> changed = std::move(m_changed);
-    m_changed.clear();
+    const std::vector<ManagedObject *> changed = takeChangedObjects();
     for (ManagedObject *o : changed) {
         o->m_flags &= ~quint32(ManagedObject::InChangedList | ManagedObject::Updated);
         ObjectValues::destroy(o->entity(), o->m_snapshot);

@@ -201,6 +201,8 @@ private:
     bool validateChanges(Error *error);
     bool writeChanges(SaveState &state, Error *error);
     void didSave(SaveState &state);
+    // Empties the changed list (and its index by table), answering it.
+    std::vector<ManagedObject *> takeChangedObjects();
     void refaultToManys(ManagedObject *object);
 
     std::shared_ptr<PersistentStoreCoordinator> m_coordinator;
@@ -214,6 +216,9 @@ private:
     // Gone rows, kept so pointers stay valid (and found again by undo).
     std::unordered_map<const ManagedObject *, std::unique_ptr<ManagedObject>> m_zombies;
     std::vector<ManagedObject *> m_changed;  // objects that may have changes, first change first
+    // m_changed by root entity index: a fetch looks only at the tables it
+    // involves, not at every object a long pass has inserted.
+    std::vector<std::vector<ManagedObject *>> m_changedByRoot;
     std::vector<ManagedObject *> m_pending;  // objects to announce in objects-did-change
     quint64 m_invalidationEpoch = 1;
     std::unordered_map<const EntityDescription *, quint64> m_entityChanges;

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 
 namespace mirvo {
 
@@ -344,6 +345,36 @@ void ObjectModel::computeDependents()
             }
         }
     }
+}
+
+const PropertyDescription *EntityDescription::propertyNamed(const QString &name) const
+{
+    // Keys are named by literals whose text stays at one address, and every
+    // accessor looks its key up: a small cache per thread by entity and
+    // text address skips hashing the name. A hit is confirmed against the
+    // property's own name, so a text at a reused address, or an entity of
+    // a newer model at a reused address, cannot answer the wrong property.
+    struct Entry
+    {
+        const EntityDescription *entity = nullptr;
+        const QChar *text = nullptr;
+        qsizetype position = 0; // in m_all
+    };
+    static thread_local std::array<Entry, 256> cache;
+    const QChar *text = name.constData();
+    Entry &entry = cache[(quintptr(text) >> 3 ^ quintptr(this) >> 6) & (cache.size() - 1)];
+    if (entry.entity == this && entry.text == text && entry.position < m_all.size()) {
+        const PropertyDescription *p = m_all[entry.position];
+        if (p->name() == name)
+            return p;
+    }
+    const PropertyDescription *p = m_byName.value(name);
+    if (p) {
+        const qsizetype position = m_all.indexOf(p);
+        if (position >= 0)
+            entry = {this, text, position};
+    }
+    return p;
 }
 
 QVariantMap ObjectModel::entityVersionHashes() const

@@ -16,7 +16,8 @@ namespace mirvo {
 // per table indexed by primary key: a fetch looks up every row and every
 // to-one it reads, and rows fetched together have nearby keys, so an array
 // index costs far less than a hash probe at a hundred thousand objects.
-// Temporary ids and keys beyond the arrays' reach go to a hash.
+// Temporary ids sit in an array of their own (below); keys beyond the
+// arrays' reach go to a hash.
 class ObjectRegistry
 {
 public:
@@ -24,7 +25,7 @@ public:
     ObjectRegistry(const ObjectRegistry &) = delete;
     ObjectRegistry &operator=(const ObjectRegistry &) = delete;
 
-    size_t size() const { return m_indexed + m_others.size(); }
+    size_t size() const { return m_indexed + m_temporaryCount + m_others.size(); }
 
     ManagedObject *find(const ObjectID &id) const
     {
@@ -34,6 +35,10 @@ public:
             return table < m_rows.size() && row < m_rows[table].size() ? m_rows[table][row].get() : nullptr;
         }
         if (id.isNull())
+            return nullptr;
+        if (ManagedObject *temporary = findTemporary(id))
+            return temporary;
+        if (m_others.empty())
             return nullptr;
         const auto it = m_others.find(id);
         return it == m_others.end() ? nullptr : it->second.get();
@@ -55,10 +60,17 @@ public:
             *added = true;
             return slot.get();
         }
-        if (const auto it = m_others.find(id); it != m_others.end())
-            return it->second.get();
+        if (ManagedObject *known = find(id))
+            return known;
         *added = true;
-        return m_others.emplace(id, std::forward<Make>(make)()).first->second.get();
+        std::unique_ptr<ManagedObject> object = std::forward<Make>(make)();
+        if (TemporarySlot *slot = temporarySlot(id)) {
+            slot->root = id.entity()->rootEntity();
+            slot->object = std::move(object);
+            ++m_temporaryCount;
+            return slot->object.get();
+        }
+        return m_others.emplace(id, std::move(object)).first->second.get();
     }
 
     // Registers an object under an id that has none.
@@ -70,6 +82,50 @@ public:
 
     // Gives up the object registered for `id` (null when there is none).
     std::unique_ptr<ManagedObject> take(const ObjectID &id);
+
+    // How many objects have temporary ids or keys beyond the row arrays.
+    size_t unindexedCount() const { return m_temporaryCount + m_others.size(); }
+
+    // Registers again, under the id `newIdOf(object)` answers, every object
+    // with a temporary id or a far key for which it answers one (a null id
+    // leaves the object where it is). One walk through the temporaries'
+    // array and the hash instead of a look-up per object.
+    template <typename NewId>
+    void rekeyUnindexed(NewId &&newIdOf)
+    {
+        std::vector<std::pair<ObjectID, std::unique_ptr<ManagedObject>>> farther; // go back into the hash
+        for (TemporarySlot &slot : m_temporary) {
+            if (!slot.object)
+                continue;
+            const ObjectID id = newIdOf(slot.object.get());
+            if (id.isNull())
+                continue;
+            std::unique_ptr<ManagedObject> object = std::move(slot.object);
+            slot.root = nullptr;
+            --m_temporaryCount;
+            if (inRowIndex(id))
+                insert(id, std::move(object));
+            else
+                farther.emplace_back(id, std::move(object));
+        }
+        if (m_temporaryCount == 0)
+            m_temporary.clear();
+        for (auto it = m_others.begin(); it != m_others.end();) {
+            const ObjectID id = newIdOf(it->second.get());
+            if (id.isNull()) {
+                ++it;
+                continue;
+            }
+            std::unique_ptr<ManagedObject> object = std::move(it->second);
+            it = m_others.erase(it);
+            if (inRowIndex(id))
+                insert(id, std::move(object));
+            else
+                farther.emplace_back(id, std::move(object));
+        }
+        for (auto &[id, object] : farther)
+            insert(id, std::move(object));
+    }
 
     void clear();
 
@@ -88,6 +144,31 @@ private:
     };
     std::vector<std::vector<std::unique_ptr<ManagedObject>>> m_rows; // by root entity, then key
     size_t m_indexed = 0;
+
+    // Temporary keys come from one sequence for the whole process, so the
+    // objects one context inserts have nearly consecutive keys: they sit in
+    // an array from the first key it holds (one slot, no node and no hash
+    // per insert). Keys it cannot take (older than its first, far beyond
+    // its end, or a key another family holds there) go to the hash.
+    struct TemporarySlot
+    {
+        const EntityDescription *root = nullptr;
+        std::unique_ptr<ManagedObject> object;
+    };
+    ManagedObject *findTemporary(const ObjectID &id) const
+    {
+        const qint64 index = -id.key() - m_temporaryBase;
+        if (id.key() >= 0 || index < 0 || index >= qint64(m_temporary.size()))
+            return nullptr;
+        const TemporarySlot &slot = m_temporary[size_t(index)];
+        return slot.object && slot.root == id.entity()->rootEntity() ? slot.object.get() : nullptr;
+    }
+    // The free slot for a temporary id, made room for; null when the id
+    // goes to the hash.
+    TemporarySlot *temporarySlot(const ObjectID &id);
+    std::vector<TemporarySlot> m_temporary; // slot i holds key -(m_temporaryBase + i)
+    qint64 m_temporaryBase = 0;
+    size_t m_temporaryCount = 0;
     std::unordered_map<ObjectID, std::unique_ptr<ManagedObject>, IdHash> m_others;
 };
 
