@@ -565,3 +565,35 @@ TEST_F(StoreFile, LayoutHasTablesPerRootEntityAndRegisterIndexes)
               QStringLiteral("CREATE INDEX \"LineItem_i0\" ON \"LineItem\" (\"account\", \"transaction__date\", \"intraDaySortIndex\", \"creationTime\")"));
     EXPECT_EQ(journal, QStringLiteral("wal"));
 }
+
+// A statement bound and not yet stepped stays alive while its holder
+// prepares others, however many: a save fills an insert, loads a related
+// row, then steps the insert. Outside a hold the cache trims itself.
+TEST_F(StoreFile, AHeldStatementCacheFinalizesNothingAndTrimsAfterwards)
+{
+    SqliteConnection connection;
+    Error error;
+    ASSERT_TRUE(connection.open(path(QStringLiteral("cache.db")), SqliteConnection::Mode::ReadWriteCreate, &error))
+        << error.localizedDescription().toStdString();
+    const auto fill = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i)
+            ASSERT_TRUE(connection.prepare(QStringLiteral("SELECT %1").arg(i), &error));
+    };
+    {
+        const SqliteConnection::CacheHold hold(connection);
+        sqlite3_stmt *bound = connection.prepare(QStringLiteral("SELECT ?1"), &error);
+        ASSERT_TRUE(bound);
+        ASSERT_EQ(sqlite3_bind_int64(bound, 1, 42), SQLITE_OK);
+        const quint64 generation = connection.statementGeneration();
+        fill(0, int(SqliteConnection::kStatementCacheLimit) + 100);
+        EXPECT_EQ(connection.statementGeneration(), generation) << "nothing finalized under the hold";
+        EXPECT_GT(connection.cachedStatementCount(), SqliteConnection::kStatementCacheLimit);
+        ASSERT_EQ(sqlite3_step(bound), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int64(bound, 0), 42);
+        sqlite3_reset(bound);
+    }
+    const quint64 generation = connection.statementGeneration();
+    fill(10000, 1);
+    EXPECT_GT(connection.statementGeneration(), generation);
+    EXPECT_LE(connection.cachedStatementCount(), 2);
+}

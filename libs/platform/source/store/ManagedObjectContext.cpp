@@ -1450,6 +1450,8 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
     if (!c)
         return false;
     std::lock_guard lock(c->mutex());
+    // The save binds rows and loads related ones before stepping.
+    const SqliteConnection::CacheHold hold(*c);
     const StoreSchema &sc = schema();
     const ObjectModel &model = *m_coordinator->model();
     if (!c->exec(QStringLiteral("BEGIN IMMEDIATE"), error))

@@ -198,9 +198,10 @@ sqlite3_stmt *SqliteConnection::prepare(const QString &sql, Error *error)
         return nullptr;
     }
     // Fetches with many different predicates make many statements; keep the
-    // cache bounded by dropping those not running now. Callers step a
-    // statement right after preparing it, so none is held un-stepped.
-    if (m_statements.size() > 512) {
+    // cache bounded by dropping those not running now. Outside a hold,
+    // callers step a statement right after preparing it, so none is held
+    // un-stepped.
+    if (m_cacheHolds == 0 && m_statements.size() > kStatementCacheLimit) {
         ++m_statementGeneration;
         for (auto it = m_statements.begin(); it != m_statements.end();) {
             if (!sqlite3_stmt_busy(*it)) {

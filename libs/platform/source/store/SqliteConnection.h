@@ -48,6 +48,25 @@ public:
     // a prepared statement across prepare() calls checks it is still live.
     quint64 statementGeneration() const { return m_statementGeneration; }
 
+    // While a hold lives, prepare() finalizes nothing, however full the
+    // cache. A caller that binds a statement and prepares others before
+    // stepping it (a save filling an insert while a related row is loaded)
+    // would otherwise step a finalized statement; the cache is trimmed at
+    // the next prepare() after the last hold ends.
+    class CacheHold
+    {
+    public:
+        explicit CacheHold(SqliteConnection &connection) : m_connection(connection) { ++m_connection.m_cacheHolds; }
+        ~CacheHold() { --m_connection.m_cacheHolds; }
+        CacheHold(const CacheHold &) = delete;
+        CacheHold &operator=(const CacheHold &) = delete;
+
+    private:
+        SqliteConnection &m_connection;
+    };
+    qsizetype cachedStatementCount() const { return m_statements.size(); }
+    static constexpr qsizetype kStatementCacheLimit = 512;
+
     // The error SQLite reports now, in the store's domain.
     Error lastError(const QString &what) const;
     static Error sqliteError(int code, const QString &message, const QString &what, const QString &path);
@@ -80,6 +99,7 @@ private:
     QString m_path;
     QHash<QString, sqlite3_stmt *> m_statements;
     quint64 m_statementGeneration = 0;
+    int m_cacheHolds = 0;
     std::recursive_mutex m_mutex;
 };
 
