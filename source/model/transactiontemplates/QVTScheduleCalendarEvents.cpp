@@ -16,6 +16,7 @@
 #include "base/QVTFLogging.h"
 #include "base/QVTFNumberFormatter.h"
 #include "calendar/Calendar.h"
+#include "calendarstore/CalendarWriteBatch.h"
 
 #include <QTimeZone>
 
@@ -149,6 +150,9 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
     if (!record)
         return;
     CalendarStore store = QVTScheduleMatchTemplate::calendarStore();
+    // The record and the next date's event are made durable together (or
+    // with the rest of the pass that posts this).
+    CalendarWriteBatch batch(store.rootPath());
     const QTimeZone zone = documentZone(*schedule);
     const QVTTransaction *transaction = lineItem->transaction();
     const QDate posted = dayOf(transaction ? transaction->date() : schedule->nextDate(), zone);
@@ -180,4 +184,7 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
         return;
     }
     schedule->setCalEvent(next);
+    if (!batch.commit(&error))
+        qCWarning(qvtfLogCategory).noquote()
+            << QStringLiteral("the calendar events of a posting couldn't be saved: %1").arg(error.localizedDescription());
 }

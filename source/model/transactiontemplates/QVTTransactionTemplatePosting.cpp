@@ -16,6 +16,7 @@
 #include "base/QVTFCalendarInterval.h"
 #include "base/QVTFLogging.h"
 #include "calendar/Calendar.h"
+#include "calendarstore/CalendarWriteBatch.h"
 #include "store/ManagedObjectContext.h"
 #include "store/UndoManager.h"
 
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 using namespace mirvo;
@@ -297,6 +299,10 @@ QVTTransactionTemplateFeaturePackage::DuePostings QVTTransactionTemplateFeatureP
             queue.push(schedule, order++);
     }
     const PassUndoPause pause(context());
+    // The pass's calendar events are made durable together when it ends.
+    std::optional<CalendarWriteBatch> events;
+    if (ownsCalendarEvents())
+        events.emplace(QVTScheduleMatchTemplate::calendarStore().rootPath());
     while (!queue.isEmpty()) {
         qsizetype place = 0;
         QVTScheduleMatchTemplate *schedule = queue.pop(&place);

@@ -1,4 +1,5 @@
 #include "CalendarStore.h"
+#include "CalendarWriteBatch.h"
 
 #include "defaults/UserDefaults.h"
 
@@ -143,7 +144,8 @@ bool CalendarStore::makeCalendar(const QString &title, Error *error)
 
 std::optional<CalendarEvent> CalendarStore::readEventFile(const QString &path, const QString &calendarTitle) const
 {
-    QFile file(path);
+    const CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath);
+    QFile file(batch ? batch->readablePath(path) : path);
     if (file.size() > kMaximumEventFileSize || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray source = file.readAll();
@@ -179,7 +181,14 @@ QList<CalendarEvent> CalendarStore::eventsInCalendar(const QString &title) const
     if (!isPlainFolderName(title))
         return events;
     const QDir folder(calendarPath(title));
-    const QStringList names = folder.entryList({QStringLiteral("*") + QLatin1String(kEventFileSuffix)}, QDir::Files, QDir::Name);
+    QStringList names = folder.entryList({QStringLiteral("*") + QLatin1String(kEventFileSuffix)}, QDir::Files, QDir::Name);
+    if (const CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath)) {
+        // Events first saved in the batch are not in the folder yet.
+        for (const QString &name : batch->pendingFileNames(folder.path()))
+            if (!names.contains(name))
+                names.append(name);
+        names.sort();
+    }
     for (const QString &name : names)
         if (std::optional<CalendarEvent> event = readEventFile(folder.filePath(name), title))
             events.append(std::move(*event));
@@ -195,7 +204,8 @@ std::optional<CalendarEvent> CalendarStore::eventWithUID(const QString &uid) con
     if (isStoreUuid(uid)) {
         for (const QString &title : titles) {
             const QString path = QDir(calendarPath(title)).filePath(uid.toLower() + QLatin1String(kEventFileSuffix));
-            if (QFileInfo::exists(path))
+            const CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath);
+            if ((batch && batch->isPending(path)) || QFileInfo::exists(path))
                 if (std::optional<CalendarEvent> event = readEventFile(path, title); event && event->uid() == uid)
                     return event;
         }
@@ -257,15 +267,24 @@ bool CalendarStore::saveEvent(CalendarEvent &event, Error *error)
     const QByteArray bytes(text);
     icalmemory_free_buffer(text);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        setError(error, calendarStoreError(CalendarStoreWriteFailed,
-                                           QStringLiteral("The event couldn't be saved: %1").arg(file.errorString())));
-        return false;
+    // An event moved to another calendar leaves its old file once the new
+    // one is in place.
+    const bool moved = !event.m_filePath.isEmpty() && event.m_filePath != path;
+    if (CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath)) {
+        if (!batch->write(path, bytes, error))
+            return false;
+        if (moved)
+            batch->removeAfterCommit(event.m_filePath);
+    } else {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            setError(error, calendarStoreError(CalendarStoreWriteFailed,
+                                               QStringLiteral("The event couldn't be saved: %1").arg(file.errorString())));
+            return false;
+        }
+        if (moved)
+            QFile::remove(event.m_filePath);
     }
-    // An event moved to another calendar leaves its old file.
-    if (!event.m_filePath.isEmpty() && event.m_filePath != path)
-        QFile::remove(event.m_filePath);
     event.m_filePath = path;
     event.m_source = bytes;
     event.m_startDate = start;
@@ -282,6 +301,8 @@ bool CalendarStore::removeEvent(const CalendarEvent &event, Error *error)
             return true;
         path = stored->m_filePath;
     }
+    if (CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath))
+        batch->discard(path);
     if (QFile::exists(path) && !QFile::remove(path)) {
         setError(error, calendarStoreError(CalendarStoreRemoveFailed, QStringLiteral("The event couldn't be removed.")));
         return false;

@@ -1,0 +1,208 @@
+#include "CalendarWriteBatch.h"
+
+#include "CalendarStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace mirvo {
+
+namespace {
+
+// A long pass commits on the way, so that it never leaves more temporary
+// files than this beside the calendars.
+constexpr qsizetype kMaximumPendingFiles = 2000;
+
+thread_local QList<CalendarWriteBatch *> tOpenBatches;
+
+QString batchRootKey(const QString &rootPath)
+{
+    return QDir::cleanPath(QFileInfo(rootPath).absoluteFilePath());
+}
+
+Error batchError(const QString &text)
+{
+    return Error(QString::fromLatin1(kCalendarStoreErrorDomain), CalendarStoreWriteFailed, text);
+}
+
+QString systemErrorText()
+{
+    return QString::fromLocal8Bit(strerror(errno));
+}
+
+bool syncPath(const QString &path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // The file's size is part of its data; its other attributes are not needed back.
+    const bool synced = (folder ? ::fsync(fd) : ::fdatasync(fd)) == 0;
+    ::close(fd);
+    return synced;
+}
+
+} // namespace
+
+CalendarWriteBatch::CalendarWriteBatch(const QString &rootPath) : m_rootPath(batchRootKey(rootPath))
+{
+    m_outer = activeBatch(m_rootPath);
+    if (!m_outer)
+        tOpenBatches.append(this);
+}
+
+CalendarWriteBatch::~CalendarWriteBatch()
+{
+    if (m_outer)
+        return;
+    Error error;
+    if (!commit(&error))
+        qWarning("%s", qPrintable(error.localizedDescription()));
+    tOpenBatches.removeOne(this);
+}
+
+CalendarWriteBatch *CalendarWriteBatch::activeBatch(const QString &rootPath)
+{
+    if (tOpenBatches.isEmpty())
+        return nullptr;
+    const QString key = batchRootKey(rootPath);
+    for (CalendarWriteBatch *batch : std::as_const(tOpenBatches))
+        if (batch->m_rootPath == key)
+            return batch;
+    return nullptr;
+}
+
+bool CalendarWriteBatch::write(const QString &path, const QByteArray &bytes, Error *error)
+{
+    if (m_outer)
+        return m_outer->write(path, bytes, error);
+    if (m_pending.size() >= kMaximumPendingFiles && !commit(error))
+        return false;
+
+    const QFileInfo target(path);
+    QFile temporary;
+    for (int attempt = 0; attempt < 8 && !temporary.isOpen(); ++attempt) {
+        // A dot file that does not end in the event suffix: no reader takes it for an event.
+        temporary.setFileName(target.dir().filePath(QStringLiteral(".%1.%2.tmp")
+                                                        .arg(target.fileName())
+                                                        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))));
+        // Only a name taken already is worth another try.
+        if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) && !temporary.exists())
+            break;
+    }
+    if (!temporary.isOpen()) {
+        setError(error, batchError(QStringLiteral("The event couldn't be saved: %1").arg(temporary.errorString())));
+        return false;
+    }
+    if (temporary.write(bytes) != bytes.size()) {
+        setError(error, batchError(QStringLiteral("The event couldn't be saved: %1").arg(temporary.errorString())));
+        temporary.remove();
+        return false;
+    }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Writing starts now, so the syncs at the commit mostly find it done.
+    ::sync_file_range(temporary.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    if (target.exists())
+        temporary.setPermissions(QFile::permissions(path));
+    temporary.close();
+
+    const QString replaced = m_pending.value(path);
+    if (!replaced.isEmpty())
+        QFile::remove(replaced);
+    m_pending.insert(path, temporary.fileName());
+    m_removals.removeAll(path);
+    return true;
+}
+
+QString CalendarWriteBatch::readablePath(const QString &path) const
+{
+    if (m_outer)
+        return m_outer->readablePath(path);
+    return m_pending.value(path, path);
+}
+
+QStringList CalendarWriteBatch::pendingFileNames(const QString &folderPath) const
+{
+    if (m_outer)
+        return m_outer->pendingFileNames(folderPath);
+    QStringList names;
+    const QString folder = QDir::cleanPath(folderPath);
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        const QFileInfo target(it.key());
+        if (QDir::cleanPath(target.path()) == folder)
+            names.append(target.fileName());
+    }
+    return names;
+}
+
+void CalendarWriteBatch::discard(const QString &path)
+{
+    if (m_outer)
+        return m_outer->discard(path);
+    const QString temporary = m_pending.take(path);
+    if (!temporary.isEmpty())
+        QFile::remove(temporary);
+}
+
+void CalendarWriteBatch::removeAfterCommit(const QString &path)
+{
+    if (m_outer)
+        return m_outer->removeAfterCommit(path);
+    discard(path);
+    if (!m_removals.contains(path))
+        m_removals.append(path);
+}
+
+void CalendarWriteBatch::discardAll()
+{
+    for (const QString &temporary : std::as_const(m_pending))
+        QFile::remove(temporary);
+    m_pending.clear();
+    m_removals.clear();
+}
+
+bool CalendarWriteBatch::commit(Error *error)
+{
+    if (m_outer || (m_pending.isEmpty() && m_removals.isEmpty()))
+        return true;
+    // Every new text is on disk before any target is replaced by it.
+    for (const QString &temporary : std::as_const(m_pending)) {
+        if (!syncPath(temporary, false)) {
+            setError(error, batchError(QStringLiteral("The events couldn't be saved: %1").arg(systemErrorText())));
+            discardAll();
+            return false;
+        }
+    }
+    QSet<QString> folders;
+    QString failure;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        if (::rename(QFile::encodeName(it.value()).constData(), QFile::encodeName(it.key()).constData()) != 0) {
+            failure = systemErrorText();
+            QFile::remove(it.value());
+            continue;
+        }
+        folders.insert(QFileInfo(it.key()).path());
+    }
+    m_pending.clear();
+    for (const QString &path : std::as_const(m_removals))
+        if (QFile::remove(path))
+            folders.insert(QFileInfo(path).path());
+    m_removals.clear();
+    for (const QString &folder : std::as_const(folders))
+        if (!syncPath(folder, true) && failure.isEmpty())
+            failure = systemErrorText();
+    if (!failure.isEmpty()) {
+        setError(error, batchError(QStringLiteral("The events couldn't be saved: %1").arg(failure)));
+        return false;
+    }
+    return true;
+}
+
+} // namespace mirvo
