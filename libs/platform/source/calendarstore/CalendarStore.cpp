@@ -145,7 +145,10 @@ bool CalendarStore::makeCalendar(const QString &title, Error *error)
 std::optional<CalendarEvent> CalendarStore::readEventFile(const QString &path, const QString &calendarTitle) const
 {
     const CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath);
-    QFile file(batch ? batch->readablePath(path) : path);
+    const QString readable = batch ? batch->readablePath(path) : path;
+    if (readable.isEmpty())
+        return std::nullopt;
+    QFile file(readable);
     if (file.size() > kMaximumEventFileSize || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray source = file.readAll();

@@ -125,6 +125,8 @@ QString CalendarWriteBatch::readablePath(const QString &path) const
 {
     if (m_outer)
         return m_outer->readablePath(path);
+    if (m_removals.contains(path))
+        return QString();
     return m_pending.value(path, path);
 }
 

@@ -37,8 +37,8 @@ public:
     // Writes the text to a new temporary file beside `path`; nothing of
     // `path` changes until the commit.
     bool write(const QString &path, const QByteArray &bytes, Error *error);
-    // Where the current text of `path` is: its pending temporary file, or
-    // the path itself.
+    // Where the current text of `path` is: its pending temporary file, the
+    // path itself, or none when the batch removes it.
     QString readablePath(const QString &path) const;
     bool isPending(const QString &path) const { return m_pending.contains(path); }
     // The targets pending in that folder, as file names.
