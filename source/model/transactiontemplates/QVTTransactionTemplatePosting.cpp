@@ -285,8 +285,13 @@ QVTTransactionTemplateFeaturePackage::DuePostings QVTTransactionTemplateFeatureP
 {
     DuePostings result;
     const PassAccounts accounts(this);
-    if (ownsCalendarEvents())
+    // The pass reads each event file once, and its calendar events are
+    // made durable together when it ends.
+    std::optional<CalendarWriteBatch> events;
+    if (ownsCalendarEvents()) {
+        events.emplace(QVTScheduleMatchTemplate::calendarStore().rootPath());
         syncScheduleMatchTemplatesWithExternalCalendar();
+    }
     static const QDateTime unixTimeZero = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
     ScheduleQueue queue;
     qsizetype order = 0;
@@ -299,10 +304,6 @@ QVTTransactionTemplateFeaturePackage::DuePostings QVTTransactionTemplateFeatureP
             queue.push(schedule, order++);
     }
     const PassUndoPause pause(context());
-    // The pass's calendar events are made durable together when it ends.
-    std::optional<CalendarWriteBatch> events;
-    if (ownsCalendarEvents())
-        events.emplace(QVTScheduleMatchTemplate::calendarStore().rootPath());
     while (!queue.isEmpty()) {
         qsizetype place = 0;
         QVTScheduleMatchTemplate *schedule = queue.pop(&place);

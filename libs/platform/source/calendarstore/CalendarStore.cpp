@@ -28,6 +28,11 @@ struct ComponentFree
 };
 using ComponentPointer = std::unique_ptr<icalcomponent, ComponentFree>;
 
+std::shared_ptr<icalcomponent> sharedCalendar(icalcomponent *calendar)
+{
+    return calendar ? std::shared_ptr<icalcomponent>(calendar, ComponentFree()) : nullptr;
+}
+
 bool isStoreUuid(const QString &text)
 {
     const QUuid uuid = QUuid::fromString(text);
@@ -123,7 +128,12 @@ QString CalendarStore::calendarPath(const QString &title) const
 
 QStringList CalendarStore::calendarTitles() const
 {
+    CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath);
+    if (const QStringList *known = batch ? batch->knownTitles() : nullptr)
+        return *known;
     QStringList titles = QDir(m_rootPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    if (batch)
+        batch->rememberTitles(titles);
     return titles;
 }
 
@@ -134,6 +144,8 @@ bool CalendarStore::makeCalendar(const QString &title, Error *error)
                                            QStringLiteral("\"%1\" can't be the name of a calendar.").arg(title)));
         return false;
     }
+    if (CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath))
+        batch->forgetTitles();
     if (!QDir().mkpath(calendarPath(title))) {
         setError(error, calendarStoreError(CalendarStoreWriteFailed,
                                            QStringLiteral("The calendar \"%1\" couldn't be made.").arg(title)));
@@ -144,16 +156,24 @@ bool CalendarStore::makeCalendar(const QString &title, Error *error)
 
 std::optional<CalendarEvent> CalendarStore::readEventFile(const QString &path, const QString &calendarTitle) const
 {
-    const CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath);
-    const QString readable = batch ? batch->readablePath(path) : path;
-    if (readable.isEmpty())
-        return std::nullopt;
-    QFile file(readable);
-    if (file.size() > kMaximumEventFileSize || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray source = file.readAll();
-    ComponentPointer calendar(icalparser_parse_string(source.constData()));
-    icalcomponent *vevent = calendar ? firstEvent(calendar.get()) : nullptr;
+    CalendarWriteBatch::Saved saved;
+    CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath);
+    if (batch) {
+        if (batch->removes(path))
+            return std::nullopt;
+        if (const CalendarWriteBatch::Saved *known = batch->knownText(path))
+            saved = *known;
+    }
+    if (!saved.parsed) {
+        QFile file(path);
+        if (file.size() > kMaximumEventFileSize || !file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        saved.bytes = file.readAll();
+        saved.parsed = sharedCalendar(icalparser_parse_string(saved.bytes.constData()));
+        if (batch && saved.parsed)
+            batch->rememberRead(path, saved);
+    }
+    icalcomponent *vevent = saved.parsed ? firstEvent(saved.parsed.get()) : nullptr;
     if (!vevent)
         return std::nullopt;
 
@@ -174,7 +194,8 @@ std::optional<CalendarEvent> CalendarStore::readEventFile(const QString &path, c
     if (icalproperty *url = icalcomponent_get_first_property(vevent, ICAL_URL_PROPERTY))
         event.m_url = QUrl(icalText(icalproperty_get_url(url)));
     event.m_filePath = path;
-    event.m_source = source;
+    event.m_source = std::move(saved.bytes);
+    event.m_parsed = std::move(saved.parsed);
     return event;
 }
 
@@ -208,7 +229,7 @@ std::optional<CalendarEvent> CalendarStore::eventWithUID(const QString &uid) con
         for (const QString &title : titles) {
             const QString path = QDir(calendarPath(title)).filePath(uid.toLower() + QLatin1String(kEventFileSuffix));
             const CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath);
-            if ((batch && batch->isPending(path)) || QFileInfo::exists(path))
+            if ((batch && batch->knownText(path)) || QFileInfo::exists(path))
                 if (std::optional<CalendarEvent> event = readEventFile(path, title); event && event->uid() == uid)
                     return event;
         }
@@ -238,8 +259,12 @@ bool CalendarStore::saveEvent(CalendarEvent &event, Error *error)
         path = folder.filePath(fileName + QLatin1String(kEventFileSuffix));
     }
 
+    // What other programs added to the file stays: the save changes a copy
+    // of the calendar read.
     ComponentPointer calendar;
-    if (!event.m_source.isEmpty())
+    if (event.m_parsed)
+        calendar.reset(icalcomponent_new_clone(event.m_parsed.get()));
+    else if (!event.m_source.isEmpty())
         calendar.reset(icalparser_parse_string(event.m_source.constData()));
     if (!calendar || !firstEvent(calendar.get()))
         calendar = newCalendarWithEvent();
@@ -273,8 +298,9 @@ bool CalendarStore::saveEvent(CalendarEvent &event, Error *error)
     // An event moved to another calendar leaves its old file once the new
     // one is in place.
     const bool moved = !event.m_filePath.isEmpty() && event.m_filePath != path;
+    const std::shared_ptr<icalcomponent> parsed(calendar.release(), ComponentFree());
     if (CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath)) {
-        if (!batch->write(path, bytes, error))
+        if (!batch->write(path, {bytes, parsed}, error))
             return false;
         if (moved)
             batch->removeAfterCommit(event.m_filePath);
@@ -290,6 +316,7 @@ bool CalendarStore::saveEvent(CalendarEvent &event, Error *error)
     }
     event.m_filePath = path;
     event.m_source = bytes;
+    event.m_parsed = parsed;
     event.m_startDate = start;
     event.m_endDate = last;
     return true;

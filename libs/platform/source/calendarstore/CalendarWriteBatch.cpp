@@ -78,10 +78,11 @@ CalendarWriteBatch *CalendarWriteBatch::activeBatch(const QString &rootPath)
     return nullptr;
 }
 
-bool CalendarWriteBatch::write(const QString &path, const QByteArray &bytes, Error *error)
+bool CalendarWriteBatch::write(const QString &path, const Saved &saved, Error *error)
 {
     if (m_outer)
-        return m_outer->write(path, bytes, error);
+        return m_outer->write(path, saved, error);
+    const QByteArray &bytes = saved.bytes;
     if (m_pending.size() >= kMaximumPendingFiles && !commit(error))
         return false;
 
@@ -113,21 +114,59 @@ bool CalendarWriteBatch::write(const QString &path, const QByteArray &bytes, Err
         temporary.setPermissions(QFile::permissions(path));
     temporary.close();
 
-    const QString replaced = m_pending.value(path);
-    if (!replaced.isEmpty())
-        QFile::remove(replaced);
-    m_pending.insert(path, temporary.fileName());
+    if (const auto replaced = m_pending.constFind(path); replaced != m_pending.constEnd())
+        QFile::remove(replaced->temporaryPath);
+    m_pending.insert(path, Pending{temporary.fileName(), saved});
+    m_read.remove(path);
     m_removals.removeAll(path);
     return true;
 }
 
-QString CalendarWriteBatch::readablePath(const QString &path) const
+const CalendarWriteBatch::Saved *CalendarWriteBatch::knownText(const QString &path) const
 {
     if (m_outer)
-        return m_outer->readablePath(path);
-    if (m_removals.contains(path))
-        return QString();
-    return m_pending.value(path, path);
+        return m_outer->knownText(path);
+    if (const auto pending = m_pending.constFind(path); pending != m_pending.constEnd())
+        return &pending->saved;
+    const auto read = m_read.constFind(path);
+    return read == m_read.constEnd() ? nullptr : &*read;
+}
+
+void CalendarWriteBatch::rememberRead(const QString &path, const Saved &read)
+{
+    if (m_outer)
+        return m_outer->rememberRead(path, read);
+    // Bounded like the pending files: past that, files are read again.
+    if (m_read.size() < kMaximumPendingFiles)
+        m_read.insert(path, read);
+}
+
+const QStringList *CalendarWriteBatch::knownTitles() const
+{
+    if (m_outer)
+        return m_outer->knownTitles();
+    return m_titles ? &*m_titles : nullptr;
+}
+
+void CalendarWriteBatch::rememberTitles(const QStringList &titles)
+{
+    if (m_outer)
+        return m_outer->rememberTitles(titles);
+    m_titles = titles;
+}
+
+void CalendarWriteBatch::forgetTitles()
+{
+    if (m_outer)
+        return m_outer->forgetTitles();
+    m_titles.reset();
+}
+
+bool CalendarWriteBatch::removes(const QString &path) const
+{
+    if (m_outer)
+        return m_outer->removes(path);
+    return m_removals.contains(path);
 }
 
 QStringList CalendarWriteBatch::pendingFileNames(const QString &folderPath) const
@@ -148,9 +187,10 @@ void CalendarWriteBatch::discard(const QString &path)
 {
     if (m_outer)
         return m_outer->discard(path);
-    const QString temporary = m_pending.take(path);
-    if (!temporary.isEmpty())
-        QFile::remove(temporary);
+    m_read.remove(path);
+    const Pending pending = m_pending.take(path);
+    if (!pending.temporaryPath.isEmpty())
+        QFile::remove(pending.temporaryPath);
 }
 
 void CalendarWriteBatch::removeAfterCommit(const QString &path)
@@ -164,10 +204,12 @@ void CalendarWriteBatch::removeAfterCommit(const QString &path)
 
 void CalendarWriteBatch::discardAll()
 {
-    for (const QString &temporary : std::as_const(m_pending))
-        QFile::remove(temporary);
+    for (const Pending &pending : std::as_const(m_pending))
+        QFile::remove(pending.temporaryPath);
     m_pending.clear();
     m_removals.clear();
+    m_read.clear();
+    m_titles.reset();
 }
 
 bool CalendarWriteBatch::commit(Error *error)
@@ -175,8 +217,8 @@ bool CalendarWriteBatch::commit(Error *error)
     if (m_outer || (m_pending.isEmpty() && m_removals.isEmpty()))
         return true;
     // Every new text is on disk before any target is replaced by it.
-    for (const QString &temporary : std::as_const(m_pending)) {
-        if (!syncPath(temporary, false)) {
+    for (const Pending &pending : std::as_const(m_pending)) {
+        if (!syncPath(pending.temporaryPath, false)) {
             setError(error, batchError(QStringLiteral("The events couldn't be saved: %1").arg(systemErrorText())));
             discardAll();
             return false;
@@ -185,14 +227,16 @@ bool CalendarWriteBatch::commit(Error *error)
     QSet<QString> folders;
     QString failure;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-        if (::rename(QFile::encodeName(it.value()).constData(), QFile::encodeName(it.key()).constData()) != 0) {
+        if (::rename(QFile::encodeName(it->temporaryPath).constData(), QFile::encodeName(it.key()).constData()) != 0) {
             failure = systemErrorText();
-            QFile::remove(it.value());
+            QFile::remove(it->temporaryPath);
             continue;
         }
         folders.insert(QFileInfo(it.key()).path());
     }
     m_pending.clear();
+    m_read.clear();
+    m_titles.reset();
     for (const QString &path : std::as_const(m_removals))
         if (QFile::remove(path))
             folders.insert(QFileInfo(path).path());

@@ -7,6 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
+struct icalcomponent_impl;
+
 namespace mirvo {
 
 // Event files saved on this thread into the store at one root while a batch
@@ -16,8 +21,9 @@ namespace mirvo {
 // folder synced once. A target on disk is always the old whole file or the
 // new whole file. Until then the store reads the pending text, so a later
 // look-up in the same batch sees its own saves, and a file saved twice is
-// renamed into place once. A batch opened inside another on the same root
-// joins it: the outermost one commits.
+// renamed into place once. A batch is also one look at the calendars: a
+// file or folder list read in it is read once. A batch opened inside
+// another on the same root joins it: the outermost one commits.
 class CalendarWriteBatch
 {
 public:
@@ -34,13 +40,25 @@ public:
     // The outermost batch open on this thread for that root, or null.
     static CalendarWriteBatch *activeBatch(const QString &rootPath);
 
+    // The text saved for a target and that text parsed.
+    struct Saved {
+        QByteArray bytes;
+        std::shared_ptr<icalcomponent_impl> parsed;
+    };
+
     // Writes the text to a new temporary file beside `path`; nothing of
     // `path` changes until the commit.
-    bool write(const QString &path, const QByteArray &bytes, Error *error);
-    // Where the current text of `path` is: its pending temporary file, the
-    // path itself, or none when the batch removes it.
-    QString readablePath(const QString &path) const;
-    bool isPending(const QString &path) const { return m_pending.contains(path); }
+    bool write(const QString &path, const Saved &saved, Error *error);
+    // The text pending for `path`, or read from it in this batch, if any: a
+    // look-up neither reads nor parses it again.
+    const Saved *knownText(const QString &path) const;
+    void rememberRead(const QString &path, const Saved &read);
+    // The calendars' titles as first listed in the batch.
+    const QStringList *knownTitles() const;
+    void rememberTitles(const QStringList &titles);
+    void forgetTitles();
+    // Whether the batch removes `path` at the commit.
+    bool removes(const QString &path) const;
     // The targets pending in that folder, as file names.
     QStringList pendingFileNames(const QString &folderPath) const;
     // Forgets a pending save of `path` (the event is removed or moved).
@@ -54,8 +72,14 @@ private:
 
     QString m_rootPath;
     CalendarWriteBatch *m_outer = nullptr;
-    // Target path to its temporary file.
-    QHash<QString, QString> m_pending;
+    struct Pending {
+        QString temporaryPath;
+        Saved saved;
+    };
+    // By target path.
+    QHash<QString, Pending> m_pending;
+    QHash<QString, Saved> m_read;
+    std::optional<QStringList> m_titles;
     QStringList m_removals;
 };
 
