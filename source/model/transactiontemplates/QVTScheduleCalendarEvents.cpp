@@ -88,6 +88,11 @@ QUrl QVTScheduleMatchTemplate::calendarLinkForLineItem(const QString &packagePat
 
 void QVTScheduleMatchTemplate::updateEvent(CalendarEvent &event)
 {
+    updateEvent(event, this->account());
+}
+
+void QVTScheduleMatchTemplate::updateEvent(CalendarEvent &event, const QVTPrimaryAccount *account)
+{
     const QDateTime next = nextDate();
     const QDate day = dayOf(next, documentZone(*this));
     event.setStartDate(day);
@@ -96,7 +101,6 @@ void QVTScheduleMatchTemplate::updateEvent(CalendarEvent &event)
     event.setIsAllDay(true);
 
     const QVTTransactionTemplate *transactionTemplate = this->transactionTemplate();
-    const QVTPrimaryAccount *account = this->account();
     QString title = transactionTemplate ? transactionTemplate->title() : QString();
     if (title.isEmpty())
         title = qvtLocalizedString(QStringLiteral("untitled"));
@@ -175,7 +179,7 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
 
     CalendarEvent next = store.event();
     next.setCalendarTitle(record->calendarTitle());
-    schedule->updateEvent(next);
+    schedule->updateEvent(next, scheduleAccount(*schedule));
     if (!store.saveEvent(next, &error)) {
         // An id of an event that was never written would look like a
         // calendar the schedule keeps.

@@ -87,6 +87,17 @@ QVTPrimaryAccount *QVTTransactionTemplateFeaturePackage::postingAccount(const QV
     return *found;
 }
 
+QVTPrimaryAccount *QVTTransactionTemplateFeaturePackage::scheduleAccount(const QVTScheduleMatchTemplate &schedule) const
+{
+    if (!m_passAccounts)
+        return schedule.account();
+    const QString id = schedule.accountID();
+    auto found = m_passAccounts->sourceAccounts.constFind(id);
+    if (found == m_passAccounts->sourceAccounts.constEnd())
+        found = m_passAccounts->sourceAccounts.insert(id, schedule.account());
+    return *found;
+}
+
 QVTAccount *QVTTransactionTemplateFeaturePackage::lineAccount(const QVTLineItemTemplate &line) const
 {
     if (!m_passAccounts)
@@ -139,6 +150,9 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
 {
     if (!schedule || scheduleIsGone(schedule))
         return nullptr;
+    // A posting alone looks its accounts up once too (the event of the next
+    // date names the schedule's account again).
+    const PassAccounts accounts(this);
     QVTTransactionTemplate *transactionTemplate = schedule->transactionTemplate();
     QVTPrimaryAccount *account = transactionTemplate ? postingAccount(*transactionTemplate) : nullptr;
     if (!account) {
