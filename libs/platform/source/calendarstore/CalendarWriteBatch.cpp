@@ -50,7 +50,7 @@ bool syncPath(const QString &path, bool folder)
 
 } // namespace
 
-CalendarWriteBatch::CalendarWriteBatch(const QString &rootPath) : m_rootPath(batchRootKey(rootPath))
+CalendarWriteBatch::CalendarWriteBatch(const QString &rootPath) : m_givenRootPath(rootPath), m_rootPath(batchRootKey(rootPath))
 {
     m_outer = activeBatch(m_rootPath);
     if (!m_outer)
@@ -71,6 +71,10 @@ CalendarWriteBatch *CalendarWriteBatch::activeBatch(const QString &rootPath)
 {
     if (tOpenBatches.isEmpty())
         return nullptr;
+    // Stores are mostly made from the very path the batch was opened with.
+    for (CalendarWriteBatch *batch : std::as_const(tOpenBatches))
+        if (batch->m_givenRootPath == rootPath)
+            return batch;
     const QString key = batchRootKey(rootPath);
     for (CalendarWriteBatch *batch : std::as_const(tOpenBatches))
         if (batch->m_rootPath == key)

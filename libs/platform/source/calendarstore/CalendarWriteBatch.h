@@ -70,6 +70,7 @@ public:
 private:
     void discardAll();
 
+    QString m_givenRootPath;
     QString m_rootPath;
     CalendarWriteBatch *m_outer = nullptr;
     struct Pending {
