@@ -21,9 +21,9 @@ namespace mirvo {
 // folder synced once. A target on disk is always the old whole file or the
 // new whole file. Until then the store reads the pending text, so a later
 // look-up in the same batch sees its own saves, and a file saved twice is
-// renamed into place once. A batch is also one look at the calendars: a
-// file or folder list read in it is read once. A batch opened inside
-// another on the same root joins it: the outermost one commits.
+// renamed into place once. A batch is also one look at the calendars: an
+// event file, or the list of calendars, is read once in it. A batch opened
+// inside another on the same root joins it: the outermost one commits.
 class CalendarWriteBatch
 {
 public:
