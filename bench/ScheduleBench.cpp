@@ -63,9 +63,10 @@ QVTPrimaryAccount *insertAccount(QVTAccountsPackage &package, const QString &nam
 }
 
 // 500 templates over 10 accounts and 50 categories, each with one monthly
-// schedule whose next date lies `years` before now; with a calendar, each
-// schedule keeps an event there.
-void fillSchedules(QVTAccountsPackage &package, int templates, int years, const QString &calendar = QString())
+// schedule whose next date lies `years` before now, spread over the first
+// `months` months of that year; with a calendar, each schedule keeps an
+// event there.
+void fillSchedules(QVTAccountsPackage &package, int templates, int years, const QString &calendar = QString(), int months = 12)
 {
     mirvo::Error error;
     mustSucceed(package.setupDefaultTransactionTypes(&error), error);
@@ -92,7 +93,7 @@ void fillSchedules(QVTAccountsPackage &package, int templates, int years, const 
         t->orderedLineItems().first()->setAccount(categories[i % categories.size()]);
         QVTScheduleMatchTemplate *schedule = feature->insertNewScheduleMatchTemplate(accounts[i % accounts.size()]);
         schedule->setTransactionTemplate(t);
-        schedule->setNextDate(QDateTime(QDate(kNow.date().year() - years, 1 + i % 12, 1 + i % 28), QTime(), QTimeZone::utc()));
+        schedule->setNextDate(QDateTime(QDate(kNow.date().year() - years, 1 + i % months, 1 + i % 28), QTime(), QTimeZone::utc()));
         if (!calendar.isEmpty()) {
             mirvo::CalendarEvent event = store.event();
             event.setCalendarTitle(calendar);
@@ -189,19 +190,52 @@ void BM_ReportPass(benchmark::State &state)
 }
 BENCHMARK(BM_ReportPass)->Arg(1)->Arg(20)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// 100 schedules that keep events, each posted once: the record of the
-// posting and the next date's event are written for each.
+// 100 schedules that keep events, in a document saved with them.
+std::shared_ptr<QVTAccountsPackage> packageWithEvents(QTemporaryDir &folder)
+{
+    qputenv("MIRVO_CALENDAR_STORE", folder.filePath(QStringLiteral("calendars")).toLocal8Bit());
+    mirvo::CalendarStore store = QVTScheduleMatchTemplate::calendarStore();
+    mirvo::Error error;
+    mustSucceed(store.makeCalendar(QStringLiteral("Bills"), &error), error);
+    auto package = newPackage();
+    mustSucceed(package->writeToURL(folder.filePath(QStringLiteral("Events.mirvodoc")), &error), error);
+    // All in one month, so a pass through the day after the last posts each once.
+    fillSchedules(*package, 100, 0, QStringLiteral("Bills"), 1);
+    return package;
+}
+
+// The open-time pass over 100 schedules that keep events, each due once:
+// the record of each posting and the next date's event are written, and
+// all of them are durable when the pass returns.
 void BM_PostingsWithEvents(benchmark::State &state)
 {
     for (auto _ : state) {
         QTemporaryDir folder;
-        qputenv("MIRVO_CALENDAR_STORE", folder.filePath(QStringLiteral("calendars")).toLocal8Bit());
-        mirvo::CalendarStore store = QVTScheduleMatchTemplate::calendarStore();
-        mirvo::Error error;
-        mustSucceed(store.makeCalendar(QStringLiteral("Bills"), &error), error);
-        auto package = newPackage();
-        mustSucceed(package->writeToURL(folder.filePath(QStringLiteral("Events.mirvodoc")), &error), error);
-        fillSchedules(*package, 100, 0, QStringLiteral("Bills"));
+        auto package = packageWithEvents(folder);
+        auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package);
+        const QList<QVTScheduleMatchTemplate *> schedules = templates->orderedScheduledMatchTemplates();
+        QDateTime latest;
+        for (QVTScheduleMatchTemplate *schedule : schedules)
+            latest = std::max(latest, schedule->nextDate());
+        const QDateTime now = latest.addDays(1);
+        const auto start = Clock::now();
+        const qsizetype posted = templates->postOverdueScheduledTransactions(now).posted.size();
+        state.SetIterationTime(secondsSince(start));
+        if (posted != schedules.size()) {
+            fprintf(stderr, "%lld postings, not %lld\n", qlonglong(posted), qlonglong(schedules.size()));
+            std::abort();
+        }
+    }
+}
+BENCHMARK(BM_PostingsWithEvents)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same 100 postings one at a time, as entering schedules one by one
+// does: each is durable on its own.
+void BM_PostingsWithEventsOneByOne(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        auto package = packageWithEvents(folder);
         auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package);
         const QList<QVTScheduleMatchTemplate *> schedules = templates->orderedScheduledMatchTemplates();
         const auto start = Clock::now();
@@ -210,7 +244,7 @@ void BM_PostingsWithEvents(benchmark::State &state)
         state.SetIterationTime(secondsSince(start));
     }
 }
-BENCHMARK(BM_PostingsWithEvents)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostingsWithEventsOneByOne)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

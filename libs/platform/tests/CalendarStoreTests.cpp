@@ -1,4 +1,5 @@
 #include "calendarstore/CalendarStore.h"
+#include "calendarstore/CalendarWriteBatch.h"
 #include "defaults/UserDefaults.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 
 using mirvo::CalendarEvent;
 using mirvo::CalendarStore;
+using mirvo::CalendarWriteBatch;
 using mirvo::Error;
 
 namespace {
@@ -150,6 +152,64 @@ TEST_F(CalendarStoreTest, IdentifiersFromElsewhereNeverNameAFile)
     EXPECT_TRUE(text.contains("BEGIN:VALARM"));
     EXPECT_EQ(QDir(root() + QStringLiteral("/Bills")).entryList(QDir::Files).size(), 1);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.ics")});
+}
+
+TEST_F(CalendarStoreTest, ABatchPutsItsSavesInPlaceOnlyWhenItCommits)
+{
+    ASSERT_TRUE(store.makeCalendar(QStringLiteral("Home"), nullptr));
+    CalendarEvent rent = rentEvent();
+    ASSERT_TRUE(store.saveEvent(rent, nullptr));
+    const QString rentPath = QDir(root()).filePath(QStringLiteral("Bills/%1.ics").arg(rent.uid()));
+    const QByteArray rentBefore = fileText(rentPath);
+    CalendarEvent moving = rentEvent();
+    ASSERT_TRUE(store.saveEvent(moving, nullptr));
+    const QString movingPath = QDir(root()).filePath(QStringLiteral("Bills/%1.ics").arg(moving.uid()));
+    const auto allFiles = [this](const char *calendar) {
+        return QDir(root() + QLatin1Char('/') + QLatin1String(calendar)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    };
+
+    CalendarEvent added = rentEvent();
+    CalendarEvent dropped = rentEvent();
+    {
+        CalendarWriteBatch batch(root());
+        rent.setStartDate(QDate(2025, 4, 5));
+        rent.setEndDate(QDate(2025, 4, 5));
+        Error error;
+        ASSERT_TRUE(store.saveEvent(rent, &error)) << error.localizedDescription().toStdString();
+        ASSERT_TRUE(store.saveEvent(added, nullptr));
+        added.setTitle(QStringLiteral("Rent, second try"));
+        ASSERT_TRUE(store.saveEvent(added, nullptr));
+        moving.setCalendarTitle(QStringLiteral("Home"));
+        ASSERT_TRUE(store.saveEvent(moving, nullptr));
+        ASSERT_TRUE(store.saveEvent(dropped, nullptr));
+        ASSERT_TRUE(store.removeEvent(dropped, nullptr));
+
+        // Look-ups see the batch's saves; the files keep their old whole text.
+        EXPECT_EQ(store.eventWithUID(rent.uid())->startDate(), QDate(2025, 4, 5));
+        EXPECT_EQ(store.eventWithUID(added.uid())->title(), QStringLiteral("Rent, second try"));
+        EXPECT_EQ(store.eventWithUID(moving.uid())->calendarTitle(), QStringLiteral("Home"));
+        EXPECT_FALSE(store.eventWithUID(dropped.uid()));
+        EXPECT_EQ(store.eventsInCalendar(QStringLiteral("Bills")).size(), 2);
+        EXPECT_EQ(fileText(rentPath), rentBefore);
+        EXPECT_TRUE(QFile::exists(movingPath));
+        EXPECT_FALSE(QFile::exists(QDir(root()).filePath(QStringLiteral("Bills/%1.ics").arg(added.uid()))));
+        EXPECT_TRUE(QDir(root() + QStringLiteral("/Home")).entryList({QStringLiteral("*.ics")}, QDir::Files).isEmpty());
+
+        // A batch opened inside joins this one: its commit leaves the saves to the outer one.
+        {
+            CalendarWriteBatch inner(root() + QStringLiteral("/"));
+            EXPECT_TRUE(inner.commit(nullptr));
+        }
+        EXPECT_EQ(fileText(rentPath), rentBefore);
+        ASSERT_TRUE(batch.commit(&error)) << error.localizedDescription().toStdString();
+    }
+    EXPECT_TRUE(unfolded(fileText(rentPath)).contains("DTSTART;VALUE=DATE:20250405"));
+    // No temporary file is left, and the moved event left its old file.
+    QStringList expected{rent.uid() + QStringLiteral(".ics"), added.uid() + QStringLiteral(".ics")};
+    expected.sort();
+    EXPECT_EQ(allFiles("Bills"), expected);
+    EXPECT_EQ(allFiles("Home"), QStringList{moving.uid() + QStringLiteral(".ics")});
+    EXPECT_EQ(store.eventWithUID(added.uid())->title(), QStringLiteral("Rent, second try"));
 }
 
 TEST_F(CalendarStoreTest, BrokenFilesAreNotEvents)

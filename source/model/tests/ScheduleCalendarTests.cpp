@@ -176,6 +176,37 @@ TEST_F(ScheduleCalendarTest, APostingLeavesItsRecordAndANewEventForTheNextDate)
     EXPECT_EQ(s->nextDate(), local(2025, 5, 5));
 }
 
+// The open-time pass saves its events together: a schedule posted three
+// times in it finds the event it saved just before each time, and when the
+// pass returns every record and next event is in place, with nothing else
+// left in the calendar's folder.
+TEST_F(ScheduleCalendarTest, APassLeavesEveryRecordAndTheNextEventsOnDisk)
+{
+    QVTScheduleMatchTemplate *rent = scheduleWithEvent(QStringLiteral("Rent"), "-900", local(2025, 1, 5));
+    QVTScheduleMatchTemplate *gym = scheduleWithEvent(QStringLiteral("Gym"), "-30", local(2025, 3, 1));
+    const QString firstRent = rent->externalCalendarEventID();
+
+    const auto due = templates().postOverdueScheduledTransactions(local(2025, 3, 10, 12));
+    ASSERT_EQ(due.posted.size(), 4);
+    for (QVTLineItem *posted : due.posted) {
+        const QString link = QUrl::fromLocalFile(package->packageURL()).toString() + QStringLiteral("%3Flineitem=")
+                             + posted->uniqueID();
+        int found = 0;
+        for (const CalendarEvent &event : store().eventsInCalendar(QStringLiteral("Bills")))
+            if (event.url().toString() == link) {
+                ++found;
+                EXPECT_EQ(event.startDate(), posted->transaction()->date().date()) << posted->transaction()->title().toStdString();
+            }
+        EXPECT_EQ(found, 1) << posted->transaction()->title().toStdString();
+    }
+    EXPECT_EQ(store().eventWithUID(firstRent)->startDate(), QDate(2025, 1, 5));
+    EXPECT_EQ(rent->calEvent()->startDate(), QDate(2025, 4, 5));
+    EXPECT_EQ(gym->calEvent()->startDate(), QDate(2025, 4, 1));
+    // Four records and two next events, and no temporary file beside them.
+    EXPECT_EQ(eventFiles().size(), 6);
+    EXPECT_EQ(QDir(root() + QStringLiteral("/Bills")).entryList(QDir::Files | QDir::Hidden).size(), 6);
+}
+
 TEST_F(ScheduleCalendarTest, ScratchPadPostingsLeaveTheCalendarAlone)
 {
     QVTScheduleMatchTemplate *s = scheduleWithEvent(QStringLiteral("Rent"), "-900", local(2025, 3, 5));

@@ -16,6 +16,7 @@
 #include "base/QVTFLogging.h"
 #include "base/QVTFNumberFormatter.h"
 #include "calendar/Calendar.h"
+#include "calendarstore/CalendarWriteBatch.h"
 
 #include <QTimeZone>
 
@@ -87,6 +88,11 @@ QUrl QVTScheduleMatchTemplate::calendarLinkForLineItem(const QString &packagePat
 
 void QVTScheduleMatchTemplate::updateEvent(CalendarEvent &event)
 {
+    updateEvent(event, this->account());
+}
+
+void QVTScheduleMatchTemplate::updateEvent(CalendarEvent &event, const QVTPrimaryAccount *account)
+{
     const QDateTime next = nextDate();
     const QDate day = dayOf(next, documentZone(*this));
     event.setStartDate(day);
@@ -95,7 +101,6 @@ void QVTScheduleMatchTemplate::updateEvent(CalendarEvent &event)
     event.setIsAllDay(true);
 
     const QVTTransactionTemplate *transactionTemplate = this->transactionTemplate();
-    const QVTPrimaryAccount *account = this->account();
     QString title = transactionTemplate ? transactionTemplate->title() : QString();
     if (title.isEmpty())
         title = qvtLocalizedString(QStringLiteral("untitled"));
@@ -149,6 +154,9 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
     if (!record)
         return;
     CalendarStore store = QVTScheduleMatchTemplate::calendarStore();
+    // The record and the next date's event are made durable together (or
+    // with the rest of the pass that posts this).
+    CalendarWriteBatch batch(store.rootPath());
     const QTimeZone zone = documentZone(*schedule);
     const QVTTransaction *transaction = lineItem->transaction();
     const QDate posted = dayOf(transaction ? transaction->date() : schedule->nextDate(), zone);
@@ -171,7 +179,7 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
 
     CalendarEvent next = store.event();
     next.setCalendarTitle(record->calendarTitle());
-    schedule->updateEvent(next);
+    schedule->updateEvent(next, scheduleAccount(*schedule));
     if (!store.saveEvent(next, &error)) {
         // An id of an event that was never written would look like a
         // calendar the schedule keeps.
@@ -180,4 +188,7 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
         return;
     }
     schedule->setCalEvent(next);
+    if (!batch.commit(&error))
+        qCWarning(qvtfLogCategory).noquote()
+            << QStringLiteral("the calendar events of a posting couldn't be saved: %1").arg(error.localizedDescription());
 }

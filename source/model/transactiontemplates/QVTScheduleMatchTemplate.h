@@ -51,6 +51,8 @@ public:
     // Fills the event for the next date (all day, title, notes, link back
     // here) and notes that date in externalCalendarNextDate. Saves nothing.
     void updateEvent(mirvo::CalendarEvent &event);
+    // The same with the schedule's account already at hand.
+    void updateEvent(mirvo::CalendarEvent &event, const QVTPrimaryAccount *account);
     // The link written into the schedule's event, and into the record of a
     // posting of the line item with that id.
     QUrl calendarLink() const;

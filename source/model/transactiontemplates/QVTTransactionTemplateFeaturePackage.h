@@ -166,6 +166,7 @@ private:
     // each id is looked up once (a look-up by id is a fetch).
     QVTPrimaryAccount *postingAccount(const QVTTransactionTemplate &transactionTemplate) const;
     QVTAccount *lineAccount(const QVTLineItemTemplate &line) const;
+    QVTPrimaryAccount *scheduleAccount(const QVTScheduleMatchTemplate &schedule) const;
     // Whether this package is the document's own: only its postings and
     // deletions touch the calendar.
     bool ownsCalendarEvents() const;

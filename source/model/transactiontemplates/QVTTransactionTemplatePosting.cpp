@@ -16,6 +16,7 @@
 #include "base/QVTFCalendarInterval.h"
 #include "base/QVTFLogging.h"
 #include "calendar/Calendar.h"
+#include "calendarstore/CalendarWriteBatch.h"
 #include "store/ManagedObjectContext.h"
 #include "store/UndoManager.h"
 
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 using namespace mirvo;
@@ -85,6 +87,17 @@ QVTPrimaryAccount *QVTTransactionTemplateFeaturePackage::postingAccount(const QV
     return *found;
 }
 
+QVTPrimaryAccount *QVTTransactionTemplateFeaturePackage::scheduleAccount(const QVTScheduleMatchTemplate &schedule) const
+{
+    if (!m_passAccounts)
+        return schedule.account();
+    const QString id = schedule.accountID();
+    auto found = m_passAccounts->sourceAccounts.constFind(id);
+    if (found == m_passAccounts->sourceAccounts.constEnd())
+        found = m_passAccounts->sourceAccounts.insert(id, schedule.account());
+    return *found;
+}
+
 QVTAccount *QVTTransactionTemplateFeaturePackage::lineAccount(const QVTLineItemTemplate &line) const
 {
     if (!m_passAccounts)
@@ -137,6 +150,9 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
 {
     if (!schedule || scheduleIsGone(schedule))
         return nullptr;
+    // A posting alone looks its accounts up once too (the event of the next
+    // date names the schedule's account again).
+    const PassAccounts accounts(this);
     QVTTransactionTemplate *transactionTemplate = schedule->transactionTemplate();
     QVTPrimaryAccount *account = transactionTemplate ? postingAccount(*transactionTemplate) : nullptr;
     if (!account) {
@@ -283,8 +299,13 @@ QVTTransactionTemplateFeaturePackage::DuePostings QVTTransactionTemplateFeatureP
 {
     DuePostings result;
     const PassAccounts accounts(this);
-    if (ownsCalendarEvents())
+    // The pass reads each event file once, and its calendar events are
+    // made durable together when it ends.
+    std::optional<CalendarWriteBatch> events;
+    if (ownsCalendarEvents()) {
+        events.emplace(QVTScheduleMatchTemplate::calendarStore().rootPath());
         syncScheduleMatchTemplatesWithExternalCalendar();
+    }
     static const QDateTime unixTimeZero = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
     ScheduleQueue queue;
     qsizetype order = 0;

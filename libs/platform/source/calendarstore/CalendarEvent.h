@@ -5,6 +5,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
+// The parsed calendar of libical, kept opaque here.
+struct icalcomponent_impl;
+
 namespace mirvo {
 
 // An event of the calendar store, as a value: change it, then hand it to
@@ -48,6 +53,10 @@ private:
     // rewrites that file and keeps what calendar programs added to it.
     QString m_filePath;
     QByteArray m_source;
+    // `m_source` parsed, shared by copies and never changed: a save works
+    // on a copy of it instead of parsing the text again. Reading it moves
+    // libical's property cursor, so copies stay on one thread.
+    std::shared_ptr<icalcomponent_impl> m_parsed;
 };
 
 } // namespace mirvo

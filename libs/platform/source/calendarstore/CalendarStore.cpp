@@ -1,4 +1,5 @@
 #include "CalendarStore.h"
+#include "CalendarWriteBatch.h"
 
 #include "defaults/UserDefaults.h"
 
@@ -26,6 +27,11 @@ struct ComponentFree
     void operator()(icalcomponent *component) const { icalcomponent_free(component); }
 };
 using ComponentPointer = std::unique_ptr<icalcomponent, ComponentFree>;
+
+std::shared_ptr<icalcomponent> sharedCalendar(icalcomponent *calendar)
+{
+    return calendar ? std::shared_ptr<icalcomponent>(calendar, ComponentFree()) : nullptr;
+}
 
 bool isStoreUuid(const QString &text)
 {
@@ -122,7 +128,12 @@ QString CalendarStore::calendarPath(const QString &title) const
 
 QStringList CalendarStore::calendarTitles() const
 {
+    CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath);
+    if (const QStringList *known = batch ? batch->knownTitles() : nullptr)
+        return *known;
     QStringList titles = QDir(m_rootPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    if (batch)
+        batch->rememberTitles(titles);
     return titles;
 }
 
@@ -133,6 +144,8 @@ bool CalendarStore::makeCalendar(const QString &title, Error *error)
                                            QStringLiteral("\"%1\" can't be the name of a calendar.").arg(title)));
         return false;
     }
+    if (CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath))
+        batch->forgetTitles();
     if (!QDir().mkpath(calendarPath(title))) {
         setError(error, calendarStoreError(CalendarStoreWriteFailed,
                                            QStringLiteral("The calendar \"%1\" couldn't be made.").arg(title)));
@@ -143,12 +156,24 @@ bool CalendarStore::makeCalendar(const QString &title, Error *error)
 
 std::optional<CalendarEvent> CalendarStore::readEventFile(const QString &path, const QString &calendarTitle) const
 {
-    QFile file(path);
-    if (file.size() > kMaximumEventFileSize || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray source = file.readAll();
-    ComponentPointer calendar(icalparser_parse_string(source.constData()));
-    icalcomponent *vevent = calendar ? firstEvent(calendar.get()) : nullptr;
+    CalendarWriteBatch::Saved saved;
+    CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath);
+    if (batch) {
+        if (batch->removes(path))
+            return std::nullopt;
+        if (const CalendarWriteBatch::Saved *known = batch->knownText(path))
+            saved = *known;
+    }
+    if (!saved.parsed) {
+        QFile file(path);
+        if (file.size() > kMaximumEventFileSize || !file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        saved.bytes = file.readAll();
+        saved.parsed = sharedCalendar(icalparser_parse_string(saved.bytes.constData()));
+        if (batch && saved.parsed)
+            batch->rememberRead(path, saved);
+    }
+    icalcomponent *vevent = saved.parsed ? firstEvent(saved.parsed.get()) : nullptr;
     if (!vevent)
         return std::nullopt;
 
@@ -169,7 +194,8 @@ std::optional<CalendarEvent> CalendarStore::readEventFile(const QString &path, c
     if (icalproperty *url = icalcomponent_get_first_property(vevent, ICAL_URL_PROPERTY))
         event.m_url = QUrl(icalText(icalproperty_get_url(url)));
     event.m_filePath = path;
-    event.m_source = source;
+    event.m_source = std::move(saved.bytes);
+    event.m_parsed = std::move(saved.parsed);
     return event;
 }
 
@@ -179,7 +205,14 @@ QList<CalendarEvent> CalendarStore::eventsInCalendar(const QString &title) const
     if (!isPlainFolderName(title))
         return events;
     const QDir folder(calendarPath(title));
-    const QStringList names = folder.entryList({QStringLiteral("*") + QLatin1String(kEventFileSuffix)}, QDir::Files, QDir::Name);
+    QStringList names = folder.entryList({QStringLiteral("*") + QLatin1String(kEventFileSuffix)}, QDir::Files, QDir::Name);
+    if (const CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath)) {
+        // Events first saved in the batch are not in the folder yet.
+        for (const QString &name : batch->pendingFileNames(folder.path()))
+            if (!names.contains(name))
+                names.append(name);
+        names.sort();
+    }
     for (const QString &name : names)
         if (std::optional<CalendarEvent> event = readEventFile(folder.filePath(name), title))
             events.append(std::move(*event));
@@ -195,7 +228,8 @@ std::optional<CalendarEvent> CalendarStore::eventWithUID(const QString &uid) con
     if (isStoreUuid(uid)) {
         for (const QString &title : titles) {
             const QString path = QDir(calendarPath(title)).filePath(uid.toLower() + QLatin1String(kEventFileSuffix));
-            if (QFileInfo::exists(path))
+            const CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath);
+            if ((batch && batch->knownText(path)) || QFileInfo::exists(path))
                 if (std::optional<CalendarEvent> event = readEventFile(path, title); event && event->uid() == uid)
                     return event;
         }
@@ -225,8 +259,12 @@ bool CalendarStore::saveEvent(CalendarEvent &event, Error *error)
         path = folder.filePath(fileName + QLatin1String(kEventFileSuffix));
     }
 
+    // What other programs added to the file stays: the save changes a copy
+    // of the calendar read.
     ComponentPointer calendar;
-    if (!event.m_source.isEmpty())
+    if (event.m_parsed)
+        calendar.reset(icalcomponent_new_clone(event.m_parsed.get()));
+    else if (!event.m_source.isEmpty())
         calendar.reset(icalparser_parse_string(event.m_source.constData()));
     if (!calendar || !firstEvent(calendar.get()))
         calendar = newCalendarWithEvent();
@@ -257,17 +295,28 @@ bool CalendarStore::saveEvent(CalendarEvent &event, Error *error)
     const QByteArray bytes(text);
     icalmemory_free_buffer(text);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        setError(error, calendarStoreError(CalendarStoreWriteFailed,
-                                           QStringLiteral("The event couldn't be saved: %1").arg(file.errorString())));
-        return false;
+    // An event moved to another calendar leaves its old file once the new
+    // one is in place.
+    const bool moved = !event.m_filePath.isEmpty() && event.m_filePath != path;
+    const std::shared_ptr<icalcomponent> parsed(calendar.release(), ComponentFree());
+    if (CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath)) {
+        if (!batch->write(path, {bytes, parsed}, error))
+            return false;
+        if (moved)
+            batch->removeAfterCommit(event.m_filePath);
+    } else {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            setError(error, calendarStoreError(CalendarStoreWriteFailed,
+                                               QStringLiteral("The event couldn't be saved: %1").arg(file.errorString())));
+            return false;
+        }
+        if (moved)
+            QFile::remove(event.m_filePath);
     }
-    // An event moved to another calendar leaves its old file.
-    if (!event.m_filePath.isEmpty() && event.m_filePath != path)
-        QFile::remove(event.m_filePath);
     event.m_filePath = path;
     event.m_source = bytes;
+    event.m_parsed = parsed;
     event.m_startDate = start;
     event.m_endDate = last;
     return true;
@@ -282,6 +331,8 @@ bool CalendarStore::removeEvent(const CalendarEvent &event, Error *error)
             return true;
         path = stored->m_filePath;
     }
+    if (CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath))
+        batch->discard(path);
     if (QFile::exists(path) && !QFile::remove(path)) {
         setError(error, calendarStoreError(CalendarStoreRemoveFailed, QStringLiteral("The event couldn't be removed.")));
         return false;

@@ -13,6 +13,7 @@
 #include "primary/QVTUniqueBankID.h"
 
 #include "base/QVTFLogging.h"
+#include "calendarstore/CalendarWriteBatch.h"
 #include "defaults/UserDefaults.h"
 #include "store/ManagedObjectContext.h"
 #include "store/UndoManager.h"
@@ -206,6 +207,8 @@ QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmati
         return outcome;
     QVTTransactionTemplateFeaturePackage *templates = confirmationTemplatesOf(m_package.get());
     QList<QVTLineItem *> done;
+    // The calendar events of all the rows posted are made durable together.
+    mirvo::CalendarWriteBatch events(QVTScheduleMatchTemplate::calendarStore().rootPath());
     for (QVTLineItem *row : rows) {
         if (!row || !m_rows.contains(row) || done.contains(row))
             continue;
