@@ -154,6 +154,36 @@ TEST_F(CalendarStoreTest, IdentifiersFromElsewhereNeverNameAFile)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.ics")});
 }
 
+// A batch cut off before its commit leaves its temporary files; the next
+// batch writing into that folder removes those that are old, and only files
+// of its own naming.
+TEST_F(CalendarStoreTest, ABatchRemovesStaleTemporaryFilesOfItsOwnNamingOnly)
+{
+    CalendarEvent rent = rentEvent();
+    ASSERT_TRUE(store.saveEvent(rent, nullptr));
+    const QDir bills(QDir(root()).filePath(QStringLiteral("Bills")));
+    const auto make = [&](const QString &name, qint64 ageSeconds) {
+        QFile file(bills.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCALENDAR\r\n");
+        file.flush(); // a later flush would stamp the file anew
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+    };
+    const qint64 stale = CalendarWriteBatch::kStaleTemporaryFileSeconds + 600;
+    make(QStringLiteral(".a.ics.0123456789abcdef.tmp"), stale);
+    make(QStringLiteral(".b.ics.fedcba9876543210.tmp"), 60); // a batch of now may own it
+    make(QStringLiteral(".notes.tmp"), stale);               // another program's
+    {
+        CalendarWriteBatch batch(root());
+        rent.setTitle(QStringLiteral("Rent, again"));
+        ASSERT_TRUE(store.saveEvent(rent, nullptr));
+    }
+    EXPECT_FALSE(bills.exists(QStringLiteral(".a.ics.0123456789abcdef.tmp")));
+    EXPECT_TRUE(bills.exists(QStringLiteral(".b.ics.fedcba9876543210.tmp")));
+    EXPECT_TRUE(bills.exists(QStringLiteral(".notes.tmp")));
+    EXPECT_TRUE(bills.exists(rent.uid() + QStringLiteral(".ics")));
+}
+
 TEST_F(CalendarStoreTest, ABatchPutsItsSavesInPlaceOnlyWhenItCommits)
 {
     ASSERT_TRUE(store.makeCalendar(QStringLiteral("Home"), nullptr));

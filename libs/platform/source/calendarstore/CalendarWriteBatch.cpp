@@ -2,11 +2,13 @@
 
 #include "CalendarStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <fcntl.h>
@@ -91,6 +93,7 @@ bool CalendarWriteBatch::write(const QString &path, const Saved &saved, Error *e
         return false;
 
     const QFileInfo target(path);
+    removeStaleTemporaryFiles(target.dir());
     QFile temporary;
     for (int attempt = 0; attempt < 8 && !temporary.isOpen(); ++attempt) {
         // A dot file that does not end in the event suffix: no reader takes it for an event.
@@ -124,6 +127,23 @@ bool CalendarWriteBatch::write(const QString &path, const Saved &saved, Error *e
     m_read.remove(path);
     m_removals.removeAll(path);
     return true;
+}
+
+void CalendarWriteBatch::removeStaleTemporaryFiles(const QDir &folder)
+{
+    // Once a batch a folder: temporary files of this program's own naming
+    // whose batch never committed. A live batch's files are never this old.
+    const QString key = folder.absolutePath();
+    if (m_sweptFolders.contains(key))
+        return;
+    m_sweptFolders.insert(key);
+    static const QRegularExpression ownNaming(QStringLiteral("^\\..+\\.[0-9a-f]{16}\\.tmp$"));
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleTemporaryFileSeconds);
+    const QFileInfoList candidates =
+        folder.entryInfoList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &file : candidates)
+        if (ownNaming.match(file.fileName()).hasMatch() && file.lastModified().toUTC() < staleBefore)
+            QFile::remove(file.absoluteFilePath());
 }
 
 const CalendarWriteBatch::Saved *CalendarWriteBatch::knownText(const QString &path) const

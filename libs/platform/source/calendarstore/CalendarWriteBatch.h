@@ -4,11 +4,14 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+
+class QDir;
 
 struct icalcomponent_impl;
 
@@ -67,8 +70,13 @@ public:
     // to another calendar leaves its old file only then.
     void removeAfterCommit(const QString &path);
 
+    // A temporary file older than this beside the events is what a batch
+    // left when the program stopped before its commit.
+    static constexpr qint64 kStaleTemporaryFileSeconds = 3600;
+
 private:
     void discardAll();
+    void removeStaleTemporaryFiles(const QDir &folder);
 
     QString m_givenRootPath;
     QString m_rootPath;
@@ -82,6 +90,7 @@ private:
     QHash<QString, Saved> m_read;
     std::optional<QStringList> m_titles;
     QStringList m_removals;
+    QSet<QString> m_sweptFolders;
 };
 
 } // namespace mirvo
