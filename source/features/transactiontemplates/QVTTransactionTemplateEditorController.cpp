@@ -188,8 +188,34 @@ bool QVTTransactionTemplateEditorController::save()
     return true;
 }
 
+bool QVTTransactionTemplateEditorController::hasUnsavedEdits() const
+{
+    return m_session.hasUnsavedEdits() || (m_scheduleWindow && m_scheduleWindow->edited())
+        || (m_importMatchWindow && m_importMatchWindow->edited());
+}
+
+bool QVTTransactionTemplateEditorController::closePopUpWindow(QVTMainSourceListItemEditorWindowController *window)
+{
+    if (!window)
+        return true;
+    if (window->edited())
+        return window->commitEditing();
+    // Unedited: cancelled, it closes and reports back, which lets it go.
+    window->cancel();
+    return true;
+}
+
+void QVTTransactionTemplateEditorController::cancelPopUpWindows()
+{
+    if (m_scheduleWindow)
+        m_scheduleWindow->cancel();
+    if (m_importMatchWindow)
+        m_importMatchWindow->cancel();
+}
+
 void QVTTransactionTemplateEditorController::revert()
 {
+    cancelPopUpWindows();
     m_session.discardEditing();
     reload();
     updateEditingState();
@@ -197,6 +223,9 @@ void QVTTransactionTemplateEditorController::revert()
 
 bool QVTTransactionTemplateEditorController::commitEditingAskingUser()
 {
+    // The windows first: an edited one asks its own question.
+    if (!closePopUpWindow(m_scheduleWindow) || !closePopUpWindow(m_importMatchWindow))
+        return false;
     if (!m_session.hasUnsavedEdits())
         return true;
     switch (askToSave ? askToSave() : QMessageBox::Cancel) {

@@ -36,7 +36,8 @@ public:
     // Another template (or none) drops any copy without a question.
     void setTransactionTemplate(QVTTransactionTemplate *transactionTemplate);
     QVTTransactionTemplate *transactionTemplate() const { return m_session.transactionTemplate(); }
-    bool hasUnsavedEdits() const { return m_session.hasUnsavedEdits(); }
+    // While editing, or while an open schedule or import-rule window is edited.
+    bool hasUnsavedEdits() const;
 
     // Shows or hides the splits area.
     void setShowDetails(bool show);
@@ -105,5 +106,9 @@ private:
     QPointer<QVTImportMatchTemplateEditorWindowController> m_importMatchWindow;
     ScheduleWindowReport m_scheduleReport{this};
     QPointer<QVTScheduleMatchTemplateEditorWindowController> m_scheduleWindow;
+    // Closes an unedited pop-up window; an edited one asks its own question
+    // and the answer is false.
+    bool closePopUpWindow(QVTMainSourceListItemEditorWindowController *window);
+    void cancelPopUpWindows();
     bool m_loading = false;
 };

@@ -23,6 +23,9 @@
 #include "popup/QVTMPopupWindow.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDir>
 #include <QImage>
 #include <QLocale>
@@ -227,6 +230,43 @@ TEST_F(TemplateWiringTest, AProtectedTemplatesScheduleButtonShowsTheRefusalAndOp
     QTest::mouseClick(editor().view()->scheduleButton, Qt::LeftButton);
     EXPECT_TRUE(editor().scheduleWindowController());
     EXPECT_EQ(refusals.size(), 1);
+}
+
+// Choosing another row closes an unedited schedule editor; an edited one
+// asks its own question and keeps the row (here: Cancel).
+TEST_F(TemplateWiringTest, AnotherRowClosesAnUneditedScheduleEditorAndAnEditedOneAsksFirst)
+{
+    openView(package.get(), 0);
+    clickRowOf(gym);
+    QTest::mouseClick(editor().view()->scheduleButton, Qt::LeftButton);
+    QPointer<QVTScheduleMatchTemplateEditorWindowController> window = editor().scheduleWindowController();
+    ASSERT_TRUE(window);
+    clickRowOf(rent);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(editor().transactionTemplate(), rent);
+    EXPECT_FALSE(editor().scheduleWindowController());
+    EXPECT_FALSE(window) << "the unedited window is let go";
+
+    QTest::mouseClick(editor().view()->scheduleButton, Qt::LeftButton);
+    window = editor().scheduleWindowController();
+    ASSERT_TRUE(window);
+    window->setEdited(true);
+    EXPECT_TRUE(editor().hasUnsavedEdits());
+    QString asked;
+    QTimer::singleShot(0, [&asked] {
+        auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!question)
+            return;
+        asked = question->text();
+        for (QAbstractButton *button : question->buttons())
+            if (question->buttonRole(button) == QMessageBox::RejectRole)
+                button->click();
+    });
+    clickRowOf(gym);
+    EXPECT_FALSE(asked.isEmpty()) << "the edited window asks";
+    EXPECT_EQ(editor().transactionTemplate(), rent) << "the row stays while the window keeps its edits";
+    EXPECT_TRUE(window);
+    EXPECT_EQ(editor().scheduleWindowController(), window.data());
 }
 
 TEST_F(TemplateWiringTest, TheScheduleButtonOpensTheScheduleEditorOfTheRowsTemplateAndASaveShowsInTheRow)
