@@ -1178,6 +1178,16 @@ ManagedObjectList objectsWhere(const Objects &objects, Test test)
     return list;
 }
 
+// Saved rows by table, then by key: the order of their pages in the file.
+bool inRowOrder(const ManagedObject *a, const ManagedObject *b)
+{
+    const int tableA = a->entity()->rootEntity()->entityIndex();
+    const int tableB = b->entity()->rootEntity()->entityIndex();
+    if (tableA != tableB)
+        return tableA < tableB;
+    return a->objectID().primaryKey() < b->objectID().primaryKey();
+}
+
 } // namespace
 
 ManagedObjectList ManagedObjectContext::insertedObjects() const
@@ -1754,7 +1764,13 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
         return *sources;
     };
 
-    for (ManagedObject *o : state.updated) {
+    // Rows are written in table and key order: a save that touches rows all
+    // over a table (a deletion near the start rewrites every later running
+    // balance) then dirties each page once, in file order, instead of
+    // revisiting pages the page cache has already spilled into the log.
+    std::vector<ManagedObject *> updatedInRowOrder(state.updated.begin(), state.updated.end());
+    std::sort(updatedInRowOrder.begin(), updatedInRowOrder.end(), inRowOrder);
+    for (ManagedObject *o : updatedInRowOrder) {
         const std::optional<quint64> mask = o->changedRowMask();
         QStringList changed;
         if (!mask) {
@@ -1940,7 +1956,9 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
         if (!writeOrder(o))
             return fail(c->lastError(QStringLiteral("write order")));
 
-    for (ManagedObject *o : state.deleted) {
+    std::vector<ManagedObject *> deletedInRowOrder(state.deleted.begin(), state.deleted.end());
+    std::sort(deletedInRowOrder.begin(), deletedInRowOrder.end(), inRowOrder);
+    for (ManagedObject *o : deletedInRowOrder) {
         const StoreSchema::Table &t = sc.table(o->entity());
         sqlite3_stmt *st = c->prepare(t.deleteSql, error);
         if (!st)
