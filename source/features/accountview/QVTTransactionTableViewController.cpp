@@ -334,16 +334,36 @@ bool QVTTransactionTableViewController::selectionShouldChange()
     return true;
 }
 
+QList<int> QVTTransactionTableViewController::selectedTableRows() const
+{
+    // QItemSelectionModel::selectedRows() tests every row of every range
+    // against every range: a paste that selects a thousand rows spread
+    // through the register made each selection change quadratic. A range
+    // that spans every column selects all its rows; only partial ranges
+    // need the row-by-row test.
+    QList<int> rows;
+    if (!m_tableView || !m_model)
+        return rows;
+    const QItemSelectionModel *selection = m_tableView->selectionModel();
+    const int lastColumn = m_model->columnCount() - 1;
+    for (const QItemSelectionRange &range : selection->selection()) {
+        const bool wholeRows = range.left() == 0 && range.right() == lastColumn;
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (wholeRows || selection->isRowSelected(row, range.parent()))
+                rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
 void QVTTransactionTableViewController::tableViewSelectionDidChange()
 {
     if (m_placingEditor || !m_tableView)
         return;
-    QList<int> rows;
-    for (const QModelIndex &index : m_tableView->selectionModel()->selectedRows(QVTTransactionTableModel::LineItemColumn))
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
     QList<QVTLineItem *> selected;
-    for (int row : std::as_const(rows))
+    const QList<int> rows = selectedTableRows();
+    for (int row : rows)
         if (QVTLineItem *lineItem = lineItemForTableRow(row))
             selected.append(lineItem);
     m_selectedLineItems = selected;
@@ -356,8 +376,8 @@ void QVTTransactionTableViewController::selectNextLineItem()
 {
     if (!m_tableView || !selectionShouldChange())
         return;
-    const QModelIndexList selected = m_tableView->selectionModel()->selectedRows();
-    const int target = selected.isEmpty() ? 0 : selected.first().row() + 1;
+    const QList<int> selected = selectedTableRows();
+    const int target = selected.isEmpty() ? 0 : selected.first() + 1;
     if (target < 0 || target >= m_model->rowCount())
         return;
     selectRowAlone(target);
@@ -367,8 +387,8 @@ void QVTTransactionTableViewController::selectPreviousLineItem()
 {
     if (!m_tableView || !selectionShouldChange())
         return;
-    const QModelIndexList selected = m_tableView->selectionModel()->selectedRows();
-    const int target = selected.isEmpty() ? 0 : selected.first().row() - 1;
+    const QList<int> selected = selectedTableRows();
+    const int target = selected.isEmpty() ? 0 : selected.first() - 1;
     if (target < 0 || target >= m_model->rowCount())
         return;
     selectRowAlone(target);
@@ -423,9 +443,9 @@ void QVTTransactionTableViewController::placeEditorForSelectionChange()
         resizeEditingRow(previous);
     }
     QVTLineItem *lineItem = nullptr;
-    const QModelIndexList selected = m_tableView->selectionModel()->selectedRows();
+    const QList<int> selected = selectedTableRows();
     if (selected.size() == 1) {
-        m_editingRow = selected.first().row();
+        m_editingRow = selected.first();
         lineItem = lineItemForTableRow(m_editingRow);
         if (!lineItem)
             m_editingRow = kNoRow;

@@ -59,6 +59,8 @@ public:
     // The arranged rows; null outside them, and -1 for a line item that is no row.
     QVTLineItem *lineItemForTableRow(int row) const;
     int tableRowForLineItem(const QVTLineItem *lineItem) const;
+    // The selected rows in ascending order, each once.
+    QList<int> selectedTableRows() const;
     const QList<QVTLineItem *> &arrangedLineItems() const;
     // The row the editor covers, kNoRow while it is hidden.
     int editingRow() const { return m_editingRow; }

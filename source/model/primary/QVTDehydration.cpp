@@ -12,6 +12,8 @@
 #include "primary/QVTTransactionHydrationError.h"
 #include "primary/QVTTransactionType.h"
 
+#include <QHash>
+
 using namespace mirvo;
 
 QVTDehydratedAccount::QVTDehydratedAccount(const QVTAccount &account)
@@ -165,6 +167,22 @@ QList<QVTLineItem *> QVTPrimaryAccount::hydrateTransactionsFromDehyratedTransact
     QList<QVTLineItem *> mainLineItems;
     if (!package)
         return mainLineItems;
+    // A pasted batch names the same few categories and accounts over and
+    // over; each look-up is a fetch, so answers are kept for the batch. A
+    // category made for one form is what the next look-up would find too.
+    QHash<QString, QVTAccount *> accountForReference;
+    const auto hydratedAccount = [&](const QVTDehydratedAccount *reference) -> QVTAccount * {
+        if (!reference)
+            return nullptr;
+        const QString key = QString::number(int(reference->accountRole())) + QChar(0x1f) + reference->accountID()
+                            + QChar(0x1f) + reference->accountFullName();
+        const auto known = accountForReference.constFind(key);
+        if (known != accountForReference.cend())
+            return *known;
+        QVTAccount *account = package->hydratedAccountFromDehydratedAccount(reference, true);
+        accountForReference.insert(key, account);
+        return account;
+    };
     beginEditingLineItems();
     for (const QVTDehydratedTransaction &form : forms) {
         QVTLineItem *main = insertNewTransaction(form.date());
@@ -205,7 +223,7 @@ QList<QVTLineItem *> QVTPrimaryAccount::hydrateTransactionsFromDehyratedTransact
             const QVTDehydratedAccount *reference =
                 sibling.dehydratedAccount() ? &*sibling.dehydratedAccount() : nullptr;
             // The account first: which rate the amounts may carry depends on it.
-            lineItem->setAccount(package->hydratedAccountFromDehydratedAccount(reference, true));
+            lineItem->setAccount(hydratedAccount(reference));
             setAmountAndRate(lineItem, sibling.transactionAmount(), sibling.exchangeRate());
             lineItem->setMemo(sibling.memo());
             lineItem->setCleared(sibling.cleared());

@@ -194,6 +194,26 @@ TEST_F(HydrationTest, AnotherDocumentMatchesByNameAndCreatesMissingCategories)
     EXPECT_TRUE(save(*other));
 }
 
+TEST_F(HydrationTest, ABatchNamingAMissingCategoryTwiceMakesItOnce)
+{
+    const QList<QVTDehydratedTransaction> forms = transported(package->dehyratedTransactionsFromLineItems({split}));
+    auto other = makeDocument(QStringLiteral("Other.mirvodoc"));
+    QVTPrimaryAccount *wallet = account(*other, "Wallet");
+    const qsizetype categories = count(*other, "Category");
+
+    Error error;
+    const QList<QVTLineItem *> pasted =
+        wallet->hydrateTransactionsFromDehyratedTransactions({forms[0], forms[0]}, &error);
+    ASSERT_EQ(pasted.size(), 2) << error.localizedDescription().toStdString();
+    QVTAccount *first = pasted[0]->transaction()->orderedLineItems().at(1)->account();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->fullName(), QStringLiteral("Home:Repairs"));
+    EXPECT_EQ(pasted[1]->transaction()->orderedLineItems().at(1)->account(), first);
+    // "Home", "Home:Repairs" and "Food", each made once.
+    EXPECT_EQ(count(*other, "Category"), categories + 3);
+    EXPECT_TRUE(save(*other));
+}
+
 TEST_F(HydrationTest, MatchingAccountReferences)
 {
     QVTDehydratedAccount reference;
