@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
+#include <vector>
 
 using mirvo::CharacterSet;
 using mirvo::SearchOption;
@@ -44,6 +46,26 @@ TEST(StringUtils, UniqueIdsHaveTheStoredForm)
     EXPECT_EQ(uuid[14], QLatin1Char('4')) << qPrintable(uuid);
     EXPECT_TRUE(QStringLiteral("89AB").contains(uuid[19])) << qPrintable(uuid);
     EXPECT_EQ(QUuid::fromString(uuid).toString(QUuid::WithoutBraces).toUpper(), uuid);
+}
+
+TEST(StringUtils, UniqueIdsOfDifferentThreadsDiffer)
+{
+    // Each thread draws from a generator of its own: seeded alike, they would repeat each other's ids.
+    constexpr int kThreads = 4, kEach = 1000;
+    std::vector<QStringList> drawn(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&drawn, t] {
+            for (int i = 0; i < kEach; ++i)
+                drawn[size_t(t)].append(qvtfGenerateUniqueId());
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    QSet<QString> seen;
+    for (const QStringList &ids : drawn)
+        for (const QString &id : ids)
+            seen.insert(id);
+    EXPECT_EQ(seen.size(), kThreads * kEach);
 }
 
 TEST(StringUtils, IntegerTexts)

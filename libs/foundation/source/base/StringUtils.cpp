@@ -2,14 +2,33 @@
 
 #include "locale/TextFolding.h"
 
-#include <QUuid>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <array>
 
 QString qvtfGenerateUniqueId()
 {
     return qvtfGenerateUUIDString();
 }
+
+namespace {
+
+// Ids must be unique, not unguessable: a generator per thread, seeded with
+// 512 bits from the system's source, draws them far more cheaply than asking
+// the system for every new object (QUuid::createUuid does; on a virtual
+// machine the processor's random instruction can cost a microsecond).
+QRandomGenerator64 &idGenerator()
+{
+    thread_local QRandomGenerator64 generator = [] {
+        std::array<quint32, 16> seed;
+        QRandomGenerator::system()->fillRange(seed.data(), qsizetype(seed.size()));
+        return QRandomGenerator64(seed.data(), qsizetype(seed.size()));
+    }();
+    return generator;
+}
+
+} // namespace
 
 QString qvtfGenerateUUIDString()
 {
@@ -17,13 +36,21 @@ QString qvtfGenerateUUIDString()
     // upper-casing through the Unicode tables cost more than drawing the
     // random bytes, and every new object takes an id.
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    const QByteArray bytes = QUuid::createUuid().toRfc4122();
+    std::array<quint8, 16> bytes;
+    QRandomGenerator64 &generator = idGenerator();
+    for (size_t half = 0; half < 2; ++half) {
+        const quint64 random = generator.generate64();
+        for (size_t k = 0; k < 8; ++k)
+            bytes[half * 8 + k] = quint8(random >> (8 * k));
+    }
+    bytes[6] = quint8((bytes[6] & 0x0F) | 0x40); // version 4: random
+    bytes[8] = quint8((bytes[8] & 0x3F) | 0x80); // the standard variant
     QString text(36, Qt::Uninitialized);
     QChar *out = text.data();
-    for (int i = 0; i < 16; ++i) {
+    for (size_t i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
             *out++ = QLatin1Char('-');
-        const auto byte = quint8(bytes[i]);
+        const quint8 byte = bytes[i];
         *out++ = QLatin1Char(kDigits[byte >> 4]);
         *out++ = QLatin1Char(kDigits[byte & 0xF]);
     }
