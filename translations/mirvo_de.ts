@@ -2,9 +2,151 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
     <context>
+        <name>CVLOFXConnectController</name>
+        <message>
+            <source>%1 has no online banking server address.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The server answered %1 and sent no statement.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The server answered %1.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The server reported error %1.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The server's answer could not be read.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The server's answer has no sign-on status.</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>CVLOFXConnectSheet</name>
+        <message>
+            <source>%1 of %2 accounts finished</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Downloading Transactions</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>None of the accounts could be downloaded.</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>CVLOFXConnectionsModel</name>
+        <message>
+            <source>Connecting…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Done</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Downloading…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Failed</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Waiting</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>CVLOFXSetupController</name>
+        <message>
+            <source>The password could not be stored in the keychain.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>There is no account to set up.</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>CheckPrinting</name>
+        <message>
+            <source>Pay to the order of %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The checks could not be written to "%1".</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>There are no checks to print.</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>Currencies</name>
+        <message>
+            <source>Add…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Close</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Code</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Currencies</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Exchange Rate</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Name</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Symbol</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Update Exchange Rates</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
         <name>Localizable</name>
         <message>
             <source>%1 - %2</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>%1 records could not be read and were left out.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>%1 transactions to import</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -52,6 +194,10 @@
             <translation>&amp;Fenster</translation>
         </message>
         <message>
+            <source>1 transaction to import</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>A new document can't be made in “%1”.</source>
             <translation>In „%1“ kann kein neues Dokument angelegt werden.</translation>
         </message>
@@ -88,6 +234,22 @@
             <translation>Konten</translation>
         </message>
         <message>
+            <source>Add</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Add Column</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Add Rule</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Add Schedule</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Add Split</source>
             <translation>Aufteilung hinzufügen</translation>
         </message>
@@ -100,12 +262,24 @@
             <translation>Saldo anpassen</translation>
         </message>
         <message>
+            <source>Adjust Rate</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Adjust Rate…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>All budgets must have a name. Please enter a name for this budget.</source>
             <translation type="unfinished" />
         </message>
         <message>
             <source>All files (*)</source>
             <translation>Alle Dateien (*)</translation>
+        </message>
+        <message>
+            <source>Allow other applications and scripts to read accounts and add transactions</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Amount</source>
@@ -124,6 +298,14 @@
             <translation>Möchten Sie den ausgewählten Kontoauszug wirklich löschen?</translation>
         </message>
         <message>
+            <source>Ask Again Later</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Back</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Backup Folder</source>
             <translation>Sicherungsordner</translation>
         </message>
@@ -140,8 +322,20 @@
             <translation>Saldoanpassung</translation>
         </message>
         <message>
+            <source>Balance after import:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Balance:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Balance: %1</source>
             <translation>Saldo: %1</translation>
+        </message>
+        <message>
+            <source>Blank</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Budget Item Change</source>
@@ -156,12 +350,36 @@
             <translation type="unfinished" />
         </message>
         <message>
+            <source>CSV Import</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>CSV column order (drag the headers):</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>CSV date format:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>CSV separator:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Can Not Make New Browser Window</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Can not delete security</source>
             <translation type="unfinished" />
         </message>
         <message>
             <source>Cancel</source>
             <translation>Abbrechen</translation>
+        </message>
+        <message>
+            <source>Cannot Delete Currency</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Cash</source>
@@ -180,8 +398,20 @@
             <translation>Kategoriename:</translation>
         </message>
         <message>
+            <source>Change Preferences...</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Check Now</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Check for updates when Mirvo starts</source>
             <translation>Beim Start von Mirvo nach Updates suchen</translation>
+        </message>
+        <message>
+            <source>Check the columns, then continue</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Choose File</source>
@@ -190,6 +420,14 @@
         <message>
             <source>Choose Picture File…</source>
             <translation>Bilddatei auswählen …</translation>
+        </message>
+        <message>
+            <source>Choose a currency to add to this document:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Choose what each column holds from the pop-up menu at the top of the column. Columns left at u201cDon't Importu201d are not imported.</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Choose…</source>
@@ -216,6 +454,10 @@
             <translation>Code</translation>
         </message>
         <message>
+            <source>Confirm before posting</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Confirm:</source>
             <translation>Bestätigen:</translation>
         </message>
@@ -232,12 +474,28 @@
             <translation>Erstellen</translation>
         </message>
         <message>
+            <source>Create accounts for the file's accounts</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Currencies</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Currency:</source>
             <translation>Währung:</translation>
         </message>
         <message>
             <source>Current Balance:</source>
             <translation>Aktueller Saldo:</translation>
+        </message>
+        <message>
+            <source>Custom</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Custom format:</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>DIV/INT INC.</source>
@@ -252,6 +510,22 @@
             <translation>Datumsänderung</translation>
         </message>
         <message>
+            <source>Date Format</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Date format, such as M/d/yy</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Date format:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Date in the file:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Delete</source>
             <translation>Löschen</translation>
         </message>
@@ -262,6 +536,14 @@
         <message>
             <source>Delete Category</source>
             <translation>Kategorie löschen</translation>
+        </message>
+        <message>
+            <source>Delete Rule</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete Schedule</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Delete Statement</source>
@@ -300,12 +582,20 @@
             <translation>Verwerfen</translation>
         </message>
         <message>
+            <source>Do Not Post</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Do not show this message again</source>
             <translation>Diese Meldung nicht mehr anzeigen</translation>
         </message>
         <message>
             <source>Do you want to edit this transaction?</source>
             <translation>Möchten Sie diese Buchung bearbeiten?</translation>
+        </message>
+        <message>
+            <source>Do you want to post the selected transactions now that they have been printed?</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Do you want to save the changes made to the document “%1”?</source>
@@ -348,6 +638,10 @@
             <translation>Buchung bearbeiten</translation>
         </message>
         <message>
+            <source>Edit the loan details of account "%@" to change the template.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Edit…</source>
             <translation>Bearbeiten …</translation>
         </message>
@@ -372,8 +666,24 @@
             <translation>Fehler beim Öffnen des letzten Dokuments</translation>
         </message>
         <message>
+            <source>Every</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Every condition of a rule needs a text to compare with.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Exact Date</source>
             <translation>Genaues Datum</translation>
+        </message>
+        <message>
+            <source>Example date:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Exchange Rate</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Expense Categories</source>
@@ -384,6 +694,10 @@
             <translation>Ausgabenkategorie</translation>
         </message>
         <message>
+            <source>Extra principal:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>FOREIGN</source>
             <translation type="unfinished" />
         </message>
@@ -392,7 +706,19 @@
             <translation>Falsch</translation>
         </message>
         <message>
+            <source>File:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Files of this kind are converted into a new document, which this version of Mirvo cannot do yet.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Finishing Up...</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Forward</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -420,6 +746,46 @@
             <translation>Gegenüber Banken ausweisen als:</translation>
         </message>
         <message>
+            <source>Import</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import CSV</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import Rules</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import downloads into:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import into:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Importable files</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Imported transactions that match a rule take this template's payee, category and type.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Importing Rules</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Importing rules for %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Importing...</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Include hidden accounts in reports and smart accounts</source>
             <translation>Ausgeblendete Konten in Berichte und intelligente Konten einbeziehen</translation>
         </message>
@@ -432,8 +798,24 @@
             <translation>Einnahmenkategorien</translation>
         </message>
         <message>
+            <source>Incorrect password</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Incorrect password, please try again.</source>
             <translation>Falsches Passwort, bitte versuchen Sie es erneut.</translation>
+        </message>
+        <message>
+            <source>Interest %1, principal %2</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Interest category:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Interest rate:</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Invalid Password</source>
@@ -456,6 +838,14 @@
             <translation type="unfinished" />
         </message>
         <message>
+            <source>It holds no OFX or QFX statement.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>It is a web page, not a statement.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>It may have been moved or deleted.</source>
             <translation>Es wurde möglicherweise bewegt oder gelöscht.</translation>
         </message>
@@ -468,8 +858,28 @@
             <translation>Zuletzt benutztes Dokument</translation>
         </message>
         <message>
+            <source>Lender:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Line %1: %2</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Line %1: the %2 “%3” does not read</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Loan Setup</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Locked</source>
             <translation>Gesperrt</translation>
+        </message>
+        <message>
+            <source>Margins</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Memo</source>
@@ -484,12 +894,20 @@
             <translation>Mirvo</translation>
         </message>
         <message>
+            <source>Mirvo can automatically check for new updates.  You can change how Mirvo checks for updates in Mirvo Preferences.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Mirvo could not open the last used document at %1. Please choose File&gt;Open... and navigate to your document to open it.</source>
             <translation type="unfinished" />
         </message>
         <message>
             <source>Mirvo documents (*.mirvo *.mirvoxml *.qif)</source>
             <translation>Mirvo-Dokumente (*.mirvo *.mirvoxml *.qif)</translation>
+        </message>
+        <message>
+            <source>Mirvo doesn't support requests to make new windows while browsing.  If this is critical to getting data from your bank, please use Safari or another browser.</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Move transactions to:</source>
@@ -528,6 +946,10 @@
             <translation>Neue Kategorie</translation>
         </message>
         <message>
+            <source>New Currency</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>New Security</source>
             <translation>Neues Wertpapier</translation>
         </message>
@@ -544,8 +966,44 @@
             <translation>Neue Buchung</translation>
         </message>
         <message>
+            <source>New payment:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New rate (%):</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Next payment:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Next:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>No Account</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>No Color</source>
             <translation>Keine Farbe</translation>
+        </message>
+        <message>
+            <source>No account found for the transaction (identifier "%1").</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>No open document takes the transaction.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>No scheduled payment</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>None</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Not set up</source>
@@ -560,6 +1018,10 @@
             <translation>Nummer</translation>
         </message>
         <message>
+            <source>Number of payments:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>OFX (direct connect)</source>
             <translation type="unfinished" />
         </message>
@@ -569,6 +1031,10 @@
         </message>
         <message>
             <source>Older documents are converted into a new document, which this version of Mirvo cannot do yet.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>One record could not be read and was left out.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -600,6 +1066,14 @@
             <translation>Übersicht</translation>
         </message>
         <message>
+            <source>Paid every:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Password</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Password:</source>
             <translation>Passwort:</translation>
         </message>
@@ -612,8 +1086,16 @@
             <translation>Bild einsetzen</translation>
         </message>
         <message>
+            <source>Pay from:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Payee</source>
             <translation>Empfänger</translation>
+        </message>
+        <message>
+            <source>Payment:</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Pictures</source>
@@ -624,8 +1106,40 @@
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Post</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Post Selected Transactions</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Post to:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Print Checks</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Protect this document with a password</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>QIF Date Format</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>QIF date format:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Quit</source>
             <translation>Beenden</translation>
+        </message>
+        <message>
+            <source>Quotes could not be downloaded for %1.</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Reconcile</source>
@@ -636,12 +1150,24 @@
             <translation>Abgeglichen</translation>
         </message>
         <message>
+            <source>Records Left Out</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Register</source>
             <translation>Register</translation>
         </message>
         <message>
             <source>Reinvest</source>
             <translation>Reinvestieren</translation>
+        </message>
+        <message>
+            <source>Reload</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Remove Column</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Remove Split</source>
@@ -652,12 +1178,28 @@
             <translation>Passwortschutz entfernen</translation>
         </message>
         <message>
+            <source>Repeat without end</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Reset Warnings</source>
             <translation>Warnungen zurücksetzen</translation>
         </message>
         <message>
             <source>Revert</source>
             <translation>Zurücksetzen</translation>
+        </message>
+        <message>
+            <source>Revert to Defaults</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Risk:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Rows left out: %1</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>SH. IN</source>
@@ -684,6 +1226,18 @@
             <translation>Änderungen an der Buchung sichern?</translation>
         </message>
         <message>
+            <source>Schedule %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Scheduled Transactions</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Schedules</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Search</source>
             <translation>Suchen</translation>
         </message>
@@ -706,6 +1260,10 @@
         <message>
             <source>Show cleared transactions in bold</source>
             <translation>Bestätigte Buchungen fett anzeigen</translation>
+        </message>
+        <message>
+            <source>Show in calendar:</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Smart Account Name:</source>
@@ -732,6 +1290,10 @@
             <translation>Anfangssaldo:</translation>
         </message>
         <message>
+            <source>Symbol</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Symbol:</source>
             <translation>Symbol:</translation>
         </message>
@@ -756,8 +1318,28 @@
             <translation>Steuerrelevant</translation>
         </message>
         <message>
+            <source>The %1 has no property "%2".</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>The %1 view is not available yet</source>
             <translation>Die Ansicht „%1“ ist noch nicht verfügbar</translation>
+        </message>
+        <message>
+            <source>The account could not take a new transaction.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The account is not in the document.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The amount is not a finite number.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The amount text is longer than %1 characters.</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>The attachment could not be made.</source>
@@ -769,6 +1351,22 @@
         </message>
         <message>
             <source>The currencies of the securities must be the same.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The date is neither a date nor ISO 8601 text.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The dates of this QIF file can be read in more than one way. Choose the format its dates are written in.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The dates of this file could not be read. How are they written?</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The document "%1" is not open yet.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -788,6 +1386,18 @@
             <translation type="unfinished" />
         </message>
         <message>
+            <source>The download failed.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The download folder could not be made.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The file could not be imported.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>The file “%1” can no longer be found.</source>
             <translation>Die Datei „%1“ ist nicht mehr auffindbar.</translation>
         </message>
@@ -804,15 +1414,75 @@
             <translation type="unfinished" />
         </message>
         <message>
+            <source>The minimum payment is too small.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The minimum payment should be more than %@.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>The passwords don't match.</source>
             <translation>Die Passwörter stimmen nicht überein.</translation>
+        </message>
+        <message>
+            <source>The payment is too small to repay the balance.</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>The picture could not be kept for the attachment.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>The property "%1" of the %2 cannot be set.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The selected currency is in use by: %@. It cannot be deleted.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The text is longer than %1 characters.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>The type for this transaction can only be changed in the account that created it.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The value must be a boolean.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The value must be a finite number.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The value must be text.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The value of %1 is longer than %2 characters.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The value of %1 is not text.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>There is no account "%1".</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>There is no document %1.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>There is no object "%1".</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>These scheduled transactions are waiting for your confirmation:</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -840,6 +1510,10 @@
             <translation>Diese Buchung ist zurzeit abgeglichen.</translation>
         </message>
         <message>
+            <source>This transaction template is used for a loan.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>To remove a website clear the URL from the corresponding account using the popup inspector.</source>
             <translation type="unfinished" />
         </message>
@@ -856,7 +1530,23 @@
             <translation>Bild der Buchung</translation>
         </message>
         <message>
+            <source>Transaction Template Not Editable</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Transactions are assigned to the categories you are deleting. They can be moved to another category first.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Transactions in the Account</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Transactions to Import</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Transactions:</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -866,6 +1556,10 @@
         <message>
             <source>True</source>
             <translation>Wahr</translation>
+        </message>
+        <message>
+            <source>Try Again</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Try inserting the transactions into an account named %@.</source>
@@ -884,12 +1578,20 @@
             <translation>Art</translation>
         </message>
         <message>
+            <source>Type:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Uncategorized</source>
             <translation>Ohne Kategorie</translation>
         </message>
         <message>
             <source>Uncleared</source>
             <translation>Nicht bestätigt</translation>
+        </message>
+        <message>
+            <source>Unlock</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Unlock the selected statement (if necessary) and use the checkbox in the column to the left to unreconcile this transaction.</source>
@@ -900,8 +1602,24 @@
             <translation>Ohne Titel</translation>
         </message>
         <message>
+            <source>Untrusted Certificate</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Use Minimum</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Use for This Account</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Use small items in the source list</source>
             <translation>Kleine Einträge in der Seitenleiste verwenden</translation>
+        </message>
+        <message>
+            <source>Verify:</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Warnings:</source>
@@ -926,6 +1644,14 @@
         <message>
             <source>Withdrawal</source>
             <translation>Auszahlung</translation>
+        </message>
+        <message>
+            <source>Would you like to save the changes to the import rules of this transaction?</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Would you like to save the changes to the scheduling of this transaction?</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Would you like to save the changes to this account?</source>
@@ -968,7 +1694,19 @@
             <translation type="unfinished" />
         </message>
         <message>
+            <source>amount</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>and %1 more</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>before</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>budgets</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -984,7 +1722,24 @@
             <translation type="unfinished" />
         </message>
         <message>
+            <source>date</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>detailed</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>every statement must have an account</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>image
+ here</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>more times</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -997,6 +1752,10 @@
         </message>
         <message>
             <source>no name</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>reports</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -1016,11 +1775,35 @@
             <translation type="unfinished" />
         </message>
         <message>
+            <source>the amount u201C%1u201D holds no number.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>the date u201C%1u201D could not be read.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>the last record does not end; u201C%1u201D may be cut short.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>the split u201C%1u201D has no transaction above it.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>transaction</source>
             <translation type="unfinished" />
         </message>
         <message>
             <source>transactions</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>u201C%1u201D could not be read.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>untitled</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -1051,12 +1834,20 @@
             <translation>Erweitert</translation>
         </message>
         <message>
+            <source>Allow other applications and scripts to read accounts and add transactions</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Appearance</source>
             <translation>Darstellung</translation>
         </message>
         <message>
             <source>Backup folder:</source>
             <translation>Sicherungsordner:</translation>
+        </message>
+        <message>
+            <source>Check Now</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Check for updates when Mirvo starts</source>
@@ -1201,6 +1992,167 @@
         </message>
     </context>
     <context>
+        <name>QVTImportMatchTemplateEditorWindow</name>
+        <message>
+            <source>+</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Add Rule</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete Rule</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import Rules</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Imported transactions that match a rule take this template's payee, category and type.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Save</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>−</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTLoanSetupWindow</name>
+        <message>
+            <source>%</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>2 weeks</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>2x month</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Adjust Rate…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Balance</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Balance:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Extra principal:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Interest</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Interest category:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Interest rate:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Lender:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Loan Setup</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Next payment:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Number of payments:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>OK</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Paid every:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Pay from:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Payment</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Payment:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Principal</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>month</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>quarter</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>week</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>year</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTMPageLayoutDialog</name>
+        <message>
+            <source>Landscape</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Orientation:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Page Setup</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Paper Size:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Portrait</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
         <name>QVTMRuleEditor</name>
         <message>
             <source>Add Condition</source>
@@ -1298,6 +2250,13 @@
         </message>
     </context>
     <context>
+        <name>QVTMTabBarControl</name>
+        <message>
+            <source>No Tabs</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
         <name>QVTMainAccountsWindow</name>
         <message>
             <source>&amp;Accounts</source>
@@ -1384,8 +2343,16 @@
             <translation>Provision</translation>
         </message>
         <message>
+            <source>Confirm Scheduled Transactions…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Copy</source>
             <translation>Kopieren</translation>
+        </message>
+        <message>
+            <source>Currencies…</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Cut</source>
@@ -1428,6 +2395,10 @@
             <translation>Konto bearbeiten …</translation>
         </message>
         <message>
+            <source>Edit Loan…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Exchange Rate</source>
             <translation>Wechselkurs</translation>
         </message>
@@ -1442,6 +2413,14 @@
         <message>
             <source>Go to Transfer</source>
             <translation>Zur Umbuchung</translation>
+        </message>
+        <message>
+            <source>Import Settings…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import…</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Income</source>
@@ -1524,6 +2503,14 @@
             <translation>Öffnen …</translation>
         </message>
         <message>
+            <source>Page Margins…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Page Setup…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Paste</source>
             <translation>Einsetzen</translation>
         </message>
@@ -1580,12 +2567,24 @@
             <translation>Anteile ab</translation>
         </message>
         <message>
+            <source>Show Bank Web Site</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Show Import Window</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Show or Hide Summary</source>
             <translation>Übersicht ein- oder ausblenden</translation>
         </message>
         <message>
             <source>Sort By</source>
             <translation>Sortieren nach</translation>
+        </message>
+        <message>
+            <source>Suchen</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Tax Codes</source>
@@ -1606,6 +2605,446 @@
         <message>
             <source>Withdrawal</source>
             <translation>Auszahlung</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountAssistantViewController</name>
+        <message>
+            <source>Cancel</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Go Back</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountChangeOFXPasswordWindowController</name>
+        <message>
+            <source>New password:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The passwords must match and may not be empty.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Verify password:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Your bank asks you to choose a new password.</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountFIInfo</name>
+        <message>
+            <source>Direct</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Web</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountFIListController</name>
+        <message>
+            <source>Downloading...</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Getting info...</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The bank you selected is probably not supported.  You can continue trying to setup online account access, but it might not work.  We hope to support more banks in the future.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Unsupported Bank</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountFIListModel</name>
+        <message>
+            <source>Connection</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Financial Institution</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountFIListViewController</name>
+        <message>
+            <source>Choose your bank, credit card company or brokerage to download the account's transactions. Type to search the list.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Continue</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Not at a Financial Institution</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Other Financial Institution</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Search</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Where is this account held?</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountOFXAccountPickerController</name>
+        <message>
+            <source>Different Account Types</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The bank has this account set to a different type than what you chose to set up.  Mirvo will take you back to the first setup screen so you can change the account type.</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountOFXAccountPickerViewController</name>
+        <message>
+            <source>Continue</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Let Me Fix It</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The online banking settings of %1 could not be made.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The password could not be stored in the keychain.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>There is no account to set up.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Which account are you setting up?</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Your financial institution reports these accounts. Choose the one to download into the new account.</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountOFXSetupController</name>
+        <message>
+            <source>Password:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Username:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Your login/password should be the same as those used to login to your bank's website.</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountOFXSetupViewController</name>
+        <message>
+            <source>Continue</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Enter the user name and password your financial institution gave you for direct download.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Sign on to %1</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTNewCurrency</name>
+        <message>
+            <source>Add</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Choose a currency to add to this document:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Code</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Name</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Currency</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Symbol</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTOFXAvailableAccount</name>
+        <message>
+            <source>Checking</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Line of Credit</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Money Market</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Savings</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTOFXAvailableAccountsModel</name>
+        <message>
+            <source>Account Number</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Status</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Type</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTOFXConnect</name>
+        <message>
+            <source>The bank's answer is too large.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The bank's server address is not secure.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The network connection was lost.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The request timed out.</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTOFXSetupController</name>
+        <message>
+            <source>%1 of %2 bank lists downloading</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Account #</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Card #</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Connecting to %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Connection Failed</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Getting Financial Institutions</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Passwords Do Not Match</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The bank you selected is probably not supported.  You can continue trying to setup online account access, but it might not work.  We hope to support more banks in the future.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The passwords you entered are not the same. Please try entering them again.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Unsupported Bank</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTOFXSetupSheet</name>
+        <message>
+            <source>%1 will download its transactions from %2.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Account #</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Back</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Change Password</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Choose Your Financial Institution</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Choose a New Password</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Choose the Account to Link</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Continue</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Do not show this overview again</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Done</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Download Transactions Now</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Enter Your Account Details</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Enter the user name and password you use for online banking at this financial institution.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Link Account</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Mirvo can download your transactions directly from your bank. Choose your financial institution, sign on with the user name and password your bank gave you for online banking, and pick the account to link.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Name</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New password:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Online Banking</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Online Banking Is Set Up</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Password:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Routing #</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Set Up Online Banking</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Sign On</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Sign On to %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Test Download</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Type</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Type the account number as your financial institution knows it. Mirvo then tries a download to test the set-up.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>User name:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Verify:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Your financial institution asks you to change your password before you can go on. Enter the new password twice.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Your financial institution has these accounts for you. Choose the one that belongs to this account.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>your bank</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTPopupMessageView</name>
+        <message>
+            <source>No Matching Transaction
+This transaction should be checked-off for import</source>
+            <translation type="unfinished" />
         </message>
     </context>
     <context>
@@ -1668,7 +3107,155 @@
         </message>
     </context>
     <context>
+        <name>QVTReflectedImageView</name>
+        <message>
+            <source>Image Paste</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTScheduleMatchTemplateEditorWindow</name>
+        <message>
+            <source>+</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Add Schedule</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete Schedule</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Save</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Schedules</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>−</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTScheduledTransactionsConfirmationWindow</name>
+        <message>
+            <source>All Scheduled</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Cash</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Change Category</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Change Security</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Change Transaction Type</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Copy</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Cut</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete Transaction</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Done</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Due Only</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Go to Transfer</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Mark as Cleared</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Mark as Uncleared</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Scheduled Transactions from Selection</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Paste</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Post</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Print Check…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Reinvest</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Revert</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Save</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Scheduled Transactions</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Skip</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>These scheduled transactions are waiting for your confirmation:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Transfer</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTSecurityQuoteUpdater</name>
+        <message>
+            <source>Fetching Quotes...</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
         <name>QVTSetPasswordWindow</name>
+        <message>
+            <source>Bestätigen:</source>
+            <translation type="unfinished" />
+        </message>
         <message>
             <source>Cancel</source>
             <translation>Abbrechen</translation>
@@ -1678,12 +3265,28 @@
             <translation>Bestätigen:</translation>
         </message>
         <message>
+            <source>Die Passwörter stimmen nicht überein.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>OK</source>
             <translation>OK</translation>
         </message>
         <message>
             <source>Password:</source>
             <translation>Passwort:</translation>
+        </message>
+        <message>
+            <source>Passwort festlegen</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Passwort:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Passwortschutz entfernen</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Remove password protection</source>
@@ -1701,6 +3304,10 @@
     <context>
         <name>QVTSmartAccountEditorWindow</name>
         <message>
+            <source>ATM</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Account</source>
             <translation>Konto</translation>
         </message>
@@ -1717,12 +3324,48 @@
             <translation>Eine</translation>
         </message>
         <message>
+            <source>Buy</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Buy to Close</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Buy to Open</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Cancel</source>
             <translation>Abbrechen</translation>
         </message>
         <message>
+            <source>Cap. Distribution</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Cap. Gains Long</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Cap. Gains Short</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Category</source>
             <translation>Kategorie</translation>
+        </message>
+        <message>
+            <source>Charge</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Check</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Checking</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Date</source>
@@ -1733,8 +3376,28 @@
             <translation>Einzahlung</translation>
         </message>
         <message>
+            <source>Dividend</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Exact Date</source>
             <translation>Genaues Datum</translation>
+        </message>
+        <message>
+            <source>Food</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Food:Dining</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Food:Groceries</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Interest Income</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Last 1 Week</source>
@@ -1761,20 +3424,56 @@
             <translation>Monat bis heute</translation>
         </message>
         <message>
+            <source>Move Shares</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>None</source>
             <translation>Keine</translation>
+        </message>
+        <message>
+            <source>Online</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>POS</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Payee</source>
             <translation>Empfänger</translation>
         </message>
         <message>
+            <source>Salary</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Save</source>
             <translation>Sichern</translation>
         </message>
         <message>
+            <source>Savings</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Sell</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Sell to Close</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Sell to Open</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Smart Account Name:</source>
             <translation>Name des intelligenten Kontos:</translation>
+        </message>
+        <message>
+            <source>Split</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Transfer</source>
@@ -1881,6 +3580,129 @@
         </message>
     </context>
     <context>
+        <name>QVTTransactionTemplateEditorController</name>
+        <message>
+            <source>Save changes to the transaction template?</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Schedule</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The transaction template has unsaved changes.</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTTransactionTemplateEditorView</name>
+        <message>
+            <source>Amount</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Category</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Memo</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Revert</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Save</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTTransactionTemplateTableView</name>
+        <message>
+            <source>The document could not be saved.</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>QVTTransactionTemplateView</name>
+        <message>
+            <source>All</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete Transaction Template?</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Deleting the selected transaction templates will also delete associated schedules and import rules.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Do not show this message again</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import Rules</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Scheduled</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Scheduled Transactions</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Search</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The templates could not be deleted.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Transaction Templates</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>no title</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>ScheduleConfirmation</name>
+        <message>
+            <source>"%1" could not be posted.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Multiple Accounts Selected</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Please select transaction that belong to the same account for printing checks.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The account of "%1" is not in the document.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The amount cannot be used.</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
         <name>TaxItems</name>
         <message>
             <source>Code</source>
@@ -1924,6 +3746,113 @@
         <message>
             <source>Too many redirects occurred.</source>
             <translation>Es gab zu viele Weiterleitungen.</translation>
+        </message>
+    </context>
+    <context>
+        <name>newSecuritySheet</name>
+        <message>
+            <source>Bond</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>CD</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Commodity</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Currency:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>ETF</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Euro (EUR)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Growth</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Income</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Index</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Inflation Hedge</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Money Market Fund</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Mutual Fund</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Name:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Security</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Note:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>OK</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Other</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Precious Metal</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Risk:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Speculation</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Stock</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Stock Option</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Symbol:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Type:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>US Dollar (USD)</source>
+            <translation type="unfinished" />
         </message>
     </context>
 </TS>
