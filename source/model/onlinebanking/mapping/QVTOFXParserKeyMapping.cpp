@@ -4,6 +4,7 @@
 
 #include "base/XNSDecimalNumber.h"
 
+#include <QHash>
 #include <QSet>
 
 using mirvo::Decimal;
@@ -35,6 +36,9 @@ QList<QVTOFXNodeRef> QVTOFXParser::convertItems(const QList<QVTOFXNodeRef> &item
     using namespace ofx_parser_mapping_detail;
     const QHash<QString, QString> &keys = mapping.keyHash();
     QList<std::pair<QString, QString>> mapped; // raw text, import key
+    // A statement names each day many times, and a date in the answer's
+    // zone costs a time-zone look-up: each text is read once.
+    QHash<QString, std::optional<QDateTime>> dates;
     for (const QVTOFXNodeRef &item : items) {
         QVariantMap &values = item->values;
         // The item's few entries looked up in the list, not the list's many in the item.
@@ -57,8 +61,11 @@ QList<QVTOFXNodeRef> QVTOFXParser::convertItems(const QList<QVTOFXNodeRef> &item
             } else if (mapping.formsNumber(importKey)) {
                 values.insert(importKey, leadingInteger(raw));
             } else if (mapping.formsDate(importKey)) {
-                if (const std::optional<QDateTime> date = calendarDateFromString(raw, m_zone))
-                    values.insert(importKey, *date);
+                auto date = dates.constFind(raw);
+                if (date == dates.cend())
+                    date = dates.insert(raw, calendarDateFromString(raw, m_zone));
+                if (*date)
+                    values.insert(importKey, **date);
             } else if (const std::optional<QString> mapped = mapping.mappedValue(text)) {
                 const bool interestOfASecurity = text == QLatin1String("INTEREST")
                     && !values.value(kSecurityName).toString().isEmpty();
