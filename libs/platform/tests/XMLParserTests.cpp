@@ -61,6 +61,18 @@ TEST(XMLParserTests, WalksElementsAttributesAndTextInDocumentOrder)
     EXPECT_TRUE(parser.parserError().isNull());
 }
 
+TEST(XMLParserTests, TextsOfOneCharacterArriveIntact)
+{
+    // One-character ASCII texts are handed out as shared copies; the others as read.
+    XMLParser parser(QByteArrayLiteral("<r><a>x</a><b>\xC3\xA9</b><c>&lt;</c><d>7</d><e>\x7F</e></r>"));
+    RecordingDelegate delegate;
+    parser.setDelegate(&delegate);
+    ASSERT_TRUE(parser.parse());
+    EXPECT_EQ(delegate.events, (QStringList{"start", "<r", "<a", "\"x\"", "</a", "<b", "\"\u00E9\"", "</b", "<c", "\"<\"",
+                                            "</c", "<d", "\"7\"", "</d", "<e", QStringLiteral("\"\x7F\""), "</e", "</r",
+                                            "end"}));
+}
+
 TEST(XMLParserTests, MalformedMarkupStopsAtTheErrorWithItsLine)
 {
     XMLParser parser(QByteArrayLiteral("<A>\n<B>one</B>\n<C>two</A>\n<D/>"));

@@ -1,5 +1,7 @@
 #include "base/SGMLConversion.h"
 
+#include <algorithm>
+
 namespace {
 
 using mirvo::CharacterSet;
@@ -50,7 +52,10 @@ public:
     bool scanString(QStringView token)
     {
         skip();
-        if (!m_text.mid(m_pos).startsWith(token))
+        // Compared in place: the tokens are a character or a short tag, and
+        // a statement asks this hundreds of thousands of times.
+        if (m_text.size() - m_pos < token.size()
+            || !std::equal(token.begin(), token.end(), m_text.begin() + m_pos))
             return false;
         m_pos += token.size();
         return true;
@@ -60,7 +65,7 @@ public:
     QStringView scanUpToString(QStringView token)
     {
         skip();
-        const qsizetype found = m_text.indexOf(token, m_pos);
+        const qsizetype found = token.size() == 1 ? m_text.indexOf(token.front(), m_pos) : m_text.indexOf(token, m_pos);
         const qsizetype end = found < 0 ? m_text.size() : found;
         const QStringView scanned = m_text.mid(m_pos, end - m_pos);
         m_pos = end;

@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <array>
 #include <mutex>
 
 namespace mirvo {
@@ -22,6 +23,17 @@ QString textOf(const xmlChar *text)
 
 QString textOf(const xmlChar *text, int length)
 {
+    // Between two tags there is mostly a lone line end: one shared copy of
+    // each ASCII character instead of a new string every time.
+    if (length == 1 && text[0] < 0x80) {
+        static const std::array<QString, 0x80> single = [] {
+            std::array<QString, 0x80> strings;
+            for (char16_t c = 0; c < 0x80; ++c)
+                strings[c] = QString(QChar(c));
+            return strings;
+        }();
+        return single[text[0]];
+    }
     return QString::fromUtf8(reinterpret_cast<const char *>(text), length);
 }
 

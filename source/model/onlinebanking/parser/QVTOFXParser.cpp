@@ -377,7 +377,8 @@ private:
             return;
         QString text = std::move(m_pending);
         m_pending = QString();
-        handleCharacters(text);
+        // Moved, so that cleaning it works in place instead of on a copy.
+        handleCharacters(std::move(text));
     }
 
     // Line ends, tabs and the "^M" marks some servers write are dropped from
@@ -386,20 +387,24 @@ private:
     static void clean(QString &text)
     {
         bool caret = false;
-        bool breaks = false;
+        qsizetype breaks = 0;
         for (const QChar c : std::as_const(text)) {
             if (c == QLatin1Char('^'))
                 caret = true;
             else if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
-                breaks = true;
+                ++breaks;
         }
-        if (caret) {
+        if (breaks == text.size()) {
+            // Only the line end between two tags: nothing is left, and a
+            // shared text is not copied to be emptied.
+            text.clear();
+        } else if (caret) {
             text.remove(QLatin1String("^M\\n"), Qt::CaseInsensitive);
             text.remove(QLatin1Char('\n'));
             text.remove(QLatin1String("^M"), Qt::CaseInsensitive);
             text.remove(QLatin1Char('\r'));
             text.remove(QLatin1Char('\t'));
-        } else if (breaks) {
+        } else if (breaks > 0) {
             text.removeIf([](QChar c) {
                 return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t');
             });
