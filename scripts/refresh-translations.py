@@ -48,7 +48,12 @@ ESCAPES = {"n": "\n", "t": "\t", '"': '"', "\\": "\\", "'": "'"}
 
 
 def unescape_cpp(text):
-    return re.sub(r'\\(.)', lambda m: ESCAPES.get(m.group(1), m.group(1)), text)
+    # Universal character names first ("\u201C" is a quotation mark, not "u201C").
+    def escape(m):
+        if m.group(1):
+            return chr(int(m.group(1), 16))
+        return ESCAPES.get(m.group(2), m.group(2))
+    return re.sub(r'\\(?:u([0-9A-Fa-f]{4})|(.))', escape, text)
 
 
 def source_files():

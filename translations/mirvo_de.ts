@@ -5,157 +5,157 @@
         <name>CVLOFXConnectController</name>
         <message>
             <source>%1 has no online banking server address.</source>
-            <translation type="unfinished" />
+            <translation>%1 hat keine Serveradresse für das Onlinebanking.</translation>
         </message>
         <message>
             <source>The server answered %1 and sent no statement.</source>
-            <translation type="unfinished" />
+            <translation>Der Server antwortete mit %1 und sendete keinen Kontoauszug.</translation>
         </message>
         <message>
             <source>The server answered %1.</source>
-            <translation type="unfinished" />
+            <translation>Der Server antwortete mit %1.</translation>
         </message>
         <message>
             <source>The server reported error %1.</source>
-            <translation type="unfinished" />
+            <translation>Der Server meldete den Fehler %1.</translation>
         </message>
         <message>
             <source>The server's answer could not be read.</source>
-            <translation type="unfinished" />
+            <translation>Die Antwort des Servers konnte nicht gelesen werden.</translation>
         </message>
         <message>
             <source>The server's answer has no sign-on status.</source>
-            <translation type="unfinished" />
+            <translation>Die Antwort des Servers enthält keinen Anmeldestatus.</translation>
         </message>
     </context>
     <context>
         <name>CVLOFXConnectSheet</name>
         <message>
             <source>%1 of %2 accounts finished</source>
-            <translation type="unfinished" />
+            <translation>%1 von %2 Konten fertig</translation>
         </message>
         <message>
             <source>Cancel</source>
-            <translation type="unfinished" />
+            <translation>Abbrechen</translation>
         </message>
         <message>
             <source>Downloading Transactions</source>
-            <translation type="unfinished" />
+            <translation>Buchungen werden geladen</translation>
         </message>
         <message>
             <source>None of the accounts could be downloaded.</source>
-            <translation type="unfinished" />
+            <translation>Keines der Konten konnte geladen werden.</translation>
         </message>
     </context>
     <context>
         <name>CVLOFXConnectionsModel</name>
         <message>
             <source>Connecting…</source>
-            <translation type="unfinished" />
+            <translation>Verbindung wird hergestellt …</translation>
         </message>
         <message>
             <source>Done</source>
-            <translation type="unfinished" />
+            <translation>Fertig</translation>
         </message>
         <message>
             <source>Downloading…</source>
-            <translation type="unfinished" />
+            <translation>Wird geladen …</translation>
         </message>
         <message>
             <source>Failed</source>
-            <translation type="unfinished" />
+            <translation>Fehlgeschlagen</translation>
         </message>
         <message>
             <source>Waiting</source>
-            <translation type="unfinished" />
+            <translation>Wartet</translation>
         </message>
     </context>
     <context>
         <name>CVLOFXSetupController</name>
         <message>
             <source>The password could not be stored in the keychain.</source>
-            <translation type="unfinished" />
+            <translation>Das Passwort konnte nicht im Schlüsselbund abgelegt werden.</translation>
         </message>
         <message>
             <source>There is no account to set up.</source>
-            <translation type="unfinished" />
+            <translation>Es gibt kein Konto zum Einrichten.</translation>
         </message>
     </context>
     <context>
         <name>CheckPrinting</name>
         <message>
             <source>Pay to the order of %1</source>
-            <translation type="unfinished" />
+            <translation>An die Order von %1</translation>
         </message>
         <message>
             <source>The checks could not be written to "%1".</source>
-            <translation type="unfinished" />
+            <translation>Die Schecks konnten nicht in „%1“ geschrieben werden.</translation>
         </message>
         <message>
             <source>There are no checks to print.</source>
-            <translation type="unfinished" />
+            <translation>Es gibt keine Schecks zum Drucken.</translation>
         </message>
     </context>
     <context>
         <name>Currencies</name>
         <message>
             <source>Add…</source>
-            <translation type="unfinished" />
+            <translation>Hinzufügen …</translation>
         </message>
         <message>
             <source>Close</source>
-            <translation type="unfinished" />
+            <translation>Schließen</translation>
         </message>
         <message>
             <source>Code</source>
-            <translation type="unfinished" />
+            <translation>Code</translation>
         </message>
         <message>
             <source>Currencies</source>
-            <translation type="unfinished" />
+            <translation>Währungen</translation>
         </message>
         <message>
             <source>Delete</source>
-            <translation type="unfinished" />
+            <translation>Löschen</translation>
         </message>
         <message>
             <source>Exchange Rate</source>
-            <translation type="unfinished" />
+            <translation>Wechselkurs</translation>
         </message>
         <message>
             <source>Name</source>
-            <translation type="unfinished" />
+            <translation>Name</translation>
         </message>
         <message>
             <source>Symbol</source>
-            <translation type="unfinished" />
+            <translation>Symbol</translation>
         </message>
         <message>
             <source>Update Exchange Rates</source>
-            <translation type="unfinished" />
+            <translation>Wechselkurse aktualisieren</translation>
         </message>
     </context>
     <context>
         <name>Localizable</name>
         <message>
             <source>%1 - %2</source>
-            <translation type="unfinished" />
+            <translation>%1 - %2</translation>
         </message>
         <message>
             <source>%1 records could not be read and were left out.</source>
-            <translation type="unfinished" />
+            <translation>%1 Datensätze konnten nicht gelesen werden und wurden ausgelassen.</translation>
         </message>
         <message>
             <source>%1 transactions to import</source>
-            <translation type="unfinished" />
+            <translation>%1 Buchungen zu importieren</translation>
         </message>
         <message>
             <source>%d reconciled</source>
-            <translation type="unfinished" />
+            <translation>%d abgeglichen</translation>
         </message>
         <message>
             <source>%d unreconciled</source>
-            <translation type="unfinished" />
+            <translation>%d nicht abgeglichen</translation>
         </message>
         <message>
             <source>&amp;Accounts</source>
@@ -195,7 +195,7 @@
         </message>
         <message>
             <source>1 transaction to import</source>
-            <translation type="unfinished" />
+            <translation>1 Buchung zu importieren</translation>
         </message>
         <message>
             <source>A new document can't be made in “%1”.</source>
@@ -223,7 +223,7 @@
         </message>
         <message>
             <source>Account and Security Currencies Do Not Match.</source>
-            <translation type="unfinished" />
+            <translation>Die Währungen von Konto und Wertpapier stimmen nicht überein.</translation>
         </message>
         <message>
             <source>Account:</source>
@@ -235,19 +235,19 @@
         </message>
         <message>
             <source>Add</source>
-            <translation type="unfinished" />
+            <translation>Hinzufügen</translation>
         </message>
         <message>
             <source>Add Column</source>
-            <translation type="unfinished" />
+            <translation>Spalte hinzufügen</translation>
         </message>
         <message>
             <source>Add Rule</source>
-            <translation type="unfinished" />
+            <translation>Regel hinzufügen</translation>
         </message>
         <message>
             <source>Add Schedule</source>
-            <translation type="unfinished" />
+            <translation>Zeitplan hinzufügen</translation>
         </message>
         <message>
             <source>Add Split</source>
@@ -263,15 +263,15 @@
         </message>
         <message>
             <source>Adjust Rate</source>
-            <translation type="unfinished" />
+            <translation>Zinssatz anpassen</translation>
         </message>
         <message>
             <source>Adjust Rate…</source>
-            <translation type="unfinished" />
+            <translation>Zinssatz anpassen …</translation>
         </message>
         <message>
             <source>All budgets must have a name. Please enter a name for this budget.</source>
-            <translation type="unfinished" />
+            <translation>Jedes Budget muss einen Namen haben. Bitte geben Sie einen Namen für dieses Budget ein.</translation>
         </message>
         <message>
             <source>All files (*)</source>
@@ -279,7 +279,7 @@
         </message>
         <message>
             <source>Allow other applications and scripts to read accounts and add transactions</source>
-            <translation type="unfinished" />
+            <translation>Anderen Programmen und Skripten erlauben, Konten zu lesen und Buchungen hinzuzufügen</translation>
         </message>
         <message>
             <source>Amount</source>
@@ -299,11 +299,11 @@
         </message>
         <message>
             <source>Ask Again Later</source>
-            <translation type="unfinished" />
+            <translation>Später erneut fragen</translation>
         </message>
         <message>
             <source>Back</source>
-            <translation type="unfinished" />
+            <translation>Zurück</translation>
         </message>
         <message>
             <source>Backup Folder</source>
@@ -323,11 +323,11 @@
         </message>
         <message>
             <source>Balance after import:</source>
-            <translation type="unfinished" />
+            <translation>Saldo nach dem Import:</translation>
         </message>
         <message>
             <source>Balance:</source>
-            <translation type="unfinished" />
+            <translation>Saldo:</translation>
         </message>
         <message>
             <source>Balance: %1</source>
@@ -335,43 +335,43 @@
         </message>
         <message>
             <source>Blank</source>
-            <translation type="unfinished" />
+            <translation>Leer</translation>
         </message>
         <message>
             <source>Budget Item Change</source>
-            <translation type="unfinished" />
+            <translation>Änderung des Budgetpostens</translation>
         </message>
         <message>
             <source>Budget item period %d is not supported at this time.</source>
-            <translation type="unfinished" />
+            <translation>Der Budgetzeitraum %d wird zurzeit nicht unterstützt.</translation>
         </message>
         <message>
             <source>COMM</source>
-            <translation type="unfinished" />
+            <translation>PROV.</translation>
         </message>
         <message>
             <source>CSV Import</source>
-            <translation type="unfinished" />
+            <translation>CSV-Import</translation>
         </message>
         <message>
             <source>CSV column order (drag the headers):</source>
-            <translation type="unfinished" />
+            <translation>CSV-Spaltenreihenfolge (Spaltenköpfe ziehen):</translation>
         </message>
         <message>
             <source>CSV date format:</source>
-            <translation type="unfinished" />
+            <translation>CSV-Datumsformat:</translation>
         </message>
         <message>
             <source>CSV separator:</source>
-            <translation type="unfinished" />
+            <translation>CSV-Trennzeichen:</translation>
         </message>
         <message>
             <source>Can Not Make New Browser Window</source>
-            <translation type="unfinished" />
+            <translation>Kein neues Browserfenster möglich</translation>
         </message>
         <message>
             <source>Can not delete security</source>
-            <translation type="unfinished" />
+            <translation>Wertpapier kann nicht gelöscht werden</translation>
         </message>
         <message>
             <source>Cancel</source>
@@ -379,7 +379,7 @@
         </message>
         <message>
             <source>Cannot Delete Currency</source>
-            <translation type="unfinished" />
+            <translation>Währung kann nicht gelöscht werden</translation>
         </message>
         <message>
             <source>Cash</source>
@@ -387,7 +387,7 @@
         </message>
         <message>
             <source>Cash Types</source>
-            <translation type="unfinished" />
+            <translation>Zahlungsarten</translation>
         </message>
         <message>
             <source>Category</source>
@@ -399,11 +399,11 @@
         </message>
         <message>
             <source>Change Preferences...</source>
-            <translation type="unfinished" />
+            <translation>Einstellungen ändern ...</translation>
         </message>
         <message>
             <source>Check Now</source>
-            <translation type="unfinished" />
+            <translation>Jetzt suchen</translation>
         </message>
         <message>
             <source>Check for updates when Mirvo starts</source>
@@ -411,7 +411,7 @@
         </message>
         <message>
             <source>Check the columns, then continue</source>
-            <translation type="unfinished" />
+            <translation>Prüfen Sie die Spalten und fahren Sie dann fort</translation>
         </message>
         <message>
             <source>Choose File</source>
@@ -423,11 +423,11 @@
         </message>
         <message>
             <source>Choose a currency to add to this document:</source>
-            <translation type="unfinished" />
+            <translation>Wählen Sie eine Währung, die diesem Dokument hinzugefügt werden soll:</translation>
         </message>
         <message>
-            <source>Choose what each column holds from the pop-up menu at the top of the column. Columns left at u201cDon't Importu201d are not imported.</source>
-            <translation type="unfinished" />
+            <source>Choose what each column holds from the pop-up menu at the top of the column. Columns left at “Don't Import” are not imported.</source>
+            <translation>Wählen Sie im Einblendmenü oben in jeder Spalte aus, was die Spalte enthält. Spalten, die auf „Nicht importieren“ stehen, werden nicht importiert.</translation>
         </message>
         <message>
             <source>Choose…</source>
@@ -455,7 +455,7 @@
         </message>
         <message>
             <source>Confirm before posting</source>
-            <translation type="unfinished" />
+            <translation>Vor dem Buchen bestätigen</translation>
         </message>
         <message>
             <source>Confirm:</source>
@@ -467,7 +467,7 @@
         </message>
         <message>
             <source>Cover Flow</source>
-            <translation type="unfinished" />
+            <translation>Bildansicht</translation>
         </message>
         <message>
             <source>Create</source>
@@ -475,11 +475,11 @@
         </message>
         <message>
             <source>Create accounts for the file's accounts</source>
-            <translation type="unfinished" />
+            <translation>Konten für die Konten der Datei anlegen</translation>
         </message>
         <message>
             <source>Currencies</source>
-            <translation type="unfinished" />
+            <translation>Währungen</translation>
         </message>
         <message>
             <source>Currency:</source>
@@ -491,15 +491,15 @@
         </message>
         <message>
             <source>Custom</source>
-            <translation type="unfinished" />
+            <translation>Eigenes</translation>
         </message>
         <message>
             <source>Custom format:</source>
-            <translation type="unfinished" />
+            <translation>Eigenes Format:</translation>
         </message>
         <message>
             <source>DIV/INT INC.</source>
-            <translation type="unfinished" />
+            <translation>DIV./ZINSERTR.</translation>
         </message>
         <message>
             <source>Date</source>
@@ -511,19 +511,19 @@
         </message>
         <message>
             <source>Date Format</source>
-            <translation type="unfinished" />
+            <translation>Datumsformat</translation>
         </message>
         <message>
             <source>Date format, such as M/d/yy</source>
-            <translation type="unfinished" />
+            <translation>Datumsformat, z. B. d.M.yy</translation>
         </message>
         <message>
             <source>Date format:</source>
-            <translation type="unfinished" />
+            <translation>Datumsformat:</translation>
         </message>
         <message>
             <source>Date in the file:</source>
-            <translation type="unfinished" />
+            <translation>Datum in der Datei:</translation>
         </message>
         <message>
             <source>Delete</source>
@@ -539,11 +539,11 @@
         </message>
         <message>
             <source>Delete Rule</source>
-            <translation type="unfinished" />
+            <translation>Regel löschen</translation>
         </message>
         <message>
             <source>Delete Schedule</source>
-            <translation type="unfinished" />
+            <translation>Zeitplan löschen</translation>
         </message>
         <message>
             <source>Delete Statement</source>
@@ -559,7 +559,7 @@
         </message>
         <message>
             <source>Delete any transactions using this security and try again.</source>
-            <translation type="unfinished" />
+            <translation>Löschen Sie alle Buchungen, die dieses Wertpapier verwenden, und versuchen Sie es erneut.</translation>
         </message>
         <message>
             <source>Delete…</source>
@@ -583,7 +583,7 @@
         </message>
         <message>
             <source>Do Not Post</source>
-            <translation type="unfinished" />
+            <translation>Nicht buchen</translation>
         </message>
         <message>
             <source>Do not show this message again</source>
@@ -595,7 +595,7 @@
         </message>
         <message>
             <source>Do you want to post the selected transactions now that they have been printed?</source>
-            <translation type="unfinished" />
+            <translation>Die ausgewählten Buchungen wurden gedruckt. Möchten Sie sie jetzt verbuchen?</translation>
         </message>
         <message>
             <source>Do you want to save the changes made to the document “%1”?</source>
@@ -615,7 +615,7 @@
         </message>
         <message>
             <source>EX. RATE</source>
-            <translation type="unfinished" />
+            <translation>WECHSELKURS</translation>
         </message>
         <message>
             <source>Edit</source>
@@ -639,7 +639,7 @@
         </message>
         <message>
             <source>Edit the loan details of account "%@" to change the template.</source>
-            <translation type="unfinished" />
+            <translation>Bearbeiten Sie die Darlehensdaten des Kontos „%@“, um die Vorlage zu ändern.</translation>
         </message>
         <message>
             <source>Edit…</source>
@@ -647,7 +647,7 @@
         </message>
         <message>
             <source>Empty budget name</source>
-            <translation type="unfinished" />
+            <translation>Leerer Budgetname</translation>
         </message>
         <message>
             <source>End Date:</source>
@@ -667,11 +667,11 @@
         </message>
         <message>
             <source>Every</source>
-            <translation type="unfinished" />
+            <translation>Alle</translation>
         </message>
         <message>
             <source>Every condition of a rule needs a text to compare with.</source>
-            <translation type="unfinished" />
+            <translation>Jede Bedingung einer Regel benötigt einen Text, mit dem verglichen wird.</translation>
         </message>
         <message>
             <source>Exact Date</source>
@@ -679,11 +679,11 @@
         </message>
         <message>
             <source>Example date:</source>
-            <translation type="unfinished" />
+            <translation>Beispieldatum:</translation>
         </message>
         <message>
             <source>Exchange Rate</source>
-            <translation type="unfinished" />
+            <translation>Wechselkurs</translation>
         </message>
         <message>
             <source>Expense Categories</source>
@@ -695,11 +695,11 @@
         </message>
         <message>
             <source>Extra principal:</source>
-            <translation type="unfinished" />
+            <translation>Sondertilgung:</translation>
         </message>
         <message>
             <source>FOREIGN</source>
-            <translation type="unfinished" />
+            <translation>FREMDW.</translation>
         </message>
         <message>
             <source>False</source>
@@ -707,19 +707,19 @@
         </message>
         <message>
             <source>File:</source>
-            <translation type="unfinished" />
+            <translation>Datei:</translation>
         </message>
         <message>
             <source>Files of this kind are converted into a new document, which this version of Mirvo cannot do yet.</source>
-            <translation type="unfinished" />
+            <translation>Dateien dieser Art werden in ein neues Dokument umgewandelt, was diese Version von Mirvo noch nicht kann.</translation>
         </message>
         <message>
             <source>Finishing Up...</source>
-            <translation type="unfinished" />
+            <translation>Wird abgeschlossen ...</translation>
         </message>
         <message>
             <source>Forward</source>
-            <translation type="unfinished" />
+            <translation>Vorwärts</translation>
         </message>
         <message>
             <source>Go to Transfer</source>
@@ -727,7 +727,7 @@
         </message>
         <message>
             <source>Go to Transfer in "%@"</source>
-            <translation type="unfinished" />
+            <translation>Zur Umbuchung in „%@“</translation>
         </message>
         <message>
             <source>Group Name:</source>
@@ -747,43 +747,43 @@
         </message>
         <message>
             <source>Import</source>
-            <translation type="unfinished" />
+            <translation>Importieren</translation>
         </message>
         <message>
             <source>Import CSV</source>
-            <translation type="unfinished" />
+            <translation>CSV importieren</translation>
         </message>
         <message>
             <source>Import Rules</source>
-            <translation type="unfinished" />
+            <translation>Importregeln</translation>
         </message>
         <message>
             <source>Import downloads into:</source>
-            <translation type="unfinished" />
+            <translation>Downloads importieren in:</translation>
         </message>
         <message>
             <source>Import into:</source>
-            <translation type="unfinished" />
+            <translation>Importieren in:</translation>
         </message>
         <message>
             <source>Importable files</source>
-            <translation type="unfinished" />
+            <translation>Importierbare Dateien</translation>
         </message>
         <message>
             <source>Imported transactions that match a rule take this template's payee, category and type.</source>
-            <translation type="unfinished" />
+            <translation>Importierte Buchungen, die einer Regel entsprechen, übernehmen Empfänger, Kategorie und Art dieser Vorlage.</translation>
         </message>
         <message>
             <source>Importing Rules</source>
-            <translation type="unfinished" />
+            <translation>Importvorgaben</translation>
         </message>
         <message>
             <source>Importing rules for %1</source>
-            <translation type="unfinished" />
+            <translation>Importvorgaben für %1</translation>
         </message>
         <message>
             <source>Importing...</source>
-            <translation type="unfinished" />
+            <translation>Wird importiert ...</translation>
         </message>
         <message>
             <source>Include hidden accounts in reports and smart accounts</source>
@@ -799,7 +799,7 @@
         </message>
         <message>
             <source>Incorrect password</source>
-            <translation type="unfinished" />
+            <translation>Falsches Passwort</translation>
         </message>
         <message>
             <source>Incorrect password, please try again.</source>
@@ -807,15 +807,15 @@
         </message>
         <message>
             <source>Interest %1, principal %2</source>
-            <translation type="unfinished" />
+            <translation>Zinsen %1, Tilgung %2</translation>
         </message>
         <message>
             <source>Interest category:</source>
-            <translation type="unfinished" />
+            <translation>Zinskategorie:</translation>
         </message>
         <message>
             <source>Interest rate:</source>
-            <translation type="unfinished" />
+            <translation>Zinssatz:</translation>
         </message>
         <message>
             <source>Invalid Password</source>
@@ -823,27 +823,27 @@
         </message>
         <message>
             <source>Invalid Selection - No Securities</source>
-            <translation type="unfinished" />
+            <translation>Ungültige Auswahl - keine Wertpapiere</translation>
         </message>
         <message>
             <source>Invalid frequency</source>
-            <translation type="unfinished" />
+            <translation>Ungültige Häufigkeit</translation>
         </message>
         <message>
             <source>Invalid period</source>
-            <translation type="unfinished" />
+            <translation>Ungültiger Zeitraum</translation>
         </message>
         <message>
             <source>Invalid security symbol</source>
-            <translation type="unfinished" />
+            <translation>Ungültiges Wertpapiersymbol</translation>
         </message>
         <message>
             <source>It holds no OFX or QFX statement.</source>
-            <translation type="unfinished" />
+            <translation>Darin ist kein OFX- oder QFX-Kontoauszug enthalten.</translation>
         </message>
         <message>
             <source>It is a web page, not a statement.</source>
-            <translation type="unfinished" />
+            <translation>Es handelt sich um eine Webseite, nicht um einen Kontoauszug.</translation>
         </message>
         <message>
             <source>It may have been moved or deleted.</source>
@@ -859,19 +859,19 @@
         </message>
         <message>
             <source>Lender:</source>
-            <translation type="unfinished" />
+            <translation>Darlehensgeber:</translation>
         </message>
         <message>
             <source>Line %1: %2</source>
-            <translation type="unfinished" />
+            <translation>Zeile %1: %2</translation>
         </message>
         <message>
             <source>Line %1: the %2 “%3” does not read</source>
-            <translation type="unfinished" />
+            <translation>Zeile %1: %2 „%3“ ist nicht lesbar</translation>
         </message>
         <message>
             <source>Loan Setup</source>
-            <translation type="unfinished" />
+            <translation>Darlehen einrichten</translation>
         </message>
         <message>
             <source>Locked</source>
@@ -879,7 +879,7 @@
         </message>
         <message>
             <source>Margins</source>
-            <translation type="unfinished" />
+            <translation>Ränder</translation>
         </message>
         <message>
             <source>Memo</source>
@@ -895,11 +895,11 @@
         </message>
         <message>
             <source>Mirvo can automatically check for new updates.  You can change how Mirvo checks for updates in Mirvo Preferences.</source>
-            <translation type="unfinished" />
+            <translation>Mirvo kann automatisch nach neuen Updates suchen. In den Einstellungen von Mirvo können Sie festlegen, wie Mirvo nach Updates sucht.</translation>
         </message>
         <message>
             <source>Mirvo could not open the last used document at %1. Please choose File&gt;Open... and navigate to your document to open it.</source>
-            <translation type="unfinished" />
+            <translation>Mirvo konnte das zuletzt benutzte Dokument unter %1 nicht öffnen. Bitte wählen Sie „Ablage &gt; Öffnen ...“ und wechseln Sie zu Ihrem Dokument, um es zu öffnen.</translation>
         </message>
         <message>
             <source>Mirvo documents (*.mirvo *.mirvoxml *.qif)</source>
@@ -907,7 +907,7 @@
         </message>
         <message>
             <source>Mirvo doesn't support requests to make new windows while browsing.  If this is critical to getting data from your bank, please use Safari or another browser.</source>
-            <translation type="unfinished" />
+            <translation>Mirvo unterstützt beim Surfen keine Anfragen zum Öffnen neuer Fenster. Wenn dies für den Abruf der Daten Ihrer Bank unbedingt nötig ist, verwenden Sie bitte einen anderen Webbrowser.</translation>
         </message>
         <message>
             <source>Move transactions to:</source>
@@ -947,7 +947,7 @@
         </message>
         <message>
             <source>New Currency</source>
-            <translation type="unfinished" />
+            <translation>Neue Währung</translation>
         </message>
         <message>
             <source>New Security</source>
@@ -967,23 +967,23 @@
         </message>
         <message>
             <source>New payment:</source>
-            <translation type="unfinished" />
+            <translation>Neue Rate:</translation>
         </message>
         <message>
             <source>New rate (%):</source>
-            <translation type="unfinished" />
+            <translation>Neuer Zinssatz (%):</translation>
         </message>
         <message>
             <source>Next payment:</source>
-            <translation type="unfinished" />
+            <translation>Nächste Rate:</translation>
         </message>
         <message>
             <source>Next:</source>
-            <translation type="unfinished" />
+            <translation>Nächste:</translation>
         </message>
         <message>
             <source>No Account</source>
-            <translation type="unfinished" />
+            <translation>Kein Konto</translation>
         </message>
         <message>
             <source>No Color</source>
@@ -991,19 +991,19 @@
         </message>
         <message>
             <source>No account found for the transaction (identifier "%1").</source>
-            <translation type="unfinished" />
+            <translation>Für die Buchung wurde kein Konto gefunden (Kennung „%1“).</translation>
         </message>
         <message>
             <source>No open document takes the transaction.</source>
-            <translation type="unfinished" />
+            <translation>Kein geöffnetes Dokument kann die Buchung aufnehmen.</translation>
         </message>
         <message>
             <source>No scheduled payment</source>
-            <translation type="unfinished" />
+            <translation>Keine geplante Zahlung</translation>
         </message>
         <message>
             <source>None</source>
-            <translation type="unfinished" />
+            <translation>Keine</translation>
         </message>
         <message>
             <source>Not set up</source>
@@ -1019,11 +1019,11 @@
         </message>
         <message>
             <source>Number of payments:</source>
-            <translation type="unfinished" />
+            <translation>Anzahl der Raten:</translation>
         </message>
         <message>
             <source>OFX (direct connect)</source>
-            <translation type="unfinished" />
+            <translation>OFX (Direktverbindung)</translation>
         </message>
         <message>
             <source>OK</source>
@@ -1031,11 +1031,11 @@
         </message>
         <message>
             <source>Older documents are converted into a new document, which this version of Mirvo cannot do yet.</source>
-            <translation type="unfinished" />
+            <translation>Ältere Dokumente werden in ein neues Dokument umgewandelt, was diese Version von Mirvo noch nicht kann.</translation>
         </message>
         <message>
             <source>One record could not be read and was left out.</source>
-            <translation type="unfinished" />
+            <translation>Ein Datensatz konnte nicht gelesen werden und wurde ausgelassen.</translation>
         </message>
         <message>
             <source>Online Access:</source>
@@ -1055,7 +1055,7 @@
         </message>
         <message>
             <source>Open it with the version of Mirvo that made it, or a later one.</source>
-            <translation type="unfinished" />
+            <translation>Öffnen Sie es mit der Version von Mirvo, mit der es erstellt wurde, oder mit einer neueren.</translation>
         </message>
         <message>
             <source>Opening Balance:</source>
@@ -1067,11 +1067,11 @@
         </message>
         <message>
             <source>Paid every:</source>
-            <translation type="unfinished" />
+            <translation>Zahlungsweise:</translation>
         </message>
         <message>
             <source>Password</source>
-            <translation type="unfinished" />
+            <translation>Passwort</translation>
         </message>
         <message>
             <source>Password:</source>
@@ -1087,7 +1087,7 @@
         </message>
         <message>
             <source>Pay from:</source>
-            <translation type="unfinished" />
+            <translation>Zahlung von:</translation>
         </message>
         <message>
             <source>Payee</source>
@@ -1095,7 +1095,7 @@
         </message>
         <message>
             <source>Payment:</source>
-            <translation type="unfinished" />
+            <translation>Rate:</translation>
         </message>
         <message>
             <source>Pictures</source>
@@ -1103,35 +1103,35 @@
         </message>
         <message>
             <source>Please choose one of the following: %@.</source>
-            <translation type="unfinished" />
+            <translation>Bitte wählen Sie eine der folgenden Möglichkeiten: %@.</translation>
         </message>
         <message>
             <source>Post</source>
-            <translation type="unfinished" />
+            <translation>Buchen</translation>
         </message>
         <message>
             <source>Post Selected Transactions</source>
-            <translation type="unfinished" />
+            <translation>Ausgewählte Buchungen verbuchen</translation>
         </message>
         <message>
             <source>Post to:</source>
-            <translation type="unfinished" />
+            <translation>Buchen auf:</translation>
         </message>
         <message>
             <source>Print Checks</source>
-            <translation type="unfinished" />
+            <translation>Schecks drucken</translation>
         </message>
         <message>
             <source>Protect this document with a password</source>
-            <translation type="unfinished" />
+            <translation>Dieses Dokument mit einem Passwort schützen</translation>
         </message>
         <message>
             <source>QIF Date Format</source>
-            <translation type="unfinished" />
+            <translation>QIF-Datumsformat</translation>
         </message>
         <message>
             <source>QIF date format:</source>
-            <translation type="unfinished" />
+            <translation>QIF-Datumsformat:</translation>
         </message>
         <message>
             <source>Quit</source>
@@ -1139,7 +1139,7 @@
         </message>
         <message>
             <source>Quotes could not be downloaded for %1.</source>
-            <translation type="unfinished" />
+            <translation>Für %1 konnten keine Kurse geladen werden.</translation>
         </message>
         <message>
             <source>Reconcile</source>
@@ -1151,7 +1151,7 @@
         </message>
         <message>
             <source>Records Left Out</source>
-            <translation type="unfinished" />
+            <translation>Ausgelassene Datensätze</translation>
         </message>
         <message>
             <source>Register</source>
@@ -1163,11 +1163,11 @@
         </message>
         <message>
             <source>Reload</source>
-            <translation type="unfinished" />
+            <translation>Neu laden</translation>
         </message>
         <message>
             <source>Remove Column</source>
-            <translation type="unfinished" />
+            <translation>Spalte entfernen</translation>
         </message>
         <message>
             <source>Remove Split</source>
@@ -1179,7 +1179,7 @@
         </message>
         <message>
             <source>Repeat without end</source>
-            <translation type="unfinished" />
+            <translation>Ohne Ende wiederholen</translation>
         </message>
         <message>
             <source>Reset Warnings</source>
@@ -1191,27 +1191,27 @@
         </message>
         <message>
             <source>Revert to Defaults</source>
-            <translation type="unfinished" />
+            <translation>Standardwerte wiederherstellen</translation>
         </message>
         <message>
             <source>Risk:</source>
-            <translation type="unfinished" />
+            <translation>Risiko:</translation>
         </message>
         <message>
             <source>Rows left out: %1</source>
-            <translation type="unfinished" />
+            <translation>Ausgelassene Zeilen: %1</translation>
         </message>
         <message>
             <source>SH. IN</source>
-            <translation type="unfinished" />
+            <translation>ANT. ZU</translation>
         </message>
         <message>
             <source>SH. OUT</source>
-            <translation type="unfinished" />
+            <translation>ANT. AB</translation>
         </message>
         <message>
             <source>SH. PRICE</source>
-            <translation type="unfinished" />
+            <translation>PREIS/ANT.</translation>
         </message>
         <message>
             <source>Save</source>
@@ -1227,15 +1227,15 @@
         </message>
         <message>
             <source>Schedule %1</source>
-            <translation type="unfinished" />
+            <translation>Zeitplan %1</translation>
         </message>
         <message>
             <source>Scheduled Transactions</source>
-            <translation type="unfinished" />
+            <translation>Geplante Buchungen</translation>
         </message>
         <message>
             <source>Schedules</source>
-            <translation type="unfinished" />
+            <translation>Zeitpläne</translation>
         </message>
         <message>
             <source>Search</source>
@@ -1243,7 +1243,7 @@
         </message>
         <message>
             <source>Security Types</source>
-            <translation type="unfinished" />
+            <translation>Wertpapiergeschäfte</translation>
         </message>
         <message>
             <source>Set Password</source>
@@ -1263,7 +1263,7 @@
         </message>
         <message>
             <source>Show in calendar:</source>
-            <translation type="unfinished" />
+            <translation>Im Kalender anzeigen:</translation>
         </message>
         <message>
             <source>Smart Account Name:</source>
@@ -1291,7 +1291,7 @@
         </message>
         <message>
             <source>Symbol</source>
-            <translation type="unfinished" />
+            <translation>Symbol</translation>
         </message>
         <message>
             <source>Symbol:</source>
@@ -1319,7 +1319,7 @@
         </message>
         <message>
             <source>The %1 has no property "%2".</source>
-            <translation type="unfinished" />
+            <translation>Das Objekt %1 hat keine Eigenschaft „%2“.</translation>
         </message>
         <message>
             <source>The %1 view is not available yet</source>
@@ -1327,19 +1327,19 @@
         </message>
         <message>
             <source>The account could not take a new transaction.</source>
-            <translation type="unfinished" />
+            <translation>Das Konto konnte keine neue Buchung aufnehmen.</translation>
         </message>
         <message>
             <source>The account is not in the document.</source>
-            <translation type="unfinished" />
+            <translation>Das Konto ist nicht im Dokument enthalten.</translation>
         </message>
         <message>
             <source>The amount is not a finite number.</source>
-            <translation type="unfinished" />
+            <translation>Der Betrag ist keine endliche Zahl.</translation>
         </message>
         <message>
             <source>The amount text is longer than %1 characters.</source>
-            <translation type="unfinished" />
+            <translation>Der Text des Betrags ist länger als %1 Zeichen.</translation>
         </message>
         <message>
             <source>The attachment could not be made.</source>
@@ -1351,23 +1351,23 @@
         </message>
         <message>
             <source>The currencies of the securities must be the same.</source>
-            <translation type="unfinished" />
+            <translation>Die Wertpapiere müssen dieselbe Währung haben.</translation>
         </message>
         <message>
             <source>The date is neither a date nor ISO 8601 text.</source>
-            <translation type="unfinished" />
+            <translation>Das Datum ist weder ein Datum noch ein Text im Format ISO 8601.</translation>
         </message>
         <message>
             <source>The dates of this QIF file can be read in more than one way. Choose the format its dates are written in.</source>
-            <translation type="unfinished" />
+            <translation>Die Datumsangaben dieser QIF-Datei lassen sich auf mehr als eine Weise lesen. Wählen Sie das Format, in dem die Datumsangaben geschrieben sind.</translation>
         </message>
         <message>
             <source>The dates of this file could not be read. How are they written?</source>
-            <translation type="unfinished" />
+            <translation>Die Datumsangaben dieser Datei konnten nicht gelesen werden. Wie sind sie geschrieben?</translation>
         </message>
         <message>
             <source>The document "%1" is not open yet.</source>
-            <translation type="unfinished" />
+            <translation>Das Dokument „%1“ ist noch nicht geöffnet.</translation>
         </message>
         <message>
             <source>The document has no file to save to.</source>
@@ -1379,23 +1379,23 @@
         </message>
         <message>
             <source>The document “%1” was made by a newer version of Mirvo.</source>
-            <translation type="unfinished" />
+            <translation>Das Dokument „%1“ wurde mit einer neueren Version von Mirvo erstellt.</translation>
         </message>
         <message>
             <source>The document “%1” was made by an older version of Mirvo.</source>
-            <translation type="unfinished" />
+            <translation>Das Dokument „%1“ wurde mit einer älteren Version von Mirvo erstellt.</translation>
         </message>
         <message>
             <source>The download failed.</source>
-            <translation type="unfinished" />
+            <translation>Das Laden ist fehlgeschlagen.</translation>
         </message>
         <message>
             <source>The download folder could not be made.</source>
-            <translation type="unfinished" />
+            <translation>Der Ordner für Downloads konnte nicht angelegt werden.</translation>
         </message>
         <message>
             <source>The file could not be imported.</source>
-            <translation type="unfinished" />
+            <translation>Die Datei konnte nicht importiert werden.</translation>
         </message>
         <message>
             <source>The file “%1” can no longer be found.</source>
@@ -1407,19 +1407,19 @@
         </message>
         <message>
             <source>The folder holds no document data.</source>
-            <translation type="unfinished" />
+            <translation>Der Ordner enthält keine Dokumentdaten.</translation>
         </message>
         <message>
             <source>The last document could not be opened automatically. Please try opening it by choosing File&gt;Open... or open it from the Finder.</source>
-            <translation type="unfinished" />
+            <translation>Das letzte Dokument konnte nicht automatisch geöffnet werden. Bitte versuchen Sie, es über „Ablage &gt; Öffnen ...“ zu öffnen, oder öffnen Sie es über den Dateimanager.</translation>
         </message>
         <message>
             <source>The minimum payment is too small.</source>
-            <translation type="unfinished" />
+            <translation>Die Mindestrate ist zu niedrig.</translation>
         </message>
         <message>
             <source>The minimum payment should be more than %@.</source>
-            <translation type="unfinished" />
+            <translation>Die Mindestrate sollte höher als %@ sein.</translation>
         </message>
         <message>
             <source>The passwords don't match.</source>
@@ -1427,63 +1427,63 @@
         </message>
         <message>
             <source>The payment is too small to repay the balance.</source>
-            <translation type="unfinished" />
+            <translation>Die Rate ist zu niedrig, um den Saldo zu tilgen.</translation>
         </message>
         <message>
             <source>The picture could not be kept for the attachment.</source>
-            <translation type="unfinished" />
+            <translation>Das Bild konnte für den Anhang nicht übernommen werden.</translation>
         </message>
         <message>
             <source>The property "%1" of the %2 cannot be set.</source>
-            <translation type="unfinished" />
+            <translation>Die Eigenschaft „%1“ des Objekts %2 kann nicht gesetzt werden.</translation>
         </message>
         <message>
             <source>The selected currency is in use by: %@. It cannot be deleted.</source>
-            <translation type="unfinished" />
+            <translation>Die ausgewählte Währung wird verwendet von: %@. Sie kann nicht gelöscht werden.</translation>
         </message>
         <message>
             <source>The text is longer than %1 characters.</source>
-            <translation type="unfinished" />
+            <translation>Der Text ist länger als %1 Zeichen.</translation>
         </message>
         <message>
             <source>The type for this transaction can only be changed in the account that created it.</source>
-            <translation type="unfinished" />
+            <translation>Die Art dieser Buchung kann nur in dem Konto geändert werden, in dem sie erstellt wurde.</translation>
         </message>
         <message>
             <source>The value must be a boolean.</source>
-            <translation type="unfinished" />
+            <translation>Der Wert muss ein Wahrheitswert sein.</translation>
         </message>
         <message>
             <source>The value must be a finite number.</source>
-            <translation type="unfinished" />
+            <translation>Der Wert muss eine endliche Zahl sein.</translation>
         </message>
         <message>
             <source>The value must be text.</source>
-            <translation type="unfinished" />
+            <translation>Der Wert muss ein Text sein.</translation>
         </message>
         <message>
             <source>The value of %1 is longer than %2 characters.</source>
-            <translation type="unfinished" />
+            <translation>Der Wert von %1 ist länger als %2 Zeichen.</translation>
         </message>
         <message>
             <source>The value of %1 is not text.</source>
-            <translation type="unfinished" />
+            <translation>Der Wert von %1 ist kein Text.</translation>
         </message>
         <message>
             <source>There is no account "%1".</source>
-            <translation type="unfinished" />
+            <translation>Es gibt kein Konto „%1“.</translation>
         </message>
         <message>
             <source>There is no document %1.</source>
-            <translation type="unfinished" />
+            <translation>Es gibt kein Dokument %1.</translation>
         </message>
         <message>
             <source>There is no object "%1".</source>
-            <translation type="unfinished" />
+            <translation>Es gibt kein Objekt „%1“.</translation>
         </message>
         <message>
             <source>These scheduled transactions are waiting for your confirmation:</source>
-            <translation type="unfinished" />
+            <translation>Diese geplanten Buchungen warten auf Ihre Bestätigung:</translation>
         </message>
         <message>
             <source>This action will also delete all accounts inside the group.</source>
@@ -1499,11 +1499,11 @@
         </message>
         <message>
             <source>This transaction has been cleared by your bank. Changing this transaction may cause this transaction to no longer match with your bank. Do you want to edit this transaction?</source>
-            <translation type="unfinished" />
+            <translation>Diese Buchung wurde von Ihrer Bank bestätigt. Wenn Sie diese Buchung ändern, stimmt sie möglicherweise nicht mehr mit den Daten Ihrer Bank überein. Möchten Sie diese Buchung bearbeiten?</translation>
         </message>
         <message>
             <source>This transaction has been reconciled with your bank statement. Changing this transaction may cause the statement to no longer balance. Do you want to edit this transaction?</source>
-            <translation type="unfinished" />
+            <translation>Diese Buchung wurde mit Ihrem Kontoauszug abgeglichen. Wenn Sie diese Buchung ändern, geht der Kontoauszug möglicherweise nicht mehr auf. Möchten Sie diese Buchung bearbeiten?</translation>
         </message>
         <message>
             <source>This transaction is currently reconciled.</source>
@@ -1511,11 +1511,11 @@
         </message>
         <message>
             <source>This transaction template is used for a loan.</source>
-            <translation type="unfinished" />
+            <translation>Diese Buchungsvorlage wird für ein Darlehen verwendet.</translation>
         </message>
         <message>
             <source>To remove a website clear the URL from the corresponding account using the popup inspector.</source>
-            <translation type="unfinished" />
+            <translation>Um eine Website zu entfernen, löschen Sie die URL im zugehörigen Konto über das Informationsfenster.</translation>
         </message>
         <message>
             <source>Toolbar</source>
@@ -1531,23 +1531,23 @@
         </message>
         <message>
             <source>Transaction Template Not Editable</source>
-            <translation type="unfinished" />
+            <translation>Buchungsvorlage nicht bearbeitbar</translation>
         </message>
         <message>
             <source>Transactions are assigned to the categories you are deleting. They can be moved to another category first.</source>
-            <translation type="unfinished" />
+            <translation>Den Kategorien, die Sie löschen, sind Buchungen zugeordnet. Diese können vorher in eine andere Kategorie verschoben werden.</translation>
         </message>
         <message>
             <source>Transactions in the Account</source>
-            <translation type="unfinished" />
+            <translation>Buchungen im Konto</translation>
         </message>
         <message>
             <source>Transactions to Import</source>
-            <translation type="unfinished" />
+            <translation>Zu importierende Buchungen</translation>
         </message>
         <message>
             <source>Transactions:</source>
-            <translation type="unfinished" />
+            <translation>Buchungen:</translation>
         </message>
         <message>
             <source>Transfer</source>
@@ -1559,15 +1559,15 @@
         </message>
         <message>
             <source>Try Again</source>
-            <translation type="unfinished" />
+            <translation>Erneut versuchen</translation>
         </message>
         <message>
             <source>Try inserting the transactions into an account named %@.</source>
-            <translation type="unfinished" />
+            <translation>Versuchen Sie, die Buchungen in ein Konto namens %@ einzufügen.</translation>
         </message>
         <message>
             <source>Try inserting the transactions into an account with %@ currency.</source>
-            <translation type="unfinished" />
+            <translation>Versuchen Sie, die Buchungen in ein Konto mit der Währung %@ einzufügen.</translation>
         </message>
         <message>
             <source>Try re-entering your password.</source>
@@ -1579,7 +1579,7 @@
         </message>
         <message>
             <source>Type:</source>
-            <translation type="unfinished" />
+            <translation>Art:</translation>
         </message>
         <message>
             <source>Uncategorized</source>
@@ -1591,11 +1591,11 @@
         </message>
         <message>
             <source>Unlock</source>
-            <translation type="unfinished" />
+            <translation>Entsperren</translation>
         </message>
         <message>
             <source>Unlock the selected statement (if necessary) and use the checkbox in the column to the left to unreconcile this transaction.</source>
-            <translation type="unfinished" />
+            <translation>Entsperren Sie (falls nötig) den ausgewählten Kontoauszug und heben Sie den Abgleich dieser Buchung mit dem Markierungsfeld in der linken Spalte auf.</translation>
         </message>
         <message>
             <source>Untitled</source>
@@ -1603,15 +1603,15 @@
         </message>
         <message>
             <source>Untrusted Certificate</source>
-            <translation type="unfinished" />
+            <translation>Nicht vertrauenswürdiges Zertifikat</translation>
         </message>
         <message>
             <source>Use Minimum</source>
-            <translation type="unfinished" />
+            <translation>Minimum verwenden</translation>
         </message>
         <message>
             <source>Use for This Account</source>
-            <translation type="unfinished" />
+            <translation>Für dieses Konto verwenden</translation>
         </message>
         <message>
             <source>Use small items in the source list</source>
@@ -1619,7 +1619,7 @@
         </message>
         <message>
             <source>Verify:</source>
-            <translation type="unfinished" />
+            <translation>Bestätigen:</translation>
         </message>
         <message>
             <source>Warnings:</source>
@@ -1631,11 +1631,11 @@
         </message>
         <message>
             <source>Websites are generated dynamically from your accounts' URLs and can not be directly deleted.</source>
-            <translation type="unfinished" />
+            <translation>Websites werden dynamisch aus den URLs Ihrer Konten erzeugt und können nicht direkt gelöscht werden.</translation>
         </message>
         <message>
             <source>When %d is divided by the frequency (%d), the result must be a whole number.</source>
-            <translation type="unfinished" />
+            <translation>Wenn %d durch die Häufigkeit (%d) geteilt wird, muss das Ergebnis eine ganze Zahl sein.</translation>
         </message>
         <message>
             <source>Where should the picture come from?</source>
@@ -1647,11 +1647,11 @@
         </message>
         <message>
             <source>Would you like to save the changes to the import rules of this transaction?</source>
-            <translation type="unfinished" />
+            <translation>Möchten Sie die Änderungen an den Importregeln dieser Buchung sichern?</translation>
         </message>
         <message>
             <source>Would you like to save the changes to the scheduling of this transaction?</source>
-            <translation type="unfinished" />
+            <translation>Möchten Sie die Änderungen an der Planung dieser Buchung sichern?</translation>
         </message>
         <message>
             <source>Would you like to save the changes to this account?</source>
@@ -1663,7 +1663,7 @@
         </message>
         <message>
             <source>You can remove this transaction from the statement %@ by switching to the statement view.</source>
-            <translation type="unfinished" />
+            <translation>Sie können diese Buchung aus dem Kontoauszug %@ entfernen, indem Sie zur Kontoauszugsansicht wechseln.</translation>
         </message>
         <message>
             <source>Your changes will be lost if you don’t save them.</source>
@@ -1683,68 +1683,69 @@
         </message>
         <message>
             <source>account or category</source>
-            <translation type="unfinished" />
+            <translation>Konto oder Kategorie</translation>
         </message>
         <message>
             <source>accounts</source>
-            <translation type="unfinished" />
+            <translation>Konten</translation>
         </message>
         <message>
             <source>accounts and categories</source>
-            <translation type="unfinished" />
+            <translation>Konten und Kategorien</translation>
         </message>
         <message>
             <source>amount</source>
-            <translation type="unfinished" />
+            <translation>Betrag</translation>
         </message>
         <message>
             <source>and %1 more</source>
-            <translation type="unfinished" />
+            <translation>und %1 weitere</translation>
         </message>
         <message>
             <source>before</source>
-            <translation type="unfinished" />
+            <translation>vor</translation>
         </message>
         <message>
             <source>budgets</source>
-            <translation type="unfinished" />
+            <translation>Budgets</translation>
         </message>
         <message>
             <source>categories</source>
-            <translation type="unfinished" />
+            <translation>Kategorien</translation>
         </message>
         <message>
             <source>category</source>
-            <translation type="unfinished" />
+            <translation>Kategorie</translation>
         </message>
         <message>
             <source>combined</source>
-            <translation type="unfinished" />
+            <translation>zusammengeführt</translation>
         </message>
         <message>
             <source>date</source>
-            <translation type="unfinished" />
+            <translation>Datum</translation>
         </message>
         <message>
             <source>detailed</source>
-            <translation type="unfinished" />
+            <translation>aufgeteilt</translation>
         </message>
         <message>
             <source>every statement must have an account</source>
-            <translation type="unfinished" />
+            <translation>jeder Kontoauszug muss einem Konto zugeordnet sein</translation>
         </message>
         <message>
             <source>image
  here</source>
-            <translation type="unfinished" />
+            <translation>Bild
+ hier</translation>
         </message>
         <message>
             <source>more times</source>
-            <translation type="unfinished" />
+            <translation>weitere Male</translation>
         </message>
         <message>
             <source>name for type not found</source>
-            <translation type="unfinished" />
+            <translation>Name für die Art nicht gefunden</translation>
         </message>
         <message>
             <source>no category</source>
@@ -1752,19 +1753,19 @@
         </message>
         <message>
             <source>no name</source>
-            <translation type="unfinished" />
+            <translation>kein Name</translation>
         </message>
         <message>
             <source>reports</source>
-            <translation type="unfinished" />
+            <translation>Berichte</translation>
         </message>
         <message>
             <source>securities</source>
-            <translation type="unfinished" />
+            <translation>Wertpapiere</translation>
         </message>
         <message>
             <source>security</source>
-            <translation type="unfinished" />
+            <translation>Wertpapier</translation>
         </message>
         <message>
             <source>smart account</source>
@@ -1772,39 +1773,35 @@
         </message>
         <message>
             <source>splits</source>
-            <translation type="unfinished" />
+            <translation>Aufteilungen</translation>
         </message>
         <message>
-            <source>the amount u201C%1u201D holds no number.</source>
-            <translation type="unfinished" />
+            <source>the amount “%1” holds no number.</source>
+            <translation>Der Betrag „%1“ enthält keine Zahl.</translation>
         </message>
         <message>
-            <source>the date u201C%1u201D could not be read.</source>
-            <translation type="unfinished" />
+            <source>the date “%1” could not be read.</source>
+            <translation>Das Datum „%1“ konnte nicht gelesen werden.</translation>
         </message>
         <message>
-            <source>the last record does not end; u201C%1u201D may be cut short.</source>
-            <translation type="unfinished" />
+            <source>the last record does not end; “%1” may be cut short.</source>
+            <translation>Der letzte Datensatz endet nicht; „%1“ ist möglicherweise abgeschnitten.</translation>
         </message>
         <message>
-            <source>the split u201C%1u201D has no transaction above it.</source>
-            <translation type="unfinished" />
+            <source>the split “%1” has no transaction above it.</source>
+            <translation>Über der Aufteilung „%1“ steht keine Buchung.</translation>
         </message>
         <message>
             <source>transaction</source>
-            <translation type="unfinished" />
+            <translation>Buchung</translation>
         </message>
         <message>
             <source>transactions</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>u201C%1u201D could not be read.</source>
-            <translation type="unfinished" />
+            <translation>Buchungen</translation>
         </message>
         <message>
             <source>untitled</source>
-            <translation type="unfinished" />
+            <translation>ohne Titel</translation>
         </message>
         <message>
             <source>website</source>
@@ -1812,11 +1809,15 @@
         </message>
         <message>
             <source>within</source>
-            <translation type="unfinished" />
+            <translation>innerhalb</translation>
         </message>
         <message>
             <source>“%1” can't be opened directly.</source>
-            <translation type="unfinished" />
+            <translation>„%1“ kann nicht direkt geöffnet werden.</translation>
+        </message>
+        <message>
+            <source>“%1” could not be read.</source>
+            <translation>„%1“ konnte nicht gelesen werden.</translation>
         </message>
         <message>
             <source>“%1” is not a Mirvo document.</source>
@@ -1835,7 +1836,7 @@
         </message>
         <message>
             <source>Allow other applications and scripts to read accounts and add transactions</source>
-            <translation type="unfinished" />
+            <translation>Anderen Programmen und Skripten erlauben, Konten zu lesen und Buchungen hinzuzufügen</translation>
         </message>
         <message>
             <source>Appearance</source>
@@ -1847,7 +1848,7 @@
         </message>
         <message>
             <source>Check Now</source>
-            <translation type="unfinished" />
+            <translation>Jetzt suchen</translation>
         </message>
         <message>
             <source>Check for updates when Mirvo starts</source>
@@ -1871,35 +1872,35 @@
         </message>
         <message>
             <source>MIRVO 40300</source>
-            <translation type="unfinished" />
+            <translation>MIRVO 40300</translation>
         </message>
         <message>
             <source>Money 1600</source>
-            <translation type="unfinished" />
+            <translation>Money 1600</translation>
         </message>
         <message>
             <source>QMAC 1600</source>
-            <translation type="unfinished" />
+            <translation>QMAC 1600</translation>
         </message>
         <message>
             <source>QWIN 1600</source>
-            <translation type="unfinished" />
+            <translation>QWIN 1600</translation>
         </message>
         <message>
             <source>QWIN 1700</source>
-            <translation type="unfinished" />
+            <translation>QWIN 1700</translation>
         </message>
         <message>
             <source>QWIN 1800</source>
-            <translation type="unfinished" />
+            <translation>QWIN 1800</translation>
         </message>
         <message>
             <source>QWIN 1900</source>
-            <translation type="unfinished" />
+            <translation>QWIN 1900</translation>
         </message>
         <message>
             <source>QWIN 2000</source>
-            <translation type="unfinished" />
+            <translation>QWIN 2000</translation>
         </message>
         <message>
             <source>Reset Warnings</source>
@@ -1995,161 +1996,161 @@
         <name>QVTImportMatchTemplateEditorWindow</name>
         <message>
             <source>+</source>
-            <translation type="unfinished" />
+            <translation>+</translation>
         </message>
         <message>
             <source>Add Rule</source>
-            <translation type="unfinished" />
+            <translation>Regel hinzufügen</translation>
         </message>
         <message>
             <source>Cancel</source>
-            <translation type="unfinished" />
+            <translation>Abbrechen</translation>
         </message>
         <message>
             <source>Delete Rule</source>
-            <translation type="unfinished" />
+            <translation>Regel löschen</translation>
         </message>
         <message>
             <source>Import Rules</source>
-            <translation type="unfinished" />
+            <translation>Importregeln</translation>
         </message>
         <message>
             <source>Imported transactions that match a rule take this template's payee, category and type.</source>
-            <translation type="unfinished" />
+            <translation>Importierte Buchungen, die einer Regel entsprechen, übernehmen Empfänger, Kategorie und Art dieser Vorlage.</translation>
         </message>
         <message>
             <source>Save</source>
-            <translation type="unfinished" />
+            <translation>Sichern</translation>
         </message>
         <message>
             <source>−</source>
-            <translation type="unfinished" />
+            <translation>−</translation>
         </message>
     </context>
     <context>
         <name>QVTLoanSetupWindow</name>
         <message>
             <source>%</source>
-            <translation type="unfinished" />
+            <translation>%</translation>
         </message>
         <message>
             <source>2 weeks</source>
-            <translation type="unfinished" />
+            <translation>alle 2 Wochen</translation>
         </message>
         <message>
             <source>2x month</source>
-            <translation type="unfinished" />
+            <translation>2x monatlich</translation>
         </message>
         <message>
             <source>Adjust Rate…</source>
-            <translation type="unfinished" />
+            <translation>Zinssatz anpassen …</translation>
         </message>
         <message>
             <source>Balance</source>
-            <translation type="unfinished" />
+            <translation>Saldo</translation>
         </message>
         <message>
             <source>Balance:</source>
-            <translation type="unfinished" />
+            <translation>Saldo:</translation>
         </message>
         <message>
             <source>Cancel</source>
-            <translation type="unfinished" />
+            <translation>Abbrechen</translation>
         </message>
         <message>
             <source>Extra principal:</source>
-            <translation type="unfinished" />
+            <translation>Sondertilgung:</translation>
         </message>
         <message>
             <source>Interest</source>
-            <translation type="unfinished" />
+            <translation>Zinsen</translation>
         </message>
         <message>
             <source>Interest category:</source>
-            <translation type="unfinished" />
+            <translation>Zinskategorie:</translation>
         </message>
         <message>
             <source>Interest rate:</source>
-            <translation type="unfinished" />
+            <translation>Zinssatz:</translation>
         </message>
         <message>
             <source>Lender:</source>
-            <translation type="unfinished" />
+            <translation>Darlehensgeber:</translation>
         </message>
         <message>
             <source>Loan Setup</source>
-            <translation type="unfinished" />
+            <translation>Darlehen einrichten</translation>
         </message>
         <message>
             <source>Next payment:</source>
-            <translation type="unfinished" />
+            <translation>Nächste Rate:</translation>
         </message>
         <message>
             <source>Number of payments:</source>
-            <translation type="unfinished" />
+            <translation>Anzahl der Raten:</translation>
         </message>
         <message>
             <source>OK</source>
-            <translation type="unfinished" />
+            <translation>OK</translation>
         </message>
         <message>
             <source>Paid every:</source>
-            <translation type="unfinished" />
+            <translation>Zahlungsweise:</translation>
         </message>
         <message>
             <source>Pay from:</source>
-            <translation type="unfinished" />
+            <translation>Zahlung von:</translation>
         </message>
         <message>
             <source>Payment</source>
-            <translation type="unfinished" />
+            <translation>Rate</translation>
         </message>
         <message>
             <source>Payment:</source>
-            <translation type="unfinished" />
+            <translation>Rate:</translation>
         </message>
         <message>
             <source>Principal</source>
-            <translation type="unfinished" />
+            <translation>Tilgung</translation>
         </message>
         <message>
             <source>month</source>
-            <translation type="unfinished" />
+            <translation>monatlich</translation>
         </message>
         <message>
             <source>quarter</source>
-            <translation type="unfinished" />
+            <translation>vierteljährlich</translation>
         </message>
         <message>
             <source>week</source>
-            <translation type="unfinished" />
+            <translation>wöchentlich</translation>
         </message>
         <message>
             <source>year</source>
-            <translation type="unfinished" />
+            <translation>jährlich</translation>
         </message>
     </context>
     <context>
         <name>QVTMPageLayoutDialog</name>
         <message>
             <source>Landscape</source>
-            <translation type="unfinished" />
+            <translation>Querformat</translation>
         </message>
         <message>
             <source>Orientation:</source>
-            <translation type="unfinished" />
+            <translation>Ausrichtung:</translation>
         </message>
         <message>
             <source>Page Setup</source>
-            <translation type="unfinished" />
+            <translation>Seite einrichten</translation>
         </message>
         <message>
             <source>Paper Size:</source>
-            <translation type="unfinished" />
+            <translation>Papierformat:</translation>
         </message>
         <message>
             <source>Portrait</source>
-            <translation type="unfinished" />
+            <translation>Hochformat</translation>
         </message>
     </context>
     <context>
@@ -2253,7 +2254,7 @@
         <name>QVTMTabBarControl</name>
         <message>
             <source>No Tabs</source>
-            <translation type="unfinished" />
+            <translation>Keine Tabs</translation>
         </message>
     </context>
     <context>
@@ -2344,7 +2345,7 @@
         </message>
         <message>
             <source>Confirm Scheduled Transactions…</source>
-            <translation type="unfinished" />
+            <translation>Geplante Buchungen bestätigen …</translation>
         </message>
         <message>
             <source>Copy</source>
@@ -2352,7 +2353,7 @@
         </message>
         <message>
             <source>Currencies…</source>
-            <translation type="unfinished" />
+            <translation>Währungen …</translation>
         </message>
         <message>
             <source>Cut</source>
@@ -2396,7 +2397,7 @@
         </message>
         <message>
             <source>Edit Loan…</source>
-            <translation type="unfinished" />
+            <translation>Darlehen bearbeiten …</translation>
         </message>
         <message>
             <source>Exchange Rate</source>
@@ -2416,11 +2417,11 @@
         </message>
         <message>
             <source>Import Settings…</source>
-            <translation type="unfinished" />
+            <translation>Importeinstellungen …</translation>
         </message>
         <message>
             <source>Import…</source>
-            <translation type="unfinished" />
+            <translation>Importieren …</translation>
         </message>
         <message>
             <source>Income</source>
@@ -2504,11 +2505,11 @@
         </message>
         <message>
             <source>Page Margins…</source>
-            <translation type="unfinished" />
+            <translation>Seitenränder …</translation>
         </message>
         <message>
             <source>Page Setup…</source>
-            <translation type="unfinished" />
+            <translation>Seite einrichten …</translation>
         </message>
         <message>
             <source>Paste</source>
@@ -2568,11 +2569,11 @@
         </message>
         <message>
             <source>Show Bank Web Site</source>
-            <translation type="unfinished" />
+            <translation>Website der Bank anzeigen</translation>
         </message>
         <message>
             <source>Show Import Window</source>
-            <translation type="unfinished" />
+            <translation>Importfenster anzeigen</translation>
         </message>
         <message>
             <source>Show or Hide Summary</source>
@@ -2584,7 +2585,7 @@
         </message>
         <message>
             <source>Suchen</source>
-            <translation type="unfinished" />
+            <translation>Suchen</translation>
         </message>
         <message>
             <source>Tax Codes</source>
@@ -2611,432 +2612,432 @@
         <name>QVTNewAccountAssistantViewController</name>
         <message>
             <source>Cancel</source>
-            <translation type="unfinished" />
+            <translation>Abbrechen</translation>
         </message>
         <message>
             <source>Go Back</source>
-            <translation type="unfinished" />
+            <translation>Zurück</translation>
         </message>
     </context>
     <context>
         <name>QVTNewAccountChangeOFXPasswordWindowController</name>
         <message>
             <source>New password:</source>
-            <translation type="unfinished" />
+            <translation>Neues Passwort:</translation>
         </message>
         <message>
             <source>The passwords must match and may not be empty.</source>
-            <translation type="unfinished" />
+            <translation>Die Passwörter müssen übereinstimmen und dürfen nicht leer sein.</translation>
         </message>
         <message>
             <source>Verify password:</source>
-            <translation type="unfinished" />
+            <translation>Passwort bestätigen:</translation>
         </message>
         <message>
             <source>Your bank asks you to choose a new password.</source>
-            <translation type="unfinished" />
+            <translation>Ihre Bank fordert Sie auf, ein neues Passwort zu wählen.</translation>
         </message>
     </context>
     <context>
         <name>QVTNewAccountFIInfo</name>
         <message>
             <source>Direct</source>
-            <translation type="unfinished" />
+            <translation>Direkt</translation>
         </message>
         <message>
             <source>Web</source>
-            <translation type="unfinished" />
+            <translation>Web</translation>
         </message>
     </context>
     <context>
         <name>QVTNewAccountFIListController</name>
         <message>
             <source>Downloading...</source>
-            <translation type="unfinished" />
+            <translation>Wird geladen ...</translation>
         </message>
         <message>
             <source>Getting info...</source>
-            <translation type="unfinished" />
+            <translation>Informationen werden abgerufen ...</translation>
         </message>
         <message>
             <source>The bank you selected is probably not supported.  You can continue trying to setup online account access, but it might not work.  We hope to support more banks in the future.</source>
-            <translation type="unfinished" />
+            <translation>Die ausgewählte Bank wird wahrscheinlich nicht unterstützt. Sie können weiterhin versuchen, den Onlinezugang zum Konto einzurichten, es funktioniert aber möglicherweise nicht. Wir hoffen, künftig weitere Banken zu unterstützen.</translation>
         </message>
         <message>
             <source>Unsupported Bank</source>
-            <translation type="unfinished" />
+            <translation>Nicht unterstützte Bank</translation>
         </message>
     </context>
     <context>
         <name>QVTNewAccountFIListModel</name>
         <message>
             <source>Connection</source>
-            <translation type="unfinished" />
+            <translation>Verbindung</translation>
         </message>
         <message>
             <source>Financial Institution</source>
-            <translation type="unfinished" />
+            <translation>Finanzinstitut</translation>
         </message>
     </context>
     <context>
         <name>QVTNewAccountFIListViewController</name>
         <message>
             <source>Choose your bank, credit card company or brokerage to download the account's transactions. Type to search the list.</source>
-            <translation type="unfinished" />
+            <translation>Wählen Sie Ihre Bank, Ihr Kreditkartenunternehmen oder Ihren Broker, um die Buchungen des Kontos zu laden. Tippen Sie, um die Liste zu durchsuchen.</translation>
         </message>
         <message>
             <source>Continue</source>
-            <translation type="unfinished" />
+            <translation>Fortfahren</translation>
         </message>
         <message>
             <source>Not at a Financial Institution</source>
-            <translation type="unfinished" />
+            <translation>Nicht bei einem Finanzinstitut</translation>
         </message>
         <message>
             <source>Other Financial Institution</source>
-            <translation type="unfinished" />
+            <translation>Anderes Finanzinstitut</translation>
         </message>
         <message>
             <source>Search</source>
-            <translation type="unfinished" />
+            <translation>Suchen</translation>
         </message>
         <message>
             <source>Where is this account held?</source>
-            <translation type="unfinished" />
+            <translation>Wo wird dieses Konto geführt?</translation>
         </message>
     </context>
     <context>
         <name>QVTNewAccountOFXAccountPickerController</name>
         <message>
             <source>Different Account Types</source>
-            <translation type="unfinished" />
+            <translation>Unterschiedliche Kontoarten</translation>
         </message>
         <message>
             <source>The bank has this account set to a different type than what you chose to set up.  Mirvo will take you back to the first setup screen so you can change the account type.</source>
-            <translation type="unfinished" />
+            <translation>Bei der Bank ist für dieses Konto eine andere Art hinterlegt, als Sie zum Einrichten gewählt haben. Mirvo bringt Sie zum ersten Schritt der Einrichtung zurück, damit Sie die Kontoart ändern können.</translation>
         </message>
     </context>
     <context>
         <name>QVTNewAccountOFXAccountPickerViewController</name>
         <message>
             <source>Continue</source>
-            <translation type="unfinished" />
+            <translation>Fortfahren</translation>
         </message>
         <message>
             <source>Let Me Fix It</source>
-            <translation type="unfinished" />
+            <translation>Selbst korrigieren</translation>
         </message>
         <message>
             <source>The online banking settings of %1 could not be made.</source>
-            <translation type="unfinished" />
+            <translation>Die Onlinebanking-Einstellungen für %1 konnten nicht angelegt werden.</translation>
         </message>
         <message>
             <source>The password could not be stored in the keychain.</source>
-            <translation type="unfinished" />
+            <translation>Das Passwort konnte nicht im Schlüsselbund abgelegt werden.</translation>
         </message>
         <message>
             <source>There is no account to set up.</source>
-            <translation type="unfinished" />
+            <translation>Es gibt kein Konto zum Einrichten.</translation>
         </message>
         <message>
             <source>Which account are you setting up?</source>
-            <translation type="unfinished" />
+            <translation>Welches Konto richten Sie ein?</translation>
         </message>
         <message>
             <source>Your financial institution reports these accounts. Choose the one to download into the new account.</source>
-            <translation type="unfinished" />
+            <translation>Ihr Finanzinstitut meldet diese Konten. Wählen Sie das Konto, dessen Buchungen in das neue Konto geladen werden sollen.</translation>
         </message>
     </context>
     <context>
         <name>QVTNewAccountOFXSetupController</name>
         <message>
             <source>Password:</source>
-            <translation type="unfinished" />
+            <translation>Passwort:</translation>
         </message>
         <message>
             <source>Username:</source>
-            <translation type="unfinished" />
+            <translation>Benutzername:</translation>
         </message>
         <message>
             <source>Your login/password should be the same as those used to login to your bank's website.</source>
-            <translation type="unfinished" />
+            <translation>Benutzername und Passwort sollten dieselben sein, mit denen Sie sich auf der Website Ihrer Bank anmelden.</translation>
         </message>
     </context>
     <context>
         <name>QVTNewAccountOFXSetupViewController</name>
         <message>
             <source>Continue</source>
-            <translation type="unfinished" />
+            <translation>Fortfahren</translation>
         </message>
         <message>
             <source>Enter the user name and password your financial institution gave you for direct download.</source>
-            <translation type="unfinished" />
+            <translation>Geben Sie den Benutzernamen und das Passwort ein, die Sie von Ihrem Finanzinstitut für das direkte Laden erhalten haben.</translation>
         </message>
         <message>
             <source>Sign on to %1</source>
-            <translation type="unfinished" />
+            <translation>Bei %1 anmelden</translation>
         </message>
     </context>
     <context>
         <name>QVTNewCurrency</name>
         <message>
             <source>Add</source>
-            <translation type="unfinished" />
+            <translation>Hinzufügen</translation>
         </message>
         <message>
             <source>Cancel</source>
-            <translation type="unfinished" />
+            <translation>Abbrechen</translation>
         </message>
         <message>
             <source>Choose a currency to add to this document:</source>
-            <translation type="unfinished" />
+            <translation>Wählen Sie eine Währung, die diesem Dokument hinzugefügt werden soll:</translation>
         </message>
         <message>
             <source>Code</source>
-            <translation type="unfinished" />
+            <translation>Code</translation>
         </message>
         <message>
             <source>Name</source>
-            <translation type="unfinished" />
+            <translation>Name</translation>
         </message>
         <message>
             <source>New Currency</source>
-            <translation type="unfinished" />
+            <translation>Neue Währung</translation>
         </message>
         <message>
             <source>Symbol</source>
-            <translation type="unfinished" />
+            <translation>Symbol</translation>
         </message>
     </context>
     <context>
         <name>QVTOFXAvailableAccount</name>
         <message>
             <source>Checking</source>
-            <translation type="unfinished" />
+            <translation>Girokonto</translation>
         </message>
         <message>
             <source>Line of Credit</source>
-            <translation type="unfinished" />
+            <translation>Kreditlinie</translation>
         </message>
         <message>
             <source>Money Market</source>
-            <translation type="unfinished" />
+            <translation>Geldmarktkonto</translation>
         </message>
         <message>
             <source>Savings</source>
-            <translation type="unfinished" />
+            <translation>Sparkonto</translation>
         </message>
     </context>
     <context>
         <name>QVTOFXAvailableAccountsModel</name>
         <message>
             <source>Account Number</source>
-            <translation type="unfinished" />
+            <translation>Kontonummer</translation>
         </message>
         <message>
             <source>Status</source>
-            <translation type="unfinished" />
+            <translation>Status</translation>
         </message>
         <message>
             <source>Type</source>
-            <translation type="unfinished" />
+            <translation>Art</translation>
         </message>
     </context>
     <context>
         <name>QVTOFXConnect</name>
         <message>
             <source>The bank's answer is too large.</source>
-            <translation type="unfinished" />
+            <translation>Die Antwort der Bank ist zu groß.</translation>
         </message>
         <message>
             <source>The bank's server address is not secure.</source>
-            <translation type="unfinished" />
+            <translation>Die Serveradresse der Bank ist nicht sicher.</translation>
         </message>
         <message>
             <source>The network connection was lost.</source>
-            <translation type="unfinished" />
+            <translation>Die Netzwerkverbindung wurde unterbrochen.</translation>
         </message>
         <message>
             <source>The request timed out.</source>
-            <translation type="unfinished" />
+            <translation>Zeitüberschreitung bei der Anfrage.</translation>
         </message>
     </context>
     <context>
         <name>QVTOFXSetupController</name>
         <message>
             <source>%1 of %2 bank lists downloading</source>
-            <translation type="unfinished" />
+            <translation>%1 von %2 Banklisten werden geladen</translation>
         </message>
         <message>
             <source>Account #</source>
-            <translation type="unfinished" />
+            <translation>Kontonr.</translation>
         </message>
         <message>
             <source>Card #</source>
-            <translation type="unfinished" />
+            <translation>Kartennr.</translation>
         </message>
         <message>
             <source>Connecting to %1</source>
-            <translation type="unfinished" />
+            <translation>Verbindung zu %1 wird hergestellt</translation>
         </message>
         <message>
             <source>Connection Failed</source>
-            <translation type="unfinished" />
+            <translation>Verbindung fehlgeschlagen</translation>
         </message>
         <message>
             <source>Getting Financial Institutions</source>
-            <translation type="unfinished" />
+            <translation>Finanzinstitute werden abgerufen</translation>
         </message>
         <message>
             <source>Passwords Do Not Match</source>
-            <translation type="unfinished" />
+            <translation>Passwörter stimmen nicht überein</translation>
         </message>
         <message>
             <source>The bank you selected is probably not supported.  You can continue trying to setup online account access, but it might not work.  We hope to support more banks in the future.</source>
-            <translation type="unfinished" />
+            <translation>Die ausgewählte Bank wird wahrscheinlich nicht unterstützt. Sie können weiterhin versuchen, den Onlinezugang zum Konto einzurichten, es funktioniert aber möglicherweise nicht. Wir hoffen, künftig weitere Banken zu unterstützen.</translation>
         </message>
         <message>
             <source>The passwords you entered are not the same. Please try entering them again.</source>
-            <translation type="unfinished" />
+            <translation>Die eingegebenen Passwörter stimmen nicht überein. Bitte geben Sie sie erneut ein.</translation>
         </message>
         <message>
             <source>Unsupported Bank</source>
-            <translation type="unfinished" />
+            <translation>Nicht unterstützte Bank</translation>
         </message>
     </context>
     <context>
         <name>QVTOFXSetupSheet</name>
         <message>
             <source>%1 will download its transactions from %2.</source>
-            <translation type="unfinished" />
+            <translation>Die Buchungen für %1 werden über %2 geladen.</translation>
         </message>
         <message>
             <source>Account #</source>
-            <translation type="unfinished" />
+            <translation>Kontonr.</translation>
         </message>
         <message>
             <source>Back</source>
-            <translation type="unfinished" />
+            <translation>Zurück</translation>
         </message>
         <message>
             <source>Cancel</source>
-            <translation type="unfinished" />
+            <translation>Abbrechen</translation>
         </message>
         <message>
             <source>Change Password</source>
-            <translation type="unfinished" />
+            <translation>Passwort ändern</translation>
         </message>
         <message>
             <source>Choose Your Financial Institution</source>
-            <translation type="unfinished" />
+            <translation>Finanzinstitut auswählen</translation>
         </message>
         <message>
             <source>Choose a New Password</source>
-            <translation type="unfinished" />
+            <translation>Neues Passwort wählen</translation>
         </message>
         <message>
             <source>Choose the Account to Link</source>
-            <translation type="unfinished" />
+            <translation>Zu verknüpfendes Konto auswählen</translation>
         </message>
         <message>
             <source>Continue</source>
-            <translation type="unfinished" />
+            <translation>Fortfahren</translation>
         </message>
         <message>
             <source>Do not show this overview again</source>
-            <translation type="unfinished" />
+            <translation>Diese Übersicht nicht mehr anzeigen</translation>
         </message>
         <message>
             <source>Done</source>
-            <translation type="unfinished" />
+            <translation>Fertig</translation>
         </message>
         <message>
             <source>Download Transactions Now</source>
-            <translation type="unfinished" />
+            <translation>Buchungen jetzt laden</translation>
         </message>
         <message>
             <source>Enter Your Account Details</source>
-            <translation type="unfinished" />
+            <translation>Kontodaten eingeben</translation>
         </message>
         <message>
             <source>Enter the user name and password you use for online banking at this financial institution.</source>
-            <translation type="unfinished" />
+            <translation>Geben Sie den Benutzernamen und das Passwort ein, die Sie bei diesem Finanzinstitut für das Onlinebanking verwenden.</translation>
         </message>
         <message>
             <source>Link Account</source>
-            <translation type="unfinished" />
+            <translation>Konto verknüpfen</translation>
         </message>
         <message>
             <source>Mirvo can download your transactions directly from your bank. Choose your financial institution, sign on with the user name and password your bank gave you for online banking, and pick the account to link.</source>
-            <translation type="unfinished" />
+            <translation>Mirvo kann Ihre Buchungen direkt von Ihrer Bank laden. Wählen Sie Ihr Finanzinstitut, melden Sie sich mit dem Benutzernamen und dem Passwort an, die Sie von Ihrer Bank für das Onlinebanking erhalten haben, und wählen Sie das zu verknüpfende Konto aus.</translation>
         </message>
         <message>
             <source>Name</source>
-            <translation type="unfinished" />
+            <translation>Name</translation>
         </message>
         <message>
             <source>New password:</source>
-            <translation type="unfinished" />
+            <translation>Neues Passwort:</translation>
         </message>
         <message>
             <source>Online Banking</source>
-            <translation type="unfinished" />
+            <translation>Onlinebanking</translation>
         </message>
         <message>
             <source>Online Banking Is Set Up</source>
-            <translation type="unfinished" />
+            <translation>Onlinebanking ist eingerichtet</translation>
         </message>
         <message>
             <source>Password:</source>
-            <translation type="unfinished" />
+            <translation>Passwort:</translation>
         </message>
         <message>
             <source>Routing #</source>
-            <translation type="unfinished" />
+            <translation>BLZ</translation>
         </message>
         <message>
             <source>Set Up Online Banking</source>
-            <translation type="unfinished" />
+            <translation>Onlinebanking einrichten</translation>
         </message>
         <message>
             <source>Sign On</source>
-            <translation type="unfinished" />
+            <translation>Anmelden</translation>
         </message>
         <message>
             <source>Sign On to %1</source>
-            <translation type="unfinished" />
+            <translation>Bei %1 anmelden</translation>
         </message>
         <message>
             <source>Test Download</source>
-            <translation type="unfinished" />
+            <translation>Testweise laden</translation>
         </message>
         <message>
             <source>Type</source>
-            <translation type="unfinished" />
+            <translation>Art</translation>
         </message>
         <message>
             <source>Type the account number as your financial institution knows it. Mirvo then tries a download to test the set-up.</source>
-            <translation type="unfinished" />
+            <translation>Geben Sie die Kontonummer so ein, wie sie Ihrem Finanzinstitut bekannt ist. Mirvo lädt dann testweise Buchungen, um die Einrichtung zu prüfen.</translation>
         </message>
         <message>
             <source>User name:</source>
-            <translation type="unfinished" />
+            <translation>Benutzername:</translation>
         </message>
         <message>
             <source>Verify:</source>
-            <translation type="unfinished" />
+            <translation>Bestätigen:</translation>
         </message>
         <message>
             <source>Your financial institution asks you to change your password before you can go on. Enter the new password twice.</source>
-            <translation type="unfinished" />
+            <translation>Ihr Finanzinstitut fordert Sie auf, Ihr Passwort zu ändern, bevor Sie fortfahren können. Geben Sie das neue Passwort zweimal ein.</translation>
         </message>
         <message>
             <source>Your financial institution has these accounts for you. Choose the one that belongs to this account.</source>
-            <translation type="unfinished" />
+            <translation>Ihr Finanzinstitut führt diese Konten für Sie. Wählen Sie das Konto, das zu diesem Konto gehört.</translation>
         </message>
         <message>
             <source>your bank</source>
-            <translation type="unfinished" />
+            <translation>Ihre Bank</translation>
         </message>
     </context>
     <context>
@@ -3044,7 +3045,8 @@
         <message>
             <source>No Matching Transaction
 This transaction should be checked-off for import</source>
-            <translation type="unfinished" />
+            <translation>Keine passende Buchung
+Diese Buchung sollte für den Import abgehakt werden</translation>
         </message>
     </context>
     <context>
@@ -3110,151 +3112,151 @@ This transaction should be checked-off for import</source>
         <name>QVTReflectedImageView</name>
         <message>
             <source>Image Paste</source>
-            <translation type="unfinished" />
+            <translation>Bild einsetzen</translation>
         </message>
     </context>
     <context>
         <name>QVTScheduleMatchTemplateEditorWindow</name>
         <message>
             <source>+</source>
-            <translation type="unfinished" />
+            <translation>+</translation>
         </message>
         <message>
             <source>Add Schedule</source>
-            <translation type="unfinished" />
+            <translation>Zeitplan hinzufügen</translation>
         </message>
         <message>
             <source>Cancel</source>
-            <translation type="unfinished" />
+            <translation>Abbrechen</translation>
         </message>
         <message>
             <source>Delete Schedule</source>
-            <translation type="unfinished" />
+            <translation>Zeitplan löschen</translation>
         </message>
         <message>
             <source>Save</source>
-            <translation type="unfinished" />
+            <translation>Sichern</translation>
         </message>
         <message>
             <source>Schedules</source>
-            <translation type="unfinished" />
+            <translation>Zeitpläne</translation>
         </message>
         <message>
             <source>−</source>
-            <translation type="unfinished" />
+            <translation>−</translation>
         </message>
     </context>
     <context>
         <name>QVTScheduledTransactionsConfirmationWindow</name>
         <message>
             <source>All Scheduled</source>
-            <translation type="unfinished" />
+            <translation>Alle geplanten</translation>
         </message>
         <message>
             <source>Cash</source>
-            <translation type="unfinished" />
+            <translation>Bargeld</translation>
         </message>
         <message>
             <source>Change Category</source>
-            <translation type="unfinished" />
+            <translation>Kategorie ändern</translation>
         </message>
         <message>
             <source>Change Security</source>
-            <translation type="unfinished" />
+            <translation>Wertpapier ändern</translation>
         </message>
         <message>
             <source>Change Transaction Type</source>
-            <translation type="unfinished" />
+            <translation>Buchungsart ändern</translation>
         </message>
         <message>
             <source>Copy</source>
-            <translation type="unfinished" />
+            <translation>Kopieren</translation>
         </message>
         <message>
             <source>Cut</source>
-            <translation type="unfinished" />
+            <translation>Ausschneiden</translation>
         </message>
         <message>
             <source>Delete Transaction</source>
-            <translation type="unfinished" />
+            <translation>Buchung löschen</translation>
         </message>
         <message>
             <source>Done</source>
-            <translation type="unfinished" />
+            <translation>Fertig</translation>
         </message>
         <message>
             <source>Due Only</source>
-            <translation type="unfinished" />
+            <translation>Nur fällige</translation>
         </message>
         <message>
             <source>Go to Transfer</source>
-            <translation type="unfinished" />
+            <translation>Zur Umbuchung</translation>
         </message>
         <message>
             <source>Mark as Cleared</source>
-            <translation type="unfinished" />
+            <translation>Als bestätigt markieren</translation>
         </message>
         <message>
             <source>Mark as Uncleared</source>
-            <translation type="unfinished" />
+            <translation>Als nicht bestätigt markieren</translation>
         </message>
         <message>
             <source>New Scheduled Transactions from Selection</source>
-            <translation type="unfinished" />
+            <translation>Neue geplante Buchungen aus Auswahl</translation>
         </message>
         <message>
             <source>Paste</source>
-            <translation type="unfinished" />
+            <translation>Einsetzen</translation>
         </message>
         <message>
             <source>Post</source>
-            <translation type="unfinished" />
+            <translation>Buchen</translation>
         </message>
         <message>
             <source>Print Check…</source>
-            <translation type="unfinished" />
+            <translation>Scheck drucken …</translation>
         </message>
         <message>
             <source>Reinvest</source>
-            <translation type="unfinished" />
+            <translation>Reinvestieren</translation>
         </message>
         <message>
             <source>Revert</source>
-            <translation type="unfinished" />
+            <translation>Zurücksetzen</translation>
         </message>
         <message>
             <source>Save</source>
-            <translation type="unfinished" />
+            <translation>Sichern</translation>
         </message>
         <message>
             <source>Scheduled Transactions</source>
-            <translation type="unfinished" />
+            <translation>Geplante Buchungen</translation>
         </message>
         <message>
             <source>Skip</source>
-            <translation type="unfinished" />
+            <translation>Überspringen</translation>
         </message>
         <message>
             <source>These scheduled transactions are waiting for your confirmation:</source>
-            <translation type="unfinished" />
+            <translation>Diese geplanten Buchungen warten auf Ihre Bestätigung:</translation>
         </message>
         <message>
             <source>Transfer</source>
-            <translation type="unfinished" />
+            <translation>Umbuchung</translation>
         </message>
     </context>
     <context>
         <name>QVTSecurityQuoteUpdater</name>
         <message>
             <source>Fetching Quotes...</source>
-            <translation type="unfinished" />
+            <translation>Kurse werden abgerufen ...</translation>
         </message>
     </context>
     <context>
         <name>QVTSetPasswordWindow</name>
         <message>
             <source>Bestätigen:</source>
-            <translation type="unfinished" />
+            <translation>Bestätigen:</translation>
         </message>
         <message>
             <source>Cancel</source>
@@ -3266,7 +3268,7 @@ This transaction should be checked-off for import</source>
         </message>
         <message>
             <source>Die Passwörter stimmen nicht überein.</source>
-            <translation type="unfinished" />
+            <translation>Die Passwörter stimmen nicht überein.</translation>
         </message>
         <message>
             <source>OK</source>
@@ -3278,15 +3280,15 @@ This transaction should be checked-off for import</source>
         </message>
         <message>
             <source>Passwort festlegen</source>
-            <translation type="unfinished" />
+            <translation>Passwort festlegen</translation>
         </message>
         <message>
             <source>Passwort:</source>
-            <translation type="unfinished" />
+            <translation>Passwort:</translation>
         </message>
         <message>
             <source>Passwortschutz entfernen</source>
-            <translation type="unfinished" />
+            <translation>Passwortschutz entfernen</translation>
         </message>
         <message>
             <source>Remove password protection</source>
@@ -3305,7 +3307,7 @@ This transaction should be checked-off for import</source>
         <name>QVTSmartAccountEditorWindow</name>
         <message>
             <source>ATM</source>
-            <translation type="unfinished" />
+            <translation>Geldautomat</translation>
         </message>
         <message>
             <source>Account</source>
@@ -3325,15 +3327,15 @@ This transaction should be checked-off for import</source>
         </message>
         <message>
             <source>Buy</source>
-            <translation type="unfinished" />
+            <translation>Kauf</translation>
         </message>
         <message>
             <source>Buy to Close</source>
-            <translation type="unfinished" />
+            <translation>Kauf zum Schließen</translation>
         </message>
         <message>
             <source>Buy to Open</source>
-            <translation type="unfinished" />
+            <translation>Kauf zum Eröffnen</translation>
         </message>
         <message>
             <source>Cancel</source>
@@ -3341,15 +3343,15 @@ This transaction should be checked-off for import</source>
         </message>
         <message>
             <source>Cap. Distribution</source>
-            <translation type="unfinished" />
+            <translation>Kapitalausschüttung</translation>
         </message>
         <message>
             <source>Cap. Gains Long</source>
-            <translation type="unfinished" />
+            <translation>Kursgewinn langfristig</translation>
         </message>
         <message>
             <source>Cap. Gains Short</source>
-            <translation type="unfinished" />
+            <translation>Kursgewinn kurzfristig</translation>
         </message>
         <message>
             <source>Category</source>
@@ -3357,15 +3359,15 @@ This transaction should be checked-off for import</source>
         </message>
         <message>
             <source>Charge</source>
-            <translation type="unfinished" />
+            <translation>Belastung</translation>
         </message>
         <message>
             <source>Check</source>
-            <translation type="unfinished" />
+            <translation>Scheck</translation>
         </message>
         <message>
             <source>Checking</source>
-            <translation type="unfinished" />
+            <translation>Girokonto</translation>
         </message>
         <message>
             <source>Date</source>
@@ -3377,7 +3379,7 @@ This transaction should be checked-off for import</source>
         </message>
         <message>
             <source>Dividend</source>
-            <translation type="unfinished" />
+            <translation>Dividende</translation>
         </message>
         <message>
             <source>Exact Date</source>
@@ -3385,19 +3387,19 @@ This transaction should be checked-off for import</source>
         </message>
         <message>
             <source>Food</source>
-            <translation type="unfinished" />
+            <translation>Essen</translation>
         </message>
         <message>
             <source>Food:Dining</source>
-            <translation type="unfinished" />
+            <translation>Essen:Restaurant</translation>
         </message>
         <message>
             <source>Food:Groceries</source>
-            <translation type="unfinished" />
+            <translation>Essen:Lebensmittel</translation>
         </message>
         <message>
             <source>Interest Income</source>
-            <translation type="unfinished" />
+            <translation>Zinsertrag</translation>
         </message>
         <message>
             <source>Last 1 Week</source>
@@ -3425,7 +3427,7 @@ This transaction should be checked-off for import</source>
         </message>
         <message>
             <source>Move Shares</source>
-            <translation type="unfinished" />
+            <translation>Anteile übertragen</translation>
         </message>
         <message>
             <source>None</source>
@@ -3433,11 +3435,11 @@ This transaction should be checked-off for import</source>
         </message>
         <message>
             <source>Online</source>
-            <translation type="unfinished" />
+            <translation>Online</translation>
         </message>
         <message>
             <source>POS</source>
-            <translation type="unfinished" />
+            <translation>Kartenzahlung</translation>
         </message>
         <message>
             <source>Payee</source>
@@ -3445,7 +3447,7 @@ This transaction should be checked-off for import</source>
         </message>
         <message>
             <source>Salary</source>
-            <translation type="unfinished" />
+            <translation>Gehalt</translation>
         </message>
         <message>
             <source>Save</source>
@@ -3453,19 +3455,19 @@ This transaction should be checked-off for import</source>
         </message>
         <message>
             <source>Savings</source>
-            <translation type="unfinished" />
+            <translation>Sparkonto</translation>
         </message>
         <message>
             <source>Sell</source>
-            <translation type="unfinished" />
+            <translation>Verkauf</translation>
         </message>
         <message>
             <source>Sell to Close</source>
-            <translation type="unfinished" />
+            <translation>Verkauf zum Schließen</translation>
         </message>
         <message>
             <source>Sell to Open</source>
-            <translation type="unfinished" />
+            <translation>Verkauf zum Eröffnen</translation>
         </message>
         <message>
             <source>Smart Account Name:</source>
@@ -3473,7 +3475,7 @@ This transaction should be checked-off for import</source>
         </message>
         <message>
             <source>Split</source>
-            <translation type="unfinished" />
+            <translation>Aktiensplit</translation>
         </message>
         <message>
             <source>Transfer</source>
@@ -3583,123 +3585,123 @@ This transaction should be checked-off for import</source>
         <name>QVTTransactionTemplateEditorController</name>
         <message>
             <source>Save changes to the transaction template?</source>
-            <translation type="unfinished" />
+            <translation>Änderungen an der Buchungsvorlage sichern?</translation>
         </message>
         <message>
             <source>Schedule</source>
-            <translation type="unfinished" />
+            <translation>Zeitplan</translation>
         </message>
         <message>
             <source>The transaction template has unsaved changes.</source>
-            <translation type="unfinished" />
+            <translation>Die Buchungsvorlage enthält nicht gesicherte Änderungen.</translation>
         </message>
     </context>
     <context>
         <name>QVTTransactionTemplateEditorView</name>
         <message>
             <source>Amount</source>
-            <translation type="unfinished" />
+            <translation>Betrag</translation>
         </message>
         <message>
             <source>Category</source>
-            <translation type="unfinished" />
+            <translation>Kategorie</translation>
         </message>
         <message>
             <source>Memo</source>
-            <translation type="unfinished" />
+            <translation>Notiz</translation>
         </message>
         <message>
             <source>Revert</source>
-            <translation type="unfinished" />
+            <translation>Zurücksetzen</translation>
         </message>
         <message>
             <source>Save</source>
-            <translation type="unfinished" />
+            <translation>Sichern</translation>
         </message>
     </context>
     <context>
         <name>QVTTransactionTemplateTableView</name>
         <message>
             <source>The document could not be saved.</source>
-            <translation type="unfinished" />
+            <translation>Das Dokument konnte nicht gesichert werden.</translation>
         </message>
     </context>
     <context>
         <name>QVTTransactionTemplateView</name>
         <message>
             <source>All</source>
-            <translation type="unfinished" />
+            <translation>Alle</translation>
         </message>
         <message>
             <source>Cancel</source>
-            <translation type="unfinished" />
+            <translation>Abbrechen</translation>
         </message>
         <message>
             <source>Delete</source>
-            <translation type="unfinished" />
+            <translation>Löschen</translation>
         </message>
         <message>
             <source>Delete Transaction Template?</source>
-            <translation type="unfinished" />
+            <translation>Buchungsvorlage löschen?</translation>
         </message>
         <message>
             <source>Deleting the selected transaction templates will also delete associated schedules and import rules.</source>
-            <translation type="unfinished" />
+            <translation>Beim Löschen der ausgewählten Buchungsvorlagen werden auch die zugehörigen Zeitpläne und Importregeln gelöscht.</translation>
         </message>
         <message>
             <source>Do not show this message again</source>
-            <translation type="unfinished" />
+            <translation>Diese Meldung nicht mehr anzeigen</translation>
         </message>
         <message>
             <source>Import Rules</source>
-            <translation type="unfinished" />
+            <translation>Importregeln</translation>
         </message>
         <message>
             <source>Scheduled</source>
-            <translation type="unfinished" />
+            <translation>Geplant</translation>
         </message>
         <message>
             <source>Scheduled Transactions</source>
-            <translation type="unfinished" />
+            <translation>Geplante Buchungen</translation>
         </message>
         <message>
             <source>Search</source>
-            <translation type="unfinished" />
+            <translation>Suchen</translation>
         </message>
         <message>
             <source>The templates could not be deleted.</source>
-            <translation type="unfinished" />
+            <translation>Die Vorlagen konnten nicht gelöscht werden.</translation>
         </message>
         <message>
             <source>Transaction Templates</source>
-            <translation type="unfinished" />
+            <translation>Buchungsvorlagen</translation>
         </message>
         <message>
             <source>no title</source>
-            <translation type="unfinished" />
+            <translation>ohne Titel</translation>
         </message>
     </context>
     <context>
         <name>ScheduleConfirmation</name>
         <message>
             <source>"%1" could not be posted.</source>
-            <translation type="unfinished" />
+            <translation>„%1“ konnte nicht gebucht werden.</translation>
         </message>
         <message>
             <source>Multiple Accounts Selected</source>
-            <translation type="unfinished" />
+            <translation>Mehrere Konten ausgewählt</translation>
         </message>
         <message>
             <source>Please select transaction that belong to the same account for printing checks.</source>
-            <translation type="unfinished" />
+            <translation>Bitte wählen Sie für den Scheckdruck Buchungen aus, die zum selben Konto gehören.</translation>
         </message>
         <message>
             <source>The account of "%1" is not in the document.</source>
-            <translation type="unfinished" />
+            <translation>Das Konto von „%1“ ist nicht im Dokument enthalten.</translation>
         </message>
         <message>
             <source>The amount cannot be used.</source>
-            <translation type="unfinished" />
+            <translation>Der Betrag kann nicht verwendet werden.</translation>
         </message>
     </context>
     <context>
@@ -3752,107 +3754,107 @@ This transaction should be checked-off for import</source>
         <name>newSecuritySheet</name>
         <message>
             <source>Bond</source>
-            <translation type="unfinished" />
+            <translation>Anleihe</translation>
         </message>
         <message>
             <source>CD</source>
-            <translation type="unfinished" />
+            <translation>Festgeld</translation>
         </message>
         <message>
             <source>Cancel</source>
-            <translation type="unfinished" />
+            <translation>Abbrechen</translation>
         </message>
         <message>
             <source>Commodity</source>
-            <translation type="unfinished" />
+            <translation>Rohstoff</translation>
         </message>
         <message>
             <source>Currency:</source>
-            <translation type="unfinished" />
+            <translation>Währung:</translation>
         </message>
         <message>
             <source>ETF</source>
-            <translation type="unfinished" />
+            <translation>ETF</translation>
         </message>
         <message>
             <source>Euro (EUR)</source>
-            <translation type="unfinished" />
+            <translation>Euro (EUR)</translation>
         </message>
         <message>
             <source>Growth</source>
-            <translation type="unfinished" />
+            <translation>Wachstum</translation>
         </message>
         <message>
             <source>Income</source>
-            <translation type="unfinished" />
+            <translation>Ertrag</translation>
         </message>
         <message>
             <source>Index</source>
-            <translation type="unfinished" />
+            <translation>Index</translation>
         </message>
         <message>
             <source>Inflation Hedge</source>
-            <translation type="unfinished" />
+            <translation>Inflationsschutz</translation>
         </message>
         <message>
             <source>Money Market Fund</source>
-            <translation type="unfinished" />
+            <translation>Geldmarktfonds</translation>
         </message>
         <message>
             <source>Mutual Fund</source>
-            <translation type="unfinished" />
+            <translation>Investmentfonds</translation>
         </message>
         <message>
             <source>Name:</source>
-            <translation type="unfinished" />
+            <translation>Name:</translation>
         </message>
         <message>
             <source>New Security</source>
-            <translation type="unfinished" />
+            <translation>Neues Wertpapier</translation>
         </message>
         <message>
             <source>Note:</source>
-            <translation type="unfinished" />
+            <translation>Notiz:</translation>
         </message>
         <message>
             <source>OK</source>
-            <translation type="unfinished" />
+            <translation>OK</translation>
         </message>
         <message>
             <source>Other</source>
-            <translation type="unfinished" />
+            <translation>Sonstige</translation>
         </message>
         <message>
             <source>Precious Metal</source>
-            <translation type="unfinished" />
+            <translation>Edelmetall</translation>
         </message>
         <message>
             <source>Risk:</source>
-            <translation type="unfinished" />
+            <translation>Risiko:</translation>
         </message>
         <message>
             <source>Speculation</source>
-            <translation type="unfinished" />
+            <translation>Spekulation</translation>
         </message>
         <message>
             <source>Stock</source>
-            <translation type="unfinished" />
+            <translation>Aktie</translation>
         </message>
         <message>
             <source>Stock Option</source>
-            <translation type="unfinished" />
+            <translation>Aktienoption</translation>
         </message>
         <message>
             <source>Symbol:</source>
-            <translation type="unfinished" />
+            <translation>Symbol:</translation>
         </message>
         <message>
             <source>Type:</source>
-            <translation type="unfinished" />
+            <translation>Art:</translation>
         </message>
         <message>
             <source>US Dollar (USD)</source>
-            <translation type="unfinished" />
+            <translation>US-Dollar (USD)</translation>
         </message>
     </context>
 </TS>
