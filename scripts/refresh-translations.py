@@ -9,10 +9,14 @@ unfinished, keeping every translation already there:
   and the English keys of qvtLocalizedString(QStringLiteral("...")) calls,
   in the "Localizable" table;
 - texts of windows: the keys the interface walker looked up, in the table
-  named after each window. They are recorded while windows are built: run any
-  program or widget test with MIRVO_RECORD_INTERFACE_KEYS=<file> (one
-  "table<TAB>key" line per lookup, escaped as \\t, \\n and \\\\), and pass
-  the files with --keys, or let --record run the programs.
+  named after each window, and the texts code looks up from tables of its own
+  (menu titles, account and security types), in "Localizable". They are
+  recorded while programs run: run any program or test with
+  MIRVO_RECORD_INTERFACE_KEYS=<file> (one "table<TAB>key" line per lookup,
+  escaped as \\t, \\n and \\\\), and pass the files with --keys, or let
+  --record run the programs. Identifiers looked up on the way (unique ids,
+  date variables, date patterns) are left out; the texts of windows that only
+  tests build (their fixtures' names) have to be removed by hand.
 
 Texts no longer found are reported, not removed: window texts are only known
 for the windows that were built.
@@ -102,9 +106,22 @@ def recorded_keys(files):
     for name in files:
         for line in Path(name).read_text(encoding="utf-8").splitlines():
             table, _, key = line.partition("\t")
-            if table and key:
+            if table and key and is_text(unescape_record(key)):
                 keys.append((unescape_record(table), unescape_record(key)))
     return keys
+
+
+# Lookups also pass identifiers through the tables (type ids, date variables,
+# date-format patterns): only texts a person reads are kept.
+UNIQUE_ID = re.compile(r"[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}")
+IDENTIFIER = re.compile(r"[A-Z0-9]+(?:_[A-Z0-9]+)+")
+DATE_PATTERN = re.compile(r"[dMmyY]{1,4}")
+
+
+def is_text(key):
+    if UNIQUE_ID.fullmatch(key) or IDENTIFIER.fullmatch(key) or DATE_PATTERN.fullmatch(key):
+        return False
+    return sum(c.isalpha() for c in key) >= 2
 
 
 def record(programs):

@@ -6,13 +6,17 @@
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
 
+#include "locale/TranslationKeys.h"
+
 #include <QCoreApplication>
 
 using namespace mirvo;
 
 QString qvtLocalizedString(const QString &english)
 {
-    return QCoreApplication::translate("Localizable", english.toUtf8().constData());
+    const QByteArray key = english.toUtf8();
+    mirvo::recordTranslationKey(QStringLiteral("Localizable"), english);
+    return QCoreApplication::translate("Localizable", key.constData());
 }
 
 Error qvtMakeInternalError(int code)

@@ -2,11 +2,12 @@
 
 #include "ruleeditor/QVTMRuleEditor.h"
 
+#include "locale/TranslationKeys.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QDockWidget>
-#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,30 +33,6 @@ QVTInterfaceLocalizer::KeyObserver &keyObserver()
 {
     static QVTInterfaceLocalizer::KeyObserver observer;
     return observer;
-}
-
-// Developers collect the texts to translate by running windows with
-// MIRVO_RECORD_INTERFACE_KEYS naming a file: one "table<TAB>key" line per lookup.
-void recordKey(const QString &table, const QString &key)
-{
-    static const std::unique_ptr<QFile> record = [] {
-        const QString path = qEnvironmentVariable("MIRVO_RECORD_INTERFACE_KEYS");
-        if (path.isEmpty())
-            return std::unique_ptr<QFile>();
-        auto file = std::make_unique<QFile>(path);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-            return std::unique_ptr<QFile>();
-        return file;
-    }();
-    if (!record)
-        return;
-    const auto escaped = [](QString text) {
-        return text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-            .replace(QLatin1Char('\t'), QLatin1String("\\t"))
-            .replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    };
-    record->write((escaped(table) + QLatin1Char('\t') + escaped(key) + QLatin1Char('\n')).toUtf8());
-    record->flush();
 }
 
 bool isIconOnly(const QAbstractButton *button)
@@ -104,7 +81,7 @@ QString QVTInterfaceLocalizer::localizedString(const QString &text, const QStrin
 {
     if (text.isEmpty())
         return QString();
-    recordKey(table, text);
+    mirvo::recordTranslationKey(table, text); // for developers collecting texts to translate
     if (const KeyObserver &observer = keyObserver())
         observer(table, text);
     const QByteArray context = table.toUtf8();
