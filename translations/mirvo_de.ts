@@ -138,6 +138,10 @@
     <context>
         <name>Localizable</name>
         <message>
+            <source>"%@" cannot be a child of itself</source>
+            <translation>„%@“ kann nicht sein eigenes Unterelement sein</translation>
+        </message>
+        <message>
             <source>%1 - %2</source>
             <translation>%1 - %2</translation>
         </message>
@@ -148,6 +152,10 @@
         <message>
             <source>%1 transactions to import</source>
             <translation>%1 Buchungen zu importieren</translation>
+        </message>
+        <message>
+            <source>%@ accounts can not trade securities in Mirvo.</source>
+            <translation>Konten der Art %@ können in Mirvo keine Wertpapiere handeln.</translation>
         </message>
         <message>
             <source>%d reconciled</source>
@@ -198,8 +206,40 @@
             <translation>1 Buchung zu importieren</translation>
         </message>
         <message>
+            <source>2 weeks</source>
+            <translation>alle 2 Wochen</translation>
+        </message>
+        <message>
+            <source>2x month</source>
+            <translation>2x monatlich</translation>
+        </message>
+        <message>
+            <source>401K</source>
+            <translation>Altersvorsorge (401K)</translation>
+        </message>
+        <message>
+            <source>A line item is either not cleared, cleared or reconciled.</source>
+            <translation>Ein Posten ist entweder nicht bestätigt, bestätigt oder abgeglichen.</translation>
+        </message>
+        <message>
             <source>A new document can't be made in “%1”.</source>
             <translation>In „%1“ kann kein neues Dokument angelegt werden.</translation>
+        </message>
+        <message>
+            <source>A new version of Mirvo (%@) is available for purchase from QVT Software. Do you want to learn more?</source>
+            <translation>Eine neue Version von Mirvo (%@) kann bei QVT Software gekauft werden. Möchten Sie mehr erfahren?</translation>
+        </message>
+        <message>
+            <source>A new version of Mirvo (%@) is available from QVT Software. Do you want to upgrade your copy?</source>
+            <translation>Eine neue Version von Mirvo (%@) ist bei QVT Software erhältlich. Möchten Sie Ihre Kopie aktualisieren?</translation>
+        </message>
+        <message>
+            <source>ACCOUNTS</source>
+            <translation>KONTEN</translation>
+        </message>
+        <message>
+            <source>ATM</source>
+            <translation>Geldautomat</translation>
         </message>
         <message>
             <source>Account</source>
@@ -210,12 +250,20 @@
             <translation>Kontenverwaltung</translation>
         </message>
         <message>
+            <source>Account Manager…</source>
+            <translation>Kontenverwaltung …</translation>
+        </message>
+        <message>
             <source>Account Name:</source>
             <translation>Kontoname:</translation>
         </message>
         <message>
             <source>Account Not Found.</source>
             <translation>Konto nicht gefunden.</translation>
+        </message>
+        <message>
+            <source>Account Number:</source>
+            <translation>Kontonummer:</translation>
         </message>
         <message>
             <source>Account Type:</source>
@@ -254,6 +302,14 @@
             <translation>Aufteilung hinzufügen</translation>
         </message>
         <message>
+            <source>Add Split Item</source>
+            <translation>Teilbuchung hinzufügen</translation>
+        </message>
+        <message>
+            <source>Add…</source>
+            <translation>Hinzufügen …</translation>
+        </message>
+        <message>
             <source>Adjust</source>
             <translation>Anpassen</translation>
         </message>
@@ -262,12 +318,44 @@
             <translation>Saldo anpassen</translation>
         </message>
         <message>
+            <source>Adjust Balance…</source>
+            <translation>Saldo anpassen …</translation>
+        </message>
+        <message>
             <source>Adjust Rate</source>
             <translation>Zinssatz anpassen</translation>
         </message>
         <message>
             <source>Adjust Rate…</source>
             <translation>Zinssatz anpassen …</translation>
+        </message>
+        <message>
+            <source>Advanced</source>
+            <translation>Erweitert</translation>
+        </message>
+        <message>
+            <source>Advanced Preferences</source>
+            <translation>Erweiterte Einstellungen</translation>
+        </message>
+        <message>
+            <source>All %@ must have a date. Please enter a date for this %@.</source>
+            <translation>Alle %@ brauchen ein Datum. Bitte geben Sie ein Datum für %@ ein.</translation>
+        </message>
+        <message>
+            <source>All %@ must have a name. Please enter a name for this %@.</source>
+            <translation>Alle %@ brauchen einen Namen. Bitte geben Sie einen Namen für %@ ein.</translation>
+        </message>
+        <message>
+            <source>All %@ must have a unique symbol. Please enter a different symbol for this %@.</source>
+            <translation>Alle %@ brauchen ein eindeutiges Symbol. Bitte geben Sie ein anderes Symbol für %@ ein.</translation>
+        </message>
+        <message>
+            <source>All %@ must have unique names.  Please rename this %@ to be unique.</source>
+            <translation>Alle %@ brauchen eindeutige Namen.  Bitte benennen Sie %@ eindeutig um.</translation>
+        </message>
+        <message>
+            <source>All Scheduled</source>
+            <translation>Alle geplanten</translation>
         </message>
         <message>
             <source>All budgets must have a name. Please enter a name for this budget.</source>
@@ -290,8 +378,24 @@
             <translation>Es wurde kein Konto gefunden, das dem ursprünglichen entspricht.</translation>
         </message>
         <message>
+            <source>Appearance</source>
+            <translation>Darstellung</translation>
+        </message>
+        <message>
+            <source>Appearance Preferences</source>
+            <translation>Darstellungseinstellungen</translation>
+        </message>
+        <message>
             <source>Are you sure you want to delete the %1 named "%2"?</source>
             <translation>Möchten Sie „%2“ (%1) wirklich löschen?</translation>
+        </message>
+        <message>
+            <source>Are you sure you want to delete the prices of the selected securities?</source>
+            <translation>Möchten Sie die Kurse der ausgewählten Wertpapiere wirklich löschen?</translation>
+        </message>
+        <message>
+            <source>Are you sure you want to delete the selected security?</source>
+            <translation>Möchten Sie das ausgewählte Wertpapier wirklich löschen?</translation>
         </message>
         <message>
             <source>Are you sure you want to delete the selected statement?</source>
@@ -300,6 +404,14 @@
         <message>
             <source>Ask Again Later</source>
             <translation>Später erneut fragen</translation>
+        </message>
+        <message>
+            <source>Asset</source>
+            <translation>Vermögenswert</translation>
+        </message>
+        <message>
+            <source>BUDGETS</source>
+            <translation>BUDGETS</translation>
         </message>
         <message>
             <source>Back</source>
@@ -334,8 +446,24 @@
             <translation>Saldo: %1</translation>
         </message>
         <message>
+            <source>Bank Name:</source>
+            <translation>Bank:</translation>
+        </message>
+        <message>
             <source>Blank</source>
             <translation>Leer</translation>
+        </message>
+        <message>
+            <source>Bond</source>
+            <translation>Anleihe</translation>
+        </message>
+        <message>
+            <source>Bonds</source>
+            <translation>Anleihen</translation>
+        </message>
+        <message>
+            <source>Bottom:</source>
+            <translation>Unten:</translation>
         </message>
         <message>
             <source>Budget Item Change</source>
@@ -344,6 +472,26 @@
         <message>
             <source>Budget item period %d is not supported at this time.</source>
             <translation>Der Budgetzeitraum %d wird zurzeit nicht unterstützt.</translation>
+        </message>
+        <message>
+            <source>Buy</source>
+            <translation>Kauf</translation>
+        </message>
+        <message>
+            <source>Buy to Close</source>
+            <translation>Kauf zum Schließen</translation>
+        </message>
+        <message>
+            <source>Buy to Open</source>
+            <translation>Kauf zum Eröffnen</translation>
+        </message>
+        <message>
+            <source>CD</source>
+            <translation>Festgeld</translation>
+        </message>
+        <message>
+            <source>CDs</source>
+            <translation>Festgelder</translation>
         </message>
         <message>
             <source>COMM</source>
@@ -382,6 +530,18 @@
             <translation>Währung kann nicht gelöscht werden</translation>
         </message>
         <message>
+            <source>Cap. Distribution</source>
+            <translation>Kapitalausschüttung</translation>
+        </message>
+        <message>
+            <source>Cap. Gains Long</source>
+            <translation>Kursgewinn langfristig</translation>
+        </message>
+        <message>
+            <source>Cap. Gains Short</source>
+            <translation>Kursgewinn kurzfristig</translation>
+        </message>
+        <message>
             <source>Cash</source>
             <translation>Bargeld</translation>
         </message>
@@ -390,20 +550,60 @@
             <translation>Zahlungsarten</translation>
         </message>
         <message>
+            <source>Categories</source>
+            <translation>Kategorien</translation>
+        </message>
+        <message>
             <source>Category</source>
             <translation>Kategorie</translation>
+        </message>
+        <message>
+            <source>Category In Use By Budget</source>
+            <translation>Kategorie wird in einem Budget verwendet</translation>
         </message>
         <message>
             <source>Category Name:</source>
             <translation>Kategoriename:</translation>
         </message>
         <message>
+            <source>Change Account Visibility</source>
+            <translation>Sichtbarkeit des Kontos ändern</translation>
+        </message>
+        <message>
+            <source>Change Category</source>
+            <translation>Kategorie ändern</translation>
+        </message>
+        <message>
+            <source>Change Interest Rate</source>
+            <translation>Zinssatz ändern</translation>
+        </message>
+        <message>
             <source>Change Preferences...</source>
             <translation>Einstellungen ändern ...</translation>
         </message>
         <message>
+            <source>Change Security</source>
+            <translation>Wertpapier ändern</translation>
+        </message>
+        <message>
+            <source>Change Transaction Type</source>
+            <translation>Buchungsart ändern</translation>
+        </message>
+        <message>
+            <source>Charge</source>
+            <translation>Belastung</translation>
+        </message>
+        <message>
+            <source>Check</source>
+            <translation>Scheck</translation>
+        </message>
+        <message>
             <source>Check Now</source>
             <translation>Jetzt suchen</translation>
+        </message>
+        <message>
+            <source>Check Number</source>
+            <translation>Schecknummer</translation>
         </message>
         <message>
             <source>Check for updates when Mirvo starts</source>
@@ -412,6 +612,10 @@
         <message>
             <source>Check the columns, then continue</source>
             <translation>Prüfen Sie die Spalten und fahren Sie dann fort</translation>
+        </message>
+        <message>
+            <source>Checking</source>
+            <translation>Girokonto</translation>
         </message>
         <message>
             <source>Choose File</source>
@@ -434,6 +638,10 @@
             <translation>Auswählen …</translation>
         </message>
         <message>
+            <source>Clear</source>
+            <translation>Entfernen</translation>
+        </message>
+        <message>
             <source>Clear Menu</source>
             <translation>Menü leeren</translation>
         </message>
@@ -442,8 +650,16 @@
             <translation>Bestätigt</translation>
         </message>
         <message>
+            <source>Cleared Balance:</source>
+            <translation>Bestätigter Saldo:</translation>
+        </message>
+        <message>
             <source>Click the + button to the right to add a statement</source>
             <translation>Klicken Sie rechts auf „+“, um einen Kontoauszug hinzuzufügen</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>Schließen</translation>
         </message>
         <message>
             <source>Closing Balance:</source>
@@ -452,6 +668,34 @@
         <message>
             <source>Code</source>
             <translation>Code</translation>
+        </message>
+        <message>
+            <source>Color:</source>
+            <translation>Farbe:</translation>
+        </message>
+        <message>
+            <source>Combine</source>
+            <translation>Zusammenführen</translation>
+        </message>
+        <message>
+            <source>Combine Categories</source>
+            <translation>Kategorien zusammenführen</translation>
+        </message>
+        <message>
+            <source>Commission</source>
+            <translation>Provision</translation>
+        </message>
+        <message>
+            <source>Commodities</source>
+            <translation>Rohstoffe</translation>
+        </message>
+        <message>
+            <source>Commodity</source>
+            <translation>Rohstoff</translation>
+        </message>
+        <message>
+            <source>Confirm Scheduled Transactions…</source>
+            <translation>Geplante Buchungen bestätigen …</translation>
         </message>
         <message>
             <source>Confirm before posting</source>
@@ -466,6 +710,10 @@
             <translation>Fortfahren</translation>
         </message>
         <message>
+            <source>Copy</source>
+            <translation>Kopieren</translation>
+        </message>
+        <message>
             <source>Cover Flow</source>
             <translation>Bildansicht</translation>
         </message>
@@ -478,8 +726,16 @@
             <translation>Konten für die Konten der Datei anlegen</translation>
         </message>
         <message>
+            <source>Credit Card</source>
+            <translation>Kreditkarte</translation>
+        </message>
+        <message>
             <source>Currencies</source>
             <translation>Währungen</translation>
+        </message>
+        <message>
+            <source>Currencies…</source>
+            <translation>Währungen …</translation>
         </message>
         <message>
             <source>Currency:</source>
@@ -496,6 +752,10 @@
         <message>
             <source>Custom format:</source>
             <translation>Eigenes Format:</translation>
+        </message>
+        <message>
+            <source>Cut</source>
+            <translation>Ausschneiden</translation>
         </message>
         <message>
             <source>DIV/INT INC.</source>
@@ -526,6 +786,14 @@
             <translation>Datum in der Datei:</translation>
         </message>
         <message>
+            <source>Date:</source>
+            <translation>Datum:</translation>
+        </message>
+        <message>
+            <source>Days</source>
+            <translation>Tage</translation>
+        </message>
+        <message>
             <source>Delete</source>
             <translation>Löschen</translation>
         </message>
@@ -534,8 +802,16 @@
             <translation>%d Buchungen löschen</translation>
         </message>
         <message>
+            <source>Delete Account…</source>
+            <translation>Konto löschen …</translation>
+        </message>
+        <message>
             <source>Delete Category</source>
             <translation>Kategorie löschen</translation>
+        </message>
+        <message>
+            <source>Delete Prices</source>
+            <translation>Kurse löschen</translation>
         </message>
         <message>
             <source>Delete Rule</source>
@@ -544,6 +820,14 @@
         <message>
             <source>Delete Schedule</source>
             <translation>Zeitplan löschen</translation>
+        </message>
+        <message>
+            <source>Delete Security</source>
+            <translation>Wertpapier löschen</translation>
+        </message>
+        <message>
+            <source>Delete Split Item</source>
+            <translation>Teilbuchung löschen</translation>
         </message>
         <message>
             <source>Delete Statement</source>
@@ -560,6 +844,10 @@
         <message>
             <source>Delete any transactions using this security and try again.</source>
             <translation>Löschen Sie alle Buchungen, die dieses Wertpapier verwenden, und versuchen Sie es erneut.</translation>
+        </message>
+        <message>
+            <source>Delete the security's price history</source>
+            <translation>Den Kursverlauf des Wertpapiers löschen</translation>
         </message>
         <message>
             <source>Delete…</source>
@@ -582,6 +870,14 @@
             <translation>Verwerfen</translation>
         </message>
         <message>
+            <source>Div/Int Income</source>
+            <translation>Dividenden-/Zinsertrag</translation>
+        </message>
+        <message>
+            <source>Dividend</source>
+            <translation>Dividende</translation>
+        </message>
+        <message>
             <source>Do Not Post</source>
             <translation>Nicht buchen</translation>
         </message>
@@ -602,6 +898,10 @@
             <translation>Möchten Sie die Änderungen am Dokument „%1“ sichern?</translation>
         </message>
         <message>
+            <source>Don't Import</source>
+            <translation>Nicht importieren</translation>
+        </message>
+        <message>
             <source>Done</source>
             <translation>Fertig</translation>
         </message>
@@ -610,8 +910,36 @@
             <translation>Laden</translation>
         </message>
         <message>
+            <source>Download Now</source>
+            <translation>Jetzt laden</translation>
+        </message>
+        <message>
+            <source>Download Security Prices</source>
+            <translation>Wertpapierkurse laden</translation>
+        </message>
+        <message>
+            <source>Download Transactions</source>
+            <translation>Buchungen laden</translation>
+        </message>
+        <message>
+            <source>Download the quotes of all securities</source>
+            <translation>Die Kurse aller Wertpapiere laden</translation>
+        </message>
+        <message>
             <source>Drop a file here to attach it</source>
             <translation>Legen Sie eine Datei hier ab, um sie anzuhängen</translation>
+        </message>
+        <message>
+            <source>Due Only</source>
+            <translation>Nur fällige</translation>
+        </message>
+        <message>
+            <source>ETF</source>
+            <translation>ETF</translation>
+        </message>
+        <message>
+            <source>ETFs</source>
+            <translation>ETFs</translation>
         </message>
         <message>
             <source>EX. RATE</source>
@@ -622,12 +950,20 @@
             <translation>Bearbeiten</translation>
         </message>
         <message>
+            <source>Edit Account…</source>
+            <translation>Konto bearbeiten …</translation>
+        </message>
+        <message>
             <source>Edit Cleared Transaction</source>
             <translation>Bestätigte Buchung bearbeiten</translation>
         </message>
         <message>
             <source>Edit Currencies…</source>
             <translation>Währungen bearbeiten …</translation>
+        </message>
+        <message>
+            <source>Edit Loan…</source>
+            <translation>Darlehen bearbeiten …</translation>
         </message>
         <message>
             <source>Edit Reconciled Transaction</source>
@@ -644,6 +980,14 @@
         <message>
             <source>Edit…</source>
             <translation>Bearbeiten …</translation>
+        </message>
+        <message>
+            <source>Empty %@ date</source>
+            <translation>Leeres Datum (%@)</translation>
+        </message>
+        <message>
+            <source>Empty %@ name</source>
+            <translation>Leerer Name (%@)</translation>
         </message>
         <message>
             <source>Empty budget name</source>
@@ -686,6 +1030,14 @@
             <translation>Wechselkurs</translation>
         </message>
         <message>
+            <source>Exchange Rt</source>
+            <translation>Wechselkurs</translation>
+        </message>
+        <message>
+            <source>Expense</source>
+            <translation>Ausgaben</translation>
+        </message>
+        <message>
             <source>Expense Categories</source>
             <translation>Ausgabenkategorien</translation>
         </message>
@@ -718,8 +1070,32 @@
             <translation>Wird abgeschlossen ...</translation>
         </message>
         <message>
+            <source>Flip</source>
+            <translation>Spiegeln</translation>
+        </message>
+        <message>
+            <source>Foreign</source>
+            <translation>Fremdwährung</translation>
+        </message>
+        <message>
+            <source>Foreign Amount</source>
+            <translation>Betrag in Fremdwährung</translation>
+        </message>
+        <message>
             <source>Forward</source>
             <translation>Vorwärts</translation>
+        </message>
+        <message>
+            <source>General</source>
+            <translation>Allgemein</translation>
+        </message>
+        <message>
+            <source>General Preferences</source>
+            <translation>Allgemeine Einstellungen</translation>
+        </message>
+        <message>
+            <source>Getting Started</source>
+            <translation>Erste Schritte</translation>
         </message>
         <message>
             <source>Go to Transfer</source>
@@ -734,6 +1110,10 @@
             <translation>Gruppenname:</translation>
         </message>
         <message>
+            <source>Growth</source>
+            <translation>Wachstum</translation>
+        </message>
+        <message>
             <source>Hidden</source>
             <translation>Ausgeblendet</translation>
         </message>
@@ -742,8 +1122,16 @@
             <translation>Aufteilungen ausblenden</translation>
         </message>
         <message>
+            <source>High</source>
+            <translation>Hoch</translation>
+        </message>
+        <message>
             <source>Identify to banks as:</source>
             <translation>Gegenüber Banken ausweisen als:</translation>
+        </message>
+        <message>
+            <source>Image:</source>
+            <translation>Bild:</translation>
         </message>
         <message>
             <source>Import</source>
@@ -756,6 +1144,10 @@
         <message>
             <source>Import Rules</source>
             <translation>Importregeln</translation>
+        </message>
+        <message>
+            <source>Import Settings…</source>
+            <translation>Importeinstellungen …</translation>
         </message>
         <message>
             <source>Import downloads into:</source>
@@ -786,12 +1178,24 @@
             <translation>Wird importiert ...</translation>
         </message>
         <message>
+            <source>Import…</source>
+            <translation>Importieren …</translation>
+        </message>
+        <message>
+            <source>Inches</source>
+            <translation>Zoll</translation>
+        </message>
+        <message>
             <source>Include hidden accounts in reports and smart accounts</source>
             <translation>Ausgeblendete Konten in Berichte und intelligente Konten einbeziehen</translation>
         </message>
         <message>
             <source>Include in account totals</source>
             <translation>In Kontosummen einbeziehen</translation>
+        </message>
+        <message>
+            <source>Income</source>
+            <translation>Einnahmen</translation>
         </message>
         <message>
             <source>Income Categories</source>
@@ -806,8 +1210,32 @@
             <translation>Falsches Passwort, bitte versuchen Sie es erneut.</translation>
         </message>
         <message>
+            <source>Index</source>
+            <translation>Index</translation>
+        </message>
+        <message>
+            <source>Indices</source>
+            <translation>Indizes</translation>
+        </message>
+        <message>
+            <source>Inflation Hedge</source>
+            <translation>Inflationsschutz</translation>
+        </message>
+        <message>
+            <source>Interest</source>
+            <translation>Zinsen</translation>
+        </message>
+        <message>
             <source>Interest %1, principal %2</source>
             <translation>Zinsen %1, Tilgung %2</translation>
+        </message>
+        <message>
+            <source>Interest Income</source>
+            <translation>Zinsertrag</translation>
+        </message>
+        <message>
+            <source>Interest Rate:</source>
+            <translation>Zinssatz:</translation>
         </message>
         <message>
             <source>Interest category:</source>
@@ -816,6 +1244,10 @@
         <message>
             <source>Interest rate:</source>
             <translation>Zinssatz:</translation>
+        </message>
+        <message>
+            <source>Invalid %@ name "%@"</source>
+            <translation>Ungültiger Name (%@) „%@“</translation>
         </message>
         <message>
             <source>Invalid Password</source>
@@ -830,12 +1262,20 @@
             <translation>Ungültige Häufigkeit</translation>
         </message>
         <message>
+            <source>Invalid parent %@ "%@"</source>
+            <translation>Ungültiges übergeordnetes Element (%@) „%@“</translation>
+        </message>
+        <message>
             <source>Invalid period</source>
             <translation>Ungültiger Zeitraum</translation>
         </message>
         <message>
             <source>Invalid security symbol</source>
             <translation>Ungültiges Wertpapiersymbol</translation>
+        </message>
+        <message>
+            <source>Investment</source>
+            <translation>Depot</translation>
         </message>
         <message>
             <source>It holds no OFX or QFX statement.</source>
@@ -850,16 +1290,48 @@
             <translation>Es wurde möglicherweise bewegt oder gelöscht.</translation>
         </message>
         <message>
+            <source>Last 1 Week</source>
+            <translation>Letzte Woche</translation>
+        </message>
+        <message>
+            <source>Last 2 Weeks</source>
+            <translation>Letzte 2 Wochen</translation>
+        </message>
+        <message>
+            <source>Last 4 Weeks</source>
+            <translation>Letzte 4 Wochen</translation>
+        </message>
+        <message>
             <source>Last Import:</source>
             <translation>Letzter Import:</translation>
+        </message>
+        <message>
+            <source>Last Month</source>
+            <translation>Letzter Monat</translation>
         </message>
         <message>
             <source>Last Used Document</source>
             <translation>Zuletzt benutztes Dokument</translation>
         </message>
         <message>
+            <source>Latest Price:</source>
+            <translation>Letzter Kurs:</translation>
+        </message>
+        <message>
+            <source>Learn More...</source>
+            <translation>Mehr erfahren …</translation>
+        </message>
+        <message>
+            <source>Left:</source>
+            <translation>Links:</translation>
+        </message>
+        <message>
             <source>Lender:</source>
             <translation>Darlehensgeber:</translation>
+        </message>
+        <message>
+            <source>Liability</source>
+            <translation>Verbindlichkeit</translation>
         </message>
         <message>
             <source>Line %1: %2</source>
@@ -870,6 +1342,14 @@
             <translation>Zeile %1: %2 „%3“ ist nicht lesbar</translation>
         </message>
         <message>
+            <source>Line of Credit</source>
+            <translation>Kreditlinie</translation>
+        </message>
+        <message>
+            <source>Loan</source>
+            <translation>Darlehen</translation>
+        </message>
+        <message>
             <source>Loan Setup</source>
             <translation>Darlehen einrichten</translation>
         </message>
@@ -878,12 +1358,48 @@
             <translation>Gesperrt</translation>
         </message>
         <message>
+            <source>Look Up Online</source>
+            <translation>Online nachschlagen</translation>
+        </message>
+        <message>
+            <source>Low</source>
+            <translation>Tief</translation>
+        </message>
+        <message>
+            <source>MANAGE</source>
+            <translation>VERWALTEN</translation>
+        </message>
+        <message>
+            <source>Make Scheduled Transactions</source>
+            <translation>Geplante Buchungen ausführen</translation>
+        </message>
+        <message>
             <source>Margins</source>
             <translation>Ränder</translation>
         </message>
         <message>
+            <source>Mark as Cleared</source>
+            <translation>Als bestätigt markieren</translation>
+        </message>
+        <message>
+            <source>Mark as Uncleared</source>
+            <translation>Als nicht bestätigt markieren</translation>
+        </message>
+        <message>
             <source>Memo</source>
             <translation>Notiz</translation>
+        </message>
+        <message>
+            <source>Memorize Transactions</source>
+            <translation>Buchungen merken</translation>
+        </message>
+        <message>
+            <source>Millimeters</source>
+            <translation>Millimeter</translation>
+        </message>
+        <message>
+            <source>Minimize</source>
+            <translation>Minimieren</translation>
         </message>
         <message>
             <source>Minimum Balance:</source>
@@ -892,6 +1408,10 @@
         <message>
             <source>Mirvo</source>
             <translation>Mirvo</translation>
+        </message>
+        <message>
+            <source>Mirvo Help</source>
+            <translation>Mirvo-Hilfe</translation>
         </message>
         <message>
             <source>Mirvo can automatically check for new updates.  You can change how Mirvo checks for updates in Mirvo Preferences.</source>
@@ -910,8 +1430,44 @@
             <translation>Mirvo unterstützt beim Surfen keine Anfragen zum Öffnen neuer Fenster. Wenn dies für den Abruf der Daten Ihrer Bank unbedingt nötig ist, verwenden Sie bitte einen anderen Webbrowser.</translation>
         </message>
         <message>
+            <source>Mirvo on the Web</source>
+            <translation>Mirvo im Web</translation>
+        </message>
+        <message>
+            <source>Money Market</source>
+            <translation>Geldmarktkonto</translation>
+        </message>
+        <message>
+            <source>Money Market Fund</source>
+            <translation>Geldmarktfonds</translation>
+        </message>
+        <message>
+            <source>Money Market Funds</source>
+            <translation>Geldmarktfonds</translation>
+        </message>
+        <message>
+            <source>Month to Date</source>
+            <translation>Monat bis heute</translation>
+        </message>
+        <message>
+            <source>Months</source>
+            <translation>Monate</translation>
+        </message>
+        <message>
+            <source>Move Shares</source>
+            <translation>Anteile übertragen</translation>
+        </message>
+        <message>
             <source>Move transactions to:</source>
             <translation>Buchungen verschieben nach:</translation>
+        </message>
+        <message>
+            <source>Mutual Fund</source>
+            <translation>Investmentfonds</translation>
+        </message>
+        <message>
+            <source>Mutual Funds</source>
+            <translation>Investmentfonds</translation>
         </message>
         <message>
             <source>My Finances</source>
@@ -926,6 +1482,10 @@
             <translation>Name:</translation>
         </message>
         <message>
+            <source>Names of %@ can not contain colons (:). Please use a name that does not contain a colon.</source>
+            <translation>Namen von %@ dürfen keine Doppelpunkte (:) enthalten. Bitte verwenden Sie einen Namen ohne Doppelpunkt.</translation>
+        </message>
+        <message>
             <source>Never</source>
             <translation>Nie</translation>
         </message>
@@ -938,6 +1498,14 @@
             <translation>Neue Kontengruppe</translation>
         </message>
         <message>
+            <source>New Account Group…</source>
+            <translation>Neue Kontengruppe …</translation>
+        </message>
+        <message>
+            <source>New Account…</source>
+            <translation>Neues Konto …</translation>
+        </message>
+        <message>
             <source>New Balance:</source>
             <translation>Neuer Saldo:</translation>
         </message>
@@ -946,8 +1514,28 @@
             <translation>Neue Kategorie</translation>
         </message>
         <message>
+            <source>New Child</source>
+            <translation>Neue Unterkategorie</translation>
+        </message>
+        <message>
+            <source>New Child Category</source>
+            <translation>Neue Unterkategorie</translation>
+        </message>
+        <message>
             <source>New Currency</source>
             <translation>Neue Währung</translation>
+        </message>
+        <message>
+            <source>New Document</source>
+            <translation>Neues Dokument</translation>
+        </message>
+        <message>
+            <source>New Report…</source>
+            <translation>Neuer Bericht …</translation>
+        </message>
+        <message>
+            <source>New Scheduled Transactions from Selection</source>
+            <translation>Neue geplante Buchungen aus Auswahl</translation>
         </message>
         <message>
             <source>New Security</source>
@@ -958,8 +1546,16 @@
             <translation>Neues intelligentes Konto</translation>
         </message>
         <message>
+            <source>New Smart Account…</source>
+            <translation>Neues intelligentes Konto …</translation>
+        </message>
+        <message>
             <source>New Statement</source>
             <translation>Neuer Kontoauszug</translation>
+        </message>
+        <message>
+            <source>New Statement…</source>
+            <translation>Neuer Kontoauszug …</translation>
         </message>
         <message>
             <source>New Transaction</source>
@@ -990,6 +1586,12 @@
             <translation>Keine Farbe</translation>
         </message>
         <message>
+            <source>No Matching Transaction.
+This transaction is checked for import.</source>
+            <translation>Keine passende Buchung.
+Diese Buchung ist zum Import markiert.</translation>
+        </message>
+        <message>
             <source>No account found for the transaction (identifier "%1").</source>
             <translation>Für die Buchung wurde kein Konto gefunden (Kennung „%1“).</translation>
         </message>
@@ -1002,8 +1604,16 @@
             <translation>Keine geplante Zahlung</translation>
         </message>
         <message>
+            <source>Non-Taxable</source>
+            <translation>Nicht steuerpflichtig</translation>
+        </message>
+        <message>
             <source>None</source>
             <translation>Keine</translation>
+        </message>
+        <message>
+            <source>Not Taxable</source>
+            <translation>Nicht steuerpflichtig</translation>
         </message>
         <message>
             <source>Not set up</source>
@@ -1034,8 +1644,16 @@
             <translation>Ältere Dokumente werden in ein neues Dokument umgewandelt, was diese Version von Mirvo noch nicht kann.</translation>
         </message>
         <message>
+            <source>One or more of the selected categories appears on a budget.  Deleting these categories will remove them from your budgets.</source>
+            <translation>Mindestens eine der ausgewählten Kategorien kommt in einem Budget vor.  Wenn Sie diese Kategorien löschen, werden sie aus Ihren Budgets entfernt.</translation>
+        </message>
+        <message>
             <source>One record could not be read and was left out.</source>
             <translation>Ein Datensatz konnte nicht gelesen werden und wurde ausgelassen.</translation>
+        </message>
+        <message>
+            <source>Online</source>
+            <translation>Online</translation>
         </message>
         <message>
             <source>Online Access:</source>
@@ -1058,12 +1676,40 @@
             <translation>Öffnen Sie es mit der Version von Mirvo, mit der es erstellt wurde, oder mit einer neueren.</translation>
         </message>
         <message>
+            <source>Open the security's quote page</source>
+            <translation>Die Kursseite des Wertpapiers öffnen</translation>
+        </message>
+        <message>
             <source>Opening Balance:</source>
             <translation>Anfangssaldo:</translation>
         </message>
         <message>
+            <source>Open…</source>
+            <translation>Öffnen …</translation>
+        </message>
+        <message>
+            <source>Other</source>
+            <translation>Sonstige</translation>
+        </message>
+        <message>
+            <source>Others</source>
+            <translation>Sonstige</translation>
+        </message>
+        <message>
             <source>Overview</source>
             <translation>Übersicht</translation>
+        </message>
+        <message>
+            <source>POS</source>
+            <translation>Kartenzahlung</translation>
+        </message>
+        <message>
+            <source>Page Margins…</source>
+            <translation>Seitenränder …</translation>
+        </message>
+        <message>
+            <source>Page Setup…</source>
+            <translation>Seite einrichten …</translation>
         </message>
         <message>
             <source>Paid every:</source>
@@ -1094,6 +1740,10 @@
             <translation>Empfänger</translation>
         </message>
         <message>
+            <source>Payment</source>
+            <translation>Rate</translation>
+        </message>
+        <message>
             <source>Payment:</source>
             <translation>Rate:</translation>
         </message>
@@ -1102,8 +1752,20 @@
             <translation>Bilder</translation>
         </message>
         <message>
+            <source>Picture…</source>
+            <translation>Bild …</translation>
+        </message>
+        <message>
             <source>Please choose one of the following: %@.</source>
             <translation>Bitte wählen Sie eine der folgenden Möglichkeiten: %@.</translation>
+        </message>
+        <message>
+            <source>Please save your file before importing.</source>
+            <translation>Bitte sichern Sie Ihre Datei vor dem Import.</translation>
+        </message>
+        <message>
+            <source>Points</source>
+            <translation>Punkt</translation>
         </message>
         <message>
             <source>Post</source>
@@ -1118,8 +1780,36 @@
             <translation>Buchen auf:</translation>
         </message>
         <message>
+            <source>Precious Metal</source>
+            <translation>Edelmetall</translation>
+        </message>
+        <message>
+            <source>Precious Metals</source>
+            <translation>Edelmetalle</translation>
+        </message>
+        <message>
+            <source>Preferences…</source>
+            <translation>Einstellungen …</translation>
+        </message>
+        <message>
+            <source>Price per Share</source>
+            <translation>Preis pro Anteil</translation>
+        </message>
+        <message>
+            <source>Price/Share</source>
+            <translation>Preis/Anteil</translation>
+        </message>
+        <message>
+            <source>Principal</source>
+            <translation>Tilgung</translation>
+        </message>
+        <message>
             <source>Print Checks</source>
             <translation>Schecks drucken</translation>
+        </message>
+        <message>
+            <source>Print Check…</source>
+            <translation>Scheck drucken …</translation>
         </message>
         <message>
             <source>Protect this document with a password</source>
@@ -1134,12 +1824,20 @@
             <translation>QIF-Datumsformat:</translation>
         </message>
         <message>
+            <source>Quarters</source>
+            <translation>Quartale</translation>
+        </message>
+        <message>
             <source>Quit</source>
             <translation>Beenden</translation>
         </message>
         <message>
             <source>Quotes could not be downloaded for %1.</source>
             <translation>Für %1 konnten keine Kurse geladen werden.</translation>
+        </message>
+        <message>
+            <source>REPORTS</source>
+            <translation>BERICHTE</translation>
         </message>
         <message>
             <source>Reconcile</source>
@@ -1154,6 +1852,14 @@
             <translation>Ausgelassene Datensätze</translation>
         </message>
         <message>
+            <source>Redo</source>
+            <translation>Wiederholen</translation>
+        </message>
+        <message>
+            <source>Refresh</source>
+            <translation>Aktualisieren</translation>
+        </message>
+        <message>
             <source>Register</source>
             <translation>Register</translation>
         </message>
@@ -1166,6 +1872,10 @@
             <translation>Neu laden</translation>
         </message>
         <message>
+            <source>Remove Colors</source>
+            <translation>Farben entfernen</translation>
+        </message>
+        <message>
             <source>Remove Column</source>
             <translation>Spalte entfernen</translation>
         </message>
@@ -1176,6 +1886,10 @@
         <message>
             <source>Remove password protection</source>
             <translation>Passwortschutz entfernen</translation>
+        </message>
+        <message>
+            <source>Rename Account</source>
+            <translation>Konto umbenennen</translation>
         </message>
         <message>
             <source>Repeat without end</source>
@@ -1194,8 +1908,16 @@
             <translation>Standardwerte wiederherstellen</translation>
         </message>
         <message>
+            <source>Right:</source>
+            <translation>Rechts:</translation>
+        </message>
+        <message>
             <source>Risk:</source>
             <translation>Risiko:</translation>
+        </message>
+        <message>
+            <source>Routing Number:</source>
+            <translation>Bankleitzahl:</translation>
         </message>
         <message>
             <source>Rows left out: %1</source>
@@ -1222,8 +1944,16 @@
             <translation>Änderungen sichern</translation>
         </message>
         <message>
+            <source>Save File Before Importing</source>
+            <translation>Datei vor dem Import sichern</translation>
+        </message>
+        <message>
             <source>Save Transaction Changes?</source>
             <translation>Änderungen an der Buchung sichern?</translation>
+        </message>
+        <message>
+            <source>Savings</source>
+            <translation>Sparkonto</translation>
         </message>
         <message>
             <source>Schedule %1</source>
@@ -1242,12 +1972,68 @@
             <translation>Suchen</translation>
         </message>
         <message>
+            <source>Securities</source>
+            <translation>Wertpapiere</translation>
+        </message>
+        <message>
+            <source>Securities for this account must be traded in the currency %@, %@ is traded in the currency %@.</source>
+            <translation>Wertpapiere dieses Kontos müssen in der Währung %@ gehandelt werden, %@ wird in der Währung %@ gehandelt.</translation>
+        </message>
+        <message>
+            <source>Security</source>
+            <translation>Wertpapier</translation>
+        </message>
+        <message>
+            <source>Security In Use</source>
+            <translation>Wertpapier wird verwendet</translation>
+        </message>
+        <message>
             <source>Security Types</source>
             <translation>Wertpapiergeschäfte</translation>
         </message>
         <message>
+            <source>Sell</source>
+            <translation>Verkauf</translation>
+        </message>
+        <message>
+            <source>Sell to Close</source>
+            <translation>Verkauf zum Schließen</translation>
+        </message>
+        <message>
+            <source>Sell to Open</source>
+            <translation>Verkauf zum Eröffnen</translation>
+        </message>
+        <message>
             <source>Set Password</source>
             <translation>Passwort festlegen</translation>
+        </message>
+        <message>
+            <source>Set Password…</source>
+            <translation>Passwort festlegen …</translation>
+        </message>
+        <message>
+            <source>Set Up Check Printing…</source>
+            <translation>Scheckdruck einrichten …</translation>
+        </message>
+        <message>
+            <source>Set Up Online Banking…</source>
+            <translation>Onlinebanking einrichten …</translation>
+        </message>
+        <message>
+            <source>Shares In</source>
+            <translation>Anteile zu</translation>
+        </message>
+        <message>
+            <source>Shares Out</source>
+            <translation>Anteile ab</translation>
+        </message>
+        <message>
+            <source>Show Bank Web Site</source>
+            <translation>Website der Bank anzeigen</translation>
+        </message>
+        <message>
+            <source>Show Import Window</source>
+            <translation>Importfenster anzeigen</translation>
         </message>
         <message>
             <source>Show Transaction Splits</source>
@@ -1266,12 +2052,36 @@
             <translation>Im Kalender anzeigen:</translation>
         </message>
         <message>
+            <source>Show or Hide Summary</source>
+            <translation>Übersicht ein- oder ausblenden</translation>
+        </message>
+        <message>
+            <source>Skip</source>
+            <translation>Überspringen</translation>
+        </message>
+        <message>
+            <source>Smart</source>
+            <translation>Intelligent</translation>
+        </message>
+        <message>
             <source>Smart Account Name:</source>
             <translation>Name des intelligenten Kontos:</translation>
         </message>
         <message>
+            <source>Some of the securities are in use, they can't be deleted.  Delete any transactions associated with them, then try deleting again.</source>
+            <translation>Einige der Wertpapiere werden verwendet und können nicht gelöscht werden.  Löschen Sie alle zugehörigen Buchungen und versuchen Sie es dann erneut.</translation>
+        </message>
+        <message>
             <source>Sort By</source>
             <translation>Sortieren nach</translation>
+        </message>
+        <message>
+            <source>Speculation</source>
+            <translation>Spekulation</translation>
+        </message>
+        <message>
+            <source>Split</source>
+            <translation>Aktiensplit</translation>
         </message>
         <message>
             <source>Splits</source>
@@ -1290,12 +2100,32 @@
             <translation>Anfangssaldo:</translation>
         </message>
         <message>
+            <source>Stock</source>
+            <translation>Aktie</translation>
+        </message>
+        <message>
+            <source>Stock Option</source>
+            <translation>Aktienoption</translation>
+        </message>
+        <message>
+            <source>Stock Options</source>
+            <translation>Aktienoptionen</translation>
+        </message>
+        <message>
+            <source>Stocks</source>
+            <translation>Aktien</translation>
+        </message>
+        <message>
             <source>Symbol</source>
             <translation>Symbol</translation>
         </message>
         <message>
             <source>Symbol:</source>
             <translation>Symbol:</translation>
+        </message>
+        <message>
+            <source>Sync Settings</source>
+            <translation>Synchronisierung</translation>
         </message>
         <message>
             <source>Tax</source>
@@ -1318,12 +2148,20 @@
             <translation>Steuerrelevant</translation>
         </message>
         <message>
+            <source>Taxable</source>
+            <translation>Steuerpflichtig</translation>
+        </message>
+        <message>
             <source>The %1 has no property "%2".</source>
             <translation>Das Objekt %1 hat keine Eigenschaft „%2“.</translation>
         </message>
         <message>
             <source>The %1 view is not available yet</source>
             <translation>Die Ansicht „%1“ ist noch nicht verfügbar</translation>
+        </message>
+        <message>
+            <source>The %@ "%@" cannot be made a child of itself.</source>
+            <translation>%@ „%@“ kann nicht sein eigenes Unterelement werden.</translation>
         </message>
         <message>
             <source>The account could not take a new transaction.</source>
@@ -1344,6 +2182,10 @@
         <message>
             <source>The attachment could not be made.</source>
             <translation>Der Anhang konnte nicht erstellt werden.</translation>
+        </message>
+        <message>
+            <source>The chosen item cannot be found in the transaction being edited.</source>
+            <translation>Der gewählte Posten ist in der bearbeiteten Buchung nicht zu finden.</translation>
         </message>
         <message>
             <source>The content could not be printed.</source>
@@ -1422,6 +2264,14 @@
             <translation>Die Mindestrate sollte höher als %@ sein.</translation>
         </message>
         <message>
+            <source>The name you entered matches the name of an existing %@.  Please rename this %@ to be unique.</source>
+            <translation>Der eingegebene Name stimmt mit dem Namen eines vorhandenen Elements (%@) überein.  Bitte benennen Sie %@ eindeutig um.</translation>
+        </message>
+        <message>
+            <source>The password for the file at %@ is invalid</source>
+            <translation>Das Passwort für die Datei unter %@ ist ungültig</translation>
+        </message>
+        <message>
             <source>The passwords don't match.</source>
             <translation>Die Passwörter stimmen nicht überein.</translation>
         </message>
@@ -1444,6 +2294,14 @@
         <message>
             <source>The text is longer than %1 characters.</source>
             <translation>Der Text ist länger als %1 Zeichen.</translation>
+        </message>
+        <message>
+            <source>The transaction type does not offer this distribution.</source>
+            <translation>Die Buchungsart bietet diese Ausschüttung nicht an.</translation>
+        </message>
+        <message>
+            <source>The transaction type is not valid for this account.</source>
+            <translation>Die Buchungsart ist für dieses Konto nicht zulässig.</translation>
         </message>
         <message>
             <source>The type for this transaction can only be changed in the account that created it.</source>
@@ -1498,6 +2356,10 @@
             <translation>Dieses Dokument ist durch ein Passwort geschützt.</translation>
         </message>
         <message>
+            <source>This kind of file can't be imported yet.</source>
+            <translation>Diese Art von Datei kann noch nicht importiert werden.</translation>
+        </message>
+        <message>
             <source>This transaction has been cleared by your bank. Changing this transaction may cause this transaction to no longer match with your bank. Do you want to edit this transaction?</source>
             <translation>Diese Buchung wurde von Ihrer Bank bestätigt. Wenn Sie diese Buchung ändern, stimmt sie möglicherweise nicht mehr mit den Daten Ihrer Bank überein. Möchten Sie diese Buchung bearbeiten?</translation>
         </message>
@@ -1522,6 +2384,10 @@
             <translation>Symbolleiste</translation>
         </message>
         <message>
+            <source>Top:</source>
+            <translation>Oben:</translation>
+        </message>
+        <message>
             <source>Transaction Change</source>
             <translation>Buchungsänderung</translation>
         </message>
@@ -1532,6 +2398,10 @@
         <message>
             <source>Transaction Template Not Editable</source>
             <translation>Buchungsvorlage nicht bearbeitbar</translation>
+        </message>
+        <message>
+            <source>Transaction Templates</source>
+            <translation>Buchungsvorlagen</translation>
         </message>
         <message>
             <source>Transactions are assigned to the categories you are deleting. They can be moved to another category first.</source>
@@ -1574,6 +2444,10 @@
             <translation>Geben Sie Ihr Passwort erneut ein.</translation>
         </message>
         <message>
+            <source>Two Weeks</source>
+            <translation>Zwei Wochen</translation>
+        </message>
+        <message>
             <source>Type</source>
             <translation>Art</translation>
         </message>
@@ -1590,6 +2464,18 @@
             <translation>Nicht bestätigt</translation>
         </message>
         <message>
+            <source>Undo</source>
+            <translation>Widerrufen</translation>
+        </message>
+        <message>
+            <source>Units:</source>
+            <translation>Einheit:</translation>
+        </message>
+        <message>
+            <source>Unknown</source>
+            <translation>Unbekannt</translation>
+        </message>
+        <message>
             <source>Unlock</source>
             <translation>Entsperren</translation>
         </message>
@@ -1598,12 +2484,20 @@
             <translation>Entsperren Sie (falls nötig) den ausgewählten Kontoauszug und heben Sie den Abgleich dieser Buchung mit dem Markierungsfeld in der linken Spalte auf.</translation>
         </message>
         <message>
+            <source>Unlocked</source>
+            <translation>Entsperrt</translation>
+        </message>
+        <message>
             <source>Untitled</source>
             <translation>Ohne Titel</translation>
         </message>
         <message>
             <source>Untrusted Certificate</source>
             <translation>Nicht vertrauenswürdiges Zertifikat</translation>
+        </message>
+        <message>
+            <source>Update Exchange Rates</source>
+            <translation>Wechselkurse aktualisieren</translation>
         </message>
         <message>
             <source>Use Minimum</source>
@@ -1622,8 +2516,16 @@
             <translation>Bestätigen:</translation>
         </message>
         <message>
+            <source>WEBSITES</source>
+            <translation>WEBSITES</translation>
+        </message>
+        <message>
             <source>Warnings:</source>
             <translation>Warnungen:</translation>
+        </message>
+        <message>
+            <source>Web Site:</source>
+            <translation>Website:</translation>
         </message>
         <message>
             <source>Web browser</source>
@@ -1632,6 +2534,10 @@
         <message>
             <source>Websites are generated dynamically from your accounts' URLs and can not be directly deleted.</source>
             <translation>Websites werden dynamisch aus den URLs Ihrer Konten erzeugt und können nicht direkt gelöscht werden.</translation>
+        </message>
+        <message>
+            <source>Weeks</source>
+            <translation>Wochen</translation>
         </message>
         <message>
             <source>When %d is divided by the frequency (%d), the result must be a whole number.</source>
@@ -1643,6 +2549,10 @@
         </message>
         <message>
             <source>Withdrawal</source>
+            <translation>Auszahlung</translation>
+        </message>
+        <message>
+            <source>Withdrawl</source>
             <translation>Auszahlung</translation>
         </message>
         <message>
@@ -1658,8 +2568,20 @@
             <translation>Möchten Sie die Änderungen an diesem Konto sichern?</translation>
         </message>
         <message>
+            <source>Would you like to save the changes to this category?</source>
+            <translation>Möchten Sie die Änderungen an dieser Kategorie sichern?</translation>
+        </message>
+        <message>
+            <source>Would you like to save the changes to this security?</source>
+            <translation>Möchten Sie die Änderungen an diesem Wertpapier sichern?</translation>
+        </message>
+        <message>
             <source>Would you like to save the changes to this transaction?</source>
             <translation>Möchten Sie die Änderungen an dieser Buchung sichern?</translation>
+        </message>
+        <message>
+            <source>Years</source>
+            <translation>Jahre</translation>
         </message>
         <message>
             <source>You can remove this transaction from the statement %@ by switching to the statement view.</source>
@@ -1706,6 +2628,10 @@
             <translation>vor</translation>
         </message>
         <message>
+            <source>begins with</source>
+            <translation>beginnt mit</translation>
+        </message>
+        <message>
             <source>budgets</source>
             <translation>Budgets</translation>
         </message>
@@ -1722,12 +2648,20 @@
             <translation>zusammengeführt</translation>
         </message>
         <message>
+            <source>contains</source>
+            <translation>enthält</translation>
+        </message>
+        <message>
             <source>date</source>
             <translation>Datum</translation>
         </message>
         <message>
             <source>detailed</source>
             <translation>aufgeteilt</translation>
+        </message>
+        <message>
+            <source>ends with</source>
+            <translation>endet mit</translation>
         </message>
         <message>
             <source>every statement must have an account</source>
@@ -1738,6 +2672,34 @@
  here</source>
             <translation>Bild
  hier</translation>
+        </message>
+        <message>
+            <source>is</source>
+            <translation>ist</translation>
+        </message>
+        <message>
+            <source>is greater than</source>
+            <translation>ist größer als</translation>
+        </message>
+        <message>
+            <source>is greater than or equal to</source>
+            <translation>ist größer als oder gleich</translation>
+        </message>
+        <message>
+            <source>is less than</source>
+            <translation>ist kleiner als</translation>
+        </message>
+        <message>
+            <source>is less than or equal to</source>
+            <translation>ist kleiner als oder gleich</translation>
+        </message>
+        <message>
+            <source>is not</source>
+            <translation>ist nicht</translation>
+        </message>
+        <message>
+            <source>month</source>
+            <translation>monatlich</translation>
         </message>
         <message>
             <source>more times</source>
@@ -1754,6 +2716,10 @@
         <message>
             <source>no name</source>
             <translation>kein Name</translation>
+        </message>
+        <message>
+            <source>quarter</source>
+            <translation>vierteljährlich</translation>
         </message>
         <message>
             <source>reports</source>
@@ -1808,8 +2774,16 @@
             <translation>Website</translation>
         </message>
         <message>
+            <source>week</source>
+            <translation>wöchentlich</translation>
+        </message>
+        <message>
             <source>within</source>
             <translation>innerhalb</translation>
+        </message>
+        <message>
+            <source>year</source>
+            <translation>jährlich</translation>
         </message>
         <message>
             <source>“%1” can't be opened directly.</source>

@@ -9,6 +9,7 @@
 #include "localization/QVTApplicationTranslator.h"
 #include "primary/QVTAccountModelErrors.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -89,6 +90,16 @@ TEST(LocalizedWindows, TheMainWindowOfADocumentComesUpInGerman)
     auto *search = window->findChild<QLineEdit *>(QStringLiteral("searchField"));
     ASSERT_TRUE(search);
     EXPECT_EQ(search->placeholderText(), QStringLiteral("Suchen"));
+    // The source list's titles come from code tables, not from a form.
+    auto *sourceList = window->findChild<QAbstractItemView *>(QStringLiteral("accountSelectionListView"));
+    ASSERT_TRUE(sourceList);
+    QStringList titles;
+    const QAbstractItemModel *model = sourceList->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        titles << model->index(row, 0).data(Qt::DisplayRole).toString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("KONTEN"))) << titles.join(u',').toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("BERICHTE"))) << titles.join(u',').toStdString();
+    EXPECT_FALSE(titles.contains(QStringLiteral("ACCOUNTS")));
     QTest::qWait(30);
     saveScreenshot(window, QStringLiteral("document-window-de"));
 
