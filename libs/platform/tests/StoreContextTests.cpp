@@ -390,6 +390,88 @@ TEST_F(StoreContext, FetchesWithSubentitiesPredicatesInMemoryAndPrefetching)
     EXPECT_EQ(error.code(), StoreUnknownEntity);
 }
 
+// A batched fetch answers the same objects in the same order as a plain one,
+// as faults; reading one loads a batch around it, a row gone since the
+// fetch fails alone, and unsaved changes are judged as ever.
+TEST_F(StoreContext, BatchedFetchesAnswerFaultsThatLoadTheirNeighbours)
+{
+    ManagedObjectContext ctx(coordinator);
+    Booking b = book(ctx);
+    b.from->setStringValue(kMemo, QStringLiteral("m-first"));
+    for (int i = 0; i < 600; ++i) {
+        ManagedObject *t = transactionIn(ctx, b.account, b.category, day(4 + i / 7), i, i % 7);
+        t->toMany(kLineItems)[0]->setStringValue(kMemo, QStringLiteral("m%1").arg(i));
+    }
+    ASSERT_TRUE(ctx.save(nullptr));
+    const QList<SortDescriptor> registerOrder = {{QStringLiteral("transaction.date"), true},
+                                                 {QStringLiteral("intraDaySortIndex"), true},
+                                                 {QStringLiteral("creationTime"), true}};
+    auto registerRequest = [&](ManagedObjectContext &in, int batchSize) {
+        FetchRequest r(QStringLiteral("LineItem"),
+                       Predicate::parse(QStringLiteral("account == %@"), {ref(in.objectWithID(b.account->objectID()))}),
+                       registerOrder);
+        r.fetchBatchSize = batchSize;
+        return r;
+    };
+
+    ManagedObjectContext plain(coordinator);
+    const QStringList expected = memosOf(plain.executeFetchRequest(registerRequest(plain, 0), nullptr));
+    ASSERT_EQ(expected.size(), 601);
+
+    ManagedObjectContext batched(coordinator);
+    Error error;
+    const QList<ManagedObject *> faults = batched.executeFetchRequest(registerRequest(batched, 40), &error);
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    ASSERT_EQ(faults.size(), 601);
+    EXPECT_TRUE(std::all_of(faults.begin(), faults.end(), [](ManagedObject *o) { return o->isFault(); }));
+    EXPECT_EQ(faults[300]->stringValue(kMemo), expected[300]);
+    auto loadedAmong = [&](qsizetype from, qsizetype to) {
+        return std::count_if(faults.begin() + from, faults.begin() + to, [](ManagedObject *o) { return !o->isFault(); });
+    };
+    EXPECT_EQ(loadedAmong(0, 601), 40);
+    EXPECT_EQ(loadedAmong(301, 331), 29); // mostly those after it
+    EXPECT_GT(loadedAmong(280, 300), 0);
+    EXPECT_EQ(loadedAmong(0, 250) + loadedAmong(350, 601), 0);
+    // Read in order, everything matches the plain fetch.
+    EXPECT_EQ(memosOf(faults), expected);
+
+    // A row deleted by another context after the fetch: only it fails.
+    ManagedObjectContext later(coordinator);
+    const QList<ManagedObject *> again = later.executeFetchRequest(registerRequest(later, 40), nullptr);
+    ASSERT_EQ(again.size(), 601);
+    {
+        ManagedObjectContext remover(coordinator);
+        remover.deleteObject(remover.objectWithID(again[11]->objectID())->toOne(kTransaction));
+        ASSERT_TRUE(remover.save(nullptr));
+    }
+    EXPECT_EQ(again[10]->stringValue(kMemo), expected[10]);
+    EXPECT_EQ(again[12]->stringValue(kMemo), expected[12]);
+    EXPECT_TRUE(again[11]->stringValue(kMemo).isNull());
+    EXPECT_TRUE(again[11]->isInvalid());
+
+    // Unsaved changes: an inserted line item and a moved date.
+    ManagedObject *account = batched.objectWithID(b.account->objectID());
+    ManagedObject *category = batched.objectWithID(b.category->objectID());
+    transactionIn(batched, account, category, day(2), 5)->toMany(kLineItems)[0]->setStringValue(kMemo, QStringLiteral("new"));
+    faults[0]->toOne(kTransaction)->setDateValue(kDate, day(400));
+    const QStringList changed = memosOf(batched.executeFetchRequest(registerRequest(batched, 40), nullptr));
+    QStringList wanted = expected;
+    wanted.removeAt(11); // its row is gone
+    wanted.move(0, wanted.size() - 1);
+    wanted.prepend(QStringLiteral("new"));
+    EXPECT_EQ(changed, wanted);
+
+    // Entities of a table with several are told apart by their rows.
+    FetchRequest accounts(QStringLiteral("Account"), Predicate(), {{kName, true}});
+    accounts.fetchBatchSize = 8;
+    ManagedObjectContext fresh(coordinator);
+    const QList<ManagedObject *> found = fresh.executeFetchRequest(accounts, nullptr);
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0]->entity()->name(), QStringLiteral("PrimaryAccount"));
+    EXPECT_EQ(found[1]->entity()->name(), QStringLiteral("Category"));
+    EXPECT_EQ(found[1]->stringValue(kName), QStringLiteral("Food"));
+}
+
 TEST_F(StoreContext, ChangeNotificationsAreCoalescedPerEventLoopPass)
 {
     ManagedObjectContext ctx(coordinator);

@@ -223,7 +223,10 @@ QList<QVTLineItem *> QVTAccount::orderedLineItems()
                          Predicate::parse(QStringLiteral("account == %@"), {QVariant::fromValue(ObjectReference(this))}),
                          orderedLineItemSortDescriptors());
     // The store sorts by the transaction date its line-item rows mirror, so
-    // the transactions themselves load only when a line item moves.
+    // the transactions themselves load only when a line item moves. The line
+    // items come as faults: an import or a balance update reads those near
+    // its dates, not twenty years of them; a walk loads them a batch at a time.
+    request.fetchBatchSize = 128;
     Error error;
     const QList<ManagedObject *> fetched = context->executeFetchRequest(request, &error);
     if (error)

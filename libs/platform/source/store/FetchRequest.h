@@ -30,6 +30,11 @@ struct FetchRequest
     // per relationship and batch instead of one per object ("transaction",
     // "lineItems"; first step of a path only).
     QStringList relationshipKeyPathsForPrefetching;
+    // Above 0: the results come back as faults, found by their keys alone,
+    // and reading one loads up to this many of its neighbours in the
+    // results with it. For long results of which few are read, or which are
+    // read in order: an account's register rather than a report's totals.
+    int fetchBatchSize = 0;
 
     FetchRequest() = default;
     explicit FetchRequest(QString entity, Predicate p = {}, QList<SortDescriptor> sorts = {})

@@ -288,6 +288,7 @@ ManagedObjectContext::~ManagedObjectContext()
 {
     m_hook.reset(); // drops queued passes
     m_undo.reset();
+    m_faultBatches.clear();
     m_registry.clear();
     m_zombies.clear();
 }
@@ -472,10 +473,37 @@ void ManagedObjectContext::fillFromRow(ManagedObject *object, sqlite3_stmt *st)
     object->awakeFromFetch();
 }
 
+namespace {
+
+// The keys of owners [first, first + batch) as statement parameters. A
+// short last batch repeats its last key, so every batch binds the same
+// number of parameters and shares one prepared statement.
+QVariantList ownerBatchKeys(const QList<ManagedObject *> &owners, qsizetype first, qsizetype batch,
+                            QHash<qint64, ManagedObject *> *byKey)
+{
+    const qsizetype n = std::min<qsizetype>(batch, owners.size() - first);
+    QVariantList keys;
+    keys.reserve(batch);
+    for (qsizetype k = 0; k < batch; ++k) {
+        ManagedObject *o = owners[first + std::min(k, n - 1)];
+        byKey->insert(o->objectID().primaryKey(), o);
+        keys.append(QVariant::fromValue(o->objectID().primaryKey()));
+    }
+    return keys;
+}
+
+} // namespace
+
 bool ManagedObjectContext::loadRow(ManagedObject *object, Error *error)
 {
     if (object->objectID().isTemporaryID())
         return false;
+    if (!m_faultBatches.empty()) {
+        if (const auto it = m_faultBatches.find(object); it != m_faultBatches.end()) {
+            const FaultBatch batch = it->second; // the map changes as the batch loads
+            return loadFaultBatch(object, batch, error);
+        }
+    }
     SqliteConnection *c = connection(error);
     if (!c)
         return false;
@@ -508,6 +536,95 @@ ManagedObject *ManagedObjectContext::materialize(sqlite3_stmt *st, bool *fresh)
     if (fresh)
         *fresh = created;
     return o;
+}
+
+bool ManagedObjectContext::loadFaultBatch(ManagedObject *object, const FaultBatch &batch, Error *error)
+{
+    // The object and the faults around it in the fetch's results, mostly
+    // those after it: results are read forwards more often than back.
+    const StoreSchema::Table &table = schema().table(object->entity());
+    const std::vector<ManagedObject *> &members = *batch.members;
+    const size_t wanted = size_t(batch.size);
+    auto loadable = [&](const ManagedObject *m) {
+        return m != object && !m->m_values && !m->isInvalid() && m->m_context == this
+            && !m->objectID().isTemporaryID() && &schema().table(m->entity()) == &table;
+    };
+    QList<ManagedObject *> group{object};
+    for (size_t i = batch.index + 1; i < members.size() && size_t(group.size()) < wanted * 3 / 4 && i <= batch.index + wanted; ++i) {
+        if (loadable(members[i]))
+            group.append(members[i]);
+    }
+    for (size_t back = 1; back <= batch.index && size_t(group.size()) < wanted && back <= wanted; ++back) {
+        if (loadable(members[batch.index - back]))
+            group.append(members[batch.index - back]);
+    }
+    for (const ManagedObject *m : std::as_const(group))
+        m_faultBatches.erase(m);
+
+    SqliteConnection *c = connection(error);
+    if (!c)
+        return false;
+    std::lock_guard lock(c->mutex());
+    // Every query of a batch size binds as many keys (a short group repeats
+    // its last one), so they share one prepared statement.
+    QHash<qint64, ManagedObject *> byKey;
+    const QVariantList keys = ownerBatchKeys(group, 0, qsizetype(wanted), &byKey);
+    const QStringList marks(qsizetype(wanted), QStringLiteral("?"));
+    sqlite3_stmt *st =
+        c->prepare(QStringLiteral("SELECT %1 FROM %2 t0 WHERE t0._pk IN (%3)").arg(table.selectColumns, table.name, marks.join(u',')), error);
+    if (!st)
+        return false;
+    StatementReset reset(st);
+    if (!PredicateSqlTranslator::bindParameters(st, keys, 1, error))
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ManagedObject *m = byKey.value(sqlite3_column_int64(st, StoreSchema::kPrimaryKeyColumn));
+        if (m && !m->m_values)
+            fillFromRow(m, st);
+    }
+    if (rc != SQLITE_DONE) {
+        setError(error, c->lastError(QStringLiteral("load objects")));
+        return false;
+    }
+    // A neighbour whose row is gone stays a fault and fails when read.
+    return object->m_values != nullptr;
+}
+
+bool ManagedObjectContext::runFaultQuery(const QString &sql, const QVariantList &parameters,
+                                         const EntityDescription *soleEntity, int batchSize,
+                                         std::vector<ManagedObject *> *out, Error *error)
+{
+    SqliteConnection *c = connection(error);
+    if (!c)
+        return false;
+    {
+        std::lock_guard lock(c->mutex());
+        sqlite3_stmt *st = c->prepare(sql, error);
+        if (!st)
+            return false;
+        StatementReset reset(st);
+        if (!PredicateSqlTranslator::bindParameters(st, parameters, 1, error))
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const EntityDescription *e =
+                soleEntity ? soleEntity : schema().entityForCode(sqlite3_column_int64(st, StoreSchema::kEntityColumn));
+            if (e)
+                out->push_back(registerObject(ObjectID(e, sqlite3_column_int64(st, StoreSchema::kPrimaryKeyColumn)), nullptr));
+        }
+        if (rc != SQLITE_DONE) {
+            setError(error, c->lastError(QStringLiteral("fetch")));
+            return false;
+        }
+    }
+    auto members = std::make_shared<const std::vector<ManagedObject *>>(*out);
+    for (size_t i = 0; i < members->size(); ++i) {
+        ManagedObject *o = (*members)[i];
+        if (!o->m_values && !o->isInvalid())
+            m_faultBatches[o] = FaultBatch{members, i, batchSize};
+    }
+    return true;
 }
 
 bool ManagedObjectContext::runQuery(const QString &sql, const QVariantList &parameters,
@@ -583,26 +700,6 @@ bool ManagedObjectContext::loadToMany(ManagedObject *owner, const PropertyDescri
     return true;
 }
 
-namespace {
-
-// The keys of owners [first, first + batch) as statement parameters. A
-// short last batch repeats its last key, so every batch binds the same
-// number of parameters and shares one prepared statement.
-QVariantList ownerBatchKeys(const QList<ManagedObject *> &owners, qsizetype first, qsizetype batch,
-                            QHash<qint64, ManagedObject *> *byKey)
-{
-    const qsizetype n = std::min<qsizetype>(batch, owners.size() - first);
-    QVariantList keys;
-    keys.reserve(batch);
-    for (qsizetype k = 0; k < batch; ++k) {
-        ManagedObject *o = owners[first + std::min(k, n - 1)];
-        byKey->insert(o->objectID().primaryKey(), o);
-        keys.append(QVariant::fromValue(o->objectID().primaryKey()));
-    }
-    return keys;
-}
-
-} // namespace
 
 bool ManagedObjectContext::prefetchRelationship(const QList<ManagedObject *> &objects, const QString &key, Error *error)
 {
@@ -815,7 +912,13 @@ QList<ManagedObject *> ManagedObjectContext::executeFetchRequest(const FetchRequ
         }
         order.append(expr + (sd.ascending ? QLatin1String(" ASC") : QLatin1String(" DESC")));
     }
-    QString sql = QStringLiteral("SELECT %1 FROM %2 t0").arg(t.selectColumns, t.name);
+    // A batched fetch reads the keys alone; when the table holds one entity
+    // the index that sorts the rows answers it without reading them.
+    const bool batched = request.fetchBatchSize > 0 && m_coordinator->hasStore();
+    const EntityDescription *soleEntity =
+        entity->rootEntity()->selfAndDescendants().size() == 1 ? entity->rootEntity() : nullptr;
+    const QString columns = !batched ? t.selectColumns : soleEntity ? QStringLiteral("t0._pk") : QStringLiteral("t0._pk, t0._ent");
+    QString sql = QStringLiteral("SELECT %1 FROM %2 t0").arg(columns, t.name);
     if (!where.isEmpty())
         sql += QLatin1String(" WHERE ") + where.join(QLatin1String(" AND "));
     if (sortInSql && !order.isEmpty())
@@ -827,7 +930,10 @@ QList<ManagedObject *> ManagedObjectContext::executeFetchRequest(const FetchRequ
         sql += QStringLiteral(" LIMIT %1").arg(request.fetchLimit);
 
     std::vector<ManagedObject *> rows;
-    if (m_coordinator->hasStore()) {
+    if (batched) {
+        if (!runFaultQuery(sql, parameters, soleEntity, request.fetchBatchSize, &rows, error))
+            return {};
+    } else if (m_coordinator->hasStore()) {
         if (!runQuery(sql, parameters, &rows, error))
             return {};
     }
@@ -1330,6 +1436,7 @@ void ManagedObjectContext::reset()
     m_pending.clear();
     m_observers->byObject.clear();
     m_observers->owners.clear();
+    m_faultBatches.clear();
     m_registry.clear();
     m_zombies.clear();
     ++m_invalidationEpoch;

@@ -204,6 +204,17 @@ private:
     // Empties the changed list (and its index by table), answering it.
     std::vector<ManagedObject *> takeChangedObjects();
     void refaultToManys(ManagedObject *object);
+    // Faults of a batched fetch, each with the fetch's results and its own
+    // place in them: reading one loads its neighbours with it.
+    struct FaultBatch
+    {
+        std::shared_ptr<const std::vector<ManagedObject *>> members;
+        size_t index = 0;
+        int size = 0;
+    };
+    bool runFaultQuery(const QString &sql, const QVariantList &parameters, const EntityDescription *soleEntity,
+                       int batchSize, std::vector<ManagedObject *> *out, Error *error);
+    bool loadFaultBatch(ManagedObject *object, const FaultBatch &batch, Error *error);
 
     std::shared_ptr<PersistentStoreCoordinator> m_coordinator;
     std::shared_ptr<SqliteConnection> m_connection;
@@ -213,6 +224,7 @@ private:
     QThread *m_thread = nullptr;
 
     ObjectRegistry m_registry;
+    std::unordered_map<const ManagedObject *, FaultBatch> m_faultBatches;
     // Gone rows, kept so pointers stay valid (and found again by undo).
     std::unordered_map<const ManagedObject *, std::unique_ptr<ManagedObject>> m_zombies;
     std::vector<ManagedObject *> m_changed;  // objects that may have changes, first change first
