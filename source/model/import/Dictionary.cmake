@@ -1,7 +1,7 @@
 # Import dictionaries and the transactions made from them.
 target_sources(mirvo_import PRIVATE
   QVTImportDictionaryKeys.h
-  QVTImportCachedAccounts.h
+  QVTImportCachedAccounts.h QVTImportCachedAccounts.cpp
   QVTImportLogging.h QVTImportLogging.cpp
   QVTPrimaryAccountImport.h QVTPrimaryAccountImport.cpp
 )

@@ -24,9 +24,20 @@ public:
             m_accounts.insert(name, account);
     }
 
+    // The category of a full name as the store's name look-up compares
+    // them (folded case), from an index of the context's categories made at
+    // the batch's first look-up and kept with the categories it makes: the
+    // store's look-up compares every category's folded name each time.
+    QVTCategory *categoryForFullName(mirvo::ManagedObjectContext *context, const QString &fullName);
+
     // The categories the batch had to make, in the order made.
     const QList<QVTCategory *> &madeCategories() const { return m_madeCategories; }
-    void noteMadeCategory(QVTCategory *category) { m_madeCategories.append(category); }
+    void noteMadeCategory(QVTCategory *category)
+    {
+        m_madeCategories.append(category);
+        if (m_categoriesIndexed && category)
+            m_categoriesByFullName.insert(foldedName(category->fullName()), category);
+    }
     // Forgets the categories made from position `count` on, and every name
     // resolved to one of them; answers them in the order made.
     QList<QVTCategory *> takeMadeCategoriesFrom(qsizetype count)
@@ -35,6 +46,8 @@ public:
             return {};
         const QList<QVTCategory *> taken = m_madeCategories.mid(count);
         m_madeCategories.resize(count);
+        if (m_categoriesIndexed)
+            m_categoriesByFullName.removeIf([&taken](const auto &entry) { return taken.contains(entry.value()); });
         m_accounts.removeIf([&taken](const auto &entry) {
             return std::any_of(taken.begin(), taken.end(),
                                [&entry](const QVTCategory *category) { return entry.value() == category; });
@@ -46,9 +59,15 @@ public:
     {
         m_accounts.clear();
         m_madeCategories.clear();
+        m_categoriesByFullName.clear();
+        m_categoriesIndexed = false;
     }
 
 private:
+    static QString foldedName(const QString &fullName);
+
+    QHash<QString, QVTCategory *> m_categoriesByFullName;
+    bool m_categoriesIndexed = false;
     QHash<QString, QVTAccount *> m_accounts;
     QList<QVTCategory *> m_madeCategories;
 };

@@ -96,7 +96,7 @@ QVTAccount *resolveSplitCategory(QVTPrimaryAccount &account, const QString &name
     QVTAccountsPackage *package = account.accountsPackage();
     if (!package || name.isEmpty())
         return nullptr;
-    QVTAccount *result = package->categoryForFullName(name);
+    QVTAccount *result = cache.categoryForFullName(package->managedObjectContext(), name);
     if (!result)
         result = package->primaryAccountForName(name);
     Error error;
@@ -404,14 +404,18 @@ QVTCategory *categoryForBaseName(QVTPrimaryAccount &account, const QString &full
     QVTAccountsPackage *package = account.accountsPackage();
     if (!package)
         return nullptr;
-    if (QVTCategory *existing = package->categoryForFullName(fullName))
+    auto categoryForFullName = [&](const QString &name) {
+        return cachedAccounts ? cachedAccounts->categoryForFullName(package->managedObjectContext(), name)
+                              : package->categoryForFullName(name);
+    };
+    if (QVTCategory *existing = categoryForFullName(fullName))
         return existing;
 
     QVTCategory *parent = nullptr;
     const QStringList levels = fullName.split(QLatin1Char(':'));
     for (qsizetype level = 0; level < levels.size(); ++level) {
         const QString &levelName = levels.at(level);
-        QVTCategory *found = level == 0 ? package->categoryForFullName(levelName)
+        QVTCategory *found = level == 0 ? categoryForFullName(levelName)
                                         : package->categoryForName(levelName, parent);
         if (found) {
             parent = found;

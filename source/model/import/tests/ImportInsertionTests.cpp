@@ -192,6 +192,16 @@ TEST_F(ImportInsertionTest, FindsExistingLevelsAndNumbersNamesTakenByAccounts)
     EXPECT_EQ(numbered->parentCategory()->name(), QStringLiteral("Savings 1"));
     EXPECT_EQ(numbered->fullName(), QStringLiteral("Savings 1:Interest"));
     EXPECT_EQ(batch.madeCategories().size(), 3);
+
+    // The batch finds what it made under the store's folded comparison, and
+    // forgets it once taken back.
+    EXPECT_EQ(QVTPrimaryAccountImport::categoryForBaseName(*checking, QStringLiteral("SAVINGS 1:interest"), &error, &batch),
+              numbered);
+    EXPECT_EQ(batch.madeCategories().size(), 3);
+    const QList<QVTCategory *> taken = batch.takeMadeCategoriesFrom(1);
+    EXPECT_EQ(taken.size(), 2);
+    EXPECT_EQ(batch.categoryForFullName(package->managedObjectContext(), QStringLiteral("Savings 1:Interest")), nullptr);
+    EXPECT_EQ(batch.categoryForFullName(package->managedObjectContext(), QStringLiteral("food:dining")), dining);
 }
 
 class ImportInvestmentTest : public ImportInsertionTest
