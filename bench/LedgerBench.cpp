@@ -120,6 +120,26 @@ void BM_RegisterOfBusyAccount(benchmark::State &state)
 }
 BENCHMARK(BM_RegisterOfBusyAccount)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The same, then every line item read in register order, as a walk over
+// all the balances does: the rows load a batch at a time.
+void BM_RegisterOfBusyAccountRead(benchmark::State &state)
+{
+    auto package = openBook(book().path);
+    ManagedObjectContext *context = package->managedObjectContext();
+    Decimal last;
+    for (auto _ : state) {
+        state.PauseTiming();
+        context->reset();
+        QVTPrimaryAccount *account = busyAccount(context);
+        state.ResumeTiming();
+        for (QVTLineItem *line : account->orderedLineItems())
+            last = line->runningBalance().value_or(last);
+        benchmark::DoNotOptimize(last);
+    }
+    releasePackage(package);
+}
+BENCHMARK(BM_RegisterOfBusyAccountRead)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // Warm: the kept order is answered without sorting.
 void BM_RegisterOfBusyAccountKept(benchmark::State &state)
 {
@@ -152,11 +172,17 @@ BENCHMARK(BM_SuggestedCheckNumber)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 // One edit: the line item's amount, the transaction balanced, the running
 // balances from its date recalculated; optionally the save as well.
-void editBusyLine(benchmark::State &state, bool newest, bool timeEdit, bool timeSave)
+void editBusyLine(benchmark::State &state, bool newest, bool timeEdit, bool timeSave, bool readFirst = false)
 {
     auto package = openBook(copyOfBook());
     QVTPrimaryAccount *account = busyAccount(package->managedObjectContext());
     QVTLineItem *line = busyLine(account, newest);
+    // The register's line items come as faults; reading them all first
+    // leaves the edits the recalculation alone.
+    if (readFirst) {
+        for (QVTLineItem *each : account->orderedLineItems())
+            benchmark::DoNotOptimize(each->runningBalance());
+    }
     const Decimal original = line->transactionAmount();
     int flip = 0;
     for (auto _ : state) {
@@ -186,6 +212,9 @@ BENCHMARK(BM_EditNewestAndSave)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_EditOldestRecalculate(benchmark::State &state) { editBusyLine(state, false, true, false); }
 BENCHMARK(BM_EditOldestRecalculate)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_EditOldestRecalculateRowsRead(benchmark::State &state) { editBusyLine(state, false, true, false, true); }
+BENCHMARK(BM_EditOldestRecalculateRowsRead)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_EditOldestSave(benchmark::State &state) { editBusyLine(state, false, false, true); }
 BENCHMARK(BM_EditOldestSave)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -461,6 +461,16 @@ TEST_F(StoreContext, BatchedFetchesAnswerFaultsThatLoadTheirNeighbours)
     wanted.prepend(QStringLiteral("new"));
     EXPECT_EQ(changed, wanted);
 
+    // Filling the faults in one query leaves unsaved values alone.
+    ManagedObjectContext walker(coordinator);
+    const QList<ManagedObject *> walked = walker.executeFetchRequest(registerRequest(walker, 40), nullptr);
+    ASSERT_EQ(walked.size(), 600);
+    walked[3]->setStringValue(kMemo, QStringLiteral("edited"));
+    ASSERT_TRUE(walker.loadFaultsFetchedBy(registerRequest(walker, 0), nullptr));
+    EXPECT_TRUE(std::none_of(walked.begin(), walked.end(), [](ManagedObject *o) { return o->isFault(); }));
+    EXPECT_EQ(walked[3]->stringValue(kMemo), QStringLiteral("edited"));
+    EXPECT_EQ(walked[599]->stringValue(kMemo), expected.last());
+
     // Entities of a table with several are told apart by their rows.
     FetchRequest accounts(QStringLiteral("Account"), Predicate(), {{kName, true}});
     accounts.fetchBatchSize = 8;

@@ -111,6 +111,10 @@ public:
     // every read.
     static const QList<mirvo::SortDescriptor> &orderedLineItemSortDescriptors();
     virtual QList<QVTLineItem *> orderedLineItems();
+    // The kept order holds its line items as faults until they are read;
+    // before a walk that reads most of them from `first` on, this loads them
+    // in one query instead of a batch at a time.
+    void loadOrderedLineItemsFrom(const QList<QVTLineItem *> &lineItems, qsizetype first);
     // Start inclusive, end exclusive; an invalid date is no bound.
     QList<QVTLineItem *> orderedLineItemsBetweenStartDate(const QDateTime &startDate, const QDateTime &endDate);
     // Categories keep no running balances; source accounts override it. An

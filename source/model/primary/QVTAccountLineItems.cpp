@@ -253,6 +253,25 @@ QList<QVTLineItem *> QVTAccount::orderedLineItems()
     return order.items;
 }
 
+void QVTAccount::loadOrderedLineItemsFrom(const QList<QVTLineItem *> &lineItems, qsizetype first)
+{
+    // Below this many faults the batches cost less than reading every row.
+    constexpr qsizetype kOneQueryFaults = 1024;
+    ManagedObjectContext *context = managedObjectContext();
+    if (!context)
+        return;
+    qsizetype faults = 0;
+    for (qsizetype i = std::max<qsizetype>(first, 0); i < lineItems.size() && faults < kOneQueryFaults; ++i)
+        faults += lineItems[i]->isFault() ? 1 : 0;
+    if (faults < kOneQueryFaults)
+        return;
+    // In register order the rows are read along the index, unsorted.
+    FetchRequest request(QStringLiteral("LineItem"),
+                         Predicate::parse(QStringLiteral("account == %@"), {QVariant::fromValue(ObjectReference(this))}),
+                         orderedLineItemSortDescriptors());
+    context->loadFaultsFetchedBy(request, nullptr);
+}
+
 QList<QVTLineItem *> QVTAccount::orderedLineItemsBetweenStartDate(const QDateTime &startDate, const QDateTime &endDate)
 {
     const QList<QVTLineItem *> lineItems = orderedLineItems();

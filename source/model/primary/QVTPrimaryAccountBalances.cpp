@@ -140,6 +140,7 @@ void QVTPrimaryAccount::setNeedsBalanceRecalcForDate(const QDateTime &date)
             }
         }
     }
+    loadOrderedLineItemsFrom(lineItems, start);
     for (qsizetype i = start; i < lineItems.size(); ++i) {
         QVTLineItem *lineItem = lineItems[i];
         if (lineItem->isDeleted())

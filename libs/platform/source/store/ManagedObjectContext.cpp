@@ -409,6 +409,9 @@ void ManagedObjectContext::fillFromRow(ManagedObject *object, sqlite3_stmt *st)
 {
     const EntityDescription *e = object->entity();
     const StoreSchema &sc = schema();
+    // Loaded by any road, it no longer keeps its batch's results alive.
+    if (!m_faultBatches.empty())
+        m_faultBatches.erase(object);
     if (!object->m_values)
         object->m_values = ObjectValues::create(e);
     std::byte *b = object->m_values;
@@ -566,22 +569,31 @@ bool ManagedObjectContext::loadFaultBatch(ManagedObject *object, const FaultBatc
         return false;
     std::lock_guard lock(c->mutex());
     // Every query of a batch size binds as many keys (a short group repeats
-    // its last one), so they share one prepared statement.
-    QHash<qint64, ManagedObject *> byKey;
-    const QVariantList keys = ownerBatchKeys(group, 0, qsizetype(wanted), &byKey);
-    const QStringList marks(qsizetype(wanted), QStringLiteral("?"));
-    sqlite3_stmt *st =
-        c->prepare(QStringLiteral("SELECT %1 FROM %2 t0 WHERE t0._pk IN (%3)").arg(table.selectColumns, table.name, marks.join(u',')), error);
+    // its last one), so they share one prepared statement. Rows come back in
+    // key order and are matched to the group sorted the same way.
+    std::sort(group.begin(), group.end(), [](const ManagedObject *a, const ManagedObject *b) {
+        return a->objectID().primaryKey() < b->objectID().primaryKey();
+    });
+    QString &sql = m_faultBatchQueries[{&table, batch.size}];
+    if (sql.isEmpty()) {
+        const QStringList marks(qsizetype(wanted), QStringLiteral("?"));
+        sql = QStringLiteral("SELECT %1 FROM %2 t0 WHERE t0._pk IN (%3) ORDER BY t0._pk")
+                  .arg(table.selectColumns, table.name, marks.join(u','));
+    }
+    sqlite3_stmt *st = c->prepare(sql, error);
     if (!st)
         return false;
     StatementReset reset(st);
-    if (!PredicateSqlTranslator::bindParameters(st, keys, 1, error))
-        return false;
+    for (size_t k = 0; k < wanted; ++k)
+        sqlite3_bind_int64(st, int(k) + 1, group[std::min(qsizetype(k), group.size() - 1)]->objectID().primaryKey());
+    qsizetype next = 0;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        ManagedObject *m = byKey.value(sqlite3_column_int64(st, StoreSchema::kPrimaryKeyColumn));
-        if (m && !m->m_values)
-            fillFromRow(m, st);
+        const qint64 key = sqlite3_column_int64(st, StoreSchema::kPrimaryKeyColumn);
+        while (next < group.size() && group[next]->objectID().primaryKey() < key)
+            ++next;
+        if (next < group.size() && group[next]->objectID().primaryKey() == key && !group[next]->m_values)
+            fillFromRow(group[next], st);
     }
     if (rc != SQLITE_DONE) {
         setError(error, c->lastError(QStringLiteral("load objects")));
@@ -838,6 +850,19 @@ bool ManagedObjectContext::prefetch(const QList<ManagedObject *> &objects, const
 
 QList<ManagedObject *> ManagedObjectContext::executeFetchRequest(const FetchRequest &request, Error *error)
 {
+    return fetchObjects(request, false, error);
+}
+
+bool ManagedObjectContext::loadFaultsFetchedBy(const FetchRequest &request, Error *error)
+{
+    Error fetchError;
+    fetchObjects(request, true, &fetchError);
+    setError(error, fetchError);
+    return !fetchError;
+}
+
+QList<ManagedObject *> ManagedObjectContext::fetchObjects(const FetchRequest &request, bool savedRowsOnly, Error *error)
+{
     const EntityDescription *entity = m_coordinator->model()->entityNamed(request.entityName);
     if (!entity) {
         setError(error, makeError(StoreUnknownEntity, QStringLiteral("There is no entity named \"%1\".").arg(request.entityName)));
@@ -872,16 +897,17 @@ QList<ManagedObject *> ManagedObjectContext::executeFetchRequest(const FetchRequ
         }
         return false;
     };
+    // Filling faults from the saved rows looks at no unsaved change.
     bool familyChanged = false;
     std::vector<ManagedObject *> changedInFamily;
-    for (ManagedObject *o : changedOfRoot(entity->rootEntity())) {
+    for (ManagedObject *o : savedRowsOnly ? noneChanged : changedOfRoot(entity->rootEntity())) {
         if (o->hasChanges() && inFamily(o)) {
             familyChanged = true;
             changedInFamily.push_back(o);
         }
     }
-    const bool predicateDirty = anyChangedIn(predicateRoots);
-    const bool sortDirty = anyChangedIn(sortRoots);
+    const bool predicateDirty = !savedRowsOnly && anyChangedIn(predicateRoots);
+    const bool sortDirty = !savedRowsOnly && anyChangedIn(sortRoots);
 
     // WHERE: the entity, then the predicate when SQL answers it exactly.
     QStringList where;
@@ -930,6 +956,12 @@ QList<ManagedObject *> ManagedObjectContext::executeFetchRequest(const FetchRequ
         sql += QStringLiteral(" LIMIT %1").arg(request.fetchLimit);
 
     std::vector<ManagedObject *> rows;
+    if (savedRowsOnly) {
+        // The rows of a predicate SQL cannot answer would be the whole table.
+        if (predicateInSql && !batched && m_coordinator->hasStore())
+            runQuery(sql, parameters, &rows, error);
+        return {};
+    }
     if (batched) {
         if (!runFaultQuery(sql, parameters, soleEntity, request.fetchBatchSize, &rows, error))
             return {};

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -92,6 +93,12 @@ public:
     ManagedObject *objectRegisteredForID(const ObjectID &id) const;
 
     QList<ManagedObject *> executeFetchRequest(const FetchRequest &request, Error *error);
+    // Fills the faults among the objects of the saved rows the request finds,
+    // in one query, for a walk about to read them all (a batched fetch's
+    // results, say); objects already loaded keep their values and unsaved
+    // changes are not judged. Does nothing when SQL cannot answer the
+    // predicate.
+    bool loadFaultsFetchedBy(const FetchRequest &request, Error *error);
     qsizetype countForFetchRequest(const FetchRequest &request, Error *error);
     // Loads the destinations of one relationship (a key of the objects'
     // entity) of many objects at once, in a few queries instead of one per
@@ -212,6 +219,7 @@ private:
         size_t index = 0;
         int size = 0;
     };
+    QList<ManagedObject *> fetchObjects(const FetchRequest &request, bool savedRowsOnly, Error *error);
     bool runFaultQuery(const QString &sql, const QVariantList &parameters, const EntityDescription *soleEntity,
                        int batchSize, std::vector<ManagedObject *> *out, Error *error);
     bool loadFaultBatch(ManagedObject *object, const FaultBatch &batch, Error *error);
@@ -225,6 +233,7 @@ private:
 
     ObjectRegistry m_registry;
     std::unordered_map<const ManagedObject *, FaultBatch> m_faultBatches;
+    std::map<std::pair<const void *, int>, QString> m_faultBatchQueries; // by table and batch size
     // Gone rows, kept so pointers stay valid (and found again by undo).
     std::unordered_map<const ManagedObject *, std::unique_ptr<ManagedObject>> m_zombies;
     std::vector<ManagedObject *> m_changed;  // objects that may have changes, first change first
