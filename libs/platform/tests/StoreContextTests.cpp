@@ -471,6 +471,16 @@ TEST_F(StoreContext, BatchedFetchesAnswerFaultsThatLoadTheirNeighbours)
     EXPECT_EQ(walked[3]->stringValue(kMemo), QStringLiteral("edited"));
     EXPECT_EQ(walked[599]->stringValue(kMemo), expected.last());
 
+    // A prefetch through faults loads them a batch of keys at a time, then
+    // what they point to.
+    ManagedObjectContext prefetching(coordinator);
+    FetchRequest withTransactions = registerRequest(prefetching, 40);
+    withTransactions.relationshipKeyPathsForPrefetching = {kTransaction};
+    const QList<ManagedObject *> owners = prefetching.executeFetchRequest(withTransactions, nullptr);
+    ASSERT_EQ(owners.size(), 600);
+    EXPECT_TRUE(std::none_of(owners.begin(), owners.end(), [](ManagedObject *o) { return o->isFault(); }));
+    EXPECT_TRUE(std::none_of(owners.begin(), owners.end(), [](ManagedObject *o) { return o->toOne(kTransaction)->isFault(); }));
+
     // Entities of a table with several are told apart by their rows.
     FetchRequest accounts(QStringLiteral("Account"), Predicate(), {{kName, true}});
     accounts.fetchBatchSize = 8;

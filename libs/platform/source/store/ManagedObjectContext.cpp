@@ -541,6 +541,53 @@ ManagedObject *ManagedObjectContext::materialize(sqlite3_stmt *st, bool *fresh)
     return o;
 }
 
+bool ManagedObjectContext::fillFaultsByKey(QList<ManagedObject *> faults, int statementSize, Error *error)
+{
+    // The faults share one table.
+    if (faults.isEmpty())
+        return true;
+    const StoreSchema::Table &table = schema().table(faults.first()->entity());
+    SqliteConnection *c = connection(error);
+    if (!c)
+        return false;
+    std::lock_guard lock(c->mutex());
+    // Every statement binds as many keys (a short last group repeats its
+    // last one), so they share one prepared statement. Rows come back in key
+    // order and are matched to the faults sorted the same way.
+    std::sort(faults.begin(), faults.end(), [](const ManagedObject *a, const ManagedObject *b) {
+        return a->objectID().primaryKey() < b->objectID().primaryKey();
+    });
+    QString &sql = m_faultBatchQueries[{&table, statementSize}];
+    if (sql.isEmpty()) {
+        const QStringList marks(statementSize, QStringLiteral("?"));
+        sql = QStringLiteral("SELECT %1 FROM %2 t0 WHERE t0._pk IN (%3) ORDER BY t0._pk")
+                  .arg(table.selectColumns, table.name, marks.join(u','));
+    }
+    for (qsizetype first = 0; first < faults.size(); first += statementSize) {
+        const qsizetype last = std::min<qsizetype>(first + statementSize, faults.size()) - 1;
+        sqlite3_stmt *st = c->prepare(sql, error);
+        if (!st)
+            return false;
+        StatementReset reset(st);
+        for (int k = 0; k < statementSize; ++k)
+            sqlite3_bind_int64(st, k + 1, faults[std::min(first + k, last)]->objectID().primaryKey());
+        qsizetype next = first;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const qint64 key = sqlite3_column_int64(st, StoreSchema::kPrimaryKeyColumn);
+            while (next <= last && faults[next]->objectID().primaryKey() < key)
+                ++next;
+            if (next <= last && faults[next]->objectID().primaryKey() == key && !faults[next]->m_values)
+                fillFromRow(faults[next], st);
+        }
+        if (rc != SQLITE_DONE) {
+            setError(error, c->lastError(QStringLiteral("load objects")));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ManagedObjectContext::loadFaultBatch(ManagedObject *object, const FaultBatch &batch, Error *error)
 {
     // The object and the faults around it in the fetch's results, mostly
@@ -564,83 +611,14 @@ bool ManagedObjectContext::loadFaultBatch(ManagedObject *object, const FaultBatc
     for (const ManagedObject *m : std::as_const(group))
         m_faultBatches.erase(m);
 
-    SqliteConnection *c = connection(error);
-    if (!c)
+    if (!fillFaultsByKey(std::move(group), int(wanted), error))
         return false;
-    std::lock_guard lock(c->mutex());
-    // Every query of a batch size binds as many keys (a short group repeats
-    // its last one), so they share one prepared statement. Rows come back in
-    // key order and are matched to the group sorted the same way.
-    std::sort(group.begin(), group.end(), [](const ManagedObject *a, const ManagedObject *b) {
-        return a->objectID().primaryKey() < b->objectID().primaryKey();
-    });
-    QString &sql = m_faultBatchQueries[{&table, batch.size}];
-    if (sql.isEmpty()) {
-        const QStringList marks(qsizetype(wanted), QStringLiteral("?"));
-        sql = QStringLiteral("SELECT %1 FROM %2 t0 WHERE t0._pk IN (%3) ORDER BY t0._pk")
-                  .arg(table.selectColumns, table.name, marks.join(u','));
-    }
-    sqlite3_stmt *st = c->prepare(sql, error);
-    if (!st)
-        return false;
-    StatementReset reset(st);
-    for (size_t k = 0; k < wanted; ++k)
-        sqlite3_bind_int64(st, int(k) + 1, group[std::min(qsizetype(k), group.size() - 1)]->objectID().primaryKey());
-    qsizetype next = 0;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const qint64 key = sqlite3_column_int64(st, StoreSchema::kPrimaryKeyColumn);
-        while (next < group.size() && group[next]->objectID().primaryKey() < key)
-            ++next;
-        if (next < group.size() && group[next]->objectID().primaryKey() == key && !group[next]->m_values)
-            fillFromRow(group[next], st);
-    }
-    if (rc != SQLITE_DONE) {
-        setError(error, c->lastError(QStringLiteral("load objects")));
-        return false;
-    }
     // A neighbour whose row is gone stays a fault and fails when read.
     return object->m_values != nullptr;
 }
 
-bool ManagedObjectContext::runFaultQuery(const QString &sql, const QVariantList &parameters,
-                                         const EntityDescription *soleEntity, int batchSize,
-                                         std::vector<ManagedObject *> *out, Error *error)
-{
-    SqliteConnection *c = connection(error);
-    if (!c)
-        return false;
-    {
-        std::lock_guard lock(c->mutex());
-        sqlite3_stmt *st = c->prepare(sql, error);
-        if (!st)
-            return false;
-        StatementReset reset(st);
-        if (!PredicateSqlTranslator::bindParameters(st, parameters, 1, error))
-            return false;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const EntityDescription *e =
-                soleEntity ? soleEntity : schema().entityForCode(sqlite3_column_int64(st, StoreSchema::kEntityColumn));
-            if (e)
-                out->push_back(registerObject(ObjectID(e, sqlite3_column_int64(st, StoreSchema::kPrimaryKeyColumn)), nullptr));
-        }
-        if (rc != SQLITE_DONE) {
-            setError(error, c->lastError(QStringLiteral("fetch")));
-            return false;
-        }
-    }
-    auto members = std::make_shared<const std::vector<ManagedObject *>>(*out);
-    for (size_t i = 0; i < members->size(); ++i) {
-        ManagedObject *o = (*members)[i];
-        if (!o->m_values && !o->isInvalid())
-            m_faultBatches[o] = FaultBatch{members, i, batchSize};
-    }
-    return true;
-}
-
-bool ManagedObjectContext::runQuery(const QString &sql, const QVariantList &parameters,
-                                    std::vector<ManagedObject *> *out, Error *error)
+bool ManagedObjectContext::forEachRow(const QString &sql, const QVariantList &parameters,
+                                      const std::function<void(sqlite3_stmt *)> &row, Error *error)
 {
     SqliteConnection *c = connection(error);
     if (!c)
@@ -653,15 +631,49 @@ bool ManagedObjectContext::runQuery(const QString &sql, const QVariantList &para
     if (!PredicateSqlTranslator::bindParameters(st, parameters, 1, error))
         return false;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (ManagedObject *o = materialize(st, nullptr))
-            out->push_back(o);
-    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        row(st);
     if (rc != SQLITE_DONE) {
         setError(error, c->lastError(QStringLiteral("fetch")));
         return false;
     }
     return true;
+}
+
+bool ManagedObjectContext::runFaultQuery(const QString &sql, const QVariantList &parameters,
+                                         const EntityDescription *soleEntity, int batchSize,
+                                         std::vector<ManagedObject *> *out, Error *error)
+{
+    const bool answered = forEachRow(
+        sql, parameters,
+        [&](sqlite3_stmt *st) {
+            const EntityDescription *e =
+                soleEntity ? soleEntity : schema().entityForCode(sqlite3_column_int64(st, StoreSchema::kEntityColumn));
+            if (e)
+                out->push_back(registerObject(ObjectID(e, sqlite3_column_int64(st, StoreSchema::kPrimaryKeyColumn)), nullptr));
+        },
+        error);
+    if (!answered)
+        return false;
+    auto members = std::make_shared<const std::vector<ManagedObject *>>(*out);
+    for (size_t i = 0; i < members->size(); ++i) {
+        ManagedObject *o = (*members)[i];
+        if (!o->m_values && !o->isInvalid())
+            m_faultBatches[o] = FaultBatch{members, i, batchSize};
+    }
+    return true;
+}
+
+bool ManagedObjectContext::runQuery(const QString &sql, const QVariantList &parameters,
+                                    std::vector<ManagedObject *> *out, Error *error)
+{
+    return forEachRow(
+        sql, parameters,
+        [&](sqlite3_stmt *st) {
+            if (ManagedObject *o = materialize(st, nullptr))
+                out->push_back(o);
+        },
+        error);
 }
 
 namespace {
@@ -732,6 +744,17 @@ bool ManagedObjectContext::prefetch(const QList<ManagedObject *> &objects, const
     };
     constexpr int kBatch = 500;
     const StoreSchema &sc = schema();
+    // Owners still faults (a batched fetch's results) load first, a batch
+    // of keys at a time, or each would load alone as it is asked.
+    QHash<const StoreSchema::Table *, QList<ManagedObject *>> faultsByTable;
+    for (ManagedObject *o : objects) {
+        if (o && !o->m_values && !o->isInvalid() && o->m_context == this && !o->objectID().isTemporaryID())
+            faultsByTable[&sc.table(o->entity())].append(o);
+    }
+    for (auto it = faultsByTable.cbegin(); it != faultsByTable.cend(); ++it) {
+        if (!fillFaultsByKey(it.value(), kBatch, error))
+            return false;
+    }
     QHash<const PropertyDescription *, QList<ManagedObject *>> byProperty;
     for (ManagedObject *o : objects) {
         if (const PropertyDescription *p = o->property(key); p && p->isRelationship() && o->m_values)

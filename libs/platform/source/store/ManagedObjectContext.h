@@ -219,9 +219,12 @@ private:
         size_t index = 0;
         int size = 0;
     };
+    bool forEachRow(const QString &sql, const QVariantList &parameters, const std::function<void(sqlite3_stmt *)> &row,
+                    Error *error);
     QList<ManagedObject *> fetchObjects(const FetchRequest &request, bool savedRowsOnly, Error *error);
     bool runFaultQuery(const QString &sql, const QVariantList &parameters, const EntityDescription *soleEntity,
                        int batchSize, std::vector<ManagedObject *> *out, Error *error);
+    bool fillFaultsByKey(QList<ManagedObject *> faults, int statementSize, Error *error);
     bool loadFaultBatch(ManagedObject *object, const FaultBatch &batch, Error *error);
 
     std::shared_ptr<PersistentStoreCoordinator> m_coordinator;
