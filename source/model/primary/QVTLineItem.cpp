@@ -79,7 +79,8 @@ struct LineItemKeys
 {
     const EntityDescription *entity = nullptr;
     const PropertyDescription *amount = nullptr, *exchangeRate = nullptr, *security = nullptr, *shares = nullptr,
-                              *price = nullptr, *commission = nullptr, *income = nullptr, *runBalance = nullptr;
+                              *price = nullptr, *commission = nullptr, *income = nullptr, *runBalance = nullptr,
+                              *transaction = nullptr, *account = nullptr;
 };
 
 const LineItemKeys &keysOf(const QVTLineItem *lineItem)
@@ -95,6 +96,8 @@ const LineItemKeys &keysOf(const QVTLineItem *lineItem)
         keys.commission = lineItem->property(QStringLiteral("commission"));
         keys.income = lineItem->property(QStringLiteral("securityIncome"));
         keys.runBalance = lineItem->property(QStringLiteral("runBalance"));
+        keys.transaction = lineItem->property(QStringLiteral("transaction"));
+        keys.account = lineItem->property(QStringLiteral("account"));
     }
     return keys;
 }
@@ -110,12 +113,12 @@ bool hasStoredSecurityFields(const QVTLineItem *lineItem)
 
 QVTTransaction *QVTLineItem::transaction() const
 {
-    return dynamic_cast<QVTTransaction *>(toOne(QStringLiteral("transaction")));
+    return dynamic_cast<QVTTransaction *>(toOne(keysOf(this).transaction));
 }
 
 QVTAccount *QVTLineItem::account() const
 {
-    return dynamic_cast<QVTAccount *>(toOne(QStringLiteral("account")));
+    return dynamic_cast<QVTAccount *>(toOne(keysOf(this).account));
 }
 
 QVTStatement *QVTLineItem::statement() const
@@ -130,7 +133,7 @@ QVTSecurity *QVTLineItem::security() const
 
 Decimal QVTLineItem::transactionAmount() const
 {
-    return decimalValue(QStringLiteral("amount")).value_or(Decimal(0));
+    return decimalValue(keysOf(this).amount).value_or(Decimal(0));
 }
 
 QVTCurrency *QVTLineItem::transactionCurrency() const
