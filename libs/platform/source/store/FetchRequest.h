@@ -31,9 +31,10 @@ struct FetchRequest
     // "lineItems"; first step of a path only).
     QStringList relationshipKeyPathsForPrefetching;
     // Above 0: the results come back as faults, found by their keys alone,
-    // and reading one loads up to this many of its neighbours in the
-    // results with it. For long results of which few are read, or which are
-    // read in order: an account's register rather than a report's totals.
+    // and reading one loads up to this many (at most 1,000) of its
+    // neighbours in the results with it. For long results of which few are
+    // read, or which are read in order: an account's register rather than a
+    // report's totals.
     int fetchBatchSize = 0;
 
     FetchRequest() = default;

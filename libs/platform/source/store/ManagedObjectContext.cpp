@@ -655,6 +655,8 @@ bool ManagedObjectContext::runFaultQuery(const QString &sql, const QVariantList 
         error);
     if (!answered)
         return false;
+    // A statement binds a batch's keys: well under SQLite's limit of them.
+    batchSize = std::clamp(batchSize, 1, 1000);
     auto members = std::make_shared<const std::vector<ManagedObject *>>(*out);
     for (size_t i = 0; i < members->size(); ++i) {
         ManagedObject *o = (*members)[i];
