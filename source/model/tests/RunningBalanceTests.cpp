@@ -246,6 +246,68 @@ TEST_F(RunningBalanceTest, KeptOrderFollowsMergedSavesAndRollback)
     EXPECT_EQ(checking->orderedLineItems(), (QList<QVTLineItem *>{may5, may9, may1}));
 }
 
+// A reopened long register holds its line items as faults: a new line at
+// the end reads the rows around its place, an edit of the first line reads
+// them all, and either way every balance is the sum so far.
+TEST_F(RunningBalanceTest, AReopenedLongRegisterReadsOnlyTheRowsItsBalancesNeed)
+{
+    checking = account(QStringLiteral("Checking"));
+    constexpr int kLines = 1500;
+    for (int i = 0; i < kLines; ++i)
+        book(checking, dayAt(2020, 1, 1).addDays(i / 3), QByteArray::number(i % 7 - 2).constData());
+    Error error;
+    ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+    package.reset();
+
+    auto reopen = [&]() -> std::pair<std::shared_ptr<QVTAccountsPackage>, QVTPrimaryAccount *> {
+        auto reopened = makeDocumentPackage();
+        Error readError;
+        EXPECT_TRUE(reopened->readFromURL(documentPath(), std::nullopt, &readError));
+        auto *read = dynamic_cast<QVTPrimaryAccount *>(
+            reopened->managedObjectContext()->executeFetchRequest(FetchRequest(QStringLiteral("PrimaryAccount")), nullptr).value(0));
+        return {reopened, read};
+    };
+    auto loadedCount = [](const QList<QVTLineItem *> &lines) {
+        return std::count_if(lines.begin(), lines.end(), [](const QVTLineItem *l) { return !l->isFault(); });
+    };
+    auto sumsSoFar = [](const QList<QVTLineItem *> &lines) {
+        Balances sums;
+        Decimal sum(0);
+        for (const QVTLineItem *l : lines) {
+            sum = sum + l->accountAmount();
+            sums.append(sum);
+        }
+        return sums;
+    };
+
+    {
+        auto [reopened, read] = reopen();
+        ASSERT_TRUE(read);
+        const QList<QVTLineItem *> lines = read->orderedLineItems();
+        ASSERT_EQ(lines.size(), kLines);
+        EXPECT_EQ(loadedCount(lines), 0);
+        QVTLineItem *added = read->insertNewTransaction(dayAt(2030, 1, 1));
+        added->setTransactionAmount(D("1"));
+        // The batches around the order's search for the new line's place,
+        // and the last balance before it: not the register.
+        EXPECT_LT(loadedCount(lines), kLines / 2);
+        EXPECT_TRUE(lines.first()->isFault());
+        const QList<QVTLineItem *> now = read->orderedLineItems();
+        ASSERT_EQ(now.size(), kLines + 1);
+        EXPECT_EQ(now.last(), added);
+        EXPECT_EQ(added->runningBalance(), sumsSoFar(now).last());
+    }
+    {
+        auto [reopened, read] = reopen();
+        ASSERT_TRUE(read);
+        const QList<QVTLineItem *> lines = read->orderedLineItems();
+        lines.first()->setTransactionAmount(D("100"));
+        EXPECT_EQ(loadedCount(lines), kLines);
+        EXPECT_EQ(runningBalances(lines), sumsSoFar(lines));
+        EXPECT_EQ(read->totalBalance(), sumsSoFar(lines).last());
+    }
+}
+
 TEST_F(RunningBalanceTest, UnsavedAndDeletedLineItemsInTheSums)
 {
     bookExample();
