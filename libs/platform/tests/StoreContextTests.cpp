@@ -424,14 +424,19 @@ TEST_F(StoreContext, BatchedFetchesAnswerFaultsThatLoadTheirNeighbours)
     ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
     ASSERT_EQ(faults.size(), 601);
     EXPECT_TRUE(std::all_of(faults.begin(), faults.end(), [](ManagedObject *o) { return o->isFault(); }));
-    EXPECT_EQ(faults[300]->stringValue(kMemo), expected[300]);
     auto loadedAmong = [&](qsizetype from, qsizetype to) {
         return std::count_if(faults.begin() + from, faults.begin() + to, [](ManagedObject *o) { return !o->isFault(); });
     };
-    EXPECT_EQ(loadedAmong(0, 601), 40);
-    EXPECT_EQ(loadedAmong(301, 331), 29); // mostly those after it
-    EXPECT_GT(loadedAmong(280, 300), 0);
-    EXPECT_EQ(loadedAmong(0, 250) + loadedAmong(350, 601), 0);
+    // A read between faults is a probe (a binary search's): a few rows,
+    // mostly after it.
+    EXPECT_EQ(faults[300]->stringValue(kMemo), expected[300]);
+    EXPECT_EQ(loadedAmong(0, 601), 8);
+    EXPECT_EQ(loadedAmong(298, 306), 8);
+    // A read next to a loaded row walks on: a whole batch, mostly after it.
+    EXPECT_EQ(faults[306]->stringValue(kMemo), expected[306]);
+    EXPECT_EQ(loadedAmong(0, 601), 48);
+    EXPECT_EQ(loadedAmong(306, 336), 30);
+    EXPECT_EQ(loadedAmong(288, 336), 48);
     // Read in order, everything matches the plain fetch.
     EXPECT_EQ(memosOf(faults), expected);
 

@@ -594,7 +594,11 @@ bool ManagedObjectContext::loadFaultBatch(ManagedObject *object, const FaultBatc
     // those after it: results are read forwards more often than back.
     const StoreSchema::Table &table = schema().table(object->entity());
     const std::vector<ManagedObject *> &members = *batch.members;
-    const size_t wanted = size_t(batch.size);
+    // A read next to a loaded neighbour walks the results: the whole batch.
+    // One between faults is a probe, a binary search's say: a few rows.
+    auto loadedAt = [&](size_t i) { return i < members.size() && members[i]->m_values != nullptr; };
+    const bool walking = (batch.index > 0 && loadedAt(batch.index - 1)) || loadedAt(batch.index + 1);
+    const size_t wanted = walking ? size_t(batch.size) : std::min<size_t>(size_t(batch.size), 8);
     auto loadable = [&](const ManagedObject *m) {
         return m != object && !m->m_values && !m->isInvalid() && m->m_context == this
             && !m->objectID().isTemporaryID() && &schema().table(m->entity()) == &table;
