@@ -33,11 +33,14 @@ QByteArray statement(int transactions)
                   "</BANKMSGSRSV1></OFX>\n";
 }
 
+// The direct reading of the SGML, or (range 1 = 0) its XML conversion and
+// the XML parser, which every answer the direct reading does not take goes.
 void BM_ParseAndMapStatement(benchmark::State &state)
 {
     const QByteArray data = statement(int(state.range(0)));
     for (auto _ : state) {
         QVTOFXParser parser(data);
+        parser.setDirectReadingAllowed(state.range(1) != 0);
         parser.parse();
         parser.convertParsedOFXInfoUsingKeyMappingDictionary(QVTOFXKeyMapping::builtIn());
         const QVariantList transactions = parser.finalParsedOFXInfo().value(QVTOFXFinalTransactions).toList();
@@ -47,7 +50,7 @@ void BM_ParseAndMapStatement(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * data.size());
 }
-BENCHMARK(BM_ParseAndMapStatement)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndMapStatement)->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond);
 
 class RoundTripDelegate : public QVTOFXConnectDelegate
 {

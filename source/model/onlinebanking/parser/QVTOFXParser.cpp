@@ -1,4 +1,5 @@
 #include "parser/QVTOFXParser.h"
+#include "parser/QVTOFXSGMLReader.h"
 
 #include "QVTOFXLogging.h"
 
@@ -52,28 +53,6 @@ QString decodedOFXText(const QByteArray &bytes, const std::optional<TextEncoding
     return guessed.text;
 }
 
-// Whether an entity of XML or a character reference starts at `at` (just
-// behind an ampersand).
-bool startsEntity(QStringView text, qsizetype at)
-{
-    static const char *const named[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
-    const QStringView rest = text.mid(at, 10);
-    for (const char *name : named)
-        if (rest.startsWith(QLatin1String(name)))
-            return true;
-    if (!rest.startsWith(QLatin1Char('#')))
-        return false;
-    qsizetype i = 1;
-    const bool hex = rest.size() > 1 && (rest[1] == QLatin1Char('x') || rest[1] == QLatin1Char('X'));
-    if (hex)
-        ++i;
-    const qsizetype digitsStart = i;
-    while (i < rest.size() && rest[i].unicode() < 128
-           && (hex ? isxdigit(rest[i].unicode()) != 0 : isdigit(rest[i].unicode()) != 0))
-        ++i;
-    return i > digitsStart && i < rest.size() && rest[i] == QLatin1Char(';');
-}
-
 // "AT&T" in SGML is not markup: an ampersand that starts none of XML's
 // entities or a character reference is made one, so the XML reader keeps
 // the text (and everything after it).
@@ -87,7 +66,7 @@ QString escapingStrayAmpersands(const QString &text)
     for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0; at = text.indexOf(QLatin1Char('&'), at + 1)) {
         result += QStringView(text).mid(from, at + 1 - from);
         from = at + 1;
-        if (!startsEntity(text, at + 1))
+        if (!qvtOFXStartsEntity(text, at + 1))
             result += QLatin1String("amp;");
     }
     result += QStringView(text).mid(from);
@@ -189,9 +168,9 @@ QVariantMap QVTOFXNode::toVariantMap() const
     return map;
 }
 
-// The XML parser's delegate: files each element's text in the storage
-// dictionary that is current when it comes.
-class QVTOFXParser::Reader : public mirvo::XMLParserDelegate
+// The delegate of the XML parser and of the direct SGML reading alike: files
+// each element's text in the storage dictionary that is current when it comes.
+class QVTOFXParser::Reader : public mirvo::XMLParserDelegate, public QVTOFXSGMLEvents
 {
 public:
     explicit Reader(QVTOFXParser &parser) : m_parser(parser) {}
@@ -199,9 +178,18 @@ public:
     bool sawElement() const { return m_sawElement; }
     bool ended() const { return m_ended; }
 
-    void parserDidStartDocument(mirvo::XMLParser &) override { m_parser.m_parsed.clear(); }
-
+    void parserDidStartDocument(mirvo::XMLParser &) override { startDocument(); }
     void didStartElement(mirvo::XMLParser &, const QString &name, const QMap<QString, QString> &) override
+    {
+        startElement(name);
+    }
+    void foundCharacters(mirvo::XMLParser &, const QString &text) override { m_pending += text; }
+    void didEndElement(mirvo::XMLParser &, const QString &name) override { endElement(name); }
+    void parserDidEndDocument(mirvo::XMLParser &) override { finish(); }
+
+    void startDocument() { m_parser.m_parsed.clear(); }
+
+    void startElement(const QString &name) override
     {
         flush();
         m_sawElement = true;
@@ -214,16 +202,14 @@ public:
         m_previousStart = name;
     }
 
-    void foundCharacters(mirvo::XMLParser &, const QString &text) override { m_pending += text; }
+    void foundCharacters(QStringView text) override { m_pending.append(text); }
 
-    void didEndElement(mirvo::XMLParser &, const QString &name) override
+    void endElement(const QString &name) override
     {
         flush();
         if (name == QLatin1String("INVTRANLIST"))
             m_storage = nullptr;
     }
-
-    void parserDidEndDocument(mirvo::XMLParser &) override { finish(); }
 
     void finish()
     {
@@ -375,10 +361,26 @@ private:
     {
         if (m_pending.isEmpty())
             return;
+        if (onlyBreaks(m_pending)) {
+            // The line end between two tags: nothing to file, and an own
+            // buffer is kept for the next text.
+            if (m_pending.isDetached())
+                m_pending.resize(0);
+            else
+                m_pending.clear();
+            return;
+        }
         QString text = std::move(m_pending);
         m_pending = QString();
         // Moved, so that cleaning it works in place instead of on a copy.
         handleCharacters(std::move(text));
+    }
+
+    static bool onlyBreaks(const QString &text)
+    {
+        return std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t');
+        });
     }
 
     // Line ends, tabs and the "^M" marks some servers write are dropped from
@@ -482,6 +484,9 @@ void QVTOFXParser::parse()
         return;
     }
     m_parseError = mirvo::Error();
+    m_readDirectly = m_directReadingAllowed && readDirectly();
+    if (m_readDirectly)
+        return;
     const QString text = withoutXMLDeclaration(escapingStrayAmpersands(rawString()));
     const QByteArray xml = qvtfXMLStringConvertedFromSGMLString(text, nullptr).toUtf8();
 
@@ -498,6 +503,23 @@ void QVTOFXParser::parse()
         qCWarning(qvtOFXLog).noquote() << "Parsing error occured while parsing OFX response.  Error is"
                                        << m_parseError.localizedDescription();
     }
+}
+
+bool QVTOFXParser::readDirectly()
+{
+    // What the reading leaves when it gives up is dropped: the XML path then
+    // starts from what was there.
+    const QMap<QString, QVTOFXNodeRef> before = m_parsed;
+    // XML answers declare themselves and their header: the XML parser's.
+    const QStringView markup = m_text.startsWith(QLatin1String("<?xml")) ? QStringView() : QStringView(m_text);
+    Reader reader(*this);
+    reader.startDocument();
+    if (markup.isEmpty() || !QVTOFXSGMLReader(markup, reader).read()) {
+        m_parsed = before;
+        return false;
+    }
+    reader.finish();
+    return true;
 }
 
 QVariantMap QVTOFXParser::parsedOFXInfo() const

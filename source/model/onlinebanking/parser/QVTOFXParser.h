@@ -1,8 +1,10 @@
 #pragma once
 
-// One OFX answer or QFX/OFX file read into result dictionaries: the SGML of
-// OFX 1.x is turned into XML, walked with the event-driven XML parser, and
-// the texts of the elements are collected under the result keys below. The
+// One OFX answer or QFX/OFX file read into result dictionaries: plain SGML
+// of OFX 1.x is read straight into element events, anything else is turned
+// into XML and walked with the event-driven XML parser (which gives the same
+// events), and the texts of the elements are collected under the result keys
+// below. The
 // parser does not judge the answer; its users read status codes, messages
 // and account lists from the result. The key mapping (convertParsedOFXInfo…)
 // then turns the collected items into import dictionaries.
@@ -81,8 +83,14 @@ public:
     void setTimeZone(const QTimeZone &zone) { m_zone = zone; }
     QTimeZone timeZone() const { return m_zone; }
 
-    // Fills the result; synchronous.
+    // Fills the result; synchronous. Plain SGML is read directly; anything
+    // else (XML, attributes, broken markup) through its XML conversion and
+    // the XML parser, which give the same result and word the errors.
     void parse();
+    // Whether the last parse read the text directly. Turning the direct
+    // reading off sends every text through the XML parser, to compare.
+    bool wasReadDirectly() const { return m_readDirectly; }
+    void setDirectReadingAllowed(bool allowed) { m_directReadingAllowed = allowed; }
     // Set when the markup broke off after its first element: what was read
     // before stays, but the answer is not whole and must not be used.
     const mirvo::Error &parseError() const { return m_parseError; }
@@ -137,6 +145,7 @@ private:
     static QVariantList variantList(const QList<QVTOFXNodeRef> &nodes);
     QVTOFXNode *balanceNode() const;
     void convertBalance(QVTOFXNode *balance, const QVTOFXKeyMapping &mapping) const;
+    bool readDirectly();
     void documentDidEnd();
     void associateInvestmentItemsWithSecurities(const QList<QVTOFXNodeRef> &items);
     void checkInvestmentTransactionCalculations();
@@ -149,4 +158,6 @@ private:
     mirvo::Error m_parseError;
     QTimeZone m_zone;
     bool m_putTransactionsIntoAccounts = false;
+    bool m_directReadingAllowed = true;
+    bool m_readDirectly = false;
 };

@@ -31,6 +31,23 @@ const QByteArray kBankStatement = kHeader
       "</BANKTRANLIST><LEDGERBAL><BALAMT>100.00<DTASOF>20240105</LEDGERBAL>"
       "<AVAILBAL><BALAMT>90.00<DTASOF>20240104</AVAILBAL></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
 
+const QByteArray kInvestmentStatement = kHeader
+    + "<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><TRNUID>1<INVSTMTRS><DTASOF>20240105<CURDEF>USD"
+      "<INVACCTFROM><BROKERID>broker.example<ACCTID>X1</INVACCTFROM><INVTRANLIST><DTSTART>20240101<DTEND>20240105"
+      "<BUYSTOCK><INVBUY><INVTRAN><FITID>b1<DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>111<UNIQUEIDTYPE>CUSIP</SECID>"
+      "<UNITS>10<UNITPRICE>50.99<COMMISSION>9.95<TOTAL>-509.95</INVBUY><BUYTYPE>BUY</BUYSTOCK>"
+      "<SELLSTOCK><INVSELL><INVTRAN><FITID>s1<DTTRADE>20240103</INVTRAN><SECID><UNIQUEID>222<UNIQUEIDTYPE>CUSIP</SECID>"
+      "<UNITS>-5<UNITPRICE>20.00<COMMISSION>4.00<FEES>1.50<TOTAL>94.50</INVSELL><SELLTYPE>SELL</SELLSTOCK>"
+      "<REINVEST><INVTRAN><FITID>r1<DTTRADE>20240104</INVTRAN><SECID><UNIQUEID>999<UNIQUEIDTYPE>CUSIP</SECID>"
+      "<INCOMETYPE>DIV<TOTAL>-12.00<UNITS>0.5<UNITPRICE>24<TICKER>STALE</REINVEST>"
+      "<INVBANKTRAN><STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240104<TRNAMT>100<FITID>c1</STMTTRN><SUBACCTFUND>CASH</INVBANKTRAN>"
+      "</INVTRANLIST><INVPOSLIST><POSSTOCK><INVPOS><SECID><UNIQUEID>111<UNIQUEIDTYPE>CUSIP</SECID><HELDINACCT>CASH"
+      "<POSTYPE>LONG<UNITS>10<UNITPRICE>51<MKTVAL>510<DTPRICEASOF>20240105</INVPOS></POSSTOCK></INVPOSLIST>"
+      "<INVBAL><AVAILCASH>100<MARGINBALANCE>0<SHORTBALANCE>0</INVBAL></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1>"
+      "<SECLISTMSGSRSV1><SECLIST><STOCKINFO><SECINFO><SECID><UNIQUEID>111<UNIQUEIDTYPE>CUSIP</SECID>"
+      "<SECNAME>Acme Corp<TICKER>ACME</SECINFO></STOCKINFO><STOCKINFO><SECINFO><SECID><UNIQUEID>222"
+      "<UNIQUEIDTYPE>CUSIP</SECID><SECNAME>Widget Inc</SECINFO></STOCKINFO></SECLIST></SECLISTMSGSRSV1></OFX>";
+
 QVariantMap transactionAt(const QVariantList &list, int index)
 {
     return index < list.size() ? list.at(index).toMap() : QVariantMap();
@@ -134,23 +151,7 @@ TEST(OFXParserTest, AccountInformationAndItsRedactedCopy)
 
 TEST(OFXParserTest, InvestmentStatement)
 {
-    const QByteArray answer = kHeader
-        + "<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><TRNUID>1<INVSTMTRS><DTASOF>20240105<CURDEF>USD"
-          "<INVACCTFROM><BROKERID>broker.example<ACCTID>X1</INVACCTFROM><INVTRANLIST><DTSTART>20240101<DTEND>20240105"
-          "<BUYSTOCK><INVBUY><INVTRAN><FITID>b1<DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>111<UNIQUEIDTYPE>CUSIP</SECID>"
-          "<UNITS>10<UNITPRICE>50.99<COMMISSION>9.95<TOTAL>-509.95</INVBUY><BUYTYPE>BUY</BUYSTOCK>"
-          "<SELLSTOCK><INVSELL><INVTRAN><FITID>s1<DTTRADE>20240103</INVTRAN><SECID><UNIQUEID>222<UNIQUEIDTYPE>CUSIP</SECID>"
-          "<UNITS>-5<UNITPRICE>20.00<COMMISSION>4.00<FEES>1.50<TOTAL>94.50</INVSELL><SELLTYPE>SELL</SELLSTOCK>"
-          "<REINVEST><INVTRAN><FITID>r1<DTTRADE>20240104</INVTRAN><SECID><UNIQUEID>999<UNIQUEIDTYPE>CUSIP</SECID>"
-          "<INCOMETYPE>DIV<TOTAL>-12.00<UNITS>0.5<UNITPRICE>24<TICKER>STALE</REINVEST>"
-          "<INVBANKTRAN><STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240104<TRNAMT>100<FITID>c1</STMTTRN><SUBACCTFUND>CASH</INVBANKTRAN>"
-          "</INVTRANLIST><INVPOSLIST><POSSTOCK><INVPOS><SECID><UNIQUEID>111<UNIQUEIDTYPE>CUSIP</SECID><HELDINACCT>CASH"
-          "<POSTYPE>LONG<UNITS>10<UNITPRICE>51<MKTVAL>510<DTPRICEASOF>20240105</INVPOS></POSSTOCK></INVPOSLIST>"
-          "<INVBAL><AVAILCASH>100<MARGINBALANCE>0<SHORTBALANCE>0</INVBAL></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1>"
-          "<SECLISTMSGSRSV1><SECLIST><STOCKINFO><SECINFO><SECID><UNIQUEID>111<UNIQUEIDTYPE>CUSIP</SECID>"
-          "<SECNAME>Acme Corp<TICKER>ACME</SECINFO></STOCKINFO><STOCKINFO><SECINFO><SECID><UNIQUEID>222"
-          "<UNIQUEIDTYPE>CUSIP</SECID><SECNAME>Widget Inc</SECINFO></STOCKINFO></SECLIST></SECLISTMSGSRSV1></OFX>";
-    QVTOFXParser parser(answer);
+    QVTOFXParser parser(kInvestmentStatement);
     parser.parse();
     const QVariantList transactions = parser.investmentTransactions();
     ASSERT_EQ(transactions.size(), 3);
@@ -331,6 +332,122 @@ TEST(OFXParserTest, SingleByteTextIsRead)
     QVTOFXParser macRoman(answer, mirvo::TextEncoding::macRoman());
     macRoman.parse();
     EXPECT_EQ(transactionAt(macRoman.bankTransactions(), 0).value("NAME"), QString::fromUtf8("Caf\xC3\x88 \xC3\x84 5"));
+}
+
+// Plain SGML is read without the XML conversion and parser; whatever it
+// reads must come out exactly as that path gives it, and whatever it does
+// not take goes that path, errors and all.
+TEST(OFXParserTest, DirectReadingGivesWhatTheXMLPathGives)
+{
+    const auto statementWith = [](const QByteArray &transactions) {
+        return kHeader + "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST>" + transactions
+            + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
+    };
+    QByteArray crlfStatement = kBankStatement;
+    crlfStatement.replace("\n", "\r\n");
+    QByteArray crStatement = kBankStatement;
+    crStatement.replace("\n", "\r");
+    QByteArray deep = kHeader + "<OFX>";
+    for (int i = 0; i < 300; ++i)
+        deep += "<A>";
+    for (int i = 0; i < 300; ++i)
+        deep += "</A>";
+    deep += "</OFX>";
+    struct Case
+    {
+        const char *name;
+        QByteArray data;
+        bool direct;
+    };
+    const Case cases[] = {
+        {"bank statement", kBankStatement, true},
+        {"investment statement", kInvestmentStatement, true},
+        {"account list", kHeader + "<OFX><SIGNUPMSGSRSV1><ACCTINFOTRNRS><ACCTINFORS><ACCTINFO><DESC>A<BANKACCTINFO>"
+                                   "<BANKACCTFROM><ACCTID>1</BANKACCTFROM></BANKACCTINFO></ACCTINFO></ACCTINFORS>"
+                                   "</ACCTINFOTRNRS></SIGNUPMSGSRSV1></OFX>", true},
+        {"carriage returns and line feeds", crlfStatement, true},
+        {"carriage returns alone", crStatement, true},
+        {"entities and references", statementWith("<STMTTRN><NAME>&lt;b&gt; &quot;x&quot; &apos;y&apos; &#65;&#x42;&#x1F600;"
+                                                  "<MEMO>AT&T &amp&#x; &#65 &AMP;</STMTTRN>"), true},
+        {"reference in upper case", statementWith("<STMTTRN><NAME>&#X41;</STMTTRN>"), false},
+        {"reference to no character", statementWith("<STMTTRN><NAME>&#0;</STMTTRN>"), false},
+        {"reference beyond Unicode", statementWith("<STMTTRN><NAME>&#1114112;</STMTTRN>"), false},
+        {"return marks", statementWith("<STMTTRN><NAME>Coffee^M\r\nShop<MEMO>A^\r\nMB\r\n</STMTTRN>"
+                                       "<STMTTRN><NAME>Rent^m\\nMarch\t\r<MEMO>Up ^ 5%</STMTTRN>"), true},
+        {"blanks behind end tags", statementWith("<STMTTRN><NAME>Bob</NAME>   <MEMO>x</MEMO>\r\n  <TRNAMT>1\r\n"
+                                                 "</STMTTRN><STMTTRN><NAME>Al\n  </NAME><NAME>Again</STMTTRN>"), true},
+        {"a leaf's line ends after its end tag", statementWith(QByteArray("<STMTTRN><NAME>Tea\xE2\x80\xA8\n<MEMO>M</STMTTRN>")), true},
+        {"non-ASCII text", statementWith("<STMTTRN><NAME>Caf\xC3\xA9 \xF0\x9F\x98\x80 \xEF\xBF\xBD</STMTTRN>"), true},
+        {"a lone leaf as the root", kHeader + "<OFX>hello\r\n", true},
+        {"blanks after the end", kBankStatement + "\r\n\r\n  ", true},
+        {"cut off inside a transaction", kBankStatement.left(kBankStatement.indexOf("<FITID>2")), false},
+        {"misnested end tag", kHeader + "<OFX><BANKTRANLIST><STMTTRN><NAME>A</STMTTRN></OFX></BANKTRANLIST>", false},
+        {"a leaf closed later", statementWith("<STMTTRN><NAME>A<MEMO>B</NAME></STMTTRN><STMTTRN><NAME>C</STMTTRN>"), false},
+        {"markup after the end", kBankStatement + "<OFX><STMTTRN>", false},
+        {"text after the end", kBankStatement + "trailing", false},
+        {"no markup at all", "this is not an answer", false},
+        {"attributes", statementWith("<STMTTRN id=\"1\"><NAME>A</STMTTRN>"), false},
+        {"blank in a tag", statementWith("<STMTTRN ><NAME>A</STMTTRN>"), false},
+        {"empty-element tag", statementWith("<STMTTRN><NAME/><MEMO>A</STMTTRN>"), false},
+        {"comment", statementWith("<!-- note --><STMTTRN><NAME>A</STMTTRN>"), false},
+        {"a byte-order mark in a text", statementWith("<STMTTRN><NAME>A\xEF\xBB\xBF""B</STMTTRN>"), false},
+        {"control character", statementWith("<STMTTRN><NAME>A\x01""B</STMTTRN>"), false},
+        {"end of a character section", statementWith("<STMTTRN><NAME>A]]>B</STMTTRN>"), false},
+        {"non-ASCII name", statementWith("<STMTTRN><N\xC3\x84ME>A</STMTTRN>"), false},
+        {"nested too deep", deep, false},
+        {"XML form", "<?xml version=\"1.0\"?>\n<?OFX OFXHEADER=\"200\"?>\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS>"
+                     "<CODE>0</CODE></STATUS></SONRS></SIGNONMSGSRSV1></OFX>", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool intoAccounts : {false, true}) {
+            QVTOFXParser direct(c.data);
+            QVTOFXParser throughXML(c.data);
+            throughXML.setDirectReadingAllowed(false);
+            for (QVTOFXParser *parser : {&direct, &throughXML}) {
+                parser->setPutTransactionsIntoAccounts(intoAccounts);
+                parser->setTimeZone(QTimeZone::utc());
+                parser->parse();
+            }
+            EXPECT_EQ(direct.wasReadDirectly(), c.direct);
+            EXPECT_FALSE(throughXML.wasReadDirectly());
+            EXPECT_EQ(direct.parsedOFXInfo(), throughXML.parsedOFXInfo());
+            EXPECT_EQ(direct.parseError().code(), throughXML.parseError().code());
+            EXPECT_EQ(direct.parseError().localizedDescription(), throughXML.parseError().localizedDescription());
+            for (QVTOFXParser *parser : {&direct, &throughXML})
+                parser->convertParsedOFXInfoUsingKeyMappingDictionary(QVTOFXKeyMapping::builtIn());
+            EXPECT_EQ(direct.finalParsedOFXInfo(), throughXML.finalParsedOFXInfo());
+        }
+    }
+}
+
+// A parse that gives up on the direct reading leaves nothing of it behind:
+// parsed again and again, a parser holds what the XML path leaves.
+TEST(OFXParserTest, AGivenUpDirectReadingLeavesNothingBehind)
+{
+    // Three transactions started directly before a text XML refuses stops
+    // the reading.
+    const QByteArray broken = kHeader + "<OFX><BANKTRANLIST><STMTTRN><NAME>A</STMTTRN><STMTTRN><NAME>B</STMTTRN>"
+                                        "<STMTTRN><NAME>C]]>D</STMTTRN></BANKTRANLIST></OFX>";
+    QVTOFXParser direct(kBankStatement);
+    QVTOFXParser throughXML(kBankStatement);
+    throughXML.setDirectReadingAllowed(false);
+    const struct
+    {
+        QByteArray data;
+        bool direct;
+        int transactions;
+    } steps[] = {{kBankStatement, true, 3}, {broken, false, 3}, {"no markup", false, 0}, {kBankStatement, true, 3}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.data.left(40).toStdString());
+        for (QVTOFXParser *parser : {&direct, &throughXML}) {
+            parser->setOFXData(step.data);
+            parser->parse();
+        }
+        EXPECT_EQ(direct.wasReadDirectly(), step.direct);
+        EXPECT_EQ(direct.parsedOFXInfo(), throughXML.parsedOFXInfo());
+        EXPECT_EQ(direct.bankTransactions().size(), step.transactions); // not six after the broken one
+    }
 }
 
 } // namespace
