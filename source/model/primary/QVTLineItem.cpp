@@ -171,6 +171,9 @@ QVTLineItem::OptionalDecimal QVTLineItem::securityIncome() const
 
 Decimal QVTLineItem::securityAmount() const
 {
+    // Most line items hold no security at all: nothing to add up.
+    if (!hasStoredSecurityFields(this))
+        return Decimal(0);
     const QVTTransaction *t = transaction();
     const QVTTransactionType *type = t ? t->transactionType() : nullptr;
     if (type && type->noSecurityCashValue())
@@ -187,6 +190,8 @@ Decimal QVTLineItem::securityAmount() const
 
 Decimal QVTLineItem::securityNetAmountAfterIncome() const
 {
+    if (!hasStoredSecurityFields(this))
+        return Decimal(0);
     const Decimal amount = securityAmount();
     if (const OptionalDecimal income = securityIncome())
         return rounded(QVTCurrency::add(amount, *income).value_or(amount));
