@@ -14,8 +14,14 @@ void QVTModelObject::markAsCreated()
 
 void QVTModelObject::markAsModified()
 {
-    if (property(QStringLiteral("modificationDate")))
-        setDateValue(QStringLiteral("modificationDate"), QDateTime::currentDateTimeUtc());
+    const mirvo::PropertyDescription *modificationDate = property(QStringLiteral("modificationDate"));
+    if (!modificationDate)
+        return;
+    // A posting marks its transaction a dozen times within a millisecond:
+    // the same date again changes nothing, and is not made to find that out.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (dateMilliseconds(modificationDate) != now)
+        setDateValue(modificationDate, QDateTime::fromMSecsSinceEpoch(now, Qt::UTC));
 }
 
 QVTAccountsPackage *QVTModelObject::accountsPackage() const

@@ -208,6 +208,12 @@ QDateTime ManagedObject::dateValue(const PropertyDescription *p) const
     return QDateTime::fromMSecsSinceEpoch(ObjectValues::at<qint64>(m_values, s), Qt::UTC);
 }
 
+std::optional<qint64> ManagedObject::dateMilliseconds(const PropertyDescription *p) const
+{
+    MIRVO_SLOT_OR(Storage::Date, std::nullopt)
+    return ObjectValues::at<qint64>(m_values, s);
+}
+
 QByteArray ManagedObject::dataValue(const PropertyDescription *p) const
 {
     MIRVO_SLOT_OR(Storage::Bytes, QByteArray())

@@ -100,6 +100,8 @@ public:
     QDateTime dateValue(const PropertyDescription *property) const;
     void setDateValue(const QString &key, const QDateTime &value) { setDateValue(property(key), value); }
     void setDateValue(const PropertyDescription *property, const QDateTime &value);
+    // The date as it is kept, UTC milliseconds, without making a QDateTime.
+    std::optional<qint64> dateMilliseconds(const PropertyDescription *property) const;
 
     QByteArray dataValue(const QString &key) const { return dataValue(property(key)); }
     QByteArray dataValue(const PropertyDescription *property) const;
