@@ -1,6 +1,7 @@
 #pragma once
 
 #include "primary/QVTCategory.h"
+#include "primary/QVTPrimaryAccount.h"
 
 #include <QHash>
 #include <QList>
@@ -29,6 +30,10 @@ public:
     // the batch's first look-up and kept with the categories it makes: the
     // store's look-up compares every category's folded name each time.
     QVTCategory *categoryForFullName(mirvo::ManagedObjectContext *context, const QString &fullName);
+    // The source account of a name, compared the same way, from an index
+    // of the context's source accounts made at the batch's first look-up
+    // (a batch makes none).
+    QVTPrimaryAccount *primaryAccountForName(mirvo::ManagedObjectContext *context, const QString &name);
 
     // The categories the batch had to make, in the order made.
     const QList<QVTCategory *> &madeCategories() const { return m_madeCategories; }
@@ -61,6 +66,8 @@ public:
         m_madeCategories.clear();
         m_categoriesByFullName.clear();
         m_categoriesIndexed = false;
+        m_primaryAccountsByName.clear();
+        m_primaryAccountsIndexed = false;
     }
 
 private:
@@ -68,6 +75,8 @@ private:
 
     QHash<QString, QVTCategory *> m_categoriesByFullName;
     bool m_categoriesIndexed = false;
+    QHash<QString, QVTPrimaryAccount *> m_primaryAccountsByName;
+    bool m_primaryAccountsIndexed = false;
     QHash<QString, QVTAccount *> m_accounts;
     QList<QVTCategory *> m_madeCategories;
 };

@@ -77,7 +77,7 @@ QVTAccount *resolveCategory(QVTPrimaryAccount &account, const QString &name, QVT
     if (QVTAccount *cached = cache.accountForName(name))
         return cached;
     QVTAccountsPackage *package = account.accountsPackage();
-    QVTAccount *result = package ? package->primaryAccountForName(name) : nullptr;
+    QVTAccount *result = package ? cache.primaryAccountForName(package->managedObjectContext(), name) : nullptr;
     Error error;
     if (!result)
         result = QVTPrimaryAccountImport::categoryForBaseName(account, name, &error, &cache);
@@ -98,7 +98,7 @@ QVTAccount *resolveSplitCategory(QVTPrimaryAccount &account, const QString &name
         return nullptr;
     QVTAccount *result = cache.categoryForFullName(package->managedObjectContext(), name);
     if (!result)
-        result = package->primaryAccountForName(name);
+        result = cache.primaryAccountForName(package->managedObjectContext(), name);
     Error error;
     if (!result)
         result = QVTPrimaryAccountImport::categoryForBaseName(account, name, &error, &cache);

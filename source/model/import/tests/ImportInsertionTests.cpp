@@ -105,6 +105,9 @@ TEST_F(ImportInsertionTest, MakesTheTransactionTheItemDescribes)
         {"transfer to another account",
          {{K::amount, QVariant::fromValue(D("-30"))}, {K::category, QStringLiteral("Savings")}},
          QStringLiteral("Withdrawal"), {}, {{checkingName, "-30"}, {QStringLiteral("Savings"), "30"}}},
+        {"another account named in another case",
+         {{K::amount, QVariant::fromValue(D("-30"))}, {K::category, QStringLiteral("SAVINGS")}},
+         QStringLiteral("Withdrawal"), {}, {{checkingName, "-30"}, {QStringLiteral("Savings"), "30"}}},
         {"the importing account itself",
          {{K::amount, QVariant::fromValue(D("-30"))}, {K::category, QStringLiteral("Checking")}},
          QStringLiteral("Withdrawal"), {}, {{checkingName, "-30"}, {QString(), "30"}}},
@@ -114,6 +117,9 @@ TEST_F(ImportInsertionTest, MakesTheTransactionTheItemDescribes)
          QStringLiteral("Withdrawal"), {}, {{checkingName, "-50"}, {QString(), "0"}, {QStringLiteral("Food"), "50"}}},
         {"two splits",
          {{K::amount, QVariant::fromValue(D("100"))}, {K::splits, splits({{"Food", "60"}, {"Savings", "40"}})}},
+         QStringLiteral("Deposit"), {}, {{checkingName, "100"}, {QStringLiteral("Food"), "-60"}, {QStringLiteral("Savings"), "-40"}}},
+        {"a split into an account named in another case",
+         {{K::amount, QVariant::fromValue(D("100"))}, {K::splits, splits({{"Food", "60"}, {"savings", "40"}})}},
          QStringLiteral("Deposit"), {}, {{checkingName, "100"}, {QStringLiteral("Food"), "-60"}, {QStringLiteral("Savings"), "-40"}}},
     };
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
