@@ -16,6 +16,7 @@
 #include "store/ManagedObjectContext.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -168,12 +169,28 @@ void QVTTransaction::setAccountsNeedBalanceRecalcForDate(const QDateTime &date)
 QList<QVTLineItem *> QVTTransaction::orderedLineItems() const
 {
     QList<QVTLineItem *> lineItems = lineItemsOf(this);
-    std::sort(lineItems.begin(), lineItems.end(), [](const QVTLineItem *a, const QVTLineItem *b) {
-        const QDateTime ta = a->creationTime(), tb = b->creationTime();
-        if (ta != tb)
-            return !ta.isValid() || (tb.isValid() && ta < tb);
-        return a->uniqueID() < b->uniqueID();
+    if (lineItems.size() < 2)
+        return lineItems;
+    // By creation time, none first, then by unique id. The keys are read
+    // once per line item, the time as the kept milliseconds: making and
+    // comparing dates at every comparison cost more than the sort.
+    struct Keyed
+    {
+        std::optional<qint64> created;
+        QString uniqueID;
+        QVTLineItem *lineItem;
+    };
+    QVarLengthArray<Keyed, 8> keyed;
+    for (QVTLineItem *lineItem : std::as_const(lineItems))
+        keyed.append({lineItem->dateMilliseconds(lineItem->property(QStringLiteral("creationTime"))),
+                      lineItem->uniqueID(), lineItem});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        if (a.created != b.created)
+            return !a.created || (b.created && *a.created < *b.created);
+        return a.uniqueID < b.uniqueID;
     });
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+        lineItems[i] = keyed[i].lineItem;
     return lineItems;
 }
 
