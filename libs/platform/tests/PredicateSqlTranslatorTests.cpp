@@ -2,6 +2,7 @@
 #include "decimal/Decimal.h"
 #include "predicate/Predicate.h"
 #include "predicate/PredicateSqlTranslator.h"
+#include "predicate/PredicateValues.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -322,6 +323,32 @@ TEST_F(PredicateSql, AgreesWithEvaluationInMemory)
                 continue;
             }
             EXPECT_EQ(select(*clause), evaluated(p)) << c.format << "\n" << text(clause->sql);
+        }
+    }
+}
+
+// The folding function answers what foldText answers, for ASCII (folded
+// from the bytes) and for every other text alike.
+TEST_F(PredicateSql, TheFoldingFunctionFoldsAsTheEvaluationDoes)
+{
+    using namespace mirvo::predicates;
+    QString everyAscii;
+    for (char16_t c = 1; c < 0x80; ++c)
+        everyAscii.append(QChar(c));
+    const QString texts[] = {QString(), QStringLiteral("Groceries"), QStringLiteral("ACME Store #12"), everyAscii,
+                             QString::fromUtf8("Caf\u00C9 \u00DFtra\u00DFe"), QString::fromUtf8("\u0130stanbul")};
+    sqlite3_stmt *raw = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(m_db.get(), "SELECT mirvo_fold(?1, ?2)", -1, &raw, nullptr), SQLITE_OK);
+    std::unique_ptr<sqlite3_stmt, SqliteCloser> statement(raw);
+    for (const QString &t : texts) {
+        for (const quint32 options : {0u, kCaseInsensitiveOption, kDiacriticInsensitiveOption,
+                                      kCaseInsensitiveOption | kDiacriticInsensitiveOption}) {
+            sqlite3_reset(raw);
+            ASSERT_TRUE(PredicateSqlTranslator::bindParameters(raw, {t, qint64(options)}));
+            ASSERT_EQ(sqlite3_step(raw), SQLITE_ROW);
+            const auto *folded = reinterpret_cast<const char *>(sqlite3_column_text(raw, 0));
+            EXPECT_EQ(QString::fromUtf8(folded, sqlite3_column_bytes(raw, 0)), foldText(t, options))
+                << text(t) << " " << options;
         }
     }
 }

@@ -5,9 +5,11 @@
 #include "predicate/PredicateValues.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mirvo {
@@ -477,7 +479,22 @@ void foldFunction(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
         return;
     }
-    const QByteArray folded = foldText(argumentText(argv[0]), quint32(sqlite3_value_int64(argv[1]))).toUtf8();
+    const quint32 options = quint32(sqlite3_value_int64(argv[1]));
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int size = sqlite3_value_bytes(argv[0]);
+    // A query compares every row's text, and nearly every name is ASCII:
+    // folded from the row's bytes, without decoding and encoding it again.
+    // ASCII has no marks, and folding its case lowers its letters.
+    if (std::all_of(bytes, bytes + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        QVarLengthArray<char, 256> folded(bytes, bytes + size);
+        if (options & kCaseInsensitiveOption)
+            for (char &c : folded)
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c + ('a' - 'A'));
+        sqlite3_result_text(context, folded.constData(), size, SQLITE_TRANSIENT);
+        return;
+    }
+    const QByteArray folded = foldText(argumentText(argv[0]), options).toUtf8();
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
