@@ -3,6 +3,7 @@
 #include "locale/CharacterSet.h"
 
 #include <cctype>
+#include <vector>
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <QStringView>
 
 #include <unordered_map>
-#include <vector>
 
 class QVTOFXSGMLEvents
 {
@@ -21,7 +20,8 @@ public:
     virtual ~QVTOFXSGMLEvents() = default;
     // One shared copy per name for the whole text.
     virtual void startElement(const QString &name) = 0;
-    // A text may come in pieces; line ends are normalised as XML does.
+    // A text may come in pieces; line ends are normalised as XML does. The
+    // view lasts for the call only.
     virtual void foundCharacters(QStringView text) = 0;
     virtual void endElement(const QString &name) = 0;
 };
@@ -29,7 +29,7 @@ public:
 class QVTOFXSGMLReader
 {
 public:
-    // `text` from its first "<" on; it must outlive the reader.
+    // `text` is the markup, blanks at most before it; it must outlive the reader.
     QVTOFXSGMLReader(QStringView text, QVTOFXSGMLEvents &events);
 
     // False when the text is beyond what the reader takes. The events sent
