@@ -4,50 +4,46 @@
 #include "predicate/PredicateValues.h"
 #include "store/ManagedObjectContext.h"
 
-QString QVTImportCachedAccounts::foldedName(const QString &fullName)
+QString QVTImportCachedAccounts::foldedName(const QString &name)
 {
-    return mirvo::predicates::foldText(fullName, kQVTFStringEqualsPredicateOptions);
+    return mirvo::predicates::foldText(name, kQVTFStringEqualsPredicateOptions);
+}
+
+template <typename T, typename NameOf, typename Fallback>
+T *QVTImportCachedAccounts::lookUp(mirvo::ManagedObjectContext *context, const QString &entity, const QString &name,
+                                   NameIndex<T> *index, NameOf nameOf, Fallback fallback)
+{
+    if (!context)
+        return nullptr;
+    if (!index->made) {
+        mirvo::Error error;
+        const QList<mirvo::ManagedObject *> all = context->executeFetchRequest(mirvo::FetchRequest(entity), &error);
+        if (error)
+            return fallback();
+        // In the fetch's order, the later of two equal names wins, as the
+        // store's look-up answers its last match.
+        for (mirvo::ManagedObject *object : all) {
+            if (auto *typed = dynamic_cast<T *>(object); typed && !nameOf(typed).isNull())
+                index->byName.insert(foldedName(nameOf(typed)), typed);
+        }
+        index->made = true;
+    }
+    T *found = index->byName.value(foldedName(name));
+    return found && !found->isDeleted() && !found->isInvalid() ? found : nullptr;
 }
 
 QVTCategory *QVTImportCachedAccounts::categoryForFullName(mirvo::ManagedObjectContext *context, const QString &fullName)
 {
-    if (!context)
-        return nullptr;
-    if (!m_categoriesIndexed) {
-        mirvo::Error error;
-        const QList<mirvo::ManagedObject *> all =
-            context->executeFetchRequest(mirvo::FetchRequest(QStringLiteral("Category")), &error);
-        if (error)
-            return QVTCategory::categoryForFullName(fullName, context);
-        // In the fetch's order, the later of two equal names wins, as the
-        // store's look-up answers its last match.
-        for (mirvo::ManagedObject *object : all) {
-            if (auto *category = dynamic_cast<QVTCategory *>(object); category && !category->fullName().isNull())
-                m_categoriesByFullName.insert(foldedName(category->fullName()), category);
-        }
-        m_categoriesIndexed = true;
-    }
-    QVTCategory *found = m_categoriesByFullName.value(foldedName(fullName));
-    return found && !found->isDeleted() && !found->isInvalid() ? found : nullptr;
+    return lookUp(
+        context, QStringLiteral("Category"), fullName, &m_categories,
+        [](const QVTCategory *category) { return category->fullName(); },
+        [&] { return QVTCategory::categoryForFullName(fullName, context); });
 }
 
 QVTPrimaryAccount *QVTImportCachedAccounts::primaryAccountForName(mirvo::ManagedObjectContext *context, const QString &name)
 {
-    if (!context)
-        return nullptr;
-    if (!m_primaryAccountsIndexed) {
-        mirvo::Error error;
-        const QList<mirvo::ManagedObject *> all =
-            context->executeFetchRequest(mirvo::FetchRequest(QStringLiteral("PrimaryAccount")), &error);
-        if (error)
-            return QVTPrimaryAccount::primaryAccountForName(name, context);
-        // The later of two equal names wins, as the store's look-up answers its last match.
-        for (mirvo::ManagedObject *object : all) {
-            if (auto *account = dynamic_cast<QVTPrimaryAccount *>(object); account && !account->name().isNull())
-                m_primaryAccountsByName.insert(foldedName(account->name()), account);
-        }
-        m_primaryAccountsIndexed = true;
-    }
-    QVTPrimaryAccount *found = m_primaryAccountsByName.value(foldedName(name));
-    return found && !found->isDeleted() && !found->isInvalid() ? found : nullptr;
+    return lookUp(
+        context, QStringLiteral("PrimaryAccount"), name, &m_primaryAccounts,
+        [](const QVTPrimaryAccount *account) { return account->name(); },
+        [&] { return QVTPrimaryAccount::primaryAccountForName(name, context); });
 }

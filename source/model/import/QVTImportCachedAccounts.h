@@ -40,8 +40,8 @@ public:
     void noteMadeCategory(QVTCategory *category)
     {
         m_madeCategories.append(category);
-        if (m_categoriesIndexed && category)
-            m_categoriesByFullName.insert(foldedName(category->fullName()), category);
+        if (m_categories.made && category)
+            m_categories.byName.insert(foldedName(category->fullName()), category);
     }
     // Forgets the categories made from position `count` on, and every name
     // resolved to one of them; answers them in the order made.
@@ -51,8 +51,8 @@ public:
             return {};
         const QList<QVTCategory *> taken = m_madeCategories.mid(count);
         m_madeCategories.resize(count);
-        if (m_categoriesIndexed)
-            m_categoriesByFullName.removeIf([&taken](const auto &entry) { return taken.contains(entry.value()); });
+        if (m_categories.made)
+            m_categories.byName.removeIf([&taken](const auto &entry) { return taken.contains(entry.value()); });
         m_accounts.removeIf([&taken](const auto &entry) {
             return std::any_of(taken.begin(), taken.end(),
                                [&entry](const QVTCategory *category) { return entry.value() == category; });
@@ -64,19 +64,29 @@ public:
     {
         m_accounts.clear();
         m_madeCategories.clear();
-        m_categoriesByFullName.clear();
-        m_categoriesIndexed = false;
-        m_primaryAccountsByName.clear();
-        m_primaryAccountsIndexed = false;
+        m_categories = {};
+        m_primaryAccounts = {};
     }
 
-private:
-    static QString foldedName(const QString &fullName);
+    // A name folded as the store's name look-up compares names.
+    static QString foldedName(const QString &name);
 
-    QHash<QString, QVTCategory *> m_categoriesByFullName;
-    bool m_categoriesIndexed = false;
-    QHash<QString, QVTPrimaryAccount *> m_primaryAccountsByName;
-    bool m_primaryAccountsIndexed = false;
+private:
+
+    // The context's objects of one entity by folded name, made at the
+    // batch's first look-up.
+    template <typename T>
+    struct NameIndex
+    {
+        QHash<QString, T *> byName;
+        bool made = false;
+    };
+    template <typename T, typename NameOf, typename Fallback>
+    static T *lookUp(mirvo::ManagedObjectContext *context, const QString &entity, const QString &name,
+                     NameIndex<T> *index, NameOf nameOf, Fallback fallback);
+
+    NameIndex<QVTCategory> m_categories;
+    NameIndex<QVTPrimaryAccount> m_primaryAccounts;
     QHash<QString, QVTAccount *> m_accounts;
     QList<QVTCategory *> m_madeCategories;
 };
