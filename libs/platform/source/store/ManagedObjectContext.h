@@ -190,8 +190,9 @@ private:
     bool lendToCurrentThread();
     void returnFromCurrentThread();
     // Undo steps are made only when recorded: the callable becomes a
-    // std::function (an allocation for most captures) only then.
-    bool recordsUndo() const { return m_undo && !m_merging; }
+    // std::function (an allocation for most captures) only then. A run
+    // with registration turned off (an import) makes none to be dropped.
+    bool recordsUndo() const { return m_undo && !m_merging && m_undo->isUndoRegistrationEnabled(); }
     template <typename Action>
     void registerUndo(ManagedObject *object, Action &&action)
     {
