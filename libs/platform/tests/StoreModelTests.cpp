@@ -2,6 +2,8 @@
 
 #include "StoreTestModel.h"
 
+#include "store/EntityKeys.h"
+#include "store/ObjectCast.h"
 #include "store/ObjectRegistry.h"
 #include "store/SqliteConnection.h"
 #include "store/StoreError.h"
@@ -278,6 +280,93 @@ TEST(StoreModel, PropertyNamesAnswerByTextWhereverItSits)
         EXPECT_EQ(e->propertyNamed(QStringLiteral("first"))->attributeType(), AttributeType::String);
         EXPECT_EQ(e->propertyNamed(QStringLiteral("second"))->attributeType(), AttributeType::Integer32);
         EXPECT_EQ(e->propertyNamed(QStringLiteral("first")), e->properties()[round % 2 ? 0 : 1]);
+    }
+}
+
+namespace {
+
+struct ThingKeys
+{
+    explicit ThingKeys(const EntityDescription *e = nullptr)
+        : first(keyNamed(e, QStringLiteral("first")))
+        , second(keyNamed(e, QStringLiteral("second")))
+    {
+    }
+    const PropertyDescription *first, *second;
+};
+
+class Shape : public ManagedObject
+{
+};
+class Round : public Shape
+{
+};
+class Square : public Shape
+{
+};
+class Unshaped : public ManagedObject
+{
+};
+
+} // namespace
+
+TEST(StoreModel, KeysLookedUpOncePerEntityFollowEveryModel)
+{
+    // Models made and freed in turn (often at the same address), and more
+    // entities alive at once than the cache keeps at hand: each answer must
+    // be the description of the entity asked about.
+    for (int round = 0; round < 30; ++round) {
+        std::vector<std::unique_ptr<ObjectModel>> models;
+        for (int m = 0; m < 3; ++m) {
+            auto model = std::make_unique<ObjectModel>();
+            for (int e = 0; e < 4; ++e) {
+                auto &thing = model->addEntity(QStringLiteral("Thing%1").arg(e));
+                const bool swapped = (round + m + e) % 2;
+                thing.addAttribute(swapped ? QStringLiteral("second") : QStringLiteral("first"), AttributeType::String);
+                thing.addAttribute(swapped ? QStringLiteral("first") : QStringLiteral("second"), AttributeType::String);
+                if (e == 3)
+                    thing.addAttribute(QStringLiteral("third"), AttributeType::Integer32);
+            }
+            Error error;
+            ASSERT_TRUE(model->finalize(&error)) << qPrintable(error.localizedDescription());
+            models.push_back(std::move(model));
+        }
+        const EntityDescription *firstThing = models.front()->entityNamed(QStringLiteral("Thing0"));
+        const ThingKeys &held = entityKeys<ThingKeys>(firstThing);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const auto &model : models) {
+                for (int e = 0; e < 4; ++e) {
+                    const EntityDescription *entity = model->entityNamed(QStringLiteral("Thing%1").arg(e));
+                    const ThingKeys &keys = entityKeys<ThingKeys>(entity);
+                    EXPECT_EQ(keys.first, entity->propertyNamed(QStringLiteral("first")));
+                    EXPECT_EQ(keys.second, entity->propertyNamed(QStringLiteral("second")));
+                }
+            }
+        }
+        // An answer held across the other look-ups still describes its entity.
+        EXPECT_EQ(held.first, firstThing->propertyNamed(QStringLiteral("first")));
+        EXPECT_EQ(held.second, firstThing->propertyNamed(QStringLiteral("second")));
+    }
+    const ThingKeys &none = entityKeys<ThingKeys>(nullptr);
+    EXPECT_EQ(none.first, nullptr);
+}
+
+TEST(StoreModel, ObjectCastAnswersAsDynamicCastWhateverTheOrder)
+{
+    Round round;
+    Square square;
+    Unshaped unshaped;
+    Shape shape;
+    ManagedObject plain;
+    const std::vector<ManagedObject *> objects{&round, &unshaped, &square, &plain, &shape, &round, &plain, nullptr};
+    for (int pass = 0; pass < 3; ++pass) {
+        for (ManagedObject *o : objects) {
+            EXPECT_EQ(objectCast<Shape>(o), dynamic_cast<Shape *>(o));
+            EXPECT_EQ(objectCast<Round>(o), dynamic_cast<Round *>(o));
+            EXPECT_EQ(objectCast<Square>(o), dynamic_cast<Square *>(o));
+            const ManagedObject *constant = o;
+            EXPECT_EQ(objectCast<const Shape>(constant), dynamic_cast<const Shape *>(constant));
+        }
     }
 }
 

@@ -160,6 +160,17 @@ public:
     int entityIndex() const { return m_entityIndex; }
     const ObjectModel *model() const { return m_model; }
     const ValueLayout &layout() const { return m_layout; }
+    // The attributes with a default, each with its default already in the
+    // attribute's type: what a new object starts with.
+    struct InitialValue
+    {
+        const PropertyDescription *property = nullptr;
+        QVariant value;
+    };
+    const std::vector<InitialValue> &initialValues() const { return m_initialValues; }
+    // A number no other entity of the process ever has, not even one made
+    // later at the same address: caches keyed by it cannot go stale.
+    quint64 serial() const { return m_serial; }
 
     // The inverse of keyPathsForValuesAffecting: who must hear that `key`
     // of an object of this entity changed. `via` is empty for the object
@@ -187,6 +198,8 @@ public:
 private:
     friend class ObjectModel;
 
+    static quint64 nextSerial();
+
     QString m_name;
     QString m_parentName;
     bool m_abstract = false;
@@ -204,6 +217,8 @@ private:
     QHash<QString, const PropertyDescription *> m_byName;
     QByteArray m_versionHash;
     ValueLayout m_layout;
+    std::vector<InitialValue> m_initialValues;
+    quint64 m_serial = nextSerial();
     QHash<QString, QList<DependentKey>> m_dependents;
 };
 

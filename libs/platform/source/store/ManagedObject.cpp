@@ -178,6 +178,25 @@ std::optional<Decimal> ManagedObject::decimalValue(const PropertyDescription *p)
     return ObjectValues::at<Decimal>(m_values, s);
 }
 
+bool ManagedObject::hasValue(const PropertyDescription *p) const
+{
+    return hasAnyValue({p});
+}
+
+bool ManagedObject::hasAnyValue(std::initializer_list<const PropertyDescription *> properties) const
+{
+    if (!m_entity || !ensureLoaded())
+        return false;
+    for (const PropertyDescription *p : properties) {
+        if (!p || !p->isAttribute())
+            continue;
+        const auto &s = ObjectValues::slot(m_entity, p);
+        if (s.offset >= 0 && !ObjectValues::isNil(m_values, s))
+            return true;
+    }
+    return false;
+}
+
 std::optional<qint64> ManagedObject::integerValue(const PropertyDescription *p) const
 {
     MIRVO_SLOT_OR(Storage::Int64, std::nullopt)

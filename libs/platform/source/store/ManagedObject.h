@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -102,6 +103,11 @@ public:
     void setDateValue(const PropertyDescription *property, const QDateTime &value);
     // The date as it is kept, UTC milliseconds, without making a QDateTime.
     std::optional<qint64> dateMilliseconds(const PropertyDescription *property) const;
+    // Whether a stored attribute has a value (is not nil), without making
+    // a copy of it.
+    bool hasValue(const PropertyDescription *property) const;
+    // Whether any of them has a value.
+    bool hasAnyValue(std::initializer_list<const PropertyDescription *> properties) const;
 
     QByteArray dataValue(const QString &key) const { return dataValue(property(key)); }
     QByteArray dataValue(const PropertyDescription *property) const;

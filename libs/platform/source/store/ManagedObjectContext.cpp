@@ -1116,12 +1116,8 @@ ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription *e)
         return nullptr;
     ManagedObject *o = registerObject(ObjectID(e, nextTemporaryKey()), nullptr);
     o->m_values = ObjectValues::create(e);
-    for (const PropertyDescription *p : e->properties()) {
-        if (p->isAttribute() && p->defaultValue().isValid()) {
-            if (const auto v = ObjectValues::convert(p->attributeType(), p->defaultValue()))
-                ObjectValues::setAttribute(o->m_values, ObjectValues::slot(e, p), *v);
-        }
-    }
+    for (const EntityDescription::InitialValue &initial : e->initialValues())
+        ObjectValues::setAttribute(o->m_values, ObjectValues::slot(e, initial.property), initial.value);
     o->m_flags |= ManagedObject::Inserted | ManagedObject::Awake;
     markChanged(o, ManagedObject::PendingInsert);
     registerUndo(o, [this, o] { deleteObject(o); });

@@ -1,6 +1,7 @@
 #include "store/ObjectModel.h"
 
 #include "store/ManagedObject.h"
+#include "store/ObjectValues.h"
 #include "store/StoreError.h"
 
 #include <QCryptographicHash>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace mirvo {
 
@@ -286,6 +288,13 @@ bool ObjectModel::finalize(Error *error)
             offset += sizeOf(slot.storage);
         }
         layout.size = (offset + 7) & ~7;
+        ep->m_initialValues.clear();
+        for (const PropertyDescription *p : std::as_const(ep->m_all)) {
+            if (p->isAttribute() && p->m_default.isValid()) {
+                if (auto value = ObjectValues::convert(p->m_type, p->m_default))
+                    ep->m_initialValues.push_back({p, std::move(*value)});
+            }
+        }
     }
 
     // Version hashes over the stored shape.
@@ -345,6 +354,12 @@ void ObjectModel::computeDependents()
             }
         }
     }
+}
+
+quint64 EntityDescription::nextSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
 }
 
 const PropertyDescription *EntityDescription::propertyNamed(const QString &name) const
