@@ -6,6 +6,7 @@
 #include "primary/QVTTransaction.h"
 
 #include "store/ManagedObjectContext.h"
+#include "store/ObjectCast.h"
 
 #include <algorithm>
 
@@ -58,9 +59,9 @@ QVTRegisterKey QVTRegisterKey::of(const QVTLineItem *lineItem)
 {
     QVTRegisterKey key;
     if (const QVTTransaction *transaction = lineItem->transaction())
-        key.date = dateKey(transaction->date());
+        key.date = transaction->dateInMilliseconds();
     key.intraDaySortIndex = lineItem->integerValue(QStringLiteral("intraDaySortIndex"));
-    key.creationTime = dateKey(lineItem->creationTime());
+    key.creationTime = lineItem->creationMilliseconds();
     return key;
 }
 
@@ -83,7 +84,7 @@ qsizetype qvtFirstLineItemOnOrAfter(const QList<QVTLineItem *> &lineItems, const
         return 0;
     const auto at = std::partition_point(lineItems.begin(), lineItems.end(), [&](const QVTLineItem *lineItem) {
         const QVTTransaction *transaction = lineItem->transaction();
-        const std::optional<qint64> d = transaction ? dateKey(transaction->date()) : std::nullopt;
+        const std::optional<qint64> d = transaction ? transaction->dateInMilliseconds() : std::nullopt;
         return !d || *d < *bound;
     });
     return at - lineItems.begin();
@@ -234,7 +235,7 @@ QList<QVTLineItem *> QVTAccount::orderedLineItems()
     order.items.clear();
     order.items.reserve(fetched.size());
     for (ManagedObject *object : fetched) {
-        if (auto *lineItem = dynamic_cast<QVTLineItem *>(object))
+        if (auto *lineItem = objectCast<QVTLineItem>(object))
             order.items.append(lineItem);
     }
     order.built = true;

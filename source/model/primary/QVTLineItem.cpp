@@ -15,7 +15,9 @@
 
 #include "base/QVTFAssertionHandler.h"
 #include "base/QVTFLogging.h"
+#include "store/EntityKeys.h"
 #include "store/ManagedObjectContext.h"
+#include "store/ObjectCast.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -77,48 +79,45 @@ QString accountTypeDisplayName(const QVTAccount *account)
 // entity rather than by name each time.
 struct LineItemKeys
 {
-    const EntityDescription *entity = nullptr;
-    const PropertyDescription *amount = nullptr, *exchangeRate = nullptr, *security = nullptr, *shares = nullptr,
-                              *price = nullptr, *commission = nullptr, *income = nullptr, *runBalance = nullptr,
-                              *transaction = nullptr, *account = nullptr;
+    explicit LineItemKeys(const EntityDescription *e = nullptr)
+        : amount(keyNamed(e, QStringLiteral("amount")))
+        , exchangeRate(keyNamed(e, QStringLiteral("exchangeRate")))
+        , security(keyNamed(e, QStringLiteral("security")))
+        , shares(keyNamed(e, QStringLiteral("shares")))
+        , price(keyNamed(e, QStringLiteral("price")))
+        , commission(keyNamed(e, QStringLiteral("commission")))
+        , income(keyNamed(e, QStringLiteral("securityIncome")))
+        , runBalance(keyNamed(e, QStringLiteral("runBalance")))
+        , transaction(keyNamed(e, QStringLiteral("transaction")))
+        , account(keyNamed(e, QStringLiteral("account")))
+    {
+    }
+
+    const PropertyDescription *amount, *exchangeRate, *security, *shares, *price, *commission, *income, *runBalance,
+        *transaction, *account;
 };
 
 const LineItemKeys &keysOf(const QVTLineItem *lineItem)
 {
-    thread_local LineItemKeys keys;
-    if (keys.entity != lineItem->entity()) {
-        keys.entity = lineItem->entity();
-        keys.amount = lineItem->property(QStringLiteral("amount"));
-        keys.exchangeRate = lineItem->property(QStringLiteral("exchangeRate"));
-        keys.security = lineItem->property(QStringLiteral("security"));
-        keys.shares = lineItem->property(QStringLiteral("shares"));
-        keys.price = lineItem->property(QStringLiteral("price"));
-        keys.commission = lineItem->property(QStringLiteral("commission"));
-        keys.income = lineItem->property(QStringLiteral("securityIncome"));
-        keys.runBalance = lineItem->property(QStringLiteral("runBalance"));
-        keys.transaction = lineItem->property(QStringLiteral("transaction"));
-        keys.account = lineItem->property(QStringLiteral("account"));
-    }
-    return keys;
+    return entityKeys<LineItemKeys>(lineItem->entity());
 }
 
 bool hasStoredSecurityFields(const QVTLineItem *lineItem)
 {
     const LineItemKeys &k = keysOf(lineItem);
-    return lineItem->toOne(k.security) || lineItem->decimalValue(k.shares) || lineItem->decimalValue(k.price)
-        || lineItem->decimalValue(k.commission) || lineItem->decimalValue(k.income);
+    return lineItem->hasAnyValue({k.shares, k.price, k.commission, k.income}) || lineItem->toOne(k.security);
 }
 
 } // namespace
 
 QVTTransaction *QVTLineItem::transaction() const
 {
-    return dynamic_cast<QVTTransaction *>(toOne(keysOf(this).transaction));
+    return objectCast<QVTTransaction>(toOne(keysOf(this).transaction));
 }
 
 QVTAccount *QVTLineItem::account() const
 {
-    return dynamic_cast<QVTAccount *>(toOne(keysOf(this).account));
+    return objectCast<QVTAccount>(toOne(keysOf(this).account));
 }
 
 QVTStatement *QVTLineItem::statement() const
@@ -128,7 +127,12 @@ QVTStatement *QVTLineItem::statement() const
 
 QVTSecurity *QVTLineItem::security() const
 {
-    return dynamic_cast<QVTSecurity *>(toOne(QStringLiteral("security")));
+    return objectCast<QVTSecurity>(toOne(keysOf(this).security));
+}
+
+QVTLineItem::OptionalDecimal QVTLineItem::exchangeRate() const
+{
+    return decimalValue(keysOf(this).exchangeRate);
 }
 
 Decimal QVTLineItem::transactionAmount() const

@@ -38,7 +38,7 @@ public:
     void setAccount(QVTAccount *account);
 
     mirvo::Decimal transactionAmount() const;
-    OptionalDecimal exchangeRate() const { return decimalValue(QStringLiteral("exchangeRate")); }
+    OptionalDecimal exchangeRate() const;
     QVTCurrency *accountCurrency() const;
     QVTCurrency *transactionCurrency() const;
     mirvo::Decimal accountAmount() const;

@@ -3,18 +3,62 @@
 #include "primary/QVTAccountsPackage.h"
 
 #include "base/StringUtils.h"
+#include "store/EntityKeys.h"
+
+namespace {
+
+// Every object is stamped and most are read by these keys.
+struct ModelObjectKeys
+{
+    explicit ModelObjectKeys(const mirvo::EntityDescription *e = nullptr)
+        : uniqueID(mirvo::keyNamed(e, QStringLiteral("uniqueID")))
+        , creationTime(mirvo::keyNamed(e, QStringLiteral("creationTime")))
+        , modificationDate(mirvo::keyNamed(e, QStringLiteral("modificationDate")))
+    {
+    }
+
+    const mirvo::PropertyDescription *uniqueID, *creationTime, *modificationDate;
+};
+
+const ModelObjectKeys &keysOf(const QVTModelObject *object)
+{
+    return mirvo::entityKeys<ModelObjectKeys>(object->entity());
+}
+
+} // namespace
+
+QString QVTModelObject::uniqueID() const
+{
+    return stringValue(keysOf(this).uniqueID);
+}
+
+void QVTModelObject::setUniqueID(const QString &uniqueID)
+{
+    setStringValue(keysOf(this).uniqueID, uniqueID);
+}
+
+QDateTime QVTModelObject::creationTime() const
+{
+    return dateValue(keysOf(this).creationTime);
+}
+
+std::optional<qint64> QVTModelObject::creationMilliseconds() const
+{
+    return dateMilliseconds(keysOf(this).creationTime);
+}
 
 void QVTModelObject::markAsCreated()
 {
-    if (uniqueID().isEmpty())
-        setUniqueID(qvtfGenerateUniqueId());
+    const ModelObjectKeys &k = keysOf(this);
+    if (stringValue(k.uniqueID).isEmpty())
+        setStringValue(k.uniqueID, qvtfGenerateUniqueId());
     if (!creationTime().isValid())
-        setDateValue(QStringLiteral("creationTime"), QDateTime::currentDateTimeUtc());
+        setDateValue(k.creationTime, QDateTime::currentDateTimeUtc());
 }
 
 void QVTModelObject::markAsModified()
 {
-    const mirvo::PropertyDescription *modificationDate = property(QStringLiteral("modificationDate"));
+    const mirvo::PropertyDescription *modificationDate = keysOf(this).modificationDate;
     if (!modificationDate)
         return;
     // A posting marks its transaction a dozen times within a millisecond:

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 class QVTAccountsPackage;
 
 // What every stored object of the accounts model shares: the unique id and
@@ -12,9 +14,11 @@ class QVTAccountsPackage;
 class QVTModelObject : public mirvo::ManagedObject
 {
 public:
-    QString uniqueID() const { return stringValue(QStringLiteral("uniqueID")); }
-    void setUniqueID(const QString &uniqueID) { setStringValue(QStringLiteral("uniqueID"), uniqueID); }
-    QDateTime creationTime() const { return dateValue(QStringLiteral("creationTime")); }
+    QString uniqueID() const;
+    void setUniqueID(const QString &uniqueID);
+    QDateTime creationTime() const;
+    // The creation time as kept, without making a date: for sorting.
+    std::optional<qint64> creationMilliseconds() const;
 
     // Gives the object a unique id and a creation time, each only when empty.
     void markAsCreated();

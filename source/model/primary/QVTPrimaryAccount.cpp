@@ -8,13 +8,33 @@
 
 #include "base/QVTFLogging.h"
 #include "base/QVTFPredicateUtilities.h"
+#include "store/EntityKeys.h"
 #include "store/ManagedObjectContext.h"
+#include "store/ObjectCast.h"
 
 #include <algorithm>
 
 using namespace mirvo;
 
 namespace {
+
+// Read at every posting (the type through the account's role), so looked up
+// once per entity.
+struct PrimaryAccountKeys
+{
+    explicit PrimaryAccountKeys(const EntityDescription *e = nullptr)
+        : type(keyNamed(e, QStringLiteral("type")))
+        , currency(keyNamed(e, QStringLiteral("currency")))
+    {
+    }
+
+    const PropertyDescription *type, *currency;
+};
+
+const PrimaryAccountKeys &keysOf(const QVTPrimaryAccount *account)
+{
+    return entityKeys<PrimaryAccountKeys>(account->entity());
+}
 
 struct AccountTypeInfo
 {
@@ -69,6 +89,11 @@ const Predicate &activePredicate()
 
 } // namespace
 
+qint32 QVTPrimaryAccount::accountType() const
+{
+    return qint32(integerValue(keysOf(this).type).value_or(0));
+}
+
 qint32 QVTPrimaryAccount::accountRole() const
 {
     if (const AccountTypeInfo *info = typeInfo(accountType()))
@@ -101,7 +126,7 @@ QList<QVTTransactionType *> QVTPrimaryAccount::validTransactionTypes() const
 
 QVTCurrency *QVTPrimaryAccount::currency() const
 {
-    return dynamic_cast<QVTCurrency *>(toOne(QStringLiteral("currency")));
+    return objectCast<QVTCurrency>(toOne(keysOf(this).currency));
 }
 
 void QVTPrimaryAccount::setCurrency(QVTCurrency *currency)

@@ -105,7 +105,7 @@ public:
                                                       mirvo::ManagedObjectContext *context, mirvo::Error *error);
 
 public:
-    qint32 accountType() const { return qint32(integerValue(QStringLiteral("type")).value_or(0)); }
+    qint32 accountType() const;
 
     // Line items and balances
     //

@@ -13,7 +13,9 @@
 
 #include "base/QVTFAssertionHandler.h"
 #include "base/QVTFLogging.h"
+#include "store/EntityKeys.h"
 #include "store/ManagedObjectContext.h"
+#include "store/ObjectCast.h"
 
 #include <QSet>
 #include <QVarLengthArray>
@@ -30,11 +32,29 @@ Decimal roundedSum(const Decimal &a, const Decimal &b)
     return QVTCurrency::round(sum).value_or(sum);
 }
 
+// The keys a posting reads many times over, looked up once per entity.
+struct TransactionKeys
+{
+    explicit TransactionKeys(const EntityDescription *e = nullptr)
+        : lineItems(keyNamed(e, QStringLiteral("lineItems")))
+        , currency(keyNamed(e, QStringLiteral("currency")))
+        , date(keyNamed(e, QStringLiteral("date")))
+    {
+    }
+
+    const PropertyDescription *lineItems, *currency, *date;
+};
+
+const TransactionKeys &keysOf(const QVTTransaction *transaction)
+{
+    return entityKeys<TransactionKeys>(transaction->entity());
+}
+
 QList<QVTLineItem *> lineItemsOf(const QVTTransaction *transaction)
 {
     QList<QVTLineItem *> lineItems;
-    for (ManagedObject *object : transaction->toMany(QStringLiteral("lineItems"))) {
-        if (auto *lineItem = dynamic_cast<QVTLineItem *>(object))
+    for (ManagedObject *object : transaction->toMany(keysOf(transaction).lineItems)) {
+        if (auto *lineItem = objectCast<QVTLineItem>(object))
             lineItems.append(lineItem);
     }
     return lineItems;
@@ -85,9 +105,19 @@ void QVTTransaction::setTransactionType(QVTTransactionType *type)
     markAsModified();
 }
 
+QDateTime QVTTransaction::date() const
+{
+    return dateValue(keysOf(this).date);
+}
+
+std::optional<qint64> QVTTransaction::dateInMilliseconds() const
+{
+    return dateMilliseconds(keysOf(this).date);
+}
+
 QVTCurrency *QVTTransaction::currency() const
 {
-    return dynamic_cast<QVTCurrency *>(toOne(QStringLiteral("currency")));
+    return objectCast<QVTCurrency>(toOne(keysOf(this).currency));
 }
 
 void QVTTransaction::setCurrency(QVTCurrency *newCurrency)
@@ -182,8 +212,7 @@ QList<QVTLineItem *> QVTTransaction::orderedLineItems() const
     };
     QVarLengthArray<Keyed, 8> keyed;
     for (QVTLineItem *lineItem : std::as_const(lineItems))
-        keyed.append({lineItem->dateMilliseconds(lineItem->property(QStringLiteral("creationTime"))),
-                      lineItem->uniqueID(), lineItem});
+        keyed.append({lineItem->creationMilliseconds(), lineItem->uniqueID(), lineItem});
     std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
         if (a.created != b.created)
             return !a.created || (b.created && *a.created < *b.created);
@@ -196,7 +225,7 @@ QList<QVTLineItem *> QVTTransaction::orderedLineItems() const
 
 bool QVTTransaction::isSplit() const
 {
-    return toMany(QStringLiteral("lineItems")).size() > 2;
+    return toMany(keysOf(this).lineItems).size() > 2;
 }
 
 QVTLineItem *QVTTransaction::mainLineItem() const

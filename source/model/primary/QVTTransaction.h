@@ -30,7 +30,9 @@ class QVTTransactionType;
 class QVTTransaction : public QVTModelObject
 {
 public:
-    QDateTime date() const { return dateValue(QStringLiteral("date")); }
+    QDateTime date() const;
+    // The date as kept, without making a date: for sorting.
+    std::optional<qint64> dateInMilliseconds() const;
     // Moves the register order and running balances of every account
     // involved; the undo action is named "Date Change".
     void setDate(const QDateTime &date);
