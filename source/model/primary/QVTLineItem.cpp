@@ -22,6 +22,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
+#include <vector>
+
 using namespace mirvo;
 
 namespace {
@@ -592,14 +595,31 @@ bool QVTLineItem::validateValue(const QString &key, QVariant &value, Error *erro
     return QVTModelObject::validateValue(key, value, error);
 }
 
+namespace {
+
+// The keys validateValue checks above (the exchange rate is accepted there
+// as it is; its base checks none), as the entity's descriptions: a save asks
+// for every attribute of every line item.
+struct ValidatedKeys
+{
+    explicit ValidatedKeys(const EntityDescription *e = nullptr)
+    {
+        for (const char *name : {"security", "securityPricePerShare", "securityShares", "securityCommission",
+                                 "transactionAmount", "accountAmount"}) {
+            if (const PropertyDescription *p = keyNamed(e, QString::fromLatin1(name)))
+                properties.push_back(p);
+        }
+    }
+
+    std::vector<const PropertyDescription *> properties;
+};
+
+} // namespace
+
 bool QVTLineItem::validatesValue(const PropertyDescription *attribute) const
 {
-    // The keys validateValue checks above (the exchange rate is accepted
-    // there as it is); its base checks none.
-    static const QStringList keys{QStringLiteral("security"), QStringLiteral("securityPricePerShare"),
-                                  QStringLiteral("securityShares"), QStringLiteral("securityCommission"),
-                                  QStringLiteral("transactionAmount"), QStringLiteral("accountAmount")};
-    return keys.contains(attribute->name());
+    const std::vector<const PropertyDescription *> &validated = entityKeys<ValidatedKeys>(entity()).properties;
+    return std::find(validated.begin(), validated.end(), attribute) != validated.end();
 }
 
 // ---- setters ------------------------------------------------------------------
