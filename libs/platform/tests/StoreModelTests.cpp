@@ -522,6 +522,46 @@ TEST_F(StoreFile, SetValueConvertsOrRefuses)
     EXPECT_EQ(item->toOne(QStringLiteral("transaction")), t);
 }
 
+TEST(StoreModel, AttributeSetsTellWhetherAnyHasAValueAcrossWordsAndFaults)
+{
+    // Seventy attributes, so that the nil bits of one object span two words.
+    auto model = std::make_shared<ObjectModel>();
+    auto &wide = model->addEntity(QStringLiteral("Wide"));
+    for (int i = 0; i < 70; ++i)
+        wide.addAttribute(QStringLiteral("a%1").arg(i), AttributeType::Decimal);
+    model->addEntity(QStringLiteral("Other")).addAttribute(QStringLiteral("a3"), AttributeType::Decimal);
+    Error error;
+    ASSERT_TRUE(model->finalize(&error)) << qPrintable(error.localizedDescription());
+    const EntityDescription *entity = model->entityNamed(QStringLiteral("Wide"));
+    const AttributeSet set(entity, {entity->propertyNamed(QStringLiteral("a3")), entity->propertyNamed(QStringLiteral("a66"))});
+
+    QTemporaryDir dir;
+    auto coordinator = std::make_shared<PersistentStoreCoordinator>(model);
+    ASSERT_TRUE(coordinator->addPersistentStore(dir.filePath(QStringLiteral("wide.mirvo")), &error));
+    ManagedObjectContext ctx(coordinator);
+    ManagedObject *o = ctx.insertNewObject(QStringLiteral("Wide"));
+    ManagedObject *other = ctx.insertNewObject(QStringLiteral("Other"));
+    other->setDecimalValue(QStringLiteral("a3"), Decimal(1));
+    EXPECT_FALSE(o->hasAnyValue(set));
+    o->setDecimalValue(QStringLiteral("a10"), Decimal(5)); // not in the set
+    EXPECT_FALSE(o->hasAnyValue(set));
+    o->setDecimalValue(QStringLiteral("a66"), Decimal(2)); // the second word
+    EXPECT_TRUE(o->hasAnyValue(set));
+    o->setDecimalValue(QStringLiteral("a66"), std::nullopt);
+    EXPECT_FALSE(o->hasAnyValue(set));
+    o->setDecimalValue(QStringLiteral("a3"), Decimal(0)); // zero is a value
+    EXPECT_TRUE(o->hasAnyValue(set));
+    EXPECT_FALSE(other->hasAnyValue(set)); // another entity's object
+    ASSERT_TRUE(ctx.save(&error)) << qPrintable(error.localizedDescription());
+
+    ManagedObjectContext reader(coordinator);
+    const QList<ManagedObject *> found = reader.executeFetchRequest(FetchRequest(QStringLiteral("Wide")), &error);
+    ASSERT_EQ(found.size(), 1);
+    reader.refreshObject(found.first(), false);
+    ASSERT_TRUE(found.first()->isFault());
+    EXPECT_TRUE(found.first()->hasAnyValue(set)); // loads the row first
+}
+
 TEST_F(StoreFile, MetadataIsReadWithoutAContextAndWrittenWithTheNextSave)
 {
     Error error;

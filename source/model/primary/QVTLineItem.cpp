@@ -93,11 +93,13 @@ struct LineItemKeys
         , runBalance(keyNamed(e, QStringLiteral("runBalance")))
         , transaction(keyNamed(e, QStringLiteral("transaction")))
         , account(keyNamed(e, QStringLiteral("account")))
+        , securityValues(e, {shares, price, commission, income})
     {
     }
 
     const PropertyDescription *amount, *exchangeRate, *security, *shares, *price, *commission, *income, *runBalance,
         *transaction, *account;
+    AttributeSet securityValues;
 };
 
 const LineItemKeys &keysOf(const QVTLineItem *lineItem)
@@ -108,7 +110,7 @@ const LineItemKeys &keysOf(const QVTLineItem *lineItem)
 bool hasStoredSecurityFields(const QVTLineItem *lineItem)
 {
     const LineItemKeys &k = keysOf(lineItem);
-    return lineItem->hasAnyValue({k.shares, k.price, k.commission, k.income}) || lineItem->toOne(k.security);
+    return lineItem->hasAnyValue(k.securityValues) || lineItem->toOne(k.security);
 }
 
 } // namespace

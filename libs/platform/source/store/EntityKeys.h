@@ -21,27 +21,43 @@ inline const PropertyDescription *keyNamed(const EntityDescription *entity, cons
 // They are found by the entity's serial number, never by its address, so
 // an entity freed and another made where it was cannot answer stale
 // descriptions.
+namespace detail {
+
 template <typename Keys>
-const Keys &entityKeys(const EntityDescription *entity)
+using RecentKeys = std::array<std::pair<quint64, const Keys *>, 8>;
+
+template <typename Keys>
+[[gnu::noinline]] const Keys &makeEntityKeys(const EntityDescription *entity, RecentKeys<Keys> &recent)
 {
-    struct Cache
+    struct Made
     {
-        std::array<std::pair<quint64, const Keys *>, 8> recent{};
         std::unordered_map<quint64, std::unique_ptr<const Keys>> all;
         const Keys none{nullptr};
     };
-    thread_local Cache cache;
+    thread_local Made made;
     if (!entity)
-        return cache.none;
-    const quint64 serial = entity->serial(); // from 1
-    auto &recent = cache.recent[serial % cache.recent.size()];
-    if (recent.first == serial)
-        return *recent.second;
-    auto &made = cache.all[serial];
-    if (!made)
-        made = std::make_unique<const Keys>(entity);
-    recent = {serial, made.get()};
-    return *made;
+        return made.none;
+    auto &keys = made.all[entity->serial()];
+    if (!keys)
+        keys = std::make_unique<const Keys>(entity);
+    recent[entity->serial() % recent.size()] = {entity->serial(), keys.get()};
+    return *keys;
+}
+
+} // namespace detail
+
+template <typename Keys>
+const Keys &entityKeys(const EntityDescription *entity)
+{
+    // Plain data, so reading it needs no per-thread set-up; serial numbers
+    // start at 1, so an empty entry never matches.
+    thread_local detail::RecentKeys<Keys> recent{};
+    if (entity) {
+        const auto &[serial, keys] = recent[entity->serial() % recent.size()];
+        if (serial == entity->serial())
+            return *keys;
+    }
+    return detail::makeEntityKeys<Keys>(entity, recent);
 }
 
 } // namespace mirvo

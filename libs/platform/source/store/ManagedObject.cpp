@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace mirvo {
 
 namespace {
@@ -178,20 +180,32 @@ std::optional<Decimal> ManagedObject::decimalValue(const PropertyDescription *p)
     return ObjectValues::at<Decimal>(m_values, s);
 }
 
-bool ManagedObject::hasValue(const PropertyDescription *p) const
+AttributeSet::AttributeSet(const EntityDescription *entity, std::initializer_list<const PropertyDescription *> attributes)
+    : m_entity(entity)
 {
-    return hasAnyValue({p});
+    if (!entity)
+        return;
+    for (const PropertyDescription *p : attributes) {
+        if (!p || !p->isAttribute() || !entity->properties().contains(p))
+            continue;
+        const int bit = ObjectValues::slot(entity, p).nilBit;
+        const int word = bit / 64;
+        const quint64 mask = quint64(1) << (bit % 64);
+        const auto same = std::find_if(m_words.begin(), m_words.end(), [word](const auto &w) { return w.first == word; });
+        if (same == m_words.end())
+            m_words.push_back({word, mask});
+        else
+            same->second |= mask;
+    }
 }
 
-bool ManagedObject::hasAnyValue(std::initializer_list<const PropertyDescription *> properties) const
+bool ManagedObject::hasAnyValue(const AttributeSet &attributes) const
 {
-    if (!m_entity || !ensureLoaded())
+    if (!m_entity || attributes.m_entity != m_entity || !ensureLoaded())
         return false;
-    for (const PropertyDescription *p : properties) {
-        if (!p || !p->isAttribute())
-            continue;
-        const auto &s = ObjectValues::slot(m_entity, p);
-        if (s.offset >= 0 && !ObjectValues::isNil(m_values, s))
+    const auto *nilWords = reinterpret_cast<const quint64 *>(m_values);
+    for (const auto &[word, bits] : attributes.m_words) {
+        if (~nilWords[word] & bits)
             return true;
     }
     return false;

@@ -23,6 +23,20 @@ namespace mirvo {
 class ManagedObjectContext;
 class RelationshipSet;
 
+// A few attributes of one entity as the nil bits of its objects' values,
+// so that whether any of them has a value is one test per word of bits.
+class AttributeSet
+{
+public:
+    AttributeSet() = default;
+    AttributeSet(const EntityDescription *entity, std::initializer_list<const PropertyDescription *> attributes);
+
+private:
+    friend class ManagedObject;
+    const EntityDescription *m_entity = nullptr;
+    std::vector<std::pair<int, quint64>> m_words; // word of the nil bits, bits
+};
+
 // One stored object: a plain C++ object owned by its context, one instance
 // per row per context. Classes of entities derive from it (registered on
 // the model by entity name) and add typed accessors over the value slots.
@@ -103,11 +117,9 @@ public:
     void setDateValue(const PropertyDescription *property, const QDateTime &value);
     // The date as it is kept, UTC milliseconds, without making a QDateTime.
     std::optional<qint64> dateMilliseconds(const PropertyDescription *property) const;
-    // Whether a stored attribute has a value (is not nil), without making
-    // a copy of it.
-    bool hasValue(const PropertyDescription *property) const;
-    // Whether any of them has a value.
-    bool hasAnyValue(std::initializer_list<const PropertyDescription *> properties) const;
+    // Whether any of the attributes has a value (is not nil), without
+    // reading one; for objects of the set's entity (others answer false).
+    bool hasAnyValue(const AttributeSet &attributes) const;
 
     QByteArray dataValue(const QString &key) const { return dataValue(property(key)); }
     QByteArray dataValue(const PropertyDescription *property) const;
