@@ -522,6 +522,27 @@ TEST_F(StoreFile, SetValueConvertsOrRefuses)
     EXPECT_EQ(item->toOne(QStringLiteral("transaction")), t);
 }
 
+TEST(StoreModel, ObjectsAreMadeOfTheNearestRegisteredClassEvenWhenRegisteredLate)
+{
+    ObjectModel model;
+    model.addEntity(QStringLiteral("Shape")).addAttribute(QStringLiteral("name"), AttributeType::String);
+    model.addEntity(QStringLiteral("Polygon")).setParent(QStringLiteral("Shape"));
+    model.addEntity(QStringLiteral("Square")).setParent(QStringLiteral("Polygon"));
+    model.addEntity(QStringLiteral("Loose")).addAttribute(QStringLiteral("name"), AttributeType::String);
+    model.registerClass(QStringLiteral("Shape"), [] { return std::make_unique<Shape>(); });
+    Error error;
+    ASSERT_TRUE(model.finalize(&error)) << qPrintable(error.localizedDescription());
+    auto made = [&](const char *entity) { return model.makeObject(model.entityNamed(QString::fromLatin1(entity))); };
+    EXPECT_TRUE(dynamic_cast<Shape *>(made("Square").get()));
+    EXPECT_FALSE(dynamic_cast<Square *>(made("Square").get()));
+    EXPECT_FALSE(dynamic_cast<Shape *>(made("Loose").get()));
+    // A class registered after the model was finalized still counts.
+    model.registerClass(QStringLiteral("Polygon"), [] { return std::make_unique<Square>(); });
+    EXPECT_TRUE(dynamic_cast<Square *>(made("Square").get()));
+    EXPECT_TRUE(dynamic_cast<Square *>(made("Polygon").get()));
+    EXPECT_FALSE(dynamic_cast<Square *>(made("Shape").get()));
+}
+
 TEST(StoreModel, AttributeSetsTellWhetherAnyHasAValueAcrossWordsAndFaults)
 {
     // Seventy attributes, so that the nil bits of one object span two words.

@@ -8,11 +8,14 @@
 #include <QVariant>
 
 #include <memory>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace mirvo {
 
 class EntityDescription;
+class ManagedObject;
 class ObjectModel;
 
 enum class AttributeType {
@@ -218,6 +221,9 @@ private:
     QByteArray m_versionHash;
     ValueLayout m_layout;
     std::vector<InitialValue> m_initialValues;
+    // The class its objects are made of (its own or the nearest ancestor's
+    // registration), resolved once rather than by name per object.
+    std::function<std::unique_ptr<ManagedObject>()> m_factory;
     quint64 m_serial = nextSerial();
     QHash<QString, QList<DependentKey>> m_dependents;
 };

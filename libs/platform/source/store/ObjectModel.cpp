@@ -138,6 +138,22 @@ EntityDescription &ObjectModel::addEntity(const QString &name)
 void ObjectModel::registerClass(const QString &entityName, Factory factory)
 {
     m_factories.insert(entityName, std::move(factory));
+    if (m_finalized)
+        resolveFactories();
+}
+
+void ObjectModel::resolveFactories()
+{
+    for (auto &ep : m_entities) {
+        ep->m_factory = nullptr;
+        for (const EntityDescription *e = ep.get(); e; e = e->superentity()) {
+            const auto it = m_factories.constFind(e->name());
+            if (it != m_factories.constEnd() && *it) {
+                ep->m_factory = *it;
+                break;
+            }
+        }
+    }
 }
 
 bool ObjectModel::fail(Error *error, const QString &text) const
@@ -319,6 +335,7 @@ bool ObjectModel::finalize(Error *error)
     }
 
     computeDependents();
+    resolveFactories();
     m_finalized = true;
     return true;
 }
@@ -408,6 +425,8 @@ bool ObjectModel::isConfigurationCompatibleWithStoreMetadata(const QVariantMap &
 
 std::unique_ptr<ManagedObject> ObjectModel::makeObject(const EntityDescription *entity) const
 {
+    if (m_finalized && entity && entity->model() == this)
+        return entity->m_factory ? entity->m_factory() : std::make_unique<ManagedObject>();
     for (const EntityDescription *e = entity; e; e = e->superentity()) {
         const auto it = m_factories.constFind(e->name());
         if (it != m_factories.constEnd() && *it)

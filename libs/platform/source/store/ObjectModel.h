@@ -72,6 +72,7 @@ public:
 private:
     bool fail(Error *error, const QString &text) const;
     void computeDependents();
+    void resolveFactories();
 
     std::vector<std::unique_ptr<EntityDescription>> m_entities;
     QHash<QString, EntityDescription *> m_byName;
