@@ -52,8 +52,10 @@ const TransactionKeys &keysOf(const QVTTransaction *transaction)
 
 QList<QVTLineItem *> lineItemsOf(const QVTTransaction *transaction)
 {
+    const std::vector<ManagedObject *> &members = transaction->toMany(keysOf(transaction).lineItems);
     QList<QVTLineItem *> lineItems;
-    for (ManagedObject *object : transaction->toMany(keysOf(transaction).lineItems)) {
+    lineItems.reserve(qsizetype(members.size()));
+    for (ManagedObject *object : members) {
         if (auto *lineItem = objectCast<QVTLineItem>(object))
             lineItems.append(lineItem);
     }
