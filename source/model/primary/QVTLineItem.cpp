@@ -93,12 +93,15 @@ struct LineItemKeys
         , runBalance(keyNamed(e, QStringLiteral("runBalance")))
         , transaction(keyNamed(e, QStringLiteral("transaction")))
         , account(keyNamed(e, QStringLiteral("account")))
+        , distribution(keyNamed(e, QStringLiteral("securityDistribution")))
+        , cleared(keyNamed(e, QStringLiteral("cleared")))
+        , intraDaySortIndex(keyNamed(e, QStringLiteral("intraDaySortIndex")))
         , securityValues(e, {shares, price, commission, income})
     {
     }
 
     const PropertyDescription *amount, *exchangeRate, *security, *shares, *price, *commission, *income, *runBalance,
-        *transaction, *account;
+        *transaction, *account, *distribution, *cleared, *intraDaySortIndex;
     AttributeSet securityValues;
 };
 
@@ -334,7 +337,7 @@ void QVTLineItem::setSecurityDistribution(qint32 distribution)
 
 void QVTLineItem::clearSecurityFields()
 {
-    if (!integerValue(QStringLiteral("securityDistribution")).value_or(0) && !hasStoredSecurityFields(this))
+    if (!integerValue(keysOf(this).distribution).value_or(0) && !hasStoredSecurityFields(this))
         return;
     setSecurityDistribution(0);
     setSecurity(nullptr);
@@ -656,10 +659,11 @@ bool QVTLineItem::setTransactionAmount(const OptionalDecimal &transactionAmount,
                 text);
         return false;
     }
-    if (decimalValue(QStringLiteral("amount")) != t)
-        setDecimalValue(QStringLiteral("amount"), t);
+    const LineItemKeys &k = keysOf(this);
+    if (decimalValue(k.amount) != t)
+        setDecimalValue(k.amount, t);
     if (this->exchangeRate() != r)
-        setDecimalValue(QStringLiteral("exchangeRate"), r);
+        setDecimalValue(k.exchangeRate, r);
     QVTFAssert(this->transactionAmount() == *t && this->exchangeRate() == r, QStringLiteral("The transaction amounts don't match"));
     QVTFAssert(this->accountAmount() == *a, QStringLiteral("The amounts don't match"));
     markAsModified();
@@ -706,10 +710,20 @@ qint32 QVTLineItem::reconciledState() const
     return cleared().value_or(false) ? 1 : 0;
 }
 
+std::optional<bool> QVTLineItem::cleared() const
+{
+    return boolValue(keysOf(this).cleared);
+}
+
+qint32 QVTLineItem::intraDaySortIndex() const
+{
+    return qint32(integerValue(keysOf(this).intraDaySortIndex).value_or(0));
+}
+
 void QVTLineItem::setCleared(std::optional<bool> value)
 {
     const bool changed = cleared().value_or(false) != value.value_or(false);
-    setBoolValue(QStringLiteral("cleared"), value);
+    setBoolValue(keysOf(this).cleared, value);
     if (changed)
         markAsModified();
 }
@@ -739,12 +753,13 @@ void QVTLineItem::setRunningBalance(const OptionalDecimal &balance)
 
 void QVTLineItem::setIntraDaySortIndex(qint32 index)
 {
-    if (integerValue(QStringLiteral("intraDaySortIndex")) == std::optional<qint64>(index))
+    const PropertyDescription *key = keysOf(this).intraDaySortIndex;
+    if (integerValue(key) == std::optional<qint64>(index))
         return;
     QVTAccount *booked = account();
     if (booked)
         booked->lineItemOrderKeyWillChange(this);
-    setIntegerValue(QStringLiteral("intraDaySortIndex"), index);
+    setIntegerValue(key, index);
     if (booked)
         booked->lineItemOrderKeyDidChange(this);
 }

@@ -55,7 +55,7 @@ public:
 
     // 2 with a statement, else 1 when cleared, else 0.
     qint32 reconciledState() const;
-    std::optional<bool> cleared() const { return boolValue(QStringLiteral("cleared")); }
+    std::optional<bool> cleared() const;
     void setCleared(std::optional<bool> cleared);
     QString memo() const { return stringValue(QStringLiteral("memo")); }
     void setMemo(const QString &memo);
@@ -64,7 +64,7 @@ public:
     OptionalDecimal runningBalance() const;
     // Only the account's recalculation writes it; not a user change.
     void setRunningBalance(const OptionalDecimal &balance);
-    qint32 intraDaySortIndex() const { return qint32(integerValue(QStringLiteral("intraDaySortIndex")).value_or(0)); }
+    qint32 intraDaySortIndex() const;
     void setIntraDaySortIndex(qint32 index);
 
     // The transaction's line items in creation order, without this one.

@@ -39,10 +39,13 @@ struct TransactionKeys
         : lineItems(keyNamed(e, QStringLiteral("lineItems")))
         , currency(keyNamed(e, QStringLiteral("currency")))
         , date(keyNamed(e, QStringLiteral("date")))
+        , title(keyNamed(e, QStringLiteral("title")))
+        , note(keyNamed(e, QStringLiteral("note")))
+        , transactionType(keyNamed(e, QStringLiteral("transactionType")))
     {
     }
 
-    const PropertyDescription *lineItems, *currency, *date;
+    const PropertyDescription *lineItems, *currency, *date, *title, *note, *transactionType;
 };
 
 const TransactionKeys &keysOf(const QVTTransaction *transaction)
@@ -80,13 +83,13 @@ QList<QVTAccount *> accountsOf(const QVTTransaction *transaction)
 
 void QVTTransaction::setTitle(const QString &title)
 {
-    setStringValue(QStringLiteral("title"), title);
+    setStringValue(keysOf(this).title, title);
     markAsModified();
 }
 
 void QVTTransaction::setNote(const QString &note)
 {
-    setStringValue(QStringLiteral("note"), note);
+    setStringValue(keysOf(this).note, note);
     markAsModified();
 }
 
@@ -98,12 +101,12 @@ void QVTTransaction::setCheckNumber(std::optional<qint64> number)
 
 QVTTransactionType *QVTTransaction::transactionType() const
 {
-    return dynamic_cast<QVTTransactionType *>(toOne(QStringLiteral("transactionType")));
+    return objectCast<QVTTransactionType>(toOne(keysOf(this).transactionType));
 }
 
 void QVTTransaction::setTransactionType(QVTTransactionType *type)
 {
-    setToOne(QStringLiteral("transactionType"), type);
+    setToOne(keysOf(this).transactionType, type);
     markAsModified();
 }
 
@@ -126,7 +129,7 @@ void QVTTransaction::setCurrency(QVTCurrency *newCurrency)
 {
     if (newCurrency == currency())
         return;
-    setToOne(QStringLiteral("currency"), newCurrency);
+    setToOne(keysOf(this).currency, newCurrency);
     beginEditing();
     for (QVTLineItem *lineItem : orderedLineItems()) {
         if (lineItem->accountCurrency() == newCurrency)
@@ -149,7 +152,7 @@ void QVTTransaction::setDate(const QDateTime &newDate)
         if (QVTAccount *account = lineItem->account())
             account->lineItemOrderKeyWillChange(lineItem);
     }
-    setDateValue(QStringLiteral("date"), newDate);
+    setDateValue(keysOf(this).date, newDate);
     for (QVTLineItem *lineItem : lineItems) {
         if (QVTAccount *account = lineItem->account())
             account->lineItemOrderKeyDidChange(lineItem);
