@@ -41,6 +41,12 @@ const EqualityCase kEqualityCases[] = {
     {u"Ünïcödé", u"unicode", kCaseDiacritic, true},
     {u"Ärger", u"Aerger", kCaseDiacritic, false},
     {u"Ø", u"O", kCaseDiacritic, false}, // a letter of its own, not a mark
+    // ASCII on both sides is compared in place.
+    {u"Bank", u"Banks", kCase, false},
+    {u"A-1 Bank 2", u"a-1 BANK 2", kCaseDiacritic, true},
+    {u"Bank", u"BANK", kDiacritic, false},
+    {u"@[\\]^_", u"`{|}~\x7f", kCase, false}, // the neighbours of the letters are no case pairs
+    {u"Savings", u"savings", kWidth | kCase, true},
 };
 
 } // namespace

@@ -128,6 +128,10 @@ bool stringsEqual(QStringView a, QStringView b, FoldOptions options)
 {
     if (options == FoldOption::None)
         return a == b;
+    // ASCII folds to itself or its lower case (see foldAscii): two ASCII
+    // texts are compared in place, without folding copies of them.
+    if (isAscii(a) && isAscii(b))
+        return options & FoldOption::CaseInsensitive ? a.compare(b, Qt::CaseInsensitive) == 0 : a == b;
     return foldString(a, options) == foldString(b, options);
 }
 

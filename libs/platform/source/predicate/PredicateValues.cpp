@@ -244,13 +244,23 @@ QString numberText(const QVariant &number)
     return {};
 }
 
-QString foldText(const QString &text, quint32 options)
+namespace {
+
+FoldOptions foldOptionsOf(quint32 options)
 {
     FoldOptions fold;
     if (options & kCaseInsensitiveOption)
         fold |= FoldOption::CaseInsensitive;
     if (options & kDiacriticInsensitiveOption)
         fold |= FoldOption::DiacriticInsensitive;
+    return fold;
+}
+
+} // namespace
+
+QString foldText(const QString &text, quint32 options)
+{
+    const FoldOptions fold = foldOptionsOf(options);
     if (!fold)
         return text;
     return foldString(text, fold);
@@ -288,9 +298,7 @@ bool valuesEqual(const QVariant &a, const QVariant &b, quint32 options)
         return order && *order == 0;
     }
     case ValueKind::String:
-        if (options & (kCaseInsensitiveOption | kDiacriticInsensitiveOption))
-            return foldText(a.toString(), options) == foldText(b.toString(), options);
-        return a.toString() == b.toString();
+        return stringsEqual(a.toString(), b.toString(), foldOptionsOf(options));
     case ValueKind::Date:
         return a.toDateTime().toMSecsSinceEpoch() == b.toDateTime().toMSecsSinceEpoch();
     case ValueKind::Data:
