@@ -1128,8 +1128,8 @@ ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription *e)
 quint64 ManagedObjectContext::changeCountOfEntity(const QString &entityName) const
 {
     const EntityDescription *entity = m_coordinator ? m_coordinator->model()->entityNamed(entityName) : nullptr;
-    const auto found = entity ? m_entityChanges.find(entity) : m_entityChanges.end();
-    return m_wideChanges + (found != m_entityChanges.end() ? found->second : 0);
+    const size_t index = entity ? size_t(entity->entityIndex()) : m_entityChanges.size();
+    return m_wideChanges + (index < m_entityChanges.size() ? m_entityChanges[index] : 0);
 }
 
 void ManagedObjectContext::markChanged(ManagedObject *o, quint32 flag)
@@ -1138,8 +1138,12 @@ void ManagedObjectContext::markChanged(ManagedObject *o, quint32 flag)
         return;
     // Counted for the entity and those it inherits from, so that a question
     // about a parent entity sees its sub-entities' changes.
-    for (const EntityDescription *entity = o->entity(); entity; entity = entity->superentity())
-        ++m_entityChanges[entity];
+    for (const EntityDescription *entity = o->entity(); entity; entity = entity->superentity()) {
+        const size_t index = size_t(entity->entityIndex());
+        if (index >= m_entityChanges.size())
+            m_entityChanges.resize(index + 1);
+        ++m_entityChanges[index];
+    }
     if (flag == ManagedObject::Updated && !(o->m_flags & ManagedObject::Inserted))
         o->m_flags |= ManagedObject::Updated;
     if (!(o->m_flags & ManagedObject::InChangedList)) {

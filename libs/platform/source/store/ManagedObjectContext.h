@@ -246,7 +246,7 @@ private:
     std::vector<std::vector<ManagedObject *>> m_changedByRoot;
     std::vector<ManagedObject *> m_pending;  // objects to announce in objects-did-change
     quint64 m_invalidationEpoch = 1;
-    std::unordered_map<const EntityDescription *, quint64> m_entityChanges;
+    std::vector<quint64> m_entityChanges; // by entity index in the model
     quint64 m_wideChanges = 0; // rollbacks, resets, refreshes and merges
     std::unique_ptr<Lending> m_lending;
     std::atomic<bool> m_processingScheduled{false};
