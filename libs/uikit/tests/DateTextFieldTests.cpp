@@ -212,13 +212,15 @@ TEST_F(DateTextField, ClickedDayIsTakenAndClosesAfterAMomentUnlessReopened)
     QTest::qWait(50);
     EXPECT_TRUE(field->hasFocus());
     EXPECT_EQ(QApplication::activeWindow(), &window);
+    // Timed from before the click that starts the delay; a coarse timer
+    // may fire up to 5 % early, so 190 ms of the 200.
+    QElapsedTimer clock;
+    clock.start();
     Q_EMIT field->datePicker()->clicked(QDate(2024, 3, 21));
     EXPECT_EQ(fieldDate(), noon(2024, 3, 21));
     EXPECT_EQ(storedDate(), noon(2024, 3, 21));
     EXPECT_TRUE(field->isPopupDatePickerShowing());
     EXPECT_TRUE(field->hasPendingHide());
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !field->isPopupDatePickerShowing(); }, 2000));
     EXPECT_GE(clock.elapsed(), 190);
 
