@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <memory>
 #include <functional>
 #include <memory>
 #include <vector>

@@ -13,14 +13,6 @@ inline const PropertyDescription *keyNamed(const EntityDescription *entity, cons
     return entity ? entity->propertyNamed(name) : nullptr;
 }
 
-// The descriptions of the keys a class's accessors read, looked up by name
-// once per entity and thread instead of at every read. `Keys` is a small
-// value built from an entity (`Keys(const EntityDescription *)`, all null
-// for none). Each entity's keys are made once and stay where they are for
-// the thread's life, so the answer may be held across other look-ups.
-// They are found by the entity's serial number, never by its address, so
-// an entity freed and another made where it was cannot answer stale
-// descriptions.
 namespace detail {
 
 template <typename Keys>
@@ -46,6 +38,14 @@ template <typename Keys>
 
 } // namespace detail
 
+// The descriptions of the keys a class's accessors read, looked up by name
+// once per entity and thread instead of at every read. `Keys` is a small
+// value built from an entity (`Keys(const EntityDescription *)`, all null
+// for none). Each entity's keys are made once and stay where they are for
+// the thread's life, so the answer may be held across other look-ups.
+// They are found by the entity's serial number, never by its address, so
+// an entity freed and another made where it was cannot answer stale
+// descriptions.
 template <typename Keys>
 const Keys &entityKeys(const EntityDescription *entity)
 {
