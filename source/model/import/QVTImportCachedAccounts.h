@@ -72,7 +72,6 @@ public:
     static QString foldedName(const QString &name);
 
 private:
-
     // The context's objects of one entity by folded name, made at the
     // batch's first look-up.
     template <typename T>

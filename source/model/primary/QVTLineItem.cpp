@@ -22,9 +22,6 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <algorithm>
-#include <vector>
-
 using namespace mirvo;
 
 namespace {
@@ -600,31 +597,12 @@ bool QVTLineItem::validateValue(const QString &key, QVariant &value, Error *erro
     return QVTModelObject::validateValue(key, value, error);
 }
 
-namespace {
-
-// The keys validateValue checks above (the exchange rate is accepted there
-// as it is; its base checks none), as the entity's descriptions: a save asks
-// for every attribute of every line item.
-struct ValidatedKeys
+bool QVTLineItem::validatesValue(const PropertyDescription *) const
 {
-    explicit ValidatedKeys(const EntityDescription *e = nullptr)
-    {
-        for (const char *name : {"security", "securityPricePerShare", "securityShares", "securityCommission",
-                                 "transactionAmount", "accountAmount"}) {
-            if (const PropertyDescription *p = keyNamed(e, QString::fromLatin1(name)))
-                properties.push_back(p);
-        }
-    }
-
-    std::vector<const PropertyDescription *> properties;
-};
-
-} // namespace
-
-bool QVTLineItem::validatesValue(const PropertyDescription *attribute) const
-{
-    const std::vector<const PropertyDescription *> &validated = entityKeys<ValidatedKeys>(entity()).properties;
-    return std::find(validated.begin(), validated.end(), attribute) != validated.end();
+    // The keys validateValue checks are derived amounts and the security
+    // relationship, which their setters check as they are written; no stored
+    // attribute is among them, so a save need not ask it for any.
+    return false;
 }
 
 // ---- setters ------------------------------------------------------------------

@@ -52,7 +52,7 @@ void QVTModelObject::markAsCreated()
     const ModelObjectKeys &k = keysOf(this);
     if (stringValue(k.uniqueID).isEmpty())
         setStringValue(k.uniqueID, qvtfGenerateUniqueId());
-    if (!creationTime().isValid())
+    if (!dateMilliseconds(k.creationTime))
         setDateValue(k.creationTime, QDateTime::currentDateTimeUtc());
 }
 

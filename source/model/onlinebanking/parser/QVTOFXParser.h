@@ -4,10 +4,10 @@
 // of OFX 1.x is read straight into element events, anything else is turned
 // into XML and walked with the event-driven XML parser (which gives the same
 // events), and the texts of the elements are collected under the result keys
-// below. The
-// parser does not judge the answer; its users read status codes, messages
-// and account lists from the result. The key mapping (convertParsedOFXInfo…)
-// then turns the collected items into import dictionaries.
+// below. The parser does not judge the answer; its users read status codes,
+// messages and account lists from the result. The key mapping
+// (convertParsedOFXInfo…) then turns the collected items into import
+// dictionaries.
 
 #include "core/Error.h"
 #include "locale/TextEncoding.h"

@@ -42,6 +42,18 @@ bool isLineEnd(char16_t c)
     return set.contains(c);
 }
 
+// XML's predefined entities, each name with its semicolon.
+struct NamedEntity
+{
+    QLatin1String name;
+    char16_t character;
+};
+constexpr NamedEntity kNamedEntities[] = {{QLatin1String("amp;"), u'&'},
+                                          {QLatin1String("lt;"), u'<'},
+                                          {QLatin1String("gt;"), u'>'},
+                                          {QLatin1String("quot;"), u'"'},
+                                          {QLatin1String("apos;"), u'\''}};
+
 int digitValue(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
@@ -55,17 +67,8 @@ int digitValue(char16_t c)
 // appended to `out`; the units it takes, or -1 for a reference XML refuses.
 qsizetype appendEntity(QStringView text, qsizetype at, QString &out)
 {
-    static const struct
-    {
-        QLatin1String name;
-        char16_t character;
-    } named[] = {{QLatin1String("amp;"), u'&'},
-                 {QLatin1String("lt;"), u'<'},
-                 {QLatin1String("gt;"), u'>'},
-                 {QLatin1String("quot;"), u'"'},
-                 {QLatin1String("apos;"), u'\''}};
     const QStringView rest = text.mid(at);
-    for (const auto &entity : named)
+    for (const NamedEntity &entity : kNamedEntities)
         if (rest.startsWith(entity.name)) {
             out.append(QChar(entity.character));
             return entity.name.size();
@@ -94,10 +97,9 @@ qsizetype appendEntity(QStringView text, qsizetype at, QString &out)
 
 bool qvtOFXStartsEntity(QStringView text, qsizetype at)
 {
-    static const char *const named[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
     const QStringView rest = text.mid(at, 10);
-    for (const char *name : named)
-        if (rest.startsWith(QLatin1String(name)))
+    for (const NamedEntity &entity : kNamedEntities)
+        if (rest.startsWith(entity.name))
             return true;
     if (!rest.startsWith(QLatin1Char('#')))
         return false;
@@ -133,12 +135,6 @@ QVTOFXSGMLReader::Name *QVTOFXSGMLReader::nameAt(qsizetype from, qsizetype *end)
     if (found == m_names.end())
         found = m_names.emplace(view, Name{view.toString()}).first;
     return &found->second;
-}
-
-qsizetype QVTOFXSGMLReader::nextTag(qsizetype from) const
-{
-    const qsizetype found = m_text.indexOf(QLatin1Char('<'), from);
-    return found < 0 ? m_text.size() : found;
 }
 
 bool QVTOFXSGMLReader::blanksOnly(qsizetype from, qsizetype to) const

@@ -50,7 +50,6 @@ private:
     Name *nameAt(qsizetype from, qsizetype *end);
     bool characters(qsizetype from, qsizetype to);
     bool blanksOnly(qsizetype from, qsizetype to) const;
-    qsizetype nextTag(qsizetype from) const;
 
     QStringView m_text;
     QVTOFXSGMLEvents &m_events;
