@@ -4,12 +4,14 @@
 #include "base/StringUtils.h"
 #include "base/XMLEntities.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -42,10 +44,25 @@ TEST(StringUtils, UniqueIdsHaveTheStoredForm)
     EXPECT_EQ(seen.size(), 200);
     const QString uuid = qvtfGenerateUUIDString();
     EXPECT_TRUE(form.match(uuid).hasMatch());
-    // A random (version 4) id of the standard variant, the same value as the text QUuid reads.
-    EXPECT_EQ(uuid[14], QLatin1Char('4')) << qPrintable(uuid);
+    // A time-ordered (version 7) id of the standard variant, the same value as the text QUuid reads,
+    // led by the milliseconds of its making.
+    EXPECT_EQ(uuid[14], QLatin1Char('7')) << qPrintable(uuid);
     EXPECT_TRUE(QStringLiteral("89AB").contains(uuid[19])) << qPrintable(uuid);
     EXPECT_EQ(QUuid::fromString(uuid).toString(QUuid::WithoutBraces).toUpper(), uuid);
+    const qint64 made = QString(uuid).remove(QLatin1Char('-')).left(12).toLongLong(nullptr, 16);
+    EXPECT_LE(std::abs(made - QDateTime::currentMSecsSinceEpoch()), 60'000) << qPrintable(uuid);
+}
+
+TEST(StringUtils, UniqueIdsOfOneThreadRise)
+{
+    // More ids than one millisecond's sequence holds, so the sequence also
+    // carries into the next millisecond; each id sorts after the one before.
+    QString previous = qvtfGenerateUniqueId();
+    for (int i = 0; i < 10'000; ++i) {
+        const QString id = qvtfGenerateUniqueId();
+        ASSERT_LT(previous, id) << i;
+        previous = id;
+    }
 }
 
 TEST(StringUtils, UniqueIdsOfDifferentThreadsDiffer)

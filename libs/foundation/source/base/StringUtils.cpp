@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 QString qvtfGenerateUniqueId()
 {
@@ -30,20 +31,52 @@ QRandomGenerator64 &idGenerator()
 
 } // namespace
 
+namespace {
+
+// The 48-bit millisecond time and 12-bit sequence that lead a new id. Ids
+// of one thread rise: a clock that stands still or steps back continues
+// from the last time drawn, and a full sequence moves on to the next
+// millisecond.
+struct IdClock
+{
+    quint64 milliseconds = 0;
+    quint32 sequence = 0;
+
+    void advance(quint64 now)
+    {
+        if (now > milliseconds) {
+            milliseconds = now;
+            sequence = 0;
+        } else if (++sequence > 0xFFF) {
+            ++milliseconds;
+            sequence = 0;
+        }
+    }
+};
+
+} // namespace
+
 QString qvtfGenerateUUIDString()
 {
+    // A time-ordered id (version 7): every table keeps an index of its
+    // objects' ids, and ids that rise with time are added at one end of
+    // it, where random ones would rewrite pages all over it at each save.
     // Formatted here, in upper case, from the 16 bytes: QUuid's text and an
     // upper-casing through the Unicode tables cost more than drawing the
     // random bytes, and every new object takes an id.
     static constexpr char kDigits[] = "0123456789ABCDEF";
+    thread_local IdClock clock;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    clock.advance(quint64(std::max<qint64>(now.count(), 0)));
     std::array<quint8, 16> bytes;
-    QRandomGenerator64 &generator = idGenerator();
-    for (size_t half = 0; half < 2; ++half) {
-        const quint64 random = generator.generate64();
-        for (size_t k = 0; k < 8; ++k)
-            bytes[half * 8 + k] = quint8(random >> (8 * k));
-    }
-    bytes[6] = quint8((bytes[6] & 0x0F) | 0x40); // version 4: random
+    for (size_t k = 0; k < 6; ++k)
+        bytes[k] = quint8(clock.milliseconds >> (8 * (5 - k)));
+    bytes[6] = quint8(0x70 | (clock.sequence >> 8)); // version 7: time-ordered
+    bytes[7] = quint8(clock.sequence);
+    const quint64 random = idGenerator().generate64();
+    for (size_t k = 0; k < 8; ++k)
+        bytes[8 + k] = quint8(random >> (8 * k));
     bytes[8] = quint8((bytes[8] & 0x3F) | 0x80); // the standard variant
     QString text(36, Qt::Uninitialized);
     QChar *out = text.data();
