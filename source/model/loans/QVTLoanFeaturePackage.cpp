@@ -88,6 +88,27 @@ QList<QVTLoanDetails *> QVTLoanFeaturePackage::orderedActiveLoanDetails() const
     return loans;
 }
 
+void QVTLoanFeaturePackage::schedulePassWillBegin()
+{
+    m_passLoans = orderedActiveLoanDetails();
+}
+
+void QVTLoanFeaturePackage::schedulePassDidEnd()
+{
+    m_passLoans.reset();
+}
+
+QList<QVTLoanDetails *> QVTLoanFeaturePackage::loansOfPass() const
+{
+    if (!m_passLoans)
+        return orderedActiveLoanDetails();
+    QList<QVTLoanDetails *> loans;
+    for (QVTLoanDetails *loan : *m_passLoans)
+        if (!loan->isDeleted())
+            loans.append(loan);
+    return loans;
+}
+
 void QVTLoanFeaturePackage::willDeletePrimaryAccount(QVTPrimaryAccount *account)
 {
     QVTLoanDetails *loan = QVTLoanDetails::loanForAccount(account);
@@ -123,7 +144,7 @@ bool QVTLoanFeaturePackage::updateLoansPaidByTemplate(QVTTransactionTemplate *tr
     bool updated = false;
     // Both schedules of a twice-monthly loan share the template, so a
     // posting by either re-splits the one payment.
-    for (QVTLoanDetails *loan : orderedActiveLoanDetails()) {
+    for (QVTLoanDetails *loan : loansOfPass()) {
         const QString scheduleID = loan->scheduleMatchTemplateID();
         if (scheduleID.isEmpty())
             continue;

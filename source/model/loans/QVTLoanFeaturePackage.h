@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <optional>
+
 class QVTLoanDetails;
 class QVTPrimaryAccount;
 class QVTScheduleMatchTemplate;
@@ -14,8 +16,8 @@ class QVTTransactionTemplate;
 // deleted account's terms (and the schedules that paid the loan) with it,
 // refuses ordinary edits of templates that pay into a loan account, and
 // splits a loan's scheduled payment into interest and principal before and
-// after each posting. Holds no state: every answer is read from the
-// package's context.
+// after each posting. Every answer is read from the package's context; only
+// a pass over due schedules keeps the list of loans while it runs.
 class QVTLoanFeaturePackage : public QVTFeaturePackageOf<QVTLoanFeaturePackage>
 {
 public:
@@ -41,10 +43,16 @@ public:
     // NO for a template with a line into a loan account, with the error
     // naming that account.
     bool canEditTransactionTemplate(mirvo::ManagedObject *transactionTemplate, mirvo::Error *error) override;
+    // A posting neither makes nor deletes loans, and the list is a fetch.
+    void schedulePassWillBegin() override;
+    void schedulePassDidEnd() override;
 
 private:
+    QList<QVTLoanDetails *> loansOfPass() const;
     // Splits the template's payment for each loan it pays; whether any did.
     bool updateLoansPaidByTemplate(QVTTransactionTemplate *transactionTemplate) const;
+
+    std::optional<QList<QVTLoanDetails *>> m_passLoans;
 };
 
 // Splits the schedule's template into interest and principal from the loan

@@ -82,11 +82,15 @@ qsizetype qvtFirstLineItemOnOrAfter(const QList<QVTLineItem *> &lineItems, const
     const std::optional<qint64> bound = dateKey(date);
     if (!bound)
         return 0;
-    const auto at = std::partition_point(lineItems.begin(), lineItems.end(), [&](const QVTLineItem *lineItem) {
+    const auto before = [&](const QVTLineItem *lineItem) {
         const QVTTransaction *transaction = lineItem->transaction();
         const std::optional<qint64> d = transaction ? transaction->dateInMilliseconds() : std::nullopt;
         return !d || *d < *bound;
-    });
+    };
+    // Mostly asked for the newest date (a posting, an import, today's entry).
+    if (lineItems.isEmpty() || before(lineItems.last()))
+        return lineItems.size();
+    const auto at = std::partition_point(lineItems.begin(), lineItems.end(), before);
     return at - lineItems.begin();
 }
 

@@ -56,6 +56,11 @@ public:
     }
     virtual void transactionTemplateDidInstantiate(mirvo::ManagedObject *, mirvo::ManagedObject *) { }
     virtual bool canEditTransactionTemplate(mirvo::ManagedObject *, mirvo::Error *) { return true; }
+    // Around a pass that posts due schedules, many postings in a row: what
+    // a feature reads at each posting and no posting changes may be kept
+    // until the pass ends.
+    virtual void schedulePassWillBegin() { }
+    virtual void schedulePassDidEnd() { }
 
     QVTAccountsPackage *accountsPackage() const { return m_accountsPackage; }
     const QString &featureIdentifier() const { return m_featureIdentifier; }

@@ -15,6 +15,7 @@
 #include "base/QVTFLogging.h"
 #include "base/StringUtils.h"
 #include "store/ManagedObjectContext.h"
+#include "store/ObjectCast.h"
 
 #include <algorithm>
 
@@ -105,8 +106,14 @@ QList<QVTPayeeMatchTemplate *> QVTTransactionTemplate::orderedPayeeMatchTemplate
 
 QVTScheduleMatchTemplate *QVTTransactionTemplate::nextDateMatch() const
 {
+    // Asked at every posting: the members are judged as they come, not
+    // listed first (reading a date may load its schedule, so a copy).
     QVTScheduleMatchTemplate *earliest = nullptr;
-    for (QVTScheduleMatchTemplate *schedule : orderedScheduleMatchTemplates()) {
+    const std::vector<ManagedObject *> members = toMany(QStringLiteral("matchTemplates"));
+    for (ManagedObject *object : members) {
+        auto *schedule = objectCast<QVTScheduleMatchTemplate>(object);
+        if (!schedule)
+            continue;
         if (!earliest) {
             earliest = schedule;
             continue;

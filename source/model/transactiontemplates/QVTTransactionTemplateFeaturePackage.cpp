@@ -339,7 +339,7 @@ void QVTTransactionTemplateFeaturePackage::willDeletePrimaryAccount(QVTPrimaryAc
         deleteMatchTemplate(dynamic_cast<QVTMatchTemplate *>(schedule));
 }
 
-std::vector<std::shared_ptr<QVTFeaturePackage>> QVTTransactionTemplateFeaturePackage::otherFeatures() const
+std::vector<std::shared_ptr<QVTFeaturePackage>> QVTTransactionTemplateFeaturePackage::listOtherFeatures() const
 {
     std::vector<std::shared_ptr<QVTFeaturePackage>> others;
     if (accountsPackage())
@@ -352,7 +352,8 @@ std::vector<std::shared_ptr<QVTFeaturePackage>> QVTTransactionTemplateFeaturePac
 bool QVTTransactionTemplateFeaturePackage::transactionTemplateWillInstantiateInAccount(ManagedObject *transactionTemplate,
                                                                                        ManagedObject *account)
 {
-    for (const auto &feature : otherFeatures())
+    Features listed;
+    for (const auto &feature : otherFeatures(listed))
         if (!feature->transactionTemplateWillInstantiateInAccount(transactionTemplate, account))
             return false;
     return true;
@@ -361,13 +362,15 @@ bool QVTTransactionTemplateFeaturePackage::transactionTemplateWillInstantiateInA
 void QVTTransactionTemplateFeaturePackage::transactionTemplateDidInstantiate(ManagedObject *transactionTemplate,
                                                                              ManagedObject *transaction)
 {
-    for (const auto &feature : otherFeatures())
+    Features listed;
+    for (const auto &feature : otherFeatures(listed))
         feature->transactionTemplateDidInstantiate(transactionTemplate, transaction);
 }
 
 bool QVTTransactionTemplateFeaturePackage::canEditTransactionTemplate(ManagedObject *transactionTemplate, Error *error)
 {
-    for (const auto &feature : otherFeatures())
+    Features listed;
+    for (const auto &feature : otherFeatures(listed))
         if (!feature->canEditTransactionTemplate(transactionTemplate, error))
             return false;
     return true;

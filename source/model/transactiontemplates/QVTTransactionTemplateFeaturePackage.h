@@ -160,7 +160,7 @@ public:
 private:
     struct TemplateChanges;
 
-    struct PassAccounts;
+    struct Pass;
     mirvo::ManagedObjectContext *context() const;
     // The accounts a posting goes into and its lines name; during a pass
     // each id is looked up once (a look-up by id is a fetch).
@@ -173,9 +173,13 @@ private:
     void followChanges(const mirvo::Notification &change) const;
     QVTTransactionTemplate *hydratedTransactionTemplateFromDehydratedTransaction(const QVTDehydratedTransaction &transaction,
                                                                                QVTMatchTemplate *match);
-    std::vector<std::shared_ptr<QVTFeaturePackage>> otherFeatures() const;
+    using Features = std::vector<std::shared_ptr<QVTFeaturePackage>>;
+    Features listOtherFeatures() const;
+    // During a pass the list it began with, else the package's other
+    // features, listed into `storage`.
+    const Features &otherFeatures(Features &storage) const;
 
-    PassAccounts *m_passAccounts = nullptr;
+    Pass *m_pass = nullptr;
     mutable std::optional<QList<QVTTransactionTemplate *>> m_orderedTemplates;
     mutable const mirvo::ManagedObjectContext *m_observedContext = nullptr;
     mutable mirvo::ObserverToken m_contextChanges;

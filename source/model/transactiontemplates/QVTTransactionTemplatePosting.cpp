@@ -51,61 +51,79 @@ QDate rolledMonthDate(int year, int month, int day, qint64 months)
 
 } // namespace
 
-// The accounts met during one pass, by id; none is deleted while a pass runs.
-struct QVTTransactionTemplateFeaturePackage::PassAccounts
+// One pass over due schedules: the accounts met, by id (none is deleted
+// while a pass runs), and the other features, told when the outermost pass
+// begins and ends so they may keep what they read at each posting.
+struct QVTTransactionTemplateFeaturePackage::Pass
 {
-    explicit PassAccounts(QVTTransactionTemplateFeaturePackage *owner) : owner(owner), outer(owner->m_passAccounts)
+    explicit Pass(QVTTransactionTemplateFeaturePackage *owner) : owner(owner), outer(owner->m_pass)
     {
-        if (!outer)
-            owner->m_passAccounts = this;
+        if (outer)
+            return;
+        features = owner->listOtherFeatures();
+        owner->m_pass = this;
+        for (const auto &feature : features)
+            feature->schedulePassWillBegin();
     }
-    ~PassAccounts()
+    ~Pass()
     {
-        if (!outer)
-            owner->m_passAccounts = nullptr;
+        if (outer)
+            return;
+        owner->m_pass = nullptr;
+        for (const auto &feature : features)
+            feature->schedulePassDidEnd();
     }
-    PassAccounts(const PassAccounts &) = delete;
-    PassAccounts &operator=(const PassAccounts &) = delete;
+    Pass(const Pass &) = delete;
+    Pass &operator=(const Pass &) = delete;
 
     QVTTransactionTemplateFeaturePackage *owner;
-    PassAccounts *outer;
+    Pass *outer;
+    Features features;
     QHash<QString, QVTPrimaryAccount *> sourceAccounts;
     QHash<QString, QVTAccount *> lineAccounts;
 };
+
+const QVTTransactionTemplateFeaturePackage::Features &QVTTransactionTemplateFeaturePackage::otherFeatures(Features &storage) const
+{
+    if (m_pass)
+        return m_pass->features;
+    storage = listOtherFeatures();
+    return storage;
+}
 
 QVTPrimaryAccount *QVTTransactionTemplateFeaturePackage::postingAccount(const QVTTransactionTemplate &transactionTemplate) const
 {
     const QVTScheduleMatchTemplate *earliest = transactionTemplate.nextDateMatch();
     if (!earliest)
         return nullptr;
-    if (!m_passAccounts)
+    if (!m_pass)
         return earliest->account();
     const QString id = earliest->accountID();
-    auto found = m_passAccounts->sourceAccounts.constFind(id);
-    if (found == m_passAccounts->sourceAccounts.constEnd())
-        found = m_passAccounts->sourceAccounts.insert(id, earliest->account());
+    auto found = m_pass->sourceAccounts.constFind(id);
+    if (found == m_pass->sourceAccounts.constEnd())
+        found = m_pass->sourceAccounts.insert(id, earliest->account());
     return *found;
 }
 
 QVTPrimaryAccount *QVTTransactionTemplateFeaturePackage::scheduleAccount(const QVTScheduleMatchTemplate &schedule) const
 {
-    if (!m_passAccounts)
+    if (!m_pass)
         return schedule.account();
     const QString id = schedule.accountID();
-    auto found = m_passAccounts->sourceAccounts.constFind(id);
-    if (found == m_passAccounts->sourceAccounts.constEnd())
-        found = m_passAccounts->sourceAccounts.insert(id, schedule.account());
+    auto found = m_pass->sourceAccounts.constFind(id);
+    if (found == m_pass->sourceAccounts.constEnd())
+        found = m_pass->sourceAccounts.insert(id, schedule.account());
     return *found;
 }
 
 QVTAccount *QVTTransactionTemplateFeaturePackage::lineAccount(const QVTLineItemTemplate &line) const
 {
-    if (!m_passAccounts)
+    if (!m_pass)
         return line.account();
     const QString id = line.accountID();
-    auto found = m_passAccounts->lineAccounts.constFind(id);
-    if (found == m_passAccounts->lineAccounts.constEnd())
-        found = m_passAccounts->lineAccounts.insert(id, line.account());
+    auto found = m_pass->lineAccounts.constFind(id);
+    if (found == m_pass->lineAccounts.constEnd())
+        found = m_pass->lineAccounts.insert(id, line.account());
     return *found;
 }
 
@@ -152,7 +170,7 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
         return nullptr;
     // A posting alone looks its accounts up once too (the event of the next
     // date names the schedule's account again).
-    const PassAccounts accounts(this);
+    const Pass pass(this);
     QVTTransactionTemplate *transactionTemplate = schedule->transactionTemplate();
     QVTPrimaryAccount *account = transactionTemplate ? postingAccount(*transactionTemplate) : nullptr;
     if (!account) {
@@ -298,7 +316,7 @@ private:
 QVTTransactionTemplateFeaturePackage::DuePostings QVTTransactionTemplateFeaturePackage::postOverdueScheduledTransactions(const QDateTime &now)
 {
     DuePostings result;
-    const PassAccounts accounts(this);
+    const Pass pass(this);
     // The pass reads each event file once, and its calendar events are
     // made durable together when it ends.
     std::optional<CalendarWriteBatch> events;
@@ -345,7 +363,7 @@ QVTTransactionTemplateFeaturePackage::DuePostings QVTTransactionTemplateFeatureP
 qsizetype QVTTransactionTemplateFeaturePackage::postScheduledTransactionsThroughDate(const QDateTime &end)
 {
     qsizetype posted = 0;
-    const PassAccounts accounts(this);
+    const Pass pass(this);
     ScheduleQueue queue;
     qsizetype order = 0;
     for (QVTScheduleMatchTemplate *schedule : orderedScheduledMatchTemplates())

@@ -288,6 +288,26 @@ void ManagedObject::setDecimalValue(const PropertyDescription *p, const std::opt
     didChange(p);
 }
 
+template <typename T>
+void ManagedObject::writeScalar(const PropertyDescription *p, std::optional<T> value)
+{
+    // Every new object sets its dates, indexes and flags one by one.
+    if (!m_context || !ensureLoaded())
+        return;
+    const auto &s = ObjectValues::slot(m_entity, p);
+    std::optional<T> old;
+    if (!ObjectValues::isNil(m_values, s))
+        old = ObjectValues::at<T>(m_values, s);
+    if (old == value)
+        return; // no change, no undo step, no notification
+    willChange(p);
+    if (!p->isTransient() && m_context->recordsUndo())
+        m_context->registerUndo(this, [this, p, old] { writeScalar<T>(p, old); });
+    ObjectValues::setNil(m_values, s, !value);
+    ObjectValues::at<T>(m_values, s) = value.value_or(T());
+    didChange(p);
+}
+
 void ManagedObject::setIntegerValue(const PropertyDescription *p, std::optional<qint64> value)
 {
     if (!typed(this, p, AttributeType::Integer16, AttributeType::Integer32, AttributeType::Integer64))
@@ -295,13 +315,13 @@ void ManagedObject::setIntegerValue(const PropertyDescription *p, std::optional<
     if (value && !ObjectValues::fitsInteger(p->attributeType(), *value))
         qWarning("ManagedObject: %s out of range", qPrintable(p->name()));
     else
-        writeValue(p, value ? QVariant::fromValue(*value) : QVariant());
+        writeScalar<qint64>(p, value);
 }
 
 void ManagedObject::setBoolValue(const PropertyDescription *p, std::optional<bool> value)
 {
     if (typed(this, p, AttributeType::Boolean))
-        writeValue(p, value ? QVariant(*value) : QVariant());
+        writeScalar<bool>(p, value);
 }
 
 void ManagedObject::setDoubleValue(const PropertyDescription *p, std::optional<double> value)
@@ -318,9 +338,14 @@ void ManagedObject::setStringValue(const PropertyDescription *p, const QString &
 
 void ManagedObject::setDateValue(const PropertyDescription *p, const QDateTime &value)
 {
+    setDateMilliseconds(p, value.isValid() ? std::optional<qint64>(value.toMSecsSinceEpoch()) : std::nullopt);
+}
+
+void ManagedObject::setDateMilliseconds(const PropertyDescription *p, std::optional<qint64> milliseconds)
+{
     // Kept as UTC milliseconds, the form convert() gives dates.
     if (typed(this, p, AttributeType::Date))
-        writeValue(p, value.isValid() ? QVariant(QDateTime::fromMSecsSinceEpoch(value.toMSecsSinceEpoch(), Qt::UTC)) : QVariant());
+        writeScalar<qint64>(p, milliseconds);
 }
 
 void ManagedObject::setDataValue(const PropertyDescription *p, const QByteArray &value)

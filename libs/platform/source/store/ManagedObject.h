@@ -117,6 +117,7 @@ public:
     void setDateValue(const PropertyDescription *property, const QDateTime &value);
     // The date as it is kept, UTC milliseconds, without making a QDateTime.
     std::optional<qint64> dateMilliseconds(const PropertyDescription *property) const;
+    void setDateMilliseconds(const PropertyDescription *property, std::optional<qint64> milliseconds);
     // Whether any of the attributes has a value (is not nil), without
     // reading one; for objects of the set's entity (others answer false).
     bool hasAnyValue(const AttributeSet &attributes) const;
@@ -211,6 +212,9 @@ private:
     bool ensureLoaded() const;
     RelationshipSet *relationshipSet(const PropertyDescription *property, bool load) const;
     void writeValue(const PropertyDescription *property, const QVariant &value);
+    // writeValue for a slot that keeps a T, without variants.
+    template <typename T>
+    void writeScalar(const PropertyDescription *property, std::optional<T> value);
     void rawSetToOne(const PropertyDescription *property, ManagedObject *object);
     void willChange(const PropertyDescription *property);
     void didChange(const PropertyDescription *property);

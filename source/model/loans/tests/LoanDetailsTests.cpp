@@ -141,6 +141,24 @@ TEST_F(LoanDetailsTest, PostingsFollowTheFallingBalance)
     EXPECT_EQ(schedule->transactionTemplate()->orderedLineItems()[1]->transactionAmount(), D("499.00"));
 }
 
+TEST_F(LoanDetailsTest, APassOfDuePaymentsSplitsEachFromTheBalanceTheOneBeforeLeft)
+{
+    // The pass keeps its list of loans, never their balances.
+    QVTLoanDetails *loan = terms();
+    owe("-100000.00");
+    QVTScheduleMatchTemplate *schedule = paymentSchedule(loan, "-699.55", "99.55", "500.00", "100.00");
+    const auto due = templates().postOverdueScheduledTransactions(local(2025, 8, 15));
+    ASSERT_EQ(due.posted.size(), 3);
+    QList<Decimal> principals;
+    for (QVTLineItem *posted : due.posted)
+        for (QVTLineItem *sibling : posted->orderedSiblingLineItems())
+            if (sibling->account() == mortgage)
+                principals.append(sibling->transactionAmount());
+    EXPECT_EQ(principals, (QList<Decimal>{D("99.55"), D("100.05"), D("100.55")}));
+    EXPECT_EQ(mortgage->orderedLineItems().last()->runningBalance(), D("-99699.85"));
+    EXPECT_EQ(schedule->nextDate(), local(2025, 9, 1));
+}
+
 TEST_F(LoanDetailsTest, APaidOffLoanClearsItsLinesAndRefusesToPost)
 {
     QVTLoanDetails *loan = terms();
