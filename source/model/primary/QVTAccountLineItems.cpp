@@ -292,7 +292,7 @@ void QVTAccount::setNeedsBalanceRecalcForDate(const QDateTime &)
 
 void QVTAccount::transactionDateWillChange()
 {
-    if (ManagedObjectContext *context = managedObjectContext(); context && context->undoManager())
+    if (ManagedObjectContext *context = managedObjectContext(); context && context->recordsUndo())
         context->undoManager()->registerUndo(this, [this] { transactionDateDidChange(); });
     // The store reverts the date on undo without the setter; the kept order
     // is rebuilt then.
@@ -304,7 +304,7 @@ void QVTAccount::transactionDateDidChange()
 {
     if (managedObjectContext() && managedObjectContext()->isUndoing())
         invalidateLineItemOrder();
-    if (ManagedObjectContext *context = managedObjectContext(); context && context->undoManager())
+    if (ManagedObjectContext *context = managedObjectContext(); context && context->recordsUndo())
         context->undoManager()->registerUndo(this, [this] { transactionDateWillChange(); });
 }
 

@@ -241,7 +241,7 @@ qint64 QVTPrimaryAccount::nextTransactionNumber()
 QVTLineItem *QVTPrimaryAccount::insertNewTransaction(const QDateTime &date)
 {
     QVTLineItem *lineItem = QVTTransaction::insertNewTransactionWithPrimaryAcccount(this, date, managedObjectContext());
-    if (ManagedObjectContext *context = managedObjectContext(); context && context->undoManager())
+    if (ManagedObjectContext *context = managedObjectContext(); context && context->recordsUndo())
         context->undoManager()->setActionName(qvtLocalizedString(QStringLiteral("New Transaction")));
     return lineItem;
 }

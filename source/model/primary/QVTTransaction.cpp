@@ -164,7 +164,7 @@ void QVTTransaction::setDate(const QDateTime &newDate)
         from = oldDate;
     setAccountsNeedBalanceRecalcForDate(from);
     markAsModified();
-    if (ManagedObjectContext *context = managedObjectContext(); context && context->undoManager())
+    if (ManagedObjectContext *context = managedObjectContext(); context && context->recordsUndo())
         context->undoManager()->setActionName(qvtLocalizedString(QStringLiteral("Date Change")));
 }
 

@@ -151,6 +151,10 @@ public:
     // Whether changes are being reverted by undo (objects may then see
     // relationships in an intermediate state).
     bool isUndoing() const { return m_undo && (m_undo->isUndoing() || m_undo->isRedoing()); }
+    // Whether a change made now becomes an undo step: there is an undo
+    // manager, its registration is on, and no merge is being applied.
+    // Models ask before they build steps or names of their own.
+    bool recordsUndo() const { return m_undo && !m_merging && m_undo->isUndoRegistrationEnabled(); }
 
 private:
     friend class ManagedObject;
@@ -192,7 +196,6 @@ private:
     // Undo steps are made only when recorded: the callable becomes a
     // std::function (an allocation for most captures) only then. A run
     // with registration turned off (an import) makes none to be dropped.
-    bool recordsUndo() const { return m_undo && !m_merging && m_undo->isUndoRegistrationEnabled(); }
     template <typename Action>
     void registerUndo(ManagedObject *object, Action &&action)
     {
