@@ -49,6 +49,19 @@ QDate rolledMonthDate(int year, int month, int day, qint64 months)
     return QDate(int(newYear), newMonth, 1).addDays(day - 1);
 }
 
+// Holds back an account's balance recalculations for as long as it lives.
+class LineItemsEditing
+{
+public:
+    explicit LineItemsEditing(QVTPrimaryAccount *account) : m_account(account) { m_account->beginEditingLineItems(); }
+    ~LineItemsEditing() { m_account->endEditingLineItems(); }
+    LineItemsEditing(const LineItemsEditing &) = delete;
+    LineItemsEditing &operator=(const LineItemsEditing &) = delete;
+
+private:
+    QVTPrimaryAccount *m_account;
+};
+
 } // namespace
 
 // One pass over due schedules: the accounts met, by id (none is deleted
@@ -182,6 +195,9 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
     if (!transactionTemplateWillInstantiateInAccount(transactionTemplate, account))
         return nullptr;
 
+    // A posting sets its amounts and accounts one by one, each asking for
+    // the account's running balances; they are recalculated once, after it.
+    std::optional<LineItemsEditing> editing(account);
     const QDateTime date = schedule->nextDate();
     QVTLineItem *lineItem = account->insertNewTransaction(date);
     QVTTransaction *transaction = lineItem ? lineItem->transaction() : nullptr;
@@ -218,6 +234,7 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
         }
     }
     transaction->endEditingWithFixupLineItem(lineItem);
+    editing.reset();
 
     scheduleMatchTemplateDidCreateLineItem(schedule, lineItem);
     return lineItem;
