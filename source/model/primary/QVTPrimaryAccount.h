@@ -114,6 +114,11 @@ public:
     void beginEditingLineItems();
     void endEditingLineItems();
     bool isEditingLineItems() const;
+    // Holds back balance recalculations only, the order staying live: for
+    // one change made in several steps (a posting sets its lines one by
+    // one). Nests with the editing above; the outermost end recalculates.
+    void beginBalanceChanges();
+    void endBalanceChanges();
     // Recalculates the running balances from the date (an invalid date: from
     // the first line item), or only remembers the earliest request while
     // line items are being edited.

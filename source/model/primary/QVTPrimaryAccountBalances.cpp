@@ -26,7 +26,10 @@ public:
     std::optional<QList<QVTLineItem *>> frozenOrder;
     // nullopt: nothing pending; an invalid date: from the first line item.
     std::optional<QDateTime> pendingRecalcDate;
+    // Editing brackets (which freeze the order) and balance brackets alike
+    // hold back recalculations; the order is frozen by the first only.
     quint64 suspendBalanceCalcs = 0;
+    quint64 editingDepth = 0;
 };
 
 namespace {
@@ -82,14 +85,14 @@ QList<QVTLineItem *> QVTPrimaryAccount::orderedLineItems()
 
 bool QVTPrimaryAccount::isEditingLineItems() const
 {
-    return m_balanceState && m_balanceState->suspendBalanceCalcs > 0;
+    return m_balanceState && m_balanceState->editingDepth > 0;
 }
 
 void QVTPrimaryAccount::beginEditingLineItems()
 {
     QVTPrimaryAccountBalanceState &state = balanceState();
     // Not frozen yet, so this is the live order of the account's own kind.
-    if (!state.frozenOrder)
+    if (state.editingDepth++ == 0)
         state.frozenOrder = orderedLineItems();
     ++state.suspendBalanceCalcs;
 }
@@ -97,11 +100,25 @@ void QVTPrimaryAccount::beginEditingLineItems()
 void QVTPrimaryAccount::endEditingLineItems()
 {
     QVTPrimaryAccountBalanceState &state = balanceState();
+    if (state.editingDepth == 0)
+        return;
+    if (--state.editingDepth == 0)
+        state.frozenOrder.reset();
+    endBalanceChanges();
+}
+
+void QVTPrimaryAccount::beginBalanceChanges()
+{
+    ++balanceState().suspendBalanceCalcs;
+}
+
+void QVTPrimaryAccount::endBalanceChanges()
+{
+    QVTPrimaryAccountBalanceState &state = balanceState();
     if (state.suspendBalanceCalcs == 0)
         return;
     if (--state.suspendBalanceCalcs > 0)
         return;
-    state.frozenOrder.reset();
     if (state.pendingRecalcDate) {
         const QDateTime date = *state.pendingRecalcDate;
         state.pendingRecalcDate.reset();

@@ -116,6 +116,34 @@ TEST_F(RunningBalanceTest, RequestsInsideAnEditingBracketCollapseIntoOneFromTheE
     EXPECT_FALSE(checking->isEditingLineItems());
 }
 
+TEST_F(RunningBalanceTest, ABalanceBracketHoldsRecalculationsButKeepsTheOrderLive)
+{
+    bookExample();
+    int lastChanges = 0;
+    const ObserverToken token = may9->addObserver(QStringLiteral("runBalance"), [&](ManagedObject *, const QString &) { ++lastChanges; });
+
+    checking->beginBalanceChanges();
+    EXPECT_FALSE(checking->isEditingLineItems());
+    QVTLineItem *may7 = book(checking, dayAt(2024, 5, 7), "2");
+    EXPECT_EQ(checking->orderedLineItems(), (QList<QVTLineItem *>{may1, may5, may7, may9}));
+    // An editing bracket inside freezes the order and, closing first, leaves
+    // the recalculation to the outer bracket.
+    checking->beginEditingLineItems();
+    EXPECT_TRUE(checking->isEditingLineItems());
+    may5->setTransactionAmount(D("-4"));
+    checking->endEditingLineItems();
+    EXPECT_FALSE(checking->isEditingLineItems());
+    EXPECT_EQ(lastChanges, 0);
+    checking->endBalanceChanges();
+    EXPECT_EQ(lastChanges, 1);
+    EXPECT_EQ(runningBalances(checking->orderedLineItems()), (Balances{D("10"), D("6"), D("8"), D("13")}));
+    // Ends without a beginning change nothing.
+    checking->endBalanceChanges();
+    checking->endEditingLineItems();
+    may1->setTransactionAmount(D("11"));
+    EXPECT_EQ(runningBalances(checking->orderedLineItems()), (Balances{D("11"), D("7"), D("9"), D("14")}));
+}
+
 TEST_F(RunningBalanceTest, OrderIsFrozenWhileEditingAndKeptEqualToTheStoreSort)
 {
     bookExample();

@@ -50,13 +50,13 @@ QDate rolledMonthDate(int year, int month, int day, qint64 months)
 }
 
 // Holds back an account's balance recalculations for as long as it lives.
-class LineItemsEditing
+class BalanceChanges
 {
 public:
-    explicit LineItemsEditing(QVTPrimaryAccount *account) : m_account(account) { m_account->beginEditingLineItems(); }
-    ~LineItemsEditing() { m_account->endEditingLineItems(); }
-    LineItemsEditing(const LineItemsEditing &) = delete;
-    LineItemsEditing &operator=(const LineItemsEditing &) = delete;
+    explicit BalanceChanges(QVTPrimaryAccount *account) : m_account(account) { m_account->beginBalanceChanges(); }
+    ~BalanceChanges() { m_account->endBalanceChanges(); }
+    BalanceChanges(const BalanceChanges &) = delete;
+    BalanceChanges &operator=(const BalanceChanges &) = delete;
 
 private:
     QVTPrimaryAccount *m_account;
@@ -197,7 +197,7 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
 
     // A posting sets its amounts and accounts one by one, each asking for
     // the account's running balances; they are recalculated once, after it.
-    std::optional<LineItemsEditing> editing(account);
+    std::optional<BalanceChanges> balances(account);
     const QDateTime date = schedule->nextDate();
     QVTLineItem *lineItem = account->insertNewTransaction(date);
     QVTTransaction *transaction = lineItem ? lineItem->transaction() : nullptr;
@@ -234,7 +234,7 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
         }
     }
     transaction->endEditingWithFixupLineItem(lineItem);
-    editing.reset();
+    balances.reset();
 
     scheduleMatchTemplateDidCreateLineItem(schedule, lineItem);
     return lineItem;
