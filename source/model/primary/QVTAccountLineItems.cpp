@@ -87,10 +87,20 @@ qsizetype qvtFirstLineItemOnOrAfter(const QList<QVTLineItem *> &lineItems, const
         const std::optional<qint64> d = transaction ? transaction->dateInMilliseconds() : std::nullopt;
         return !d || *d < *bound;
     };
-    // Mostly asked for the newest date (a posting, an import, today's entry).
-    if (lineItems.isEmpty() || before(lineItems.last()))
-        return lineItems.size();
-    const auto at = std::partition_point(lineItems.begin(), lineItems.end(), before);
+    // Mostly asked for a date at the end (a posting, an import, today's
+    // entry): the search gallops back from the last line item, so it reads
+    // a few recent ones rather than halving the whole register.
+    const qsizetype count = lineItems.size();
+    qsizetype low = count;
+    qsizetype step = 1;
+    while (low > 0 && !before(lineItems[low - 1])) {
+        low = std::max<qsizetype>(0, low - step);
+        step *= 2;
+    }
+    // Every item from the high end on is on or after the date; `low` is 0 or
+    // just after one before it.
+    const qsizetype high = std::min(count, low + step / 2 + 1);
+    const auto at = std::partition_point(lineItems.begin() + low, lineItems.begin() + high, before);
     return at - lineItems.begin();
 }
 

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QSet>
 
+#include <algorithm>
 #include <random>
 
 using namespace mirvo;
@@ -114,6 +115,27 @@ TEST_F(RunningBalanceTest, RequestsInsideAnEditingBracketCollapseIntoOneFromTheE
     EXPECT_EQ(may1->runningBalance(), D("10"));
     checking->endEditingLineItems();
     EXPECT_FALSE(checking->isEditingLineItems());
+}
+
+TEST_F(RunningBalanceTest, TheFirstLineItemOnOrAfterADateIsFoundFromEitherEnd)
+{
+    // Runs of equal dates of every length near both ends and in the middle,
+    // asked for each day from before the first to after the last.
+    checking = account(QStringLiteral("Checking"));
+    const int runs[] = {1, 3, 1, 1, 7, 2, 1, 12, 1, 5};
+    for (int day = 0; day < int(std::size(runs)); ++day)
+        for (int k = 0; k < runs[day]; ++k)
+            book(checking, dayAt(2024, 3, 2 + 2 * day), "1");
+    const QList<QVTLineItem *> items = checking->orderedLineItems();
+    for (int day = 1; day <= 2 + 2 * int(std::size(runs)) + 1; ++day) {
+        const QDateTime date = dayAt(2024, 3, day);
+        const qsizetype expected = std::count_if(items.begin(), items.end(), [&](const QVTLineItem *item) {
+            return item->transaction()->date() < date;
+        });
+        EXPECT_EQ(qvtFirstLineItemOnOrAfter(items, date), expected) << day;
+    }
+    EXPECT_EQ(qvtFirstLineItemOnOrAfter({}, dayAt(2024, 3, 1)), 0);
+    EXPECT_EQ(qvtFirstLineItemOnOrAfter(items, QDateTime()), 0);
 }
 
 TEST_F(RunningBalanceTest, ABalanceBracketHoldsRecalculationsButKeepsTheOrderLive)
