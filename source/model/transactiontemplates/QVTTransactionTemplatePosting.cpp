@@ -16,6 +16,7 @@
 #include "base/QVTFCalendarInterval.h"
 #include "base/QVTFLogging.h"
 #include "calendar/Calendar.h"
+#include "calendar/ZoneDays.h"
 #include "calendarstore/CalendarWriteBatch.h"
 #include "store/ManagedObjectContext.h"
 #include "store/UndoManager.h"
@@ -146,7 +147,7 @@ QDateTime QVTTransactionTemplateFeaturePackage::nextDateAfterStep(const Calendar
     if (!date.isValid())
         return QDateTime();
     const QTimeZone zone = calendar.timeZone();
-    const QDate day = date.toTimeZone(zone).date();
+    const QDate day = ZoneDays::date(zone, date.toMSecsSinceEpoch());
     // A multiplier of 0 or an unknown interval would leave the date where
     // it is and post the same day for ever.
     const qint64 m = qint64(std::clamp<quint64>(repeatMultiplier, 1, quint64(std::numeric_limits<qint32>::max())));
@@ -172,9 +173,10 @@ QDateTime QVTTransactionTemplateFeaturePackage::nextDateAfterStep(const Calendar
         next = rolledMonthDate(day.year(), day.month(), day.day(), m);
         break;
     }
-    if (!next.isValid())
+    const std::optional<qint64> start = ZoneDays::startOfDay(zone, next);
+    if (!start)
         return QDateTime();
-    return next.startOfDay(zone).toUTC();
+    return QDateTime::fromMSecsSinceEpoch(*start, Qt::UTC);
 }
 
 QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QVTScheduleMatchTemplate *schedule)
