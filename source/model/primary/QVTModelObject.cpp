@@ -47,6 +47,11 @@ std::optional<qint64> QVTModelObject::creationMilliseconds() const
     return dateMilliseconds(keysOf(this).creationTime);
 }
 
+void QVTModelObject::setCreationMilliseconds(std::optional<qint64> milliseconds)
+{
+    setDateMilliseconds(keysOf(this).creationTime, milliseconds);
+}
+
 void QVTModelObject::markAsCreated()
 {
     const ModelObjectKeys &k = keysOf(this);

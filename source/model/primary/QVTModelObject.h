@@ -19,6 +19,7 @@ public:
     QDateTime creationTime() const;
     // The creation time as kept, without making a date: for sorting.
     std::optional<qint64> creationMilliseconds() const;
+    void setCreationMilliseconds(std::optional<qint64> milliseconds);
 
     // Gives the object a unique id and a creation time, each only when empty.
     void markAsCreated();

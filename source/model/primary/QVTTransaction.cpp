@@ -263,12 +263,12 @@ QVTLineItem *QVTTransaction::insertNewLineItem()
         return nullptr;
     // Creation times order the legs: a leg made within the same millisecond
     // as an earlier one comes after it all the same.
-    QDateTime created = QDateTime::currentDateTimeUtc();
+    qint64 created = QDateTime::currentMSecsSinceEpoch();
     for (const QVTLineItem *other : lineItemsOf(this)) {
-        if (other->creationTime().isValid() && other->creationTime() >= created)
-            created = other->creationTime().addMSecs(1);
+        if (const std::optional<qint64> made = other->creationMilliseconds(); made && *made >= created)
+            created = *made + 1;
     }
-    lineItem->setDateValue(QStringLiteral("creationTime"), created);
+    lineItem->setCreationMilliseconds(created);
     lineItem->markAsCreated();
     lineItem->setToOne(QStringLiteral("transaction"), this);
     markAsModified();
