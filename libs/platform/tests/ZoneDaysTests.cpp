@@ -64,7 +64,7 @@ TEST(ZoneDays, ZonesAskedInTurnDoNotAnswerForEachOther)
 TEST(ZoneDays, InstantsFarFromEpochAndInvalidDays)
 {
     const QTimeZone berlin("Europe/Berlin");
-    for (const QDate day : {QDate(1850, 6, 1), QDate(1901, 12, 13), QDate(2200, 3, 30), QDate(-40, 1, 1)})
+    for (const QDate day : {QDate(1850, 6, 1), QDate(1901, 12, 13), QDate(2200, 3, 30), QDate(-40, 1, 1), QDate(250000, 1, 1)})
         expectDayAsQtHasIt(berlin, day);
     EXPECT_EQ(ZoneDays::startOfDay(berlin, QDate()), std::nullopt);
 }

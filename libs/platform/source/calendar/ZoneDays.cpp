@@ -11,6 +11,16 @@ namespace {
 constexpr qint64 kDay = 86'400'000;
 constexpr qint64 kUnixEpochJulianDay = 2'440'588;
 
+constexpr qint64 kFarDays = 10'000'000; // about 27,000 years from 1970
+
+std::optional<qint64> fromQt(const QTimeZone &zone, QDate day)
+{
+    const QDateTime start = day.startOfDay(zone);
+    if (!start.isValid())
+        return std::nullopt;
+    return start.toMSecsSinceEpoch();
+}
+
 qint64 floorDivide(qint64 value, qint64 divisor)
 {
     const qint64 quotient = value / divisor;
@@ -48,9 +58,8 @@ const OffsetSpan &spanAt(const QTimeZone &zone, qint64 instant)
         if (next.atUtc.isValid())
             span.to = next.atUtc.toMSecsSinceEpoch();
         // Rules Qt cannot answer leave no span to trust.
-        if (span.from > instant || span.to <= instant) {
+        if (span.from > instant || span.to <= instant)
             span.from = span.to = instant;
-        }
     }
     return span;
 }
@@ -69,7 +78,11 @@ std::optional<qint64> ZoneDays::startOfDay(const QTimeZone &zone, QDate day)
 {
     if (!day.isValid())
         return std::nullopt;
-    const qint64 localMidnight = (day.toJulianDay() - kUnixEpochJulianDay) * kDay;
+    const qint64 days = day.toJulianDay() - kUnixEpochJulianDay;
+    // Far days, whose milliseconds would not fit, are Qt's too.
+    if (days < -kFarDays || days > kFarDays)
+        return fromQt(zone, day);
+    const qint64 localMidnight = days * kDay;
     // The offset near the local midnight, then the instant it gives. It is
     // the only instant of that local time when two days either side keep
     // the offset: no zone's offset ever moved by two days.
@@ -78,10 +91,7 @@ std::optional<qint64> ZoneDays::startOfDay(const QTimeZone &zone, QDate day)
     const qint64 instant = localMidnight - span.offset;
     if (span.holds(zone.id(), instant) && instant - 2 * kDay >= span.from && instant + 3 * kDay <= span.to)
         return instant;
-    const QDateTime start = day.startOfDay(zone);
-    if (!start.isValid())
-        return std::nullopt;
-    return start.toMSecsSinceEpoch();
+    return fromQt(zone, day);
 }
 
 } // namespace mirvo
