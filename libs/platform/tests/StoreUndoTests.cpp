@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 using namespace mirvo;
 using namespace mirvo::storetest;
 
@@ -147,6 +149,61 @@ TEST_F(StoreUndo, OneEventIsOneStepAndRelationshipsComeBack)
     EXPECT_EQ(check.executeFetchRequest(accounts, nullptr).size(), 1);
     FetchRequest items(QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("memo == 'two'")));
     EXPECT_EQ(check.executeFetchRequest(items, nullptr).size(), 1);
+}
+
+TEST_F(StoreUndo, TypedSettersKeepNilApartFromEmptyAndZeroAndUndoEachStep)
+{
+    ManagedObjectContext ctx(coordinator);
+    UndoManager *undo = ctx.undoManager();
+    ASSERT_NE(undo, nullptr);
+    undo->setLevelsOfUndo(100);
+    undo->setGroupsByEvent(false);
+    Booking b = book(ctx);
+    ASSERT_TRUE(ctx.save(nullptr));
+    undo->removeAllActions();
+    const QString kCleared = QStringLiteral("cleared"), kIndex = QStringLiteral("intraDaySortIndex"),
+                  kCreated = QStringLiteral("creationTime");
+    ManagedObject *item = b.from;
+    // Nil first, then the value that is "nothing" but a value.
+    item->setStringValue(kMemo, QString());
+    item->setBoolValue(kCleared, std::nullopt);
+    item->setIntegerValue(kIndex, std::nullopt);
+    item->setDateValue(kCreated, QDateTime());
+    auto value = [&](const QString &key) { return item->value(item->entity()->propertyNamed(key)); };
+    auto state = [&] { return QVariantList{value(kMemo), value(kCleared), value(kIndex), value(kCreated)}; };
+    const QVariantList nil = state();
+    EXPECT_TRUE(std::all_of(nil.begin(), nil.end(), [](const QVariant &v) { return !v.isValid() || v.isNull(); }));
+    const QDateTime epoch = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    undo->beginUndoGrouping();
+    item->setStringValue(kMemo, QStringLiteral(""));
+    item->setBoolValue(kCleared, false);
+    item->setIntegerValue(kIndex, 0);
+    item->setDateValue(kCreated, epoch);
+    undo->endUndoGrouping();
+    EXPECT_FALSE(item->stringValue(kMemo).isNull());
+    EXPECT_EQ(item->boolValue(kCleared), std::optional<bool>(false));
+    EXPECT_EQ(item->integerValue(kIndex), std::optional<qint64>(0));
+    EXPECT_EQ(item->dateMilliseconds(item->entity()->propertyNamed(kCreated)), std::optional<qint64>(0));
+    // The same values again are no change and no step.
+    const qsizetype steps = undo->undoCount();
+    item->setStringValue(kMemo, QStringLiteral(""));
+    item->setBoolValue(kCleared, false);
+    item->setIntegerValue(kIndex, 0);
+    EXPECT_EQ(undo->undoCount(), steps);
+    ASSERT_TRUE(ctx.save(nullptr));
+    {
+        ManagedObjectContext reader(coordinator);
+        ManagedObject *stored = reader.objectWithID(item->objectID());
+        EXPECT_FALSE(stored->stringValue(kMemo).isNull());
+        EXPECT_EQ(stored->boolValue(kCleared), std::optional<bool>(false));
+        EXPECT_EQ(stored->integerValue(kIndex), std::optional<qint64>(0));
+        EXPECT_EQ(stored->dateValue(kCreated), epoch);
+    }
+    undo->undo();
+    EXPECT_EQ(state(), nil);
+    undo->redo();
+    EXPECT_EQ(item->dateValue(kCreated), epoch);
+    EXPECT_EQ(item->stringValue(kMemo), QStringLiteral(""));
 }
 
 TEST_F(StoreUndo, UndoAfterASavedDeleteInsertsTheRowAgain)

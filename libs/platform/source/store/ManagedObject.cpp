@@ -291,7 +291,7 @@ void ManagedObject::setDecimalValue(const PropertyDescription *p, const std::opt
 template <typename T>
 void ManagedObject::writeScalar(const PropertyDescription *p, std::optional<T> value)
 {
-    // Every new object sets its dates, indexes and flags one by one.
+    // Every new object sets its id, dates, indexes and flags one by one.
     if (!m_context || !ensureLoaded())
         return;
     const auto &s = ObjectValues::slot(m_entity, p);
@@ -332,8 +332,9 @@ void ManagedObject::setDoubleValue(const PropertyDescription *p, std::optional<d
 
 void ManagedObject::setStringValue(const PropertyDescription *p, const QString &value)
 {
+    // A null text is nil; an empty one is a value.
     if (typed(this, p, AttributeType::String))
-        writeValue(p, value.isNull() ? QVariant() : QVariant(value));
+        writeScalar<QString>(p, value.isNull() ? std::nullopt : std::optional<QString>(value));
 }
 
 void ManagedObject::setDateValue(const PropertyDescription *p, const QDateTime &value)
