@@ -193,8 +193,26 @@ QVTLineItem *insertNewTransactionFromImportDictionary(QVTPrimaryAccount &account
     if (!package || !account.managedObjectContext())
         return nullptr;
 
-    const QDateTime date = dictionary.value(QVTImportKey::date).toDateTime();
-    QVTLineItem *root = account.insertNewTransaction(date.isValid() ? date : QDateTime::currentDateTimeUtc());
+    const QDateTime dated = dictionary.value(QVTImportKey::date).toDateTime();
+    const QDateTime date = dated.isValid() ? dated : QDateTime::currentDateTimeUtc();
+    const Decimal amount = QVTImportValues::amountValue(dictionary.value(QVTImportKey::amount));
+    const QVariantList splits = dictionary.value(QVTImportKey::splits).toList();
+
+    // Most statement lines are one amount against one category (or none) in
+    // an account without securities: such a transaction is made whole at
+    // once, as the editing bracket below would leave it.
+    QVTLineItem *root = nullptr;
+    QVTAccount *counterAccount = nullptr;
+    const bool plainCandidate = splits.isEmpty() && !account.supportsSecurityLineItems();
+    if (plainCandidate) {
+        const QString categoryName = dictionary.value(QVTImportKey::category).toString();
+        counterAccount = categoryName.isEmpty() ? nullptr : resolveCategory(account, categoryName, cachedAccounts);
+        QVTAccount *otherSide = counterAccount == &account ? nullptr : counterAccount;
+        root = account.insertNewPlainTransaction(date, amount, {{otherSide, -amount, std::nullopt}}, -1);
+    }
+    const bool plain = root != nullptr;
+    if (!root)
+        root = account.insertNewTransaction(date);
     if (!root)
         return nullptr;
     QVTTransaction *transaction = root->transaction();
@@ -219,37 +237,39 @@ QVTLineItem *insertNewTransactionFromImportDictionary(QVTPrimaryAccount &account
         qCDebug(qvtImportLog).noquote() << QStringLiteral("didn't get a transaction type for identifier %1").arg(typeName);
     }
 
-    transaction->beginEditing();
+    // A plain transaction is balanced already; the others balance when
+    // their bracket closes.
+    if (!plain) {
+        transaction->beginEditing();
+        if (root->canVaryTransactionAmount())
+            root->setTransactionAmount(amount, Decimal(1), std::nullopt);
 
-    const Decimal amount = QVTImportValues::amountValue(dictionary.value(QVTImportKey::amount));
-    if (root->canVaryTransactionAmount())
-        root->setTransactionAmount(amount, Decimal(1), std::nullopt);
-
-    const QVariantList splits = dictionary.value(QVTImportKey::splits).toList();
-    if (!splits.isEmpty()) {
-        // A type a split's transfer carried ("Move Shares") counts as set,
-        // so the fallback by sign below does not undo it.
-        const QVTTransactionType *typeBefore = transaction->transactionType();
-        lineItemsForImportSplits(account, splits, root, cachedAccounts);
-        typeWasSet = typeWasSet || transaction->transactionType() != typeBefore;
-    } else {
-        const QString categoryName = dictionary.value(QVTImportKey::category).toString();
-        QVTAccount *counterAccount = categoryName.isEmpty() ? nullptr
-                                                            : resolveCategory(account, categoryName, cachedAccounts);
-        const QList<QVTLineItem *> siblings = root->orderedSiblingLineItems();
-        if (siblings.size() >= 2)
-            QVTFAssertionHandler::customHandler()->handleFailure(
-                QStringLiteral("siblings.size() < 2"), QStringLiteral("we should only have a total of 2 line items"));
-        if (!siblings.isEmpty()) {
-            QVTLineItem *otherSide = siblings.last();
-            otherSide->setTransactionAmount(-amount, Decimal(1), std::nullopt);
-            if (counterAccount && counterAccount != &account)
-                otherSide->setAccount(counterAccount);
+        if (!splits.isEmpty()) {
+            // A type a split's transfer carried ("Move Shares") counts as set,
+            // so the fallback by sign below does not undo it.
+            const QVTTransactionType *typeBefore = transaction->transactionType();
+            lineItemsForImportSplits(account, splits, root, cachedAccounts);
+            typeWasSet = typeWasSet || transaction->transactionType() != typeBefore;
+        } else {
+            if (!plainCandidate) {
+                const QString categoryName = dictionary.value(QVTImportKey::category).toString();
+                counterAccount = categoryName.isEmpty() ? nullptr : resolveCategory(account, categoryName, cachedAccounts);
+            }
+            const QList<QVTLineItem *> siblings = root->orderedSiblingLineItems();
+            if (siblings.size() >= 2)
+                QVTFAssertionHandler::customHandler()->handleFailure(
+                    QStringLiteral("siblings.size() < 2"), QStringLiteral("we should only have a total of 2 line items"));
+            if (!siblings.isEmpty()) {
+                QVTLineItem *otherSide = siblings.last();
+                otherSide->setTransactionAmount(-amount, Decimal(1), std::nullopt);
+                if (counterAccount && counterAccount != &account)
+                    otherSide->setAccount(counterAccount);
+            }
         }
-    }
 
-    if (account.supportsSecurityLineItems())
-        processSecurityInfoForImportDict(account, dictionary, root);
+        if (account.supportsSecurityLineItems())
+            processSecurityInfoForImportDict(account, dictionary, root);
+    }
 
     for (QVTLineItem *lineItem : transaction->orderedLineItems())
         lineItem->setCleared(true);
@@ -267,7 +287,8 @@ QVTLineItem *insertNewTransactionFromImportDictionary(QVTPrimaryAccount &account
             transaction->setTransactionType(type);
     }
 
-    transaction->endEditing();
+    if (!plain)
+        transaction->endEditing();
     return root;
 }
 

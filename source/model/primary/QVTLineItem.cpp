@@ -653,6 +653,17 @@ bool QVTLineItem::setTransactionAmount(const OptionalDecimal &transactionAmount,
     return true;
 }
 
+void QVTLineItem::bookPlainLeg(QVTAccount *account, const Decimal &amount)
+{
+    const LineItemKeys &k = keysOf(this);
+    setToOne(k.account, account);
+    if (account)
+        account->lineItemDidJoin(this);
+    setDecimalValue(k.amount, amount);
+    if (exchangeRate() != Decimal(1))
+        setDecimalValue(k.exchangeRate, Decimal(1));
+}
+
 void QVTLineItem::setAccount(QVTAccount *newAccount)
 {
     QVTAccount *oldAccount = account();

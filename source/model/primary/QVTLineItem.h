@@ -52,6 +52,11 @@ public:
     // then left as it was and false is answered.
     bool setTransactionAmount(const OptionalDecimal &transactionAmount, const OptionalDecimal &exchangeRate,
                               const OptionalDecimal &accountAmount);
+    // For a new line item of a transaction being made whole at once: books
+    // it to a plain account (QVTTransaction::isPlainLegAccount) at the
+    // amount, already rounded, at rate 1, without balancing, validating or
+    // asking for running balances; the maker of the transaction does those.
+    void bookPlainLeg(QVTAccount *account, const mirvo::Decimal &amount);
 
     // 2 with a statement, else 1 when cleared, else 0.
     qint32 reconciledState() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "primary/QVTAccount.h"
+#include "primary/QVTTransaction.h"
 
 #include "decimal/Decimal.h"
 
@@ -134,6 +135,10 @@ public:
     qint64 nextTransactionNumber();
     // A new transaction in this account; answers its line item booked here.
     QVTLineItem *insertNewTransaction(const QDateTime &date);
+    // The same, made whole at once from plain legs (see
+    // QVTTransaction::insertNewPlainTransaction); null when a leg is not plain.
+    QVTLineItem *insertNewPlainTransaction(const QDateTime &date, const mirvo::Decimal &amount,
+                                           const QList<QVTTransaction::PlainLeg> &legs, qsizetype absorbingLeg);
     mirvo::Decimal totalBalance() const { return decimalValue(QStringLiteral("totalBalance")).value_or(mirvo::Decimal(0)); }
 
     // Copying, transport and calculations

@@ -255,10 +255,26 @@ qint64 QVTPrimaryAccount::nextTransactionNumber()
     return best && *best > 0 ? *best : 1;
 }
 
-QVTLineItem *QVTPrimaryAccount::insertNewTransaction(const QDateTime &date)
+namespace {
+
+QVTLineItem *namedNewTransaction(ManagedObjectContext *context, QVTLineItem *lineItem)
 {
-    QVTLineItem *lineItem = QVTTransaction::insertNewTransactionWithPrimaryAcccount(this, date, managedObjectContext());
-    if (ManagedObjectContext *context = managedObjectContext(); context && context->recordsUndo())
+    if (lineItem && context && context->recordsUndo())
         context->undoManager()->setActionName(qvtLocalizedString(QStringLiteral("New Transaction")));
     return lineItem;
+}
+
+} // namespace
+
+QVTLineItem *QVTPrimaryAccount::insertNewTransaction(const QDateTime &date)
+{
+    return namedNewTransaction(managedObjectContext(),
+                               QVTTransaction::insertNewTransactionWithPrimaryAcccount(this, date, managedObjectContext()));
+}
+
+QVTLineItem *QVTPrimaryAccount::insertNewPlainTransaction(const QDateTime &date, const Decimal &amount,
+                                                          const QList<QVTTransaction::PlainLeg> &legs, qsizetype absorbingLeg)
+{
+    return namedNewTransaction(managedObjectContext(), QVTTransaction::insertNewPlainTransaction(
+                                                           this, date, amount, legs, absorbingLeg, managedObjectContext()));
 }

@@ -513,6 +513,13 @@ QVTLineItem *QVTTransaction::insertNewTransactionWithPrimaryAcccount(QVTPrimaryA
     QVTLineItem *first = transaction->insertNewLineItem();
     transaction->insertNewLineItem();
     first->setAccount(account);
+    transaction->setDefaultTransactionType(account);
+    transaction->endEditing();
+    return first;
+}
+
+void QVTTransaction::setDefaultTransactionType(const QVTPrimaryAccount *account)
+{
     QString identifier;
     if (qvtAccountHoldsSecurities(account))
         identifier = QStringLiteral("Buy");
@@ -522,9 +529,76 @@ QVTLineItem *QVTTransaction::insertNewTransactionWithPrimaryAcccount(QVTPrimaryA
         identifier = QStringLiteral("Deposit");
     else
         identifier = QStringLiteral("POS");
-    QVTAccountsPackage *package = transaction->accountsPackage();
-    transaction->setTransactionType(package ? package->transactionTypeForIdentifier(identifier)
-                                            : QVTTransactionType::transactionTypeForIdentifier(identifier, context));
-    transaction->endEditing();
-    return first;
+    QVTAccountsPackage *package = accountsPackage();
+    setTransactionType(package ? package->transactionTypeForIdentifier(identifier)
+                               : QVTTransactionType::transactionTypeForIdentifier(identifier, managedObjectContext()));
+}
+
+bool QVTTransaction::isPlainLegAccount(const QVTAccount *account, const QVTCurrency *currency)
+{
+    if (!account)
+        return true; // uncategorised
+    const int role = qvtAccountRoleOf(account);
+    if ((role != 1 && role != 2) || qvtAccountHoldsSecurities(account))
+        return false;
+    const QVTCurrency *own = qvtAccountCurrencyOf(account);
+    return !own || own == currency;
+}
+
+QVTLineItem *QVTTransaction::insertNewPlainTransaction(QVTPrimaryAccount *account, const QDateTime &date,
+                                                       const Decimal &amount, const QList<PlainLeg> &legs,
+                                                       qsizetype absorbingLeg, ManagedObjectContext *context)
+{
+    QVTCurrency *currency = qvtAccountCurrencyOf(account);
+    if (!context || !currency || qvtAccountRoleOf(account) != 1 || !isPlainLegAccount(account, currency) || legs.isEmpty()
+        || absorbingLeg < -1 || absorbingLeg >= legs.size())
+        return nullptr;
+    for (const PlainLeg &leg : legs) {
+        if (!isPlainLegAccount(leg.account, currency))
+            return nullptr;
+    }
+    // The amounts as the setters round them, then the balancing's one step:
+    // the sum, in the line items' order, taken off the absorbing leg.
+    QVarLengthArray<Decimal, 4> amounts;
+    amounts.append(QVTCurrency::round(amount).value_or(amount));
+    for (const PlainLeg &leg : legs)
+        amounts.append(QVTCurrency::round(leg.amount).value_or(leg.amount));
+    Decimal sum(0);
+    for (const Decimal &value : amounts)
+        sum = roundedSum(sum, value);
+    if (!sum.isZero()) {
+        Decimal &absorbing = amounts[absorbingLeg + 1];
+        absorbing = QVTCurrency::round(QVTCurrency::subtract(absorbing, sum).value_or(absorbing)).value_or(absorbing);
+    }
+
+    auto *transaction = context->insertNewObject<QVTTransaction>(QStringLiteral("Transaction"));
+    if (!transaction)
+        return nullptr;
+    transaction->markAsCreated();
+    // Nothing may balance before every leg is booked.
+    transaction->beginEditing();
+    transaction->setCurrency(currency);
+    const QDateTime when = date.isValid() ? date : QDateTime::currentDateTimeUtc();
+    transaction->setDate(when);
+    QVarLengthArray<QVTLineItem *, 4> lineItems;
+    for (qsizetype i = 0; i <= legs.size(); ++i)
+        lineItems.append(transaction->insertNewLineItem());
+    lineItems[0]->bookPlainLeg(account, amounts[0]);
+    for (qsizetype i = 0; i < legs.size(); ++i) {
+        lineItems[i + 1]->bookPlainLeg(legs[i].account, amounts[i + 1]);
+        if (legs[i].memo)
+            lineItems[i + 1]->setMemo(*legs[i].memo);
+    }
+    transaction->setDefaultTransactionType(account);
+    // Balanced by construction: the bracket closes without balancing again.
+    --transaction->m_editingCount;
+    transaction->m_lastFixedLineItem = nullptr;
+    transaction->m_lastFixedExchangeFlag = false;
+    account->setNeedsBalanceRecalcForDate(when);
+    for (const PlainLeg &leg : legs) {
+        if (leg.account && leg.account != account)
+            leg.account->setNeedsBalanceRecalcForDate(when);
+    }
+    transaction->markAsModified();
+    return lineItems[0];
 }

@@ -13,6 +13,7 @@ namespace mirvo {
 class ManagedObjectContext;
 }
 
+class QVTAccount;
 class QVTCurrency;
 class QVTLineItem;
 class QVTPrimaryAccount;
@@ -90,7 +91,30 @@ public:
     static QVTLineItem *insertNewTransactionWithPrimaryAcccount(QVTPrimaryAccount *account, const QDateTime &date,
                                                                mirvo::ManagedObjectContext *context);
 
+    // A leg of a transaction made whole at once. Plain: it has no account,
+    // or a source account or category that holds no securities and keeps
+    // the transaction's currency, so its account amount is its transaction
+    // amount at rate 1. Without a memo the leg keeps none.
+    struct PlainLeg
+    {
+        QVTAccount *account = nullptr;
+        mirvo::Decimal amount;
+        std::optional<QString> memo;
+    };
+    static bool isPlainLegAccount(const QVTAccount *account, const QVTCurrency *currency);
+    // The transaction of `account` with its line item at `amount` and the
+    // legs after it, in their order, as an editing bracket setting those
+    // amounts would leave it: amounts rounded, and any difference put on the
+    // leg at `absorbingLeg` (-1: the account's line item). Nothing is
+    // validated or balanced in between, which is what makes it cheap; null,
+    // and nothing made, when the account or a leg is not plain.
+    static QVTLineItem *insertNewPlainTransaction(QVTPrimaryAccount *account, const QDateTime &date,
+                                                  const mirvo::Decimal &amount, const QList<PlainLeg> &legs,
+                                                  qsizetype absorbingLeg, mirvo::ManagedObjectContext *context);
+
 private:
+    // Deposit, Charge, POS or Buy, by the kind of account.
+    void setDefaultTransactionType(const QVTPrimaryAccount *account);
     void recordFixedLineItem(QVTLineItem *lineItem, bool fixedExchangeRate);
     void balance(QVTLineItem *fixedLineItem, bool fixedExchangeRate, QVTLineItem *fixUpLineItem);
 

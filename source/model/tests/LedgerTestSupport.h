@@ -8,11 +8,15 @@
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
+#include "primary/QVTTransactionType.h"
 
 #include "base/QVTFAssertionHandler.h"
 #include "decimal/Decimal.h"
 
 #include <QTimeZone>
+
+#include <string>
+#include <vector>
 
 namespace mirvo {
 inline void PrintTo(const Decimal &value, std::ostream *os)
@@ -40,6 +44,24 @@ public:
     void handleFailure(const QString &assertion, const QString &) override { failures.append(assertion); }
     QStringList failures;
 };
+
+// Everything a transaction stores, as text, accounts by name: its own
+// fields, then each line item in order. For comparing two ways of making it.
+inline std::vector<std::string> describeTransaction(const QVTTransaction &t)
+{
+    std::vector<std::string> made;
+    auto add = [&](const QStringList &fields) { made.push_back(fields.join(QLatin1Char('|')).toStdString()); };
+    add({t.title(), t.note(), t.transactionType() ? t.transactionType()->identifier() : QString(),
+         t.date().toString(Qt::ISODateWithMs), t.checkNumber() ? QString::number(*t.checkNumber()) : QStringLiteral("no number"),
+         t.currency() ? t.currency()->code() : QStringLiteral("no currency"),
+         t.editingCount() == 0 ? QStringLiteral("closed") : QStringLiteral("editing")});
+    for (const QVTLineItem *line : t.orderedLineItems())
+        add({line->account() ? line->account()->name() : QStringLiteral("no account"), line->transactionAmount().toString(),
+             line->exchangeRate() ? line->exchangeRate()->toString() : QStringLiteral("no rate"),
+             line->memo().isNull() ? QStringLiteral("no memo") : QStringLiteral("memo ") + line->memo(),
+             line->cleared() ? QString::number(*line->cleared()) : QStringLiteral("not cleared")});
+    return made;
+}
 
 class LedgerTest : public ::testing::Test
 {

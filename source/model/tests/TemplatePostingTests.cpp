@@ -247,6 +247,106 @@ TEST_F(TemplatePostingTest, AnAmountlessTemplateLetsTheAccountLineBalanceItsOneL
     EXPECT_EQ(posted->orderedSiblingLineItems().first()->transactionAmount(), D("-25.00"));
 }
 
+// Postings whose lines all book plainly are made whole at once, without the
+// editing brackets; each must be what the brackets make of the same
+// template, down to the stored amounts' digits.
+TEST_F(TemplatePostingTest, APlainPostingIsWhatTheEditingBracketsMake)
+{
+    struct Line {
+        QVTAccount *account;
+        const char *amount;
+        const char *memo;
+    };
+    struct Case {
+        const char *name;
+        const char *amount; // the template's, or none
+        QList<Line> lines;
+        const char *type = nullptr;
+    };
+    const Case cases[] = {
+        {"balanced category", "-900", {{rent, "900", nullptr}}},
+        {"the category takes the difference", "-900", {{rent, "850.00", "unread"}}},
+        {"a transfer fixes the account's line", "-100", {{savings, "80", nullptr}}},
+        {"no amount", nullptr, {{rent, "-25.00", nullptr}}},
+        {"a zero amount and a zero line", "0", {{rent, "0", nullptr}}},
+        {"rounded amounts", "-10.005", {{rent, "10.004", nullptr}}},
+        {"lines with memos", "-900", {{rent, "850", "base"}, {power, "50.00", ""}}, "Check"},
+        {"lines that do not add up", "-1000", {{rent, "850", "base"}, {savings, "-50", nullptr}, {power, "0.015", "x"}}},
+        {"a transfer into the account itself", "-5", {{checking, "5", nullptr}}},
+        {"an uncategorised line takes the difference", "-900", {{nullptr, "850", nullptr}}},
+        {"an uncategorised line fixes the account's line", nullptr, {{nullptr, "40", nullptr}}},
+        {"uncategorised lines among others", "-60", {{nullptr, "50", "a"}, {rent, "20", nullptr}, {nullptr, "-5", nullptr}}},
+    };
+
+    auto describe = [&](QVTLineItem *posted) {
+        QVTTransaction *t = posted->transaction();
+        EXPECT_EQ(t->orderedLineItems().first(), posted);
+        EXPECT_TRUE(t->isTransactionBalanced());
+        std::vector<std::string> made = describeTransaction(*t);
+        made.push_back((checking->balanceByDate(QDateTime()).toString() + QLatin1Char('|')
+                        + savings->balanceByDate(QDateTime()).toString())
+                           .toStdString());
+        return made;
+    };
+    // The way of the brackets, as a posting took it before the plain way.
+    auto bracketed = [&](QVTTransactionTemplate *t, const QDateTime &date) {
+        QVTLineItem *lineItem = checking->insertNewTransaction(date);
+        QVTTransaction *transaction = lineItem->transaction();
+        transaction->setTitle(t->title());
+        transaction->setNote(t->note());
+        if (QVTTransactionType *type = t->transactionType()) {
+            transaction->setTransactionType(type);
+            if (type->identifier() == QLatin1String("Check"))
+                transaction->setCheckNumber(checking->nextTransactionNumber());
+        }
+        transaction->beginEditing();
+        if (const std::optional<Decimal> amount = t->amount(); amount && !amount->isZero())
+            lineItem->setTransactionAmount(amount);
+        const QList<QVTLineItemTemplate *> lines = t->orderedLineItems();
+        QList<QVTLineItem *> siblings = lineItem->orderedSiblingLineItems();
+        if (lines.size() == 1) {
+            siblings.last()->setAccount(lines.first()->account());
+            siblings.last()->setTransactionAmount(lines.first()->transactionAmount());
+        } else {
+            transaction->clearEditingHistory();
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                QVTLineItem *target = i == 0 ? siblings.last() : transaction->insertNewLineItem();
+                target->setAccountAmount(lines[i]->transactionAmount());
+                target->setAccount(lines[i]->account());
+                target->setMemo(lines[i]->memo());
+            }
+        }
+        transaction->endEditingWithFixupLineItem(lineItem);
+        return lineItem;
+    };
+
+    book(checking, local(2025, 1, 2), "1000");
+    book(savings, local(2025, 1, 2), "500");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QVTTransactionTemplate *t = makeTemplate(QString::fromLatin1(c.name), c.amount);
+        t->setNote(QStringLiteral("note"));
+        if (c.type)
+            t->setTransactionType(package->transactionTypeForIdentifier(QString::fromLatin1(c.type)));
+        t->deleteLineItemTemplate(t->orderedLineItems().first());
+        for (const Line &l : c.lines) {
+            QVTLineItemTemplate *line = t->insertNewLineItem();
+            line->setAccount(l.account);
+            line->setTransactionAmount(D(l.amount));
+            if (l.memo)
+                line->setMemo(QString::fromLatin1(l.memo));
+        }
+        const QDateTime date = local(2025, 3, 1, 9);
+
+        QVTLineItem *posted = templates().insertLineItemFromTemplate(schedule(t, checking, date));
+        ASSERT_NE(posted, nullptr);
+        const std::vector<std::string> plain = describe(posted);
+        Error error;
+        ASSERT_TRUE(package->deleteTransaction(posted->transaction(), &error));
+        EXPECT_EQ(plain, describe(bracketed(t, date)));
+    }
+}
+
 TEST_F(TemplatePostingTest, CountedPostingsAndSkipsEndTheSchedule)
 {
     struct Case {

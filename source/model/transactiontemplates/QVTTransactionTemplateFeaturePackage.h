@@ -3,6 +3,7 @@
 #include "primary/QVTFeaturePackage.h"
 #include "primary/QVTFeaturePackages.h"
 
+#include "decimal/Decimal.h"
 #include "notifications/ObserverToken.h"
 
 #include <QByteArray>
@@ -167,6 +168,12 @@ private:
     QVTPrimaryAccount *postingAccount(const QVTTransactionTemplate &transactionTemplate) const;
     QVTAccount *lineAccount(const QVTLineItemTemplate &line) const;
     QVTPrimaryAccount *scheduleAccount(const QVTScheduleMatchTemplate &schedule) const;
+    // The posting of a template whose lines all book plainly
+    // (QVTTransaction::isPlainLegAccount), made whole at once as the editing
+    // brackets would balance it; null, and nothing made, otherwise.
+    QVTLineItem *insertPlainPosting(QVTPrimaryAccount *account, const QDateTime &date,
+                                    const std::optional<mirvo::Decimal> &rootAmount,
+                                    const QList<QVTLineItemTemplate *> &lines) const;
     // Whether this package is the document's own: only its postings and
     // deletions touch the calendar.
     bool ownsCalendarEvents() const;

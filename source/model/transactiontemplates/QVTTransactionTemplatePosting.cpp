@@ -7,6 +7,7 @@
 #include "transactiontemplates/QVTScheduleMatchTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
 
+#include "primary/QVTAccountTraits.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -179,6 +180,24 @@ QDateTime QVTTransactionTemplateFeaturePackage::nextDateAfterStep(const Calendar
     return QDateTime::fromMSecsSinceEpoch(*start, Qt::UTC);
 }
 
+QVTLineItem *QVTTransactionTemplateFeaturePackage::insertPlainPosting(QVTPrimaryAccount *account, const QDateTime &date,
+                                                                      const std::optional<Decimal> &rootAmount,
+                                                                      const QList<QVTLineItemTemplate *> &lines) const
+{
+    if (lines.isEmpty())
+        return nullptr;
+    QList<QVTTransaction::PlainLeg> legs;
+    legs.reserve(lines.size());
+    for (const QVTLineItemTemplate *line : lines)
+        legs.append({lineAccount(*line), line->transactionAmount().value_or(Decimal(0)),
+                     lines.size() > 1 ? std::optional<QString>(line->memo()) : std::nullopt});
+    // Where the editing bracket of a posting puts a difference: a single
+    // line into a category (or none) takes it when the template fixes the
+    // amount; otherwise the account's line balances the template's lines.
+    const qsizetype absorbing = lines.size() == 1 && rootAmount && qvtAccountRoleOf(legs.first().account) != 1 ? 0 : -1;
+    return account->insertNewPlainTransaction(date, rootAmount.value_or(Decimal(0)), legs, absorbing);
+}
+
 QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QVTScheduleMatchTemplate *schedule)
 {
     if (!schedule || scheduleIsGone(schedule))
@@ -201,7 +220,14 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
     // the account's running balances; they are recalculated once, after it.
     std::optional<BalanceChanges> balances(account);
     const QDateTime date = schedule->nextDate();
-    QVTLineItem *lineItem = account->insertNewTransaction(date);
+    const std::optional<Decimal> amount = transactionTemplate->amount();
+    const std::optional<Decimal> rootAmount =
+        amount && !amount->isNaN() && !amount->isZero() ? amount : std::optional<Decimal>();
+    const QList<QVTLineItemTemplate *> lines = transactionTemplate->orderedLineItems();
+    QVTLineItem *lineItem = insertPlainPosting(account, date, rootAmount, lines);
+    const bool plain = lineItem != nullptr;
+    if (!lineItem)
+        lineItem = account->insertNewTransaction(date);
     QVTTransaction *transaction = lineItem ? lineItem->transaction() : nullptr;
     if (!transaction)
         return nullptr;
@@ -213,29 +239,28 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
         if (type->identifier() == QLatin1String("Check"))
             transaction->setCheckNumber(account->nextTransactionNumber());
     }
-
-    transaction->beginEditing();
-    const std::optional<Decimal> amount = transactionTemplate->amount();
-    if (amount && !amount->isNaN() && !amount->isZero())
-        lineItem->setTransactionAmount(amount);
-    const QList<QVTLineItemTemplate *> lines = transactionTemplate->orderedLineItems();
-    const QList<QVTLineItem *> siblings = lineItem->orderedSiblingLineItems();
-    if (lines.size() == 1 && !siblings.isEmpty()) {
-        QVTLineItem *other = siblings.last();
-        other->setAccount(lineAccount(*lines.first()));
-        other->setTransactionAmount(lines.first()->transactionAmount());
-    } else if (lines.size() > 1 && !siblings.isEmpty()) {
-        transaction->clearEditingHistory();
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            QVTLineItem *target = i == 0 ? siblings.last() : transaction->insertNewLineItem();
-            if (!target)
-                continue;
-            target->setAccountAmount(lines[i]->transactionAmount());
-            target->setAccount(lineAccount(*lines[i]));
-            target->setMemo(lines[i]->memo());
+    if (!plain) {
+        transaction->beginEditing();
+        if (rootAmount)
+            lineItem->setTransactionAmount(rootAmount);
+        const QList<QVTLineItem *> siblings = lineItem->orderedSiblingLineItems();
+        if (lines.size() == 1 && !siblings.isEmpty()) {
+            QVTLineItem *other = siblings.last();
+            other->setAccount(lineAccount(*lines.first()));
+            other->setTransactionAmount(lines.first()->transactionAmount());
+        } else if (lines.size() > 1 && !siblings.isEmpty()) {
+            transaction->clearEditingHistory();
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                QVTLineItem *target = i == 0 ? siblings.last() : transaction->insertNewLineItem();
+                if (!target)
+                    continue;
+                target->setAccountAmount(lines[i]->transactionAmount());
+                target->setAccount(lineAccount(*lines[i]));
+                target->setMemo(lines[i]->memo());
+            }
         }
+        transaction->endEditingWithFixupLineItem(lineItem);
     }
-    transaction->endEditingWithFixupLineItem(lineItem);
     balances.reset();
 
     scheduleMatchTemplateDidCreateLineItem(schedule, lineItem);

@@ -146,6 +146,67 @@ TEST_F(ImportInsertionTest, MakesTheTransactionTheItemDescribes)
     QLocale::setDefault(QLocale::c());
 }
 
+// An item without splits, in an account without securities, is made whole
+// at once; it must be what the editing bracket makes of it, to the digits.
+TEST_F(ImportInsertionTest, APlainItemIsWhatTheEditingBracketMakes)
+{
+    auto bracketed = [&](const QVariantMap &item) {
+        QVTLineItem *root = checking->insertNewTransaction(item.value(K::date).toDateTime());
+        QVTTransaction *transaction = root->transaction();
+        transaction->setTitle(item.value(K::payee).toString());
+        transaction->setNote(item.value(K::memo).toString());
+        root->setCleared(true);
+        if (const qint64 number = item.value(K::checkNumber).toLongLong())
+            transaction->setCheckNumber(number);
+        QVTTransactionType *type = package->transactionTypeForIdentifier(item.value(K::transactionTypeName).toString());
+        if (type)
+            transaction->setTransactionType(type);
+        transaction->beginEditing();
+        const Decimal amount = item.value(K::amount).value<Decimal>();
+        root->setTransactionAmount(amount, Decimal(1), std::nullopt);
+        QVTLineItem *other = root->orderedSiblingLineItems().last();
+        other->setTransactionAmount(-amount, Decimal(1), std::nullopt);
+        const QString name = item.value(K::category).toString();
+        QVTAccount *counter = name == QLatin1String("Food") ? static_cast<QVTAccount *>(food)
+            : name == QLatin1String("Savings")              ? savings
+                                                            : nullptr;
+        if (counter)
+            other->setAccount(counter);
+        for (QVTLineItem *line : transaction->orderedLineItems())
+            line->setCleared(true);
+        if (!type)
+            transaction->setTransactionType(package->transactionTypeForIdentifier(
+                root->accountAmount() < Decimal(0) ? QStringLiteral("Withdrawal") : QStringLiteral("Deposit")));
+        transaction->endEditing();
+        return root;
+    };
+    const QDateTime date = dayAt(2025, 3, 4);
+    const QList<QVariantMap> items = {
+        {{K::amount, QVariant::fromValue(D("-100"))}, {K::date, date}},
+        {{K::amount, QVariant::fromValue(D("12.5"))}, {K::date, date}, {K::payee, QStringLiteral("Acme")},
+         {K::memo, QStringLiteral("refund")}},
+        {{K::amount, QVariant::fromValue(D("-10.005"))}, {K::date, date}, {K::category, QStringLiteral("Food")}},
+        {{K::amount, QVariant::fromValue(D("0"))}, {K::date, date}, {K::category, QStringLiteral("Food")}},
+        {{K::amount, QVariant::fromValue(D("-30"))}, {K::date, date}, {K::category, QStringLiteral("Savings")},
+         {K::transactionTypeName, QStringLiteral("Check")}, {K::checkNumber, 1042}},
+        {{K::amount, QVariant::fromValue(D("-30"))}, {K::date, date}, {K::category, QStringLiteral("Checking")}},
+    };
+    for (const QVariantMap &item : items) {
+        SCOPED_TRACE(item.value(K::amount).value<Decimal>().toString().toStdString() + " "
+                     + item.value(K::category).toString().toStdString());
+        QVTLineItem *root = insert(item);
+        ASSERT_TRUE(root);
+        std::vector<std::string> plain = describeTransaction(*root->transaction());
+        plain.push_back(checking->balanceByDate(QDateTime()).toString().toStdString());
+        mirvo::Error error;
+        ASSERT_TRUE(package->deleteTransaction(root->transaction(), &error));
+        QVTLineItem *expected = bracketed(item);
+        std::vector<std::string> made = describeTransaction(*expected->transaction());
+        made.push_back(checking->balanceByDate(QDateTime()).toString().toStdString());
+        EXPECT_EQ(plain, made);
+    }
+}
+
 TEST_F(ImportInsertionTest, TakesDateTitleAndNoteAndDatesMissingOnesNow)
 {
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
