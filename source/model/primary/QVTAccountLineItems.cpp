@@ -113,14 +113,23 @@ struct KeyRun
 };
 
 // The line items whose key equals `key`. New line items mostly come last
-// (imports, today's entries): the end is looked at before the search.
+// (imports, today's entries): the end is looked at before the search. Many
+// share the last one's key (a pass posts the same day's occurrences within
+// a millisecond); their run is walked back from the end, a few steps.
 KeyRun runOfKey(const QList<QVTLineItem *> &items, const QVTRegisterKey &key)
 {
     const qsizetype count = items.size();
     if (count == 0)
         return {};
-    if (QVTRegisterKey::of(items.last()) < key)
+    const QVTRegisterKey last = QVTRegisterKey::of(items.last());
+    if (last < key)
         return {count, count};
+    if (!(key < last)) {
+        qsizetype first = count - 1;
+        while (first > 0 && !(QVTRegisterKey::of(items.at(first - 1)) < key))
+            --first;
+        return {first, count};
+    }
     const auto begin = items.cbegin();
     const auto first = std::partition_point(begin, items.cend(),
                                             [&key](const QVTLineItem *item) { return QVTRegisterKey::of(item) < key; });
