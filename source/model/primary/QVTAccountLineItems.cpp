@@ -44,13 +44,21 @@ bool touchesOrder(const Notification &notification, const char *key)
 // the store reverts the values without going through the setters.
 void registerOrderInvalidation(ManagedObjectContext *context, const QList<QVTAccount *> &accounts)
 {
-    if (!context || !context->undoManager() || accounts.isEmpty())
+    if (!context || !context->recordsUndo() || accounts.isEmpty())
         return;
     context->undoManager()->registerUndo(context, [context, accounts] {
         for (QVTAccount *account : accounts)
             account->invalidateLineItemOrder();
         registerOrderInvalidation(context, accounts);
     });
+}
+
+// A line item joining or leaving: nothing is made while undo is not recorded
+// (an import or a schedules' pass joins two line items per transaction).
+void registerOrderInvalidation(ManagedObjectContext *context, QVTAccount *account)
+{
+    if (context && context->recordsUndo())
+        registerOrderInvalidation(context, QList<QVTAccount *>{account});
 }
 
 } // namespace
@@ -332,7 +340,7 @@ void QVTAccount::lineItemDidJoin(QVTLineItem *lineItem)
     QVTAccountLineItemOrder &order = lineItemOrder();
     if (order.built)
         order.insert(lineItem);
-    registerOrderInvalidation(managedObjectContext(), {this});
+    registerOrderInvalidation(managedObjectContext(), this);
 }
 
 void QVTAccount::lineItemDidLeave(QVTLineItem *lineItem)
@@ -340,7 +348,7 @@ void QVTAccount::lineItemDidLeave(QVTLineItem *lineItem)
     QVTAccountLineItemOrder &order = lineItemOrder();
     if (order.built)
         order.remove(lineItem);
-    registerOrderInvalidation(managedObjectContext(), {this});
+    registerOrderInvalidation(managedObjectContext(), this);
 }
 
 void QVTAccount::lineItemOrderKeyWillChange(QVTLineItem *lineItem)
@@ -355,7 +363,7 @@ void QVTAccount::lineItemOrderKeyDidChange(QVTLineItem *lineItem)
     QVTAccountLineItemOrder &order = lineItemOrder();
     if (order.built)
         order.keyDidChange(lineItem);
-    registerOrderInvalidation(managedObjectContext(), {this});
+    registerOrderInvalidation(managedObjectContext(), this);
 }
 
 void QVTAccount::invalidateLineItemOrder()

@@ -575,11 +575,13 @@ QVTLineItem *QVTTransaction::insertNewPlainTransaction(QVTPrimaryAccount *accoun
     if (!transaction)
         return nullptr;
     transaction->markAsCreated();
-    // Nothing may balance before every leg is booked.
+    // Nothing may balance before every leg is booked. Without line items
+    // yet, the currency and date move nothing else: they are set as values.
     transaction->beginEditing();
-    transaction->setCurrency(currency);
+    const TransactionKeys &keys = keysOf(transaction);
+    transaction->setToOne(keys.currency, currency);
     const QDateTime when = date.isValid() ? date : QDateTime::currentDateTimeUtc();
-    transaction->setDate(when);
+    transaction->setDateValue(keys.date, when);
     QVarLengthArray<QVTLineItem *, 4> lineItems;
     for (qsizetype i = 0; i <= legs.size(); ++i)
         lineItems.append(transaction->insertNewLineItem());
