@@ -217,6 +217,11 @@ QVariant QVTAccount::valueForKey(const QString &key) const
     return QVTModelObject::valueForKey(key);
 }
 
+bool QVTAccount::validatesValue(const PropertyDescription *attribute) const
+{
+    return attribute->name() == QLatin1String("name");
+}
+
 bool QVTAccount::validateValue(const QString &key, QVariant &value, Error *error)
 {
     if (key == QLatin1String("name")) {

@@ -80,6 +80,8 @@ public:
     QVariant valueForKey(const QString &key) const override;
     // Key-value validation of "name" and "parentAccount", also run by saves.
     bool validateValue(const QString &key, QVariant &value, mirvo::Error *error) override;
+    // Of the stored attributes only "name" (the parent is a relationship).
+    bool validatesValue(const mirvo::PropertyDescription *attribute) const override;
 
     // The class name rule. `account` is the one being named (null for a
     // new one). global: unique among every account and category; else

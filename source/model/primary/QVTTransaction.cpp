@@ -186,6 +186,11 @@ QVariant QVTTransaction::valueForKey(const QString &key) const
     return {};
 }
 
+bool QVTTransaction::validatesValue(const PropertyDescription *attribute) const
+{
+    return attribute == keysOf(this).date;
+}
+
 bool QVTTransaction::validateValue(const QString &key, QVariant &value, Error *error)
 {
     if (key == QLatin1String("date"))

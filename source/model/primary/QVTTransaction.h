@@ -84,6 +84,8 @@ public:
     // Stored keys, then the keys libraries added (QVTDerivedKeys).
     QVariant valueForKey(const QString &key) const override;
     bool validateValue(const QString &key, QVariant &value, mirvo::Error *error) override;
+    // Only the date: a save need not ask about the other attributes.
+    bool validatesValue(const mirvo::PropertyDescription *attribute) const override;
     bool validateDate(QVariant &value, mirvo::Error *error) const;
 
     // The new transaction's line item booked to the account; a second,
