@@ -583,6 +583,67 @@ TEST(StoreModel, AttributeSetsTellWhetherAnyHasAValueAcrossWordsAndFaults)
     EXPECT_TRUE(found.first()->hasAnyValue(set)); // loads the row first
 }
 
+// New objects start from a copied blank block holding the defaults; rows
+// read back must hold what was saved, nil included, never a default.
+TEST(StoreModel, NewObjectsTakeTheDefaultsAndLoadedRowsTheirOwnValues)
+{
+    auto model = std::make_shared<ObjectModel>();
+    auto &thing = model->addEntity(QStringLiteral("Thing"));
+    thing.addAttribute(QStringLiteral("rate"), AttributeType::Decimal).setDefaultValue(QVariant::fromValue(Decimal(1)));
+    thing.addAttribute(QStringLiteral("count"), AttributeType::Integer64).setDefaultValue(qint64(7));
+    thing.addAttribute(QStringLiteral("flag"), AttributeType::Boolean).setDefaultValue(true);
+    thing.addAttribute(QStringLiteral("label"), AttributeType::String).setDefaultValue(QStringLiteral("none"));
+    thing.addAttribute(QStringLiteral("blob"), AttributeType::Binary).setDefaultValue(QByteArray("ab"));
+    thing.addAttribute(QStringLiteral("when"), AttributeType::Date)
+        .setDefaultValue(QDateTime::fromMSecsSinceEpoch(86400000, Qt::UTC));
+    thing.addAttribute(QStringLiteral("plain"), AttributeType::Decimal);
+    thing.addAttribute(QStringLiteral("note"), AttributeType::String);
+    thing.addRelationship(QStringLiteral("other"), QStringLiteral("Thing"), QStringLiteral("others"), false);
+    thing.addRelationship(QStringLiteral("others"), QStringLiteral("Thing"), QStringLiteral("other"), true);
+    Error error;
+    ASSERT_TRUE(model->finalize(&error)) << qPrintable(error.localizedDescription());
+
+    QTemporaryDir dir;
+    auto coordinator = std::make_shared<PersistentStoreCoordinator>(model);
+    ASSERT_TRUE(coordinator->addPersistentStore(dir.filePath(QStringLiteral("things.mirvo")), &error));
+    ManagedObjectContext ctx(coordinator);
+    auto expectDefaults = [](const ManagedObject *o) {
+        EXPECT_EQ(o->decimalValue(QStringLiteral("rate")), Decimal(1));
+        EXPECT_EQ(o->integerValue(QStringLiteral("count")), 7);
+        EXPECT_EQ(o->boolValue(QStringLiteral("flag")), std::optional<bool>(true));
+        EXPECT_EQ(o->stringValue(QStringLiteral("label")), QStringLiteral("none"));
+        EXPECT_EQ(o->dataValue(QStringLiteral("blob")), QByteArray("ab"));
+        EXPECT_EQ(o->dateValue(QStringLiteral("when")).toMSecsSinceEpoch(), 86400000);
+        EXPECT_EQ(o->decimalValue(QStringLiteral("plain")), std::nullopt);
+        EXPECT_TRUE(o->stringValue(QStringLiteral("note")).isNull());
+        EXPECT_EQ(o->toOne(QStringLiteral("other")), nullptr);
+    };
+    ManagedObject *fresh = ctx.insertNewObject(QStringLiteral("Thing"));
+    expectDefaults(fresh);
+    EXPECT_TRUE(fresh->toMany(QStringLiteral("others")).empty());
+    ManagedObject *cleared = ctx.insertNewObject(QStringLiteral("Thing"));
+    expectDefaults(cleared);
+    for (const char *key : {"rate", "count", "flag", "label", "blob", "when"})
+        cleared->setValue(QString::fromLatin1(key), QVariant());
+    cleared->setStringValue(QStringLiteral("note"), QStringLiteral("kept"));
+    cleared->setToOne(QStringLiteral("other"), fresh);
+    // One object's values never reach the next one's start.
+    expectDefaults(ctx.insertNewObject(QStringLiteral("Thing")));
+    ASSERT_TRUE(ctx.save(&error)) << qPrintable(error.localizedDescription());
+
+    ManagedObjectContext reader(coordinator);
+    ManagedObject *read = reader.existingObjectWithID(cleared->objectID(), &error);
+    ASSERT_TRUE(read);
+    for (const char *key : {"rate", "count", "flag", "label", "blob", "when"})
+        EXPECT_TRUE(read->valueForKey(QString::fromLatin1(key)).isNull()) << key;
+    EXPECT_EQ(read->stringValue(QStringLiteral("note")), QStringLiteral("kept"));
+    ManagedObject *readFresh = reader.existingObjectWithID(fresh->objectID(), &error);
+    ASSERT_TRUE(readFresh);
+    EXPECT_EQ(read->toOne(QStringLiteral("other")), readFresh);
+    expectDefaults(readFresh);
+    EXPECT_EQ(readFresh->toMany(QStringLiteral("others")), std::vector<ManagedObject *>{read});
+}
+
 TEST_F(StoreFile, MetadataIsReadWithoutAContextAndWrittenWithTheNextSave)
 {
     Error error;

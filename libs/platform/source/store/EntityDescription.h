@@ -123,6 +123,15 @@ struct ValueLayout
     std::vector<Slot> entries; // by property index (model-wide)
     int nilWords = 0;
     int size = 0;
+    // What a new block starts as, copied whole: every slot nil and empty.
+    // Texts and data are not copied as bytes; their offsets are kept to be
+    // constructed in each block. The second also holds the defaults of the
+    // plainly copied kinds (numbers, flags, decimals, dates), what a newly
+    // inserted object starts with.
+    std::vector<std::byte> blank;
+    std::vector<std::byte> blankWithDefaults;
+    std::vector<int> textOffsets;
+    std::vector<int> bytesOffsets;
 };
 
 // An entity of the model: its name, parent, properties, and what the store

@@ -1115,9 +1115,12 @@ ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription *e)
     if (!e || e->isAbstract())
         return nullptr;
     ManagedObject *o = registerObject(ObjectID(e, nextTemporaryKey()), nullptr);
-    o->m_values = ObjectValues::create(e);
-    for (const EntityDescription::InitialValue &initial : e->initialValues())
-        ObjectValues::setAttribute(o->m_values, ObjectValues::slot(e, initial.property), initial.value);
+    o->m_values = ObjectValues::create(e, true);
+    for (const EntityDescription::InitialValue &initial : e->initialValues()) {
+        const ValueLayout::Slot &slot = ObjectValues::slot(e, initial.property);
+        if (!ObjectValues::isPlainlyCopied(slot.storage))
+            ObjectValues::setAttribute(o->m_values, slot, initial.value);
+    }
     o->m_flags |= ManagedObject::Inserted | ManagedObject::Awake;
     markChanged(o, ManagedObject::PendingInsert);
     registerUndo(o, [this, o] { deleteObject(o); });

@@ -311,6 +311,7 @@ bool ObjectModel::finalize(Error *error)
                     ep->m_initialValues.push_back({p, std::move(*value)});
             }
         }
+        ObjectValues::makeBlanks(ep.get(), layout);
     }
 
     // Version hashes over the stored shape.

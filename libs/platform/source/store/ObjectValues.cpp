@@ -142,22 +142,23 @@ void RelationshipSet::purgeInvalid(quint64 epoch)
 
 // ---- ObjectValues -----------------------------------------------------------
 
-std::byte *ObjectValues::create(const EntityDescription *entity)
+void ObjectValues::makeBlanks(const EntityDescription *entity, ValueLayout &layout)
 {
-    const ValueLayout &layout = entity->layout();
-    auto *block = static_cast<std::byte *>(::operator new(size_t(layout.size)));
-    std::memset(block, 0, size_t(layout.size));
+    layout.blank.assign(size_t(layout.size), std::byte(0));
+    layout.textOffsets.clear();
+    layout.bytesOffsets.clear();
+    std::byte *block = layout.blank.data();
     for (const PropertyDescription *p : entity->properties()) {
-        const auto &s = slot(entity, p);
+        const auto &s = layout.entries[size_t(p->index())];
         switch (s.storage) {
         case Storage::Decimal:
             new (block + s.offset) Decimal();
             break;
         case Storage::String:
-            new (block + s.offset) QString();
+            layout.textOffsets.push_back(s.offset);
             break;
         case Storage::Bytes:
-            new (block + s.offset) QByteArray();
+            layout.bytesOffsets.push_back(s.offset);
             break;
         case Storage::ToOne:
             new (block + s.offset) ToOneRef();
@@ -168,6 +169,24 @@ std::byte *ObjectValues::create(const EntityDescription *entity)
         if (s.storage != Storage::ToMany)
             setNil(block, s, true);
     }
+    layout.blankWithDefaults = layout.blank;
+    for (const EntityDescription::InitialValue &initial : entity->initialValues()) {
+        const auto &s = layout.entries[size_t(initial.property->index())];
+        if (isPlainlyCopied(s.storage))
+            setAttribute(layout.blankWithDefaults.data(), s, initial.value);
+    }
+}
+
+std::byte *ObjectValues::create(const EntityDescription *entity, bool withDefaults)
+{
+    const ValueLayout &layout = entity->layout();
+    auto *block = static_cast<std::byte *>(::operator new(size_t(layout.size)));
+    if (layout.size > 0)
+        std::memcpy(block, (withDefaults ? layout.blankWithDefaults : layout.blank).data(), size_t(layout.size));
+    for (const int offset : layout.textOffsets)
+        new (block + offset) QString();
+    for (const int offset : layout.bytesOffsets)
+        new (block + offset) QByteArray();
     return block;
 }
 

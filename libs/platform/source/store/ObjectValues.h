@@ -87,7 +87,18 @@ class ObjectValues
 public:
     using Storage = ValueLayout::Slot::Storage;
 
-    static std::byte *create(const EntityDescription *entity);
+    // A new block of the entity, every slot nil; with the defaults of the
+    // plainly copied kinds for an inserted object (texts and data with a
+    // default are set by the caller).
+    static std::byte *create(const EntityDescription *entity, bool withDefaults = false);
+    // Fills the layout's blank blocks from its slots and the entity's
+    // initial values; done once, when the model is finalized.
+    static void makeBlanks(const EntityDescription *entity, ValueLayout &layout);
+    // Whether a slot of this kind is copied as bytes.
+    static bool isPlainlyCopied(ValueLayout::Slot::Storage storage)
+    {
+        return storage != Storage::String && storage != Storage::Bytes;
+    }
     static void destroy(const EntityDescription *entity, std::byte *block);
     // A copy of the values kept in rows (stored attributes, to-ones).
     static std::byte *copyStored(const EntityDescription *entity, const std::byte *block);
