@@ -6,6 +6,7 @@
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
+#include "primary/QVTCurrency.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSecurity.h"
@@ -197,10 +198,18 @@ QVTLineItem *insertNewTransactionFromImportDictionary(QVTPrimaryAccount &account
     const QDateTime date = dated.isValid() ? dated : QDateTime::currentDateTimeUtc();
     const Decimal amount = QVTImportValues::amountValue(dictionary.value(QVTImportKey::amount));
     const QVariantList splits = dictionary.value(QVTImportKey::splits).toList();
+    const QString typeName = dictionary.value(QVTImportKey::transactionTypeName).toString();
+    QVTTransactionType *namedType = package->transactionTypeForIdentifier(typeName);
+    if (!namedType)
+        qCDebug(qvtImportLog).noquote() << QStringLiteral("didn't get a transaction type for identifier %1").arg(typeName);
+    auto typeOfFlow = [package](const Decimal &accountAmount) {
+        return package->transactionTypeForIdentifier(accountAmount < Decimal(0) ? kWithdrawalType : kDepositType);
+    };
 
     // Most statement lines are one amount against one category (or none) in
     // an account without securities: such a transaction is made whole at
-    // once, as the editing bracket below would leave it.
+    // once, as the editing bracket below would leave it, typed by its name
+    // or else by the sign of its amount.
     QVTLineItem *root = nullptr;
     QVTAccount *counterAccount = nullptr;
     const bool plainCandidate = splits.isEmpty() && !account.supportsSecurityLineItems();
@@ -208,7 +217,8 @@ QVTLineItem *insertNewTransactionFromImportDictionary(QVTPrimaryAccount &account
         const QString categoryName = dictionary.value(QVTImportKey::category).toString();
         counterAccount = categoryName.isEmpty() ? nullptr : resolveCategory(account, categoryName, cachedAccounts);
         QVTAccount *otherSide = counterAccount == &account ? nullptr : counterAccount;
-        root = account.insertNewPlainTransaction(date, amount, {{otherSide, -amount, std::nullopt}}, -1);
+        QVTTransactionType *type = namedType ? namedType : typeOfFlow(QVTCurrency::round(amount).value_or(amount));
+        root = account.insertNewPlainTransaction(date, amount, {{otherSide, -amount, std::nullopt}}, -1, type);
     }
     const bool plain = root != nullptr;
     if (!root)
@@ -228,13 +238,10 @@ QVTLineItem *insertNewTransactionFromImportDictionary(QVTPrimaryAccount &account
             transaction->setCheckNumber(number);
     }
 
-    const QString typeName = dictionary.value(QVTImportKey::transactionTypeName).toString();
-    bool typeWasSet = false;
-    if (QVTTransactionType *type = package->transactionTypeForIdentifier(typeName)) {
-        transaction->setTransactionType(type);
+    bool typeWasSet = plain;
+    if (namedType && !plain) {
+        transaction->setTransactionType(namedType);
         typeWasSet = true;
-    } else {
-        qCDebug(qvtImportLog).noquote() << QStringLiteral("didn't get a transaction type for identifier %1").arg(typeName);
     }
 
     // A plain transaction is balanced already; the others balance when
@@ -282,8 +289,7 @@ QVTLineItem *insertNewTransactionFromImportDictionary(QVTPrimaryAccount &account
         if (hasValue(dictionary, QVTImportKey::securityDistribution))
             root->setSecurityDistribution(dictionary.value(QVTImportKey::securityDistribution).toInt());
     } else if (!typeWasSet) {
-        const bool outflow = root->accountAmount() < Decimal(0);
-        if (QVTTransactionType *type = package->transactionTypeForIdentifier(outflow ? kWithdrawalType : kDepositType))
+        if (QVTTransactionType *type = typeOfFlow(root->accountAmount()))
             transaction->setTransactionType(type);
     }
 

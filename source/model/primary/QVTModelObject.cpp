@@ -58,7 +58,7 @@ void QVTModelObject::markAsCreated()
     if (stringValue(k.uniqueID).isEmpty())
         setStringValue(k.uniqueID, qvtfGenerateUniqueId());
     if (!dateMilliseconds(k.creationTime))
-        setDateValue(k.creationTime, QDateTime::currentDateTimeUtc());
+        setDateMilliseconds(k.creationTime, QDateTime::currentMSecsSinceEpoch());
 }
 
 void QVTModelObject::markAsModified()
@@ -70,7 +70,7 @@ void QVTModelObject::markAsModified()
     // the same date again changes nothing, and is not made to find that out.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (dateMilliseconds(modificationDate) != now)
-        setDateValue(modificationDate, QDateTime::fromMSecsSinceEpoch(now, Qt::UTC));
+        setDateMilliseconds(modificationDate, now);
 }
 
 QVTAccountsPackage *QVTModelObject::accountsPackage() const

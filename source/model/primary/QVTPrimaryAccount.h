@@ -138,7 +138,8 @@ public:
     // The same, made whole at once from plain legs (see
     // QVTTransaction::insertNewPlainTransaction); null when a leg is not plain.
     QVTLineItem *insertNewPlainTransaction(const QDateTime &date, const mirvo::Decimal &amount,
-                                           const QList<QVTTransaction::PlainLeg> &legs, qsizetype absorbingLeg);
+                                           const QList<QVTTransaction::PlainLeg> &legs, qsizetype absorbingLeg,
+                                           QVTTransactionType *type = nullptr);
     mirvo::Decimal totalBalance() const { return decimalValue(QStringLiteral("totalBalance")).value_or(mirvo::Decimal(0)); }
 
     // Copying, transport and calculations

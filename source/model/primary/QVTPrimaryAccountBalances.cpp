@@ -273,8 +273,10 @@ QVTLineItem *QVTPrimaryAccount::insertNewTransaction(const QDateTime &date)
 }
 
 QVTLineItem *QVTPrimaryAccount::insertNewPlainTransaction(const QDateTime &date, const Decimal &amount,
-                                                          const QList<QVTTransaction::PlainLeg> &legs, qsizetype absorbingLeg)
+                                                          const QList<QVTTransaction::PlainLeg> &legs, qsizetype absorbingLeg,
+                                                          QVTTransactionType *type)
 {
-    return namedNewTransaction(managedObjectContext(), QVTTransaction::insertNewPlainTransaction(
-                                                           this, date, amount, legs, absorbingLeg, managedObjectContext()));
+    return namedNewTransaction(managedObjectContext(),
+                               QVTTransaction::insertNewPlainTransaction(this, date, amount, legs, absorbingLeg, type,
+                                                                         managedObjectContext()));
 }

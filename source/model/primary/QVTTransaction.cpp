@@ -260,12 +260,6 @@ QVTLineItem *QVTTransaction::mainLineItem() const
 
 QVTLineItem *QVTTransaction::insertNewLineItem()
 {
-    ManagedObjectContext *context = managedObjectContext();
-    if (!context)
-        return nullptr;
-    auto *lineItem = context->insertNewObject<QVTLineItem>(QStringLiteral("LineItem"));
-    if (!lineItem)
-        return nullptr;
     // Creation times order the legs: a leg made within the same millisecond
     // as an earlier one comes after it all the same.
     qint64 created = QDateTime::currentMSecsSinceEpoch();
@@ -273,6 +267,17 @@ QVTLineItem *QVTTransaction::insertNewLineItem()
         if (const std::optional<qint64> made = other->creationMilliseconds(); made && *made >= created)
             created = *made + 1;
     }
+    return insertNewLineItemCreatedAt(created);
+}
+
+QVTLineItem *QVTTransaction::insertNewLineItemCreatedAt(qint64 created)
+{
+    ManagedObjectContext *context = managedObjectContext();
+    if (!context)
+        return nullptr;
+    auto *lineItem = context->insertNewObject<QVTLineItem>(QStringLiteral("LineItem"));
+    if (!lineItem)
+        return nullptr;
     lineItem->setCreationMilliseconds(created);
     lineItem->markAsCreated();
     lineItem->setToOne(QStringLiteral("transaction"), this);
@@ -552,7 +557,8 @@ bool QVTTransaction::isPlainLegAccount(const QVTAccount *account, const QVTCurre
 
 QVTLineItem *QVTTransaction::insertNewPlainTransaction(QVTPrimaryAccount *account, const QDateTime &date,
                                                        const Decimal &amount, const QList<PlainLeg> &legs,
-                                                       qsizetype absorbingLeg, ManagedObjectContext *context)
+                                                       qsizetype absorbingLeg, QVTTransactionType *type,
+                                                       ManagedObjectContext *context)
 {
     QVTCurrency *currency = qvtAccountCurrencyOf(account);
     if (!context || !currency || qvtAccountRoleOf(account) != 1 || !isPlainLegAccount(account, currency) || legs.isEmpty()
@@ -587,16 +593,21 @@ QVTLineItem *QVTTransaction::insertNewPlainTransaction(QVTPrimaryAccount *accoun
     transaction->setToOne(keys.currency, currency);
     const QDateTime when = date.isValid() ? date : QDateTime::currentDateTimeUtc();
     transaction->setDateValue(keys.date, when);
+    // A new transaction has no legs yet: theirs are the next milliseconds.
+    const qint64 created = QDateTime::currentMSecsSinceEpoch();
     QVarLengthArray<QVTLineItem *, 4> lineItems;
     for (qsizetype i = 0; i <= legs.size(); ++i)
-        lineItems.append(transaction->insertNewLineItem());
+        lineItems.append(transaction->insertNewLineItemCreatedAt(created + i));
     lineItems[0]->bookPlainLeg(account, amounts[0]);
     for (qsizetype i = 0; i < legs.size(); ++i) {
         lineItems[i + 1]->bookPlainLeg(legs[i].account, amounts[i + 1]);
         if (legs[i].memo)
             lineItems[i + 1]->setMemo(*legs[i].memo);
     }
-    transaction->setDefaultTransactionType(account);
+    if (type)
+        transaction->setTransactionType(type);
+    else
+        transaction->setDefaultTransactionType(account);
     // Balanced by construction: the bracket closes without balancing again.
     --transaction->m_editingCount;
     transaction->m_lastFixedLineItem = nullptr;

@@ -107,16 +107,20 @@ public:
     // The transaction of `account` with its line item at `amount` and the
     // legs after it, in their order, as an editing bracket setting those
     // amounts would leave it: amounts rounded, and any difference put on the
-    // leg at `absorbingLeg` (-1: the account's line item). Nothing is
-    // validated or balanced in between, which is what makes it cheap; null,
-    // and nothing made, when the account or a leg is not plain.
+    // leg at `absorbingLeg` (-1: the account's line item). Of the type given,
+    // else the account's default. Nothing is validated or balanced in
+    // between, which is what makes it cheap; null, and nothing made, when
+    // the account or a leg is not plain.
     static QVTLineItem *insertNewPlainTransaction(QVTPrimaryAccount *account, const QDateTime &date,
                                                   const mirvo::Decimal &amount, const QList<PlainLeg> &legs,
-                                                  qsizetype absorbingLeg, mirvo::ManagedObjectContext *context);
+                                                  qsizetype absorbingLeg, QVTTransactionType *type,
+                                                  mirvo::ManagedObjectContext *context);
 
 private:
     // Deposit, Charge, POS or Buy, by the kind of account.
     void setDefaultTransactionType(const QVTPrimaryAccount *account);
+    // A new line item created at that time (kept milliseconds).
+    QVTLineItem *insertNewLineItemCreatedAt(qint64 milliseconds);
     void recordFixedLineItem(QVTLineItem *lineItem, bool fixedExchangeRate);
     void balance(QVTLineItem *fixedLineItem, bool fixedExchangeRate, QVTLineItem *fixUpLineItem);
 

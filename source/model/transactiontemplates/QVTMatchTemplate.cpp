@@ -2,9 +2,27 @@
 
 #include "transactiontemplates/QVTTransactionTemplate.h"
 
+#include "store/EntityKeys.h"
+#include "store/ObjectCast.h"
+
+namespace {
+
+struct MatchTemplateKeys
+{
+    explicit MatchTemplateKeys(const mirvo::EntityDescription *e = nullptr)
+        : transactionTemplate(mirvo::keyNamed(e, QStringLiteral("transactionTemplate")))
+    {
+    }
+
+    const mirvo::PropertyDescription *transactionTemplate;
+};
+
+} // namespace
+
 QVTTransactionTemplate *QVTMatchTemplate::transactionTemplate() const
 {
-    return dynamic_cast<QVTTransactionTemplate *>(toOne(QStringLiteral("transactionTemplate")));
+    return mirvo::objectCast<QVTTransactionTemplate>(
+        toOne(mirvo::entityKeys<MatchTemplateKeys>(entity()).transactionTemplate));
 }
 
 void QVTMatchTemplate::setTransactionTemplate(QVTTransactionTemplate *transactionTemplate)

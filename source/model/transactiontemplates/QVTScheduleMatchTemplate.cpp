@@ -4,12 +4,33 @@
 #include "primary/QVTPrimaryAccount.h"
 
 #include "base/QVTFLogging.h"
+#include "store/EntityKeys.h"
 #include "store/ManagedObjectContext.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace {
+
+// The keys a pass reads at every posting, looked up once per entity.
+struct ScheduleKeys
+{
+    explicit ScheduleKeys(const mirvo::EntityDescription *e = nullptr)
+        : nextDate(mirvo::keyNamed(e, QStringLiteral("nextDate")))
+        , repeatInterval(mirvo::keyNamed(e, QStringLiteral("repeatInterval")))
+        , repeatMultiplier(mirvo::keyNamed(e, QStringLiteral("repeatMultiplier")))
+        , numberOfPosts(mirvo::keyNamed(e, QStringLiteral("numberOfPosts")))
+        , unlimitedRepeat(mirvo::keyNamed(e, QStringLiteral("unlimitedRepeat")))
+    {
+    }
+
+    const mirvo::PropertyDescription *nextDate, *repeatInterval, *repeatMultiplier, *numberOfPosts, *unlimitedRepeat;
+};
+
+const ScheduleKeys &keysOf(const QVTScheduleMatchTemplate *schedule)
+{
+    return mirvo::entityKeys<ScheduleKeys>(schedule->entity());
+}
 
 // The stored column is 32 bits wide.
 qint64 clampedToStored(quint64 value)
@@ -53,6 +74,26 @@ QVTScheduleMatchTemplate::orderedOverdueScheduleMatchTemplatesInContext(mirvo::M
     return fetchSchedules(context, mirvo::Predicate::parse(QStringLiteral("nextDate <= %@"), {now}));
 }
 
+QDateTime QVTScheduleMatchTemplate::nextDate() const
+{
+    return dateValue(keysOf(this).nextDate);
+}
+
+std::optional<qint64> QVTScheduleMatchTemplate::nextDateMilliseconds() const
+{
+    return dateMilliseconds(keysOf(this).nextDate);
+}
+
+void QVTScheduleMatchTemplate::setNextDate(const QDateTime &date)
+{
+    setDateValue(keysOf(this).nextDate, date);
+}
+
+bool QVTScheduleMatchTemplate::unlimitedRepeat() const
+{
+    return boolValue(keysOf(this).unlimitedRepeat).value_or(false);
+}
+
 QVTPrimaryAccount *QVTScheduleMatchTemplate::account() const
 {
     QVTAccountsPackage *package = accountsPackage();
@@ -67,30 +108,30 @@ void QVTScheduleMatchTemplate::setAccount(const QVTPrimaryAccount *account)
 
 QVTFCalendarIntervalType QVTScheduleMatchTemplate::repeatInterval() const
 {
-    return QVTFCalendarIntervalType(integerValue(QStringLiteral("repeatInterval")).value_or(QVTFCalendarIntervalMonth));
+    return QVTFCalendarIntervalType(integerValue(keysOf(this).repeatInterval).value_or(QVTFCalendarIntervalMonth));
 }
 
 void QVTScheduleMatchTemplate::setRepeatInterval(QVTFCalendarIntervalType interval)
 {
-    setIntegerValue(QStringLiteral("repeatInterval"), qint64(interval));
+    setIntegerValue(keysOf(this).repeatInterval, qint64(interval));
 }
 
 quint64 QVTScheduleMatchTemplate::repeatMultiplier() const
 {
-    return storedUnsigned(integerValue(QStringLiteral("repeatMultiplier")));
+    return storedUnsigned(integerValue(keysOf(this).repeatMultiplier));
 }
 
 void QVTScheduleMatchTemplate::setRepeatMultiplier(quint64 multiplier)
 {
-    setIntegerValue(QStringLiteral("repeatMultiplier"), clampedToStored(multiplier));
+    setIntegerValue(keysOf(this).repeatMultiplier, clampedToStored(multiplier));
 }
 
 quint64 QVTScheduleMatchTemplate::numberOfPosts() const
 {
-    return storedUnsigned(integerValue(QStringLiteral("numberOfPosts")));
+    return storedUnsigned(integerValue(keysOf(this).numberOfPosts));
 }
 
 void QVTScheduleMatchTemplate::setNumberOfPosts(quint64 posts)
 {
-    setIntegerValue(QStringLiteral("numberOfPosts"), clampedToStored(posts));
+    setIntegerValue(keysOf(this).numberOfPosts, clampedToStored(posts));
 }

@@ -23,8 +23,10 @@ public:
     QVTPrimaryAccount *account() const;
     void setAccount(const QVTPrimaryAccount *account);
 
-    QDateTime nextDate() const { return dateValue(QStringLiteral("nextDate")); }
-    void setNextDate(const QDateTime &date) { setDateValue(QStringLiteral("nextDate"), date); }
+    QDateTime nextDate() const;
+    // The next date as kept, without making a date: for ordering a pass.
+    std::optional<qint64> nextDateMilliseconds() const;
+    void setNextDate(const QDateTime &date);
     QVTFCalendarIntervalType repeatInterval() const;
     void setRepeatInterval(QVTFCalendarIntervalType interval);
     // Stored as 32-bit numbers; larger values are clamped.
@@ -32,7 +34,7 @@ public:
     void setRepeatMultiplier(quint64 multiplier);
     quint64 numberOfPosts() const;
     void setNumberOfPosts(quint64 posts);
-    bool unlimitedRepeat() const { return boolValue(QStringLiteral("unlimitedRepeat")).value_or(false); }
+    bool unlimitedRepeat() const;
     void setUnlimitedRepeat(bool unlimited) { setBoolValue(QStringLiteral("unlimitedRepeat"), unlimited); }
     bool hasReminderNotification() const { return boolValue(QStringLiteral("hasReminderNotification")).value_or(false); }
     void setHasReminderNotification(bool reminder) { setBoolValue(QStringLiteral("hasReminderNotification"), reminder); }

@@ -36,6 +36,7 @@ class QVTMatchTemplate;
 class QVTPayeeMatchTemplate;
 class QVTScheduleMatchTemplate;
 class QVTTransactionTemplate;
+class QVTTransactionType;
 
 // The transaction templates of one accounts package: look-ups, the payee
 // memory's constructors, schedules made from dropped transactions, the
@@ -173,7 +174,7 @@ private:
     // brackets would balance it; null, and nothing made, otherwise.
     QVTLineItem *insertPlainPosting(QVTPrimaryAccount *account, const QDateTime &date,
                                     const std::optional<mirvo::Decimal> &rootAmount,
-                                    const QList<QVTLineItemTemplate *> &lines) const;
+                                    const QList<QVTLineItemTemplate *> &lines, QVTTransactionType *type) const;
     // Whether this package is the document's own: only its postings and
     // deletions touch the calendar.
     bool ownsCalendarEvents() const;

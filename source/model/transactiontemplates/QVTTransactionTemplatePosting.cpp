@@ -182,7 +182,8 @@ QDateTime QVTTransactionTemplateFeaturePackage::nextDateAfterStep(const Calendar
 
 QVTLineItem *QVTTransactionTemplateFeaturePackage::insertPlainPosting(QVTPrimaryAccount *account, const QDateTime &date,
                                                                       const std::optional<Decimal> &rootAmount,
-                                                                      const QList<QVTLineItemTemplate *> &lines) const
+                                                                      const QList<QVTLineItemTemplate *> &lines,
+                                                                      QVTTransactionType *type) const
 {
     if (lines.isEmpty())
         return nullptr;
@@ -195,7 +196,7 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertPlainPosting(QVTPrimary
     // line into a category (or none) takes it when the template fixes the
     // amount; otherwise the account's line balances the template's lines.
     const qsizetype absorbing = lines.size() == 1 && rootAmount && qvtAccountRoleOf(legs.first().account) != 1 ? 0 : -1;
-    return account->insertNewPlainTransaction(date, rootAmount.value_or(Decimal(0)), legs, absorbing);
+    return account->insertNewPlainTransaction(date, rootAmount.value_or(Decimal(0)), legs, absorbing, type);
 }
 
 QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QVTScheduleMatchTemplate *schedule)
@@ -224,7 +225,8 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
     const std::optional<Decimal> rootAmount =
         amount && !amount->isNaN() && !amount->isZero() ? amount : std::optional<Decimal>();
     const QList<QVTLineItemTemplate *> lines = transactionTemplate->orderedLineItems();
-    QVTLineItem *lineItem = insertPlainPosting(account, date, rootAmount, lines);
+    QVTTransactionType *type = transactionTemplate->transactionType();
+    QVTLineItem *lineItem = insertPlainPosting(account, date, rootAmount, lines, type);
     const bool plain = lineItem != nullptr;
     if (!lineItem)
         lineItem = account->insertNewTransaction(date);
@@ -234,8 +236,9 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
     transaction->setTitle(transactionTemplate->title());
     transaction->setNote(transactionTemplate->note());
     transaction->setDate(date);
-    if (QVTTransactionType *type = transactionTemplate->transactionType()) {
-        transaction->setTransactionType(type);
+    if (type) {
+        if (!plain)
+            transaction->setTransactionType(type);
         if (type->identifier() == QLatin1String("Check"))
             transaction->setCheckNumber(account->nextTransactionNumber());
     }
@@ -308,7 +311,7 @@ class ScheduleQueue
 public:
     void push(QVTScheduleMatchTemplate *schedule, qsizetype order)
     {
-        m_heap.push_back({schedule->nextDate(), order, schedule});
+        m_heap.push_back({schedule->nextDateMilliseconds().value_or(std::numeric_limits<qint64>::min()), order, schedule});
         std::push_heap(m_heap.begin(), m_heap.end(), later);
     }
     bool isEmpty() const { return m_heap.empty(); }
@@ -323,7 +326,7 @@ public:
 
 private:
     struct Entry {
-        QDateTime date;
+        qint64 date; // kept milliseconds: compared at every step of the heap
         qsizetype order;
         QVTScheduleMatchTemplate *schedule;
     };
@@ -368,7 +371,6 @@ QVTTransactionTemplateFeaturePackage::DuePostings QVTTransactionTemplateFeatureP
         events.emplace(QVTScheduleMatchTemplate::calendarStore().rootPath());
         syncScheduleMatchTemplatesWithExternalCalendar();
     }
-    static const QDateTime unixTimeZero = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
     ScheduleQueue queue;
     qsizetype order = 0;
     for (QVTScheduleMatchTemplate *schedule : orderedOverdueScheduledMatchTemplates(now)) {
@@ -380,25 +382,28 @@ QVTTransactionTemplateFeaturePackage::DuePostings QVTTransactionTemplateFeatureP
             queue.push(schedule, order++);
     }
     const PassUndoPause pause(context());
+    const qint64 nowMilliseconds = now.toMSecsSinceEpoch();
     while (!queue.isEmpty()) {
         qsizetype place = 0;
         QVTScheduleMatchTemplate *schedule = queue.pop(&place);
-        const QDateTime before = schedule->nextDate();
+        const std::optional<qint64> before = schedule->nextDateMilliseconds();
         QVTLineItem *lineItem = insertLineItemFromTemplate(schedule);
         if (!lineItem)
             continue;
         result.posted.append(lineItem);
         if (scheduleIsGone(schedule))
             continue;
-        const QDateTime next = schedule->nextDate();
-        if (next <= unixTimeZero) {
+        const std::optional<qint64> next = schedule->nextDateMilliseconds();
+        if (!next || *next <= 0) {
             qCWarning(qvtfLogCategory).noquote() << QStringLiteral("the schedule of \"%1\" is dated %2; it is posted no further")
-                                                        .arg(lineItem->transaction()->title(), next.toString(Qt::ISODate));
+                                                        .arg(lineItem->transaction()->title(),
+                                                             schedule->nextDate().toString(Qt::ISODate));
             continue;
         }
         // Again while due and postable; a posting that did not move the
         // date would post the same day for ever.
-        if (next <= now && next > before && schedule->transactionTemplate() && postingAccount(*schedule->transactionTemplate()))
+        if (*next <= nowMilliseconds && (!before || *next > *before) && schedule->transactionTemplate()
+            && postingAccount(*schedule->transactionTemplate()))
             queue.push(schedule, place);
     }
     return result;
@@ -414,14 +419,18 @@ qsizetype QVTTransactionTemplateFeaturePackage::postScheduledTransactionsThrough
         if (!scheduleIsGone(schedule) && schedule->nextDate().isValid() && schedule->nextDate() <= end)
             queue.push(schedule, order++);
     const PassUndoPause pause(context());
+    const qint64 endMilliseconds = end.toMSecsSinceEpoch();
     while (!queue.isEmpty()) {
         qsizetype place = 0;
         QVTScheduleMatchTemplate *schedule = queue.pop(&place);
-        const QDateTime before = schedule->nextDate();
+        const std::optional<qint64> before = schedule->nextDateMilliseconds();
         if (!insertLineItemFromTemplate(schedule))
             continue;
         ++posted;
-        if (!scheduleIsGone(schedule) && schedule->nextDate() > before && schedule->nextDate() <= end)
+        if (scheduleIsGone(schedule))
+            continue;
+        const std::optional<qint64> next = schedule->nextDateMilliseconds();
+        if (next && (!before || *next > *before) && *next <= endMilliseconds)
             queue.push(schedule, place);
     }
     return posted;
