@@ -103,6 +103,7 @@ QList<QVTLoanDetails *> QVTLoanFeaturePackage::loansOfPass() const
     if (!m_passLoans)
         return orderedActiveLoanDetails();
     QList<QVTLoanDetails *> loans;
+    loans.reserve(m_passLoans->size());
     for (QVTLoanDetails *loan : *m_passLoans)
         if (!loan->isDeleted())
             loans.append(loan);

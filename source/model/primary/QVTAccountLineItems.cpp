@@ -68,7 +68,7 @@ QVTRegisterKey QVTRegisterKey::of(const QVTLineItem *lineItem)
     QVTRegisterKey key;
     if (const QVTTransaction *transaction = lineItem->transaction())
         key.date = transaction->dateInMilliseconds();
-    key.intraDaySortIndex = lineItem->integerValue(QStringLiteral("intraDaySortIndex"));
+    key.intraDaySortIndex = lineItem->storedIntraDaySortIndex();
     key.creationTime = lineItem->creationMilliseconds();
     return key;
 }

@@ -709,6 +709,11 @@ qint32 QVTLineItem::intraDaySortIndex() const
     return qint32(integerValue(keysOf(this).intraDaySortIndex).value_or(0));
 }
 
+std::optional<qint64> QVTLineItem::storedIntraDaySortIndex() const
+{
+    return integerValue(keysOf(this).intraDaySortIndex);
+}
+
 void QVTLineItem::setCleared(std::optional<bool> value)
 {
     const bool changed = cleared().value_or(false) != value.value_or(false);

@@ -70,6 +70,8 @@ public:
     // Only the account's recalculation writes it; not a user change.
     void setRunningBalance(const OptionalDecimal &balance);
     qint32 intraDaySortIndex() const;
+    // As kept, nil apart from 0: the register orders by it.
+    std::optional<qint64> storedIntraDaySortIndex() const;
     void setIntraDaySortIndex(qint32 index);
 
     // The transaction's line items in creation order, without this one.

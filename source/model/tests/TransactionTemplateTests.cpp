@@ -69,6 +69,56 @@ TEST_F(TransactionTemplateTest, LinesInsertedInOneGoKeepTheirOrder)
     EXPECT_EQ(t->orderedLineItems(), inserted);
 }
 
+TEST_F(TransactionTemplateTest, LinesWithoutACreationTimeComeFirstInTheirOwnOrder)
+{
+    QVTTransactionTemplate *t = memorize(QStringLiteral("Rent"));
+    QList<QVTLineItemTemplate *> lines = t->orderedLineItems();
+    while (lines.size() < 5)
+        lines.append(t->insertNewLineItem());
+    const QDateTime base = dayAt(2025, 1, 1);
+    const std::optional<int> minutes[] = {3, std::nullopt, 1, std::nullopt, 2};
+    for (int i = 0; i < 5; ++i)
+        lines[i]->setDateValue(QStringLiteral("creationTime"), minutes[i] ? base.addSecs(60 * *minutes[i]) : QDateTime());
+    EXPECT_EQ(t->orderedLineItems(), (QList<QVTLineItemTemplate *>{lines[1], lines[3], lines[2], lines[4], lines[0]}));
+}
+
+TEST_F(TransactionTemplateTest, TheNextDateMatchIsTheFirstOfTheEarliestDatedSchedules)
+{
+    // Days after 2025-01-01 per schedule, in the order they join (none: a
+    // schedule without a date, never earlier than a dated one), and which
+    // of them the template posts next.
+    struct Case
+    {
+        std::vector<std::optional<int>> days;
+        size_t next;
+    };
+    const Case cases[] = {
+        {{std::nullopt}, 0},
+        {{5}, 0},
+        {{5, 3, 9}, 1},
+        {{std::nullopt, 4}, 1},
+        {{4, std::nullopt}, 0},
+        {{std::nullopt, std::nullopt}, 0},
+        {{7, 2, 2, std::nullopt}, 1},
+        {{std::nullopt, 6, 6}, 1},
+    };
+    QVTPrimaryAccount *checking = account(QStringLiteral("Checking"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.days));
+        QVTTransactionTemplate *t = memorize(QStringLiteral("Case"));
+        std::vector<QVTScheduleMatchTemplate *> schedules;
+        for (const std::optional<int> &day : c.days) {
+            QVTScheduleMatchTemplate *schedule = templates().insertNewScheduleMatchTemplate(checking);
+            schedule->setTransactionTemplate(t);
+            schedule->setNextDate(day ? dayAt(2025, 1, 1).addDays(*day) : QDateTime());
+            schedules.push_back(schedule);
+        }
+        EXPECT_EQ(t->nextDateMatch(), schedules[c.next]);
+        EXPECT_EQ(t->nextDate(), schedules[c.next]->nextDate());
+        EXPECT_EQ(t->defaultAccount(), checking);
+    }
+}
+
 TEST_F(TransactionTemplateTest, ASavedDocumentKeepsTemplatesLinesAndSchedules)
 {
     QVTPrimaryAccount *checking = account(QStringLiteral("Checking"));

@@ -36,4 +36,6 @@ public:
     bool variableAmount() const { return boolValue(QStringLiteral("variableAmount")).value_or(false); }
     void setVariableAmount(bool variable) { setBoolValue(QStringLiteral("variableAmount"), variable); }
     QDateTime creationTime() const { return dateValue(QStringLiteral("creationTime")); }
+    // The creation time as kept, without making a date: for sorting.
+    std::optional<qint64> creationMilliseconds() const { return dateMilliseconds(property(QStringLiteral("creationTime"))); }
 };

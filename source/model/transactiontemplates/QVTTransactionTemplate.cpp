@@ -14,12 +14,34 @@
 #include "base/QVTFAssertionHandler.h"
 #include "base/QVTFLogging.h"
 #include "base/StringUtils.h"
+#include "store/EntityKeys.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectCast.h"
 
 #include <algorithm>
 
 using namespace mirvo;
+
+namespace {
+
+// The relationships a pass walks at every posting, looked up once per entity.
+struct TemplateKeys
+{
+    explicit TemplateKeys(const EntityDescription *e = nullptr)
+        : lineItemTemplates(keyNamed(e, QStringLiteral("lineItemTemplates")))
+        , matchTemplates(keyNamed(e, QStringLiteral("matchTemplates")))
+    {
+    }
+
+    const PropertyDescription *lineItemTemplates, *matchTemplates;
+};
+
+const TemplateKeys &keysOf(const QVTTransactionTemplate *transactionTemplate)
+{
+    return entityKeys<TemplateKeys>(transactionTemplate->entity());
+}
+
+} // namespace
 
 QVTTransactionType *QVTTransactionTemplate::transactionType() const
 {
@@ -36,14 +58,14 @@ void QVTTransactionTemplate::setTransactionType(const QVTTransactionType *type)
 QList<QVTLineItemTemplate *> QVTTransactionTemplate::orderedLineItems() const
 {
     QList<QVTLineItemTemplate *> lines;
-    for (ManagedObject *object : toMany(QStringLiteral("lineItemTemplates")))
-        if (auto *line = dynamic_cast<QVTLineItemTemplate *>(object))
+    const std::vector<ManagedObject *> &members = toMany(keysOf(this).lineItemTemplates);
+    lines.reserve(qsizetype(members.size()));
+    for (ManagedObject *object : members)
+        if (auto *line = objectCast<QVTLineItemTemplate>(object))
             lines.append(line);
+    // Lines without a creation time first (nullopt orders first).
     std::stable_sort(lines.begin(), lines.end(), [](const QVTLineItemTemplate *a, const QVTLineItemTemplate *b) {
-        const QDateTime ta = a->creationTime(), tb = b->creationTime();
-        if (ta.isValid() != tb.isValid())
-            return !ta.isValid();
-        return ta < tb;
+        return a->creationMilliseconds() < b->creationMilliseconds();
     });
     return lines;
 }
@@ -78,7 +100,7 @@ bool QVTTransactionTemplate::deleteLineItemTemplate(QVTLineItemTemplate *lineIte
 QList<QVTMatchTemplate *> QVTTransactionTemplate::matchTemplates() const
 {
     QList<QVTMatchTemplate *> matches;
-    for (ManagedObject *object : toMany(QStringLiteral("matchTemplates")))
+    for (ManagedObject *object : toMany(keysOf(this).matchTemplates))
         if (auto *match = dynamic_cast<QVTMatchTemplate *>(object))
             matches.append(match);
     return matches;
@@ -87,8 +109,8 @@ QList<QVTMatchTemplate *> QVTTransactionTemplate::matchTemplates() const
 QList<QVTScheduleMatchTemplate *> QVTTransactionTemplate::orderedScheduleMatchTemplates() const
 {
     QList<QVTScheduleMatchTemplate *> schedules;
-    for (ManagedObject *object : toMany(QStringLiteral("matchTemplates")))
-        if (auto *schedule = dynamic_cast<QVTScheduleMatchTemplate *>(object))
+    for (ManagedObject *object : toMany(keysOf(this).matchTemplates))
+        if (auto *schedule = objectCast<QVTScheduleMatchTemplate>(object))
             schedules.append(schedule);
     return schedules;
 }
@@ -96,7 +118,7 @@ QList<QVTScheduleMatchTemplate *> QVTTransactionTemplate::orderedScheduleMatchTe
 QList<QVTPayeeMatchTemplate *> QVTTransactionTemplate::orderedPayeeMatchTemplates() const
 {
     QList<QVTPayeeMatchTemplate *> payees;
-    for (ManagedObject *object : toMany(QStringLiteral("matchTemplates")))
+    for (ManagedObject *object : toMany(keysOf(this).matchTemplates))
         if (auto *payee = dynamic_cast<QVTPayeeMatchTemplate *>(object))
             payees.append(payee);
     std::stable_sort(payees.begin(), payees.end(),
@@ -107,21 +129,24 @@ QList<QVTPayeeMatchTemplate *> QVTTransactionTemplate::orderedPayeeMatchTemplate
 QVTScheduleMatchTemplate *QVTTransactionTemplate::nextDateMatch() const
 {
     // Asked at every posting: the members are judged as they come, not
-    // listed first (reading a date may load its schedule, so a copy).
+    // listed first. Most templates have one schedule, which needs no date.
+    const std::vector<ManagedObject *> &set = toMany(keysOf(this).matchTemplates);
+    if (set.size() == 1)
+        return objectCast<QVTScheduleMatchTemplate>(set.front());
+    // Reading a date may load its schedule, so a copy.
     QVTScheduleMatchTemplate *earliest = nullptr;
-    const std::vector<ManagedObject *> members = toMany(QStringLiteral("matchTemplates"));
+    std::optional<qint64> earliestDate;
+    const std::vector<ManagedObject *> members = set;
     for (ManagedObject *object : members) {
         auto *schedule = objectCast<QVTScheduleMatchTemplate>(object);
         if (!schedule)
             continue;
-        if (!earliest) {
-            earliest = schedule;
-            continue;
-        }
+        const std::optional<qint64> date = schedule->nextDateMilliseconds();
         // A schedule without a date is never earlier than one with a date.
-        const QDateTime date = schedule->nextDate();
-        if (date.isValid() && (!earliest->nextDate().isValid() || date < earliest->nextDate()))
+        if (!earliest || (date && (!earliestDate || *date < *earliestDate))) {
             earliest = schedule;
+            earliestDate = date;
+        }
     }
     return earliest;
 }

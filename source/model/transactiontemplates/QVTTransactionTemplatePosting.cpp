@@ -91,11 +91,41 @@ struct QVTTransactionTemplateFeaturePackage::Pass
     Pass(const Pass &) = delete;
     Pass &operator=(const Pass &) = delete;
 
+    // The accounts met, by id, and in front of them the account each
+    // schedule or line named when it was last asked: a hit there compares
+    // the id it names now instead of hashing it.
+    template<typename Account, typename Namer>
+    struct Accounts
+    {
+        struct Named
+        {
+            QString id;
+            Account *account = nullptr;
+        };
+
+        template<typename Find>
+        Account *namedBy(const Namer &namer, Find find)
+        {
+            const QString id = namer.accountID();
+            Named &named = byNamer[&namer];
+            if (named.id.isNull() || named.id != id) {
+                auto found = byID.constFind(id);
+                if (found == byID.constEnd())
+                    found = byID.insert(id, find(namer));
+                named = {id, *found};
+            }
+            return named.account;
+        }
+
+        QHash<QString, Account *> byID;
+        QHash<const Namer *, Named> byNamer;
+    };
+
     QVTTransactionTemplateFeaturePackage *owner;
     Pass *outer;
     Features features;
-    QHash<QString, QVTPrimaryAccount *> sourceAccounts;
-    QHash<QString, QVTAccount *> lineAccounts;
+    Accounts<QVTPrimaryAccount, QVTScheduleMatchTemplate> sourceAccounts;
+    Accounts<QVTAccount, QVTLineItemTemplate> lineAccounts;
 };
 
 const QVTTransactionTemplateFeaturePackage::Features &QVTTransactionTemplateFeaturePackage::otherFeatures(Features &storage) const
@@ -111,35 +141,21 @@ QVTPrimaryAccount *QVTTransactionTemplateFeaturePackage::postingAccount(const QV
     const QVTScheduleMatchTemplate *earliest = transactionTemplate.nextDateMatch();
     if (!earliest)
         return nullptr;
-    if (!m_pass)
-        return earliest->account();
-    const QString id = earliest->accountID();
-    auto found = m_pass->sourceAccounts.constFind(id);
-    if (found == m_pass->sourceAccounts.constEnd())
-        found = m_pass->sourceAccounts.insert(id, earliest->account());
-    return *found;
+    return scheduleAccount(*earliest);
 }
 
 QVTPrimaryAccount *QVTTransactionTemplateFeaturePackage::scheduleAccount(const QVTScheduleMatchTemplate &schedule) const
 {
     if (!m_pass)
         return schedule.account();
-    const QString id = schedule.accountID();
-    auto found = m_pass->sourceAccounts.constFind(id);
-    if (found == m_pass->sourceAccounts.constEnd())
-        found = m_pass->sourceAccounts.insert(id, schedule.account());
-    return *found;
+    return m_pass->sourceAccounts.namedBy(schedule, [](const QVTScheduleMatchTemplate &s) { return s.account(); });
 }
 
 QVTAccount *QVTTransactionTemplateFeaturePackage::lineAccount(const QVTLineItemTemplate &line) const
 {
     if (!m_pass)
         return line.account();
-    const QString id = line.accountID();
-    auto found = m_pass->lineAccounts.constFind(id);
-    if (found == m_pass->lineAccounts.constEnd())
-        found = m_pass->lineAccounts.insert(id, line.account());
-    return *found;
+    return m_pass->lineAccounts.namedBy(line, [](const QVTLineItemTemplate &l) { return l.account(); });
 }
 
 QDateTime QVTTransactionTemplateFeaturePackage::nextDateAfterStep(const Calendar &calendar, const QDateTime &date,
