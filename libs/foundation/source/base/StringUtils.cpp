@@ -54,6 +54,14 @@ struct IdClock
     }
 };
 
+// The last `count` hexadecimal digits of `value`, in upper case.
+void writeHexDigits(char16_t *out, quint64 value, int count)
+{
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    for (int i = count - 1; i >= 0; --i, value >>= 4)
+        out[i] = kDigits[value & 0xF];
+}
+
 } // namespace
 
 QString qvtfGenerateUUIDString()
@@ -61,32 +69,28 @@ QString qvtfGenerateUUIDString()
     // A time-ordered id (version 7): every table keeps an index of its
     // objects' ids, and ids that rise with time are added at one end of
     // it, where random ones would rewrite pages all over it at each save.
-    // Formatted here, in upper case, from the 16 bytes: QUuid's text and an
+    // Formatted here, in upper case, from two words: QUuid's text and an
     // upper-casing through the Unicode tables cost more than drawing the
-    // random bytes, and every new object takes an id.
-    static constexpr char kDigits[] = "0123456789ABCDEF";
+    // random bits, and every new object takes an id.
     thread_local IdClock clock;
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
     clock.advance(quint64(std::max<qint64>(now.count(), 0)));
-    std::array<quint8, 16> bytes;
-    for (size_t k = 0; k < 6; ++k)
-        bytes[k] = quint8(clock.milliseconds >> (8 * (5 - k)));
-    bytes[6] = quint8(0x70 | (clock.sequence >> 8)); // version 7: time-ordered
-    bytes[7] = quint8(clock.sequence);
-    const quint64 random = idGenerator().generate64();
-    for (size_t k = 0; k < 8; ++k)
-        bytes[8 + k] = quint8(random >> (8 * k));
-    bytes[8] = quint8((bytes[8] & 0x3F) | 0x80); // the standard variant
+    // The first eight bytes: the time, version 7 (time-ordered) and the
+    // sequence; the last eight: the standard variant and 62 random bits.
+    const quint64 high = (clock.milliseconds & 0xFFFF'FFFF'FFFFu) << 16 | 0x7000u | clock.sequence;
+    const quint64 low = (idGenerator().generate64() & 0x3FFF'FFFF'FFFF'FFFFu) | 0x8000'0000'0000'0000u;
     QString text(36, Qt::Uninitialized);
-    QChar *out = text.data();
-    for (size_t i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            *out++ = QLatin1Char('-');
-        const quint8 byte = bytes[i];
-        *out++ = QLatin1Char(kDigits[byte >> 4]);
-        *out++ = QLatin1Char(kDigits[byte & 0xF]);
-    }
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    writeHexDigits(out, high >> 32, 8);
+    out[8] = u'-';
+    writeHexDigits(out + 9, high >> 16, 4);
+    out[13] = u'-';
+    writeHexDigits(out + 14, high, 4);
+    out[18] = u'-';
+    writeHexDigits(out + 19, low >> 48, 4);
+    out[23] = u'-';
+    writeHexDigits(out + 24, low, 12);
     return text;
 }
 
