@@ -12,6 +12,8 @@
 
 #include "calendar/Calendar.h"
 
+#include <functional>
+
 using namespace mirvo;
 
 namespace {
@@ -28,6 +30,22 @@ public:
         return !refuse;
     }
     bool refuse = true;
+    int asked = 0;
+};
+
+// A feature that runs `onAsked` with the count of postings it was asked
+// about, before each of them, and lets every one through.
+class AskedFeature : public QVTFeaturePackageOf<AskedFeature>
+{
+public:
+    AskedFeature() : QVTFeaturePackageOf(QStringLiteral("asked test feature")) {}
+    bool transactionTemplateWillInstantiateInAccount(ManagedObject *, ManagedObject *) override
+    {
+        if (onAsked)
+            onAsked(++asked);
+        return true;
+    }
+    std::function<void(int)> onAsked;
     int asked = 0;
 };
 
@@ -410,6 +428,36 @@ TEST_F(TemplatePostingTest, ARefusedPostingOrAMissingAccountChangesNothing)
     EXPECT_EQ(s->nextDate(), local(2025, 3, 1));
     EXPECT_EQ(s->numberOfPosts(), 2u);
     EXPECT_FALSE(s->isDeleted());
+}
+
+TEST_F(TemplatePostingTest, AnAccountRenamedDuringAPassIsFollowedAtTheNextPosting)
+{
+    // The pass remembers the account each schedule and line named; when a
+    // feature points them elsewhere mid-pass, the next posting follows.
+    QVTTransactionTemplate *t = makeTemplate(QStringLiteral("Utility"), "-40");
+    QVTLineItemTemplate *line = t->orderedLineItems().first();
+    line->setAccount(rent);
+    QVTScheduleMatchTemplate *s = schedule(t, checking, local(2025, 1, 5));
+    auto asked = std::make_shared<AskedFeature>();
+    asked->onAsked = [&](int posting) {
+        if (posting == 2) {
+            line->setAccount(power);
+            s->setAccount(savings);
+        }
+    };
+    package->addFeaturePackage(asked);
+
+    const auto due = templates().postOverdueScheduledTransactions(local(2025, 3, 20));
+    QStringList postings;
+    for (QVTLineItem *posted : due.posted) {
+        QString other;
+        for (QVTLineItem *leg : posted->transaction()->orderedLineItems())
+            if (leg != posted)
+                other = leg->account() ? leg->account()->fullName() : QStringLiteral("<none>");
+        postings.append(posted->account()->name() + QLatin1Char('>') + other);
+    }
+    // The schedule's account is asked before the feature is, the line's after.
+    EXPECT_EQ(postings.join(QLatin1Char(' ')).toStdString(), "Checking>Rent Checking>Power Savings>Power");
 }
 
 TEST_F(TemplatePostingTest, TheOpenTimePassPostsDueSchedulesAndLeavesRemindersForConfirmation)
