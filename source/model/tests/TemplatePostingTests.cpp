@@ -430,7 +430,7 @@ TEST_F(TemplatePostingTest, ARefusedPostingOrAMissingAccountChangesNothing)
     EXPECT_FALSE(s->isDeleted());
 }
 
-TEST_F(TemplatePostingTest, AnAccountRenamedDuringAPassIsFollowedAtTheNextPosting)
+TEST_F(TemplatePostingTest, AnotherAccountNamedMidPassIsFollowedAtTheNextPosting)
 {
     // The pass remembers the account each schedule and line named; when a
     // feature points them elsewhere mid-pass, the next posting follows.
