@@ -206,16 +206,19 @@ QVTLineItem *insertNewTransactionFromImportDictionary(QVTPrimaryAccount &account
         return package->transactionTypeForIdentifier(accountAmount < Decimal(0) ? kWithdrawalType : kDepositType);
     };
 
+    // A line without splits names its other side by category, found (or
+    // made) once for either way of making the transaction below.
+    QVTAccount *counterAccount = nullptr;
+    if (splits.isEmpty()) {
+        const QString categoryName = dictionary.value(QVTImportKey::category).toString();
+        counterAccount = categoryName.isEmpty() ? nullptr : resolveCategory(account, categoryName, cachedAccounts);
+    }
     // Most statement lines are one amount against one category (or none) in
     // an account without securities: such a transaction is made whole at
     // once, as the editing bracket below would leave it, typed by its name
     // or else by the sign of its amount.
     QVTLineItem *root = nullptr;
-    QVTAccount *counterAccount = nullptr;
-    const bool plainCandidate = splits.isEmpty() && !account.supportsSecurityLineItems();
-    if (plainCandidate) {
-        const QString categoryName = dictionary.value(QVTImportKey::category).toString();
-        counterAccount = categoryName.isEmpty() ? nullptr : resolveCategory(account, categoryName, cachedAccounts);
+    if (splits.isEmpty() && !account.supportsSecurityLineItems()) {
         QVTAccount *otherSide = counterAccount == &account ? nullptr : counterAccount;
         QVTTransactionType *type = namedType ? namedType : typeOfFlow(QVTCurrency::round(amount).value_or(amount));
         root = account.insertNewPlainTransaction(date, amount, {{otherSide, -amount, std::nullopt}}, -1, type);
@@ -258,10 +261,6 @@ QVTLineItem *insertNewTransactionFromImportDictionary(QVTPrimaryAccount &account
             lineItemsForImportSplits(account, splits, root, cachedAccounts);
             typeWasSet = typeWasSet || transaction->transactionType() != typeBefore;
         } else {
-            if (!plainCandidate) {
-                const QString categoryName = dictionary.value(QVTImportKey::category).toString();
-                counterAccount = categoryName.isEmpty() ? nullptr : resolveCategory(account, categoryName, cachedAccounts);
-            }
             const QList<QVTLineItem *> siblings = root->orderedSiblingLineItems();
             if (siblings.size() >= 2)
                 QVTFAssertionHandler::customHandler()->handleFailure(

@@ -609,9 +609,8 @@ QVTLineItem *QVTTransaction::insertNewPlainTransaction(QVTPrimaryAccount *accoun
     else
         transaction->setDefaultTransactionType(account);
     // Balanced by construction: the bracket closes without balancing again.
+    transaction->clearEditingHistory();
     --transaction->m_editingCount;
-    transaction->m_lastFixedLineItem = nullptr;
-    transaction->m_lastFixedExchangeFlag = false;
     account->setNeedsBalanceRecalcForDate(when);
     for (const PlainLeg &leg : legs) {
         if (leg.account && leg.account != account)

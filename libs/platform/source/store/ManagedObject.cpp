@@ -268,30 +268,11 @@ bool typed(const ManagedObject *o, const PropertyDescription *p, AttributeType a
 }
 } // namespace
 
-void ManagedObject::setDecimalValue(const PropertyDescription *p, const std::optional<Decimal> &value)
-{
-    // writeValue without the variants: a recalculation sets tens of
-    // thousands of balances at a time.
-    if (!typed(this, p, AttributeType::Decimal) || !m_context || !ensureLoaded())
-        return;
-    const auto &s = ObjectValues::slot(m_entity, p);
-    std::optional<Decimal> old;
-    if (!ObjectValues::isNil(m_values, s))
-        old = ObjectValues::at<Decimal>(m_values, s);
-    if (old.has_value() == value.has_value() && (!old || old->compare(*value) == 0))
-        return; // no change, no undo step, no notification
-    willChange(p);
-    if (!p->isTransient())
-        m_context->registerUndo(this, [this, p, old] { setDecimalValue(p, old); });
-    ObjectValues::setNil(m_values, s, !value);
-    ObjectValues::at<Decimal>(m_values, s) = value.value_or(Decimal());
-    didChange(p);
-}
-
 template <typename T>
 void ManagedObject::writeScalar(const PropertyDescription *p, std::optional<T> value)
 {
-    // Every new object sets its id, dates, indexes and flags one by one.
+    // writeValue without variants: every new object sets its id, dates,
+    // indexes and flags one by one.
     if (!m_context || !ensureLoaded())
         return;
     const auto &s = ObjectValues::slot(m_entity, p);
@@ -306,6 +287,13 @@ void ManagedObject::writeScalar(const PropertyDescription *p, std::optional<T> v
     ObjectValues::setNil(m_values, s, !value);
     ObjectValues::at<T>(m_values, s) = value.value_or(T());
     didChange(p);
+}
+
+void ManagedObject::setDecimalValue(const PropertyDescription *p, const std::optional<Decimal> &value)
+{
+    // A recalculation sets tens of thousands of balances at a time.
+    if (typed(this, p, AttributeType::Decimal))
+        writeScalar<Decimal>(p, value);
 }
 
 void ManagedObject::setIntegerValue(const PropertyDescription *p, std::optional<qint64> value)
