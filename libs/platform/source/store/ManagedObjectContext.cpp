@@ -1130,23 +1130,30 @@ ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription *e)
 
 quint64 ManagedObjectContext::changeCountOfEntity(const QString &entityName) const
 {
-    const EntityDescription *entity = m_coordinator ? m_coordinator->model()->entityNamed(entityName) : nullptr;
-    const size_t index = entity ? size_t(entity->entityIndex()) : m_entityChanges.size();
-    return m_wideChanges + (index < m_entityChanges.size() ? m_entityChanges[index] : 0);
+    const EntityDescription *asked = m_coordinator ? m_coordinator->model()->entityNamed(entityName) : nullptr;
+    if (!asked)
+        return m_wideChanges;
+    // Changes are counted by each object's own entity; a question about a
+    // parent entity adds its sub-entities' counts.
+    quint64 count = m_wideChanges;
+    for (const auto &entity : m_coordinator->model()->entities()) {
+        const size_t index = size_t(entity->entityIndex());
+        if (index < m_entityChanges.size() && entity->isKindOfEntity(asked))
+            count += m_entityChanges[index];
+    }
+    return count;
 }
 
 void ManagedObjectContext::markChanged(ManagedObject *o, quint32 flag)
 {
     if (m_merging)
         return;
-    // Counted for the entity and those it inherits from, so that a question
-    // about a parent entity sees its sub-entities' changes.
-    for (const EntityDescription *entity = o->entity(); entity; entity = entity->superentity()) {
-        const size_t index = size_t(entity->entityIndex());
-        if (index >= m_entityChanges.size())
-            m_entityChanges.resize(index + 1);
-        ++m_entityChanges[index];
-    }
+    // Counted for the object's own entity only: every setter passes here,
+    // and the counts are asked for far more rarely.
+    const size_t index = size_t(o->entity()->entityIndex());
+    if (index >= m_entityChanges.size())
+        m_entityChanges.resize(std::max(index + 1, m_coordinator->model()->entities().size()));
+    ++m_entityChanges[index];
     if (flag == ManagedObject::Updated && !(o->m_flags & ManagedObject::Inserted))
         o->m_flags |= ManagedObject::Updated;
     if (!(o->m_flags & ManagedObject::InChangedList)) {
@@ -1169,10 +1176,15 @@ void ManagedObjectContext::markChanged(ManagedObject *o, quint32 flag)
 void ManagedObjectContext::scheduleProcessing()
 {
     if (isLentToCurrentThread()) {
-        m_lending->passOwed.store(true);
+        if (!m_lending->passOwed.load(std::memory_order_relaxed))
+            m_lending->passOwed.store(true);
         return;
     }
-    if (m_processingScheduled.exchange(true))
+    // Asked at every change: the plain load answers nearly all of them
+    // without the exchange's locked bus cycle. The context is used by one
+    // thread at a time, handed over under the lending mutex, so a pass seen
+    // scheduled here has not yet started.
+    if (m_processingScheduled.load(std::memory_order_acquire) || m_processingScheduled.exchange(true))
         return;
     queueOnOwnThread([this] {
         m_processingScheduled.store(false);
