@@ -15,17 +15,43 @@ QString qvtfGenerateUniqueId()
 
 namespace {
 
-// Ids must be unique, not unguessable: a generator per thread, seeded with
-// 512 bits from the system's source, draws them far more cheaply than asking
-// the system for every new object (QUuid::createUuid does; on a virtual
-// machine the processor's random instruction can cost a microsecond).
-QRandomGenerator64 &idGenerator()
+// Ids must be unique, not unguessable: a small generator per thread
+// (xoshiro256**), seeded with 256 bits from the system's source, draws them
+// far more cheaply than asking the system for every new object
+// (QUuid::createUuid does; on a virtual machine the processor's random
+// instruction can cost a microsecond), or than Qt's seeded Mersenne twister.
+class IdGenerator
 {
-    thread_local QRandomGenerator64 generator = [] {
-        std::array<quint32, 16> seed;
-        QRandomGenerator::system()->fillRange(seed.data(), qsizetype(seed.size()));
-        return QRandomGenerator64(seed.data(), qsizetype(seed.size()));
-    }();
+public:
+    IdGenerator()
+    {
+        do
+            QRandomGenerator::system()->fillRange(m_state.data(), qsizetype(m_state.size()));
+        while ((m_state[0] | m_state[1] | m_state[2] | m_state[3]) == 0); // the one state it cannot leave
+    }
+
+    quint64 next()
+    {
+        const quint64 result = rotl(m_state[1] * 5, 7) * 9;
+        const quint64 t = m_state[1] << 17;
+        m_state[2] ^= m_state[0];
+        m_state[3] ^= m_state[1];
+        m_state[1] ^= m_state[2];
+        m_state[0] ^= m_state[3];
+        m_state[2] ^= t;
+        m_state[3] = rotl(m_state[3], 45);
+        return result;
+    }
+
+private:
+    static quint64 rotl(quint64 x, int k) { return (x << k) | (x >> (64 - k)); }
+
+    std::array<quint64, 4> m_state;
+};
+
+IdGenerator &idGenerator()
+{
+    thread_local IdGenerator generator;
     return generator;
 }
 
@@ -79,7 +105,7 @@ QString qvtfGenerateUUIDString()
     // The first eight bytes: the time, version 7 (time-ordered) and the
     // sequence; the last eight: the standard variant and 62 random bits.
     const quint64 high = (clock.milliseconds & 0xFFFF'FFFF'FFFFu) << 16 | 0x7000u | clock.sequence;
-    const quint64 low = (idGenerator().generate64() & 0x3FFF'FFFF'FFFF'FFFFu) | 0x8000'0000'0000'0000u;
+    const quint64 low = (idGenerator().next() & 0x3FFF'FFFF'FFFF'FFFFu) | 0x8000'0000'0000'0000u;
     QString text(36, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     writeHexDigits(out, high >> 32, 8);
