@@ -32,6 +32,8 @@ OptionalDecimal owedOnLoanAccount(QVTPrimaryAccount *account)
 {
     if (!account)
         return std::nullopt;
+    // A schedules' pass may be holding the account's balances back.
+    account->settleBalances();
     const QList<QVTLineItem *> lines = account->orderedLineItems();
     if (lines.isEmpty())
         return std::nullopt;
@@ -139,13 +141,18 @@ bool QVTLoanFeaturePackage::updateLoansPaidByTemplate(QVTTransactionTemplate *tr
 {
     if (!transactionTemplate)
         return false;
+    // Asked at every posting: most documents have no loan, and listing the
+    // template's schedules costs more than looking at the loans.
+    const QList<QVTLoanDetails *> loans = loansOfPass();
+    if (loans.isEmpty())
+        return false;
     const QList<QVTScheduleMatchTemplate *> schedules = transactionTemplate->orderedScheduleMatchTemplates();
     if (schedules.isEmpty())
         return false;
     bool updated = false;
     // Both schedules of a twice-monthly loan share the template, so a
     // posting by either re-splits the one payment.
-    for (QVTLoanDetails *loan : loansOfPass()) {
+    for (QVTLoanDetails *loan : loans) {
         const QString scheduleID = loan->scheduleMatchTemplateID();
         if (scheduleID.isEmpty())
             continue;

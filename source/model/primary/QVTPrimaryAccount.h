@@ -120,6 +120,10 @@ public:
     // one). Nests with the editing above; the outermost end recalculates.
     void beginBalanceChanges();
     void endBalanceChanges();
+    // Brings the running balances held back so far up to date now, inside
+    // the brackets, for a reader that needs them before the brackets end
+    // (nothing while the order is frozen for editing).
+    void settleBalances();
     // Recalculates the running balances from the date (an invalid date: from
     // the first line item), or only remembers the earliest request while
     // line items are being edited.

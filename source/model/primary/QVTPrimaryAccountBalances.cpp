@@ -15,7 +15,10 @@
 #include "base/QVTFAssertionHandler.h"
 #include "base/QVTFNSCalendar+Date.h"
 #include "base/QVTFLogging.h"
+#include "store/EntityKeys.h"
 #include "store/ManagedObjectContext.h"
+
+#include <utility>
 
 using namespace mirvo;
 
@@ -33,6 +36,15 @@ public:
 };
 
 namespace {
+
+// Read and written at every recalculation, which a posting or an import
+// asks for each time.
+struct BalanceKeys
+{
+    explicit BalanceKeys(const EntityDescription *e = nullptr) : totalBalance(keyNamed(e, QStringLiteral("totalBalance"))) {}
+
+    const PropertyDescription *totalBalance;
+};
 
 QDateTime transactionDate(const QVTLineItem *lineItem)
 {
@@ -126,6 +138,18 @@ void QVTPrimaryAccount::endBalanceChanges()
     }
 }
 
+void QVTPrimaryAccount::settleBalances()
+{
+    if (!m_balanceState || !m_balanceState->pendingRecalcDate || m_balanceState->editingDepth > 0)
+        return;
+    QVTPrimaryAccountBalanceState &state = *m_balanceState;
+    const QDateTime date = *state.pendingRecalcDate;
+    state.pendingRecalcDate.reset();
+    const quint64 held = std::exchange(state.suspendBalanceCalcs, 0);
+    setNeedsBalanceRecalcForDate(date);
+    state.suspendBalanceCalcs = held;
+}
+
 void QVTPrimaryAccount::setNeedsBalanceRecalcForDate(const QDateTime &date)
 {
     if (accountRole() != 1)
@@ -165,8 +189,9 @@ void QVTPrimaryAccount::setNeedsBalanceRecalcForDate(const QDateTime &date)
         balance = QVTCurrency::add(balance, lineItem->accountAmount()).value_or(balance);
         lineItem->setRunningBalance(balance);
     }
-    if (decimalValue(QStringLiteral("totalBalance")) != std::optional<Decimal>(balance))
-        setDecimalValue(QStringLiteral("totalBalance"), balance);
+    const PropertyDescription *totalBalance = entityKeys<BalanceKeys>(entity()).totalBalance;
+    if (decimalValue(totalBalance) != std::optional<Decimal>(balance))
+        setDecimalValue(totalBalance, balance);
     if (QVTGroupAccount *group = parentGroup())
         group->refreshGroupTotalBalance();
 }

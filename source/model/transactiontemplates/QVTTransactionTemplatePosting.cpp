@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace mirvo;
@@ -51,19 +52,6 @@ QDate rolledMonthDate(int year, int month, int day, qint64 months)
     return QDate(int(newYear), newMonth, 1).addDays(day - 1);
 }
 
-// Holds back an account's balance recalculations for as long as it lives.
-class BalanceChanges
-{
-public:
-    explicit BalanceChanges(QVTPrimaryAccount *account) : m_account(account) { m_account->beginBalanceChanges(); }
-    ~BalanceChanges() { m_account->endBalanceChanges(); }
-    BalanceChanges(const BalanceChanges &) = delete;
-    BalanceChanges &operator=(const BalanceChanges &) = delete;
-
-private:
-    QVTPrimaryAccount *m_account;
-};
-
 } // namespace
 
 // One pass over due schedules: the accounts met, by id (none is deleted
@@ -85,11 +73,35 @@ struct QVTTransactionTemplateFeaturePackage::Pass
         if (outer)
             return;
         owner->m_pass = nullptr;
+        releaseBalances();
         for (const auto &feature : features)
             feature->schedulePassDidEnd();
     }
     Pass(const Pass &) = delete;
     Pass &operator=(const Pass &) = delete;
+
+    // A pass posts many occurrences into each account: its running balances
+    // are recalculated once, from the earliest date posted, when the pass
+    // ends, instead of after every posting. A feature that reads them
+    // meanwhile settles them first (QVTPrimaryAccount::settleBalances).
+    void holdBalances(QVTPrimaryAccount *account)
+    {
+        if (std::find(heldBalances.begin(), heldBalances.end(), account) != heldBalances.end())
+            return;
+        account->beginBalanceChanges();
+        // The account's kept order is made now, from its saved line items:
+        // the postings then join it in place. Made only at the end, it
+        // would have to judge every posting of the pass as a fetch does.
+        account->orderedLineItems();
+        heldBalances.push_back(account);
+    }
+    // Called by a pass before it lets undo record again: the recalculation
+    // is part of the postings, not an edit of the user's.
+    void releaseBalances()
+    {
+        for (QVTPrimaryAccount *account : std::exchange(heldBalances, {}))
+            account->endBalanceChanges();
+    }
 
     // The accounts met, by id, and in front of them the account each
     // schedule or line named when it was last asked: a hit there compares
@@ -126,6 +138,7 @@ struct QVTTransactionTemplateFeaturePackage::Pass
     Features features;
     Accounts<QVTPrimaryAccount, QVTScheduleMatchTemplate> sourceAccounts;
     Accounts<QVTAccount, QVTLineItemTemplate> lineAccounts;
+    std::vector<QVTPrimaryAccount *> heldBalances; // a few: the schedules' accounts
 };
 
 const QVTTransactionTemplateFeaturePackage::Features &QVTTransactionTemplateFeaturePackage::otherFeatures(Features &storage) const
@@ -233,9 +246,7 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
     if (!transactionTemplateWillInstantiateInAccount(transactionTemplate, account))
         return nullptr;
 
-    // A posting sets its amounts and accounts one by one, each asking for
-    // the account's running balances; they are recalculated once, after it.
-    std::optional<BalanceChanges> balances(account);
+    m_pass->holdBalances(account);
     const QDateTime date = schedule->nextDate();
     const std::optional<Decimal> amount = transactionTemplate->amount();
     const std::optional<Decimal> rootAmount =
@@ -280,7 +291,6 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
         }
         transaction->endEditingWithFixupLineItem(lineItem);
     }
-    balances.reset();
 
     scheduleMatchTemplateDidCreateLineItem(schedule, lineItem);
     return lineItem;
@@ -379,7 +389,7 @@ private:
 QVTTransactionTemplateFeaturePackage::DuePostings QVTTransactionTemplateFeaturePackage::postOverdueScheduledTransactions(const QDateTime &now)
 {
     DuePostings result;
-    const Pass pass(this);
+    Pass pass(this);
     // The pass reads each event file once, and its calendar events are
     // made durable together when it ends.
     std::optional<CalendarWriteBatch> events;
@@ -422,13 +432,14 @@ QVTTransactionTemplateFeaturePackage::DuePostings QVTTransactionTemplateFeatureP
             && postingAccount(*schedule->transactionTemplate()))
             queue.push(schedule, place);
     }
+    pass.releaseBalances();
     return result;
 }
 
 qsizetype QVTTransactionTemplateFeaturePackage::postScheduledTransactionsThroughDate(const QDateTime &end)
 {
     qsizetype posted = 0;
-    const Pass pass(this);
+    Pass pass(this);
     ScheduleQueue queue;
     qsizetype order = 0;
     for (QVTScheduleMatchTemplate *schedule : orderedScheduledMatchTemplates())
@@ -449,5 +460,6 @@ qsizetype QVTTransactionTemplateFeaturePackage::postScheduledTransactionsThrough
         if (next && (!before || *next > *before) && *next <= endMilliseconds)
             queue.push(schedule, place);
     }
+    pass.releaseBalances();
     return posted;
 }

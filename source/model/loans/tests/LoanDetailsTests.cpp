@@ -159,6 +159,39 @@ TEST_F(LoanDetailsTest, APassOfDuePaymentsSplitsEachFromTheBalanceTheOneBeforeLe
     EXPECT_EQ(schedule->nextDate(), local(2025, 9, 1));
 }
 
+TEST_F(LoanDetailsTest, APassSplitsEachPaymentFromBalancesItPostedIntoTheLoanAccountItself)
+{
+    // A pass holds back the running balances of the accounts it posts
+    // from; a fee charged to the mortgage between payments must still be
+    // owed when the next payment is split.
+    QVTLoanDetails *loan = terms();
+    owe("-100000.00");
+    QVTScheduleMatchTemplate *payment = paymentSchedule(loan, "-699.55", "99.55", "500.00", "100.00");
+    QVTScheduleMatchTemplate *fees = templates().insertNewScheduleMatchTemplate(mortgage);
+    fees->setUnlimitedRepeat(true);
+    fees->setNextDate(local(2025, 6, 10));
+    QVTTransactionTemplate *fee = templates().insertNewTemplateForMatch(fees);
+    fee->setTitle(QStringLiteral("Late fee"));
+    fee->setAmount(D("-100.00"));
+    fee->orderedLineItems().first()->setAccount(category(QStringLiteral("Bank Fees")));
+
+    const auto due = templates().postOverdueScheduledTransactions(local(2025, 8, 15));
+    ASSERT_EQ(due.posted.size(), 6);
+    QList<Decimal> principals;
+    for (QVTLineItem *posted : due.posted)
+        if (posted->transaction()->title() == QStringLiteral("First Bank"))
+            for (QVTLineItem *sibling : posted->orderedSiblingLineItems())
+                if (sibling->account() == mortgage)
+                    principals.append(sibling->transactionAmount());
+    // 100000.45 and 100000.90 owed before the later payments: interest
+    // 500.00 each time. Balances that missed the fees would give 100.05
+    // and 100.55.
+    EXPECT_EQ(principals, (QList<Decimal>{D("99.55"), D("99.55"), D("99.55")}));
+    EXPECT_EQ(mortgage->orderedLineItems().last()->runningBalance(), D("-100001.35"));
+    EXPECT_EQ(mortgage->totalBalance(), D("-100001.35"));
+    EXPECT_EQ(payment->nextDate(), local(2025, 9, 1));
+}
+
 TEST_F(LoanDetailsTest, APaidOffLoanClearsItsLinesAndRefusesToPost)
 {
     QVTLoanDetails *loan = terms();
