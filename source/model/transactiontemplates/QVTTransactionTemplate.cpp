@@ -63,10 +63,13 @@ QList<QVTLineItemTemplate *> QVTTransactionTemplate::orderedLineItems() const
     for (ManagedObject *object : members)
         if (auto *line = objectCast<QVTLineItemTemplate>(object))
             lines.append(line);
-    // Lines without a creation time first (nullopt orders first).
-    std::stable_sort(lines.begin(), lines.end(), [](const QVTLineItemTemplate *a, const QVTLineItemTemplate *b) {
-        return a->creationMilliseconds() < b->creationMilliseconds();
-    });
+    // Lines without a creation time first (nullopt orders first). Most
+    // templates have one line, which a stable sort would still take a
+    // buffer for.
+    if (lines.size() > 1)
+        std::stable_sort(lines.begin(), lines.end(), [](const QVTLineItemTemplate *a, const QVTLineItemTemplate *b) {
+            return a->creationMilliseconds() < b->creationMilliseconds();
+        });
     return lines;
 }
 

@@ -181,6 +181,10 @@ QDateTime QVTTransactionTemplateFeaturePackage::nextDateAfterStep(const Calendar
     // A multiplier of 0 or an unknown interval would leave the date where
     // it is and post the same day for ever.
     const qint64 m = qint64(std::clamp<quint64>(repeatMultiplier, 1, quint64(std::numeric_limits<qint32>::max())));
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth); // one calendar conversion for the three
     QDate next;
     switch (repeatInterval) {
     case QVTFCalendarIntervalWeek:
@@ -190,17 +194,17 @@ QDateTime QVTTransactionTemplateFeaturePackage::nextDateAfterStep(const Calendar
         next = day.addDays(14 * m);
         break;
     case QVTFCalendarIntervalQuarter:
-        next = rolledMonthDate(day.year(), day.month(), day.day(), 3 * m);
+        next = rolledMonthDate(year, month, dayOfMonth, 3 * m);
         break;
     case QVTFCalendarIntervalYear:
-        next = rolledMonthDate(day.year(), day.month(), day.day(), 12 * m);
+        next = rolledMonthDate(year, month, dayOfMonth, 12 * m);
         break;
     case QVTFCalendarIntervalDay:
         next = day.addDays(m);
         break;
     case QVTFCalendarIntervalMonth:
     default:
-        next = rolledMonthDate(day.year(), day.month(), day.day(), m);
+        next = rolledMonthDate(year, month, dayOfMonth, m);
         break;
     }
     const std::optional<qint64> start = ZoneDays::startOfDay(zone, next);
@@ -262,7 +266,8 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
         return nullptr;
     transaction->setTitle(transactionTemplate->title());
     transaction->setNote(transactionTemplate->note());
-    transaction->setDate(date);
+    if (!plain || !date.isValid()) // a plain transaction is made on its date
+        transaction->setDate(date);
     if (type) {
         if (!plain)
             transaction->setTransactionType(type);

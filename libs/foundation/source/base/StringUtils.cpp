@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 
 QString qvtfGenerateUniqueId()
 {
@@ -80,12 +81,21 @@ struct IdClock
     }
 };
 
-// The last `count` hexadecimal digits of `value`, in upper case.
-void writeHexDigits(char16_t *out, quint64 value, int count)
+// The two upper-case hexadecimal digits of every byte, so an id is written
+// a byte at a time.
+constexpr std::array<std::array<char16_t, 2>, 256> kHexPairs = [] {
+    constexpr char16_t digits[] = u"0123456789ABCDEF";
+    std::array<std::array<char16_t, 2>, 256> pairs{};
+    for (int i = 0; i < 256; ++i)
+        pairs[size_t(i)] = {digits[i >> 4], digits[i & 0xF]};
+    return pairs;
+}();
+
+// The last `bytes` bytes of `value` as hexadecimal digits, most significant first.
+void writeHexBytes(char16_t *out, quint64 value, int bytes)
 {
-    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-    for (int i = count - 1; i >= 0; --i, value >>= 4)
-        out[i] = kDigits[value & 0xF];
+    for (int i = bytes - 1; i >= 0; --i, value >>= 8)
+        std::memcpy(out + 2 * i, kHexPairs[value & 0xFF].data(), 2 * sizeof(char16_t));
 }
 
 } // namespace
@@ -108,15 +118,15 @@ QString qvtfGenerateUUIDString()
     const quint64 low = (idGenerator().next() & 0x3FFF'FFFF'FFFF'FFFFu) | 0x8000'0000'0000'0000u;
     QString text(36, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    writeHexDigits(out, high >> 32, 8);
+    writeHexBytes(out, high >> 32, 4);
     out[8] = u'-';
-    writeHexDigits(out + 9, high >> 16, 4);
+    writeHexBytes(out + 9, high >> 16, 2);
     out[13] = u'-';
-    writeHexDigits(out + 14, high, 4);
+    writeHexBytes(out + 14, high, 2);
     out[18] = u'-';
-    writeHexDigits(out + 19, low >> 48, 4);
+    writeHexBytes(out + 19, low >> 48, 2);
     out[23] = u'-';
-    writeHexDigits(out + 24, low, 12);
+    writeHexBytes(out + 24, low, 6);
     return text;
 }
 
