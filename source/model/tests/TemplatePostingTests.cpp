@@ -460,6 +460,44 @@ TEST_F(TemplatePostingTest, AnotherAccountNamedMidPassIsFollowedAtTheNextPosting
     EXPECT_EQ(postings.join(QLatin1Char(' ')).toStdString(), "Checking>Rent Checking>Power Savings>Power");
 }
 
+TEST_F(TemplatePostingTest, ATemplateChangedMidPassIsReadAgainForItsNextPosting)
+{
+    // A pass reads each template once; a feature's change of the template
+    // (its title, note, amount) or of one of its lines is read again.
+    QVTTransactionTemplate *t = makeTemplate(QStringLiteral("Utility"), "-40");
+    QVTLineItemTemplate *line = t->orderedLineItems().first();
+    line->setAccount(rent);
+    QVTScheduleMatchTemplate *s = schedule(t, checking, local(2025, 1, 5));
+    auto asked = std::make_shared<AskedFeature>();
+    asked->onAsked = [&](int posting) {
+        if (posting == 2) {
+            t->setTitle(QStringLiteral("Water"));
+            t->setNote(QStringLiteral("meter 7"));
+            t->setAmount(D("-55"));
+        } else if (posting == 3) {
+            line->setMemo(QStringLiteral("unread: one line posts no memo"));
+            line->setAccount(power);
+        }
+    };
+    package->addFeaturePackage(asked);
+
+    const auto due = templates().postOverdueScheduledTransactions(local(2025, 3, 20));
+    ASSERT_EQ(due.posted.size(), 3);
+    QStringList postings;
+    for (QVTLineItem *posted : due.posted) {
+        const QVTTransaction *transaction = posted->transaction();
+        QString other;
+        for (QVTLineItem *leg : transaction->orderedLineItems())
+            if (leg != posted)
+                other = leg->account() ? leg->account()->name() : QStringLiteral("<none>");
+        postings.append(QStringLiteral("%1/%2/%3/%4")
+                            .arg(transaction->title(), transaction->note(), posted->transactionAmount().toString(), other));
+    }
+    EXPECT_EQ(postings.join(QLatin1Char(' ')).toStdString(),
+              "Utility//-40/Rent Water/meter 7/-55/Rent Water/meter 7/-55/Power");
+    EXPECT_EQ(s->nextDate(), local(2025, 4, 5));
+}
+
 TEST_F(TemplatePostingTest, TheOpenTimePassPostsDueSchedulesAndLeavesRemindersForConfirmation)
 {
     QVTScheduleMatchTemplate *monthly = schedule(makeTemplate(QStringLiteral("Rent"), "-900"), checking, local(2025, 2, 10, 14, 30));

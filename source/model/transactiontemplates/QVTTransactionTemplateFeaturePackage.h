@@ -163,7 +163,11 @@ private:
     struct TemplateChanges;
 
     struct Pass;
+    struct TemplateReading;
     mirvo::ManagedObjectContext *context() const;
+    // What a posting reads of its template; during a pass, read again only
+    // after a template or a template's line changed.
+    const TemplateReading &readTemplate(const QVTTransactionTemplate &transactionTemplate) const;
     // The accounts a posting goes into and its lines name; during a pass
     // each id is looked up once (a look-up by id is a fetch).
     QVTPrimaryAccount *postingAccount(const QVTTransactionTemplate &transactionTemplate) const;
@@ -172,9 +176,7 @@ private:
     // The posting of a template whose lines all book plainly
     // (QVTTransaction::isPlainLegAccount), made whole at once as the editing
     // brackets would balance it; null, and nothing made, otherwise.
-    QVTLineItem *insertPlainPosting(QVTPrimaryAccount *account, const QDateTime &date,
-                                    const std::optional<mirvo::Decimal> &rootAmount,
-                                    const QList<QVTLineItemTemplate *> &lines, QVTTransactionType *type) const;
+    QVTLineItem *insertPlainPosting(QVTPrimaryAccount *account, const QDateTime &date, const TemplateReading &reading) const;
     // Whether this package is the document's own: only its postings and
     // deletions touch the calendar.
     bool ownsCalendarEvents() const;

@@ -20,6 +20,8 @@
 #include "calendar/ZoneDays.h"
 #include "calendarstore/CalendarWriteBatch.h"
 #include "store/ManagedObjectContext.h"
+#include "store/ObjectModel.h"
+#include "store/PersistentStoreCoordinator.h"
 #include "store/UndoManager.h"
 
 #include <QHash>
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,6 +57,20 @@ QDate rolledMonthDate(int year, int month, int day, qint64 months)
 
 } // namespace
 
+// What a posting reads of its template, and the legs of its plain posting.
+struct QVTTransactionTemplateFeaturePackage::TemplateReading
+{
+    quint64 changes = 0; // of templates and their lines in the context, when read
+    bool read = false;
+    QString title;
+    QString note;
+    std::optional<Decimal> rootAmount; // none for a template without an amount or of 0
+    QVTTransactionType *type = nullptr;
+    bool numbersChecks = false;
+    QList<QVTLineItemTemplate *> lines;
+    QList<QVTTransaction::PlainLeg> legs;
+};
+
 // One pass over due schedules: the accounts met, by id (none is deleted
 // while a pass runs), and the other features, told when the outermost pass
 // begins and ends so they may keep what they read at each posting.
@@ -64,6 +81,8 @@ struct QVTTransactionTemplateFeaturePackage::Pass
         if (outer)
             return;
         features = owner->listOtherFeatures();
+        if (const ManagedObjectContext *context = owner->context())
+            lineEntity = context->persistentStoreCoordinator()->model()->entityNamed(QStringLiteral("LineItemTemplate"));
         owner->m_pass = this;
         for (const auto &feature : features)
             feature->schedulePassWillBegin();
@@ -139,6 +158,9 @@ struct QVTTransactionTemplateFeaturePackage::Pass
     Accounts<QVTPrimaryAccount, QVTScheduleMatchTemplate> sourceAccounts;
     Accounts<QVTAccount, QVTLineItemTemplate> lineAccounts;
     std::vector<QVTPrimaryAccount *> heldBalances; // a few: the schedules' accounts
+    // Node-based: a reading stays where it is while others are added.
+    std::unordered_map<const QVTTransactionTemplate *, TemplateReading> templates;
+    const EntityDescription *lineEntity = nullptr;
 };
 
 const QVTTransactionTemplateFeaturePackage::Features &QVTTransactionTemplateFeaturePackage::otherFeatures(Features &storage) const
@@ -213,23 +235,50 @@ QDateTime QVTTransactionTemplateFeaturePackage::nextDateAfterStep(const Calendar
     return QDateTime::fromMSecsSinceEpoch(*start, Qt::UTC);
 }
 
-QVTLineItem *QVTTransactionTemplateFeaturePackage::insertPlainPosting(QVTPrimaryAccount *account, const QDateTime &date,
-                                                                      const std::optional<Decimal> &rootAmount,
-                                                                      const QList<QVTLineItemTemplate *> &lines,
-                                                                      QVTTransactionType *type) const
+const QVTTransactionTemplateFeaturePackage::TemplateReading &
+QVTTransactionTemplateFeaturePackage::readTemplate(const QVTTransactionTemplate &transactionTemplate) const
 {
-    if (lines.isEmpty())
+    // Called inside a pass only (every posting makes one). Postings change
+    // schedules, never templates; a feature that re-splits a payment or
+    // points a line elsewhere changes a template or a line, which any
+    // change count of the two entities shows.
+    const ManagedObjectContext *context = transactionTemplate.managedObjectContext();
+    const quint64 changes = context ? context->changeCountOfObjectsOf(transactionTemplate.entity())
+                                          + context->changeCountOfObjectsOf(m_pass->lineEntity)
+                                    : 0;
+    TemplateReading &reading = m_pass->templates[&transactionTemplate];
+    if (reading.read && reading.changes == changes)
+        return reading;
+    reading = TemplateReading();
+    reading.title = transactionTemplate.title();
+    reading.note = transactionTemplate.note();
+    const std::optional<Decimal> amount = transactionTemplate.amount();
+    if (amount && !amount->isNaN() && !amount->isZero())
+        reading.rootAmount = amount;
+    reading.type = transactionTemplate.transactionType();
+    reading.numbersChecks = reading.type && reading.type->identifier() == QLatin1String("Check");
+    reading.lines = transactionTemplate.orderedLineItems();
+    reading.legs.reserve(reading.lines.size());
+    for (const QVTLineItemTemplate *line : std::as_const(reading.lines))
+        reading.legs.append({lineAccount(*line), line->transactionAmount().value_or(Decimal(0)),
+                             reading.lines.size() > 1 ? std::optional<QString>(line->memo()) : std::nullopt});
+    reading.changes = changes;
+    reading.read = true;
+    return reading;
+}
+
+QVTLineItem *QVTTransactionTemplateFeaturePackage::insertPlainPosting(QVTPrimaryAccount *account, const QDateTime &date,
+                                                                      const TemplateReading &reading) const
+{
+    if (reading.legs.isEmpty())
         return nullptr;
-    QList<QVTTransaction::PlainLeg> legs;
-    legs.reserve(lines.size());
-    for (const QVTLineItemTemplate *line : lines)
-        legs.append({lineAccount(*line), line->transactionAmount().value_or(Decimal(0)),
-                     lines.size() > 1 ? std::optional<QString>(line->memo()) : std::nullopt});
     // Where the editing bracket of a posting puts a difference: a single
     // line into a category (or none) takes it when the template fixes the
     // amount; otherwise the account's line balances the template's lines.
-    const qsizetype absorbing = lines.size() == 1 && rootAmount && qvtAccountRoleOf(legs.first().account) != 1 ? 0 : -1;
-    return account->insertNewPlainTransaction(date, rootAmount.value_or(Decimal(0)), legs, absorbing, type);
+    const qsizetype absorbing =
+        reading.legs.size() == 1 && reading.rootAmount && qvtAccountRoleOf(reading.legs.first().account) != 1 ? 0 : -1;
+    return account->insertNewPlainTransaction(date, reading.rootAmount.value_or(Decimal(0)), reading.legs, absorbing,
+                                              reading.type);
 }
 
 QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QVTScheduleMatchTemplate *schedule)
@@ -251,27 +300,28 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
         return nullptr;
 
     m_pass->holdBalances(account);
+    // Read after the features were asked: the loans feature re-splits the
+    // payment there.
+    const TemplateReading &reading = readTemplate(*transactionTemplate);
     const QDateTime date = schedule->nextDate();
-    const std::optional<Decimal> amount = transactionTemplate->amount();
-    const std::optional<Decimal> rootAmount =
-        amount && !amount->isNaN() && !amount->isZero() ? amount : std::optional<Decimal>();
-    const QList<QVTLineItemTemplate *> lines = transactionTemplate->orderedLineItems();
-    QVTTransactionType *type = transactionTemplate->transactionType();
-    QVTLineItem *lineItem = insertPlainPosting(account, date, rootAmount, lines, type);
+    const std::optional<Decimal> rootAmount = reading.rootAmount;
+    const QList<QVTLineItemTemplate *> lines = reading.lines;
+    QVTTransactionType *type = reading.type;
+    QVTLineItem *lineItem = insertPlainPosting(account, date, reading);
     const bool plain = lineItem != nullptr;
     if (!lineItem)
         lineItem = account->insertNewTransaction(date);
     QVTTransaction *transaction = lineItem ? lineItem->transaction() : nullptr;
     if (!transaction)
         return nullptr;
-    transaction->setTitle(transactionTemplate->title());
-    transaction->setNote(transactionTemplate->note());
+    transaction->setTitle(reading.title);
+    transaction->setNote(reading.note);
     if (!plain || !date.isValid()) // a plain transaction is made on its date
         transaction->setDate(date);
     if (type) {
         if (!plain)
             transaction->setTransactionType(type);
-        if (type->identifier() == QLatin1String("Check"))
+        if (reading.numbersChecks)
             transaction->setCheckNumber(account->nextTransactionNumber());
     }
     if (!plain) {

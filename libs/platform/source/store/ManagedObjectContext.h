@@ -136,6 +136,13 @@ public:
     // it moves at once, so a cache kept by it never answers from before an
     // unsaved change. Unknown entities answer the context-wide part only.
     quint64 changeCountOfEntity(const QString &entityName) const;
+    // The same for objects of exactly this entity (not of those inheriting
+    // from it): cheap enough to ask at every step of a long loop.
+    quint64 changeCountOfObjectsOf(const EntityDescription *entity) const
+    {
+        const size_t index = entity ? size_t(entity->entityIndex()) : m_entityChanges.size();
+        return m_wideChanges + (index < m_entityChanges.size() ? m_entityChanges[index] : 0);
+    }
 
     // Brings the context up to a save of another context on the same store.
     // Rules: a deleted object is invalidated (its unsaved changes here are
