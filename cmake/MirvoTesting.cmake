@@ -48,6 +48,7 @@ function(mirvo_add_test name)
       MIRVO_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
   endif()
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  mirvo_use_allocator(${name}) # tested as it runs
   # The test sources themselves at -O1: a third less compile time for code
   # that runs once, while the libraries they test keep the build's -O2 (a
   # later -O wins).

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config python3
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev libplist-dev libicu-dev
+  libmimalloc-dev # the allocator every program links
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
   libsecret-1-dev libsecret-tools gnome-keyring dbus apache2-bin apache2-utils
