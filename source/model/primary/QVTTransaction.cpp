@@ -272,6 +272,14 @@ QVTLineItem *QVTTransaction::insertNewLineItem()
 
 QVTLineItem *QVTTransaction::insertNewLineItemCreatedAt(qint64 created)
 {
+    QVTLineItem *lineItem = makeLineItemCreatedAt(created);
+    if (lineItem)
+        markAsModified();
+    return lineItem;
+}
+
+QVTLineItem *QVTTransaction::makeLineItemCreatedAt(qint64 created)
+{
     ManagedObjectContext *context = managedObjectContext();
     if (!context)
         return nullptr;
@@ -280,8 +288,8 @@ QVTLineItem *QVTTransaction::insertNewLineItemCreatedAt(qint64 created)
         return nullptr;
     lineItem->setCreationMilliseconds(created);
     lineItem->markAsCreated();
-    lineItem->setToOne(QStringLiteral("transaction"), this);
-    markAsModified();
+    const PropertyDescription *lineItems = keysOf(this).lineItems;
+    lineItem->setToOne(lineItems ? lineItems->inverseRelationship() : nullptr, this);
     return lineItem;
 }
 
@@ -597,7 +605,7 @@ QVTLineItem *QVTTransaction::insertNewPlainTransaction(QVTPrimaryAccount *accoun
     const qint64 created = QDateTime::currentMSecsSinceEpoch();
     QVarLengthArray<QVTLineItem *, 4> lineItems;
     for (qsizetype i = 0; i <= legs.size(); ++i)
-        lineItems.append(transaction->insertNewLineItemCreatedAt(created + i));
+        lineItems.append(transaction->makeLineItemCreatedAt(created + i)); // marked modified once, below
     lineItems[0]->bookPlainLeg(account, amounts[0]);
     for (qsizetype i = 0; i < legs.size(); ++i) {
         lineItems[i + 1]->bookPlainLeg(legs[i].account, amounts[i + 1]);

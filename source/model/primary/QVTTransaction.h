@@ -121,6 +121,9 @@ private:
     void setDefaultTransactionType(const QVTPrimaryAccount *account);
     // A new line item created at that time (kept milliseconds).
     QVTLineItem *insertNewLineItemCreatedAt(qint64 milliseconds);
+    // The same without marking the transaction modified, for a caller that
+    // marks it once when it is done.
+    QVTLineItem *makeLineItemCreatedAt(qint64 milliseconds);
     void recordFixedLineItem(QVTLineItem *lineItem, bool fixedExchangeRate);
     void balance(QVTLineItem *fixedLineItem, bool fixedExchangeRate, QVTLineItem *fixUpLineItem);
 
