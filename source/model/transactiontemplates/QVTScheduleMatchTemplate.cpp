@@ -89,6 +89,11 @@ void QVTScheduleMatchTemplate::setNextDate(const QDateTime &date)
     setDateValue(keysOf(this).nextDate, date);
 }
 
+void QVTScheduleMatchTemplate::setNextDateMilliseconds(qint64 milliseconds)
+{
+    setDateMilliseconds(keysOf(this).nextDate, milliseconds);
+}
+
 bool QVTScheduleMatchTemplate::unlimitedRepeat() const
 {
     return boolValue(keysOf(this).unlimitedRepeat).value_or(false);

@@ -27,6 +27,7 @@ public:
     // The next date as kept, without making a date: for ordering a pass.
     std::optional<qint64> nextDateMilliseconds() const;
     void setNextDate(const QDateTime &date);
+    void setNextDateMilliseconds(qint64 milliseconds);
     QVTFCalendarIntervalType repeatInterval() const;
     void setRepeatInterval(QVTFCalendarIntervalType interval);
     // Stored as 32-bit numbers; larger values are clamped.

@@ -89,6 +89,9 @@ public:
     // unknown interval as a month, so a schedule always moves.
     static QDateTime nextDateAfterStep(const mirvo::Calendar &calendar, const QDateTime &date, qint32 repeatInterval,
                                        quint64 repeatMultiplier);
+    // The same in kept milliseconds (UTC), as a pass steps its schedules.
+    static std::optional<qint64> nextMillisecondsAfterStep(const mirvo::Calendar &calendar, qint64 date,
+                                                           qint32 repeatInterval, quint64 repeatMultiplier);
 
     struct DuePostings {
         QList<QVTLineItem *> posted;

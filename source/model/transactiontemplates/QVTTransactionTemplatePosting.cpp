@@ -198,8 +198,17 @@ QDateTime QVTTransactionTemplateFeaturePackage::nextDateAfterStep(const Calendar
 {
     if (!date.isValid())
         return QDateTime();
+    const std::optional<qint64> next =
+        nextMillisecondsAfterStep(calendar, date.toMSecsSinceEpoch(), repeatInterval, repeatMultiplier);
+    return next ? QDateTime::fromMSecsSinceEpoch(*next, Qt::UTC) : QDateTime();
+}
+
+std::optional<qint64> QVTTransactionTemplateFeaturePackage::nextMillisecondsAfterStep(const Calendar &calendar, qint64 date,
+                                                                                      qint32 repeatInterval,
+                                                                                      quint64 repeatMultiplier)
+{
     const QTimeZone zone = calendar.timeZone();
-    const QDate day = ZoneDays::date(zone, date.toMSecsSinceEpoch());
+    const QDate day = ZoneDays::date(zone, date);
     // A multiplier of 0 or an unknown interval would leave the date where
     // it is and post the same day for ever.
     const qint64 m = qint64(std::clamp<quint64>(repeatMultiplier, 1, quint64(std::numeric_limits<qint32>::max())));
@@ -229,10 +238,7 @@ QDateTime QVTTransactionTemplateFeaturePackage::nextDateAfterStep(const Calendar
         next = rolledMonthDate(year, month, dayOfMonth, m);
         break;
     }
-    const std::optional<qint64> start = ZoneDays::startOfDay(zone, next);
-    if (!start)
-        return QDateTime();
-    return QDateTime::fromMSecsSinceEpoch(*start, Qt::UTC);
+    return ZoneDays::startOfDay(zone, next);
 }
 
 const QVTTransactionTemplateFeaturePackage::TemplateReading &
@@ -360,10 +366,13 @@ void QVTTransactionTemplateFeaturePackage::scheduleMatchTemplateDidCreateLineIte
     const quint64 posts = schedule->numberOfPosts();
     if (unlimited || posts > 0) {
         QVTAccountsPackage *package = accountsPackage();
-        const QDateTime next = nextDateAfterStep(package ? package->packageCalendar() : Calendar::current(), schedule->nextDate(),
-                                                 schedule->repeatInterval(), schedule->repeatMultiplier());
-        if (next.isValid())
-            schedule->setNextDate(next);
+        if (const std::optional<qint64> date = schedule->nextDateMilliseconds()) {
+            const std::optional<qint64> next =
+                nextMillisecondsAfterStep(package ? package->packageCalendar() : Calendar::current(), *date,
+                                          schedule->repeatInterval(), schedule->repeatMultiplier());
+            if (next)
+                schedule->setNextDateMilliseconds(*next);
+        }
     }
     if (unlimited) {
         fixupExternalCalendarEventForPostedLineItem(lineItem, schedule);
@@ -481,10 +490,10 @@ QVTTransactionTemplateFeaturePackage::DuePostings QVTTransactionTemplateFeatureP
                                                              schedule->nextDate().toString(Qt::ISODate));
             continue;
         }
-        // Again while due and postable; a posting that did not move the
-        // date would post the same day for ever.
-        if (*next <= nowMilliseconds && (!before || *next > *before) && schedule->transactionTemplate()
-            && postingAccount(*schedule->transactionTemplate()))
+        // Again while due; a posting that did not move the date would post
+        // the same day for ever. (One that has lost its template or account
+        // since is dropped when its turn comes, as at the start.)
+        if (*next <= nowMilliseconds && (!before || *next > *before))
             queue.push(schedule, place);
     }
     pass.releaseBalances();
