@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 using namespace mirvo;
 using namespace mirvo::storetest;
 
@@ -556,6 +558,58 @@ TEST_F(StoreContext, KeyObserversHearDependentKeys)
     m.reset();
     b.from->setStringValue(kMemo, QStringLiteral("n"));
     EXPECT_EQ(heard.size(), 3);
+}
+
+// A new object's first values are written without a setter's records, yet
+// are saved, heard and counted; anything else takes the setter's way.
+TEST_F(StoreContext, InitialValuesAreSavedHeardAndCountedLikeSetOnes)
+{
+    ManagedObjectContext ctx(coordinator);
+    const QString entity = QStringLiteral("LineItem");
+    std::optional<UndoRegistrationPause> pause(ctx.undoManager()); // as an import or a schedules' pass
+    Booking b = book(ctx);
+    const PropertyDescription *memo = b.from->entity()->propertyNamed(kMemo);
+    const PropertyDescription *date = b.transaction->entity()->propertyNamed(kDate);
+    QStringList heard;
+    ObserverToken token = b.from->addObserver(kMemo, [&](ManagedObject *, const QString &key) { heard.append(key); });
+    quint64 count = ctx.changeCountOfEntity(entity);
+
+    b.from->setInitialStringValue(memo, QStringLiteral("first"));
+    EXPECT_EQ(b.from->stringValue(memo), QStringLiteral("first"));
+    EXPECT_EQ(heard, QStringList{kMemo});
+    EXPECT_GT(ctx.changeCountOfEntity(entity), count);
+    count = ctx.changeCountOfEntity(entity);
+    // Not nil any more: the setter's way, which finds the same value unchanged.
+    b.from->setInitialStringValue(memo, QStringLiteral("first"));
+    EXPECT_EQ(ctx.changeCountOfEntity(entity), count);
+    b.from->setInitialStringValue(memo, QStringLiteral("second"));
+    EXPECT_EQ(heard, (QStringList{kMemo, kMemo}));
+    b.to->setInitialStringValue(memo, QString()); // a null text stays nil
+    EXPECT_TRUE(b.to->stringValue(memo).isNull());
+    const qint64 moment = day(5).toMSecsSinceEpoch();
+    b.transaction->setInitialDateMilliseconds(date, moment); // a date there already: set as an edit
+    EXPECT_EQ(b.transaction->dateMilliseconds(date), moment);
+    Error error;
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_FALSE(ctx.hasChanges());
+
+    // A saved object is changed as by its setter: updated, and saved again.
+    b.to->setInitialStringValue(memo, QStringLiteral("later"));
+    EXPECT_TRUE(b.to->isUpdated());
+    ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
+    // With undo recorded, a new object's first value is undone with it.
+    pause.reset();
+    ManagedObject *added = ctx.insertNewObject(entity);
+    added->setInitialStringValue(memo, QStringLiteral("undone"));
+    ctx.processPendingChanges();
+    ASSERT_TRUE(ctx.undoManager()->canUndo());
+    ctx.undoManager()->undo();
+    EXPECT_TRUE(added->isDeleted() || !added->managedObjectContext());
+
+    ManagedObjectContext other(coordinator);
+    EXPECT_EQ(other.objectWithID(b.from->objectID())->stringValue(kMemo), QStringLiteral("second"));
+    EXPECT_EQ(other.objectWithID(b.to->objectID())->stringValue(kMemo), QStringLiteral("later"));
+    EXPECT_EQ(other.objectWithID(b.transaction->objectID())->dateMilliseconds(date), moment);
 }
 
 // Caches over fetches are kept by these counts: they must move at once, for

@@ -49,16 +49,20 @@ std::optional<qint64> QVTModelObject::creationMilliseconds() const
 
 void QVTModelObject::setCreationMilliseconds(std::optional<qint64> milliseconds)
 {
-    setDateMilliseconds(keysOf(this).creationTime, milliseconds);
+    // A new object's creation time is one of its own first values.
+    if (milliseconds)
+        setInitialDateMilliseconds(keysOf(this).creationTime, *milliseconds);
+    else
+        setDateMilliseconds(keysOf(this).creationTime, milliseconds);
 }
 
 void QVTModelObject::markAsCreated()
 {
     const ModelObjectKeys &k = keysOf(this);
     if (stringValue(k.uniqueID).isEmpty())
-        setStringValue(k.uniqueID, qvtfGenerateUniqueId());
+        setInitialStringValue(k.uniqueID, qvtfGenerateUniqueId());
     if (!dateMilliseconds(k.creationTime))
-        setDateMilliseconds(k.creationTime, QDateTime::currentMSecsSinceEpoch());
+        setInitialDateMilliseconds(k.creationTime, QDateTime::currentMSecsSinceEpoch());
 }
 
 void QVTModelObject::markAsModified()

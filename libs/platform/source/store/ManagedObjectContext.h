@@ -191,6 +191,13 @@ private:
 
     // Changes.
     void markChanged(ManagedObject *object, quint32 flag);
+    // A change of an object already listed as inserted: only counted.
+    void countChangeOfInserted(const ManagedObject *object)
+    {
+        const size_t index = size_t(object->entity()->entityIndex());
+        if (index < m_entityChanges.size())
+            ++m_entityChanges[index];
+    }
     void scheduleProcessing();
     // Runs the work on the context's own thread by its event loop, once no
     // other thread has the context lent.
