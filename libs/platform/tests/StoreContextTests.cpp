@@ -513,6 +513,13 @@ TEST_F(StoreContext, ChangeNotificationsAreCoalescedPerEventLoopPass)
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(changes[0].value(QLatin1String(kInsertedObjectsKey)).value<ManagedObjectList>().size(), 5);
     EXPECT_FALSE(changes[0].contains(QLatin1String(kUpdatedObjectsKey)));
+    // Told of as inserted once, a new object's later change is an update,
+    // saved or not.
+    b.from->setStringValue(kMemo, QStringLiteral("unsaved"));
+    ctx.processPendingChanges();
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_EQ(changes[1].value(QLatin1String(kUpdatedObjectsKey)).value<ManagedObjectList>(), ManagedObjectList{b.from});
+    EXPECT_FALSE(changes[1].contains(QLatin1String(kInsertedObjectsKey)));
 
     ASSERT_TRUE(ctx.save(nullptr));
     changes.clear();

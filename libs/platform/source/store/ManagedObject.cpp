@@ -294,7 +294,7 @@ bool ManagedObject::writeInitialScalar(const PropertyDescription *p, const T &va
 {
     // Listed as inserted since its insert, so a value is only counted; a
     // nil value leaves nothing to compare or to restore.
-    constexpr quint32 listed = Inserted | InChangedList | InPendingList;
+    constexpr quint32 listed = Inserted | PendingInsert | InChangedList | InPendingList;
     if ((m_flags & (listed | Deleted)) != listed || !m_values || !m_context || m_context->recordsUndo())
         return false;
     const auto &s = ObjectValues::slot(m_entity, p);
@@ -389,8 +389,17 @@ void ManagedObject::willChange(const PropertyDescription *p)
 
 void ManagedObject::didChange(const PropertyDescription *p)
 {
-    if (p->isStoredInRow() || p->isToMany())
-        m_context->markChanged(this, Updated);
+    if (p->isStoredInRow() || p->isToMany()) {
+        // Inserted since the changes were last processed: the object is
+        // told of as inserted whatever it changes meanwhile, and is listed
+        // with a pass owed, so the change is only counted. A posting or an
+        // import sets most of its values on such objects.
+        constexpr quint32 pendingInsert = Inserted | PendingInsert | InChangedList | InPendingList;
+        if ((m_flags & (pendingInsert | Deleted)) == pendingInsert)
+            m_context->countChangeOfInserted(this);
+        else
+            m_context->markChanged(this, Updated);
+    }
     m_context->notifyObservers(this, p);
 }
 
