@@ -15,6 +15,7 @@
 #include "base/QVTFLogging.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
+#include "store/ObjectCast.h"
 
 #include <QSet>
 
@@ -168,7 +169,7 @@ bool QVTLoanFeaturePackage::updateLoansPaidByTemplate(QVTTransactionTemplate *tr
 bool QVTLoanFeaturePackage::transactionTemplateWillInstantiateInAccount(mirvo::ManagedObject *transactionTemplate,
                                                                         mirvo::ManagedObject *)
 {
-    auto *payment = dynamic_cast<QVTTransactionTemplate *>(transactionTemplate);
+    auto *payment = mirvo::objectCast<QVTTransactionTemplate>(transactionTemplate);
     if (!updateLoansPaidByTemplate(payment))
         return true;
     const OptionalDecimal amount = payment->amount();
@@ -178,7 +179,7 @@ bool QVTLoanFeaturePackage::transactionTemplateWillInstantiateInAccount(mirvo::M
 void QVTLoanFeaturePackage::transactionTemplateDidInstantiate(mirvo::ManagedObject *transactionTemplate,
                                                               mirvo::ManagedObject *)
 {
-    updateLoansPaidByTemplate(dynamic_cast<QVTTransactionTemplate *>(transactionTemplate));
+    updateLoansPaidByTemplate(mirvo::objectCast<QVTTransactionTemplate>(transactionTemplate));
 }
 
 bool QVTLoanFeaturePackage::canEditTransactionTemplate(mirvo::ManagedObject *transactionTemplate, Error *error)

@@ -4,6 +4,7 @@
 #include "notifications/NotificationCenter.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
+#include "store/ObjectCast.h"
 #include "store/ObjectID.h"
 #include "store/ObjectRegistry.h"
 #include "store/UndoManager.h"
@@ -79,7 +80,7 @@ public:
     template <typename T>
     T *insertNewObject(const QString &entityName)
     {
-        return dynamic_cast<T *>(insertNewObject(entityName));
+        return objectCast<T>(insertNewObject(entityName));
     }
     // Applies the delete rules now (nullify, cascade); Deny is checked by save.
     void deleteObject(ManagedObject *object);
