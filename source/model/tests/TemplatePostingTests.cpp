@@ -89,6 +89,36 @@ protected:
         return s;
     }
 
+    // A utility paid monthly from checking into rent from 5 January, and a
+    // feature asked before each of its postings, for changes made mid-pass.
+    struct Utility
+    {
+        QVTTransactionTemplate *t = nullptr;
+        QVTLineItemTemplate *line = nullptr;
+        QVTScheduleMatchTemplate *s = nullptr;
+        std::shared_ptr<AskedFeature> asked;
+    };
+    Utility utilityAskedAtEachPosting()
+    {
+        Utility utility;
+        utility.t = makeTemplate(QStringLiteral("Utility"), "-40");
+        utility.line = utility.t->orderedLineItems().first();
+        utility.line->setAccount(rent);
+        utility.s = schedule(utility.t, checking, local(2025, 1, 5));
+        utility.asked = std::make_shared<AskedFeature>();
+        package->addFeaturePackage(utility.asked);
+        return utility;
+    }
+    // The account of the posting's other line.
+    static QString otherSide(const QVTLineItem *posted)
+    {
+        QString other;
+        for (QVTLineItem *leg : posted->transaction()->orderedLineItems())
+            if (leg != posted)
+                other = leg->account() ? leg->account()->name() : QStringLiteral("<none>");
+        return other;
+    }
+
     QList<QVTTransaction *> transactionsOf(QVTPrimaryAccount *a)
     {
         QList<QVTTransaction *> found;
@@ -434,28 +464,18 @@ TEST_F(TemplatePostingTest, AnotherAccountNamedMidPassIsFollowedAtTheNextPosting
 {
     // The pass remembers the account each schedule and line named; when a
     // feature points them elsewhere mid-pass, the next posting follows.
-    QVTTransactionTemplate *t = makeTemplate(QStringLiteral("Utility"), "-40");
-    QVTLineItemTemplate *line = t->orderedLineItems().first();
-    line->setAccount(rent);
-    QVTScheduleMatchTemplate *s = schedule(t, checking, local(2025, 1, 5));
-    auto asked = std::make_shared<AskedFeature>();
-    asked->onAsked = [&](int posting) {
+    Utility utility = utilityAskedAtEachPosting();
+    utility.asked->onAsked = [&](int posting) {
         if (posting == 2) {
-            line->setAccount(power);
-            s->setAccount(savings);
+            utility.line->setAccount(power);
+            utility.s->setAccount(savings);
         }
     };
-    package->addFeaturePackage(asked);
 
     const auto due = templates().postOverdueScheduledTransactions(local(2025, 3, 20));
     QStringList postings;
-    for (QVTLineItem *posted : due.posted) {
-        QString other;
-        for (QVTLineItem *leg : posted->transaction()->orderedLineItems())
-            if (leg != posted)
-                other = leg->account() ? leg->account()->fullName() : QStringLiteral("<none>");
-        postings.append(posted->account()->name() + QLatin1Char('>') + other);
-    }
+    for (QVTLineItem *posted : due.posted)
+        postings.append(posted->account()->name() + QLatin1Char('>') + otherSide(posted));
     // The schedule's account is asked before the feature is, the line's after.
     EXPECT_EQ(postings.join(QLatin1Char(' ')).toStdString(), "Checking>Rent Checking>Power Savings>Power");
 }
@@ -464,38 +484,30 @@ TEST_F(TemplatePostingTest, ATemplateChangedMidPassIsReadAgainForItsNextPosting)
 {
     // A pass reads each template once; a feature's change of the template
     // (its title, note, amount) or of one of its lines is read again.
-    QVTTransactionTemplate *t = makeTemplate(QStringLiteral("Utility"), "-40");
-    QVTLineItemTemplate *line = t->orderedLineItems().first();
-    line->setAccount(rent);
-    QVTScheduleMatchTemplate *s = schedule(t, checking, local(2025, 1, 5));
-    auto asked = std::make_shared<AskedFeature>();
-    asked->onAsked = [&](int posting) {
+    Utility utility = utilityAskedAtEachPosting();
+    utility.asked->onAsked = [&](int posting) {
         if (posting == 2) {
-            t->setTitle(QStringLiteral("Water"));
-            t->setNote(QStringLiteral("meter 7"));
-            t->setAmount(D("-55"));
+            utility.t->setTitle(QStringLiteral("Water"));
+            utility.t->setNote(QStringLiteral("meter 7"));
+            utility.t->setAmount(D("-55"));
         } else if (posting == 3) {
-            line->setMemo(QStringLiteral("unread: one line posts no memo"));
-            line->setAccount(power);
+            utility.line->setMemo(QStringLiteral("unread: one line posts no memo"));
+            utility.line->setAccount(power);
         }
     };
-    package->addFeaturePackage(asked);
 
     const auto due = templates().postOverdueScheduledTransactions(local(2025, 3, 20));
     ASSERT_EQ(due.posted.size(), 3);
     QStringList postings;
     for (QVTLineItem *posted : due.posted) {
         const QVTTransaction *transaction = posted->transaction();
-        QString other;
-        for (QVTLineItem *leg : transaction->orderedLineItems())
-            if (leg != posted)
-                other = leg->account() ? leg->account()->name() : QStringLiteral("<none>");
         postings.append(QStringLiteral("%1/%2/%3/%4")
-                            .arg(transaction->title(), transaction->note(), posted->transactionAmount().toString(), other));
+                            .arg(transaction->title(), transaction->note(), posted->transactionAmount().toString(),
+                                 otherSide(posted)));
     }
     EXPECT_EQ(postings.join(QLatin1Char(' ')).toStdString(),
               "Utility//-40/Rent Water/meter 7/-55/Rent Water/meter 7/-55/Power");
-    EXPECT_EQ(s->nextDate(), local(2025, 4, 5));
+    EXPECT_EQ(utility.s->nextDate(), local(2025, 4, 5));
 }
 
 TEST_F(TemplatePostingTest, TheOpenTimePassPostsDueSchedulesAndLeavesRemindersForConfirmation)
