@@ -567,9 +567,10 @@ TEST_F(StoreContext, KeyObserversHearDependentKeys)
     EXPECT_EQ(heard.size(), 3);
 }
 
-// A new object's first values are written without a setter's records, yet
-// are saved, heard and counted; anything else takes the setter's way.
-TEST_F(StoreContext, InitialValuesAreSavedHeardAndCountedLikeSetOnes)
+// Changes of an object inserted since the changes were last processed are
+// only counted, not listed again, yet are saved, heard and counted like any
+// other; a saved object's change is an update.
+TEST_F(StoreContext, ChangesOfANewObjectAreSavedHeardAndCounted)
 {
     ManagedObjectContext ctx(coordinator);
     const QString entity = QStringLiteral("LineItem");
@@ -581,33 +582,33 @@ TEST_F(StoreContext, InitialValuesAreSavedHeardAndCountedLikeSetOnes)
     ObserverToken token = b.from->addObserver(kMemo, [&](ManagedObject *, const QString &key) { heard.append(key); });
     quint64 count = ctx.changeCountOfEntity(entity);
 
-    b.from->setInitialStringValue(memo, QStringLiteral("first"));
+    b.from->setStringValue(memo, QStringLiteral("first"));
     EXPECT_EQ(b.from->stringValue(memo), QStringLiteral("first"));
     EXPECT_EQ(heard, QStringList{kMemo});
     EXPECT_GT(ctx.changeCountOfEntity(entity), count);
     count = ctx.changeCountOfEntity(entity);
-    // Not nil any more: the setter's way, which finds the same value unchanged.
-    b.from->setInitialStringValue(memo, QStringLiteral("first"));
+    // The same value again is no change.
+    b.from->setStringValue(memo, QStringLiteral("first"));
     EXPECT_EQ(ctx.changeCountOfEntity(entity), count);
-    b.from->setInitialStringValue(memo, QStringLiteral("second"));
+    b.from->setStringValue(memo, QStringLiteral("second"));
     EXPECT_EQ(heard, (QStringList{kMemo, kMemo}));
-    b.to->setInitialStringValue(memo, QString()); // a null text stays nil
+    b.to->setStringValue(memo, QString()); // a null text stays nil
     EXPECT_TRUE(b.to->stringValue(memo).isNull());
     const qint64 moment = day(5).toMSecsSinceEpoch();
-    b.transaction->setInitialDateMilliseconds(date, moment); // a date there already: set as an edit
+    b.transaction->setDateMilliseconds(date, moment); // a date there already
     EXPECT_EQ(b.transaction->dateMilliseconds(date), moment);
     Error error;
     ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
     EXPECT_FALSE(ctx.hasChanges());
 
-    // A saved object is changed as by its setter: updated, and saved again.
-    b.to->setInitialStringValue(memo, QStringLiteral("later"));
+    // A saved object's change is an update, saved again.
+    b.to->setStringValue(memo, QStringLiteral("later"));
     EXPECT_TRUE(b.to->isUpdated());
     ASSERT_TRUE(ctx.save(&error)) << error.localizedDescription().toStdString();
-    // With undo recorded, a new object's first value is undone with it.
+    // With undo recorded, a new object's value is undone with it.
     pause.reset();
     ManagedObject *added = ctx.insertNewObject(entity);
-    added->setInitialStringValue(memo, QStringLiteral("undone"));
+    added->setStringValue(memo, QStringLiteral("undone"));
     ctx.processPendingChanges();
     ASSERT_TRUE(ctx.undoManager()->canUndo());
     ctx.undoManager()->undo();

@@ -49,20 +49,16 @@ std::optional<qint64> QVTModelObject::creationMilliseconds() const
 
 void QVTModelObject::setCreationMilliseconds(std::optional<qint64> milliseconds)
 {
-    // A new object's creation time is one of its own first values.
-    if (milliseconds)
-        setInitialDateMilliseconds(keysOf(this).creationTime, *milliseconds);
-    else
-        setDateMilliseconds(keysOf(this).creationTime, milliseconds);
+    setDateMilliseconds(keysOf(this).creationTime, milliseconds);
 }
 
 void QVTModelObject::markAsCreated()
 {
     const ModelObjectKeys &k = keysOf(this);
     if (stringValue(k.uniqueID).isEmpty())
-        setInitialStringValue(k.uniqueID, qvtfGenerateUniqueId());
+        setStringValue(k.uniqueID, qvtfGenerateUniqueId());
     if (!dateMilliseconds(k.creationTime))
-        setInitialDateMilliseconds(k.creationTime, QDateTime::currentMSecsSinceEpoch());
+        setDateMilliseconds(k.creationTime, QDateTime::currentMSecsSinceEpoch());
 }
 
 void QVTModelObject::markAsModified()

@@ -289,41 +289,6 @@ void ManagedObject::writeScalar(const PropertyDescription *p, std::optional<T> v
     didChange(p);
 }
 
-template <typename T>
-bool ManagedObject::writeInitialScalar(const PropertyDescription *p, const T &value)
-{
-    // Listed as inserted since its insert, so a value is only counted; a
-    // nil value leaves nothing to compare or to restore.
-    constexpr quint32 listed = Inserted | PendingInsert | InChangedList | InPendingList;
-    if ((m_flags & (listed | Deleted)) != listed || !m_values || !m_context || m_context->recordsUndo())
-        return false;
-    const auto &s = ObjectValues::slot(m_entity, p);
-    if (!ObjectValues::isNil(m_values, s))
-        return false;
-    ObjectValues::setNil(m_values, s, false);
-    ObjectValues::at<T>(m_values, s) = value;
-    if (p->isStoredInRow())
-        m_context->countChangeOfInserted(this);
-    m_context->notifyObservers(this, p);
-    return true;
-}
-
-void ManagedObject::setInitialStringValue(const PropertyDescription *p, const QString &value)
-{
-    if (!typed(this, p, AttributeType::String))
-        return;
-    if (value.isNull())
-        writeScalar<QString>(p, std::nullopt);
-    else if (!writeInitialScalar<QString>(p, value))
-        writeScalar<QString>(p, value);
-}
-
-void ManagedObject::setInitialDateMilliseconds(const PropertyDescription *p, qint64 milliseconds)
-{
-    if (typed(this, p, AttributeType::Date) && !writeInitialScalar<qint64>(p, milliseconds))
-        writeScalar<qint64>(p, milliseconds);
-}
-
 void ManagedObject::setDecimalValue(const PropertyDescription *p, const std::optional<Decimal> &value)
 {
     // A recalculation sets tens of thousands of balances at a time.

@@ -118,13 +118,6 @@ public:
     // The date as it is kept, UTC milliseconds, without making a QDateTime.
     std::optional<qint64> dateMilliseconds(const PropertyDescription *property) const;
     void setDateMilliseconds(const PropertyDescription *property, std::optional<qint64> milliseconds);
-    // A new object's own first values (its id, its creation time), made
-    // with it rather than edits: while undo is off they are written
-    // straight into a still unsaved object's nil values, without a
-    // setter's comparison and change records (its insert saves it whole).
-    // Otherwise, or for an object of another state, the setter's way.
-    void setInitialStringValue(const PropertyDescription *property, const QString &value);
-    void setInitialDateMilliseconds(const PropertyDescription *property, qint64 milliseconds);
     // Whether any of the attributes has a value (is not nil), without
     // reading one; for objects of the set's entity (others answer false).
     bool hasAnyValue(const AttributeSet &attributes) const;
@@ -222,8 +215,6 @@ private:
     // writeValue for a slot that keeps a T, without variants.
     template <typename T>
     void writeScalar(const PropertyDescription *property, std::optional<T> value);
-    template <typename T>
-    bool writeInitialScalar(const PropertyDescription *property, const T &value);
     void rawSetToOne(const PropertyDescription *property, ManagedObject *object);
     void willChange(const PropertyDescription *property);
     void didChange(const PropertyDescription *property);
