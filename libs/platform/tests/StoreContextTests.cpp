@@ -165,6 +165,80 @@ TEST_F(StoreContext, InversesAreKeptOnBothSides)
     EXPECT_EQ(third.objectWithID(savings->objectID())->toMany(kLineItems).size(), 1u);
 }
 
+// A saved account's line items stay unloaded while many new ones join it,
+// some leave for another account and some come back: what the set keeps
+// until it loads is replayed exactly once per member, and saved so.
+TEST_F(StoreContext, ManyUnsavedMembersOfAnUnloadedToManyReplayExactly)
+{
+    {
+        ManagedObjectContext ctx(coordinator);
+        Booking b = book(ctx);
+        ManagedObject *savings = ctx.insertNewObject(QStringLiteral("PrimaryAccount"));
+        savings->setStringValue(kName, QStringLiteral("Savings"));
+        for (int i = 0; i < 20; ++i) {
+            ManagedObject *tag = ctx.insertNewObject(QStringLiteral("Tag"));
+            tag->setStringValue(kName, QStringLiteral("tag %1").arg(i));
+        }
+        ASSERT_TRUE(ctx.save(nullptr));
+    }
+    ManagedObjectContext ctx(coordinator);
+    ManagedObject *checking = fetch(ctx, QStringLiteral("Account"), QStringLiteral("name == 'Checking'")).value(0);
+    ManagedObject *savings = fetch(ctx, QStringLiteral("Account"), QStringLiteral("name == 'Savings'")).value(0);
+    ManagedObject *transaction = fetch(ctx, QStringLiteral("Transaction")).value(0);
+    ASSERT_TRUE(checking && savings && transaction);
+
+    std::vector<ManagedObject *> items;
+    for (int i = 0; i < 40; ++i) {
+        ManagedObject *item = ctx.insertNewObject(QStringLiteral("LineItem"));
+        item->setToOne(kTransaction, transaction);
+        item->setToOne(kAccount, checking);
+        items.push_back(item);
+    }
+    for (int i = 5; i < 15; ++i)
+        items[size_t(i)]->setToOne(kAccount, savings);
+    for (int i = 5; i < 10; ++i)
+        checking->addToMany(kLineItems, items[size_t(i)]);
+    checking->addToMany(kLineItems, items[0]); // a member already: nothing changes
+
+    const QList<ManagedObject *> tags = fetch(ctx, QStringLiteral("Tag"));
+    ASSERT_EQ(tags.size(), 20);
+    for (ManagedObject *tag : tags)
+        transaction->addToMany(QStringLiteral("tags"), tag);
+    transaction->addToMany(QStringLiteral("tags"), tags[3]);
+    transaction->removeFromMany(QStringLiteral("tags"), tags[7]);
+    transaction->removeFromMany(QStringLiteral("tags"), tags[19]);
+
+    auto sorted = [](std::vector<ManagedObject *> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    std::vector<ManagedObject *> inChecking(items.begin(), items.end());
+    inChecking.erase(inChecking.begin() + 10, inChecking.begin() + 15);
+    const std::vector<ManagedObject *> checkingNow = checking->toMany(kLineItems); // loads, then replays
+    ASSERT_EQ(checkingNow.size(), inChecking.size() + 1); // and the saved one
+    std::vector<ManagedObject *> newInChecking;
+    for (ManagedObject *item : checkingNow) {
+        if (item->isInserted())
+            newInChecking.push_back(item);
+    }
+    EXPECT_EQ(sorted(newInChecking), sorted(inChecking));
+    EXPECT_EQ(sorted(savings->toMany(kLineItems)), sorted({items.begin() + 10, items.begin() + 15}));
+    ASSERT_TRUE(ctx.save(nullptr));
+
+    ManagedObjectContext other(coordinator);
+    EXPECT_EQ(other.objectWithID(checking->objectID())->toMany(kLineItems).size(), 36u);
+    EXPECT_EQ(other.objectWithID(savings->objectID())->toMany(kLineItems).size(), 5u);
+    const std::vector<ManagedObject *> savedTags = other.objectWithID(transaction->objectID())->toMany(QStringLiteral("tags"));
+    QStringList names;
+    for (ManagedObject *tag : savedTags)
+        names.append(tag->stringValue(kName));
+    names.sort();
+    EXPECT_EQ(names.size(), 18);
+    EXPECT_FALSE(names.contains(tags[7]->stringValue(kName)));
+    EXPECT_FALSE(names.contains(tags[19]->stringValue(kName)));
+    EXPECT_EQ(names.count(tags[3]->stringValue(kName)), 1);
+}
+
 TEST_F(StoreContext, DeleteRulesNullifyCascadeAndDeny)
 {
     ManagedObjectContext ctx(coordinator);

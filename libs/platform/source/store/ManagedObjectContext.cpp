@@ -2052,7 +2052,7 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
             RelationshipSet *set = ObjectValues::at<RelationshipSet *>(o->m_values, ObjectValues::slot(o->entity(), p));
             if (!set)
                 continue;
-            for (ManagedObject *m : set->removedSinceSave()) {
+            for (ManagedObject *m : set->removedSinceSave().members()) {
                 if ((m->m_flags & ManagedObject::Inserted) || m->isInvalid())
                     continue;
                 sqlite3_stmt *st = c->prepare(QStringLiteral("DELETE FROM %1 WHERE src = ? AND dst = ?").arg(j->name), error);
@@ -2064,7 +2064,7 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
                 if (sqlite3_step(st) != SQLITE_DONE)
                     return false;
             }
-            for (ManagedObject *m : set->addedSinceSave()) {
+            for (ManagedObject *m : set->addedSinceSave().members()) {
                 if (m->isDeleted() || m->isInvalid())
                     continue;
                 sqlite3_stmt *st = c->prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (src, dst) VALUES (?, ?)").arg(j->name), error);

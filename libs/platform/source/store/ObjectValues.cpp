@@ -6,17 +6,100 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 
 namespace mirvo {
 
-// ---- RelationshipSet ------------------------------------------------------
+// ---- DeltaMembers ---------------------------------------------------------
 
 namespace {
 constexpr qsizetype kIndexThreshold = 16;
 }
+
+void DeltaMembers::index() const
+{
+    if (m_index)
+        return;
+    m_index = std::make_unique<QHash<const ManagedObject *, qsizetype>>();
+    m_index->reserve(qsizetype(m_items.size()));
+    size_t kept = 0;
+    for (ManagedObject *object : m_items) {
+        qsizetype &position = (*m_index)[object];
+        if (position)
+            continue;
+        m_items[kept++] = object;
+        position = qsizetype(kept);
+    }
+    m_items.resize(kept);
+}
+
+bool DeltaMembers::contains(const ManagedObject *object) const
+{
+    if (m_items.empty())
+        return false;
+    if (!m_index && qsizetype(m_items.size()) <= kIndexThreshold)
+        return std::find(m_items.begin(), m_items.end(), object) != m_items.end();
+    index();
+    return m_index->contains(object);
+}
+
+void DeltaMembers::insert(ManagedObject *object)
+{
+    if (m_index) {
+        qsizetype &position = (*m_index)[object];
+        if (position)
+            return;
+        m_items.push_back(object);
+        position = qsizetype(m_items.size());
+        return;
+    }
+    // Small sets stay plain and exact; larger ones take repeats until looked up.
+    if (qsizetype(m_items.size()) < kIndexThreshold && std::find(m_items.begin(), m_items.end(), object) != m_items.end())
+        return;
+    m_items.push_back(object);
+}
+
+bool DeltaMembers::remove(const ManagedObject *object)
+{
+    if (m_items.empty())
+        return false;
+    if (!m_index && qsizetype(m_items.size()) <= kIndexThreshold) {
+        const auto found = std::find(m_items.begin(), m_items.end(), object);
+        if (found == m_items.end())
+            return false;
+        m_items.erase(found);
+        return true;
+    }
+    index();
+    const qsizetype position = m_index->take(object);
+    if (!position)
+        return false;
+    const size_t last = m_items.size() - 1;
+    if (size_t(position - 1) != last) {
+        m_items[size_t(position - 1)] = m_items[last];
+        (*m_index)[m_items[last]] = position;
+    }
+    m_items.pop_back();
+    return true;
+}
+
+void DeltaMembers::clear()
+{
+    m_items.clear();
+    m_index.reset();
+}
+
+const std::vector<ManagedObject *> &DeltaMembers::members() const
+{
+    if (qsizetype(m_items.size()) > kIndexThreshold)
+        index();
+    return m_items;
+}
+
+// ---- RelationshipSet ------------------------------------------------------
 
 qsizetype RelationshipSet::find(const ManagedObject *object) const
 {
@@ -53,9 +136,9 @@ void RelationshipSet::load(std::vector<ManagedObject *> rows)
     m_items = std::move(rows);
     m_loaded = true;
     rebuildIndex();
-    for (ManagedObject *o : std::as_const(m_removed))
+    for (ManagedObject *o : m_removed.members())
         remove(o, false, false);
-    for (ManagedObject *o : std::as_const(m_added))
+    for (ManagedObject *o : m_added.members())
         add(o, false);
 }
 

@@ -31,6 +31,29 @@ struct ToOneRef
 };
 static_assert(sizeof(ToOneRef) == 16);
 
+// Objects added to or removed from one relationship since the last save.
+// Most of these only grow (each posting or imported line item joins its
+// account's unloaded set), so objects are appended and a hash of them is
+// made only when one is looked up, dropping repeats then: as a set it
+// never holds an object twice.
+class DeltaMembers
+{
+public:
+    bool isEmpty() const { return m_items.empty(); }
+    bool contains(const ManagedObject *object) const;
+    void insert(ManagedObject *object);
+    bool remove(const ManagedObject *object);
+    void clear();
+    // Each member once.
+    const std::vector<ManagedObject *> &members() const;
+
+private:
+    void index() const;
+
+    mutable std::vector<ManagedObject *> m_items;
+    mutable std::unique_ptr<QHash<const ManagedObject *, qsizetype>> m_index; // position + 1
+};
+
 // The members of one to-many relationship of one object. Until loaded it
 // only records this context's unsaved additions and removals, which are
 // replayed over the rows when it loads (and again when a merge drops it).
@@ -60,8 +83,8 @@ public:
     }
     // Members were added, removed or rearranged since the last save.
     bool orderChanged() const { return m_orderChanged; }
-    const QSet<ManagedObject *> &addedSinceSave() const { return m_added; }
-    const QSet<ManagedObject *> &removedSinceSave() const { return m_removed; }
+    const DeltaMembers &addedSinceSave() const { return m_added; }
+    const DeltaMembers &removedSinceSave() const { return m_removed; }
 
     // Drops members that are no longer valid (deleted by a merged save).
     void purgeInvalid(quint64 epoch);
@@ -72,8 +95,8 @@ private:
 
     std::vector<ManagedObject *> m_items;
     std::unique_ptr<QHash<const ManagedObject *, qsizetype>> m_index; // position + 1, so 0 is absent
-    QSet<ManagedObject *> m_added;
-    QSet<ManagedObject *> m_removed;
+    DeltaMembers m_added;
+    DeltaMembers m_removed;
     quint64 m_epoch = 0;
     bool m_loaded = false;
     bool m_orderChanged = false;
