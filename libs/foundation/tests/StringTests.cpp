@@ -65,6 +65,24 @@ TEST(StringUtils, UniqueIdsOfOneThreadRise)
     }
 }
 
+TEST(StringUtils, UniqueIdsAtAGivenTimeAreLedByItAndStillRise)
+{
+    auto madeAt = [](const QString &id) { return QString(id).remove(QLatin1Char('-')).left(12).toLongLong(nullptr, 16); };
+    // Later than this thread's ids so far (by little: later ids of the
+    // thread stay near the clock), then an earlier time, which does not
+    // take ids back.
+    const qint64 later = QDateTime::currentMSecsSinceEpoch() + 50;
+    const QString first = qvtfGenerateUniqueIdAt(later);
+    EXPECT_EQ(madeAt(first), later) << qPrintable(first);
+    const QString second = qvtfGenerateUniqueIdAt(later);
+    EXPECT_EQ(madeAt(second), later);
+    EXPECT_LT(first, second);
+    const QString third = qvtfGenerateUniqueIdAt(later - 10);
+    EXPECT_LT(second, third);
+    EXPECT_EQ(third[14], QLatin1Char('7'));
+    EXPECT_LT(third, qvtfGenerateUniqueId());
+}
+
 TEST(StringUtils, UniqueIdsOfDifferentThreadsDiffer)
 {
     // Each thread draws from a generator of its own: seeded alike, they would repeat each other's ids.

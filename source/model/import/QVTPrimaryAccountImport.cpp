@@ -230,8 +230,8 @@ QVTLineItem *insertNewTransactionFromImportDictionary(QVTPrimaryAccount &account
         return nullptr;
     QVTTransaction *transaction = root->transaction();
 
-    transaction->setTitle(dictionary.value(QVTImportKey::payee).toString());
-    transaction->setNote(dictionary.value(QVTImportKey::memo).toString());
+    transaction->setTitleAndNote(dictionary.value(QVTImportKey::payee).toString(),
+                                 dictionary.value(QVTImportKey::memo).toString());
     root->setCleared(true);
 
     if (hasValue(dictionary, QVTImportKey::checkNumber)) {

@@ -54,21 +54,31 @@ void QVTModelObject::setCreationMilliseconds(std::optional<qint64> milliseconds)
 
 void QVTModelObject::markAsCreated()
 {
+    markAsCreatedAt(QDateTime::currentMSecsSinceEpoch());
+}
+
+void QVTModelObject::markAsCreatedAt(qint64 now)
+{
     const ModelObjectKeys &k = keysOf(this);
     if (stringValue(k.uniqueID).isEmpty())
-        setStringValue(k.uniqueID, qvtfGenerateUniqueId());
+        setStringValue(k.uniqueID, qvtfGenerateUniqueIdAt(now));
     if (!dateMilliseconds(k.creationTime))
-        setDateMilliseconds(k.creationTime, QDateTime::currentMSecsSinceEpoch());
+        setDateMilliseconds(k.creationTime, now);
 }
 
 void QVTModelObject::markAsModified()
+{
+    if (keysOf(this).modificationDate)
+        markAsModifiedAt(QDateTime::currentMSecsSinceEpoch());
+}
+
+void QVTModelObject::markAsModifiedAt(qint64 now)
 {
     const mirvo::PropertyDescription *modificationDate = keysOf(this).modificationDate;
     if (!modificationDate)
         return;
     // A posting marks its transaction a dozen times within a millisecond:
     // the same date again changes nothing, and is not made to find that out.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (dateMilliseconds(modificationDate) != now)
         setDateMilliseconds(modificationDate, now);
 }

@@ -23,8 +23,12 @@ public:
 
     // Gives the object a unique id and a creation time, each only when empty.
     void markAsCreated();
+    // The same at a time read already (UTC milliseconds), for objects made
+    // together.
+    void markAsCreatedAt(qint64 now);
     // Stamps the modification date with now (for entities that keep one).
     void markAsModified();
+    void markAsModifiedAt(qint64 now);
 
     // The package of the object's context, or null.
     QVTAccountsPackage *accountsPackage() const;

@@ -93,6 +93,14 @@ void QVTTransaction::setNote(const QString &note)
     markAsModified();
 }
 
+void QVTTransaction::setTitleAndNote(const QString &title, const QString &note)
+{
+    const TransactionKeys &keys = keysOf(this);
+    setStringValue(keys.title, title);
+    setStringValue(keys.note, note);
+    markAsModified();
+}
+
 void QVTTransaction::setCheckNumber(std::optional<qint64> number)
 {
     setIntegerValue(QStringLiteral("checkNumber"), number);
@@ -287,7 +295,7 @@ QVTLineItem *QVTTransaction::makeLineItemCreatedAt(qint64 created)
     if (!lineItem)
         return nullptr;
     lineItem->setCreationMilliseconds(created);
-    lineItem->markAsCreated();
+    lineItem->markAsCreatedAt(created);
     const PropertyDescription *lineItems = keysOf(this).lineItems;
     lineItem->setToOne(lineItems ? lineItems->inverseRelationship() : nullptr, this);
     return lineItem;
@@ -593,7 +601,9 @@ QVTLineItem *QVTTransaction::insertNewPlainTransaction(QVTPrimaryAccount *accoun
     auto *transaction = context->insertNewObject<QVTTransaction>(QStringLiteral("Transaction"));
     if (!transaction)
         return nullptr;
-    transaction->markAsCreated();
+    // One reading of the clock for the ids, creation times and the stamp.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    transaction->markAsCreatedAt(now);
     // Nothing may balance before every leg is booked. Without line items
     // yet, the currency and date move nothing else: they are set as values.
     transaction->beginEditing();
@@ -602,10 +612,9 @@ QVTLineItem *QVTTransaction::insertNewPlainTransaction(QVTPrimaryAccount *accoun
     const QDateTime when = date.isValid() ? date : QDateTime::currentDateTimeUtc();
     transaction->setDateValue(keys.date, when);
     // A new transaction has no legs yet: theirs are the next milliseconds.
-    const qint64 created = QDateTime::currentMSecsSinceEpoch();
     QVarLengthArray<QVTLineItem *, 4> lineItems;
     for (qsizetype i = 0; i <= legs.size(); ++i)
-        lineItems.append(transaction->makeLineItemCreatedAt(created + i)); // marked modified once, below
+        lineItems.append(transaction->makeLineItemCreatedAt(now + i)); // marked modified once, below
     lineItems[0]->bookPlainLeg(account, amounts[0]);
     for (qsizetype i = 0; i < legs.size(); ++i) {
         lineItems[i + 1]->bookPlainLeg(legs[i].account, amounts[i + 1]);
@@ -624,6 +633,6 @@ QVTLineItem *QVTTransaction::insertNewPlainTransaction(QVTPrimaryAccount *accoun
         if (leg.account && leg.account != account)
             leg.account->setNeedsBalanceRecalcForDate(when);
     }
-    transaction->markAsModified();
+    transaction->markAsModifiedAt(now);
     return lineItems[0];
 }

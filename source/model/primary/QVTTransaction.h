@@ -41,6 +41,8 @@ public:
     void setTitle(const QString &title);
     QString note() const { return stringValue(QStringLiteral("note")); }
     void setNote(const QString &note);
+    // Both, stamped modified once: what a posting or an import sets.
+    void setTitleAndNote(const QString &title, const QString &note);
     std::optional<qint64> checkNumber() const { return integerValue(QStringLiteral("checkNumber")); }
     void setCheckNumber(std::optional<qint64> number);
     QVTTransactionType *transactionType() const;

@@ -320,8 +320,7 @@ QVTLineItem *QVTTransactionTemplateFeaturePackage::insertLineItemFromTemplate(QV
     QVTTransaction *transaction = lineItem ? lineItem->transaction() : nullptr;
     if (!transaction)
         return nullptr;
-    transaction->setTitle(reading.title);
-    transaction->setNote(reading.note);
+    transaction->setTitleAndNote(reading.title, reading.note);
     if (!plain || !date.isValid()) // a plain transaction is made on its date
         transaction->setDate(date);
     if (type) {

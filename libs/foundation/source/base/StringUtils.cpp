@@ -14,6 +14,13 @@ QString qvtfGenerateUniqueId()
     return qvtfGenerateUUIDString();
 }
 
+QString qvtfGenerateUUIDString()
+{
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return qvtfGenerateUniqueIdAt(now.count());
+}
+
 namespace {
 
 // Ids must be unique, not unguessable: a small generator per thread
@@ -100,7 +107,7 @@ void writeHexBytes(char16_t *out, quint64 value, int bytes)
 
 } // namespace
 
-QString qvtfGenerateUUIDString()
+QString qvtfGenerateUniqueIdAt(qint64 milliseconds)
 {
     // A time-ordered id (version 7): every table keeps an index of its
     // objects' ids, and ids that rise with time are added at one end of
@@ -109,9 +116,7 @@ QString qvtfGenerateUUIDString()
     // upper-casing through the Unicode tables cost more than drawing the
     // random bits, and every new object takes an id.
     thread_local IdClock clock;
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    clock.advance(quint64(std::max<qint64>(now.count(), 0)));
+    clock.advance(quint64(std::max<qint64>(milliseconds, 0)));
     // The first eight bytes: the time, version 7 (time-ordered) and the
     // sequence; the last eight: the standard variant and 62 random bits.
     const quint64 high = (clock.milliseconds & 0xFFFF'FFFF'FFFFu) << 16 | 0x7000u | clock.sequence;

@@ -19,6 +19,9 @@
 // object's uniqueID.
 QString qvtfGenerateUniqueId();
 QString qvtfGenerateUUIDString();
+// The same, stamped with a time the caller read already (UTC milliseconds):
+// one clock reading serves the several objects made at one time.
+QString qvtfGenerateUniqueIdAt(qint64 milliseconds);
 
 // The decimal text of the whole value.
 QString qvtfStringWithInteger(std::int64_t value);
