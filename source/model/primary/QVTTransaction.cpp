@@ -622,7 +622,7 @@ QVTLineItem *QVTTransaction::insertNewPlainTransaction(QVTPrimaryAccount *accoun
             lineItems[i + 1]->setMemo(*legs[i].memo);
     }
     if (type)
-        transaction->setTransactionType(type);
+        transaction->setToOne(keys.transactionType, type); // stamped once, below
     else
         transaction->setDefaultTransactionType(account);
     // Balanced by construction: the bracket closes without balancing again.
