@@ -18,6 +18,7 @@
 #include "store/ObjectCast.h"
 
 #include <QSet>
+#include <QTimeZone>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -609,7 +610,7 @@ QVTLineItem *QVTTransaction::insertNewPlainTransaction(QVTPrimaryAccount *accoun
     transaction->beginEditing();
     const TransactionKeys &keys = keysOf(transaction);
     transaction->setToOne(keys.currency, currency);
-    const QDateTime when = date.isValid() ? date : QDateTime::currentDateTimeUtc();
+    const QDateTime when = date.isValid() ? date : QDateTime::fromMSecsSinceEpoch(now, QTimeZone::utc());
     transaction->setDateValue(keys.date, when);
     // A new transaction has no legs yet: theirs are the next milliseconds.
     QVarLengthArray<QVTLineItem *, 4> lineItems;

@@ -14,7 +14,8 @@
 #include <cstdint>
 #include <optional>
 
-// A new unique id: a random UUID as 36 characters, upper-case hexadecimal
+// A new unique id: a time-ordered UUID (version 7: the time of its making,
+// then random bits) as 36 characters, upper-case hexadecimal
 // digits in groups 8-4-4-4-12 joined by "-". The form of every stored
 // object's uniqueID.
 QString qvtfGenerateUniqueId();
