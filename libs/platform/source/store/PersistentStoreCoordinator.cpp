@@ -84,6 +84,12 @@ bool PersistentStoreCoordinator::hasStore() const
     return !m_path.isEmpty();
 }
 
+QString PersistentStoreCoordinator::upgradedFromVersionIdentifier() const
+{
+    std::lock_guard lock(m_lock);
+    return m_upgradedFrom;
+}
+
 QString PersistentStoreCoordinator::storePath() const
 {
     std::lock_guard lock(m_lock);

@@ -43,6 +43,9 @@ public:
     // another model version. One store per coordinator.
     bool addPersistentStore(const QString &path, Error *error);
     bool hasStore() const;
+    // The model version the store was written by when this open upgraded
+    // it to the current model; empty when it needed no upgrade.
+    QString upgradedFromVersionIdentifier() const;
     QString storePath() const;
     QString storeIdentifier() const;
 
@@ -100,6 +103,7 @@ private:
     mutable std::recursive_mutex m_lock;
     QString m_path;
     QVariantMap m_metadata;
+    QString m_upgradedFrom;
     bool m_metadataDirty = false;
     std::vector<std::weak_ptr<SqliteConnection>> m_connections;
 };

@@ -34,7 +34,8 @@ enum StoreErrorCode {
     // Files
     StoreFileNotADatabase = 259,              // not an SQLite file, or a damaged one
     StoreFileNotAMirvoStore = 260,            // an SQLite file without this store's layout
-    StoreIncompatibleVersionHash = 134100,    // made with another version of the model
+    StoreIncompatibleVersionHash = 134100,    // made with another version of the model, not upgradable in place
+    StoreNewerVersion = 134110,               // written by a newer version of the model: never touched
     StoreFileOpenFailed = 256,
     StoreFileWriteFailed = 512,
     StoreSqliteError = 134180,                // any other SQLite failure; see kStoreErrorSqliteCodeKey
