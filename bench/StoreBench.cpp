@@ -34,7 +34,7 @@ constexpr int kCategories = 200;
 std::shared_ptr<const ObjectModel> makeModel()
 {
     auto model = std::make_shared<ObjectModel>();
-    model->setVersionIdentifier(QStringLiteral("bench-1"));
+    model->setVersionName(QStringLiteral("bench-1"));
     auto &account = model->addEntity(QStringLiteral("Account")).setAbstract(true);
     account.addAttribute(QStringLiteral("name"), AttributeType::String);
     account.addAttribute(QStringLiteral("uniqueID"), AttributeType::String).setIndexed(true);

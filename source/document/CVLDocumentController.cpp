@@ -42,14 +42,6 @@ Error appError(int code, const QString &description, const QString &suggestion, 
     return Error(QString::fromLatin1(QVTAppErrorDomain), code, info);
 }
 
-// "MirvoAccounts-<n>": the generation of the model that wrote a store.
-int modelGeneration(const QString &identifier)
-{
-    static const QRegularExpression form(QStringLiteral("^MirvoAccounts-(\\d+)$"));
-    const QRegularExpressionMatch match = form.match(identifier);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
 } // namespace
 
 CVLDocumentController &CVLDocumentController::sharedDocumentController()
@@ -158,16 +150,20 @@ CVLDocumentController::StoreVersion CVLDocumentController::storeVersionOfFileAtU
         setError(error, readError);
         return StoreVersion::Foreign;
     }
-    const QString identifier = metadata.value(QString::fromLatin1(kStoreModelVersionIdentifierKey)).toString();
-    const int generation = modelGeneration(identifier);
-    const int current = modelGeneration(QString::fromLatin1(kQVTAccountsModelVersion));
-    if (generation < 0)
-        return StoreVersion::Foreign;
-    if (generation > current)
-        return StoreVersion::Newer;
-    if (generation < current)
+    const auto model = qvtAccountsObjectModel();
+    const QVariantMap description = metadata.value(QString::fromLatin1(kStoreModelDescriptionKey)).toMap();
+    if (description.isEmpty()) {
+        // Written before stores described themselves: upgraded when opened.
+        const QString identifier = metadata.value(QString::fromLatin1(kStoreModelVersionIdentifierKey)).toString();
+        return identifier == QLatin1String(kQVTAccountsModelUndescribedVersion) ? StoreVersion::Older : StoreVersion::Foreign;
+    }
+    const QString identifier = description.value(QStringLiteral("versionIdentifier")).toString();
+    if (identifier == model->versionIdentifier())
+        return StoreVersion::Current;
+    if (model->earlierVersionIdentifiers().contains(identifier))
         return StoreVersion::Older;
-    return StoreVersion::Current;
+    return identifier.startsWith(QLatin1String(kQVTAccountsModelName) + QLatin1Char('-')) ? StoreVersion::Newer
+                                                                                          : StoreVersion::Foreign;
 }
 
 // --- opening ---------------------------------------------------------------------
@@ -229,19 +225,13 @@ AccountsDocument *CVLDocumentController::openDocumentWithContentsOfURL(const QSt
     case StoreVersion::Newer:
         // Never touched: opening it would let an older model write into it.
         setError(error, appError(QVTAppErrorNewerDocumentVersion,
-                                 qvtLocalizedString(QStringLiteral("The document “%1” was made by a newer version of Mirvo."))
-                                     .arg(QFileInfo(packagePath).completeBaseName()),
+                                 qvtLocalizedString(QStringLiteral("This document was saved by a newer version of Mirvo.")),
                                  qvtLocalizedString(QStringLiteral(
-                                     "Open it with the version of Mirvo that made it, or a later one."))));
+                                     "Open “%1” with the version of Mirvo that saved it, or a later one."))
+                                     .arg(QFileInfo(packagePath).completeBaseName())));
         return nullptr;
     case StoreVersion::Older:
-        setError(error, appError(QVTAppErrorConversionUnavailable,
-                                 qvtLocalizedString(QStringLiteral("The document “%1” was made by an older version of Mirvo."))
-                                     .arg(QFileInfo(packagePath).completeBaseName()),
-                                 qvtLocalizedString(QStringLiteral(
-                                     "Older documents are converted into a new document, which this version of "
-                                     "Mirvo cannot do yet."))));
-        return nullptr;
+        // Upgraded in place as the store opens; the original is kept in the package.
     case StoreVersion::Current:
         break;
     }

@@ -26,7 +26,7 @@ inline constexpr int kItemsPerSave = 3;
 inline std::shared_ptr<const ObjectModel> makeModel()
 {
     auto model = std::make_shared<ObjectModel>();
-    model->setVersionIdentifier(QStringLiteral("crash-1"));
+    model->setVersionName(QStringLiteral("crash-1"));
     auto &t = model->addEntity(QStringLiteral("Transaction"));
     t.addAttribute(QStringLiteral("sequence"), AttributeType::Integer64).setIndexed(true);
     t.addAttribute(QStringLiteral("date"), AttributeType::Date);

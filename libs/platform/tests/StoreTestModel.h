@@ -49,7 +49,9 @@ public:
 inline std::shared_ptr<const ObjectModel> makeTestModel(int version = 1)
 {
     auto model = std::make_shared<ObjectModel>();
-    model->setVersionIdentifier(QStringLiteral("test-%1").arg(version));
+    model->setVersionName(QStringLiteral("test"));
+    if (version >= 2)
+        model->setEarlierVersionIdentifiers({makeTestModel(1)->versionIdentifier()});
 
     auto &account = model->addEntity(QStringLiteral("Account")).setAbstract(true);
     account.addAttribute(QStringLiteral("name"), AttributeType::String).setOptional(false);

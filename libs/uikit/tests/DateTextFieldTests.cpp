@@ -67,7 +67,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         auto model = std::make_shared<mirvo::ObjectModel>();
-        model->setVersionIdentifier(QStringLiteral("date-field-test"));
+        model->setVersionName(QStringLiteral("date-field-test"));
         model->addEntity(QStringLiteral("Reminder")).addAttribute(kDueDate, mirvo::AttributeType::Date);
         model->registerClass(QStringLiteral("Reminder"), [] { return std::make_unique<DateFieldTestReminder>(); });
         mirvo::Error error;

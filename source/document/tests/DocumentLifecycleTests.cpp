@@ -113,6 +113,10 @@ void setStoreModelVersion(const QString &storePath, const QString &version)
     QVariantMap metadata = PropertyList::read(blob, &error).toMap();
     ASSERT_FALSE(metadata.isEmpty());
     metadata.insert(QString::fromLatin1(kStoreModelVersionIdentifierKey), version);
+    QVariantMap description = metadata.value(QString::fromLatin1(kStoreModelDescriptionKey)).toMap();
+    ASSERT_FALSE(description.isEmpty());
+    description.insert(QStringLiteral("versionIdentifier"), version);
+    metadata.insert(QString::fromLatin1(kStoreModelDescriptionKey), description);
     const QByteArray written = PropertyList::write(metadata, PropertyList::Format::Binary, &error);
     sqlite3_stmt *update = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE _metadata SET plist = ? WHERE id = 1", -1, &update, nullptr), SQLITE_OK);
@@ -365,8 +369,6 @@ TEST(DocumentOpenTest, RefusedDocumentsAndBadInputChangeNothingOnDisk)
     ScriptedInteraction interaction;
     const QString newer = makeDocumentPackage(home.path(QStringLiteral("Newer.mirvo")));
     setStoreModelVersion(QDir(newer).filePath(QStringLiteral("accountsData.mirvo")), QStringLiteral("MirvoAccounts-99"));
-    const QString older = makeDocumentPackage(home.path(QStringLiteral("Older.mirvo")));
-    setStoreModelVersion(QDir(older).filePath(QStringLiteral("accountsData.mirvo")), QStringLiteral("MirvoAccounts-0"));
     const QString corrupt = home.path(QStringLiteral("Corrupt.mirvo"));
     QDir().mkpath(corrupt);
     {
@@ -391,7 +393,6 @@ TEST(DocumentOpenTest, RefusedDocumentsAndBadInputChangeNothingOnDisk)
         int code;
     } cases[] = {
         {"newer version", newer, QVTAppErrorNewerDocumentVersion},
-        {"older version", older, QVTAppErrorConversionUnavailable},
         {"corrupt store", corrupt, QVTAppErrorOpeningLastDocument},
         {"folder that is no document", notADocument, QVTAppErrorNotADocument},
         {"file of another program", foreign, QVTAppErrorOpeningLastDocument},

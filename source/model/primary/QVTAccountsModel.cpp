@@ -232,7 +232,8 @@ std::shared_ptr<const ObjectModel> makeModel()
     qvtRegisterTransactionTemplateClasses(*m);
     qvtRegisterBudgetClasses(*m); // budgets
     qvtRegisterLoanClasses(*m); // loan terms
-    m->setVersionIdentifier(QString::fromLatin1(kQVTAccountsModelVersion));
+    m->setVersionName(QString::fromLatin1(kQVTAccountsModelName));
+    m->setEarlierVersionIdentifiers(qvtAccountsModelEarlierVersions());
     Error error;
     if (!m->finalize(&error)) {
         qCCritical(qvtfLogCategory) << "accounts model does not finalize:" << error.localizedDescription();
@@ -242,6 +243,11 @@ std::shared_ptr<const ObjectModel> makeModel()
 }
 
 } // namespace
+
+QStringList qvtAccountsModelEarlierVersions()
+{
+    return {};
+}
 
 std::shared_ptr<const ObjectModel> qvtAccountsObjectModel()
 {

@@ -10,5 +10,13 @@
 // that the feature packages keep beside them.
 std::shared_ptr<const mirvo::ObjectModel> qvtAccountsObjectModel();
 
-// The identifier of this model version, kept in the store's metadata.
-inline constexpr auto kQVTAccountsModelVersion = "MirvoAccounts-1";
+// The model's name; its version identifier is this name and a digest of
+// what the store keeps ("MirvoAccounts-<hex digits>"), made by the model.
+inline constexpr auto kQVTAccountsModelName = "MirvoAccounts";
+// Before stores kept their description every one of them said this.
+inline constexpr auto kQVTAccountsModelUndescribedVersion = "MirvoAccounts-1";
+
+// Every earlier version identifier of the model, oldest first. A change of
+// the stored model adds the identifier it replaces here, and commits a
+// fixture document of the new one under testdata/store-versions.
+QStringList qvtAccountsModelEarlierVersions();

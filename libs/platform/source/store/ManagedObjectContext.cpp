@@ -944,7 +944,7 @@ QList<ManagedObject *> ManagedObjectContext::fetchObjects(const FetchRequest &re
     if (family.size() != entity->rootEntity()->selfAndDescendants().size()) {
         QStringList codes;
         for (const EntityDescription *e : family)
-            codes.append(QString::number(StoreSchema::entityCode(e)));
+            codes.append(QString::number(schema().entityCode(e)));
         where.append(QStringLiteral("t0._ent IN (%1)").arg(codes.join(QLatin1Char(','))));
     }
     bool predicateInSql = request.predicate.isNull();
@@ -1745,14 +1745,14 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
                 target = objectRegisteredForID(ObjectID(e, qint64(ref.bits)));
                 if (!target) {
                     key = qint64(ref.bits);
-                    code = StoreSchema::entityCode(e);
+                    code = schema().entityCode(e);
                 }
             }
             if (target) {
                 if (target->isDeleted() || target->isInvalid())
                     continue;
                 key = keyOf(target);
-                code = StoreSchema::entityCode(target->entity());
+                code = schema().entityCode(target->entity());
             }
             if (key <= 0)
                 continue;
@@ -1832,7 +1832,7 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
             const qint64 key = target && !target->isDeleted() && !target->isInvalid() ? keyOf(target) : 0;
             if (key > 0) {
                 sqlite3_bind_int64(st, index, key);
-                sqlite3_bind_int64(st, index + 1, StoreSchema::entityCode(target->entity()));
+                sqlite3_bind_int64(st, index + 1, schema().entityCode(target->entity()));
             }
             index += 2;
             const bool mirrored = key > 0 && target->ensureLoaded();
@@ -1901,7 +1901,7 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
                     ManagedObject *o = byTable[i + size_t(r)];
                     const int first = r * perRow + 1;
                     sqlite3_bind_int64(st, first, state.newKeyOf(o));
-                    sqlite3_bind_int64(st, first + 1, StoreSchema::entityCode(o->entity()));
+                    sqlite3_bind_int64(st, first + 1, schema().entityCode(o->entity()));
                     sqlite3_bind_int64(st, first + 2, 1);
                     bindRow(st, o, first + StoreSchema::kFirstValueColumn);
                 }

@@ -2,6 +2,7 @@
 
 #include "store/ManagedObject.h"
 #include "store/ObjectValues.h"
+#include "store/StoreDescription.h"
 #include "store/StoreError.h"
 
 #include <QCryptographicHash>
@@ -334,6 +335,8 @@ bool ObjectModel::finalize(Error *error)
         }
         ep->m_versionHash = QCryptographicHash::hash(text, QCryptographicHash::Sha1);
     }
+
+    m_versionIdentifier = StoreDescription::identifierFor(m_versionName, StoreDescription::logicalText(*this));
 
     computeDependents();
     resolveFactories();

@@ -21,6 +21,7 @@ inline constexpr auto kStoreUUIDKey = "MirvoStoreUUID";
 inline constexpr auto kStoreTypeKey = "MirvoStoreType";                      // "SQLite"
 inline constexpr auto kStoreModelVersionIdentifierKey = "MirvoModelVersionIdentifier";
 inline constexpr auto kStoreEntityVersionHashesKey = "MirvoEntityVersionHashes"; // map entity -> data
+inline constexpr auto kStoreModelDescriptionKey = "MirvoModelDescription";       // StoreDescription::toPropertyList
 
 // The entities of a document, declared in C++. Build it with addEntity,
 // then finalize(); afterwards it is immutable and shared (read from any
@@ -41,9 +42,18 @@ public:
     // ManagedObject.
     void registerClass(const QString &entityName, Factory factory);
 
-    // An identifier of this version of the model, kept in the metadata.
-    void setVersionIdentifier(const QString &identifier) { m_versionIdentifier = identifier; }
+    // The model's name; finalize() makes the identifier of this version of
+    // the model from it and the model's shape ("<name>-<hex digits>"), so
+    // any change of what the store keeps gives a new identifier.
+    void setVersionName(const QString &name) { m_versionName = name; }
+    const QString &versionName() const { return m_versionName; }
     const QString &versionIdentifier() const { return m_versionIdentifier; }
+
+    // The identifiers of every earlier version of this model whose stores
+    // kept their description: a store of one of them is upgraded; a store
+    // with a description of any other version is taken for a newer one.
+    void setEarlierVersionIdentifiers(const QStringList &identifiers) { m_earlierVersions = identifiers; }
+    const QStringList &earlierVersionIdentifiers() const { return m_earlierVersions; }
 
     // Resolves parents, destinations and inverses, lays out the values and
     // computes the version hashes. Refuses names that are not identifiers,
@@ -77,7 +87,9 @@ private:
     std::vector<std::unique_ptr<EntityDescription>> m_entities;
     QHash<QString, EntityDescription *> m_byName;
     QHash<QString, Factory> m_factories;
+    QString m_versionName;
     QString m_versionIdentifier;
+    QStringList m_earlierVersions;
     int m_propertyCount = 0;
     bool m_finalized = false;
 };

@@ -4,6 +4,7 @@
 #include "store/SqliteConnection.h"
 #include "store/StoreError.h"
 #include "store/StoreSchema.h"
+#include "store/StoreUpgrade.h"
 
 #include <QFileInfo>
 #include <QUuid>
@@ -121,6 +122,7 @@ bool PersistentStoreCoordinator::createSchema(SqliteConnection &c, Error *error)
     metadata.insert(QLatin1String(kStoreTypeKey), QStringLiteral("SQLite"));
     metadata.insert(QLatin1String(kStoreModelVersionIdentifierKey), m_model->versionIdentifier());
     metadata.insert(QLatin1String(kStoreEntityVersionHashesKey), m_model->entityVersionHashes());
+    metadata.insert(QLatin1String(kStoreModelDescriptionKey), StoreDescription::describe(*m_schema).toPropertyList());
     if (!writeMetadata(c, metadata, error) || !c.exec(QStringLiteral("COMMIT"), error)) {
         c.exec(QStringLiteral("ROLLBACK"), nullptr);
         return false;
@@ -129,23 +131,16 @@ bool PersistentStoreCoordinator::createSchema(SqliteConnection &c, Error *error)
     return true;
 }
 
-bool PersistentStoreCoordinator::checkStore(SqliteConnection &c, const QString &path, QVariantMap *metadata, Error *error)
+std::optional<StoreUpgrade> PersistentStoreCoordinator::checkStore(const QString &path, QVariantMap *metadata,
+                                                                    Error *error) const
 {
-    if (!readMetadata(c, path, metadata, error))
-        return false;
-    if (!m_model->isConfigurationCompatibleWithStoreMetadata(*metadata)) {
-        QVariantMap info;
-        info.insert(QLatin1String(kLocalizedDescriptionKey),
-                    QStringLiteral("The document store was made by another version of the application."));
-        info.insert(QLatin1String(kLocalizedFailureReasonErrorKey),
-                    QStringLiteral("The store's model version \"%1\" does not match the current model \"%2\".")
-                        .arg(metadata->value(QLatin1String(kStoreModelVersionIdentifierKey)).toString(),
-                             m_model->versionIdentifier()));
-        info.insert(QLatin1String(kStoreErrorPathKey), path);
-        setError(error, Error(kStoreErrorDomain, StoreIncompatibleVersionHash, info));
-        return false;
-    }
-    return true;
+    // Read without changing a byte: a store that is refused stays as it was.
+    const bool logExists = QFileInfo::exists(path + QStringLiteral("-wal"));
+    SqliteConnection reader;
+    if (!reader.open(path, logExists ? SqliteConnection::Mode::ReadOnly : SqliteConnection::Mode::ReadOnlyUnchanged, error)
+        || !readMetadata(reader, path, metadata, error))
+        return std::nullopt;
+    return StoreUpgrade::plan(reader, *metadata, *m_model, path, error);
 }
 
 bool PersistentStoreCoordinator::addPersistentStore(const QString &path, Error *error)
@@ -161,19 +156,32 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString &path, Error *
         setError(error, storeError(StoreFileOpenFailed, QStringLiteral("The document store is not a file."), path));
         return false;
     }
-    SqliteConnection c;
-    if (!c.open(path, isNew ? SqliteConnection::Mode::ReadWriteCreate : SqliteConnection::Mode::ReadWrite, error))
-        return false;
     QVariantMap metadata;
+    QString upgradedFrom;
     if (isNew) {
-        if (!createSchema(c, error))
+        SqliteConnection c;
+        if (!c.open(path, SqliteConnection::Mode::ReadWriteCreate, error) || !createSchema(c, error))
             return false;
         metadata = m_metadata;
-    } else if (!checkStore(c, path, &metadata, error)) {
-        return false;
+    } else {
+        const auto upgrade = checkStore(path, &metadata, error);
+        if (!upgrade)
+            return false;
+        if (upgrade->isNeeded()) {
+            if (!upgrade->run(path, &metadata, error))
+                return false;
+            upgradedFrom = upgrade->fromVersionIdentifier();
+        }
+        // Every context writes: a store that cannot be written is refused here.
+        SqliteConnection c;
+        if (!c.open(path, SqliteConnection::Mode::ReadWrite, error))
+            return false;
+        const StoreLayout layout = upgrade->description().layout();
+        m_schema = std::make_unique<StoreSchema>(*m_model, &layout);
     }
     m_metadata = metadata;
     m_metadataDirty = false;
+    m_upgradedFrom = upgradedFrom;
     m_path = path;
     return true;
 }
@@ -188,7 +196,8 @@ void PersistentStoreCoordinator::setMetadata(const QVariantMap &metadata)
 {
     std::lock_guard lock(m_lock);
     QVariantMap merged = metadata;
-    for (const char *key : {kStoreUUIDKey, kStoreTypeKey, kStoreModelVersionIdentifierKey, kStoreEntityVersionHashesKey}) {
+    for (const char *key : {kStoreUUIDKey, kStoreTypeKey, kStoreModelVersionIdentifierKey, kStoreEntityVersionHashesKey,
+                            kStoreModelDescriptionKey}) {
         const QString k = QLatin1String(key);
         if (m_metadata.contains(k))
             merged.insert(k, m_metadata.value(k));
@@ -363,10 +372,16 @@ bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error
         if (!destination.exec(QStringLiteral("PRAGMA journal_mode=WAL"), error))
             return false;
     } else {
-        SqliteConnection probe;
+        // Only the same store may be pointed at: its layout is this schema's.
         QVariantMap metadata;
-        if (!probe.open(path, SqliteConnection::Mode::ReadWrite, error) || !checkStore(probe, path, &metadata, error))
+        const auto check = checkStore(path, &metadata, error);
+        if (!check)
             return false;
+        if (check->isNeeded()) {
+            setError(error, storeError(StoreIncompatibleVersionHash,
+                                       QStringLiteral("The document store was made by another version of the application."), path));
+            return false;
+        }
     }
 
     // Re-point: a connection that fails to open the copy is reopened on

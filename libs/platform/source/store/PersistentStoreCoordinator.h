@@ -9,12 +9,14 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace mirvo {
 
 class SqliteConnection;
 class StoreSchema;
+class StoreUpgrade;
 
 // The one SQLite store of a document and what every context on it shares:
 // the model, the schema, the metadata and the lock. Each context opens its
@@ -37,10 +39,13 @@ public:
     const StoreSchema &schema() const { return *m_schema; }
 
     // Opens the store at `path`, creating it (with the schema and fresh
-    // metadata) when no file is there. Fails with StoreFileNotADatabase for
+    // metadata) when no file is there. A store written by an earlier model
+    // is upgraded first (StoreUpgrade). Fails with StoreFileNotADatabase for
     // a file that is not SQLite, StoreFileNotAMirvoStore for an SQLite file
-    // of another kind, and StoreIncompatibleVersionHash for a store of
-    // another model version. One store per coordinator.
+    // of another kind, StoreIncompatibleVersionHash for a store the upgrade
+    // cannot bring to this model, and StoreNewerVersion for a store of a
+    // model this build does not know; those leave the file as it was.
+    // One store per coordinator.
     bool addPersistentStore(const QString &path, Error *error);
     bool hasStore() const;
     // The model version the store was written by when this open upgraded
@@ -96,7 +101,7 @@ public:
 
 private:
     bool createSchema(SqliteConnection &connection, Error *error);
-    bool checkStore(SqliteConnection &connection, const QString &path, QVariantMap *metadata, Error *error);
+    std::optional<StoreUpgrade> checkStore(const QString &path, QVariantMap *metadata, Error *error) const;
 
     std::shared_ptr<const ObjectModel> m_model;
     std::unique_ptr<StoreSchema> m_schema;

@@ -10,6 +10,7 @@ inline constexpr auto kStoreErrorDomain = "MirvoStoreErrorDomain";
 // User-info keys of store errors.
 inline constexpr auto kStoreErrorObjectIDKey = "MirvoStoreObjectID";          // QString: the object's id text
 inline constexpr auto kStoreErrorKeyKey = "MirvoStoreKey";                    // QString: the property concerned
+inline constexpr auto kStoreErrorEntityKey = "MirvoStoreEntity";              // QString: the entity concerned
 inline constexpr auto kStoreErrorConflictsKey = "MirvoStoreConflicts";        // QStringList: ids in conflict
 inline constexpr auto kStoreErrorPathKey = "MirvoStorePath";                  // QString: the store file
 inline constexpr auto kStoreErrorSqliteCodeKey = "MirvoStoreSqliteCode";      // int: SQLite's extended code

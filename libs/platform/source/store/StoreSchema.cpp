@@ -73,10 +73,59 @@ std::optional<QVariant> bindObject(const QVariant &value)
 
 } // namespace
 
-StoreSchema::StoreSchema(const ObjectModel &model) : m_model(model)
+void StoreSchema::makeLayout()
 {
+    for (const auto &ep : m_model.entities()) {
+        const EntityDescription *e = ep.get();
+        m_layout.codes.insert(e->name(), e->entityIndex() + 1);
+        if (e->superentity())
+            continue;
+        m_layout.tables.insert(e->name(), e->name());
+        // A name two entities of a family share is told apart by the later one's entity.
+        QSet<QString> used;
+        for (const EntityDescription *member : e->selfAndDescendants()) {
+            for (const PropertyDescription *p : member->properties()) {
+                if (p->entity() != member || !p->isStoredInRow())
+                    continue;
+                QString name = p->name();
+                if (used.contains(name))
+                    name = member->name() + QLatin1Char('_') + name;
+                used.insert(name);
+                m_layout.columns.insert(StoreLayout::key(member->name(), p->name()), name);
+            }
+        }
+    }
+    for (const auto &ep : m_model.entities()) {
+        for (const PropertyDescription *p : ep->properties()) {
+            if (p->entity() != ep.get() || !p->isManyToMany())
+                continue;
+            const PropertyDescription *inv = p->inverseRelationship();
+            const QString mine = p->entity()->name() + QLatin1Char('_') + p->name();
+            const QString theirs = inv->entity()->name() + QLatin1Char('_') + inv->name();
+            if (mine <= theirs)
+                m_layout.joinTables.insert(StoreLayout::key(p->entity()->name(), p->name()), QLatin1String("_join_") + mine);
+        }
+    }
+}
+
+StoreSchema::StoreSchema(const ObjectModel &model, const StoreLayout *layout) : m_model(model)
+{
+    if (layout)
+        m_layout = *layout;
+    else
+        makeLayout();
+
     m_tables.resize(model.entities().size());
     m_column.assign(size_t(model.propertyCount()), -1);
+    m_codes.assign(model.entities().size(), 0);
+    for (const auto &ep : model.entities()) {
+        const qint64 code = m_layout.codes.value(ep->name());
+        Q_ASSERT(code > 0 && code < (1 << 20));
+        m_codes[size_t(ep->entityIndex())] = code;
+        if (code >= qint64(m_byCode.size()))
+            m_byCode.resize(size_t(code + 1), nullptr);
+        m_byCode[size_t(code)] = ep.get();
+    }
 
     for (const auto &ep : model.entities()) {
         const EntityDescription *root = ep.get();
@@ -84,17 +133,14 @@ StoreSchema::StoreSchema(const ObjectModel &model) : m_model(model)
             continue;
         Table &t = m_tables[size_t(root->entityIndex())];
         t.root = root;
-        t.name = quoted(root->name());
+        t.name = quoted(m_layout.tables.value(root->name()));
         t.columns = {QStringLiteral("_pk"), QStringLiteral("_ent"), QStringLiteral("_ver")};
-        QSet<QString> used;
         for (const EntityDescription *e : root->selfAndDescendants()) {
             for (const PropertyDescription *p : e->properties()) {
                 if (p->entity() != e || !p->isStoredInRow())
                     continue;
-                QString name = p->name();
-                if (used.contains(name))
-                    name = e->name() + QLatin1Char('_') + name;
-                used.insert(name);
+                const QString name = m_layout.columns.value(StoreLayout::key(e->name(), p->name()));
+                Q_ASSERT(!name.isEmpty());
                 m_column[size_t(p->index())] = int(t.columns.size());
                 t.columns.append(quoted(name));
                 if (p->isToOne()) {
@@ -137,11 +183,9 @@ StoreSchema::StoreSchema(const ObjectModel &model) : m_model(model)
         for (const PropertyDescription *p : ep->properties()) {
             if (p->entity() != ep.get() || !p->isManyToMany())
                 continue;
-            const PropertyDescription *inv = p->inverseRelationship();
-            const QString mine = p->entity()->name() + QLatin1Char('_') + p->name();
-            const QString theirs = inv->entity()->name() + QLatin1Char('_') + inv->name();
-            if (mine <= theirs)
-                m_joins.push_back({p, quoted(QLatin1String("_join_") + mine)});
+            const QString name = m_layout.joinTables.value(StoreLayout::key(p->entity()->name(), p->name()));
+            if (!name.isEmpty())
+                m_joins.push_back({p, quoted(name)});
         }
     }
 }
@@ -180,22 +224,70 @@ const StoreSchema::JoinTable *StoreSchema::joinTable(const PropertyDescription *
     return nullptr;
 }
 
-QStringList StoreSchema::createStatements() const
+std::vector<StoreSchema::TableDefinition> StoreSchema::tableDefinitions() const
 {
-    QStringList sql;
+    std::vector<TableDefinition> tables;
+    auto bare = [](const QString &quotedName) { return quotedName.mid(1, quotedName.size() - 2); };
     for (const Table &t : m_tables) {
         if (!t.root)
             continue;
+        TableDefinition table;
+        table.name = bare(t.name);
         // AUTOINCREMENT keeps a high-water mark, so the key of a deleted row is
         // never handed out again: an id held elsewhere must not find a new object.
         QStringList defs = {QStringLiteral("_pk INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral("_ent INTEGER NOT NULL"),
                             QStringLiteral("_ver INTEGER NOT NULL")};
+        auto add = [&](const QString &column, const QString &type, const PropertyDescription *attribute = nullptr) {
+            defs.append(column + QLatin1Char(' ') + type);
+            table.columns.push_back({bare(column), type, attribute});
+        };
+        for (const EntityDescription *e : t.root->selfAndDescendants()) {
+            for (const PropertyDescription *p : e->properties()) {
+                if (p->entity() != e || !p->isStoredInRow())
+                    continue;
+                const int col = columnOf(p);
+                if (p->isAttribute()) {
+                    add(t.columns[col], QLatin1String(declaredType(p->attributeType())), p);
+                    continue;
+                }
+                add(t.columns[col], QStringLiteral("INTEGER"));
+                add(t.columns[col + 1], QStringLiteral("INTEGER"));
+                for (const QString &k : p->mirroredKeys()) {
+                    const PropertyDescription *a = p->destinationEntity()->propertyNamed(k);
+                    add(t.columns[mirrorColumnOf(p, k)], QLatin1String(declaredType(a->attributeType())));
+                }
+                if (const QString ord = m_order.value(p->index()); !ord.isEmpty())
+                    add(ord, QStringLiteral("INTEGER"));
+            }
+        }
+        table.sql = QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, defs.join(QLatin1String(", ")));
+        tables.push_back(std::move(table));
+    }
+    for (const JoinTable &j : m_joins) {
+        TableDefinition table;
+        table.name = bare(j.name);
+        table.sql = QStringLiteral("CREATE TABLE %1 (src INTEGER NOT NULL, dst INTEGER NOT NULL, src_ord INTEGER, dst_ord INTEGER, PRIMARY KEY (src, dst)) WITHOUT ROWID").arg(j.name);
+        for (const char *column : {"src", "dst", "src_ord", "dst_ord"})
+            table.columns.push_back({QLatin1String(column), QStringLiteral("INTEGER"), nullptr});
+        tables.push_back(std::move(table));
+    }
+    return tables;
+}
+
+std::vector<StoreSchema::IndexDefinition> StoreSchema::indexDefinitions() const
+{
+    std::vector<IndexDefinition> result;
+    for (const Table &t : m_tables) {
+        if (!t.root)
+            continue;
         struct Index
         {
             QString name;
             QStringList columns;
         };
         std::vector<Index> indexes;
+        // Index names come from the model's names, not the store's: they
+        // only have to be unique, and a store's own are compared by them.
         const QString bare = t.root->name();
         for (const EntityDescription *e : t.root->selfAndDescendants()) {
             for (const PropertyDescription *p : e->properties()) {
@@ -203,19 +295,9 @@ QStringList StoreSchema::createStatements() const
                     continue;
                 const int col = columnOf(p);
                 if (p->isAttribute()) {
-                    defs.append(t.columns[col] + QLatin1Char(' ') + QLatin1String(declaredType(p->attributeType())));
                     if (p->isIndexed())
                         indexes.push_back({bare + QLatin1Char('_') + p->name(), {t.columns[col]}});
                 } else {
-                    defs.append(t.columns[col] + QLatin1String(" INTEGER"));
-                    defs.append(t.columns[col + 1] + QLatin1String(" INTEGER"));
-                    for (const QString &k : p->mirroredKeys()) {
-                        const PropertyDescription *a = p->destinationEntity()->propertyNamed(k);
-                        defs.append(t.columns[mirrorColumnOf(p, k)] + QLatin1Char(' ')
-                                    + QLatin1String(declaredType(a->attributeType())));
-                    }
-                    if (const QString ord = m_order.value(p->index()); !ord.isEmpty())
-                        defs.append(ord + QLatin1String(" INTEGER"));
                     // Loading the inverse to-many searches by this column.
                     indexes.push_back({bare + QLatin1Char('_') + p->name(), {t.columns[col]}});
                 }
@@ -238,28 +320,41 @@ QStringList StoreSchema::createStatements() const
                     indexes.push_back({e->name() + QLatin1String("_i") + QString::number(n++), cols});
             }
         }
-        sql.append(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, defs.join(QLatin1String(", "))));
+        const QString table = t.name.mid(1, t.name.size() - 2);
         // Every index costs each insert a B-tree search, so none is made that
         // another already answers: _ent only tells entities apart in a family
         // of several, and an index whose columns lead a longer one (a to-one
         // that starts a compound index) adds nothing for lookups.
-        if (!t.root->subentities().isEmpty())
-            sql.append(QStringLiteral("CREATE INDEX \"%1__ent\" ON %2 (_ent)").arg(bare, t.name));
+        if (!t.root->subentities().isEmpty()) {
+            const QString name = bare + QLatin1String("__ent");
+            result.push_back({name, table, QStringLiteral("CREATE INDEX \"%1\" ON %2 (_ent)").arg(name, t.name)});
+        }
         for (const Index &index : indexes) {
             const bool covered = std::any_of(indexes.begin(), indexes.end(), [&](const Index &other) {
                 return &other != &index && other.columns.size() > index.columns.size()
                     && other.columns.mid(0, index.columns.size()) == index.columns;
             });
             if (!covered)
-                sql.append(QStringLiteral("CREATE INDEX \"%1\" ON %2 (%3)")
-                               .arg(index.name, t.name, index.columns.join(QLatin1String(", "))));
+                result.push_back({index.name, table,
+                                  QStringLiteral("CREATE INDEX \"%1\" ON %2 (%3)")
+                                      .arg(index.name, t.name, index.columns.join(QLatin1String(", ")))});
         }
     }
     for (const JoinTable &j : m_joins) {
         const QString bare = j.name.mid(1, j.name.size() - 2);
-        sql.append(QStringLiteral("CREATE TABLE %1 (src INTEGER NOT NULL, dst INTEGER NOT NULL, src_ord INTEGER, dst_ord INTEGER, PRIMARY KEY (src, dst)) WITHOUT ROWID").arg(j.name));
-        sql.append(QStringLiteral("CREATE INDEX \"%1_dst\" ON %2 (dst, src)").arg(bare, j.name));
+        const QString name = bare + QLatin1String("_dst");
+        result.push_back({name, bare, QStringLiteral("CREATE INDEX \"%1\" ON %2 (dst, src)").arg(name, j.name)});
     }
+    return result;
+}
+
+QStringList StoreSchema::createStatements() const
+{
+    QStringList sql;
+    for (const TableDefinition &t : tableDefinitions())
+        sql.append(t.sql);
+    for (const IndexDefinition &i : indexDefinitions())
+        sql.append(i.sql);
     return sql;
 }
 

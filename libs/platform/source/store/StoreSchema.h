@@ -25,6 +25,23 @@ namespace mirvo {
 // BLOB, dates INTEGER milliseconds since 1970 UTC, decimals TEXT in an
 // order-keeping encoding (encodeDecimal), so SQL sorts and compares them
 // by value.
+// Where a store keeps each part of the model: tables, entity codes, the
+// columns of attributes and to-ones, and join tables, by name. A new store
+// takes the names the model suggests; a store written by an earlier model
+// keeps the names it was written with, so an upgrade renames nothing.
+struct StoreLayout
+{
+    QHash<QString, QString> tables;     // root entity -> table
+    QHash<QString, qint64> codes;       // entity -> its _ent code
+    QHash<QString, QString> columns;    // "Entity.property" (the declaring entity) -> column
+    QHash<QString, QString> joinTables; // "Entity.relationship" of the join table's src side -> table
+
+    static QString key(const QString &entity, const QString &property)
+    {
+        return entity + QLatin1Char('.') + property;
+    }
+};
+
 class StoreSchema
 {
 public:
@@ -51,7 +68,9 @@ public:
         QString name;
     };
 
-    explicit StoreSchema(const ObjectModel &model);
+    // The model laid out as a new store lays it out, or by `layout`, which
+    // must name every table, entity, stored property and join table.
+    explicit StoreSchema(const ObjectModel &model, const StoreLayout *layout = nullptr);
 
     const ObjectModel &model() const { return m_model; }
     const Table &table(const EntityDescription *entity) const { return m_tables[size_t(entity->rootEntity()->entityIndex())]; }
@@ -71,11 +90,42 @@ public:
     // `inJoinTable`); empty for relationships that are not ordered.
     QString orderColumn(const PropertyDescription *toMany, bool *inJoinTable = nullptr) const;
 
+    // The schema as statements: every table, then every index.
     QStringList createStatements() const;
 
-    // The entity code kept in _ent: the entity index plus one.
-    static qint64 entityCode(const EntityDescription *e) { return e->entityIndex() + 1; }
-    const EntityDescription *entityForCode(qint64 code) const { return m_model.entityAt(int(code - 1)); }
+    // What createStatements makes, in parts, so an upgrade can compare
+    // them with a store's own.
+    struct ColumnDefinition
+    {
+        QString name; // bare
+        QString type; // declared type
+        const PropertyDescription *attribute = nullptr; // for an attribute's own column
+    };
+    struct TableDefinition
+    {
+        QString name; // bare
+        QString sql;  // CREATE TABLE
+        std::vector<ColumnDefinition> columns;
+    };
+    struct IndexDefinition
+    {
+        QString name;  // bare
+        QString table; // bare
+        QString sql;   // CREATE INDEX
+    };
+    std::vector<TableDefinition> tableDefinitions() const;
+    std::vector<IndexDefinition> indexDefinitions() const;
+
+    // The layout this schema uses (also when it made the names itself).
+    const StoreLayout &layout() const { return m_layout; }
+
+    // The entity code kept in _ent. A new store numbers entities from one
+    // in model order; an upgraded store keeps the codes it was written with.
+    qint64 entityCode(const EntityDescription *e) const { return m_codes[size_t(e->entityIndex())]; }
+    const EntityDescription *entityForCode(qint64 code) const
+    {
+        return code >= 0 && code < qint64(m_byCode.size()) ? m_byCode[size_t(code)] : nullptr;
+    }
 
     // Attribute value <-> column value.
     static QVariant toColumn(AttributeType type, const QVariant &value);
@@ -99,7 +149,12 @@ private:
                                           const QStringList &parts, int at, int &aliasCounter, bool toManySeen) const;
     SqlColumn attributeColumn(const PropertyDescription *p, const QString &expression) const;
 
+    void makeLayout();
+
     const ObjectModel &m_model;
+    StoreLayout m_layout;
+    std::vector<qint64> m_codes; // by entity index
+    std::vector<const EntityDescription *> m_byCode;
     std::vector<Table> m_tables; // by root entity index
     std::vector<int> m_column;   // by property index
     QHash<QString, int> m_mirror; // "propIndex/key" -> row position
