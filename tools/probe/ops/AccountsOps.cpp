@@ -1,8 +1,11 @@
-// Documents: create, open, change the password and read the settings.
+// Documents: create, open, change the password, read the settings, and the
+// version of the model documents are written with.
+//   {"op":"doc.modelVersion"} → {"versionIdentifier":"…","entities":{"<entity>":"<version hash in hex>"}}
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 #include "ProbeValues.h"
 
+#include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPasswordDigest.h"
 
@@ -77,9 +80,23 @@ ProbeResult docSettings(const QJsonObject &request)
     return document.answerAfterSaving(probeJsonFromValue(document->settings()));
 }
 
+// What a store written now records of its model, so that a store written
+// by another version can be told apart.
+ProbeResult docModelVersion(const QJsonObject &)
+{
+    const std::shared_ptr<const mirvo::ObjectModel> model = qvtAccountsObjectModel();
+    QJsonObject entities;
+    const QVariantMap hashes = model->entityVersionHashes();
+    for (auto it = hashes.begin(); it != hashes.end(); ++it)
+        entities.insert(it.key(), QString::fromLatin1(it.value().toByteArray().toHex()));
+    return ProbeResult::ok(QJsonObject{{QStringLiteral("versionIdentifier"), model->versionIdentifier()},
+                                       {QStringLiteral("entities"), entities}});
+}
+
 MIRVO_PROBE_OP("doc.create", docCreate);
 MIRVO_PROBE_OP("doc.open", docOpen);
 MIRVO_PROBE_OP("doc.setPassword", docSetPassword);
 MIRVO_PROBE_OP("doc.settings", docSettings);
+MIRVO_PROBE_OP("doc.modelVersion", docModelVersion);
 
 } // namespace
