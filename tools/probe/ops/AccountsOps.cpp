@@ -1,5 +1,8 @@
 // Documents: create, open, change the password, read the settings, and the
 // version of the model documents are written with.
+//   {"op":"doc.open","path":"…","password":null}
+//     → {"hasPassword","passwordForm","events","upgradedFrom"}: "upgradedFrom" is the model
+//       version this open upgraded the store from, null when it needed no upgrade.
 //   {"op":"doc.modelVersion"} → {"versionIdentifier":"…","entities":{"<entity>":"<version hash in hex>"}}
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
@@ -8,6 +11,9 @@
 #include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPasswordDigest.h"
+
+#include "store/ManagedObjectContext.h"
+#include "store/PersistentStoreCoordinator.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -47,13 +53,16 @@ ProbeResult docOpen(const QJsonObject &request)
         return ProbeResult::fail(error);
     const QString form = QVTPasswordDigest::formName(QVTPasswordDigest::formOf(document->passwordHash()));
     const bool hasPassword = document->hasPassword();
+    const QString upgradedFrom = document.context()->persistentStoreCoordinator()->upgradedFromVersionIdentifier();
     if (!document->save(&error))
         return ProbeResult::fail(error);
     tokens.clear();
     document.close();
     return ProbeResult::ok(QJsonObject{{QStringLiteral("hasPassword"), hasPassword},
                                        {QStringLiteral("passwordForm"), form.isEmpty() ? QJsonValue() : QJsonValue(form)},
-                                       {QStringLiteral("events"), events}});
+                                       {QStringLiteral("events"), events},
+                                       {QStringLiteral("upgradedFrom"),
+                                        upgradedFrom.isEmpty() ? QJsonValue() : QJsonValue(upgradedFrom)}});
 }
 
 ProbeResult docSetPassword(const QJsonObject &request)

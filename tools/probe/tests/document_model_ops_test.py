@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The version of the model documents are written with, as doc.modelVersion
 answers it and as a new store records it in its metadata (a binary property
-list, read here with plistlib).
+list, read here with plistlib), and what doc.open tells of an upgrade.
 Run as: document_model_ops_test.py <probe>."""
 import os
 import plistlib
@@ -42,11 +42,30 @@ def check_model_version(probe, check, folder):
           {name: bytes(h).hex() for name, h in metadata.get("MirvoEntityVersionHashes", {}).items()} == entities)
 
 
+def check_upgraded_from(probe, check, folder):
+    plain = os.path.join(folder, "Plain.mirvodoc")
+    locked = os.path.join(folder, "Locked.mirvodoc")
+    answers = ask(probe, [
+        {"op": "doc.create", "path": plain, "password": None},
+        {"op": "doc.create", "path": locked, "password": "pw"},
+        {"op": "doc.open", "path": plain},
+        {"op": "doc.open", "path": locked, "password": "pw"},
+        {"op": "doc.addAccount", "path": plain, "name": "Checking", "type": 0, "currency": "USD"},
+        {"op": "doc.open", "path": plain},
+    ])
+    check("setup", all(a.get("ok") for a in answers))
+    for name, answer in (("new", answers[2]), ("new and protected", answers[3]), ("reopened after a change", answers[5])):
+        result = answer.get("result", {})
+        check(f"{name}: no upgrade", "upgradedFrom" in result and result["upgradedFrom"] is None)
+    check("the protected one says so", answers[3].get("result", {}).get("hasPassword") is True)
+
+
 def main():
     probe = sys.argv[1]
     check = Checks()
     with tempfile.TemporaryDirectory() as folder:
         check_model_version(probe, check, folder)
+        check_upgraded_from(probe, check, folder)
     return check.report("document model ops")
 
 
