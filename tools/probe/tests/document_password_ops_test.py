@@ -198,7 +198,7 @@ def stored_ids(package):
 def comparable(answer, doc, known, dropped):
     """The answer as a twin must give it too: the document's own path and the
     ids the request made (new on each copy) named by their order of
-    appearance, and the keys that tell a protected document apart left out."""
+    appearance, and the keys the case lets differ left out."""
     made = {}
 
     def text(value):
