@@ -1,10 +1,19 @@
-// Documents: create, open, change the password and read the settings.
+// Documents: create, open, change the password, read the settings, and the
+// version of the model documents are written with.
+//   {"op":"doc.open","path":"…","password":null}
+//     → {"hasPassword","passwordForm","events","upgradedFrom"}: "upgradedFrom" is the model
+//       version this open upgraded the store from, null when it needed no upgrade.
+//   {"op":"doc.modelVersion"} → {"versionIdentifier":"…","entities":{"<entity>":"<version hash in hex>"}}
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 #include "ProbeValues.h"
 
+#include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPasswordDigest.h"
+
+#include "store/ManagedObjectContext.h"
+#include "store/PersistentStoreCoordinator.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -44,13 +53,16 @@ ProbeResult docOpen(const QJsonObject &request)
         return ProbeResult::fail(error);
     const QString form = QVTPasswordDigest::formName(QVTPasswordDigest::formOf(document->passwordHash()));
     const bool hasPassword = document->hasPassword();
+    const QString upgradedFrom = document.context()->persistentStoreCoordinator()->upgradedFromVersionIdentifier();
     if (!document->save(&error))
         return ProbeResult::fail(error);
     tokens.clear();
     document.close();
     return ProbeResult::ok(QJsonObject{{QStringLiteral("hasPassword"), hasPassword},
                                        {QStringLiteral("passwordForm"), form.isEmpty() ? QJsonValue() : QJsonValue(form)},
-                                       {QStringLiteral("events"), events}});
+                                       {QStringLiteral("events"), events},
+                                       {QStringLiteral("upgradedFrom"),
+                                        upgradedFrom.isEmpty() ? QJsonValue() : QJsonValue(upgradedFrom)}});
 }
 
 ProbeResult docSetPassword(const QJsonObject &request)
@@ -77,9 +89,23 @@ ProbeResult docSettings(const QJsonObject &request)
     return document.answerAfterSaving(probeJsonFromValue(document->settings()));
 }
 
+// What a store written now records of its model, so that a store written
+// by another version can be told apart.
+ProbeResult docModelVersion(const QJsonObject &)
+{
+    const std::shared_ptr<const mirvo::ObjectModel> model = qvtAccountsObjectModel();
+    QJsonObject entities;
+    const QVariantMap hashes = model->entityVersionHashes();
+    for (auto it = hashes.begin(); it != hashes.end(); ++it)
+        entities.insert(it.key(), QString::fromLatin1(it.value().toByteArray().toHex()));
+    return ProbeResult::ok(QJsonObject{{QStringLiteral("versionIdentifier"), model->versionIdentifier()},
+                                       {QStringLiteral("entities"), entities}});
+}
+
 MIRVO_PROBE_OP("doc.create", docCreate);
 MIRVO_PROBE_OP("doc.open", docOpen);
 MIRVO_PROBE_OP("doc.setPassword", docSetPassword);
 MIRVO_PROBE_OP("doc.settings", docSettings);
+MIRVO_PROBE_OP("doc.modelVersion", docModelVersion);
 
 } // namespace

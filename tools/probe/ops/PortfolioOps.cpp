@@ -1,6 +1,6 @@
 // What an account holds and earned, replayed from its line items.
 //   {"op":"doc.portfolio","path":"…","account":"Brokerage","date":null,"inclusive":true,"from":null,"to":null,
-//    "acquiredBefore":null,"after":{"year":-1},"prices":{"SYM":"6"}}
+//    "acquiredBefore":null,"after":{"year":-1},"prices":{"SYM":"6"},"password":null}
 //     → {"items":[{"security","shares","costBasis","realized","unrealized","lots":[…],"incomes":[…]}]}
 // Shares and bases at "date" (none: everything), gains over ["from", "to")
 // within the holding windows; "unrealized" at the given price, else the
@@ -85,7 +85,8 @@ ProbeResult docPortfolio(const QJsonObject &request)
     Error error;
     const auto accountName = probeRequiredString(request, "account", &error);
     const auto path = probeRequiredString(request, "path", &error);
-    if (error)
+    std::optional<QString> password;
+    if (error || !probeReadPassword(request, "password", &password, &error))
         return ProbeResult::fail(error);
     const QJsonValue inclusiveValue = request.value(QLatin1String("inclusive"));
     const bool inclusive = inclusiveValue.isBool() ? inclusiveValue.toBool() : true;
@@ -102,7 +103,7 @@ ProbeResult docPortfolio(const QJsonObject &request)
         return ProbeResult::fail(error);
 
     ProbeDocument document;
-    if (!document.read(*path, std::nullopt, &error))
+    if (!document.read(*path, password, &error))
         return ProbeResult::fail(error);
     QVTAccountsPackage *package = document.package();
     OptionalDate date, from, to;

@@ -5,8 +5,9 @@
 //              "distribution":1}]}
 //   {"op":"doc.editLine","path":"…","transaction":"<uniqueID>","line":0,"amount":"-5"}
 //   {"op":"doc.register","path":"…","account":"Checking"}
-// Accounts and categories are named by full name or unique id. Each request
-// opens the document, acts, saves and closes; a refused request saves nothing.
+// Each takes the document's "password" (null or absent: none). Accounts and
+// categories are named by full name or unique id. Each request opens the
+// document, acts, saves and closes; a refused request saves nothing.
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 
@@ -31,13 +32,6 @@ namespace {
 using mirvo::Decimal;
 using mirvo::Error;
 using OptionalDecimal = QVTLineItem::OptionalDecimal;
-
-// These requests name no password.
-bool openDocument(ProbeDocument &document, const QJsonObject &request, Error *error)
-{
-    const auto path = probeRequiredString(request, "path", error);
-    return path && document.read(*path, std::nullopt, error);
-}
 
 Error probeRefused(const QString &why)
 {
@@ -146,7 +140,7 @@ ProbeResult docAddTransaction(const QJsonObject &request)
     if (!dateText || !linesValue.isArray() || linesValue.toArray().isEmpty())
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"date\" and a non-empty \"lines\" array are required")));
     ProbeDocument document;
-    if (!openDocument(document, request, &error))
+    if (!document.open(request, &error))
         return ProbeResult::fail(error);
     mirvo::ManagedObjectContext *context = document.context();
 
@@ -259,7 +253,7 @@ ProbeResult docEditLine(const QJsonObject &request)
     if (!index || !amount)
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"line\" and \"amount\" are required")));
     ProbeDocument document;
-    if (!openDocument(document, request, &error))
+    if (!document.open(request, &error))
         return ProbeResult::fail(error);
     mirvo::FetchRequest fetch(QStringLiteral("Transaction"), mirvo::Predicate::parse(QStringLiteral("uniqueID == %@"), {*uniqueID}));
     const QList<mirvo::ManagedObject *> found = document.context()->executeFetchRequest(fetch, &error);
@@ -281,7 +275,7 @@ ProbeResult docRegister(const QJsonObject &request)
     if (!name)
         return ProbeResult::fail(error);
     ProbeDocument document;
-    if (!openDocument(document, request, &error))
+    if (!document.open(request, &error))
         return ProbeResult::fail(error);
     auto *account = objectNamed<QVTAccount>(document.context(), QStringLiteral("Account"), *name);
     if (!account)
