@@ -1,5 +1,7 @@
-// The whole content of a document in one answer, for comparing a document
-// across builds of the model.
+// A document's content in one answer, for comparing a document across
+// builds of the model: accounts and their registers, every transaction with
+// its lines, templates, securities, prices, holdings, budgets and rules.
+// (Statements, attachments, smart-account rules and loan details are not in it.)
 //   {"op":"doc.dump","path":"…","password":null}
 // answers
 //   {"baseCurrency":"USD" or null,
@@ -7,7 +9,7 @@
 //    "exchangeRates":[["from","to","rate"]] by pair,
 //    "accounts":[{"fullName","type","role","currency","hidden","totalBalance"}] by full name,
 //    "registers":{"<source account>":[["date","title","amount","runningBalance"]]} in register order,
-//    "transactions":[{"date","title","type","currency","lines":[{"account","amount","accountAmount",
+//    "transactions" by date:[{"date","title","type","currency","lines":[{"account","amount","accountAmount",
 //                     "rate","memo","security","shares","price","commission","income"}]}],
 //    "templates":[{"title","amount","type","lines":[["account","amount"]],"schedules":["date"]}] by title,
 //    "securities":[{"symbol","name","currency","type"}] by symbol,
