@@ -394,17 +394,22 @@ std::optional<StoreDescription> StoreUpgrade::rebuildDescription(SqliteConnectio
         std::sort(e.attributes.begin(), e.attributes.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
 
     // Entity codes: the ones in the rows are what they are; the rest take
-    // the code the model's order gives when it is free.
+    // the code the model's order gives when it is free. A family of one
+    // entity says its code outright; a family of several is read last,
+    // against the codes the others took.
     QHash<QString, qint64> order; // the model's entities the store has, in the model's order
     for (const auto &ep : model.entities()) {
         if (d.entity(ep->name()))
             order.insert(ep->name(), order.size() + 1);
     }
+    QStringList families = membersOf.keys();
+    std::stable_sort(families.begin(), families.end(),
+                     [&](const QString &a, const QString &b) { return membersOf[a].size() == 1 && membersOf[b].size() > 1; });
     QSet<qint64> taken;
-    for (auto it = membersOf.cbegin(); it != membersOf.cend(); ++it) {
+    for (const QString &table : std::as_const(families)) {
         QSet<qint64> found;
         sqlite3_stmt *s = nullptr;
-        const QByteArray sql = "SELECT DISTINCT _ent FROM " + quoted(it.key()).toUtf8();
+        const QByteArray sql = "SELECT DISTINCT _ent FROM " + quoted(table).toUtf8();
         if (sqlite3_prepare_v2(c.handle(), sql.constData(), -1, &s, nullptr) != SQLITE_OK) {
             setError(error, c.lastError(QStringLiteral("read entity codes")));
             return std::nullopt;
@@ -412,50 +417,72 @@ std::optional<StoreDescription> StoreUpgrade::rebuildDescription(SqliteConnectio
         while (sqlite3_step(s) == SQLITE_ROW)
             found.insert(sqlite3_column_int64(s, 0));
         sqlite3_finalize(s);
-        QStringList members = it.value();
+        QStringList members = membersOf[table];
         std::sort(members.begin(), members.end(), [&](const QString &a, const QString &b) { return order[a] < order[b]; });
-        QStringList concrete;
-        for (const QString &m : std::as_const(members)) {
-            if (!d.entity(m)->abstract)
-                concrete.append(m);
-        }
         QHash<QString, qint64> codes;
         if (members.size() == 1) {
             if (found.size() > 1) {
-                setError(error, unreadableLayout(path, it.key(), QStringLiteral("its rows are of several entities")));
+                setError(error, unreadableLayout(path, table, QStringLiteral("its rows are of several entities")));
                 return std::nullopt;
             }
             if (found.size() == 1)
                 codes.insert(members.first(), *found.begin());
         } else if (!found.isEmpty()) {
-            // The family's codes were given in one run, its members in the
-            // model's order; find the start of the run that explains every row.
-            QList<qint64> starts;
-            for (qint64 start = 1; start <= 250; ++start) {
-                QSet<qint64> offered;
-                for (qsizetype i = 0; i < members.size(); ++i) {
-                    if (!d.entity(members[i])->abstract)
-                        offered.insert(start + i);
+            // A family's members were numbered in one run, in the model's
+            // order. The run must offer a concrete member for every code in
+            // the rows, take no other family's code, and give each code a
+            // member that has every column its rows fill.
+            QHash<qint64, QSet<QString>> filled; // code -> columns of subentities its rows fill
+            QHash<QString, QSet<QString>> columnsOf; // member -> the columns of its own and inherited properties
+            QSet<QString> subentityColumns;
+            for (const QString &m : std::as_const(members)) {
+                for (const StoredAttribute *a : d.allAttributes(m))
+                    columnsOf[m].insert(a->column);
+                for (const StoredRelationship *r : d.allRelationships(m)) {
+                    if (!r->toMany)
+                        columnsOf[m].insert(r->column);
                 }
-                if (offered.contains(found))
+            }
+            const QSet<QString> rootColumns = columnsOf.value(members.first());
+            for (const QString &m : std::as_const(members))
+                subentityColumns.unite(columnsOf.value(m) - rootColumns);
+            for (qint64 code : std::as_const(found)) {
+                for (const QString &column : std::as_const(subentityColumns)) {
+                    bool ok = false;
+                    const bool used = singleValue(c, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE _ent = %2 AND %3 IS NOT NULL)")
+                                                         .arg(quoted(table)).arg(code).arg(quoted(column)),
+                                                  &ok);
+                    if (ok && used)
+                        filled[code].insert(column);
+                }
+            }
+            QList<qint64> starts;
+            for (qint64 start = 1; start <= 1000; ++start) {
+                bool fits = true;
+                for (qsizetype i = 0; fits && i < members.size(); ++i)
+                    fits = !taken.contains(start + i);
+                for (auto it = found.cbegin(); fits && it != found.cend(); ++it) {
+                    const qint64 index = *it - start;
+                    fits = index >= 0 && index < members.size() && !d.entity(members[index])->abstract
+                        && columnsOf.value(members[index]).contains(filled.value(*it));
+                }
+                if (fits)
                     starts.append(start);
             }
-            const qint64 preferred = order[members.first()];
-            const qint64 start = starts.contains(preferred) ? preferred : starts.size() == 1 ? starts.first() : 0;
-            if (start == 0) {
-                setError(error, unreadableLayout(path, it.key(), QStringLiteral("its entity codes are ambiguous")));
+            if (starts.size() != 1) {
+                setError(error, unreadableLayout(path, table, QStringLiteral("its entity codes are ambiguous")));
                 return std::nullopt;
             }
             for (qsizetype i = 0; i < members.size(); ++i)
-                codes.insert(members[i], start + i);
+                codes.insert(members[i], starts.first() + i);
         }
-        for (auto c = codes.cbegin(); c != codes.cend(); ++c) {
-            if (taken.contains(c.value())) {
-                setError(error, unreadableLayout(path, c.key(), QStringLiteral("its entity code is another's")));
+        for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
+            if (taken.contains(it.value())) {
+                setError(error, unreadableLayout(path, it.key(), QStringLiteral("its entity code is another's")));
                 return std::nullopt;
             }
-            taken.insert(c.value());
-            const_cast<StoredEntity *>(d.entity(c.key()))->code = c.value();
+            taken.insert(it.value());
+            const_cast<StoredEntity *>(d.entity(it.key()))->code = it.value();
         }
     }
     qint64 next = 1;
