@@ -446,6 +446,25 @@ TEST(DocumentOpenTest, APackageOrItsDataFileOpensOneDocumentAndTheNewestDataFile
     EXPECT_FALSE(CVLDocumentController::fileAtPathInPackage(twoFiles));
 }
 
+TEST(DocumentOpenTest, ADocumentOfAnEarlierModelOpensUpgradedWithItsOriginalKept)
+{
+    TempHome home;
+    ScriptedInteraction interaction;
+    const QString fixture = QStringLiteral(MIRVO_TESTDATA_DIR "/store-versions/MirvoAccounts-aec631a0e006b709/document.mirvo");
+    const QString package = home.path(QStringLiteral("Before Budgets.mirvo"));
+    QDir().mkpath(package);
+    for (const QString &name : QDir(fixture).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(fixture).filePath(name), QDir(package).filePath(name)));
+    const QString store = QDir(package).filePath(QStringLiteral("accountsData.mirvo"));
+    EXPECT_EQ(CVLDocumentController::storeVersionOfFileAtURL(store, nullptr), CVLDocumentController::StoreVersion::Older);
+
+    AccountsDocument *document = openDocument(package);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->accountsPackage()->orderedAllSourceAccounts().size(), 7);
+    EXPECT_EQ(CVLDocumentController::storeVersionOfFileAtURL(store, nullptr), CVLDocumentController::StoreVersion::Current);
+    EXPECT_TRUE(QFileInfo::exists(store + QStringLiteral(".MirvoAccounts-aec631a0e006b709.backup")));
+}
+
 TEST(DocumentOpenTest, ANewDocumentHasItsStarterContentsAFileAndNothingToSaveOrUndo)
 {
     TempHome home;

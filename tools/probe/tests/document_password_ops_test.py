@@ -77,6 +77,7 @@ CASES = [
     ("doc.addAccount", "books", lambda fx: {"name": "Cash", "type": 9, "currency": "USD"}, set()),
     ("doc.addCategory", "books", lambda fx: {"fullName": "Travel:Hotel", "debit": True}, set()),
     ("doc.accounts", "books", lambda fx: {}, set()),
+    ("doc.dump", "books", lambda fx: {}, set()),
     ("doc.balances", "books", lambda fx: {"currency": "USD", "timeoutMs": 20000}, set()),
     ("doc.offeredCurrencies", "books", lambda fx: {"locale": "en_US"}, set()),
     ("doc.deleteCurrency", "books", lambda fx: {"code": "EUR"}, set()),

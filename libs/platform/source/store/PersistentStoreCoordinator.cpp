@@ -171,11 +171,13 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString &path, Error *
             if (!upgrade->run(path, &metadata, error))
                 return false;
             upgradedFrom = upgrade->fromVersionIdentifier();
+        } else {
+            // Every context writes: a store that cannot be written is refused
+            // here (an upgraded one has just been written).
+            SqliteConnection c;
+            if (!c.open(path, SqliteConnection::Mode::ReadWrite, error))
+                return false;
         }
-        // Every context writes: a store that cannot be written is refused here.
-        SqliteConnection c;
-        if (!c.open(path, SqliteConnection::Mode::ReadWrite, error))
-            return false;
         const StoreLayout layout = upgrade->description().layout();
         m_schema = std::make_unique<StoreSchema>(*m_model, &layout);
     }

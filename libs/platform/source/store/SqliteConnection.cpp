@@ -56,9 +56,9 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
     std::lock_guard lock(m_mutex);
     close();
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
-    flags |= mode == Mode::ReadOnly || mode == Mode::ReadOnlyUnchanged ? SQLITE_OPEN_READONLY
-        : mode == Mode::ReadWrite                                    ? SQLITE_OPEN_READWRITE
-                                                                     : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    flags |= mode == Mode::ReadOnly || mode == Mode::ReadOnlyUnchanged      ? SQLITE_OPEN_READONLY
+        : mode == Mode::ReadWrite || mode == Mode::Maintenance               ? SQLITE_OPEN_READWRITE
+                                                                             : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     QByteArray name = path.toUtf8();
     if (mode == Mode::ReadOnlyUnchanged) {
         flags |= SQLITE_OPEN_URI;
@@ -82,7 +82,12 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
         close();
         return false;
     }
-    if (mode != Mode::ReadOnly && mode != Mode::ReadOnlyUnchanged) {
+    if (mode == Mode::Scratch) {
+        if (!exec(QStringLiteral("PRAGMA journal_mode=OFF"), error) || !exec(QStringLiteral("PRAGMA synchronous=OFF"), error)) {
+            close();
+            return false;
+        }
+    } else if (mode != Mode::ReadOnly && mode != Mode::ReadOnlyUnchanged && mode != Mode::Maintenance) {
         // WAL lets other contexts read while one writes. FULL syncs the log
         // at every commit, so a committed save survives power loss as well
         // as a killed process (NORMAL would survive only the latter).

@@ -22,7 +22,11 @@ class SqliteConnection
 public:
     // ReadOnlyUnchanged reads a file that no connection has open (no log
     // beside it) without making the log and shared-memory files either.
-    enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly, ReadOnlyUnchanged };
+    // Maintenance writes (a checkpoint) without changing the file's journal
+    // or analysing anything when it closes. Scratch makes a file that no
+    // one reads before its maker syncs it, so it keeps no journal and does
+    // not sync each commit: a failure leaves a file that is thrown away.
+    enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly, ReadOnlyUnchanged, Maintenance, Scratch };
 
     SqliteConnection() = default;
     ~SqliteConnection();

@@ -519,7 +519,8 @@ public:
     }
 
     std::optional<StoreDescription> plan(Error *error);
-    QStringList statements(const StoreDescription &upgraded) const;
+    // The statements, and the tables they write into (rows or indexes).
+    QStringList statements(const StoreDescription &upgraded, QStringList *writtenTables) const;
 
 private:
     QString freshName(const QString &wanted, const QSet<QString> &taken) const
@@ -705,14 +706,19 @@ std::optional<StoreDescription> UpgradePlanner::plan(Error *error)
     return upgraded;
 }
 
-QStringList UpgradePlanner::statements(const StoreDescription &upgraded) const
+QStringList UpgradePlanner::statements(const StoreDescription &upgraded, QStringList *written) const
 {
+    auto writes = [written](const QString &table) {
+        if (!written->contains(table))
+            written->append(table);
+    };
     const StoreLayout layout = upgraded.layout();
     const StoreSchema target(m_model, &layout);
     QStringList sql;
     for (const StoreSchema::TableDefinition &t : target.tableDefinitions()) {
         if (!m_physical.tables.contains(t.name)) {
             sql.append(t.sql);
+            writes(t.name);
             continue;
         }
         for (const StoreSchema::ColumnDefinition &column : t.columns) {
@@ -744,18 +750,23 @@ QStringList UpgradePlanner::statements(const StoreDescription &upgraded) const
         sql.append(QStringLiteral("UPDATE %1 SET %2 = (SELECT d.%3 FROM %4 d WHERE d._pk = %1.%5) WHERE %5 IS NOT NULL")
                        .arg(quoted(e->table), quoted(r->column + QLatin1String("__") + key), quoted(mirrored->column),
                             quoted(destination->table), quoted(r->column)));
+        writes(e->table);
     }
     // Indexes as the model wants them: the missing made, the unwanted dropped.
     QHash<QString, QString> wanted;
     for (const StoreSchema::IndexDefinition &index : target.indexDefinitions())
         wanted.insert(index.name, index.sql);
     for (auto it = m_physical.indexSql.cbegin(); it != m_physical.indexSql.cend(); ++it) {
-        if (wanted.value(it.key()) != it.value())
+        if (wanted.value(it.key()) != it.value()) {
             sql.append(QStringLiteral("DROP INDEX %1").arg(quoted(it.key())));
+            writes(m_physical.indexTable.value(it.key()));
+        }
     }
     for (const StoreSchema::IndexDefinition &index : target.indexDefinitions()) {
-        if (m_physical.indexSql.value(index.name) != index.sql)
+        if (m_physical.indexSql.value(index.name) != index.sql) {
             sql.append(index.sql);
+            writes(index.table);
+        }
     }
     return sql;
 }
@@ -799,7 +810,8 @@ std::optional<StoreUpgrade> StoreUpgrade::plan(SqliteConnection &c, const QVaria
     auto upgraded = planner.plan(error);
     if (!upgraded)
         return std::nullopt;
-    upgrade.m_statements = planner.statements(*upgraded);
+    upgrade.m_statements = planner.statements(*upgraded, &upgrade.m_writtenTables);
+    upgrade.m_writtenTables.append(QStringLiteral("_metadata"));
     upgrade.m_hashes = model.entityVersionHashes();
     upgrade.m_description = std::move(*upgraded);
     upgrade.m_from = stored->versionIdentifier;
@@ -873,7 +885,7 @@ bool StoreUpgrade::run(const QString &path, QVariantMap *metadata, Error *error)
     upgradedMetadata.insert(QLatin1String(kStoreEntityVersionHashesKey), m_hashes);
     {
         SqliteConnection source;
-        if (!source.open(path, SqliteConnection::Mode::ReadWrite, error))
+        if (!source.open(path, SqliteConnection::Mode::Maintenance, error))
             return failed(error ? *error : Error());
         // Everything committed moves into the file first, so the copy and
         // the backup each hold all of it.
@@ -882,8 +894,10 @@ bool StoreUpgrade::run(const QString &path, QVariantMap *metadata, Error *error)
             || logFrames != copied)
             return failed(source.lastError(QStringLiteral("checkpoint before upgrade")));
 
+        // The copy is nobody's until it takes the store's name: it is
+        // written without a journal and synced once, when it is whole.
         SqliteConnection copy;
-        if (!copy.open(copyPath, SqliteConnection::Mode::ReadWriteCreate, error))
+        if (!copy.open(copyPath, SqliteConnection::Mode::Scratch, error))
             return failed(error ? *error : Error());
         sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
         if (!backup)
@@ -898,22 +912,26 @@ bool StoreUpgrade::run(const QString &path, QVariantMap *metadata, Error *error)
         for (qsizetype i = 0; ok && i < m_statements.size(); ++i)
             ok = copy.exec(m_statements[i], &stepError);
         ok = ok && PersistentStoreCoordinator::writeMetadata(copy, upgradedMetadata, &stepError)
-            && copy.exec(QStringLiteral("COMMIT"), &stepError);
-        if (!ok) {
-            copy.exec(QStringLiteral("ROLLBACK"), nullptr);
+            && copy.exec(QStringLiteral("COMMIT"), &stepError)
+            && copy.exec(QStringLiteral("PRAGMA journal_mode=WAL"), &stepError);
+        if (!ok)
             return failed(stepError);
-        }
 
-        // The copy must be a sound file that holds every row the store did.
-        {
+        // The copy must be sound where the upgrade wrote: every table it
+        // made, filled or indexed, with its indexes, and the metadata. The
+        // rest are the pages of the store's own consistent snapshot, which
+        // the row counts below hold to the store's; checking them all would
+        // cost ten times the copy for a 20-year book.
+        for (const QString &table : m_writtenTables) {
             sqlite3_stmt *s = nullptr;
             QString verdict;
-            if (sqlite3_prepare_v2(copy.handle(), "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK
+            const QByteArray check = "PRAGMA integrity_check(" + literal(table).toUtf8() + ")";
+            if (sqlite3_prepare_v2(copy.handle(), check.constData(), -1, &s, nullptr) == SQLITE_OK
                 && sqlite3_step(s) == SQLITE_ROW)
                 verdict = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
             sqlite3_finalize(s);
             if (verdict != QLatin1String("ok"))
-                return failed(ioError(QStringLiteral("the upgraded copy fails its integrity check: %1").arg(verdict)));
+                return failed(ioError(QStringLiteral("the upgraded copy fails its integrity check (%1): %2").arg(table, verdict)));
         }
         Error readError;
         const auto before = PhysicalSchema::read(source, &readError);

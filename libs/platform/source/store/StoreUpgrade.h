@@ -76,6 +76,7 @@ private:
     StoreDescription m_description;
     QString m_from;
     QStringList m_statements;
+    QStringList m_writtenTables;
     QVariantMap m_hashes;
 };
 
