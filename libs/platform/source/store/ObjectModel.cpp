@@ -5,7 +5,6 @@
 #include "store/StoreDescription.h"
 #include "store/StoreError.h"
 
-#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -69,22 +68,6 @@ int sizeOf(ValueLayout::Slot::Storage s)
         return 0;
     }
     return 0;
-}
-
-const char *typeName(AttributeType t)
-{
-    switch (t) {
-    case AttributeType::Integer16: return "int16";
-    case AttributeType::Integer32: return "int32";
-    case AttributeType::Integer64: return "int64";
-    case AttributeType::Decimal: return "decimal";
-    case AttributeType::Double: return "double";
-    case AttributeType::String: return "string";
-    case AttributeType::Boolean: return "bool";
-    case AttributeType::Date: return "date";
-    case AttributeType::Binary: return "binary";
-    }
-    return "?";
 }
 
 } // namespace
@@ -315,28 +298,12 @@ bool ObjectModel::finalize(Error *error)
         ObjectValues::makeBlanks(ep.get(), layout);
     }
 
-    // Version hashes over the stored shape.
-    for (auto &ep : m_entities) {
-        QByteArray text = "entity " + ep->m_name.toUtf8() + " parent " + ep->m_parentName.toUtf8()
-            + (ep->m_abstract ? " abstract" : "") + "\n";
-        QList<const PropertyDescription *> sorted = ep->m_all;
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const PropertyDescription *a, const PropertyDescription *b) { return a->m_name < b->m_name; });
-        for (const PropertyDescription *p : sorted) {
-            if (p->isAttribute()) {
-                if (p->m_transient)
-                    continue;
-                text += "attribute " + p->m_name.toUtf8() + " " + typeName(p->m_type) + "\n";
-            } else {
-                text += "relationship " + p->m_name.toUtf8() + " -> " + p->m_destinationName.toUtf8()
-                    + (p->m_toMany ? " many" : " one") + (p->m_ordered ? " ordered" : "") + " inverse "
-                    + p->m_inverseName.toUtf8() + " mirrors " + p->m_mirrored.join(QLatin1Char(',')).toUtf8() + "\n";
-            }
-        }
-        ep->m_versionHash = QCryptographicHash::hash(text, QCryptographicHash::Sha1);
-    }
-
-    m_versionIdentifier = StoreDescription::identifierFor(m_versionName, StoreDescription::logicalText(*this));
+    // Version hashes over the stored shape, and the identifier over the
+    // whole logical description: one text for the model and for stores.
+    const StoreDescription logical = StoreDescription::describeModel(*this);
+    for (auto &ep : m_entities)
+        ep->m_versionHash = logical.versionHash(ep->m_name);
+    m_versionIdentifier = StoreDescription::identifierFor(m_versionName, logical.logicalText());
 
     computeDependents();
     resolveFactories();

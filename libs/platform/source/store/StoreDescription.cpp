@@ -48,8 +48,9 @@ QByteArray defaultText(const QVariant &value)
     return "v" + value.toString().toUtf8();
 }
 
-// The logical part of every entity of the model, without names of the store.
-StoreDescription describeModel(const ObjectModel &model)
+} // namespace
+
+StoreDescription StoreDescription::describeModel(const ObjectModel &model)
 {
     StoreDescription d;
     for (const auto &ep : model.entities()) {
@@ -94,6 +95,8 @@ StoreDescription describeModel(const ObjectModel &model)
     std::sort(d.entities.begin(), d.entities.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
     return d;
 }
+
+namespace {
 
 QVariantList stringList(const QStringList &list)
 {

@@ -82,6 +82,8 @@ public:
     const StoredEntity *entity(const QString &name) const;
     bool operator==(const StoreDescription &) const = default;
 
+    // The model's logical part, without the names of any store.
+    static StoreDescription describeModel(const ObjectModel &model);
     // The model as `schema` lays it out; the layout a description gives back.
     static StoreDescription describe(const StoreSchema &schema);
     StoreLayout layout() const;

@@ -812,6 +812,7 @@ std::optional<StoreUpgrade> StoreUpgrade::plan(SqliteConnection &c, const QVaria
         return std::nullopt;
     upgrade.m_statements = planner.statements(*upgraded, &upgrade.m_writtenTables);
     upgrade.m_writtenTables.append(QStringLiteral("_metadata"));
+    upgrade.m_storeTables = physical->tables.keys();
     upgrade.m_hashes = model.entityVersionHashes();
     upgrade.m_description = std::move(*upgraded);
     upgrade.m_from = stored->versionIdentifier;
@@ -933,14 +934,9 @@ bool StoreUpgrade::run(const QString &path, QVariantMap *metadata, Error *error)
             if (verdict != QLatin1String("ok"))
                 return failed(ioError(QStringLiteral("the upgraded copy fails its integrity check (%1): %2").arg(table, verdict)));
         }
-        Error readError;
-        const auto before = PhysicalSchema::read(source, &readError);
-        if (!before)
-            return failed(readError);
-        const QStringList tables = before->tables.keys();
         bool countedBefore = false, countedAfter = false;
-        const auto original = rowCounts(source, tables, &countedBefore);
-        const auto upgraded = rowCounts(copy, tables, &countedAfter);
+        const auto original = rowCounts(source, m_storeTables, &countedBefore);
+        const auto upgraded = rowCounts(copy, m_storeTables, &countedAfter);
         if (!countedBefore || !countedAfter || original != upgraded)
             return failed(ioError(QStringLiteral("the upgraded copy does not hold the store's rows")));
 

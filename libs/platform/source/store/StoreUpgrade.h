@@ -77,6 +77,7 @@ private:
     QString m_from;
     QStringList m_statements;
     QStringList m_writtenTables;
+    QStringList m_storeTables; // every table of the store as planned, for the row counts
     QVariantMap m_hashes;
 };
 
