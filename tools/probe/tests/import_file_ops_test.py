@@ -4,6 +4,7 @@ review, on real documents, with the household book of 2,000 transactions.
 Run as: import_file_ops_test.py <probe> <gen_household.py>."""
 import json
 import os
+from decimal import Decimal
 import subprocess
 import sys
 import tempfile
@@ -22,7 +23,7 @@ def make_document(probe, doc, accounts):
 
 def balances(probe, doc):
     answer, = run(probe, [{"op": "doc.accounts", "path": doc}])
-    return {a["fullName"]: a["totalBalance"] for a in answer.get("result", []) if a.get("role") == 1}
+    return {a["fullName"]: Decimal(a["totalBalance"]) for a in answer.get("result", []) if a.get("role") == 1}
 
 
 def categories(probe, doc):
@@ -46,8 +47,9 @@ def main():
         qif = os.path.join(book, "household.qif")
         with open(os.path.join(book, "expected.json")) as f:
             expected = json.load(f)
+        expected["balances"] = {name: Decimal(amount) for name, amount in expected["balances"].items()}
         leaf_categories = set(expected["categories"])
-        zero = {name: "0" for name, _ in ACCOUNTS}
+        zero = {name: Decimal(0) for name, _ in ACCOUNTS}
 
         # The four accounts: a tab each, every balance right after importing every tab.
         doc = os.path.join(folder, "Household.mirvodoc")
@@ -59,9 +61,9 @@ def main():
               sorted((r["label"], r["account"]) for r in reviews) == sorted((n, n) for n, _ in ACCOUNTS))
         check("every pending item ticked and imported",
               all(r["pending"] > 0 and r["pending"] == r["ticked"] == r["imported"] for r in reviews))
-        # The clean-up leaves each transfer in one register: fewer items than the file's transactions.
-        total = sum(r["pending"] for r in reviews)
-        check("each transfer pending once", 0 < total < expected["transactions"] + 1)
+        # The file writes each transfer in both its registers; the clean-up
+        # leaves one leg, so the book's transactions are pending once each.
+        check("each transaction pending once", sum(r["pending"] for r in reviews) == expected["transactions"])
         check("one save per tab", first.get("result", {}).get("saves") == len(ACCOUNTS))
         check("every balance as the book says", balances(probe, doc) == expected["balances"])
         made = categories(probe, doc)
