@@ -21,6 +21,10 @@ INVALID_PASSWORD = ("QVTAccountModelErrorsDomain", 4)
 UNIQUE_ID = re.compile(r"[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}", re.IGNORECASE)
 
 QIF = "!Type:Bank\nD3/1/2026\nT-12.00\nPLunch\n^\nD3/2/2026\nT2000.00\nPPay\n^\n"
+# Two named accounts, a transfer between them written in both.
+ACCOUNTS_QIF = ("!Account\nNChecking\nTBank\n^\n!Type:Bank\nD3/20/2026\nT-50.00\nPMove\nL[Savings]\n^\n"
+                "!Account\nNSavings\nTBank\n^\n!Type:Bank\nD3/20/2026\nT50.00\nPMove\nL[Checking]\n^\n"
+                "D3/21/2026\nT1.25\nPInterest\n^\n")
 
 
 def build_books(probe, doc):
@@ -91,6 +95,8 @@ CASES = [
         "items": [{"date": "2026-03-05", "payee": "Coffee", "amount": "-3.50", "category": "Food:Dining"}]},
      {"lastImportDate"}),
     ("import.rules", "books", lambda fx: {}, set()),
+    ("import.file", "books", lambda fx: {"file": fx["accountsQif"], "finish": "import", "locale": "en_US",
+                                         "timeZone": "UTC"}, set()),
     ("import.csvItems", "books", lambda fx: {
         "text": "3/15/2026,Grocer,25.00,0.00,101\n", "codes": [1, 2, 6, 7, 8], "dateFormat": "M/d/yyyy",
         "locale": "en_US", "account": "Checking"}, set()),
@@ -232,10 +238,13 @@ def check_cases(probe, check, folder):
     qif = os.path.join(folder, "Household.qif")
     with open(qif, "w") as f:
         f.write(QIF)
+    accounts_qif = os.path.join(folder, "Accounts.qif")
+    with open(accounts_qif, "w") as f:
+        f.write(ACCOUNTS_QIF)
     # What doc.hydrate pastes: a line the original hands over.
     transported, = ask(probe, [{"op": "doc.transport", "path": originals["books"], "transaction": ids["lunch"]}])
     check("the transfer to paste", transported.get("ok"))
-    fx = {**ids, "qif": qif, "transported": transported.get("result", "")}
+    fx = {**ids, "qif": qif, "accountsQif": accounts_qif, "transported": transported.get("result", "")}
 
     protected = {}
     for kind, original in originals.items():

@@ -1,5 +1,7 @@
 #include "QVTImportReviewController.h"
 
+#include "routing/QVTQIFRegisterRouting.h"
+
 #include "QVTImportDictionaryKeys.h"
 #include "QVTImportLineItemsOperation.h"
 #include "QVTPrimaryAccountImport.h"
@@ -134,12 +136,10 @@ void QVTImportReviewController::setImportTransactions(QList<QVariantMap> items)
 
 void QVTImportReviewController::setRegistrars(const QVariantList &registers)
 {
-    static const QList<qint64> reviewed{0, 1, 4, 6, 7, 8};
     QList<QVariantMap> items;
     for (const QVariant &entry : registers) {
         const QVariantMap registerDictionary = entry.toMap();
-        const QVariant type = registerDictionary.value(QStringLiteral("registerType"));
-        if (!reviewed.contains(type.isValid() ? type.toLongLong() : 0))
+        if (!QVTQIFRegisterRouting::isReviewedRegister(registerDictionary))
             continue;
         for (const QVariant &item : registerDictionary.value(QStringLiteral("transactions")).toList())
             items.append(item.toMap());

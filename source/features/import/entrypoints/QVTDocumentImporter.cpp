@@ -10,7 +10,9 @@
 #include "primary/QVTPrimaryAccount.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace QVTDocumentImporterDetail {
@@ -75,6 +77,7 @@ void QVTDocumentImporter::importChosenFile(const QString &path, QVTPrimaryAccoun
         QVTUserInteraction::current().presentError(error, m_document ? m_document->windowForSheet() : nullptr);
         return;
     }
+    const QScopedValueRollback fileName(m_importFileName, QFileInfo(path).fileName());
     dispatch(QVTImportFileRoute::readerForImportCommand(path), read, account);
 }
 
@@ -98,6 +101,7 @@ bool QVTDocumentImporter::importFileAtPath(const QString &path, QVTPrimaryAccoun
         QVTUserInteraction::current().presentError(error, m_document ? m_document->windowForSheet() : nullptr);
         return true;
     }
+    const QScopedValueRollback fileName(m_importFileName, QFileInfo(path).fileName());
     dispatch(reader, read, account);
     return true;
 }
@@ -149,22 +153,24 @@ void QVTDocumentImporter::showImportWindow()
         showCannotImportYetAlert();
 }
 
-void QVTDocumentImporter::readerDidFinishParsingRegisters(const QVariantList &registers, QVTPrimaryAccount *account)
+void QVTDocumentImporter::readerDidFinishParsingRegisters(const QVariantList &registers, QVTPrimaryAccount *account,
+                                                          const QString &fileName)
 {
     const QVariantMap userInfo{{QStringLiteral("transactions"), registers}};
     // The account is carried by its id: it may be gone when the timer fires.
     const QString accountID = account ? account->uniqueID() : QString();
     QTimer::singleShot(QVTDocumentImporterDetail::kRunImportDelayMs, this,
-                       [this, userInfo, accountID] { runImportForTransactions(userInfo, accountID); });
+                       [this, userInfo, accountID, fileName] { runImportForTransactions(userInfo, accountID, fileName); });
 }
 
-void QVTDocumentImporter::runImportForTransactions(const QVariantMap &userInfo, const QString &accountID)
+void QVTDocumentImporter::runImportForTransactions(const QVariantMap &userInfo, const QString &accountID,
+                                                   const QString &fileName)
 {
     const QVariantList registers = userInfo.value(QStringLiteral("transactions")).toList();
     QVTPrimaryAccount *account = accountForID(accountID);
     emit importRun(registers, account);
     if (m_readers.runImport)
-        m_readers.runImport(registers, account);
+        m_readers.runImport(registers, account, fileName);
     else
         showCannotImportYetAlert();
 }

@@ -48,8 +48,10 @@ public:
             importQFXData;
         std::function<void(QVTDocumentImporter &, const QString &text, QVTPrimaryAccount *account)> importCSVString;
         std::function<void(QVTDocumentImporter &, const QString &text, QVTPrimaryAccount *account)> importTCFString;
-        // Opens the review with the registers for the account.
-        std::function<void(const QVariantList &registers, QVTPrimaryAccount *account)> runImport;
+        // Opens the review of the registers of the file named `fileName`
+        // (empty when the reader does not know it) for the account.
+        std::function<void(const QVariantList &registers, QVTPrimaryAccount *account, const QString &fileName)>
+            runImport;
         std::function<void()> showImportWindow;
         // The date format found in a CSV file's date texts, or empty.
         std::function<QString(const QStringList &dateTexts)> dateFormatForTexts;
@@ -93,7 +95,10 @@ public:
 
     // What the readers call when they have parsed: the review opens half a
     // second later for the account of the import.
-    void readerDidFinishParsingRegisters(const QVariantList &registers, QVTPrimaryAccount *account);
+    void readerDidFinishParsingRegisters(const QVariantList &registers, QVTPrimaryAccount *account,
+                                         const QString &fileName = {});
+    // The name of the file being dispatched to its reader, while it is.
+    QString importFileName() const { return m_importFileName; }
 
     // The end of the CSV column set-up of one import: no codes (cancelled)
     // runs `cancelled`; otherwise the date format is settled from the date
@@ -127,11 +132,12 @@ private:
     void dispatch(QVTImportFileRoute::Reader reader, const QVTImportFileRoute::ReadText &read,
                   QVTPrimaryAccount *account);
     void importQFXString(const QString &text, QVTImportFileRoute::Encoding encoding, QVTPrimaryAccount *account);
-    void runImportForTransactions(const QVariantMap &userInfo, const QString &accountID);
+    void runImportForTransactions(const QVariantMap &userInfo, const QString &accountID, const QString &fileName);
     QVTPrimaryAccount *accountForID(const QString &accountID) const;
     QMessageBox *showAlert(int icon, const QString &message, const QString &informativeText);
 
     QPointer<AccountsDocument> m_document;
     Readers m_readers;
     ImportPanel m_importPanel;
+    QString m_importFileName;
 };

@@ -44,13 +44,14 @@ QIFDateFormatSheet *importQIFString(QVTDocumentImporter &importer, const QString
     if (record && !record->qifCustomDateFormat().isEmpty())
         format = record->qifCustomDateFormat();
 
+    const QString fileName = importer.importFileName();
     QIFUtilities parser(text, format);
     parser.beginParsing();
     if (!format.isNull()) {
         QVTImportProblemsAlert::show(window, parser.problems());
         const QVTDocumentImporter::Readers &readers = importer.readers();
         if (readers.runImport) {
-            readers.runImport(parser.registers(), account);
+            readers.runImport(parser.registers(), account, fileName);
             if (readers.showImportWindow)
                 readers.showImportWindow();
         } else {
@@ -65,7 +66,7 @@ QIFDateFormatSheet *importQIFString(QVTDocumentImporter &importer, const QString
     // The account travels by its id: it may be gone when the person answers.
     const QString accountID = account ? account->uniqueID() : QString();
     QObject::connect(sheet, &QIFDateFormatSheet::finishedParsingRegisters, &importer,
-                     [guard = QPointer<QVTDocumentImporter>(&importer), accountID, window](
+                     [guard = QPointer<QVTDocumentImporter>(&importer), accountID, window, fileName](
                          const QVariantList &registers, const QVTImportProblems &problems) {
                          if (!guard)
                              return;
@@ -75,7 +76,7 @@ QIFDateFormatSheet *importQIFString(QVTDocumentImporter &importer, const QString
                              !accountID.isEmpty() && document && document->isLoaded()
                              ? document->accountsPackage()->primaryAccountForId(accountID)
                              : nullptr;
-                         guard->readerDidFinishParsingRegisters(registers, account);
+                         guard->readerDidFinishParsingRegisters(registers, account, fileName);
                      });
     QObject::connect(sheet, &QIFDateFormatSheet::helpRequested, sheet, [](const QString &) {
         if (QVTResponder *application = QVTResponderChain::applicationResponder())

@@ -10,6 +10,7 @@
 #include "primary/QVTAccountModelErrors.h"
 #include "support/QVTMBeep.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "routing/QVTQIFRegisterRouting.h"
 
 #include <QCloseEvent>
 #include <QTabBar>
@@ -100,6 +101,25 @@ ImportController *MultiViewImportController::showImportPaneForAccounts(const QVa
     m_tabView->setTabText(int(m_importControllers.indexOf(controller)), controller->review().tabLabel());
     controller->setRegistrars(registers);
     return controller;
+}
+
+QList<ImportController *> MultiViewImportController::showImportPanesForFile(const QVariantList &registers,
+                                                                          QVTPrimaryAccount *selectedAccount,
+                                                                          const QString &fileName)
+{
+    QList<ImportController *> controllers;
+    const QList<QVTQIFRegisterReview> reviews =
+        QVTQIFRegisterRouting::reviewsForRegisters(registers, selectedAccount, m_package, fileName);
+    for (const QVTQIFRegisterReview &review : reviews) {
+        ImportController *controller = showImportPaneForAccounts(review.registers, review.account);
+        if (!review.account && !review.label.isEmpty())
+            setTabLabel(controller, review.label);
+        controllers.append(controller);
+    }
+    // The first register's review is the one in front.
+    if (!controllers.isEmpty())
+        selectTab(int(m_importControllers.indexOf(controllers.first())));
+    return controllers;
 }
 
 void MultiViewImportController::addTabViewItemForImportController(ImportController *controller)

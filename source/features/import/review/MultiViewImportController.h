@@ -57,6 +57,12 @@ public:
                                                  QVTPrimaryAccount *selectedAccount);
     // A review of a parsed QIF file's registers.
     ImportController *showImportPaneForAccounts(const QVariantList &registers, QVTPrimaryAccount *selectedAccount);
+    // The reviews of a parsed QIF file, a tab each: one for the whole file,
+    // or one per register of a file of several named accounts, each for the
+    // account of its name; a register whose account the document lacks gets
+    // a tab labelled `fileName` that waits for the person's choice.
+    QList<ImportController *> showImportPanesForFile(const QVariantList &registers, QVTPrimaryAccount *selectedAccount,
+                                                     const QString &fileName);
 
     const QList<ImportController *> &importControllers() const { return m_importControllers; }
     ImportController *currentImportController() const;

@@ -37,9 +37,10 @@ QVTDocumentImportWindows *QVTDocumentImportWindows::install(QVTDocumentImporter 
                 done(std::nullopt);
         };
     if (!readers.runImport)
-        readers.runImport = [guard](const QVariantList &registers, QVTPrimaryAccount *account) {
+        readers.runImport = [guard](const QVariantList &registers, QVTPrimaryAccount *account,
+                                    const QString &fileName) {
             if (guard)
-                guard->runImport(registers, account);
+                guard->runImport(registers, account, fileName);
         };
     if (!readers.showImportWindow)
         readers.showImportWindow = [guard] {
@@ -75,12 +76,13 @@ void QVTDocumentImportWindows::showImportWindow()
     }
 }
 
-void QVTDocumentImportWindows::runImport(const QVariantList &registers, QVTPrimaryAccount *account)
+void QVTDocumentImportWindows::runImport(const QVariantList &registers, QVTPrimaryAccount *account,
+                                         const QString &fileName)
 {
     MultiViewImportController *multiView = multiViewImportController();
     if (!multiView)
         return;
-    multiView->showImportPaneForAccounts(registers, account);
+    multiView->showImportPanesForFile(registers, account, fileName);
     showImportWindow();
 }
 

@@ -38,7 +38,9 @@ public:
     MultiViewImportController *multiViewImportController();
     void importCSVString(const QString &text, QVTPrimaryAccount *account);
     void chooseDateFormat(const QString &sample, std::function<void(std::optional<QString>)> done);
-    void runImport(const QVariantList &registers, QVTPrimaryAccount *account);
+    // One tab per review the file's registers make (one per named register
+    // of a file of several accounts).
+    void runImport(const QVariantList &registers, QVTPrimaryAccount *account, const QString &fileName = {});
     void showImportWindow();
 
     // The sheets open now, for tests and the menus.

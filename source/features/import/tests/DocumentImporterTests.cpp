@@ -69,7 +69,7 @@ protected:
             qfxEncoding = encoding;
             calls.push_back({QStringLiteral("qfx"), QString(), account});
         };
-        readers.runImport = [this](const QVariantList &registers, QVTPrimaryAccount *account) {
+        readers.runImport = [this](const QVariantList &registers, QVTPrimaryAccount *account, const QString &) {
             runs.push_back({registers, account});
         };
         return readers;

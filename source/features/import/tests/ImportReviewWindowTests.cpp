@@ -1,6 +1,8 @@
 #include "review/ImportController.h"
 #include "review/MultiViewImportController.h"
 
+#include "readers/QIFUtilities.h"
+
 #include "ReviewTestSupport.h"
 
 #include "QVTTransactionEditorController.h"
@@ -149,6 +151,49 @@ TEST_F(ImportReviewWindowTest, AQIFReviewWithoutAnAccountHasAnEmptyLabel)
     EXPECT_FALSE(windowController->pendingLineItemsSelected());
     windowController->showImportPaneForAccounts(registers, checking);
     EXPECT_EQ(labels(), (QStringList{QString(), "Checking"}));
+}
+
+// A file of several accounts: a tab per register, each for the account of
+// its name; the transfer between two of them comes in once, with a leg in
+// each; a register whose account the document lacks waits, labelled by the
+// file.
+TEST_F(ImportReviewWindowTest, AFileOfSeveralAccountsOpensATabPerRegisterEachForItsAccount)
+{
+    QIFUtilities parser(QStringLiteral("!Account\nNChecking\nTBank\n^\n!Type:Bank\n"
+                                       "D03/10/2025\nT-200.00\nPTransfer\nL[Savings]\n^\n"
+                                       "D03/12/2025\nT-30.00\nPGrocer\nLFood\n^\n"
+                                       "!Account\nNSavings\nTBank\n^\n!Type:Bank\n"
+                                       "D03/10/2025\nT200.00\nPTransfer\nL[Checking]\n^\n"
+                                       "D03/20/2025\nT1.25\nPBank\nLInterest\n^\n"
+                                       "!Account\nNWallet\nTCash\n^\n!Type:Cash\n"
+                                       "D03/11/2025\nT-5.00\nPCoffee\nLFood\n^\n"),
+                        QStringLiteral("MM/dd/yyyy"));
+    parser.beginParsing();
+    // Savings is selected: it must not take the other registers.
+    const QList<ImportController *> reviews =
+        windowController->showImportPanesForFile(parser.registers(), savings, QStringLiteral("household.qif"));
+    ASSERT_EQ(reviews.size(), 3);
+    EXPECT_EQ(labels(), (QStringList{"household.qif", "Savings", "Checking"}));
+    EXPECT_EQ(windowController->currentImportController(), reviews.at(0));
+    EXPECT_EQ(reviews.at(0)->selectedAccount(), nullptr);
+    EXPECT_TRUE(reviews.at(0)->review().pendingLineItems().isEmpty());
+    EXPECT_EQ(reviews.at(1)->selectedAccount(), savings);
+    EXPECT_EQ(reviews.at(2)->selectedAccount(), checking);
+    // The transfer is left in one register only.
+    EXPECT_EQ(reviews.at(1)->review().pendingLineItems().size() + reviews.at(2)->review().pendingLineItems().size(), 3);
+    ASSERT_TRUE(windowController->selectTab(2));
+    saveWindowScreenshot(QStringLiteral("import-review-file-tabs"));
+
+    reviews.at(2)->import();
+    settle();
+    reviews.at(1)->import();
+    settle();
+    EXPECT_TRUE(presented.errors.isEmpty());
+    EXPECT_EQ(labels(), QStringList{"household.qif"});
+    EXPECT_EQ(checking->orderedLineItems().size(), 3);
+    EXPECT_EQ(savings->orderedLineItems().size(), 2);
+    EXPECT_EQ(checking->totalBalance(), D("-234.50"));
+    EXPECT_EQ(savings->totalBalance(), D("201.25"));
 }
 
 TEST_F(ImportReviewWindowTest, AnEditThatDoesNotCommitKeepsTheTabAndTheWindow)

@@ -41,8 +41,10 @@ protected:
         QVTDocumentImporter::Readers readers;
         QVTQIFImport::joinReader(readers);
         QVTQIFImport::joinDateFormatGuessing(readers);
-        readers.runImport = [this](const QVariantList &registers, QVTPrimaryAccount *account) {
+        readers.runImport = [this](const QVariantList &registers, QVTPrimaryAccount *account,
+                                   const QString &fileName) {
             runs.push_back({registers, account});
+            fileNames.push_back(fileName);
         };
         importer = std::make_unique<QVTDocumentImporter>(document, readers);
     }
@@ -86,6 +88,7 @@ protected:
     QVTPrimaryAccount *checking = nullptr;
     std::unique_ptr<QVTDocumentImporter> importer;
     std::vector<std::pair<QVariantList, QVTPrimaryAccount *>> runs;
+    std::vector<QString> fileNames;
 };
 
 TEST_F(QIFImportEntryTest, AFileWhoseDatesDecideGoesStraightToTheReview)
@@ -179,6 +182,27 @@ TEST_F(QIFImportEntryTest, ACSVDateColumnIsReadInTheFormatItsDatesDecide)
     ASSERT_EQ(delivered.size(), 2);
     EXPECT_EQ(delivered[0].value(QStringLiteral("date")).toDateTime().date(), QDate(2005, 4, 3));
     EXPECT_EQ(delivered[1].value(QStringLiteral("date")).toDateTime().date(), QDate(2005, 4, 25));
+}
+
+// The review labels a register no account takes by the file's name, which
+// reaches it on every road, also after the date sheet was answered.
+TEST_F(QIFImportEntryTest, TheFilesNameTravelsWithItsRegisters)
+{
+    const QString decided = writeFile(QStringLiteral("household.qif"), "!Type:Bank\nD12/25/05\nT-5.00\n^\n");
+    importer->importChosenFile(decided, checking);
+    EXPECT_TRUE(importer->importFileAtPath(decided, checking));
+    const QString undecided = writeFile(QStringLiteral("later.QIF"), "!Type:Bank\nD01/02/05\nT-5\n^\n");
+    EXPECT_TRUE(importer->importFileAtPath(undecided, checking));
+    QIFDateFormatSheet *sheet = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<QIFDateFormatSheet *>(widget))
+            sheet = found;
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(importer->importFileName().isEmpty()) << "only while a file is dispatched";
+    sheet->continueButton()->click();
+    ASSERT_TRUE(waitFor([this] { return runs.size() == 3; }));
+    EXPECT_EQ(fileNames, (std::vector<QString>{QStringLiteral("household.qif"), QStringLiteral("household.qif"),
+                                               QStringLiteral("later.QIF")}));
 }
 
 TEST_F(QIFImportEntryTest, AnUnreadableFileIsReportedAndImportsNothing)

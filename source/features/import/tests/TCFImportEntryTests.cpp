@@ -33,7 +33,7 @@ protected:
 
         QVTDocumentImporter::Readers readers;
         QVTTCFImport::joinReader(readers);
-        readers.runImport = [this](const QVariantList &registers, QVTPrimaryAccount *account) {
+        readers.runImport = [this](const QVariantList &registers, QVTPrimaryAccount *account, const QString &) {
             runs.push_back({registers, account});
         };
         importer = std::make_unique<QVTDocumentImporter>(document, readers);

@@ -1,0 +1,66 @@
+#include "routing/QVTQIFRegisterRouting.h"
+
+#include "QVTImportDictionaryKeys.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTPrimaryAccount.h"
+
+#include <algorithm>
+
+namespace QVTQIFRegisterRouting {
+
+bool isReviewedRegister(const QVariantMap &registerDictionary)
+{
+    static const QList<int> reviewed{
+        int(QVTImportRegisterType::Bank),           int(QVTImportRegisterType::CreditCard),
+        int(QVTImportRegisterType::Investment),     int(QVTImportRegisterType::OtherLiability),
+        int(QVTImportRegisterType::OtherAsset),     int(QVTImportRegisterType::Cash),
+    };
+    const QVariant type = registerDictionary.value(QVTImportKey::registerType);
+    return reviewed.contains(type.isValid() ? type.toInt() : int(QVTImportRegisterType::Bank));
+}
+
+QString registerAccountName(const QVariantMap &registerDictionary)
+{
+    return registerDictionary.value(QVTImportKey::name).toString().trimmed();
+}
+
+QVTPrimaryAccount *sourceAccountNamed(QVTAccountsPackage *package, const QString &name)
+{
+    if (!package || name.isEmpty())
+        return nullptr;
+    const QList<QVTPrimaryAccount *> accounts = package->orderedActiveSourceAccounts();
+    const auto found = std::find_if(accounts.begin(), accounts.end(), [&name](const QVTPrimaryAccount *account) {
+        return account->fullName().compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return found != accounts.end() ? *found : nullptr;
+}
+
+QList<QVTQIFRegisterReview> reviewsForRegisters(const QVariantList &registers, QVTPrimaryAccount *selectedAccount,
+                                                QVTAccountsPackage *package, const QString &fileName)
+{
+    QList<QVariantMap> reviewed;
+    for (const QVariant &entry : registers) {
+        const QVariantMap registerDictionary = entry.toMap();
+        if (isReviewedRegister(registerDictionary))
+            reviewed.append(registerDictionary);
+    }
+    const bool namesAccounts = std::any_of(reviewed.cbegin(), reviewed.cend(), [](const QVariantMap &r) {
+        return !registerAccountName(r).isEmpty();
+    });
+    QList<QVTQIFRegisterReview> reviews;
+    if (reviewed.size() > 1 && namesAccounts) {
+        for (const QVariantMap &registerDictionary : std::as_const(reviewed)) {
+            // An empty section has nothing to review.
+            if (registerDictionary.value(QVTImportKey::transactions).toList().isEmpty())
+                continue;
+            QVTPrimaryAccount *account = sourceAccountNamed(package, registerAccountName(registerDictionary));
+            reviews.append({QVariantList{registerDictionary}, account, account ? QString() : fileName});
+        }
+    }
+    if (reviews.isEmpty())
+        reviews.append({registers, selectedAccount, QString()});
+    return reviews;
+}
+
+} // namespace QVTQIFRegisterRouting

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+class QVTAccountsPackage;
+class QVTPrimaryAccount;
+
+// One review of a QIF file's registers: the registers it shows, the account
+// it imports into (none: the person picks one) and the label its tab wears
+// while it has no account.
+struct QVTQIFRegisterReview
+{
+    QVariantList registers;
+    QVTPrimaryAccount *account = nullptr;
+    QString label;
+};
+
+// Which review each register of a parsed QIF file goes to. A file whose
+// reviewed registers name their accounts (several "!Account" sections) gets
+// one review per register, each for the document's source account of that
+// name, so that no register lands in another's account. Anything else (one
+// register, or registers that name nothing) is one review of the whole file
+// for the account the import was started for.
+//
+// The file's transfers were cleaned up once across all its registers by the
+// reader: each transfer is left in one register only and reaches its other
+// account as the transfer's other leg.
+namespace QVTQIFRegisterRouting {
+
+// Bank, credit card, investment, other liability, other asset and cash
+// registers are reviewed; category, price and security lists are not. A
+// register without a kind counts as a bank register.
+bool isReviewedRegister(const QVariantMap &registerDictionary);
+
+// The register's account name as the file writes it, trimmed; empty when the
+// register names none.
+QString registerAccountName(const QVariantMap &registerDictionary);
+
+// The document's source account whose full name is `name`, ignoring letter
+// case; null when there is none.
+QVTPrimaryAccount *sourceAccountNamed(QVTAccountsPackage *package, const QString &name);
+
+// The reviews of a parsed file in register order. `fileName` labels a
+// review whose register names no account of the document.
+QList<QVTQIFRegisterReview> reviewsForRegisters(const QVariantList &registers, QVTPrimaryAccount *selectedAccount,
+                                                QVTAccountsPackage *package, const QString &fileName);
+
+} // namespace QVTQIFRegisterRouting
