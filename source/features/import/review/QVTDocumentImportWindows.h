@@ -40,6 +40,8 @@ public:
     void chooseDateFormat(const QString &sample, std::function<void(std::optional<QString>)> done);
     void runImport(const QVariantList &registers, QVTPrimaryAccount *account);
     void showImportWindow();
+    // The document's new-account sheet, asked for from the import window.
+    void makeNewAccount();
 
     // The sheets open now, for tests and the menus.
     QVTImportCSVSetupWindowController *csvSetupSheet() const { return m_csvSetupSheet; }
