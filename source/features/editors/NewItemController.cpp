@@ -419,6 +419,9 @@ void NewAccountController::loadSheetContents()
     m_accountTypePopUp->setIconSize(QSize(16, 16));
     m_currencyPopUp = new QComboBox;
     m_currencyPopUp->setObjectName(QStringLiteral("currencyPopUp"));
+    // The currencies come after the sheet is shown: the size hint follows
+    // them rather than keeping that of the first, empty showing.
+    m_currencyPopUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto *currencyRow = new QHBoxLayout;
     currencyRow->addWidget(m_currencyPopUp, 1);
     auto *editCurrenciesButton = new QPushButton(qvtEditorText("Edit Currencies…"));
@@ -473,6 +476,9 @@ void NewAccountController::reloadCurrencies()
     m_currencyPopUp->clear();
     for (QVTCurrency *each : m_currencies)
         m_currencyPopUp->addItem(each->name());
+    // The longest name at the current font is the narrowest the pop-up may
+    // get, and the sheet widens for it.
+    m_currencyPopUp->setMinimumWidth(m_currencyPopUp->sizeHint().width());
     setContentValue(QStringLiteral("currency"), QVariant::fromValue(currency));
 }
 

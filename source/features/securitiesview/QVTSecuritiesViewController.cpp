@@ -290,6 +290,9 @@ QWidget *QVTSecuritiesViewController::makeView()
     m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tableView->verticalHeader()->hide();
     m_tableView->horizontalHeader()->setStretchLastSection(true);
+    // The symbols change with the list: the column follows its longest one.
+    m_tableView->horizontalHeader()->setSectionResizeMode(QVTSecuritiesListModel::SymbolColumn,
+                                                          QHeaderView::ResizeToContents);
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setMinimumWidth(240);
     m_tableView->setWordWrap(false);
@@ -393,7 +396,6 @@ QWidget *QVTSecuritiesViewController::makeView()
     updateForSecuritySelectionChange();
     m_graph->setDelegate(this);
     m_canChangeSelection = true;
-    m_tableView->resizeColumnToContents(QVTSecuritiesListModel::SymbolColumn);
     return root;
 }
 

@@ -60,9 +60,14 @@ QString reviewIsoText(const QDateTime &date, const QTimeZone &zone)
 
 std::optional<QDateTime> reviewInstant(const QString &text, const QTimeZone &zone)
 {
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (date.isValid())
-        return date.startOfDay(zone);
+    // Only a text that is a date and nothing more is a midnight: QDate's ISO
+    // reading also takes the date off the front of a date and time, which
+    // would move a statement line to the start of its day.
+    constexpr qsizetype kDateOnlyLength = 10; // yyyy-MM-dd
+    if (text.size() == kDateOnlyLength) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        return date.isValid() ? std::optional<QDateTime>(date.startOfDay(zone)) : std::nullopt;
+    }
     const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!dateTime.isValid())
         return std::nullopt;
@@ -392,6 +397,8 @@ ProbeResult importReview(const QJsonObject &request)
             pendingRows.append(QJsonObject{
                 {QStringLiteral("item"), itemOfPending.contains(line) ? QJsonValue(qint64(itemOfPending.value(line))) : QJsonValue()},
                 {QStringLiteral("uniqueID"), line->uniqueID()},
+                {QStringLiteral("date"), transaction->date().isValid()
+                                             ? QJsonValue(reviewIsoText(transaction->date(), zone)) : QJsonValue()},
                 {QStringLiteral("payee"), textOrNull(transaction->title())},
                 {QStringLiteral("category"), textOrNull(categoryName(line))},
                 {QStringLiteral("type"), type ? QJsonValue(type->identifier()) : QJsonValue()},

@@ -98,6 +98,36 @@ def main():
         ])
         check("bad requests are refused", all(not a.get("ok") and a["error"]["message"] for a in refused))
 
+    # The match window around a statement line at noon reaches 4 days and
+    # 12 hours either way from that time of day, both ends included.
+    with tempfile.TemporaryDirectory() as folder:
+        doc = folder + "/Window.mirvodoc"
+        existing = [("2024-03-05T23:59:00Z", "Too early", "-25.00"), ("2024-03-06T00:00:00Z", "First instant", "-25.00"),
+                    ("2024-03-15T00:00:00Z", "Last instant", "-40.00"), ("2024-03-15T00:01:00Z", "Too late", "-40.00")]
+        setup = run(probe, [
+            {"op": "doc.create", "path": doc, "password": None},
+            {"op": "doc.addAccount", "path": doc, "name": "Checking", "type": 0, "currency": "USD"},
+        ] + [{"op": "doc.addTransaction", "path": doc, "date": date, "title": title, "type": "POS",
+              "lines": [{"account": "Checking", "amount": amount}, {"amount": amount.lstrip("-")}]}
+             for date, title, amount in existing])
+        check("window setup", all(a.get("ok") for a in setup))
+        noon = [{"date": "2024-03-10T12:00:00", "payee": "Lunch", "amount": "-25.00"},
+                {"date": "2024-03-10T12:00:00", "payee": "Fuel", "amount": "-40.00"}]
+        answers = run(probe, [
+            {"op": "import.review", "path": doc, "account": "Checking", "items": noon, "select": [item],
+             "timeZone": "UTC", "finish": "cancel"} for item in (0, 1)])
+        check("window reviews answered", all(a.get("ok") for a in answers))
+        for answer, expected in zip(answers, ("First instant", "Last instant")):
+            r = answer.get("result", {})
+            ids = {e["date"][:16]: e["uniqueID"] for e in r.get("existing", [])}
+            wanted = ids.get({"First instant": "2024-03-06T00:00", "Last instant": "2024-03-15T00:00"}[expected])
+            pending = {p["payee"]: p for p in r.get("pending", [])}
+            payee = "Lunch" if expected == "First instant" else "Fuel"
+            check("the noon line keeps its time", pending.get(payee, {}).get("date", "").startswith("2024-03-10T12:00"))
+            check("pointers of the %s: the %s item only" % (payee, expected), r.get("pointers") == [wanted])
+            check("the %s item is the counterpart, the line unticked" % expected,
+                  pending.get(payee, {}).get("counterpart") == wanted and not pending[payee]["ticked"])
+
     return check.report("import review ops")
 
 

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -284,6 +286,32 @@ TEST_F(SheetTest, NewAccountSheet)
     EXPECT_TRUE(sheet.isVisible()) << "an amount that cannot be read keeps the sheet";
     EXPECT_TRUE(sheetDelegate.calls.isEmpty());
     EXPECT_FALSE(package->primaryAccountForName(QStringLiteral("Broken")));
+}
+
+TEST_F(SheetTest, NewAccountSheetShowsWholeCurrencyNames)
+{
+    mirvo::Error error;
+    ASSERT_TRUE(package->insertNewCurrency(QStringLiteral("BAM"), QStringLiteral("Bosnia-Herzegovina Convertible Mark"),
+                                           QStringLiteral("KM"), &error))
+        << error.localizedDescription().toStdString();
+    NewAccountController sheet(package->shared_from_this());
+    sheet.setDelegate(&sheetDelegate);
+    sheet.runAsSheetOnWindow(mainWindow.get(), nullptr);
+    QCoreApplication::processEvents();
+    auto *popUp = sheet.findChild<QComboBox *>(QStringLiteral("currencyPopUp"));
+    ASSERT_TRUE(popUp);
+    ASSERT_GE(popUp->count(), 2);
+    // Each name fits the pop-up's text area, at the pop-up's own font.
+    QStyleOptionComboBox option;
+    option.initFrom(popUp);
+    const int textWidth =
+        popUp->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popUp).width();
+    for (int i = 0; i < popUp->count(); ++i) {
+        SCOPED_TRACE(popUp->itemText(i).toStdString());
+        EXPECT_GE(textWidth, popUp->fontMetrics().horizontalAdvance(popUp->itemText(i)));
+    }
+    saveEditorScreenshot(&sheet, QStringLiteral("new-account-sheet-currencies"));
+    click(&sheet, "cancelButton");
 }
 
 TEST(NewAccountSheetImages, WideImagesAreShownAtSixteenPoints)

@@ -26,7 +26,29 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+QWidget *makeNoAccountsPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("noAccountsPage"));
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    auto *message = new QLabel(qvtLocalizedString(QStringLiteral("Create an account to import into.")));
+    message->setObjectName(QStringLiteral("noAccountsMessage"));
+    message->setAlignment(Qt::AlignCenter);
+    layout->addWidget(message);
+    auto *button = new QPushButton(qvtLocalizedString(QString::fromUtf8("New Account…")));
+    button->setObjectName(QStringLiteral("newAccountButton"));
+    layout->addWidget(button, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+} // namespace
 
 ImportController::ImportController(QVTAccountsPackage *package, mirvo::UserDefaults *defaults, QObject *parent)
     : QObject(parent),
@@ -74,7 +96,18 @@ void ImportController::loadPane()
 {
     m_pane = new QWidget;
     m_pane->setObjectName(QStringLiteral("Import"));
-    auto *layout = new QVBoxLayout(m_pane);
+    auto *paneLayout = new QVBoxLayout(m_pane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget;
+    paneLayout->addWidget(m_pages);
+    m_reviewPage = new QWidget;
+    m_reviewPage->setObjectName(QStringLiteral("reviewPage"));
+    m_pages->addWidget(m_reviewPage);
+    m_noAccountsPage = makeNoAccountsPage();
+    m_pages->addWidget(m_noAccountsPage);
+    connect(m_noAccountsPage->findChild<QPushButton *>(QStringLiteral("newAccountButton")), &QPushButton::clicked,
+            this, &ImportController::newAccountRequested);
+    auto *layout = new QVBoxLayout(m_reviewPage);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(qvtLocalizedString(QStringLiteral("Import into:"))));
@@ -148,7 +181,7 @@ void ImportController::setSelectedAccount(QVTPrimaryAccount *account)
     refreshExistingTable();
     refreshPendingTable();
     refreshReadOuts();
-    emit tabLabelChanged(m_review->tabLabel());
+    emit tabLabelChanged(tabLabel());
 }
 
 void ImportController::setImportTransactions(const QList<QVariantMap> &items)
@@ -190,9 +223,33 @@ void ImportController::refreshAccountsPopUp()
     const QSignalBlocker quiet(m_accountsPopUp);
     m_accountsPopUp->clear();
     const QList<QVTPrimaryAccount *> accounts = m_review->orderedAccounts();
+    // With nothing to choose from, the review could never start.
+    m_pages->setCurrentWidget(accounts.isEmpty() && !selectedAccount() ? m_noAccountsPage : m_reviewPage);
     for (const QVTPrimaryAccount *account : accounts)
         m_accountsPopUp->addItem(account->name());
     m_accountsPopUp->setCurrentIndex(int(accounts.indexOf(selectedAccount())));
+}
+
+bool ImportController::showsNoAccountsPage() const
+{
+    return m_pages && m_pages->currentWidget() == m_noAccountsPage;
+}
+
+void ImportController::accountsDidChange()
+{
+    const bool wasWaiting = showsNoAccountsPage();
+    refreshAccountsPopUp();
+    // Entering the page names the tab; leaving it keeps that name until an
+    // account is chosen.
+    if (showsNoAccountsPage() && !wasWaiting)
+        emit tabLabelChanged(tabLabel());
+}
+
+QString ImportController::tabLabel() const
+{
+    if (showsNoAccountsPage())
+        return qvtLocalizedString(QStringLiteral("Import"));
+    return m_review->tabLabel();
 }
 
 void ImportController::refreshExistingTable()

@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QStackedWidget;
 class QVTAccountsPackage;
 class QVTImportReviewController;
 class QVTLineItem;
@@ -67,11 +68,22 @@ public:
     QVTTransactionTableViewController *pendingTableViewController() const { return m_pendingTable.get(); }
     QComboBox *accountsPopUp() const { return m_accountsPopUp; }
     QPushButton *importButton() const { return m_importButton; }
+    // Shown instead of the review while the document has no account to
+    // import into.
+    QWidget *noAccountsPage() const { return m_noAccountsPage; }
+    bool showsNoAccountsPage() const;
     QLabel *balanceAfterImportTextField() const { return m_balanceAfterImport; }
     QLabel *onlineBalanceTextField() const { return m_onlineBalance; }
     QLabel *objectCountTextField() const { return m_objectCount; }
     // The balloon shown last over the existing-items table (until it faded).
     QWidget *lastBalloon() const { return m_balloon; }
+
+    // The document's accounts may have changed (one was made): the pop-up
+    // and the page shown follow.
+    void accountsDidChange();
+    // The tab's label: the account's name, "Import" while the document has
+    // no account at all.
+    QString tabLabel() const;
 
     // The existing-items table's answer: an in-place edit there that cannot
     // be committed keeps the tab and the window.
@@ -94,6 +106,8 @@ signals:
     void tabLabelChanged(const QString &label);
     // The import is done: the window closes this pane's tab.
     void importControllerDidFinishImport(ImportController *controller);
+    // The person asked for a new account from the no-accounts page.
+    void newAccountRequested();
 
 private:
     void loadPane();
@@ -111,6 +125,9 @@ private:
     std::unique_ptr<QVTTransactionTableViewController> m_existingTable;
     std::unique_ptr<QVTTransactionTableViewController> m_pendingTable;
     QPointer<QWidget> m_pane;
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_reviewPage = nullptr;
+    QWidget *m_noAccountsPage = nullptr;
     QComboBox *m_accountsPopUp = nullptr;
     QLabel *m_balanceAfterImport = nullptr;
     QLabel *m_onlineBalance = nullptr;

@@ -8,11 +8,15 @@
 #include "QVTAccountMenus.h"
 
 #include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountsPackage.h"
 #include "support/QVTMBeep.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "routing/QVTQIFRegisterRouting.h"
 
 #include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -42,11 +46,29 @@ QWidget *MultiViewImportController::window()
     m_window->resize(960, 720);
     auto *layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(6, 6, 6, 6);
-    m_tabView = new QTabWidget(m_window);
+    m_pages = new QStackedWidget(m_window);
+    layout->addWidget(m_pages);
+    m_tabView = new QTabWidget;
     m_tabView->setObjectName(QStringLiteral("tabView"));
     m_tabView->setDocumentMode(true);
     m_tabView->setTabsClosable(false);
-    layout->addWidget(m_tabView);
+    m_pages->addWidget(m_tabView);
+
+    m_emptyPage = new QWidget;
+    m_emptyPage->setObjectName(QStringLiteral("emptyPage"));
+    auto *emptyLayout = new QVBoxLayout(m_emptyPage);
+    emptyLayout->addStretch(1);
+    m_emptyMessage = new QLabel;
+    m_emptyMessage->setObjectName(QStringLiteral("emptyMessage"));
+    m_emptyMessage->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(m_emptyMessage);
+    m_newAccountButton = new QPushButton(qvtLocalizedString(QString::fromUtf8("New Account…")));
+    m_newAccountButton->setObjectName(QStringLiteral("newAccountButton"));
+    emptyLayout->addWidget(m_newAccountButton, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+    m_pages->addWidget(m_emptyPage);
+    connect(m_newAccountButton, &QPushButton::clicked, this, &MultiViewImportController::newAccountRequested);
+    refreshEmptyPage();
     m_window->installEventFilter(this);
     connect(m_tabView, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_revertingTab)
@@ -98,7 +120,7 @@ ImportController *MultiViewImportController::showImportPaneForAccounts(const QVa
     addTabViewItemForImportController(controller);
     controller->setSelectedAccount(selectedAccount);
     // A review opened without an account shows an empty label until one is chosen.
-    m_tabView->setTabText(int(m_importControllers.indexOf(controller)), controller->review().tabLabel());
+    m_tabView->setTabText(int(m_importControllers.indexOf(controller)), controller->tabLabel());
     controller->setRegistrars(registers);
     return controller;
 }
@@ -126,8 +148,9 @@ void MultiViewImportController::addTabViewItemForImportController(ImportControll
 {
     window();
     m_importControllers.append(controller);
-    const QString label = controller->selectedAccount() ? controller->review().tabLabel()
-                                                        : qvtLocalizedString(QStringLiteral("Import"));
+    const QString label = controller->selectedAccount() || controller->showsNoAccountsPage()
+                              ? controller->tabLabel()
+                              : qvtLocalizedString(QStringLiteral("Import"));
     QWidget *pane = controller->window();
     pane->setProperty("importController", QVariant::fromValue(static_cast<QObject *>(controller)));
     // A new tab is selected whatever the one before holds: the person asked
@@ -144,6 +167,8 @@ void MultiViewImportController::addTabViewItemForImportController(ImportControll
     });
     connect(controller, &ImportController::importControllerDidFinishImport, this,
             &MultiViewImportController::importControllerDidFinishImport);
+    connect(controller, &ImportController::newAccountRequested, this, &MultiViewImportController::newAccountRequested);
+    refreshEmptyPage();
 }
 
 ImportController *MultiViewImportController::currentImportController() const
@@ -276,8 +301,52 @@ void MultiViewImportController::importControllerDidFinishImport(ImportController
     // The review posted from inside its import: it goes once that is over.
     pane->deleteLater();
     controller->deleteLater();
+    refreshEmptyPage();
     if (m_importControllers.isEmpty())
         m_window->hide();
+}
+
+void MultiViewImportController::dropReviewsWithoutAccount()
+{
+    for (qsizetype i = m_importControllers.size() - 1; i >= 0; --i) {
+        ImportController *controller = m_importControllers.at(i);
+        if (controller->selectedAccount())
+            continue;
+        m_importControllers.removeAt(i);
+        m_revertingTab = true;
+        if (QWidget *pane = controller->pane()) {
+            m_tabView->removeTab(m_tabView->indexOf(pane));
+            pane->deleteLater();
+        }
+        m_revertingTab = false;
+        controller->deleteLater();
+    }
+    m_currentIndex = m_tabView->currentIndex();
+    refreshEmptyPage();
+}
+
+void MultiViewImportController::accountsDidChange()
+{
+    for (ImportController *controller : std::as_const(m_importControllers))
+        controller->accountsDidChange();
+    refreshEmptyPage();
+}
+
+bool MultiViewImportController::showsEmptyPage() const
+{
+    return m_pages && m_pages->currentWidget() == m_emptyPage;
+}
+
+void MultiViewImportController::refreshEmptyPage()
+{
+    if (!m_pages)
+        return;
+    const bool hasAccounts = m_package && !m_package->orderedActiveSourceAccounts().isEmpty();
+    m_emptyMessage->setText(hasAccounts
+                                ? qvtLocalizedString(QString::fromUtf8("No import to review. Choose File > Import… to bring in a file."))
+                                : qvtLocalizedString(QStringLiteral("Create an account to import into.")));
+    m_newAccountButton->setVisible(!hasAccounts);
+    m_pages->setCurrentWidget(m_importControllers.isEmpty() ? m_emptyPage : static_cast<QWidget *>(m_tabView));
 }
 
 void MultiViewImportController::tabViewDidChangeNumberOfTabViewItems()
@@ -295,11 +364,15 @@ void MultiViewImportController::tabViewDidChangeNumberOfTabViewItems()
 bool MultiViewImportController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Close) {
-        // Closing ends no review: the tabs are there again next time.
+        // Closing ends no review that has an account: those tabs are there
+        // again next time.
         if (!windowShouldClose()) {
             event->ignore();
             return true;
         }
+        dropReviewsWithoutAccount();
     }
+    if (watched == m_window && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate))
+        accountsDidChange();
     return QObject::eventFilter(watched, event);
 }

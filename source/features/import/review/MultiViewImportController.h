@@ -16,6 +16,9 @@ class QVTAccount;
 class QVTMenuDescription;
 class QVTSecurity;
 class QVTTransactionType;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
 class QTabWidget;
 class QVTAccountsPackage;
 class QVTPrimaryAccount;
@@ -37,7 +40,9 @@ struct ImportLedgerBalance
 // that review only; the window goes when its last tab does, and comes back
 // with the next import. While the selected review holds an in-place edit
 // that does not commit, the person can neither switch tabs nor close the
-// window.
+// window. Closing the window ends the reviews that never got an account:
+// nothing was prepared in them, and their empty tabs would otherwise wait
+// for the next import.
 class MultiViewImportController : public QObject
 {
     Q_OBJECT
@@ -101,17 +106,38 @@ public:
 
     void importControllerDidFinishImport(ImportController *controller);
 
+    // The document's accounts may have changed: every review and the empty
+    // page follow (the window does this itself whenever it is shown or
+    // activated).
+    void accountsDidChange();
+    // With no review open the window says so instead of showing no tabs,
+    // and offers a new account while the document has none.
+    bool showsEmptyPage() const;
+    QLabel *emptyMessage() const { return m_emptyMessage; }
+    QPushButton *newAccountButton() const { return m_newAccountButton; }
+
+signals:
+    // The person asked for a new account (the empty page, or a review of a
+    // document without accounts).
+    void newAccountRequested();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void addTabViewItemForImportController(ImportController *controller);
     void tabViewDidChangeNumberOfTabViewItems();
+    void dropReviewsWithoutAccount();
+    void refreshEmptyPage();
 
     QVTAccountsPackage *m_package;
     mirvo::UserDefaults *m_defaults;
     QPointer<QWidget> m_window;
+    QStackedWidget *m_pages = nullptr;
     QTabWidget *m_tabView = nullptr;
+    QWidget *m_emptyPage = nullptr;
+    QLabel *m_emptyMessage = nullptr;
+    QPushButton *m_newAccountButton = nullptr;
     QList<ImportController *> m_importControllers;
     int m_currentIndex = -1;
     bool m_revertingTab = false;

@@ -7,6 +7,8 @@
 #include "review/MultiViewImportController.h"
 
 #include "base/CSVScanner.h"
+#include "QVTMainAccountsWindowController.h"
+
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
 
@@ -54,8 +56,11 @@ QVTDocumentImportWindows *QVTDocumentImportWindows::install(QVTDocumentImporter 
 MultiViewImportController *QVTDocumentImportWindows::multiViewImportController()
 {
     AccountsDocument *document = m_importer.document();
-    if (!m_multiView && document && document->isLoaded())
+    if (!m_multiView && document && document->isLoaded()) {
         m_multiView = std::make_unique<MultiViewImportController>(document->accountsPackage());
+        connect(m_multiView.get(), &MultiViewImportController::newAccountRequested, this,
+                &QVTDocumentImportWindows::makeNewAccount);
+    }
     return m_multiView.get();
 }
 
@@ -74,6 +79,20 @@ void QVTDocumentImportWindows::showImportWindow()
         multiView->window()->raise();
         multiView->window()->activateWindow();
     }
+}
+
+void QVTDocumentImportWindows::makeNewAccount()
+{
+    // The new-account sheet belongs to the document's main window, which
+    // comes to the front for it.
+    AccountsDocument *document = m_importer.document();
+    QVTMainAccountsWindowController *main = document ? document->mainAccountsWindowController() : nullptr;
+    if (!main)
+        return;
+    main->window()->show();
+    main->window()->raise();
+    main->window()->activateWindow();
+    main->performAction(QStringLiteral("makeNewAccount:"), this);
 }
 
 void QVTDocumentImportWindows::runImport(const QVariantList &registers, QVTPrimaryAccount *account,

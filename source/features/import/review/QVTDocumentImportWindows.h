@@ -42,6 +42,8 @@ public:
     // of a file of several accounts).
     void runImport(const QVariantList &registers, QVTPrimaryAccount *account, const QString &fileName = {});
     void showImportWindow();
+    // The document's new-account sheet, asked for from the import window.
+    void makeNewAccount();
 
     // The sheets open now, for tests and the menus.
     QVTImportCSVSetupWindowController *csvSetupSheet() const { return m_csvSetupSheet; }

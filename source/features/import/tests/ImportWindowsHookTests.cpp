@@ -8,6 +8,8 @@
 
 #include "ImportEntryTestSupport.h"
 
+#include "NewItemController.h"
+#include "QVTImportDictionaryKeys.h"
 #include "QVTImportReviewController.h"
 #include "QVTMainAccountsWindowController.h"
 #include "primary/QVTCurrency.h"
@@ -18,9 +20,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +118,128 @@ TEST_F(ImportWindowsHookTest, CancellingTheColumnsDropsTheEmptyReviewAndTheWindo
     EXPECT_EQ(multiView->tabView()->count(), 0);
     EXPECT_FALSE(multiView->window()->isVisible());
     EXPECT_EQ(windows->dateFormatChooser(), nullptr);
+}
+
+// A saved document without accounts: the import window says what to do
+// first and offers the document's new-account sheet.
+class ImportWindowWithoutAccountsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        document = openNewDocumentPackage(home);
+        ASSERT_TRUE(document);
+        importer = std::make_unique<QVTDocumentImporter>(document);
+        windows = QVTDocumentImportWindows::install(*importer);
+    }
+    void TearDown() override { importer.reset(); }
+
+    QVariantList bakeryRegister() const
+    {
+        const QVariantMap bakery{{QVTImportKey::date, QDateTime(QDate(2025, 3, 14), QTime(12, 0), QTimeZone::utc())},
+                                 {QVTImportKey::payee, QStringLiteral("Bakery")},
+                                 {QVTImportKey::amount, QVariant::fromValue(mirvo::Decimal::fromString(QStringLiteral("-4.20")))}};
+        return {QVariantMap{{QStringLiteral("registerType"), 0}, {QStringLiteral("transactions"), QVariantList{bakery}}}};
+    }
+    QList<NewAccountController *> newAccountSheets() const
+    {
+        return document->mainAccountsWindowController()->window()->findChildren<NewAccountController *>();
+    }
+    // The new-account sheet may have made the dollar already.
+    QVTPrimaryAccount *makeChecking() const
+    {
+        QVTCurrency *dollar = QVTCurrency::currencyForCurrencyCode(QStringLiteral("USD"), document->managedObjectContext());
+        return insertAccount(document, QStringLiteral("Checking"), dollar ? dollar : insertUSDollar(document));
+    }
+    static void grab(QWidget *window, const QString &name)
+    {
+        window->resize(900, 560);
+        QTest::qWait(30);
+        QDir().mkpath(QStringLiteral(MIRVO_SCREENSHOT_DIR));
+        EXPECT_TRUE(window->grab().save(QDir(QStringLiteral(MIRVO_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"))));
+    }
+    static QString textOf(const QWidget *page, const char *name)
+    {
+        const QLabel *label = page->findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("no label %1").arg(QString::fromLatin1(name));
+    }
+
+    TempHome home;
+    AccountsDocument *document = nullptr;
+    std::unique_ptr<QVTDocumentImporter> importer;
+    QVTDocumentImportWindows *windows = nullptr;
+};
+
+TEST_F(ImportWindowWithoutAccountsTest, AReviewAsksForAnAccountAndGoesWithTheWindowWhileItHasNone)
+{
+    windows->runImport(bakeryRegister(), nullptr);
+    MultiViewImportController *multiView = windows->multiViewImportController();
+    ASSERT_TRUE(multiView);
+    ASSERT_EQ(multiView->importControllers().size(), 1);
+    ImportController *review = multiView->importControllers().first();
+    EXPECT_TRUE(multiView->window()->isVisible());
+    EXPECT_FALSE(multiView->showsEmptyPage());
+    EXPECT_TRUE(review->showsNoAccountsPage());
+    EXPECT_EQ(multiView->tabLabelOf(review), QStringLiteral("Import"));
+    EXPECT_EQ(textOf(review->noAccountsPage(), "noAccountsMessage"), QStringLiteral("Create an account to import into."));
+    grab(multiView->window(), QStringLiteral("import-review-no-accounts"));
+
+    QPushButton *newAccount = review->noAccountsPage()->findChild<QPushButton *>(QStringLiteral("newAccountButton"));
+    ASSERT_TRUE(newAccount);
+    EXPECT_EQ(newAccount->text(), QString::fromUtf8("New Account…"));
+    newAccount->click();
+    ASSERT_EQ(newAccountSheets().size(), 1);
+    EXPECT_TRUE(newAccountSheets().first()->isVisible());
+    newAccountSheets().first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // An account made meanwhile: the review waits for it to be chosen.
+    makeChecking();
+    multiView->accountsDidChange();
+    EXPECT_FALSE(review->showsNoAccountsPage());
+    EXPECT_EQ(review->accountsPopUp()->count(), 1);
+    EXPECT_EQ(review->accountsPopUp()->itemText(0), QStringLiteral("Checking"));
+
+    // Closed without an account chosen: nothing was prepared, the tab goes.
+    multiView->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(multiView->importControllers().isEmpty());
+    EXPECT_EQ(multiView->tabView()->count(), 0);
+    EXPECT_FALSE(multiView->window()->isVisible());
+}
+
+TEST_F(ImportWindowWithoutAccountsTest, TheWindowWithNoReviewSaysSoAndOffersAnAccountWhileThereIsNone)
+{
+    importer->performAction(QStringLiteral("showImportWindow:"), nullptr);
+    MultiViewImportController *multiView = windows->multiViewImportController();
+    ASSERT_TRUE(multiView);
+    EXPECT_TRUE(multiView->window()->isVisible());
+    EXPECT_TRUE(multiView->showsEmptyPage());
+    EXPECT_EQ(multiView->emptyMessage()->text(), QStringLiteral("Create an account to import into."));
+    EXPECT_TRUE(multiView->newAccountButton()->isVisible());
+    grab(multiView->window(), QStringLiteral("import-window-no-accounts"));
+    multiView->newAccountButton()->click();
+    ASSERT_EQ(newAccountSheets().size(), 1);
+    newAccountSheets().first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    makeChecking();
+    multiView->window()->hide();
+    importer->performAction(QStringLiteral("showImportWindow:"), nullptr);
+    EXPECT_TRUE(multiView->showsEmptyPage());
+    EXPECT_EQ(multiView->emptyMessage()->text(),
+              QString::fromUtf8("No import to review. Choose File > Import… to bring in a file."));
+    EXPECT_FALSE(multiView->newAccountButton()->isVisible());
+    grab(multiView->window(), QStringLiteral("import-window-empty"));
+
+    // A review fills the window; the empty page is back when it is gone.
+    windows->runImport(bakeryRegister(), document->accountsPackage()->primaryAccountForName(QStringLiteral("Checking")));
+    EXPECT_FALSE(multiView->showsEmptyPage());
+    ASSERT_EQ(multiView->importControllers().size(), 1);
+    mirvo::Error error;
+    ASSERT_TRUE(multiView->importControllers().first()->review().import(&error));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(multiView->showsEmptyPage());
 }
 
 } // namespace

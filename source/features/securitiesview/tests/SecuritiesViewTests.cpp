@@ -21,6 +21,8 @@
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTest>
 #include <QTimeZone>
 #include <QUrlQuery>
@@ -549,6 +551,35 @@ TEST_F(SecuritiesViewTest, TheNewSecuritySheetSavesAndSelectsWhatItMade)
     const QRect row = table->visualRect(controller->securitiesListModel()->index(controller->securitiesListModel()->rowOf(made), 0));
     EXPECT_TRUE(table->viewport()->rect().intersects(row));
     EXPECT_TRUE(reopened()->securityWithSymbol(QStringLiteral("ZZZZ")));
+}
+
+TEST_F(SecuritiesViewTest, TheSymbolColumnWidensForALongerSymbolAddedLater)
+{
+    showView();
+    pressButton(controller->buttonBarView(), "addSecurityButton");
+    QVTNewSecurityWindowController *sheet = controller->newSecurityController();
+    ASSERT_TRUE(sheet);
+    sheet->setSymbol(QStringLiteral("QQQWWWMMM"));
+    sheet->setName(QStringLiteral("Quarterly Wide Fund"));
+    sheet->ok();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(package->securityWithSymbol(QStringLiteral("QQQWWWMMM")));
+
+    // Every symbol with its picture fits its column at the table's font.
+    const QTableView *table = controller->securitiesTableView();
+    const QVTSecuritiesListModel *model = controller->securitiesListModel();
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.font = table->font();
+    option.decorationSize = table->iconSize().isValid() ? table->iconSize() : QSize(16, 16);
+    option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, QVTSecuritiesListModel::SymbolColumn);
+        SCOPED_TRACE(index.data().toString().toStdString());
+        EXPECT_LE(table->itemDelegate()->sizeHint(option, index).width(),
+                  table->columnWidth(QVTSecuritiesListModel::SymbolColumn));
+    }
+    saveScreenshot(&window, QStringLiteral("securities-view-long-symbol"));
 }
 
 TEST_F(SecuritiesViewTest, TheQuotePageNamesTheSecurityAsOneValue)

@@ -271,6 +271,40 @@ TEST_F(ImportReviewTest, SelectionPointsAtEveryMatchOrGivesTheNoMatchHint)
     EXPECT_TRUE(controller->pendingLineItemsSelected({}).noMatchHint.isEmpty());
 }
 
+TEST_F(ImportReviewTest, MatchWindowIsCountedFromThePendingItemsOwnTimeOfDay)
+{
+    // Both ends of the window, 4 days and 12 hours either side of a noon
+    // statement line, counted in the document's own calendar.
+    const QTimeZone zone = package->packageCalendar().timeZone();
+    const auto at = [&zone](int day, int hour, int minute) {
+        return QDateTime(QDate(2024, 3, day), QTime(hour, minute), zone);
+    };
+    QVTLineItem *tooEarly = book(checking, at(5, 23, 59), "-25.00");
+    QVTLineItem *firstInstant = book(checking, at(6, 0, 0), "-25.00");
+    QVTLineItem *lastInstant = book(checking, at(15, 0, 0), "-40.00");
+    QVTLineItem *tooLate = book(checking, at(15, 0, 1), "-25.00");
+    ASSERT_TRUE(save());
+
+    auto controller = review({item(at(10, 12, 0), QStringLiteral("Lunch"), "-25.00"),
+                              item(at(10, 12, 0), QStringLiteral("Fuel"), "-40.00")},
+                             checking);
+    const QList<QVTLineItem *> pending = controller->pendingLineItems();
+    ASSERT_EQ(pending.size(), 2);
+    QVTLineItem *lunch = titles(pending)[0] == QStringLiteral("Lunch") ? pending[0] : pending[1];
+    QVTLineItem *fuel = lunch == pending[0] ? pending[1] : pending[0];
+    EXPECT_EQ(lunch->transaction()->date(), at(10, 12, 0));
+
+    EXPECT_EQ(controller->lineItemsMatchingPendingLineItem(lunch), QList<QVTLineItem *>{firstInstant});
+    EXPECT_EQ(controller->pendingLineItemsSelected({lunch}).lineItems, QList<QVTLineItem *>{firstInstant});
+    EXPECT_EQ(controller->counterpartForPendingLineItem(lunch), firstInstant);
+    EXPECT_EQ(controller->pendingLineItemsSelected({fuel}).lineItems, QList<QVTLineItem *>{lastInstant});
+    EXPECT_EQ(controller->counterpartForPendingLineItem(fuel), lastInstant);
+    EXPECT_FALSE(controller->isTicked(lunch));
+    EXPECT_FALSE(controller->isTicked(fuel));
+    for (QVTLineItem *outside : {tooEarly, tooLate})
+        EXPECT_FALSE(controller->pendingLineItemsSelected(pending).lineItems.contains(outside));
+}
+
 TEST_F(ImportReviewTest, MenuChangesLeaveSplitsAndSecuritiesAlone)
 {
     QList<QVariantMap> items = statement();
