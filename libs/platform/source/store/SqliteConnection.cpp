@@ -107,7 +107,10 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
     // than copied into the page cache: a large fetch then costs no heap for
     // the pages it passes over, and no copy. (Pages still in the log are
     // read as before.)
-    exec(QStringLiteral("PRAGMA mmap_size=1073741824"), nullptr);
+    // A scratch file is written from empty: a mapping would only be grown
+    // and remapped as it is (a copy of a 75 MB store costs a sixth more).
+    if (mode != Mode::Scratch)
+        exec(QStringLiteral("PRAGMA mmap_size=1073741824"), nullptr);
     return true;
 }
 
