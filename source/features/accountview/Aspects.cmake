@@ -17,3 +17,11 @@ if(TARGET accountview_aspects_tests)
   target_compile_definitions(accountview_aspects_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
   target_include_directories(accountview_aspects_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/document/tests)
 endif()
+
+mirvo_add_test(accountview_newtransaction_tests WIDGETS_MAIN
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/NewTransactionTests.cpp
+  LIBRARIES mirvo_accountview mirvo_mainwindow Qt6::Test)
+if(TARGET accountview_newtransaction_tests)
+  target_compile_definitions(accountview_newtransaction_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+  target_include_directories(accountview_newtransaction_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/document/tests)
+endif()

@@ -56,6 +56,9 @@ public:
     virtual QList<QVTLineItem *> operationalLineItems() const { return {}; }
     // The base edits nothing and answers false.
     virtual bool beginEditingLineItem(QVTLineItem *lineItem, bool newTransaction);
+    // A transaction created for entry, open and still untouched, is shown
+    // and takes the focus again; false when there is none (the base's answer).
+    virtual bool focusUntouchedNewTransaction() { return false; }
 
     // The state dictionary shared by every aspect of one account view: each
     // aspect writes and reads its own keys and leaves missing ones alone.

@@ -263,6 +263,9 @@ void QVTAccountViewController::setSearchString(const QString &text)
 
 void QVTAccountViewController::makeNewTransaction()
 {
+    // A new row still empty is where the next entry goes.
+    if (m_currentViewController && m_currentViewController->focusUntouchedNewTransaction())
+        return;
     if (m_currentViewController && !m_currentViewController->commitEditing())
         return;
     // Smart and group accounts hold no transactions of their own.
@@ -273,7 +276,13 @@ void QVTAccountViewController::makeNewTransaction()
     QVTAccountsPackage *package = m_account->accountsPackage();
     const std::optional<QDateTime> date = lastEnteredTransactionDate(package ? package->packageURL() : QString());
     QVTLineItem *lineItem = m_account->insertNewTransaction(date.value_or(QDateTime()));
-    if (lineItem && m_currentViewController)
+    if (!lineItem)
+        return;
+    // The register hears of the new row now, not on the next pass of the
+    // event loop, so that the row can be selected and opened at once.
+    if (ManagedObjectContext *context = m_account->managedObjectContext())
+        context->processPendingChanges();
+    if (m_currentViewController)
         m_currentViewController->beginEditingLineItem(lineItem, true);
 }
 
@@ -305,7 +314,8 @@ void QVTAccountViewController::transactionTableViewControllerDidEditLineItem(QVT
 
 void QVTAccountViewController::transactionButtonGroupPushed(int segment)
 {
-    if (segment == 0 && commitEditing())
+    // New commits the aspect's edit itself, unless it goes back to an empty new row.
+    if (segment == 0)
         makeNewTransaction();
     // Account commands
     else if (segment == 1)

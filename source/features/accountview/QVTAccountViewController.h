@@ -70,7 +70,8 @@ public:
     void updateVisisbleLineItmes();
     // A new transaction in the account, dated like the last committed edit
     // of this document (else now), opened for editing. Beeps in smart and
-    // group accounts; nothing when the aspect will not commit.
+    // group accounts; nothing when the aspect will not commit. While a new
+    // transaction is open and untouched, that one takes the focus instead.
     void makeNewTransaction();
     // Opens the line item for editing in the aspect.
     bool selectLineItem(QVTLineItem *lineItem) override;

@@ -503,6 +503,11 @@ bool QVTTransactionReconcileViewController::beginEditingLineItem(QVTLineItem *li
     return m_table->beginEditingLineItem(lineItem, newTransaction);
 }
 
+bool QVTTransactionReconcileViewController::focusUntouchedNewTransaction()
+{
+    return m_table->focusUntouchedNewTransaction();
+}
+
 bool QVTTransactionReconcileViewController::commitEditing()
 {
     const bool base = QVTAccountAspectViewController::commitEditing();

@@ -74,6 +74,7 @@ public:
     bool selectLineItems(const QList<QVTLineItem *> &lineItems) override;
     QList<QVTLineItem *> selectedLineItems() const override;
     bool beginEditingLineItem(QVTLineItem *lineItem, bool newTransaction) override;
+    bool focusUntouchedNewTransaction() override;
     bool commitEditing() override;
     void discardEditing() override;
     void commitEditingWithCompletion(const std::function<void(bool committed)> &didCommit) override;

@@ -9,6 +9,7 @@
 #include "QVTTransactionEditorController.h"
 #include "QVTTransactionEditorFrameView.h"
 #include "QVTTransactionEditorLayoutHelper.h"
+#include "QVTTransactionEditorTextFieldCell.h"
 #include "QVTTransactionTableHeaderView.h"
 #include "QVTTransactionTableModel.h"
 #include "QVTTransactionTableOverlayView.h"
@@ -404,8 +405,30 @@ bool QVTTransactionTableViewController::beginEditingLineItem(QVTLineItem *lineIt
     m_editor->setEditingNewTransaction(newTransaction);
     if (newTransaction)
         m_editor->startEditing();
-    m_editor->view()->setFocus();
+    focusEditor(newTransaction);
     return true;
+}
+
+bool QVTTransactionTableViewController::focusUntouchedNewTransaction()
+{
+    if (!m_tableView || m_editingRow == kNoRow || !m_editor->isUntouchedNewTransaction())
+        return false;
+    scrollRowIntoView(m_editingRow);
+    focusEditor(true);
+    return true;
+}
+
+void QVTTransactionTableViewController::focusEditor(bool newTransaction)
+{
+    QVTTransactionEditorFrameView *editor = m_editor->view();
+    if (!newTransaction) {
+        editor->setFocus();
+        return;
+    }
+    // A new entry is typed from its date on, the date ready to be replaced.
+    QVTTransactionEditorTextFieldCell *date = editor->dateField();
+    date->setFocus(Qt::OtherFocusReason);
+    date->selectAll();
 }
 
 // ---- the editor ------------------------------------------------------------------------------
@@ -469,7 +492,15 @@ void QVTTransactionTableViewController::placeEditorForSelectionChange()
     editor->show();
     editor->raise();
     updateTableHeader();
-    m_tableView->scrollTo(m_model->index(m_editingRow, QVTTransactionTableModel::LineItemColumn));
+    scrollRowIntoView(m_editingRow);
+}
+
+void QVTTransactionTableViewController::scrollRowIntoView(int row)
+{
+    // The scroll range follows new rows and heights only at the next paint:
+    // laid out now, a row just added or grown is not scrolled short of its end.
+    m_tableView->doItemsLayout();
+    m_tableView->scrollTo(m_model->index(row, QVTTransactionTableModel::LineItemColumn));
 }
 
 void QVTTransactionTableViewController::setShowRunningBalance(bool show)

@@ -73,6 +73,7 @@ public:
     QList<QVTLineItem *> selectedLineItems() const override { return m_selectedLineItems; }
     QList<QVTLineItem *> operationalLineItems() const override;
     bool beginEditingLineItem(QVTLineItem *lineItem, bool newTransaction) override;
+    bool focusUntouchedNewTransaction() override;
     bool saveState(QVariantMap &state) const override;
     void loadState(const QVariantMap &state) override;
     bool commitEditing() override;
@@ -162,6 +163,8 @@ private:
     void resizeEditingRow(int row);
     QRect editorFrameForRow(int row) const;
     void showEditorTickBox(bool shown);
+    void focusEditor(bool newTransaction);
+    void scrollRowIntoView(int row);
 
     QVTTransactionTableSorting m_sorting;
     std::unique_ptr<QVTTransactionEditorController> m_editor;

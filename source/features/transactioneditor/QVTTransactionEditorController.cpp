@@ -239,6 +239,17 @@ bool QVTTransactionEditorController::hasUnsavedEdits() const
     return attachmentEditorIsOpen() && m_hooks.fileAttachmentEditorEdited && m_hooks.fileAttachmentEditorEdited();
 }
 
+bool QVTTransactionEditorController::isUntouchedNewTransaction() const
+{
+    if (!m_editingNewTransaction || !editing())
+        return false;
+    // The copy starts with nothing to undo: any change kept since is one.
+    const mirvo::UndoManager *undo = undoManager();
+    if (undo && undo->canUndo())
+        return false;
+    return !m_fieldsBinder || !m_fieldsBinder->hasTypedText();
+}
+
 // ---- the begin-editing gate ------------------------------------------------------------------
 
 QVTTransactionEditorAlertState QVTTransactionEditorController::transactionEditorAlertState() const

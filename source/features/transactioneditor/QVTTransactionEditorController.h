@@ -98,6 +98,9 @@ public:
     // Begins editing without a warning (a new transaction).
     void startEditing() { setEditing(true); }
     bool hasUnsavedEdits() const;
+    // Editing a transaction created for entry that nothing was typed into,
+    // chosen or changed in yet.
+    bool isUntouchedNewTransaction() const;
 
     // The gate of actions other than typing and clicking (pop-ups, split
     // line commands): true when the action may go on now. Otherwise a

@@ -522,6 +522,10 @@ void QVTTransactionEditorFieldsBinder::discardFieldEditing()
     if (m_securitySheet && m_securitySheet->isSheetOpen())
         m_securitySheet->endSheet(QVTSheetController::kCancelTag);
     m_typedFields.clear();
+    // What was typed goes too: the fields show the transaction again, the
+    // focused one included.
+    for (QLineEdit *field : fields())
+        field->setModified(false);
 }
 
 // ---- autofill and the payee memory ------------------------------------------------------------

@@ -56,6 +56,8 @@ public:
     // Writes the focused field back; false, the focus kept, when it refuses.
     bool endFieldEditing();
     void discardFieldEditing();
+    // Some field holds typing not yet written back into the copy.
+    bool hasTypedText() const { return !m_typedFields.isEmpty(); }
 
     const QVTEditorEditedFlags &editedFlags() const { return m_edited; }
     // Shared with the pop-ups and the details, which touch fields too.

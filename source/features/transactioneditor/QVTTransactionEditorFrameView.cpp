@@ -614,6 +614,18 @@ void QVTTransactionEditorFrameView::keyPressEvent(QKeyEvent *event)
             Q_EMIT moveDownRequested();
             return;
         }
+        // Return and Escape are the save and revert buttons' keys, as in
+        // any register; a field that uses them itself never lets them
+        // through to here.
+        const auto usable = [](const QPushButton *button) { return !button->isHidden() && button->isEnabled(); };
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && usable(m_saveButton)) {
+            Q_EMIT saveClicked();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && usable(m_revertButton)) {
+            Q_EMIT revertClicked();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

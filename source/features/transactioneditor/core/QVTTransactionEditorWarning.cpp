@@ -2,6 +2,7 @@
 
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTLineItem.h"
+#include "primary/QVTTransaction.h"
 
 #include "defaults/UserDefaults.h"
 
@@ -25,9 +26,30 @@ QVTTransactionEditorWarning::warningDue(const QVTLineItem *lineItem, bool editin
     if (!lineItem || editingNewTransaction)
         return std::nullopt;
     const QVTTransactionEditorAlertState state = alertState(*lineItem);
+    // The plain caution guards entries on record; cleared and reconciled
+    // transactions keep their warnings whatever they hold.
+    if (state == QVTTransactionEditorAlertState::Ordinary && !holdsEntry(*lineItem))
+        return std::nullopt;
     if (!editorWarns(state) || !defaults.boolForKey(QVTTransactionEditorDefaults::warningKey(state)))
         return std::nullopt;
     return state;
+}
+
+bool QVTTransactionEditorWarning::holdsEntry(const QVTLineItem &lineItem)
+{
+    const QVTTransaction *transaction = lineItem.transaction();
+    // The autosave stores a new transaction at once, still empty: being in
+    // the store alone does not make it an entry somebody saved.
+    if (!transaction || transaction->isInserted())
+        return false;
+    if (!transaction->title().isEmpty() || !transaction->note().isEmpty() || transaction->checkNumber()
+        || transaction->fileAttachment())
+        return true;
+    for (const QVTLineItem *line : transaction->orderedLineItems()) {
+        if (!line->transactionAmount().isZero() || !line->memo().isEmpty() || (line != &lineItem && line->account()))
+            return true;
+    }
+    return false;
 }
 
 QVTTransactionEditorAlertState QVTTransactionEditorWarning::alertState(const QVTLineItem &lineItem)

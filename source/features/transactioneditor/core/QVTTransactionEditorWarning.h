@@ -25,11 +25,15 @@ struct QVTTransactionEditorWarning
     bool editorWarns(QVTTransactionEditorAlertState state) const;
 
     // The kind due before `lineItem` may change, or none. A transaction
-    // created for entry never warns; otherwise only the line item's own
-    // kind is consulted, and it is due when both this editor's switch and
-    // the user default are on.
+    // created for entry never warns, nor does an ordinary one that holds no
+    // entry; otherwise only the line item's own kind is consulted, and it
+    // is due when both this editor's switch and the user default are on.
     std::optional<QVTTransactionEditorAlertState> warningDue(const QVTLineItem *lineItem, bool editingNewTransaction,
                                                              const mirvo::UserDefaults &defaults) const;
+    // Whether the line item's transaction is an entry somebody saved: it is
+    // in the store and something was put in it besides its date and type
+    // (a payee, note, number, attachment, amount, memo, or another account).
+    static bool holdsEntry(const QVTLineItem &lineItem);
 
     static QVTTransactionEditorAlertState alertState(const QVTLineItem &lineItem);
     static QString messageText(QVTTransactionEditorAlertState state);

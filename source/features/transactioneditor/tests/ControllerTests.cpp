@@ -8,6 +8,7 @@
 #include "QVTTransactionEditorController.h"
 #include "QVTTransactionEditorControllerDelegate.h"
 #include "QVTTransactionEditorFrameView.h"
+#include "QVTTransactionEditorTextFieldCell.h"
 #include "QVTTransactionTableViewController.h"
 
 #include "primary/QVTStatement.h"
@@ -21,6 +22,8 @@
 
 #include "QVTTransactionEditorAutoCompleteTextFieldCell.h"
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -444,19 +447,29 @@ TEST_F(ControllerTest, AFailedCommitStaysEditingWithTheErrorSheetAndTellsTheHost
 
 // The editor's own buttons: enabled while a copy is edited; save commits the
 // typed payee into the document, revert throws it away.
-TEST_F(ControllerTest, TheSaveAndRevertButtonsCommitAndDiscardTheCopy)
+TEST_F(ControllerTest, TheSaveAndRevertButtonsAndTheirKeysCommitAndDiscardTheCopy)
 {
     editor()->setWarnBeforeEditingAll(false);
     QVTTransactionEditorFrameView *view = editor()->view();
     struct Case
     {
-        const char *button;
+        const char *way;
+        // None: the button is clicked.
+        std::optional<Qt::Key> key;
+        bool saves;
         const char *typed;
         const char *storedPayee;
     };
-    // The second case starts from what the first stored.
-    for (const Case &c : {Case{"save", "Deli", "Deli"}, Case{"revert", "Bistro", "Deli"}}) {
-        SCOPED_TRACE(c.button);
+    // Each case starts from what the one before stored.
+    const Case cases[] = {
+        {"save button", std::nullopt, true, "Deli", "Deli"},
+        {"revert button", std::nullopt, false, "Bistro", "Deli"},
+        {"Return", Qt::Key_Return, true, "Cafe", "Cafe"},
+        {"Escape", Qt::Key_Escape, false, "Diner", "Cafe"},
+        {"Enter", Qt::Key_Enter, true, "Eatery", "Eatery"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
         ASSERT_TRUE(table.beginEditingLineItem(ordinary, false));
         EXPECT_FALSE(view->saveButton()->isEnabled());
         view->payeeField()->setFocus();
@@ -468,10 +481,22 @@ TEST_F(ControllerTest, TheSaveAndRevertButtonsCommitAndDiscardTheCopy)
         EXPECT_TRUE(view->saveButton()->isEnabled());
         EXPECT_TRUE(view->revertButton()->isEnabled());
 
-        QPushButton *button = QByteArray(c.button) == "save" ? view->saveButton() : view->revertButton();
-        button->click();
+        if (c.key)
+            QTest::keyClick(view->payeeField(), *c.key, *c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        else
+            (c.saves ? view->saveButton() : view->revertButton())->click();
         QCoreApplication::processEvents();
         EXPECT_FALSE(editor()->editing());
+        EXPECT_FALSE(editorSheet(&window, QStringLiteral("saveChangesAlert")));
         EXPECT_EQ(storedPayee(ordinary), QString::fromLatin1(c.storedPayee));
+        EXPECT_EQ(view->payeeField()->text(), QString::fromLatin1(c.storedPayee));
+    }
+
+    // Shown but not edited, neither key begins or ends anything.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QTest::keyClick(view->dateField(), key);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(editor()->editing());
+        EXPECT_EQ(editor()->originalItem(), ordinary);
     }
 }

@@ -537,6 +537,7 @@ TEST_F(FrameViewTest, ControlsReportWhatTheUserDoes)
     EXPECT_EQ(edited.at(1).at(0).value<QLineEdit *>(), view.memoField());
     EXPECT_EQ(edited.at(1).at(1).toString(), QStringLiteral("ab"));
     EXPECT_GE(finished.size(), 1);
+    EXPECT_EQ(saved.size(), 1) << "Return is the save button's key";
 
     view.transactionTypePopUp()->addItems({QStringLiteral("Deposit"), QStringLiteral("Withdrawal")});
     QTest::keyClick(view.transactionTypePopUp(), 'w');
@@ -544,7 +545,7 @@ TEST_F(FrameViewTest, ControlsReportWhatTheUserDoes)
     EXPECT_EQ(chosen.at(0).at(1).toInt(), 1);
 
     QTest::mouseClick(view.saveButton(), Qt::LeftButton);
-    EXPECT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.size(), 2);
 
     QTest::mouseClick(view.detailsButton(), Qt::LeftButton);
     ASSERT_EQ(toggled.size(), 1);

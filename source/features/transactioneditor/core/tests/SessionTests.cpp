@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 class SessionTest : public LedgerTest
@@ -312,5 +314,52 @@ TEST_F(SessionTest, TheWarningDueFollowsTheLineItemsOwnKind)
                 EXPECT_EQ(warning.warningDue(kind.lineItem, true, defaults), std::nullopt);
             }
         }
+    }
+}
+
+TEST_F(SessionTest, ThePlainCautionIsOnlyForEntriesSomebodySaved)
+{
+    QTemporaryDir home;
+    mirvo::UserDefaults defaults(home.filePath(QStringLiteral("defaults.ini")));
+    defaults.registerDefaults({{QString::fromLatin1(kTransactionEditorWarnEditingAllKey), true},
+                               {QString::fromLatin1(kTransactionEditorWarnEditingClearedKey), true},
+                               {QString::fromLatin1(kTransactionEditorWarnEditingReconciledKey), true}});
+    using State = QVTTransactionEditorAlertState;
+    using Fill = std::function<void(QVTLineItem &)>;
+    const auto other = [](QVTLineItem &lineItem) { return lineItem.transaction()->orderedLineItems().at(1); };
+    const struct
+    {
+        const char *name;
+        Fill fill;
+        // Once saved; before, none warns but the cleared one.
+        std::optional<State> saved;
+    } cases[] = {
+        {"as created", [](QVTLineItem &) {}, std::nullopt},
+        {"a payee", [](QVTLineItem &l) { l.transaction()->setTitle(QStringLiteral("Kiosk")); }, State::Ordinary},
+        {"a number", [](QVTLineItem &l) { l.transaction()->setCheckNumber(101); }, State::Ordinary},
+        {"an amount", [](QVTLineItem &l) { l.setTransactionAmount(D("-7")); }, State::Ordinary},
+        {"a memo", [other](QVTLineItem &l) { other(l)->setMemo(QStringLiteral("milk")); }, State::Ordinary},
+        {"a category", [this, other](QVTLineItem &l) { other(l)->setAccount(food); }, State::Ordinary},
+        {"cleared, empty", [](QVTLineItem &l) { l.setCleared(true); }, State::Cleared},
+    };
+    QList<QVTLineItem *> lineItems;
+    for (const auto &c : cases) {
+        QVTLineItem *lineItem = checking->insertNewTransaction(dayAt(2026, 5, 12));
+        QVTTransaction *transaction = lineItem->transaction();
+        transaction->beginEditing();
+        c.fill(*lineItem);
+        transaction->endEditing();
+        lineItems.append(lineItem);
+    }
+    const QVTTransactionEditorWarning warning;
+    for (qsizetype i = 0; i < lineItems.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::optional<State> unsaved = cases[i].saved == State::Cleared ? cases[i].saved : std::nullopt;
+        EXPECT_EQ(warning.warningDue(lineItems[i], false, defaults), unsaved) << "never saved";
+    }
+    saveDocument();
+    for (qsizetype i = 0; i < lineItems.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(warning.warningDue(lineItems[i], false, defaults), cases[i].saved) << "saved";
     }
 }
