@@ -802,6 +802,7 @@ std::optional<StoreUpgrade> StoreUpgrade::plan(SqliteConnection &c, const QVaria
         stored = rebuildDescription(c, metadata, model, error);
         if (!stored)
             return std::nullopt;
+        upgrade.m_described = false;
     }
     const auto physical = PhysicalSchema::read(c, error);
     if (!physical)

@@ -59,7 +59,12 @@ public:
     static std::optional<StoreDescription> rebuildDescription(SqliteConnection &connection, const QVariantMap &metadata,
                                                               const ObjectModel &model, Error *error);
 
-    bool isNeeded() const { return !m_statements.isEmpty() || m_from != m_description.versionIdentifier; }
+    // A store without a description gets one, even where nothing else
+    // changes (a store of this very model written before descriptions).
+    bool isNeeded() const
+    {
+        return !m_statements.isEmpty() || m_from != m_description.versionIdentifier || !m_described;
+    }
     // The version the store was written by, and its description after the upgrade.
     const QString &fromVersionIdentifier() const { return m_from; }
     const StoreDescription &description() const { return m_description; }
@@ -76,6 +81,7 @@ private:
     StoreDescription m_description;
     QString m_from;
     QStringList m_statements;
+    bool m_described = true;
     QStringList m_writtenTables;
     QStringList m_storeTables; // every table of the store as planned, for the row counts
     QVariantMap m_hashes;
