@@ -127,3 +127,9 @@ std::optional<QByteArray> probeRequiredData(const QJsonObject &request, const ch
     }
     return *bytes;
 }
+
+QDate probeDateAlone(const QString &text)
+{
+    constexpr qsizetype kDateLength = 10; // yyyy-MM-dd
+    return text.size() == kDateLength ? QDate::fromString(text, Qt::ISODate) : QDate();
+}

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -68,3 +69,7 @@ std::optional<QString> probeRequiredString(const QJsonObject &request, const cha
 std::optional<int> probeOptionalInt(const QJsonObject &request, const char *key, mirvo::Error *error);
 // Bytes given as base64, required.
 std::optional<QByteArray> probeRequiredData(const QJsonObject &request, const char *key, mirvo::Error *error);
+// The day of a text that is a date and nothing more (yyyy-MM-dd); invalid
+// for anything else. QDate's own ISO reading takes the date off the front
+// of a date and time, which would drop the time.
+QDate probeDateAlone(const QString &text);

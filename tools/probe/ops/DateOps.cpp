@@ -48,8 +48,7 @@ std::optional<QTimeZone> timeZoneField(const QJsonObject &request, mirvo::Error 
 // without an offset is wall-clock time there.
 std::optional<QDateTime> instantField(const QString &text, const QTimeZone &zone)
 {
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (date.isValid())
+    if (const QDate date = probeDateAlone(text); date.isValid())
         return date.startOfDay(zone);
     const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!dateTime.isValid())

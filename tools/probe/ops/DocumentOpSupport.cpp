@@ -79,12 +79,9 @@ mirvo::ManagedObjectContext *ProbeDocument::context() const
 
 QDateTime probeReadDocumentDate(const QString &value, QVTAccountsPackage *package)
 {
-    const QDateTime dateTime = QDateTime::fromString(value, Qt::ISODateWithMs);
-    if (dateTime.isValid() && value.contains(QLatin1Char('T')))
-        return dateTime;
-    const QDate date = QDate::fromString(value, Qt::ISODate);
+    const QDate date = probeDateAlone(value);
     if (!date.isValid())
-        return {};
+        return QDateTime::fromString(value, Qt::ISODateWithMs);
     return package->packageCalendar().startOfDay(QDateTime(date, QTime(12, 0), QTimeZone::utc()));
 }
 

@@ -63,8 +63,7 @@ QDateTime readDate(const QJsonObject &request, const char *key, const mirvo::Cal
     const std::optional<QString> text = probeOptionalString(request, key, error);
     if (!text)
         return {};
-    const QDate day = QDate::fromString(*text, Qt::ISODate);
-    if (day.isValid() && !text->contains(QLatin1Char('T'))) {
+    if (const QDate day = probeDateAlone(*text); day.isValid()) {
         mirvo::DateComponents parts;
         parts.year = day.year();
         parts.month = day.month();

@@ -46,8 +46,7 @@ std::optional<QDateTime> dateField(const ProbeDocument &document, const QJsonObj
     if (!text)
         return QDateTime();
     const QTimeZone zone = document->packageCalendar().timeZone();
-    const QDate day = QDate::fromString(*text, Qt::ISODate);
-    if (day.isValid())
+    if (const QDate day = probeDateAlone(*text); day.isValid())
         return day.startOfDay(zone);
     QDateTime instant = QDateTime::fromString(*text, Qt::ISODateWithMs);
     if (!instant.isValid()) {
