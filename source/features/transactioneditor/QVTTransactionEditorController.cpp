@@ -566,7 +566,9 @@ void QVTTransactionEditorController::commitEditingWithCompletion(const std::func
         if (box->clickedButton() == save) {
             result = commitChanges();
         } else if (box->clickedButton() == discard) {
-            discardEditing();
+            // As the revert button: the host hears of it, and takes back a
+            // new transaction that was never saved.
+            discardChanges();
             result = true;
         }
         report(result);

@@ -120,7 +120,8 @@ public:
     // edits the save-changes question is asked and the answer is false.
     bool commitEditing();
     // Asks whether to save the changes (when there are) and reports once
-    // with true when they were saved or discarded.
+    // with true when they were saved or discarded. Discard is the revert
+    // button's discardChanges.
     void commitEditingWithCompletion(const std::function<void(bool committed)> &didCommit);
     bool closeFileAttachmentEditor();
 

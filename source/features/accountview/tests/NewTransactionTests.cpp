@@ -146,6 +146,35 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // A click on the line item's row, away from its cleared box.
+    void clickRow(QVTLineItem *lineItem)
+    {
+        QVTTransactionTableView *tableView = table->lineItemTableView();
+        const int row = table->tableRowForLineItem(lineItem);
+        ASSERT_GE(row, 0);
+        tableView->scrollTo(tableView->model()->index(row, 0));
+        QTest::mouseClick(tableView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(tableView->viewport()->width() / 2, tableView->rowViewportPosition(row) + 10));
+        QCoreApplication::processEvents();
+    }
+
+    void answer(QMessageBox *box, const QString &button)
+    {
+        for (QAbstractButton *candidate : box->buttons())
+            if (candidate->text() == button) {
+                candidate->click();
+                break;
+            }
+        QCoreApplication::processEvents();
+    }
+
+    QString typedEntry(const QString &payee)
+    {
+        editorView()->payeeField()->setFocus();
+        QTest::keyClicks(editorView()->payeeField(), payee);
+        return payee;
+    }
+
     TempHome home;
     ScriptedInteraction interaction;
     QVTActionRouter router;
@@ -318,4 +347,79 @@ TEST_F(NewTransactionTest, AnEmptyRowLeftBehindIsEditedWithoutTheCaution)
         editor->discardEditing();
         QCoreApplication::processEvents();
     }
+}
+
+// However the user takes back a new entry (Escape, its Cancel button, or
+// Discard when another row is clicked), the empty transaction goes with it
+// and the row above is selected.
+TEST_F(NewTransactionTest, EveryWayOfTakingBackANewEntryRemovesItsTransaction)
+{
+    const struct
+    {
+        const char *way;
+        bool typed;
+        std::function<void(NewTransactionTest &, QVTLineItem *above)> takeBack;
+    } ways[] = {
+        {"Escape", false, [](NewTransactionTest &, QVTLineItem *) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+        {"its Cancel button", false, [](NewTransactionTest &t, QVTLineItem *) {
+             t.editorView()->revertButton()->click();
+         }},
+        {"Discard after a click on another row", false, [](NewTransactionTest &t, QVTLineItem *above) {
+             t.clickRow(above);
+             QMessageBox *question = t.sheet(QStringLiteral("saveChangesAlert"));
+             ASSERT_TRUE(question) << "the click asks first";
+             EXPECT_TRUE(t.checking->orderedLineItems().contains(t.editor->originalItem()))
+                 << "nothing goes before the answer";
+             t.answer(question, QStringLiteral("Discard"));
+         }},
+        {"Discard of a typed entry", true, [](NewTransactionTest &t, QVTLineItem *above) {
+             t.clickRow(above);
+             QMessageBox *question = t.sheet(QStringLiteral("saveChangesAlert"));
+             ASSERT_TRUE(question);
+             t.answer(question, QStringLiteral("Discard"));
+         }},
+    };
+    const qsizetype before = checking->orderedLineItems().size();
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.way);
+        pressNew();
+        QVTLineItem *made = editor->originalItem();
+        ASSERT_TRUE(made && editor->editingNewTransaction());
+        QVTLineItem *above = table->lineItemForTableRow(table->tableRowForLineItem(made) - 1);
+        ASSERT_TRUE(above);
+        if (way.typed)
+            typedEntry(QStringLiteral("Tea"));
+        way.takeBack(*this, above);
+        QCoreApplication::processEvents();
+
+        EXPECT_FALSE(sheet(QStringLiteral("saveChangesAlert")));
+        EXPECT_FALSE(editor->editing());
+        EXPECT_FALSE(editor->editingNewTransaction());
+        EXPECT_EQ(checking->orderedLineItems().size(), before);
+        EXPECT_EQ(table->tableRowForLineItem(made), QVTTransactionTableViewController::kNoRow);
+        EXPECT_EQ(table->selectedLineItems(), QList<QVTLineItem *>{above});
+        EXPECT_EQ(editor->originalItem(), above);
+    }
+}
+
+TEST_F(NewTransactionTest, DiscardingAChangedSavedTransactionKeepsIt)
+{
+    const QList<QVTLineItem *> lineItems = checking->orderedLineItems();
+    QVTLineItem *saved = lineItems.at(10);
+    QVTLineItem *other = lineItems.at(11);
+    editor->setWarnBeforeEditingAll(false);
+    ASSERT_TRUE(view->selectLineItem(saved));
+    typedEntry(QStringLiteral("Tea"));
+    ASSERT_TRUE(editor->editing());
+    clickRow(other);
+    QMessageBox *question = sheet(QStringLiteral("saveChangesAlert"));
+    ASSERT_TRUE(question);
+    answer(question, QStringLiteral("Discard"));
+
+    EXPECT_FALSE(editor->editing());
+    EXPECT_EQ(checking->orderedLineItems(), lineItems);
+    EXPECT_EQ(saved->transaction()->title(), QStringLiteral("Shop 11"));
+    EXPECT_EQ(table->selectedLineItems(), QList<QVTLineItem *>{saved}) << "the click was refused";
 }
