@@ -29,6 +29,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSet>
 #include <QVBoxLayout>
 
 using namespace mirvo;
@@ -127,6 +128,7 @@ void QVTAccountViewController::setRepresentedObject(QVTPrimaryAccount *account)
 {
     m_accountObservation.reset();
     m_account = account;
+    m_enteredWhileSearching.clear();
     updateCurrencyFormatter();
     observeAccount();
     showTransactionsView();
@@ -246,14 +248,32 @@ void QVTAccountViewController::updateVisisbleLineItmes()
         return;
     QList<QVTLineItem *> lineItems = m_account ? liveLineItems(m_account->orderedLineItems()) : QList<QVTLineItem *>();
     if (!m_searchString.isEmpty())
-        lineItems = QVTLineItemSearch::lineItemsMatchingSearchString(lineItems, m_searchString);
+        lineItems = withEnteredWhileSearching(lineItems, QVTLineItemSearch::lineItemsMatchingSearchString(lineItems, m_searchString));
     m_currentViewController->setRepresentedObject(m_account ? m_account->accountsPackage() : accountsPackage());
     m_currentViewController->setPrimaryAccount(m_account);
     m_currentViewController->setVisibleLineItems(lineItems);
 }
 
+QList<QVTLineItem *> QVTAccountViewController::withEnteredWhileSearching(const QList<QVTLineItem *> &all,
+                                                                         const QList<QVTLineItem *> &found)
+{
+    // Those taken back or moved to another account are gone for good.
+    m_enteredWhileSearching.removeIf([&all](const QVTLineItem *lineItem) { return !all.contains(lineItem); });
+    if (m_enteredWhileSearching.isEmpty())
+        return found;
+    QSet<const QVTLineItem *> shown(found.cbegin(), found.cend());
+    shown.unite(QSet<const QVTLineItem *>(m_enteredWhileSearching.cbegin(), m_enteredWhileSearching.cend()));
+    QList<QVTLineItem *> lineItems;
+    for (QVTLineItem *lineItem : all)
+        if (shown.contains(lineItem))
+            lineItems.append(lineItem);
+    return lineItems;
+}
+
 void QVTAccountViewController::setSearchString(const QString &text)
 {
+    if (text != m_searchString)
+        m_enteredWhileSearching.clear();
     m_searchString = text;
     // Each keystroke restarts the wait; the register refilters once typing pauses.
     m_searchTimer.start();
@@ -278,6 +298,10 @@ void QVTAccountViewController::makeNewTransaction()
     QVTLineItem *lineItem = m_account->insertNewTransaction(date.value_or(QDateTime()));
     if (!lineItem)
         return;
+    // A new transaction matches no search yet: it is shown and opened all
+    // the same, and stays while the search does.
+    if (!m_searchString.isEmpty())
+        m_enteredWhileSearching.append(lineItem);
     // The register hears of the new row now, not on the next pass of the
     // event loop, so that the row can be selected and opened at once.
     if (ManagedObjectContext *context = m_account->managedObjectContext())

@@ -135,12 +135,19 @@ private:
     void placeAspectView();
     void observeAccount();
     void updateCurrencyFormatter();
+    // The search's finds and the transactions entered while searching, in
+    // the order of all.
+    QList<QVTLineItem *> withEnteredWhileSearching(const QList<QVTLineItem *> &all, const QList<QVTLineItem *> &found);
     void updateBalance();
 
     QVTPrimaryAccount *m_account = nullptr;
     std::unique_ptr<QVTAccountAspectViewController> m_currentViewController;
     quint64 m_aspect = RegisterAspect;
     QString m_searchString;
+    // Made with New while the search text stood: shown although the search
+    // may not find them, until the text changes. Only compared with the
+    // account's line items, never read through.
+    QList<const QVTLineItem *> m_enteredWhileSearching;
     std::optional<QPageLayout> m_printInfo;
     QVariantMap m_aspectViewState;
     mirvo::ObserverToken m_accountObservation;

@@ -168,6 +168,19 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // Types into the toolbar's search field and waits for the refilter.
+    void search(const QString &text)
+    {
+        QLineEdit *field = main->searchField();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+        ASSERT_EQ(view->searchString(), text);
+        ASSERT_TRUE(waitFor([&] { return !view->isSearchPending(); }));
+        QCoreApplication::processEvents();
+    }
+
     QString typedEntry(const QString &payee)
     {
         editorView()->payeeField()->setFocus();
@@ -422,4 +435,58 @@ TEST_F(NewTransactionTest, DiscardingAChangedSavedTransactionKeepsIt)
     EXPECT_EQ(checking->orderedLineItems(), lineItems);
     EXPECT_EQ(saved->transaction()->title(), QStringLiteral("Shop 11"));
     EXPECT_EQ(table->selectedLineItems(), QList<QVTLineItem *>{saved}) << "the click was refused";
+}
+
+// While the search field holds text, New still shows and opens the new
+// row, which stays in the register until the search text changes.
+TEST_F(NewTransactionTest, NewWhileSearchingShowsAndOpensTheNewRow)
+{
+    search(QStringLiteral("Shop 3"));
+    // Shop 3 and Shop 30 to Shop 39.
+    ASSERT_EQ(table->visibleLineItems().size(), 11);
+
+    pressNew();
+    QVTLineItem *made = editor->originalItem();
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->transaction()->title().isEmpty()) << "the new row, not a found one";
+    EXPECT_EQ(table->visibleLineItems().size(), 12);
+    EXPECT_EQ(table->selectedLineItems(), QList<QVTLineItem *>{made});
+    EXPECT_TRUE(rowIsInView(made));
+    EXPECT_TRUE(editorView()->isVisible());
+    EXPECT_TRUE(editor->editing());
+    EXPECT_TRUE(editor->editingNewTransaction());
+    EXPECT_EQ(QApplication::focusWidget(), editorView()->dateField());
+    EXPECT_EQ(main->searchField()->text(), QStringLiteral("Shop 3")) << "the search stands";
+    saveScreenshot(window, QStringLiteral("register-new-transaction-while-searching"));
+
+    // Saved, it stays where it is, although the search does not find it.
+    typedEntry(QStringLiteral("Coffee"));
+    editorView()->debitField()->setFocus();
+    QTest::keyClicks(editorView()->debitField(), QStringLiteral("4.50"));
+    QTest::keyClick(editorView()->debitField(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editor->editing());
+    EXPECT_FALSE(made->transaction()->isInserted()) << "saved into the document";
+    EXPECT_EQ(made->transaction()->title(), QStringLiteral("Coffee"));
+    EXPECT_GE(table->tableRowForLineItem(made), 0);
+    EXPECT_EQ(table->selectedLineItems(), QList<QVTLineItem *>{made});
+
+    // Another search shows only what it finds.
+    search(QStringLiteral("Shop 2"));
+    EXPECT_EQ(table->tableRowForLineItem(made), QVTTransactionTableViewController::kNoRow);
+    EXPECT_EQ(table->visibleLineItems().size(), 11);
+    search(QStringLiteral("Coffee"));
+    EXPECT_EQ(table->visibleLineItems(), QList<QVTLineItem *>{made});
+
+    // Taken back while searching, the new row leaves nothing behind.
+    const qsizetype count = checking->orderedLineItems().size();
+    pressNew();
+    QVTLineItem *second = editor->originalItem();
+    ASSERT_TRUE(second && second != made);
+    EXPECT_EQ(table->visibleLineItems().size(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(checking->orderedLineItems().size(), count);
+    EXPECT_EQ(table->visibleLineItems(), QList<QVTLineItem *>{made});
+    EXPECT_EQ(interaction.beeps, 0);
 }
