@@ -18,6 +18,7 @@ target_sources(mirvo_uikit PRIVATE
   source/controls/QVTMTabBarControl.h source/controls/QVTMTabBarControl.cpp
   source/cells/QVTMTextFieldCell.h source/cells/QVTMTextFieldCell.cpp
   source/controls/QVTMComboBox.h source/controls/QVTMComboBox.cpp
+  source/controls/QVTMElidingComboBox.h source/controls/QVTMElidingComboBox.cpp
 )
 # The pictures (drawn by resources/make_kit_images.py).
 set(MIRVO_KITB_IMAGES

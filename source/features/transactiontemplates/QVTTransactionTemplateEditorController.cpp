@@ -4,6 +4,7 @@
 #include "QVTTransactionTemplateEditorView.h"
 
 #include "base/XNSDecimalNumber.h"
+#include "controls/QVTMElidingComboBox.h"
 #include "primary/QVTAccount.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"

@@ -3,6 +3,7 @@
 #include "QVTTransactionTemplateEditorControlPlacement.h"
 
 #include "completion/QVTAutoCompleteTextView.h"
+#include "controls/QVTMElidingComboBox.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -34,7 +35,9 @@ QVTTransactionTemplateEditorView::QVTTransactionTemplateEditorView(QWidget *pare
     creditAmountField = new QLineEdit(this);
     creditAmountField->setObjectName(QStringLiteral("creditAmountField"));
     creditAmountField->setAlignment(Qt::AlignRight);
-    transactionTypePopUp = new QComboBox(this);
+    // Narrower than "Withdrawal" at its small font.
+    transactionTypePopUp = new QVTMElidingComboBox(this);
+    transactionTypePopUp->setObjectName(QStringLiteral("transactionTypePopUp"));
     detailsDisclosureButton = new QToolButton(this);
     detailsDisclosureButton->setObjectName(QStringLiteral("detailsDisclosureButton"));
     detailsDisclosureButton->setCheckable(true);

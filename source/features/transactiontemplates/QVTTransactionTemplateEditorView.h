@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class QComboBox;
 class QPropertyAnimation;
 class QLabel;
 class QLineEdit;
@@ -12,6 +11,7 @@ class QPushButton;
 class QTableWidget;
 class QToolButton;
 class QVTAutoCompleteTextView;
+class QVTMElidingComboBox;
 
 // The in-place template editor's frame: its controls placed at the layout
 // helper's frames on every layout, the grey gradient behind them, and the
@@ -42,7 +42,7 @@ public:
     QToolButton *importRulesButton = nullptr;
     QLineEdit *debitAmountField = nullptr;
     QLineEdit *creditAmountField = nullptr;
-    QComboBox *transactionTypePopUp = nullptr;
+    QVTMElidingComboBox *transactionTypePopUp = nullptr;
     QToolButton *detailsDisclosureButton = nullptr;
     QVTAutoCompleteTextView *categoryField = nullptr;
     QLineEdit *memoField = nullptr;

@@ -11,6 +11,7 @@
 #include "TemplateCoreTestSupport.h"
 
 #include "completion/QVTAutoCompleteTextView.h"
+#include "controls/QVTMElidingComboBox.h"
 #include "defaults/UserDefaults.h"
 #include "transactiontemplates/QVTTransactionTemplateDisplay.h"
 
@@ -300,6 +301,59 @@ TEST_F(TemplateViewTest, TheTypePopUpOffersTheDocumentsTypesAndEditsTheCopy)
     EXPECT_EQ(rent->transactionTypeID(), before);
     ASSERT_TRUE(editor().save());
     EXPECT_EQ(rent->transactionTypeID(), chosen);
+}
+
+// The type pop-up is narrower than "Withdrawal" at its small font: a title
+// that does not fit is cut with an ellipsis and shown whole as tool tip.
+TEST_F(TemplateViewTest, TheTypePopUpCutsATitleThatDoesNotFitWithAnEllipsis)
+{
+    const struct
+    {
+        const char *type;
+        bool fits;
+    } cases[] = {
+        {"Withdrawal", false},
+        {"ATM", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        const QVTTransactionType *type = package->transactionTypeForIdentifier(QString::fromLatin1(c.type));
+        ASSERT_TRUE(type);
+        rent->setTransactionType(type);
+        open(0);
+        clickRow(rowOf(rent));
+        QVTMElidingComboBox *types = editor().view()->transactionTypePopUp;
+        ASSERT_TRUE(types->isVisible());
+        const QString title = type->localizedName();
+        ASSERT_EQ(types->currentText(), title);
+        const QString shown = types->shownText();
+        if (c.fits) {
+            EXPECT_EQ(shown, title);
+            EXPECT_TRUE(types->toolTip().isEmpty());
+        } else {
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(title.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_EQ(types->toolTip(), title);
+            QDir().mkpath(QStringLiteral(MIRVO_DEFAULT_SCREENSHOT_DIR));
+            EXPECT_TRUE(view->grab().save(
+                QDir(QStringLiteral(MIRVO_DEFAULT_SCREENSHOT_DIR)).filePath(QStringLiteral("template-type-popup.png"))));
+        }
+
+        // What is painted is the shown text: the box looks like a plain one
+        // holding that text.
+        QComboBox plain;
+        plain.setFont(types->font());
+        plain.addItem(shown);
+        plain.resize(types->size());
+        plain.ensurePolished();
+        QImage painted(types->size(), QImage::Format_ARGB32);
+        QImage expected(types->size(), QImage::Format_ARGB32);
+        painted.fill(Qt::white);
+        expected.fill(Qt::white);
+        types->render(&painted);
+        plain.render(&expected);
+        EXPECT_EQ(painted, expected);
+    }
 }
 
 TEST_F(TemplateViewTest, TheImportRulesButtonOpensTheRuleEditorForTheDocumentsTemplate)
