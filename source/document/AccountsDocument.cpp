@@ -1,13 +1,10 @@
 #include "AccountsDocument.h"
 
 #include "QVTAccountsViewControllerBase.h"
+#include "QVTDocumentFeatures.h"
 #include "QVTMainAccountsWindowController.h"
-#include "QVTAccountManagerWindowController.h"
-#include "NewItemController.h"
-#include "TaxItemsController.h"
 #include "QVTProgressDisplay.h"
 #include "QVTMainWindowSettings.h"
-#include "QVTTransactionTemplateViewSettings.h"
 #include "QVTUserInteraction.h"
 #include "QVTWindowController.h"
 
@@ -63,9 +60,6 @@ constexpr auto kStandInSyncDuration = 0ms;
 AccountsDocument::AccountsDocument(QObject *parent) : QObject(parent)
 {
     QVTMainWindowSettings::registerArchiveClass();
-    // The template view keeps its sorts in the settings; an unknown class
-    // would make the whole settings file unreadable.
-    QVTTransactionTemplateViewSettings::registerArchiveClass();
     openDocuments().append(this);
 }
 
@@ -971,39 +965,23 @@ QVTResponder *AccountsDocument::onlineBankingResponder()
 
 QVTAccountManagerWindowController *AccountsDocument::showAccountManagerWindow()
 {
-    if (!isLoaded())
+    const auto &sheet = QVTDocumentFeatures::shared().accountManagerSheet;
+    if (!isLoaded() || !sheet)
         return nullptr;
-    // A new sheet each time; it deletes itself once it has ended.
-    auto *sheet = new QVTAccountManagerWindowController(sharedAccountsPackage(), windowForSheet());
-    sheet->beginSheetModalForWindow(windowForSheet(), [](QVTAccountManagerWindowController *ended, int) {
-        ended->deleteLater();
-    });
-    return sheet;
+    return sheet(this);
 }
 
 AdjustBalanceController *AccountsDocument::adjustBalance()
 {
     QVTPrimaryAccount *account = selectedAccount();
-    if (!isLoaded() || !account)
+    const auto &sheet = QVTDocumentFeatures::shared().adjustBalanceSheet;
+    if (!isLoaded() || !account || !sheet)
         return nullptr;
-    if (!m_adjustBalanceController)
-        m_adjustBalanceController = new AdjustBalanceController(managedObjectContext(), windowForSheet());
-    m_adjustBalanceController->runAsSheetOnWindow(windowForSheet(), this);
-    m_adjustBalanceController->setContentValue(QStringLiteral("account"), QVariant::fromValue(account));
-    m_adjustBalanceController->setContentValue(QStringLiteral("newBalance"), QVariant::fromValue(account->totalBalance()));
-    m_adjustBalanceController->setContentValue(QStringLiteral("currentBalance"),
-                                               QVariant::fromValue(account->totalBalance()));
-    return m_adjustBalanceController;
+    return sheet(this, account);
 }
 
 TaxItemsController *AccountsDocument::showTaxItemsWindow()
 {
-    if (!m_taxItemsController) {
-        m_taxItemsController = new TaxItemsController(windowForSheet());
-        m_taxItemsController->setWindowFlag(Qt::Window);
-    }
-    m_taxItemsController->show();
-    m_taxItemsController->raise();
-    m_taxItemsController->activateWindow();
-    return m_taxItemsController;
+    const auto &window = QVTDocumentFeatures::shared().taxItemsWindow;
+    return window ? window(this) : nullptr;
 }

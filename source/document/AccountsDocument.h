@@ -69,6 +69,8 @@ public:
     // Whether the store is open (not while a password is awaited).
     bool isLoaded() const;
     // The account manager sheet on the document window (a new one each time).
+    // It and the two below are the features' (see QVTDocumentFeatures):
+    // none where they are not registered.
     QVTAccountManagerWindowController *showAccountManagerWindow();
     // The balance adjustment of the selected account, and the tax-codes
     // window; each made on first use and kept while the document is open.
@@ -238,8 +240,6 @@ private:
     QList<QVTWindowController *> m_windowControllers;
     std::shared_ptr<CloseRequest> m_pendingClose;
     QPointer<QVTEnterPasswordWindowController> m_passwordSheet;
-    QPointer<AdjustBalanceController> m_adjustBalanceController;
-    QPointer<TaxItemsController> m_taxItemsController;
     mirvo::ObserverToken m_contextObserver;
     int m_changeCount = 0;
     int m_saveCount = 0;

@@ -9,8 +9,7 @@
 #include "QVTProgressDisplay.h"
 #include "QVTUserInteraction.h"
 #include "QVTChildAccountWindowController.h"
-#include "QVTContentViewControllers.h"
-#include "QVTLoanSetupWindowController.h"
+#include "QVTDocumentFeatures.h"
 #include "views/GradientSelectionOutlineView.h"
 
 #include "primary/QVTAccountModelErrors.h"
@@ -135,8 +134,10 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
     m_sourceListSplitView = sourceListSplitView;
     m_sourceListSplitView->setObjectName(QStringLiteral("sourceListSplitView"));
     m_sourceListSplitView->setHandleWidth(1);
-    m_sourceListController = new QVTMainSourceListController(m_sourceListSplitView, this);
-    m_sourceListController->setDelegate(this);
+    if (const auto &makeSourceList = QVTDocumentFeatures::shared().sourceList)
+        m_sourceListController = makeSourceList(m_sourceListSplitView, this);
+    else
+        new QWidget(m_sourceListSplitView); // the list's place, so the pane stays below
     m_auxiliaryView = new QWidget(m_sourceListSplitView);
     m_auxiliaryView->setObjectName(QStringLiteral("auxiliaryView"));
     m_auxiliaryView->setAutoFillBackground(true);
@@ -233,7 +234,7 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
     applyAuxiliaryViewVisible(m_auxiliaryViewVisible);
     reloadSourceList();
     if (!m_currentViewController)
-        setCurrentViewController(qvtMakeAccountContentViewController(nullptr));
+        setCurrentViewController(QVTDocumentFeatures::shared().makeAccountContentViewController(nullptr));
     updateWindowTitle();
     m_loading = false;
     return window;
@@ -250,7 +251,7 @@ void QVTMainAccountsWindowController::setAccountsPackage(const std::shared_ptr<Q
         m_currentViewController->setAccountsPackage(package);
     reloadSourceList();
     if (!package || !m_currentViewController)
-        setCurrentViewController(qvtMakeAccountContentViewController(nullptr));
+        setCurrentViewController(QVTDocumentFeatures::shared().makeAccountContentViewController(nullptr));
     updateWindowTitle();
 }
 
@@ -286,7 +287,8 @@ QVTPrimaryAccount *QVTMainAccountsWindowController::selectedAccount() const
 void QVTMainAccountsWindowController::selectPrimaryAccount(QVTPrimaryAccount *account)
 {
     window();
-    m_sourceListController->selectPrimaryAccount(account);
+    if (m_sourceListController)
+        m_sourceListController->selectPrimaryAccount(account);
 }
 
 void QVTMainAccountsWindowController::selectReport(std::nullptr_t)
@@ -295,17 +297,16 @@ void QVTMainAccountsWindowController::selectReport(std::nullptr_t)
     // report selection has nothing to clear yet.
 }
 
-bool QVTMainAccountsWindowController::mainSourceListControllerWillChangeSelection(QVTMainSourceListController *)
+bool QVTMainAccountsWindowController::sourceListWillChangeSelection()
 {
     return !m_currentViewController || m_currentViewController->commitEditing();
 }
 
-void QVTMainAccountsWindowController::mainSourceListControllerDidSelectItem(QVTMainSourceListController *,
-                                                                            QVTSourceListItem *item,
-                                                                            bool showInChildWindow)
+void QVTMainAccountsWindowController::sourceListDidSelectItem(QVTSourceListItem *item, bool showInChildWindow)
 {
     // A new content view controller for every selection; none is reused.
-    std::unique_ptr<QVTAccountsViewControllerBase> controller = qvtMakeContentViewController(*item);
+    std::unique_ptr<QVTAccountsViewControllerBase> controller =
+        QVTDocumentFeatures::shared().makeContentViewController(*item);
     if (!controller)
         return; // web sites, reports and budgets have no content yet
     controller->setAccountsPackage(m_package);
@@ -315,9 +316,11 @@ void QVTMainAccountsWindowController::mainSourceListControllerDidSelectItem(QVTM
         setCurrentViewController(std::move(controller));
 }
 
-void QVTMainAccountsWindowController::mainSourceListControllerDidSelectNothing(QVTMainSourceListController *)
+void QVTMainAccountsWindowController::sourceListDidSelectNothing()
 {
-    auto controller = qvtMakeAccountContentViewController(nullptr);
+    auto controller = QVTDocumentFeatures::shared().makeAccountContentViewController(nullptr);
+    if (!controller)
+        return;
     controller->setAccountsPackage(m_package);
     setCurrentViewController(std::move(controller));
 }
@@ -484,7 +487,10 @@ bool QVTMainAccountsWindowController::qvtDisplayLineItem(QVTLineItem *lineItem, 
         }
     }
     if (childWindow) {
-        std::unique_ptr<QVTAccountsViewControllerBase> content = qvtMakeAccountContentViewController(account);
+        std::unique_ptr<QVTAccountsViewControllerBase> content =
+            QVTDocumentFeatures::shared().makeAccountContentViewController(account);
+        if (!content)
+            return false;
         content->setAccountsPackage(m_package);
         auto *child = qobject_cast<QVTChildAccountWindowController *>(showChildAccountWindowForViewController(*content));
         if (!child)
@@ -641,7 +647,7 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
     if (action == QStringLiteral("changePassword:"))
         return loaded;
     if (action == QStringLiteral("editLoan:"))
-        return loaded && canEditLoan();
+        return loaded && canEditLoan() && hasWindowSheet(action);
     if (action == QStringLiteral("importFromWebsite:"))
         return loaded && chosenAccountWithWebsite();
     if (action == QStringLiteral("printDocument:"))
@@ -652,15 +658,15 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
         // Only while the list itself has the focus: elsewhere Delete belongs to the focused view.
         return loaded && sourceList() && sourceList()->hasFocus() && m_sourceListController->canDeleteChosenItem();
     if (action == QStringLiteral("deleteSelectedAccounts:"))
-        return loaded && m_sourceListController->canDeleteChosenItem();
+        return loaded && m_sourceListController && m_sourceListController->canDeleteChosenItem();
     if (action == QStringLiteral("showAccountEditor:"))
-        return loaded && m_sourceListController->canShowAccountEditor();
+        return loaded && m_sourceListController && m_sourceListController->canShowAccountEditor();
     if (action == QStringLiteral("makeNewAccount:") || action == QStringLiteral("makeNewAccountGroup:")
         || action == QStringLiteral("makeNewSmartAccount:"))
-        return loaded;
+        return loaded && hasWindowSheet(action);
     if (action == QStringLiteral("showChildAccountWindow:")) {
         const QVTSourceListItem *item = m_sourceListController ? m_sourceListController->chosenItem() : nullptr;
-        const auto content = item ? qvtMakeContentViewController(*item) : nullptr;
+        const auto content = item ? QVTDocumentFeatures::shared().makeContentViewController(*item) : nullptr;
         return content && !content->childWindowContentId().isEmpty();
     }
     return true;
@@ -675,7 +681,7 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
     else if (action == QStringLiteral("changePassword:"))
         changePassword();
     else if (action == QStringLiteral("editLoan:"))
-        editLoan();
+        runWindowSheet(action);
     else if (action == QStringLiteral("importFromWebsite:"))
         showWebsiteOfChosenAccount();
     else if (action == QStringLiteral("printDocument:"))
@@ -690,13 +696,9 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
         document()->onlineBankingResponder()->performAction(QStringLiteral("downloadTransactionsForAccount:"), sender);
     else if (action == QStringLiteral("showAccountEditor:"))
         m_sourceListController->showAccountEditor();
-    // Until the new-account assistant comes, the new-account sheet makes accounts.
-    else if (action == QStringLiteral("makeNewAccount:"))
-        runNewItemSheet(new NewAccountController(m_package, window()));
-    else if (action == QStringLiteral("makeNewAccountGroup:"))
-        runNewItemSheet(new NewAccountGroupController(m_package, window()));
-    else if (action == QStringLiteral("makeNewSmartAccount:"))
-        runNewItemSheet(new CVLSmartAccountController(m_package->managedObjectContext(), window()));
+    else if (action == QStringLiteral("makeNewAccount:") || action == QStringLiteral("makeNewAccountGroup:")
+             || action == QStringLiteral("makeNewSmartAccount:"))
+        runWindowSheet(action);
     else
         QVTWindowController::performAction(action, sender);
 }
@@ -711,40 +713,15 @@ bool QVTMainAccountsWindowController::endEditingInWindow()
     return !focus->hasFocus();
 }
 
-void QVTMainAccountsWindowController::runNewItemSheet(NewItemController *sheet)
+bool QVTMainAccountsWindowController::hasWindowSheet(const QString &action) const
 {
-    if (!endEditingInWindow()) {
-        delete sheet;
-        return;
-    }
-    sheet->setDelegate(this);
-    // The sheet goes once it has ended, after its delegate heard of it.
-    connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
-    sheet->runAsSheetOnWindow(window(), this);
+    return bool(QVTDocumentFeatures::shared().windowSheets.value(action));
 }
 
-void QVTMainAccountsWindowController::newAccountGroupControllerDidFinishCreatingGroupAccount(NewAccountGroupController *,
-                                                                                            QVTGroupAccount *group)
+void QVTMainAccountsWindowController::runWindowSheet(const QString &action)
 {
-    if (group)
-        selectAfterReload(group);
-}
-
-void QVTMainAccountsWindowController::smartAccountControllerDidFinishCreatingAccount(CVLSmartAccountController *,
-                                                                                    QVTSmartAccount *account)
-{
-    if (account)
-        selectAfterReload(account);
-}
-
-void QVTMainAccountsWindowController::newAccountControllerDidFinishCreatingAccount(NewAccountController *,
-                                                                                  QVTPrimaryAccount *account)
-{
-    if (!account)
-        return;
-    Error ignored;
-    m_package->save(&ignored);
-    selectAfterReload(account);
+    if (const QVTDocumentFeatures::WindowSheet sheet = QVTDocumentFeatures::shared().windowSheets.value(action))
+        sheet(this);
 }
 
 void QVTMainAccountsWindowController::selectAfterReload(QVTPrimaryAccount *account)
@@ -753,7 +730,7 @@ void QVTMainAccountsWindowController::selectAfterReload(QVTPrimaryAccount *accou
     QPointer<QVTMainAccountsWindowController> self(this);
     const QString id = account->uniqueID();
     QTimer::singleShot(0, this, [self, id] {
-        if (!self || !self->m_package)
+        if (!self || !self->m_package || !self->m_sourceListController)
             return;
         self->m_sourceListController->reloadViewData();
         if (QVTPrimaryAccount *created = self->m_package->primaryAccountForId(id))
@@ -791,38 +768,6 @@ bool QVTMainAccountsWindowController::canEditLoan() const
 {
     const QVTPrimaryAccount *account = m_currentViewController ? m_currentViewController->primaryAccount() : nullptr;
     return account && (QVTLoanDetails::loanForAccount(account) || account->accountType() == QVTLoanDetails::kLoanAccountType);
-}
-
-void QVTMainAccountsWindowController::editLoan()
-{
-    QVTPrimaryAccount *account = m_currentViewController ? m_currentViewController->primaryAccount() : nullptr;
-    if (!account || !m_package)
-        return;
-    QVTLoanDetails *terms = QVTLoanDetails::loanForAccount(account);
-    if (!terms && !QVTLoanDetails::accountTypeCanHaveLoan(account->accountType())) {
-        QVTUserInteraction::current().beep();
-        return;
-    }
-    auto *sheet = new QVTLoanSetupWindowController(m_package.get(), window());
-    QPointer<QVTMainAccountsWindowController> self(this);
-    // Either way the sheet ends, what it applied is saved at once: the loan's
-    // terms and payment template are the person's confirmed edit.
-    const QVTLoanSetupWindowController::Delegate finished = [self](QVTLoanSetupWindowController *controller,
-                                                                    QVTLoanDetails *) {
-        controller->deleteLater();
-        if (!self || !self->m_package)
-            return;
-        Error error;
-        if (self->m_package->managedObjectContext()->hasChanges() && !self->m_package->save(&error))
-            QVTUserInteraction::current().presentError(error, self->window());
-    };
-    Error error;
-    const bool begun = terms ? sheet->beginSheetForLoan(window(), terms, finished, &error)
-                             : sheet->beginSheetForNewLoan(window(), account, finished, &error);
-    if (!begun) {
-        sheet->deleteLater();
-        QVTUserInteraction::current().presentError(error, window());
-    }
 }
 
 QVTPrimaryAccount *QVTMainAccountsWindowController::chosenAccountWithWebsite() const

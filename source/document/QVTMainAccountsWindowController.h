@@ -6,8 +6,7 @@
 #include "QVTResponderFeatureDisplay.h"
 #include "QVTWindowController.h"
 
-#include "QVTMainSourceListController.h"
-#include "NewItemController.h"
+#include "QVTMainSourceList.h"
 
 #include <QMainWindow>
 #include <QPageLayout>
@@ -53,8 +52,6 @@ private:
 // closes the document.
 class QVTMainAccountsWindowController : public QVTWindowController,
                                         public QVTEnterPasswordWindowControllerProtocol,
-                                        public QVTMainSourceListControllerDelegate,
-                                        public NewItemControllerDelegate,
                                         public QVTFeatureDisplayResponder
 {
     Q_OBJECT
@@ -76,6 +73,7 @@ public:
     // The package whose data the window shows; none detaches the window.
     void setAccountsPackage(const std::shared_ptr<QVTAccountsPackage> &package);
     QVTAccountsPackage *accountsPackage() const { return m_package.get(); }
+    const std::shared_ptr<QVTAccountsPackage> &sharedAccountsPackage() const { return m_package; }
 
     QVTProgressDisplay *progressDisplay();
     QVTAccountsViewControllerBase *currentViewController() const { return m_currentViewController.get(); }
@@ -95,8 +93,9 @@ public:
     void auxilliarySplitViewDidEndResize();
     bool auxiliaryViewVisible() const { return m_auxiliaryViewVisible; }
 
-    // The window's parts, for the window and its tests.
-    QVTMainSourceListController *mainSourceListController() const { return m_sourceListController; }
+    // The window's parts, for the window and its tests; the source list is
+    // there once the window is loaded and the source-list feature is registered.
+    QVTMainSourceList *mainSourceListController() const { return m_sourceListController; }
     QTreeView *sourceList() const;
     QSplitter *sourceListSplitView() const { return m_sourceListSplitView; }
     MainDocumentSplitView *splitView() const { return m_splitView; }
@@ -122,16 +121,18 @@ public:
     // -- page margins: Page Setup and the margins sheet edit the print settings.
     void runPageLayout(bool marginsOnly);
 
-    // The source list's delegate.
-    bool mainSourceListControllerWillChangeSelection(QVTMainSourceListController *) override;
-    void mainSourceListControllerDidSelectItem(QVTMainSourceListController *, QVTSourceListItem *item,
-                                               bool showInChildWindow) override;
-    void mainSourceListControllerDidSelectNothing(QVTMainSourceListController *) override;
+    // What the source list tells of its selection: whether the content lets
+    // it change, and the row now selected (the child-window flag asks for a
+    // window of its own) or none.
+    bool sourceListWillChangeSelection();
+    void sourceListDidSelectItem(QVTSourceListItem *item, bool showInChildWindow);
+    void sourceListDidSelectNothing();
 
-    // The new-item sheets' results: the new item is selected.
-    void newAccountGroupControllerDidFinishCreatingGroupAccount(NewAccountGroupController *, QVTGroupAccount *group) override;
-    void smartAccountControllerDidFinishCreatingAccount(CVLSmartAccountController *, QVTSmartAccount *account) override;
-    void newAccountControllerDidFinishCreatingAccount(NewAccountController *, QVTPrimaryAccount *account) override;
+    // For the sheets the window runs: ends editing in the window (false while
+    // a field keeps the focus), and selects the item a sheet made once the
+    // source list has taken it in.
+    bool endEditingInWindow();
+    void selectAfterReload(QVTPrimaryAccount *account);
 
     bool respondsToAction(const QString &action) const override;
     bool validateAction(const QString &action, bool toolbar) override;
@@ -157,15 +158,14 @@ private:
     void saveViewControllerState(QVTAccountsViewControllerBase *controller);
     void restoreViewControllerState(QVTAccountsViewControllerBase *controller);
     void updateSearchField();
-    bool endEditingInWindow();
-    void selectAfterReload(QVTPrimaryAccount *account);
-    void runNewItemSheet(NewItemController *sheet);
+    // Runs the sheet the features registered for the command.
+    bool hasWindowSheet(const QString &action) const;
+    void runWindowSheet(const QString &action);
     void applyAuxiliaryViewVisible(bool visible);
     int auxiliaryDividerPosition(bool visible) const;
     void mainSplitViewDidResize();
     void changePassword();
     void showSetPasswordDialog();
-    void editLoan();
     bool canEditLoan() const;
     void showWebsiteOfChosenAccount();
     QVTPrimaryAccount *chosenAccountWithWebsite() const;
@@ -179,7 +179,7 @@ private:
     QPointer<QVTProgressDisplay> m_progressDisplay;
     MainDocumentSplitView *m_splitView = nullptr;
     QSplitter *m_sourceListSplitView = nullptr;
-    QVTMainSourceListController *m_sourceListController = nullptr;
+    QVTMainSourceList *m_sourceListController = nullptr;
     QWidget *m_auxiliaryView = nullptr;
     QWidget *m_mainView = nullptr;
     QWidget *m_mainButtonBarView = nullptr;

@@ -7,7 +7,7 @@ target_sources(mirvo_feature_import PRIVATE
 if(MIRVO_BUILD_TESTS)
   mirvo_add_test(import_entry_point_tests WIDGETS_MAIN
     SOURCES tests/DocumentImporterTests.cpp
-    LIBRARIES mirvo_feature_import Qt6::Test)
+    LIBRARIES mirvo_feature_import mirvo_mainwindow Qt6::Test)
   target_include_directories(import_entry_point_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/document/tests)
   target_compile_definitions(import_entry_point_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 endif()
@@ -22,7 +22,7 @@ target_sources(mirvo_feature_import PRIVATE
 if(MIRVO_BUILD_TESTS)
   mirvo_add_test(import_qif_entry_tests WIDGETS_MAIN
     SOURCES tests/QIFImportEntryTests.cpp
-    LIBRARIES mirvo_feature_import Qt6::Test)
+    LIBRARIES mirvo_feature_import mirvo_mainwindow Qt6::Test)
   target_include_directories(import_qif_entry_tests PRIVATE
     ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/document/tests)
   target_compile_definitions(import_qif_entry_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")

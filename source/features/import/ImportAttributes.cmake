@@ -6,7 +6,7 @@ target_sources(mirvo_feature_import PRIVATE
 
 mirvo_add_test(import_attributes_sheet_tests WIDGETS_MAIN
   SOURCES tests/ImportAttributesSheetTests.cpp
-  LIBRARIES mirvo_feature_import Qt6::Test)
+  LIBRARIES mirvo_feature_import mirvo_mainwindow Qt6::Test)
 if(TARGET import_attributes_sheet_tests)
   target_include_directories(import_attributes_sheet_tests PRIVATE
     ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/document/tests)

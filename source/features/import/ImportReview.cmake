@@ -21,7 +21,7 @@ endif()
 if(MIRVO_BUILD_TESTS)
   mirvo_add_test(import_windows_hook_tests WIDGETS_MAIN
     SOURCES tests/ImportWindowsHookTests.cpp
-    LIBRARIES mirvo_feature_import Qt6::Test)
+    LIBRARIES mirvo_feature_import mirvo_mainwindow Qt6::Test)
   if(TARGET import_windows_hook_tests)
     target_include_directories(import_windows_hook_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/document/tests)
     target_compile_definitions(import_windows_hook_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")

@@ -9,7 +9,7 @@ target_sources(mirvo_feature_import PRIVATE
 
 mirvo_add_test(import_legacy_window_tests WIDGETS_MAIN
   SOURCES tests/LegacyImporterWindowTests.cpp tests/TCFImportEntryTests.cpp
-  LIBRARIES mirvo_feature_import Qt6::Test)
+  LIBRARIES mirvo_feature_import mirvo_mainwindow Qt6::Test)
 if(TARGET import_legacy_window_tests)
   target_include_directories(import_legacy_window_tests PRIVATE
     ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/document/tests)

@@ -2,6 +2,7 @@
 
 #include "QVTAccountViewController.h"
 #include "QVTCategoriesViewController.h" // categories content view
+#include "QVTDocumentFeatures.h"
 #include "QVTMainSourceListModel.h"
 #include "QVTSecuritiesViewController.h" // securities view
 #include "QVTTransactionTemplateViewController.h" // the three template lists
@@ -43,38 +44,47 @@ void qvtSetWebsiteContentViewFactory(QVTWebsiteContentViewFactory factory)
     websiteContentViewFactory() = std::move(factory);
 }
 
-std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeContentViewController(const QVTSourceListItem &item)
+void qvtRegisterContentViewControllers(QVTDocumentFeatures &features)
 {
-    switch (item.kind) {
-    case QVTSourceListItemKind::Account:
-        return qvtMakeAccountContentViewController(item.account);
-    case QVTSourceListItemKind::Categories: // categories content view
+    using Kind = QVTSourceListItemKind;
+    using Content = std::unique_ptr<QVTAccountsViewControllerBase>;
+    features.contentViews[Kind::Account] = [](const QVTSourceListItem &item) -> Content {
+        return std::make_unique<QVTAccountViewController>(item.account);
+    };
+    features.contentViews[Kind::Categories] = [](const QVTSourceListItem &) -> Content { // categories content view
         return std::make_unique<QVTCategoriesViewController>();
-    case QVTSourceListItemKind::Securities:
+    };
+    features.contentViews[Kind::Securities] = [](const QVTSourceListItem &) -> Content {
         return std::make_unique<QVTSecuritiesViewController>();
-    case QVTSourceListItemKind::TransactionTemplates:
+    };
+    features.contentViews[Kind::TransactionTemplates] = [](const QVTSourceListItem &) -> Content {
         return std::make_unique<QVTTransactionTemplateViewController>(0);
-    case QVTSourceListItemKind::ScheduledTransactions:
+    };
+    features.contentViews[Kind::ScheduledTransactions] = [](const QVTSourceListItem &) -> Content {
         return std::make_unique<QVTTransactionTemplateViewController>(1);
-    case QVTSourceListItemKind::ImportRules:
+    };
+    features.contentViews[Kind::ImportRules] = [](const QVTSourceListItem &) -> Content {
         return std::make_unique<QVTTransactionTemplateViewController>(2);
-    case QVTSourceListItemKind::SyncSettings:
+    };
+    features.contentViews[Kind::SyncSettings] = [](const QVTSourceListItem &item) -> Content {
         // Sync settings never open in a window of their own.
         return std::make_unique<QVTPendingContentViewController>(item.title, QString(), false);
-    case QVTSourceListItemKind::Website:
+    };
+    features.contentViews[Kind::Website] = [](const QVTSourceListItem &item) -> Content {
         if (websiteContentViewFactory())
             return websiteContentViewFactory()(item);
         // Without the bank browser the row says so; its address is its identifier.
         return std::make_unique<QVTPendingContentViewController>(item.title, item.uniqueId, false);
-    case QVTSourceListItemKind::Heading:
-    case QVTSourceListItemKind::Report:
-    case QVTSourceListItemKind::Budget:
-        break;
-    }
-    return nullptr;
+    };
+    // Headings, reports and budgets have no content yet.
+}
+
+std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeContentViewController(const QVTSourceListItem &item)
+{
+    return QVTDocumentFeatures::shared().makeContentViewController(item);
 }
 
 std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeAccountContentViewController(QVTPrimaryAccount *account)
 {
-    return std::make_unique<QVTAccountViewController>(account);
+    return QVTDocumentFeatures::shared().makeAccountContentViewController(account);
 }

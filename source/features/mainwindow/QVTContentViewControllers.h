@@ -7,6 +7,7 @@
 #include <QString>
 
 class QVTPrimaryAccount;
+struct QVTDocumentFeatures;
 struct QVTSourceListItem;
 
 // The content of a MANAGE entry (categories, securities, the three template
@@ -39,11 +40,13 @@ private:
 using QVTWebsiteContentViewFactory = std::function<std::unique_ptr<QVTAccountsViewControllerBase>(const QVTSourceListItem &)>;
 void qvtSetWebsiteContentViewFactory(QVTWebsiteContentViewFactory factory);
 
+// Gives the main window the content of every kind of source-list row.
+void qvtRegisterContentViewControllers(QVTDocumentFeatures &features);
+
 // A new content view controller for a source-list row, as the main window
 // shows it when the row is selected.
 std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeContentViewController(const QVTSourceListItem &item);
 
 // The account content view for the account (none: the empty register the
-// window shows when nothing is selected). The document makes account views
-// only through this, so it needs no link to the register's library.
+// window shows when nothing is selected).
 std::unique_ptr<QVTAccountsViewControllerBase> qvtMakeAccountContentViewController(QVTPrimaryAccount *account);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QVTMainSourceList.h"
 #include "QVTMainSourceListModel.h"
 
 #include "QVTMainSourceListItemEditorWindowController.h"
@@ -34,7 +35,9 @@ public:
 // Drives the source list: builds the tree from the package, keeps it
 // current, reports the selection, keeps the selection and the expanded rows
 // in the window settings and restores them, and deletes and moves rows.
-class QVTMainSourceListController : public QObject, public QVTMainSourceListItemEditorDelegate
+class QVTMainSourceListController : public QObject,
+                                    public QVTMainSourceList,
+                                    public QVTMainSourceListItemEditorDelegate
 {
     Q_OBJECT
 
@@ -42,37 +45,37 @@ public:
     explicit QVTMainSourceListController(QWidget *parentWidget, QObject *parent = nullptr);
     ~QVTMainSourceListController() override;
 
-    GradientSelectionOutlineView *accountSelectionListView() const { return m_view; }
+    GradientSelectionOutlineView *accountSelectionListView() const override { return m_view; }
     QVTMainSourceListModel *model() const { return m_model; }
 
     void setDelegate(QVTMainSourceListControllerDelegate *delegate) { m_delegate = delegate; }
-    void setAccountsPackage(const std::shared_ptr<QVTAccountsPackage> &package);
-    QVTAccountsPackage *accountsPackage() const { return m_package.get(); }
+    void setAccountsPackage(const std::shared_ptr<QVTAccountsPackage> &package) override;
+    QVTAccountsPackage *accountsPackage() const override { return m_package.get(); }
 
     QVTSourceListItem *currentSelectedItem() const;
-    QVTSourceListItem *selectedItem() const;
+    QVTSourceListItem *selectedItem() const override;
     // The row the commands act on.
-    QVTSourceListItem *chosenItem() const;
+    QVTSourceListItem *chosenItem() const override;
     // The first visible row whose id matches; rows in collapsed groups are not found.
     QModelIndex itemForIdentifier(const QString &uniqueId) const;
 
-    void reloadViewData();
-    void selectPrimaryAccount(QVTPrimaryAccount *account);
+    void reloadViewData() override;
+    void selectPrimaryAccount(QVTPrimaryAccount *account) override;
     void selectScheduledTransactions();
-    void selectSyncSettings();
-    void selectManagedItem(const QString &identifier);
+    void selectSyncSettings() override;
+    void selectManagedItem(const QString &identifier) override;
     // The row of the web site with that address text, which shows its page.
-    void selectWebsite(const QString &websiteURLText);
-    QVTPrimaryAccount *selectedAccount() const;
+    void selectWebsite(const QString &websiteURLText) override;
+    QVTPrimaryAccount *selectedAccount() const override;
 
     // Commands.
-    void deleteSelectedAccounts();
-    void showChildAccountWindow();
-    bool canDeleteChosenItem() const;
+    void deleteSelectedAccounts() override;
+    void showChildAccountWindow() override;
+    bool canDeleteChosenItem() const override;
     // The attached editor of the chosen row (one at a time).
-    void showAccountEditor();
-    bool canShowAccountEditor() const;
-    QVTMainSourceListItemEditorWindowController *currentEditorController() const { return m_editor.get(); }
+    void showAccountEditor() override;
+    bool canShowAccountEditor() const override;
+    QVTMainSourceListItemEditorWindowController *currentEditorController() const override { return m_editor.get(); }
 
     void primaryAccountEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
                                                         QVTPrimaryAccount *) override;
@@ -81,8 +84,8 @@ public:
     void smartAccountEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
                                                       QVTSmartAccount *) override;
 
-    bool commitEditing();
-    void discardEditing();
+    bool commitEditing() override;
+    void discardEditing() override;
 
 private:
     void bindPackage();

@@ -92,21 +92,6 @@ constexpr SectionEntry kSections[] = {
 
 } // namespace
 
-bool QVTSourceListItem::isGroup() const
-{
-    return dynamic_cast<QVTGroupAccount *>(account) != nullptr;
-}
-
-int QVTSourceListItem::row() const
-{
-    if (!parent)
-        return 0;
-    for (size_t i = 0; i < parent->children.size(); ++i)
-        if (parent->children[i].get() == this)
-            return int(i);
-    return -1;
-}
-
 QVTMainSourceListModel::QVTMainSourceListModel(QObject *parent) : QAbstractItemModel(parent)
 {
     UserDefaults::standardUserDefaults().registerDefaults({{QString::fromLatin1(kListStyleKey), 1}});
