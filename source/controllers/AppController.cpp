@@ -136,8 +136,8 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
                 const QVariant amount = balance.value(QStringLiteral("balance"));
                 if (amount.metaType() == QMetaType::fromType<mirvo::Decimal>())
                     ledger.ledgerBalance = amount.value<mirvo::Decimal>();
-                else if (!amount.toString().isEmpty())
-                    ledger.ledgerBalance = mirvo::Decimal::fromString(amount.toString());
+                else if (!amount.toString().isEmpty()) // missing unless exactly a number
+                    ledger.ledgerBalance = mirvo::Decimal::fromStringExactly(amount.toString());
                 ledger.ledgerBalanceDate = balance.value(QStringLiteral("date")).toDateTime();
                 MultiViewImportController *review = windows->multiViewImportController();
                 review->showImportPaneForLineItems(transactions, ledger, account);

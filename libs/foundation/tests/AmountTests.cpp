@@ -4,6 +4,8 @@
 
 #include "locale/Locale.h"
 
+#include "OutsideNumbers.h"
+
 #include <gtest/gtest.h>
 
 #include <QVariant>
@@ -206,6 +208,46 @@ TEST(AmountParseTest, BrokenAndHugeTextsGiveANumber)
     EXPECT_FALSE(decimalNumberFromCurrencyString(QString(100000, QLatin1Char('9'))).isNaN());
     EXPECT_TRUE(decimalNumberFromCurrencyString(QString(100000, QLatin1Char(','))).isZero());
     EXPECT_TRUE(decimalNumberFromCurrencyString(QString(100000, QLatin1Char('$'))).isZero());
+}
+
+TEST(AmountParseTest, ExactReadingLeavesOutOnlyNumbersTheDecimalCannotHold)
+{
+    // Every text the lenient reading gives a value for reads the same, but
+    // for a number too large, which it reads as zero.
+    for (const ParseCase &c : kParseCases) {
+        const std::optional<Decimal> exact = exactDecimalFromCurrencyString(u(c.text));
+        if (QByteArray(c.text) == "1e999") {
+            EXPECT_FALSE(exact);
+            continue;
+        }
+        ASSERT_TRUE(exact) << "text: " << c.text;
+        EXPECT_EQ(exact->toString(), QString::fromLatin1(c.expected)) << "text: " << c.text;
+    }
+    EXPECT_EQ(exactDecimalFromCurrencyString(QString()), Decimal());
+    EXPECT_FALSE(exactDecimalFromCurrencyString(QString(100000, QLatin1Char('9'))));
+    EXPECT_FALSE(exactDecimalFromCurrencyString(QStringLiteral("$1,234.567890123456789012345678901234567891")));
+    EXPECT_FALSE(exactDecimalFromCurrencyString(QStringLiteral("1,000") + QString(200, QLatin1Char('0'))));
+    EXPECT_EQ(exactDecimalFromCurrencyString(QStringLiteral("12,345,678,901,234,567,890,123,456,789,012,345,678.00")),
+              dec("12345678901234567890123456789012345678"));
+}
+
+TEST(AmountParseTest, ExactReadingAcrossTheExponentRange)
+{
+    for (const mirvo::testing::OutsideNumber &c : mirvo::testing::outsideNumbers()) {
+        for (const QString &text : {c.text, QStringLiteral("  $") + c.text + QStringLiteral(" ")}) {
+            const std::optional<Decimal> read = exactDecimalFromCurrencyString(text);
+            const std::optional<QString> exact = c.exactText();
+            // What the decimal holds is read, and only that.
+            ASSERT_EQ(read.has_value(), exact.has_value())
+                << text.toStdString() << " read as " << (read ? read->toString().toStdString() : "missing");
+            if (read) {
+                EXPECT_FALSE(read->isNaN()) << text.toStdString();
+                EXPECT_EQ(read->toString(), *exact) << text.toStdString();
+            }
+            // The lenient reading never gives not-a-number either.
+            EXPECT_FALSE(decimalNumberFromCurrencyString(text).isNaN()) << text.toStdString();
+        }
+    }
 }
 
 TEST(AmountParseTest, MakesDecimalsFromVariants)

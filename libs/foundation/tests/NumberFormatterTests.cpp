@@ -232,6 +232,29 @@ TEST(QVTFNumberFormatterTest, PlainReadingFallsBackToDecimalsAndWords)
     EXPECT_EQ(f.numberFromString(u("1,234.5")), dec("1234.5"));
 }
 
+TEST(QVTFNumberFormatterTest, ReadingExactlyRefusesNumbersTheDecimalCannotHold)
+{
+    QVTFNumberFormatter f = fieldFormatter("en_US", Style::Currency);
+    f.setAllowExpressions(false);
+    f.setReadsExactly(true);
+    EXPECT_EQ(f.numberFromString(u("$1,234.56")), dec("1234.56"));
+    EXPECT_EQ(f.numberFromString(u("1,234.5")), dec("1234.5")); // as a decimal
+    EXPECT_EQ(f.numberFromString(u("twelve")), Decimal(12));   // spelled out
+    // Refused by every style rather than read by words through a double.
+    EXPECT_EQ(f.numberFromString(QString(39, QLatin1Char('7'))), std::nullopt);
+    EXPECT_EQ(f.numberFromString(u("0.") + QString(39, QLatin1Char('7'))), std::nullopt);
+    EXPECT_EQ(f.numberFromString(u("$1,234.567890123456789012345678901234567891")), std::nullopt);
+    EXPECT_EQ(f.numberFromString(u("1E-200")), std::nullopt);
+    EXPECT_EQ(f.numberFromString(u("1E200")), std::nullopt);
+    EXPECT_EQ(f.numberFromString(u("1E5")), Decimal(100000));
+
+    // Not reading exactly, the same texts round as they always did.
+    f.setReadsExactly(false);
+    EXPECT_EQ(f.numberFromString(QString(39, QLatin1Char('7'))),
+              Decimal::fromString(QString(37, QLatin1Char('7')) + QStringLiteral("80"))); // 38 digits
+    EXPECT_EQ(f.numberFromString(u("1E-200")), Decimal(0));
+}
+
 TEST(QVTFNumberFormatterTest, PartialStringsAreCheckedAsPlainNumbers)
 {
     QVTFNumberFormatter f = fieldFormatter("en_US");

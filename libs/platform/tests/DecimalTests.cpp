@@ -1,6 +1,8 @@
 #include "decimal/Decimal.h"
 #include "decimal/UInt256.h"
 
+#include "OutsideNumbers.h"
+
 #include <gtest/gtest.h>
 
 #include <QHash>
@@ -205,6 +207,101 @@ TEST(DecimalParse, LeadingNumberStopsWhereTheNumberEnds)
         EXPECT_EQ(consumed, c.consumed) << c.input;
     }
     EXPECT_EQ(text(Decimal::fromLeadingNumber(QStringLiteral("8 left"))), "8");
+}
+
+TEST(DecimalParse, ExactlyReadsOnlyWhatTheDecimalHolds)
+{
+    struct Case
+    {
+        std::string input;
+        std::optional<std::string> expected; // nullopt: not read
+    };
+    const Case cases[] = {
+        {"12.5", "12.5"},
+        {"-0.001", "-0.001"},
+        {"1e3", "1000"},
+        {"0e99999999", "0"},
+        {"-0", "0"},
+        {"1e164", "1" + repeat('0', 164)},
+        {"9.9999999999999999999999999999999999999e164", kMax},
+        {"1e-128", kMin},
+        {"1.234e-125", "0." + repeat('0', 124) + "1234"},
+        // 38 significant digits and zeros are held; a 39th significant digit is not.
+        {"1234567890123456789012345678901234567800", "1234567890123456789012345678901234567800"},
+        {"0.12345678901234567890123456789012345678000", "0.12345678901234567890123456789012345678"},
+        {"123456789012345678901234567890123456789", std::nullopt},
+        {"0.123456789012345678901234567890123456781", std::nullopt},
+        // Below the range: what would round, to zero or to fewer digits.
+        {"1e-129", std::nullopt},
+        {"5e-129", std::nullopt},
+        {"1.234e-127", std::nullopt},
+        {"-.03005E-125", std::nullopt},
+        // Above it, and what is no number at all.
+        {"1e165", std::nullopt},
+        {"1e200", std::nullopt},
+        {"1" + repeat('0', 20000), std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {" 1", std::nullopt},
+        {"NaN", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const std::optional<Decimal> d = Decimal::fromStringExactly(QString::fromStdString(c.input));
+        if (c.expected) {
+            ASSERT_TRUE(d) << c.input;
+            EXPECT_EQ(text(*d), *c.expected) << c.input;
+        } else {
+            EXPECT_FALSE(d) << c.input << " read as " << text(d.value_or(Decimal()));
+        }
+    }
+}
+
+TEST(DecimalParse, ExactlyAcrossTheExponentRange)
+{
+    // Every number either reads as its exact value or not at all; the plain
+    // reading of one that is held gives the same value.
+    for (const mirvo::testing::OutsideNumber &c : mirvo::testing::outsideNumbers()) {
+        const std::optional<Decimal> d = Decimal::fromStringExactly(c.text);
+        const std::optional<QString> exact = c.exactText();
+        ASSERT_EQ(d.has_value(), exact.has_value()) << c.text.toStdString();
+        if (d) {
+            EXPECT_FALSE(d->isNaN());
+            EXPECT_EQ(d->toString(), *exact) << c.text.toStdString();
+            EXPECT_EQ(Decimal::fromString(c.text), *d) << c.text.toStdString();
+        }
+        bool leadingExact = false;
+        qsizetype consumed = -1;
+        const Decimal leading = Decimal::fromLeadingNumber(c.text + QStringLiteral(" x"), &consumed, &leadingExact);
+        EXPECT_EQ(leadingExact, exact.has_value()) << c.text.toStdString();
+        EXPECT_EQ(consumed, c.text.size()) << c.text.toStdString();
+        if (exact)
+            EXPECT_EQ(leading.toString(), *exact) << c.text.toStdString();
+    }
+}
+
+TEST(DecimalParse, LeadingNumberTellsWhetherItIsExact)
+{
+    struct Case
+    {
+        const char *input;
+        const char *expected;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"  12.5abc", "12.5", true},
+        {"abc", "NaN", true}, // no number read: nothing rounded
+        {"", "NaN", true},
+        {"1e200 left", "NaN", false},
+        {"1e-200 left", "0", false},
+        {"0e-200", "0", true},
+        {"123456789012345678901234567890123456789x", "123456789012345678901234567890123456790", false},
+    };
+    for (const Case &c : cases) {
+        bool exact = !c.exact;
+        const Decimal d = Decimal::fromLeadingNumber(QString::fromLatin1(c.input), nullptr, &exact);
+        EXPECT_EQ(text(d), c.expected) << c.input;
+        EXPECT_EQ(exact, c.exact) << c.input;
+    }
 }
 
 // --- Text and parts ----------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "locale/NumberFormatter.h"
 
+#include "OutsideNumbers.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -283,6 +285,35 @@ TEST(NumberFormatterTest, HugeAndBrokenTextsGiveAnswers)
     const QChar broken[] = {QChar(0xd800), QChar('1'), QChar(0xdc00), QChar(0xffff)};
     EXPECT_EQ(f.numberFromString(QString(broken, 4)), std::nullopt);
     EXPECT_EQ(formatter(Style::SpellOut, "en_US").numberFromString(QString(100000, QLatin1Char('a'))), std::nullopt);
+}
+
+TEST(NumberFormatterTest, ReadingExactlyRefusesWhatTheDecimalCannotHold)
+{
+    NumberFormatter f = formatter(Style::Decimal, "en_US");
+    EXPECT_FALSE(f.readsExactly());
+    f.setReadsExactly(true);
+    EXPECT_EQ(f.numberFromString(u("1,234.5")), dec("1234.5"));
+    EXPECT_EQ(f.numberFromString(QString(60, QLatin1Char('1'))), std::nullopt);
+    EXPECT_EQ(f.numberFromString(QString(38, QLatin1Char('1')) + QString(22, QLatin1Char('0'))),
+              Decimal::fromString(QString(38, QLatin1Char('1')) + QString(22, QLatin1Char('0'))));
+    EXPECT_EQ(f.numberFromString(QString(200000, QLatin1Char('9'))), std::nullopt);
+    const NumberFormatter copy = f;
+    EXPECT_TRUE(copy.readsExactly());
+
+    for (Style style : {Style::Decimal, Style::Currency}) {
+        NumberFormatter exact = formatter(style, "en_US");
+        exact.setLenient(true);
+        exact.setReadsExactly(true);
+        for (const mirvo::testing::OutsideNumber &c : mirvo::testing::outsideNumbers()) {
+            const std::optional<Decimal> read = exact.numberFromString(c.text);
+            if (!read)
+                continue; // a style may refuse the exponent; never a wrong value
+            EXPECT_FALSE(read->isNaN()) << c.text.toStdString();
+            const std::optional<QString> expected = c.exactText();
+            ASSERT_TRUE(expected) << c.text.toStdString() << " read as " << read->toString().toStdString();
+            EXPECT_EQ(read->toString(), *expected) << c.text.toStdString();
+        }
+    }
 }
 
 TEST(NumberFormatterTest, PartialStringsThatCanStillBecomeNumbers)

@@ -74,8 +74,8 @@ Decimal qvtInterAppDecimalFromValue(const QVariant &value)
     case QMetaType::Double:
     case QMetaType::Float:
         return Decimal::fromDouble(value.toDouble()); // non-finite gives not-a-number
-    case QMetaType::QString:
-        return Decimal::fromString(value.toString().trimmed());
+    case QMetaType::QString: // a number the decimal cannot hold exactly is none
+        return Decimal::fromStringExactly(value.toString().trimmed()).value_or(Decimal::notANumber());
     default:
         break;
     }

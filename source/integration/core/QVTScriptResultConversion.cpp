@@ -54,8 +54,8 @@ std::optional<Decimal> numberOf(const QVariant &value)
         number = Decimal::fromDouble(value.toDouble());
     else if (type == QMetaType::Bool)
         number = Decimal(value.toBool() ? 1 : 0);
-    else if (type == QMetaType::QString)
-        number = Decimal::fromString(value.toString().trimmed());
+    else if (type == QMetaType::QString) // a number the decimal cannot hold exactly is none
+        number = Decimal::fromStringExactly(value.toString().trimmed()).value_or(Decimal::notANumber());
     else if (isDecimal(value))
         number = value.value<Decimal>();
     if (number.isNaN())

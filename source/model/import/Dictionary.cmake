@@ -9,6 +9,6 @@ target_sources(mirvo_import PRIVATE
 if(MIRVO_BUILD_TESTS)
   mirvo_add_test(import_dictionary_tests QT_MAIN
     SOURCES tests/ImportInsertionTests.cpp
-    LIBRARIES mirvo_import)
+    LIBRARIES mirvo_import mirvo_test_numbers)
   target_include_directories(import_dictionary_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
 endif()

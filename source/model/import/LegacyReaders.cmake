@@ -9,5 +9,5 @@ target_link_libraries(mirvo_import PUBLIC mirvo_platform_xml)
 if(MIRVO_BUILD_TESTS)
   mirvo_add_test(import_legacy_reader_tests QT_MAIN
     SOURCES tests/TextImportUtilityTests.cpp tests/LegacyCSVReaderTests.cpp tests/QFXUtilitiesTests.cpp
-    LIBRARIES mirvo_import)
+    LIBRARIES mirvo_import mirvo_test_numbers)
 endif()

@@ -28,16 +28,17 @@ std::optional<Decimal> decimalValue(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return std::nullopt;
-    Decimal number;
-    if (value.metaType() == QMetaType::fromType<Decimal>())
-        number = value.value<Decimal>();
-    else if (value.metaType() == QMetaType::fromType<QString>())
-        number = Decimal::fromString(value.toString().trimmed());
-    else
-        number = Decimal::fromString(value.toString());
-    if (number.isNaN())
-        return std::nullopt;
-    return number;
+    if (value.metaType() == QMetaType::fromType<Decimal>()) {
+        const Decimal number = value.value<Decimal>();
+        if (number.isNaN())
+            return std::nullopt;
+        return number;
+    }
+    // Text, and any other value by its text: a number the decimal cannot
+    // hold exactly is missing, as text that is no number is.
+    if (value.metaType() == QMetaType::fromType<QString>())
+        return Decimal::fromStringExactly(value.toString().trimmed());
+    return Decimal::fromStringExactly(value.toString());
 }
 
 Decimal amountValue(const QVariant &value)

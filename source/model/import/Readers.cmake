@@ -10,5 +10,5 @@ target_sources(mirvo_import PRIVATE
 if(MIRVO_BUILD_TESTS)
   mirvo_add_test(import_qif_tests QT_MAIN
     SOURCES tests/QIFReaderTests.cpp tests/QIFTransferCleanupTests.cpp tests/DateFormatGuessingTests.cpp
-    LIBRARIES mirvo_import)
+    LIBRARIES mirvo_import mirvo_test_numbers)
 endif()

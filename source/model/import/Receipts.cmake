@@ -10,7 +10,7 @@ if(MIRVO_BUILD_TESTS)
   # Receipt PDFs are drawn by QPdfWriter, so the tests run a GUI application.
   mirvo_add_test(import_receipts_tests WIDGETS_MAIN
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/receipts/tests/NeatReceiptsTests.cpp ${CMAKE_CURRENT_LIST_DIR}/receipts/tests/ReceiptPDFs.h
-    LIBRARIES mirvo_import Qt6::Gui)
+    LIBRARIES mirvo_import mirvo_test_numbers Qt6::Gui)
   target_include_directories(import_receipts_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests ${CMAKE_CURRENT_LIST_DIR}/receipts
     ${CMAKE_CURRENT_LIST_DIR}/receipts/tests)
 endif()

@@ -9,6 +9,6 @@ target_sources(mirvo_import PRIVATE
 if(MIRVO_BUILD_TESTS)
   mirvo_add_test(import_routing_tests QT_MAIN
     SOURCES tests/ImportFileRouteTests.cpp tests/CSVImportConverterTests.cpp tests/QIFRegisterRoutingTests.cpp
-    LIBRARIES mirvo_import)
+    LIBRARIES mirvo_import mirvo_test_numbers)
   target_include_directories(import_routing_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
 endif()

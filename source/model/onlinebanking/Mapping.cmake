@@ -9,4 +9,4 @@ qt_add_resources(mirvo_onlinebanking onlinebanking_resources
 
 mirvo_add_test(onlinebanking_mapping_tests QT_MAIN
   SOURCES tests/OFXKeyMappingTests.cpp tests/OFXTestSupport.h
-  LIBRARIES mirvo_onlinebanking)
+  LIBRARIES mirvo_onlinebanking mirvo_test_numbers)

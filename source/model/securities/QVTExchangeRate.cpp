@@ -61,8 +61,10 @@ std::optional<Decimal> QVTExchangeRate::readRate(const QString &answer, const QS
                                                  Error *error)
 {
     const QStringList fields = answer.split(QLatin1Char(','));
-    const Decimal rate = fields.size() > 1 ? Decimal::fromString(fields.at(1).trimmed()) : Decimal::notANumber();
-    if (rate.isNaN() || rate.isZero() || rate.isNegative()) {
+    // A number the decimal cannot hold exactly is no rate either.
+    const std::optional<Decimal> rate =
+        fields.size() > 1 ? Decimal::fromStringExactly(fields.at(1).trimmed()) : std::nullopt;
+    if (!rate || rate->isZero() || rate->isNegative()) {
         setError(error, Error(QString::fromLatin1(QVTQuoteServiceErrorDomain), QVTQuoteServiceNoRate,
                               QStringLiteral("The quote service gave no exchange rate from %1 to %2.")
                                   .arg(fromCode, toCode)));

@@ -5,28 +5,34 @@
 
 using mirvo::Calendar;
 using mirvo::Decimal;
+using mirvo::DecimalBehavior;
 
 namespace {
 
 using OptionalDecimal = std::optional<Decimal>;
 
-// "N/A", empty and anything that is not a plain number are all missing.
+// "N/A", empty, anything that is not a plain number and a number the
+// decimal cannot hold exactly (too large, or rounded) are all missing.
 OptionalDecimal quotedNumber(QStringView field)
 {
     field = field.trimmed();
     if (field.isEmpty() || field == u"N/A")
         return std::nullopt;
-    const Decimal value = Decimal::fromString(field);
-    if (value.isNaN())
-        return std::nullopt;
-    return value;
+    return Decimal::fromStringExactly(field);
 }
 
+// A price in pence in pounds; missing when the pounds cannot be held
+// exactly (a price so small that its last digits fall below the range).
 OptionalDecimal inPounds(const OptionalDecimal &value, bool pence)
 {
     if (!value || !pence)
         return value;
-    return *value / Decimal(100);
+    DecimalBehavior exactly = DecimalBehavior::defaultBehavior();
+    exactly.raiseOnExactness = true;
+    const Decimal pounds = value->divide(Decimal(100), exactly);
+    if (pounds.isNaN())
+        return std::nullopt;
+    return pounds;
 }
 
 QString withoutQuotes(QStringView field)

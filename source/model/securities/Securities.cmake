@@ -29,6 +29,6 @@ if(MIRVO_BUILD_TESTS)
   mirvo_add_test(model_quotes_tests QT_MAIN
     SOURCES ${_securities}/tests/QuoteDownloadTests.cpp ${_securities}/tests/QuoteStoreTests.cpp
             ${_securities}/../tests/LedgerTestSupport.h ${_securities}/../tests/TransportTestSupport.h
-    LIBRARIES mirvo_model mirvo_test_http Qt6::Test)
+    LIBRARIES mirvo_model mirvo_test_http mirvo_test_numbers Qt6::Test)
   target_include_directories(model_quotes_tests PRIVATE ${_securities}/../tests)
 endif()

@@ -7,4 +7,4 @@ target_sources(mirvo_foundation PRIVATE
 )
 mirvo_add_test(foundation_amount_tests
   SOURCES ${PROJECT_SOURCE_DIR}/libs/foundation/tests/AmountTests.cpp
-  LIBRARIES mirvo_foundation)
+  LIBRARIES mirvo_foundation mirvo_test_numbers)

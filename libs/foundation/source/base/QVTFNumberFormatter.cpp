@@ -80,7 +80,21 @@ const NumberFormatter &QVTFNumberFormatter::simpleFormatter(Style style) const
     if (!simple || !(simple->locale() == locale()))
         simple.emplace(style, locale());
     simple->setGeneratesDecimalNumbers(generatesDecimalNumbers());
+    simple->setReadsExactly(readsExactly());
     return *simple;
+}
+
+bool QVTFNumberFormatter::readsNumberRounded(const QString &text, const TextRange &range) const
+{
+    NumberFormatter own(*this);
+    NumberFormatter simple(simpleFormatter(Style::Decimal));
+    for (NumberFormatter *rounding : {&own, &simple}) {
+        rounding->setReadsExactly(false);
+        TextRange parsed = range;
+        if (rounding->NumberFormatter::getObjectValue(nullptr, text, &parsed, nullptr))
+            return true;
+    }
+    return false;
 }
 
 bool QVTFNumberFormatter::getObjectValueBase(std::optional<Decimal> *value, const QString &text, TextRange *range,
@@ -93,6 +107,12 @@ bool QVTFNumberFormatter::getObjectValueBase(std::optional<Decimal> *value, cons
     if (!ok) {
         parsed = working;
         ok = simpleFormatter(Style::Decimal).getObjectValue(value, text, &parsed, nullptr);
+    }
+    if (!ok && readsExactly() && readsNumberRounded(text, working)) {
+        // A number that the decimal cannot hold is refused: the words
+        // reader below reads digits through a double and would round it.
+        mirvo::setError(error, ownError);
+        return false;
     }
     if (!ok) {
         // Words never hold an operator ("-" joins "twenty-one", so it

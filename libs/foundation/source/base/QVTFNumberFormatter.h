@@ -34,7 +34,9 @@ public:
     bool getObjectValue(std::optional<mirvo::Decimal> *value, const QString &text, mirvo::TextRange *range,
                         mirvo::Error *error) const override;
     // One number: in the own style, else as a decimal, else spelled out.
-    // On failure the error is the own style's.
+    // On failure the error is the own style's. When the formatter reads
+    // exactly, a number of the first two that the decimal cannot hold is
+    // refused, not read spelled out.
     bool getObjectValueBase(std::optional<mirvo::Decimal> *value, const QString &text, mirvo::TextRange *range,
                             mirvo::Error *error) const;
     // On success `range` receives the part of the text the expression took.
@@ -72,6 +74,9 @@ private:
     bool reduceTop(Values &values, Operators &operators, mirvo::Error *error) const;
 
     const mirvo::NumberFormatter &simpleFormatter(Style style) const;
+    // Whether the own style or the decimal style, rounding, reads a number
+    // at the start of `range`.
+    bool readsNumberRounded(const QString &text, const mirvo::TextRange &range) const;
 
     bool m_allowExpressions = false;
     // Second readers of operands, made on first need in the formatter's

@@ -137,8 +137,13 @@ std::optional<Decimal> plainAmountValue(const QString &text)
 
 } // namespace
 
-Decimal decimalNumberFromCurrencyString(const QString &text)
+namespace {
+
+// The currency reading; `exact` tells whether the number it read is the
+// text's value (true also when it read none).
+Decimal readCurrencyString(const QString &text, bool *exact)
 {
+    *exact = true;
     if (text.isEmpty())
         return Decimal();
     // Statements are mostly plain amounts: they need none of the clean-up.
@@ -181,12 +186,33 @@ Decimal decimalNumberFromCurrencyString(const QString &text)
     if (s.size() - 3 > 0)
         removeBefore(s, s.size() - 3, u",");
 
-    const Decimal number = Decimal::fromLeadingNumber(s);
+    const Decimal number = Decimal::fromLeadingNumber(s, nullptr, exact);
     if (!number.isNaN() && !number.isZero())
         return number;
     // The leading number of the trimmed text, read as a decimal (no double).
-    const Decimal fallback = Decimal::fromLeadingNumber(trimmed);
+    // A number of the cleaned text that could not be held leaves the
+    // reading inexact whatever this one gives.
+    bool fallbackExact = true;
+    const Decimal fallback = Decimal::fromLeadingNumber(trimmed, nullptr, &fallbackExact);
+    *exact = *exact && fallbackExact;
     return fallback.isNaN() ? Decimal() : fallback;
+}
+
+} // namespace
+
+Decimal decimalNumberFromCurrencyString(const QString &text)
+{
+    bool exact = true;
+    return readCurrencyString(text, &exact);
+}
+
+std::optional<Decimal> exactDecimalFromCurrencyString(const QString &text)
+{
+    bool exact = true;
+    const Decimal number = readCurrencyString(text, &exact);
+    if (!exact)
+        return std::nullopt;
+    return number;
 }
 
 Decimal makeDecimalFromNumber(const QVariant &number)

@@ -15,6 +15,15 @@
 // QString for the importers (and the fuzzers).
 mirvo::Decimal decimalNumberFromCurrencyString(const QString &text);
 
+// The same reading for amounts from outside (files, servers): nullopt when
+// the number the text holds is one the decimal cannot hold exactly (too
+// large, more than 38 significant digits, digits below exponent -128; see
+// Decimal::fromStringExactly), which a reader leaves as a missing field
+// rather than store zero, a rounded amount or not-a-number. Any other text
+// reads as decimalNumberFromCurrencyString reads it (zero when it holds no
+// number).
+std::optional<mirvo::Decimal> exactDecimalFromCurrencyString(const QString &text);
+
 // A Decimal in the variant as it is; an invalid or null variant gives zero;
 // anything else is read from its string value (not a number when that text
 // holds none).

@@ -628,9 +628,13 @@ struct DecimalKernel
 
     // Reads a number from s[0..length). `whole`: the number must fill the
     // text; otherwise leading white space is skipped and the rest ignored.
+    // `exact` (may be null): whether the number read is the text's value,
+    // neither rounded nor too large (true when the text holds no number).
     template<typename Char>
-    static Decimal parse(const Char *s, qsizetype length, bool whole, qsizetype *consumed)
+    static Decimal parse(const Char *s, qsizetype length, bool whole, qsizetype *consumed, bool *exact = nullptr)
     {
+        if (exact)
+            *exact = true;
         const auto fail = [consumed] {
             if (consumed)
                 *consumed = 0;
@@ -718,6 +722,8 @@ struct DecimalKernel
         } else {
             r = roundMagnitude(mantissa, clampExponent(exponent), negative, false, RoundingMode::Plain, kMinExp);
         }
+        if (exact)
+            *exact = r.conditions == 0;
         if (r.conditions & kOverflow)
             return nan();
         return make(r.mantissa, r.exponent, negative);
@@ -753,9 +759,18 @@ Decimal Decimal::fromString(QStringView text)
     return DecimalKernel::parse(text.utf16(), text.size(), true, nullptr);
 }
 
-Decimal Decimal::fromLeadingNumber(QStringView text, qsizetype *consumed)
+std::optional<Decimal> Decimal::fromStringExactly(QStringView text)
 {
-    return DecimalKernel::parse(text.utf16(), text.size(), false, consumed);
+    bool exact = true;
+    const Decimal value = DecimalKernel::parse(text.utf16(), text.size(), true, nullptr, &exact);
+    if (value.isNaN() || !exact)
+        return std::nullopt;
+    return value;
+}
+
+Decimal Decimal::fromLeadingNumber(QStringView text, qsizetype *consumed, bool *exact)
+{
+    return DecimalKernel::parse(text.utf16(), text.size(), false, consumed, exact);
 }
 
 Decimal Decimal::fromDouble(double value)

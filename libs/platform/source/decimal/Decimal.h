@@ -106,12 +106,24 @@ public:
     // are read without allocating.
     static Decimal fromString(QStringView text);
 
+    // The whole text read as fromString reads it, but only when the decimal
+    // holds the text's value exactly. Nullopt for text that is not a number
+    // and for a number the decimal cannot hold: too large, more than 38
+    // significant digits, or digits below exponent -128 (a non-zero value
+    // too small to hold at all among them). For numbers from outside (files,
+    // servers): there such a number is a missing field, never not-a-number
+    // and never a rounded value.
+    static std::optional<Decimal> fromStringExactly(QStringView text);
+
     // Reads the number that begins the text (after leading white space) and
     // ignores what follows, as a scanner would; `consumed` tells how many
     // UTF-16 units were used (0 when no number begins the text, in which
     // case the result is not-a-number; a number too large also gives
-    // not-a-number, with its length consumed).
-    static Decimal fromLeadingNumber(QStringView text, qsizetype *consumed = nullptr);
+    // not-a-number, with its length consumed). `exact` (may be null) tells
+    // whether the number read is the text's exact value: false when it was
+    // rounded or is too large, true when it is exact or no number begins
+    // the text.
+    static Decimal fromLeadingNumber(QStringView text, qsizetype *consumed = nullptr, bool *exact = nullptr);
 
     // The decimal written by the double's shortest round-trip text
     // (0.1 gives 0.1, not 0.1000000000000000055…). Not-a-number and

@@ -4,4 +4,4 @@ target_sources(mirvo_platform PRIVATE
 )
 mirvo_add_test(platform_numberformat_tests
   SOURCES ${PROJECT_SOURCE_DIR}/libs/platform/tests/NumberFormatterTests.cpp
-  LIBRARIES mirvo_platform)
+  LIBRARIES mirvo_platform mirvo_test_numbers)

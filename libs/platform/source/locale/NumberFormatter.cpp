@@ -515,8 +515,10 @@ bool NumberFormatter::getObjectValue(std::optional<Decimal> *value, const QStrin
         const icu::StringPiece digits = result.getDecimalNumber(status);
         if (U_FAILURE(status))
             return std::nullopt;
-        const Decimal parsed = Decimal::fromString(QString::fromLatin1(digits.data(), digits.size()));
-        if (parsed.isNaN())
+        const QString number = QString::fromLatin1(digits.data(), digits.size());
+        const std::optional<Decimal> parsed = m_settings.readsExactly ? Decimal::fromStringExactly(number)
+                                                                      : std::optional(Decimal::fromString(number));
+        if (!parsed || parsed->isNaN())
             return std::nullopt;
         *end = from + position.getIndex();
         return parsed;

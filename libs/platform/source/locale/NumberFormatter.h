@@ -116,6 +116,12 @@ public:
     // owner (an amount field asks for localized formats explicitly).
     bool localizesFormat() const { return m_settings.localizesFormat; }
     void setLocalizesFormat(bool localizes) { m_settings.localizesFormat = localizes; }
+    // Off by default: a number the decimal cannot hold exactly (more than
+    // 38 significant digits, digits below exponent -128) is read rounded.
+    // On, such a number is not read at all, as one too large never is: for
+    // readers of outside text, where it is a missing field.
+    bool readsExactly() const { return m_settings.readsExactly; }
+    void setReadsExactly(bool exactly) { m_settings.readsExactly = exactly; }
     // Whether a text field should check each keystroke with
     // isPartialStringValid.
     bool isPartialStringValidationEnabled() const { return m_settings.partialStringValidation; }
@@ -168,6 +174,7 @@ private:
         bool generatesDecimalNumbers = false;
         bool localizesFormat = false;
         bool partialStringValidation = false;
+        bool readsExactly = false;
     };
 
     icu::NumberFormat &formatter() const;

@@ -133,11 +133,8 @@ QVTNewAccountStep QVTNewAccountOFXAccountPickerController::applyStatementResult(
     const auto decimal = [](const QVariant &value) -> std::optional<mirvo::Decimal> {
         if (value.canConvert<mirvo::Decimal>() && value.metaType() == QMetaType::fromType<mirvo::Decimal>())
             return value.value<mirvo::Decimal>();
-        if (value.metaType().id() == QMetaType::QString) {
-            const mirvo::Decimal parsed = mirvo::Decimal::fromString(value.toString());
-            if (!parsed.isNaN())
-                return parsed;
-        }
+        if (value.metaType().id() == QMetaType::QString) // missing unless exactly a number
+            return mirvo::Decimal::fromStringExactly(value.toString());
         return std::nullopt;
     };
     for (const QVariant &item : positionList) {

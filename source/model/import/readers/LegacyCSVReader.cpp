@@ -106,9 +106,9 @@ QList<QVariantMap> LegacyCSVReader::items(const QString &csvString)
                 if (!isBlankText(field) && !containsDigit(field)) {
                     m_problems.append({row.lines.at(i), QStringLiteral("amount"), field});
                     skipped = true;
-                } else {
-                    item.insert(key, QVariant::fromValue(decimalNumberFromCurrencyString(field)));
-                }
+                } else if (const std::optional<mirvo::Decimal> amount = exactDecimalFromCurrencyString(field)) {
+                    item.insert(key, QVariant::fromValue(*amount));
+                } // else a number the decimal cannot hold: the field is missing
             } else if (key == QVTImportKey::checkNumber) {
                 item.insert(key, leadingIntegerValue(field));
             } else {

@@ -114,7 +114,10 @@ bool QFXUtilities::beginParsing()
                 && item.contains(QVTImportKey::price)) {
                 const mirvo::Decimal shares = item.value(QVTImportKey::numberOfShares).value<mirvo::Decimal>();
                 const mirvo::Decimal price = item.value(QVTImportKey::price).value<mirvo::Decimal>();
-                item.insert(QVTImportKey::amount, QVariant::fromValue(shares * price));
+                // A product beyond the decimal's range leaves the amount missing.
+                const mirvo::Decimal amount = shares * price;
+                if (!amount.isNaN())
+                    item.insert(QVTImportKey::amount, QVariant::fromValue(amount));
             }
         }
     }
@@ -302,7 +305,11 @@ void QFXUtilities::storeValue()
         const QString &key = code == Code::Amount ? QVTImportKey::amount
                            : code == Code::Shares ? QVTImportKey::numberOfShares
                                                   : QVTImportKey::price;
-        target.insert(key, QVariant::fromValue(decimalNumberFromCurrencyString(text)));
+        // A number the decimal cannot hold leaves the field missing.
+        if (const std::optional<mirvo::Decimal> number = exactDecimalFromCurrencyString(text))
+            target.insert(key, QVariant::fromValue(*number));
+        else
+            target.remove(key);
         return;
     }
     case Code::CheckNumber:

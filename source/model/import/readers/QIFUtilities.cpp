@@ -97,8 +97,9 @@ int qifLeadingInteger(QStringView text)
 }
 
 // Plain amounts ("-1234.56") are read directly, being most of a long file;
-// any other text goes to the currency reader.
-Decimal qifAmountFromText(const QString &text)
+// any other text goes to the currency reader. Nullopt for a number the
+// decimal cannot hold exactly: such an amount is a missing field.
+std::optional<Decimal> qifAmountFromText(const QString &text)
 {
     const QStringView v = text;
     qsizetype i = !v.isEmpty() && v[0] == u'-' ? 1 : 0;
@@ -113,8 +114,8 @@ Decimal qifAmountFromText(const QString &text)
         plain = i > fractionStart;
     }
     if (plain && i == v.size())
-        return Decimal::fromString(v);
-    return decimalNumberFromCurrencyString(text);
+        return Decimal::fromStringExactly(v);
+    return exactDecimalFromCurrencyString(text);
 }
 
 bool qifIsPositive(const QVariant &amount)
@@ -328,19 +329,24 @@ private:
             m_account.info.insert(QVTImportKey::name, name);
             m_account.accountName = name.trimmed();
         }
-        else if (line[0] == u'B')
-            m_account.info.insert(QVTImportKey::balance,
-                                  QVariant::fromValue(decimalNumberFromCurrencyString(line.mid(1).toString())));
+        else if (line[0] == u'B') {
+            // A number the decimal cannot hold leaves the balance missing.
+            if (const std::optional<Decimal> balance = exactDecimalFromCurrencyString(line.mid(1).toString()))
+                m_account.info.insert(QVTImportKey::balance, QVariant::fromValue(*balance));
+            else
+                m_account.info.remove(QVTImportKey::balance);
+        }
     }
 
-    // An amount field: its exact decimal, or a report when it holds no digit.
-    std::optional<Decimal> amountOf(const Line &line, QStringView value)
+    // Whether an amount field can be read: false, with a report, when it
+    // holds no digit.
+    bool amountReads(const Line &line, QStringView value)
     {
         if (!value.trimmed().isEmpty() && !qifHasDigit(value)) {
             report(line, QStringLiteral("amount"), value);
-            return std::nullopt;
+            return false;
         }
-        return qifAmountFromText(value.toString());
+        return true;
     }
 
     void scanTransactionString(const Line &line)
@@ -383,7 +389,10 @@ private:
             return;
         }
         if (key == QVTImportKey::amount || key == QVTImportKey::price || key == QVTImportKey::commission) {
-            Decimal number = qifAmountFromText(value);
+            const std::optional<Decimal> read = qifAmountFromText(value);
+            if (!read)
+                return; // a number the decimal cannot hold: the field is missing
+            Decimal number = *read;
             if (key == QVTImportKey::commission)
                 number = number.negated();
             if (number.sign() > 0
@@ -400,7 +409,10 @@ private:
             return;
         }
         if (key == QVTImportKey::numberOfShares) {
-            const Decimal quantity = qifAmountFromText(value);
+            const std::optional<Decimal> read = qifAmountFromText(value);
+            if (!read)
+                return; // a number the decimal cannot hold: the field is missing
+            const Decimal quantity = *read;
             if (t.value(QVTImportKey::transactionTypeName).toString() == QLatin1String("Sell") && quantity.sign() > 0) {
                 t.insert(key, QVariant::fromValue(quantity.negated()));
                 t.remove(kQifFlipQuantitySign);
@@ -443,15 +455,17 @@ private:
             return;
         const QString written = t.take(QStringLiteral("S")).toString();
         const QString dollars = t.take(QStringLiteral("$")).toString();
-        const std::optional<Decimal> amount = amountOf(line, dollars);
-        if (!amount)
+        if (!amountReads(line, dollars))
             return;
+        // A number the decimal cannot hold leaves the split without amount.
+        const std::optional<Decimal> amount = qifAmountFromText(dollars);
         QVariantMap split;
         const QString category = convertToMirvoTransferCategory(written);
         split.insert(QVTImportKey::category, category);
         if (category != written)
             split.insert(QVTImportKey::transfer, true);
-        split.insert(QVTImportKey::amount, QVariant::fromValue(*amount));
+        if (amount)
+            split.insert(QVTImportKey::amount, QVariant::fromValue(*amount));
         if (t.contains(QStringLiteral("E")))
             split.insert(QVTImportKey::memo, t.take(QStringLiteral("E")));
         split.insert(QVTImportKey::isSplit, true);

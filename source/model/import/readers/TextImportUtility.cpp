@@ -270,7 +270,9 @@ QVariantMap TextImportUtility::dictionaryForFields(const QList<QStringView> &fie
                 *bad = BadField{QStringLiteral("amount"), field.toString()};
                 return {};
             }
-            store(reading, QVariant::fromValue(decimalNumberFromCurrencyString(field.toString())));
+            // A number the decimal cannot hold leaves the field missing.
+            if (const std::optional<mirvo::Decimal> amount = exactDecimalFromCurrencyString(field.toString()))
+                store(reading, QVariant::fromValue(*amount));
             break;
         case FieldKind::TypeName: {
             // A handful of labels: compared in place, the field is not copied.

@@ -61,23 +61,26 @@ std::optional<QDateTime> receiptDate(const QString &text, const QTimeZone &zone)
 }
 
 // As the user's locale writes an amount, with or without its currency symbol.
+// A number the decimal cannot hold exactly stays unread.
 std::optional<Decimal> receiptAmount(const QString &text)
 {
     mirvo::NumberFormatter currency(mirvo::NumberFormatter::Style::Currency);
     currency.setLenient(true);
     currency.setGeneratesDecimalNumbers(true);
+    currency.setReadsExactly(true);
     if (std::optional<Decimal> value = currency.numberFromString(text.trimmed()))
         return value;
     mirvo::NumberFormatter plain(mirvo::NumberFormatter::Style::Decimal);
     plain.setLenient(true);
     plain.setGeneratesDecimalNumbers(true);
+    plain.setReadsExactly(true);
     if (std::optional<Decimal> value = plain.numberFromString(text.trimmed()))
         return value;
     // A locale without grouping (the C locale's) refuses "1,234.56": read
     // the marks by their places then, as every importer does. Text without
     // a digit stays unread.
     if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
-        return decimalNumberFromCurrencyString(text);
+        return exactDecimalFromCurrencyString(text);
     return std::nullopt;
 }
 

@@ -30,6 +30,8 @@ QVTCSVImportConverter::QVTCSVImportConverter(const QString &dateFormat, const QV
 {
     // A cell holds one number: "2024-01" must not be read as a subtraction.
     m_numberFormatter.setAllowExpressions(false);
+    // A number the decimal cannot hold exactly leaves the amount missing.
+    m_numberFormatter.setReadsExactly(true);
     if (!dateFormat.isEmpty())
         m_dateFormatter.setDateFormat(dateFormat);
     m_currencySymbols.removeAll(QString());
@@ -166,10 +168,7 @@ std::optional<mirvo::Decimal> QVTCSVImportConverter::plainAmount(const QString &
     }
     if (i != text.size())
         return std::nullopt;
-    const mirvo::Decimal value = mirvo::Decimal::fromString(number);
-    if (value.isNaN())
-        return std::nullopt;
-    return value;
+    return mirvo::Decimal::fromStringExactly(number);
 }
 
 std::optional<mirvo::Decimal> QVTCSVImportConverter::amountFromString(const QString &text) const

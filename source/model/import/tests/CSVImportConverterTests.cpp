@@ -1,6 +1,7 @@
 #include "routing/QVTCSVImportConverter.h"
 
 #include "LedgerTestSupport.h"
+#include "OutsideNumbers.h"
 
 #include "base/CSVScanner.h"
 #include "locale/Locale.h"
@@ -90,6 +91,33 @@ TEST_F(CSVImportConverterTest, amountsBySignAndColumn)
         ASSERT_EQ(items.size(), 1) << c.cell;
         const std::optional<Decimal> expected = c.amount ? std::optional(D(*c.amount)) : std::nullopt;
         EXPECT_EQ(amountOf(items.first()), expected) << c.cell << " code " << c.code;
+    }
+}
+
+TEST_F(CSVImportConverterTest, numbersTheDecimalCannotHoldAreMissing)
+{
+    // Each cell is its exact value (as the withdrawal column makes it) or
+    // no amount: never not-a-number, never zero, never rounded.
+    for (const mirvo::testing::OutsideNumber &c : mirvo::testing::outsideNumbers()) {
+        for (const int code : {5, 6}) {
+            SCOPED_TRACE(c.text.toStdString() + " code " + std::to_string(code));
+            const QList<QVariantMap> items = convert(QStringLiteral("x,%1\n").arg(c.text), {0, code});
+            ASSERT_EQ(items.size(), 1);
+            const std::optional<Decimal> amount = amountOf(items.first());
+            if (!amount)
+                continue;
+            EXPECT_FALSE(amount->isNaN());
+            const std::optional<QString> exact = c.exactText(0, code == 6 && !c.negative);
+            ASSERT_TRUE(exact) << "read as " << amount->toString().toStdString();
+            EXPECT_EQ(amount->toString(), *exact);
+        }
+    }
+    // Plain and grouped cells too long to hold: missing, not rounded.
+    for (const QString &cell : {QString(39, QLatin1Char('7')), QStringLiteral("1,") + QString(200, QLatin1Char('0')),
+                                QStringLiteral("$1,234.567890123456789012345678901234567891")}) {
+        const QList<QVariantMap> items = convert(QStringLiteral("x,\"%1\"\n").arg(cell), {0, 5});
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_EQ(amountOf(items.first()), std::nullopt) << cell.toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 // Transactions made from import dictionaries, on a real document on disk.
 #include "LedgerTestSupport.h"
+#include "OutsideNumbers.h"
 
 #include "QVTImportDictionaryKeys.h"
 #include "QVTPrimaryAccountImport.h"
@@ -69,6 +70,27 @@ QVariantList splits(std::initializer_list<std::pair<const char *, const char *>>
     for (const auto &[category, amount] : parts)
         list.append(QVariantMap{{K::category, QString::fromLatin1(category)}, {K::amount, QVariant::fromValue(D(amount))}});
     return list;
+}
+
+TEST(ImportValuesTest, NumbersTheDecimalCannotHoldAreMissing)
+{
+    // A text is its exact value or missing, blanks around it or not; so is
+    // any other value by its text. Never not-a-number, never rounded.
+    for (const mirvo::testing::OutsideNumber &c : mirvo::testing::outsideNumbers()) {
+        SCOPED_TRACE(c.text.toStdString());
+        const std::optional<QString> exact = c.exactText();
+        for (const QVariant &value : {QVariant(c.text), QVariant(QStringLiteral(" ") + c.text + QStringLiteral("\n")),
+                                      QVariant(c.text.toLatin1())}) {
+            const std::optional<Decimal> read = QVTImportValues::decimalValue(value);
+            ASSERT_EQ(read.has_value(), exact.has_value());
+            if (read)
+                EXPECT_EQ(read->toString(), *exact);
+            EXPECT_EQ(QVTImportValues::amountValue(value), read.value_or(Decimal(0)));
+        }
+    }
+    EXPECT_EQ(QVTImportValues::decimalValue(QVariant::fromValue(Decimal::notANumber())), std::nullopt);
+    EXPECT_EQ(QVTImportValues::decimalValue(QVariant(QString(39, QLatin1Char('7')))), std::nullopt);
+    EXPECT_EQ(QVTImportValues::decimalValue(QVariant(QStringLiteral("12.50"))), D("12.5"));
 }
 
 TEST_F(ImportInsertionTest, MakesTheTransactionTheItemDescribes)

@@ -3,6 +3,7 @@
 #include "readers/TextImportUtility.h"
 
 #include "LegacyReaderTestSupport.h"
+#include "OutsideNumbers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -152,6 +153,87 @@ TEST(QFXUtilities, readsAFileInsteadOfTheText)
 } // namespace
 
 namespace {
+
+// Each number the decimal holds is its exact value; any other leaves its
+// field missing: never not-a-number, never zero, never rounded.
+void expectExactOrMissing(const QVariantMap &item, const char *key, const mirvo::testing::OutsideNumber &c)
+{
+    SCOPED_TRACE(key);
+    const QString name = QString::fromLatin1(key);
+    const std::optional<QString> exact = c.exactText();
+    ASSERT_EQ(item.contains(name), exact.has_value()) << legacyReaderText(item).toStdString();
+    if (exact) {
+        ASSERT_EQ(item.value(name).metaType(), QMetaType::fromType<mirvo::Decimal>());
+        EXPECT_EQ(item.value(name).value<mirvo::Decimal>().toString(), *exact);
+    }
+}
+
+TEST(LegacyReaders, numbersTheDecimalCannotHoldAreMissing)
+{
+    for (const mirvo::testing::OutsideNumber &c : mirvo::testing::outsideNumbers()) {
+        SCOPED_TRACE(c.text.toStdString());
+        TextImportUtility tcf(QStringLiteral("Date\tLibell\u00e9\tRef\tCat\u00e9gorie\tNote\tType\tMontant\n"
+                                             "25/12/05\tA\t\t\t\t\t%1\n\tA\t\tDivers\t\t%1\n")
+                                  .arg(c.text));
+        tcf.setTransactionPartsParsingMap(TextImportUtility::tcfTransactionPartsParsingMap());
+        tcf.setSplitsPartsParsingMap(TextImportUtility::tcfSplitsPartsParsingMap());
+        tcf.setTimeZone(QTimeZone::utc());
+        tcf.parse();
+        EXPECT_TRUE(tcf.problems().isEmpty());
+        const QVariantList lines = tcf.registers().value(0).toMap().value(QStringLiteral("transactions")).toList();
+        ASSERT_EQ(lines.size(), 1);
+        expectExactOrMissing(lines.at(0).toMap(), "amount", c);
+        const QVariantList splits = lines.at(0).toMap().value(QStringLiteral("splits")).toList();
+        ASSERT_EQ(splits.size(), 1);
+        expectExactOrMissing(splits.at(0).toMap(), "amount", c);
+
+        LegacyCSVReader csv;
+        csv.setImportOrder({QStringLiteral("date"), QStringLiteral("payee"), QStringLiteral("amount")});
+        csv.setDateFormat(QStringLiteral("%m/%d/%y"));
+        csv.setTimeZone(QTimeZone::utc());
+        const QList<QVariantMap> rows = csv.items(QStringLiteral("01/02/05,A,%1\n").arg(c.text));
+        EXPECT_TRUE(csv.problems().isEmpty());
+        ASSERT_EQ(rows.size(), 1);
+        expectExactOrMissing(rows.at(0), "amount", c);
+
+        QFXUtilities qfx;
+        qfx.setQFXString(QStringLiteral("<OFX><BANKTRANLIST><STMTTRN><DTPOSTED>20051202<TRNAMT>%1</STMTTRN>"
+                                        "<STMTTRN><DTPOSTED>20051203<TRNAMT>1<TRNAMT>%1</STMTTRN>"
+                                        "</BANKTRANLIST></OFX>")
+                             .arg(c.text));
+        qfx.setTimeZone(QTimeZone::utc());
+        ASSERT_TRUE(qfx.beginParsing());
+        EXPECT_TRUE(qfx.problems().isEmpty());
+        const QVariantList statements = qfx.registers().value(0).toMap().value(QStringLiteral("transactions")).toList();
+        ASSERT_EQ(statements.size(), 2);
+        expectExactOrMissing(statements.at(0).toMap(), "amount", c);
+        expectExactOrMissing(statements.at(1).toMap(), "amount", c); // the later value replaces the earlier
+
+        QFXUtilities investment;
+        investment.setQFXString(QStringLiteral("<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVTRANLIST>"
+                                               "<TRANSFER><INVTRAN><DTTRADE>20050302</INVTRAN>"
+                                               "<SECID><UNIQUEID>1</SECID><UNITS>%1<UNITPRICE>%1</TRANSFER>"
+                                               "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1>"
+                                               "<SECLISTMSGSRSV1><SECLIST><STOCKINFO><SECINFO><SECID><UNIQUEID>1"
+                                               "</SECID><SECNAME>Acme</SECINFO></STOCKINFO></SECLIST>"
+                                               "</SECLISTMSGSRSV1></OFX>")
+                                    .arg(c.text));
+        investment.setTimeZone(QTimeZone::utc());
+        ASSERT_TRUE(investment.beginParsing());
+        const QVariantList trades =
+            investment.registers().value(0).toMap().value(QStringLiteral("transactions")).toList();
+        ASSERT_EQ(trades.size(), 1);
+        const QVariantMap trade = trades.at(0).toMap();
+        expectExactOrMissing(trade, "numberOfShares", c);
+        expectExactOrMissing(trade, "price", c);
+        // The amount is worked out, shares times price: a number, or missing
+        // when the product is beyond the range (1E100 × 1E100).
+        if (trade.contains(QStringLiteral("amount"))) {
+            EXPECT_TRUE(c.exactText());
+            EXPECT_FALSE(trade.value(QStringLiteral("amount")).value<mirvo::Decimal>().isNaN());
+        }
+    }
+}
 
 // Broken and hostile texts: every reader answers, none crashes or loops.
 TEST(LegacyReaders, answerEveryBrokenText)

@@ -1,3 +1,4 @@
+#include "OutsideNumbers.h"
 #include "QIFTestSupport.h"
 
 #include <QDir>
@@ -347,6 +348,59 @@ TEST(QIFReaderFiles, FilesAreReadThroughTheImportTextReader)
     EXPECT_FALSE(missing);
     EXPECT_EQ(error.domain(), QStringLiteral("NSCocoaErrorDomain"));
     EXPECT_EQ(error.code(), 260);
+}
+
+// Each number the decimal holds is its exact value; any other leaves its
+// field missing: never not-a-number, never zero, never rounded.
+void expectExactOrMissing(const QVariantMap &dictionary, const char *key, const std::optional<QString> &exact)
+{
+    SCOPED_TRACE(key);
+    const QString name = QString::fromLatin1(key);
+    ASSERT_EQ(dictionary.contains(name), exact.has_value());
+    if (exact) {
+        ASSERT_EQ(dictionary.value(name).metaType(), QMetaType::fromType<mirvo::Decimal>());
+        EXPECT_EQ(amountOf(dictionary, name).toString(), *exact);
+    }
+}
+
+TEST(QIFReaderAmounts, NumbersTheDecimalCannotHoldAreMissing)
+{
+    for (const mirvo::testing::OutsideNumber &c : mirvo::testing::outsideNumbers()) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QIFRead bank = readQIF(
+            QStringLiteral("!Account\nNChecking\nTBank\nB%1\n^\n!Type:Bank\nD1/2/05\nT%1\nSFood\n$%1\n^\n").arg(c.text));
+        EXPECT_TRUE(bank.problems.isEmpty());
+        ASSERT_EQ(bank.registers.size(), 1);
+        expectExactOrMissing(bank.reg(0), "balance", c.exactText());
+        const QVariantMap payment = transactionAt(bank.reg(0), 0);
+        expectExactOrMissing(payment, "amount", c.exactText());
+        ASSERT_EQ(splitsOf(payment).size(), 1) << "a split whose amount is missing is still a split";
+        expectExactOrMissing(splitsOf(payment).at(0).toMap(), "amount", c.exactText());
+
+        const QIFRead investment =
+            readQIF(QStringLiteral("!Type:Invst\nD1/2/05\nNBuy\nYAcme\nI%1\nQ%1\nO%1\nT%1\n^\n").arg(c.text));
+        EXPECT_TRUE(investment.problems.isEmpty());
+        const QVariantMap buy = transactionAt(investment.reg(0), 0);
+        expectExactOrMissing(buy, "price", c.exactText());
+        expectExactOrMissing(buy, "numberOfShares", c.exactText());
+        expectExactOrMissing(buy, "commission", c.exactText(0, true));
+        expectExactOrMissing(buy, "amount", c.exactText());
+    }
+}
+
+TEST(QIFReaderAmounts, APlainAmountTooLongToHoldIsMissing)
+{
+    // Digits alone, past the largest number or past 38 significant digits:
+    // missing, where the plain reading gave not-a-number or rounded.
+    const QString huge = QLatin1Char('1') + QString(200, QLatin1Char('0'));
+    const QString wide = QString(39, QLatin1Char('7'));
+    const QIFRead read = readQIF(QStringLiteral("!Type:Bank\nD1/2/05\nT%1\nPA\n^\nD1/2/05\nT-%2\nPB\n^\nD1/2/05\nT-%3.50\nPC\n^\n")
+                                     .arg(huge, wide, QString(38, QLatin1Char('1'))));
+    EXPECT_TRUE(read.problems.isEmpty());
+    ASSERT_EQ(transactionsOf(read.reg(0)).size(), 3);
+    EXPECT_FALSE(transactionAt(read.reg(0), 0).contains(QStringLiteral("amount")));
+    EXPECT_FALSE(transactionAt(read.reg(0), 1).contains(QStringLiteral("amount")));
+    EXPECT_FALSE(transactionAt(read.reg(0), 2).contains(QStringLiteral("amount")));
 }
 
 TEST(QIFReaderThreads, ParsesOnTwoThreadsKeepTheirOwnFormats)

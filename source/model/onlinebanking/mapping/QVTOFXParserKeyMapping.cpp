@@ -54,10 +54,13 @@ QList<QVTOFXNodeRef> QVTOFXParser::convertItems(const QList<QVTOFXNodeRef> &item
                 text.replace(0, 1, QStringLiteral("-@"));
             text = text.trimmed();
             if (mapping.formsDecimal(importKey)) {
-                Decimal amount = decimalNumberFromCurrencyString(raw);
-                if (mapping.makesNegative(importKey) && amount > Decimal(0))
-                    amount = amount.negated();
-                values.insert(importKey, QVariant::fromValue(amount));
+                // A number the decimal cannot hold leaves the field missing.
+                std::optional<Decimal> amount = exactDecimalFromCurrencyString(raw);
+                if (!amount)
+                    continue;
+                if (mapping.makesNegative(importKey) && *amount > Decimal(0))
+                    amount = amount->negated();
+                values.insert(importKey, QVariant::fromValue(*amount));
             } else if (mapping.formsNumber(importKey)) {
                 values.insert(importKey, leadingInteger(raw));
             } else if (mapping.formsDate(importKey)) {
@@ -96,9 +99,11 @@ void QVTOFXParser::convertBalance(QVTOFXNode *balance, const QVTOFXKeyMapping &m
         const QString text = balance->values.take(name).toString();
         QVariant value = text;
         if (mapping.formsDecimal(*importKey)) {
-            const Decimal amount = decimalNumberFromCurrencyString(text);
-            if (!amount.isNaN())
-                value = QVariant::fromValue(amount);
+            // A number the decimal cannot hold leaves the balance missing.
+            const std::optional<Decimal> amount = exactDecimalFromCurrencyString(text);
+            if (!amount)
+                continue;
+            value = QVariant::fromValue(*amount);
         } else if (mapping.formsDate(*importKey)) {
             if (const std::optional<QDateTime> date = calendarDateFromString(text, m_zone))
                 value = *date;

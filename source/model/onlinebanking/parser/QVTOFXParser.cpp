@@ -83,12 +83,13 @@ QString withoutXMLDeclaration(const QString &text)
     return end < 0 ? text : text.mid(end + 2);
 }
 
+// Missing also when the text holds a number the decimal cannot hold.
 std::optional<Decimal> decimalValue(const QVariantMap &values, const QString &key)
 {
     const auto found = values.constFind(key);
     if (found == values.constEnd())
         return std::nullopt;
-    return decimalNumberFromCurrencyString(found->toString());
+    return exactDecimalFromCurrencyString(found->toString());
 }
 
 std::optional<Decimal> absoluteDecimalValue(const QVariantMap &values, const QString &key)
@@ -629,9 +630,12 @@ void QVTOFXParser::checkInvestmentTransactionCalculations()
                 net -= *commission;
             if (fees)
                 net -= *fees;
-            values.insert(unitPriceKey, (net.abs() / *units).toString());
+            // A result beyond the decimal's range is no price.
+            const Decimal unitPrice = net.abs() / *units;
+            if (!unitPrice.isNaN())
+                values.insert(unitPriceKey, unitPrice.toString());
         }
-        if (commission && fees)
+        if (commission && fees && !(*commission + *fees).isNaN())
             values.insert(commissionKey, (*commission + *fees).toString());
     }
 }

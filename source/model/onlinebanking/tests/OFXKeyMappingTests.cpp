@@ -1,6 +1,7 @@
 // OFX items mapped into import dictionaries by the shipped list and by
 // small lists that show one rule each.
 #include "OFXTestSupport.h"
+#include "OutsideNumbers.h"
 
 #include "mapping/QVTOFXKeyMapping.h"
 #include "parser/QVTOFXParser.h"
@@ -160,6 +161,83 @@ TEST(OFXKeyMappingTest, InvestmentItemsAndPositions)
     EXPECT_EQ(decimalOf(positions.at(0).toMap().value("marketValue")), Decimal(510));
     EXPECT_EQ(positions.at(0).toMap().value("symbol"), "ACME");
     EXPECT_TRUE(positions.at(0).toMap().value("priceAsOf").toDateTime().isValid());
+}
+
+// Each number the decimal holds is its exact value; any other is missing:
+// never not-a-number, never zero, never rounded.
+void expectExactOrMissing(const QVariantMap &item, const char *key, const mirvo::testing::OutsideNumber &c,
+                          bool negate = false)
+{
+    SCOPED_TRACE(key);
+    const std::optional<QString> exact = c.exactText(0, negate);
+    ASSERT_EQ(item.contains(QString::fromLatin1(key)), exact.has_value());
+    if (exact) {
+        ASSERT_EQ(item.value(QString::fromLatin1(key)).metaType(), QMetaType::fromType<Decimal>());
+        EXPECT_EQ(decimalOf(item.value(QString::fromLatin1(key))).toString(), *exact);
+    }
+}
+
+TEST(OFXKeyMappingTest, NumbersTheDecimalCannotHoldAreMissing)
+{
+    const QVTOFXKeyMapping mapping = QVTOFXKeyMapping::builtIn();
+    for (const mirvo::testing::OutsideNumber &c : mirvo::testing::outsideNumbers()) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QByteArray t = c.text.toLatin1();
+        QVTOFXParser bank(statement("<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240104<TRNAMT>" + t
+                                        + "<NAME>Salary</STMTTRN>",
+                                    "<LEDGERBAL><BALAMT>" + t + "<DTASOF>20240105</LEDGERBAL>"));
+        const QVariantList items = mappedTransactions(bank, mapping);
+        ASSERT_EQ(items.size(), 1);
+        expectExactOrMissing(items.at(0).toMap(), "amount", c);
+        expectExactOrMissing(*bank.balanceInfo(), "balance", c);
+
+        QVTOFXParser investment(
+            "<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVTRANLIST>"
+            "<BUYSTOCK><INVBUY><INVTRAN><FITID>b1<DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>111</SECID>"
+            "<UNITS>" + t + "<UNITPRICE>" + t + "<TOTAL>" + t + "</INVBUY></BUYSTOCK>"
+            "</INVTRANLIST><INVPOSLIST><POSSTOCK><INVPOS><SECID><UNIQUEID>111</SECID><UNITS>" + t +
+            "<MKTVAL>" + t + "<DTPRICEASOF>20240105</INVPOS></POSSTOCK></INVPOSLIST></INVSTMTRS></INVSTMTTRNRS>"
+            "</INVSTMTMSGSRSV1></OFX>");
+        const QVariantList buys = mappedTransactions(investment, mapping);
+        ASSERT_EQ(buys.size(), 1);
+        const QVariantMap buy = buys.at(0).toMap();
+        expectExactOrMissing(buy, "numberOfShares", c);
+        expectExactOrMissing(buy, "amount", c);
+        // The price is worked out from the total and the units when both are
+        // held (here 1), else the answer's own.
+        if (buy.contains("price")) {
+            const Decimal price = decimalOf(buy.value("price"));
+            EXPECT_FALSE(price.isNaN());
+            EXPECT_TRUE(price == Decimal(1) || price.toString() == c.exactText()) << price.toString().toStdString();
+        } else {
+            EXPECT_FALSE(c.exactText());
+        }
+        const QVariantList positions = investment.finalParsedOFXInfo()
+                                           .value(QVTOFXInvestmentTransactionsInfo)
+                                           .toMap()
+                                           .value(QVTOFXInvestmentPositions)
+                                           .toList();
+        ASSERT_EQ(positions.size(), 1);
+        expectExactOrMissing(positions.at(0).toMap(), "marketValue", c);
+        expectExactOrMissing(positions.at(0).toMap(), "numberOfShares", c);
+    }
+}
+
+TEST(OFXKeyMappingTest, APriceBeyondTheRangeIsNotWorkedOut)
+{
+    // 10^127 over 10^-128 units and a commission sum past the largest
+    // number: neither is written as "NaN" and read back as a number.
+    QVTOFXParser parser(
+        "<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVTRANLIST>"
+        "<BUYSTOCK><INVBUY><INVTRAN><FITID>b1<DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>111</SECID>"
+        "<UNITS>1E-128<COMMISSION>9E164<FEES>9E164<TOTAL>-1E127</INVBUY></BUYSTOCK>"
+        "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>");
+    const QVariantList items = mappedTransactions(parser, QVTOFXKeyMapping::builtIn());
+    ASSERT_EQ(items.size(), 1);
+    const QVariantMap buy = items.at(0).toMap();
+    EXPECT_FALSE(buy.contains("price")) << decimalOf(buy.value("price")).toString().toStdString();
+    EXPECT_EQ(decimalOf(buy.value("commission")), Decimal::fromString(u"9E164"));
+    EXPECT_EQ(decimalOf(buy.value("numberOfShares")), Decimal::fromString(u"1E-128"));
 }
 
 } // namespace

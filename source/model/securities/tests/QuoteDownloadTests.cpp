@@ -1,6 +1,7 @@
 // Requests to the quote service, the downloaders against a canned server on
 // 127.0.0.1, and the reading of answers into day records.
 #include "CannedHttpServer.h"
+#include "OutsideNumbers.h"
 
 #include "securities/QVTExchangeRate.h"
 #include "securities/QVTHistoricalStockQuoteInfo.h"
@@ -372,6 +373,25 @@ TEST(ExchangeRateReadTest, TheSecondFieldIsReadAsADecimalAboveZero)
             EXPECT_FALSE(rate);
             EXPECT_EQ(error.code(), QVTQuoteServiceNoRate);
             EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("USD")));
+        }
+    }
+}
+
+TEST(ExchangeRateReadTest, ARateTheDecimalCannotHoldIsNoRate)
+{
+    for (const mirvo::testing::OutsideNumber &c : mirvo::testing::outsideNumbers()) {
+        SCOPED_TRACE(c.text.toStdString());
+        Error error;
+        const auto rate = QVTExchangeRate::readRate(QStringLiteral("\"USDEUR=X\",%1,\"5/14/2012\"").arg(c.text),
+                                                    QStringLiteral("USD"), QStringLiteral("EUR"), &error);
+        const std::optional<QString> exact = c.exactText();
+        if (exact && !c.negative) {
+            ASSERT_TRUE(rate);
+            EXPECT_EQ(rate->toString(), *exact);
+            EXPECT_FALSE(error);
+        } else {
+            EXPECT_FALSE(rate) << "read as " << rate.value_or(Decimal()).toString().toStdString();
+            EXPECT_EQ(error.code(), QVTQuoteServiceNoRate);
         }
     }
 }

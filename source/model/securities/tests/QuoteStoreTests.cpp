@@ -2,6 +2,7 @@
 // prices of a real document on disk, by the operation and by the updaters.
 #include "CannedHttpServer.h"
 #include "LedgerTestSupport.h"
+#include "OutsideNumbers.h"
 #include "TransportTestSupport.h"
 
 #include "primary/QVTFeaturePackages.h"
@@ -130,6 +131,62 @@ TEST(QuoteParserTest, HistoryRowsRunOldestFirstWithoutHeadersOrShortLines)
     EXPECT_TRUE(Parser::parseHistory(QStringLiteral("Date,Open,High,Low,Close,Volume,Adj Close\n"),
                                      parserOptions("IBM", kNoon))
                     .isEmpty());
+}
+
+TEST(QuoteParserTest, NumbersTheDecimalCannotHoldAreMissing)
+{
+    // Each price is the field's exact value (in pounds for a ".L" symbol)
+    // or missing: never not-a-number, never rounded.
+    const auto expected = [](const mirvo::testing::OutsideNumber &c, bool pence) -> std::optional<Decimal> {
+        const std::optional<QString> read = c.exactText();
+        const std::optional<QString> pounds = pence ? c.exactText(-2) : read;
+        if (!read || !pounds)
+            return std::nullopt;
+        return Decimal::fromString(*pounds);
+    };
+    for (const mirvo::testing::OutsideNumber &c : mirvo::testing::outsideNumbers()) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString t = c.text;
+        for (const char *symbol : {"IBM", "VOD.L"}) {
+            SCOPED_TRACE(symbol);
+            const bool pence = QByteArray(symbol).endsWith(".L");
+            const auto quote = Parser::parseCurrentQuote(
+                QStringLiteral("X,%1,\"5/11/2012\",x,x,%1,%1,%1,%1").arg(t), parserOptions(symbol, kNoon));
+            for (const auto *price : {&quote.closingPrice, &quote.openingPrice, &quote.highPrice, &quote.lowPrice})
+                EXPECT_EQ(*price, expected(c, pence));
+            EXPECT_FALSE(quote.volume);
+
+            const auto rows = Parser::parseHistory(QStringLiteral("h\n2012-05-01,%1,%1,%1,%1,%1,%1\n").arg(t),
+                                                   parserOptions(symbol, kNoon));
+            ASSERT_EQ(rows.size(), 1);
+            for (const auto *price : {&rows[0].openingPrice, &rows[0].highPrice, &rows[0].lowPrice,
+                                      &rows[0].closingPrice, &rows[0].adjustedClose})
+                EXPECT_EQ(*price, expected(c, pence));
+            EXPECT_EQ(rows[0].volume, expected(c, false)) << "the volume is never divided";
+        }
+    }
+}
+
+TEST(QuoteParserTest, APenceQuoteTooSmallForPoundsIsMissing)
+{
+    // What the quote fuzzer found: -3.005E-127 has digits below exponent
+    // -128, so it is missing rather than rounded, and its pounds are not
+    // not-a-number. A price that is held but whose pounds fall below the
+    // range is missing too.
+    static const char kFound[] = "Date\0\0\0s1\n02en_US,,-.03005E-125,";
+    const QByteArray found(kFound, sizeof kFound - 1);
+    const auto rows = Parser::parseHistory(QString::fromLatin1(found), parserOptions("VOD.L", kNoon));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_FALSE(rows[0].highPrice);
+    EXPECT_FALSE(rows[0].openingPrice);
+
+    const auto small = Parser::parseHistory(QStringLiteral("h\n2012-05-01,1e-127,5e-126,1E-128,12.5e-125,1,1\n"),
+                                            parserOptions("VOD.L", kNoon));
+    ASSERT_EQ(small.size(), 1);
+    EXPECT_FALSE(small[0].openingPrice) << "1e-129 pounds is below the range";
+    EXPECT_EQ(small[0].highPrice, D("5e-128"));
+    EXPECT_FALSE(small[0].lowPrice);
+    EXPECT_EQ(small[0].closingPrice, D("1.25e-126"));
 }
 
 // --- storing -----------------------------------------------------------------

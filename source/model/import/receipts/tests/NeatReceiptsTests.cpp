@@ -1,6 +1,7 @@
 // Receipt PDFs: keywords read into import dictionaries, real PDFs told
 // apart by their creator, and receipts inserted into a real document.
 #include "LedgerTestSupport.h"
+#include "OutsideNumbers.h"
 #include "ReceiptPDFs.h"
 
 #include "QVTImportDictionaryKeys.h"
@@ -90,6 +91,21 @@ TEST(NeatReceiptsKeywords, AmountsReadInALocaleWithoutGrouping)
         EXPECT_EQ(amountText(QVTNeatReceipts::transactionInfoFromNeatReceiptsKeywords({QString::fromLatin1(keyword)})),
                   QString::fromLatin1(amount))
             << keyword;
+}
+
+TEST(NeatReceiptsKeywords, NumbersTheDecimalCannotHoldAreMissing)
+{
+    // The amount (a charge: negated) is the keyword's exact value or none:
+    // never not-a-number, never zero, never rounded.
+    for (const char *identifier : {"en_US", "en_US_POSIX"}) {
+        const ReceiptLocale locale(QString::fromLatin1(identifier));
+        for (const mirvo::testing::OutsideNumber &c : mirvo::testing::outsideNumbers()) {
+            SCOPED_TRACE(std::string(identifier) + " " + c.text.toStdString());
+            const QVariantMap info =
+                QVTNeatReceipts::transactionInfoFromNeatReceiptsKeywords({QStringLiteral("amount=") + c.text});
+            EXPECT_EQ(amountText(info), c.exactText(0, true).value_or(QStringLiteral("none")));
+        }
+    }
 }
 
 TEST(NeatReceiptsKeywords, OneTextIsCutOnlyBeforeAKnownKey)
