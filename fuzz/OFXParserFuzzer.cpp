@@ -1,6 +1,8 @@
 // OFX answers come from servers we do not control and files from anywhere:
 // parsing, the key mapping and the redacted copy must take any bytes. The
 // direct reading of plain SGML must give exactly what the XML path gives.
+// No amount of the mapped answer is not-a-number.
+#include "FuzzChecks.h"
 #include "mapping/QVTOFXKeyMapping.h"
 #include "parser/QVTOFXParser.h"
 
@@ -36,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)parser.isValidOFX();
     parser.convertParsedOFXInfoUsingKeyMappingDictionary(mapping);
     (void)parser.debugInfo();
-    (void)parser.balanceInfo();
+    if (fuzzHoldsNaN(parser.finalParsedOFXInfo()) || fuzzHoldsNaN(parser.balanceInfo().value_or(QVariantMap())))
+        __builtin_trap(); // a number the decimal cannot hold is missing, never not-a-number
     return 0;
 }

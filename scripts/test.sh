@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Mirvo needs, builds it, and runs every test: the unit tests
-# through ctest, then the fuzz targets for a short time each.
+# through ctest, then the fuzzing pass (scripts/fuzz.sh: each target's
+# committed inputs, then a fixed number of runs from a fixed seed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

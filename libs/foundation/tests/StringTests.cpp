@@ -103,6 +103,29 @@ TEST(StringUtils, UniqueIdsOfDifferentThreadsDiffer)
     EXPECT_EQ(seen.size(), kThreads * kEach);
 }
 
+TEST(StringUtils, RepeatableIdsRepeatAndStillRise)
+{
+    // In a child process: the switch holds for the rest of a process. Two
+    // threads that start after it draw the same ids, led by the time zero,
+    // rising, as two processes would.
+    EXPECT_EXIT(
+        {
+            qvtfMakeUniqueIdsRepeatable();
+            QStringList drawn[2];
+            for (QStringList &ids : drawn) {
+                std::thread([&ids] {
+                    for (int i = 0; i < 5000; ++i)
+                        ids.append(qvtfGenerateUniqueId());
+                }).join();
+            }
+            bool ok = drawn[0] == drawn[1] && drawn[0].first().startsWith(QLatin1String("00000000-0000-7"));
+            for (qsizetype i = 1; i < drawn[0].size(); ++i)
+                ok = ok && drawn[0].at(i - 1) < drawn[0].at(i);
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(StringUtils, IntegerTexts)
 {
     EXPECT_EQ(qvtfStringWithInteger(std::numeric_limits<std::int64_t>::min()), QStringLiteral("-9223372036854775808"));

@@ -6,8 +6,21 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+
+namespace {
+
+// Set once by qvtfMakeUniqueIdsRepeatable, for fuzzing and tests.
+std::atomic<bool> g_repeatableIds{false};
+
+} // namespace
+
+void qvtfMakeUniqueIdsRepeatable()
+{
+    g_repeatableIds.store(true);
+}
 
 QString qvtfGenerateUniqueId()
 {
@@ -16,6 +29,8 @@ QString qvtfGenerateUniqueId()
 
 QString qvtfGenerateUUIDString()
 {
+    if (g_repeatableIds.load(std::memory_order_relaxed))
+        return qvtfGenerateUniqueIdAt(0); // the clock is not read
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
     return qvtfGenerateUniqueIdAt(now.count());
@@ -38,6 +53,16 @@ public:
         while ((m_state[0] | m_state[1] | m_state[2] | m_state[3]) == 0); // the one state it cannot leave
     }
 
+    // Once ids are to repeat, the thread's generator starts again from a
+    // fixed state (any but zero), once.
+    void becomeRepeatable()
+    {
+        if (m_repeatable)
+            return;
+        m_state = {0x9E3779B97F4A7C15u, 0xBF58476D1CE4E5B9u, 0x94D049BB133111EBu, 0x2545F4914F6CDD1Du};
+        m_repeatable = true;
+    }
+
     quint64 next()
     {
         const quint64 result = rotl(m_state[1] * 5, 7) * 9;
@@ -55,11 +80,14 @@ private:
     static quint64 rotl(quint64 x, int k) { return (x << k) | (x >> (64 - k)); }
 
     std::array<quint64, 4> m_state;
+    bool m_repeatable = false;
 };
 
 IdGenerator &idGenerator()
 {
     thread_local IdGenerator generator;
+    if (g_repeatableIds.load(std::memory_order_relaxed))
+        generator.becomeRepeatable();
     return generator;
 }
 

@@ -23,6 +23,12 @@ QString qvtfGenerateUUIDString();
 // The same, stamped with a time the caller read already (UTC milliseconds):
 // one clock reading serves the several objects made at one time.
 QString qvtfGenerateUniqueIdAt(qint64 milliseconds);
+// For fuzzing and tests that must repeat themselves, called before the
+// first id is made: from then on the ids of every thread come from a fixed
+// seed, and qvtfGenerateUniqueId reads no clock (as if it were 1970). Ids of
+// one process still rise and differ; those of two processes repeat each
+// other, so documents never use this.
+void qvtfMakeUniqueIdsRepeatable();
 
 // The decimal text of the whole value.
 QString qvtfStringWithInteger(std::int64_t value);
