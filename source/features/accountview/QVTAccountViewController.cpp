@@ -1,6 +1,5 @@
 #include "QVTAccountViewController.h"
 
-#include "QVTLineItemSearch.h"
 #include "QVTTransactionTableViewController.h"
 #include "QVTTransactionReconcileViewController.h" // reconciliation
 
@@ -126,6 +125,7 @@ QVTAccountViewController::~QVTAccountViewController()
 void QVTAccountViewController::setRepresentedObject(QVTPrimaryAccount *account)
 {
     m_accountObservation.reset();
+    m_search.forget();
     m_account = account;
     updateCurrencyFormatter();
     observeAccount();
@@ -140,6 +140,8 @@ void QVTAccountViewController::observeAccount()
     m_accountObservation = NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(ManagedObjectContextObjectsDidChangeNotification), context,
         [this](const Notification &notification) {
+            // Any change may change what a search text matches.
+            m_search.forget();
             if (removesObject(notification, m_account)) {
                 // The account went: show the empty register rather than a dead one.
                 setRepresentedObject(nullptr);
@@ -246,7 +248,7 @@ void QVTAccountViewController::updateVisisbleLineItmes()
         return;
     QList<QVTLineItem *> lineItems = m_account ? liveLineItems(m_account->orderedLineItems()) : QList<QVTLineItem *>();
     if (!m_searchString.isEmpty())
-        lineItems = QVTLineItemSearch::lineItemsMatchingSearchString(lineItems, m_searchString);
+        lineItems = m_search.lineItemsMatchingSearchString(lineItems, m_searchString);
     m_currentViewController->setRepresentedObject(m_account ? m_account->accountsPackage() : accountsPackage());
     m_currentViewController->setPrimaryAccount(m_account);
     m_currentViewController->setVisibleLineItems(lineItems);

@@ -3,6 +3,7 @@
 #include "QVTAccountAspectViewController.h"
 // Account commands
 #include "QVTAccountCommands.h"
+#include "QVTRegisterSearch.h"
 #include "QVTResponderView.h"
 #include "QVTAccountsViewControllerBase.h"
 #include "QVTSegmentedControl.h"
@@ -141,6 +142,7 @@ private:
     std::unique_ptr<QVTAccountAspectViewController> m_currentViewController;
     quint64 m_aspect = RegisterAspect;
     QString m_searchString;
+    QVTRegisterSearch m_search;
     std::optional<QPageLayout> m_printInfo;
     QVariantMap m_aspectViewState;
     mirvo::ObserverToken m_accountObservation;

@@ -7,6 +7,7 @@
 #include "BookGenerator.h"
 
 #include "QVTLineItemSearch.h"
+#include "QVTRegisterSearch.h"
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTSecurity.h"
@@ -189,6 +190,50 @@ TEST_F(SearchTest, AnEmptyTextKeepsEveryLineItemInOrder)
     // The order given is kept, whatever it is.
     QList<QVTLineItem *> reversed(all.rbegin(), all.rend());
     EXPECT_EQ(QVTLineItemSearch::lineItemsMatchingSearchString(reversed, QStringLiteral("0")), reversed);
+}
+
+// The texts as a person types, deletes and retypes them: each step of the
+// register's search finds what a search of the whole register finds.
+TEST_F(SearchTest, TheRegistersSearchFindsAtEachStepWhatAWholeSearchFinds)
+{
+    const QList<QStringList> typings = {
+        {"m", "ma", "mar", "market", "marke", "m", "mü", "müller"},
+        {"1", "12", "12.", "12.00", "2.00", "1"},
+        {"s", "sa", "SAVINGS", "savings"},
+        {"c", "ca", "caf", "café", "Café M", "Cafe"},
+        {"food", "food:", "food:dining", "dining", "food:dining"},
+        {"lunch", "", "l", "lu"},
+    };
+    const QList<QVTLineItem *> all = checking->orderedLineItems();
+    for (const QStringList &typing : typings) {
+        QVTRegisterSearch search;
+        for (const QString &text : typing)
+            EXPECT_EQ(payeesOf(search.lineItemsMatchingSearchString(all, text)),
+                      payeesOf(QVTLineItemSearch::lineItemsMatchingSearchString(all, text)))
+                << typing.join(QStringLiteral(" > ")).toStdString() << " at " << text.toStdString();
+    }
+}
+
+TEST_F(SearchTest, TheRegistersSearchLooksAtEveryLineItemAgainWhenTheRegisterOrItsTextsChange)
+{
+    QVTRegisterSearch search;
+    ASSERT_EQ(payeesOf(search.lineItemsMatchingSearchString(checking->orderedLineItems(), QStringLiteral("corner"))),
+              QStringList{QStringLiteral("Corner Shop")});
+
+    // A new line item in the register is searched although it was never matched.
+    book(checking, dayAt(2024, 2, 1), "-3.00")->transaction()->setTitle(QStringLiteral("Corner Bakery"));
+    EXPECT_EQ(payeesOf(search.lineItemsMatchingSearchString(checking->orderedLineItems(), QStringLiteral("corner b"))),
+              QStringList{QStringLiteral("Corner Bakery")});
+
+    // A payee changed in place: the same line items, so only forgetting
+    // what was found lets the search see it.
+    const QList<QVTLineItem *> all = checking->orderedLineItems();
+    ASSERT_EQ(payeesOf(search.lineItemsMatchingSearchString(all, QStringLiteral("employer"))),
+              QStringList{QStringLiteral("Employer Inc")});
+    purchase->transaction()->setTitle(QStringLiteral("Employer Canteen"));
+    search.forget();
+    EXPECT_EQ(payeesOf(search.lineItemsMatchingSearchString(all, QStringLiteral("employer c"))),
+              QStringList{QStringLiteral("Employer Canteen")});
 }
 
 TEST_F(SearchTest, ACategoryRegisterIsSearchedInItsTransactionsCurrency)
