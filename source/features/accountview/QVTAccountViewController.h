@@ -4,6 +4,7 @@
 // Account commands
 #include "QVTAccountCommands.h"
 #include "QVTRegisterSearch.h"
+#include "QVTRegisterSearchWarmUp.h"
 #include "QVTResponderView.h"
 #include "QVTAccountsViewControllerBase.h"
 #include "QVTSegmentedControl.h"
@@ -143,6 +144,7 @@ private:
     quint64 m_aspect = RegisterAspect;
     QString m_searchString;
     QVTRegisterSearch m_search;
+    QVTRegisterSearchWarmUp m_searchWarmUp;
     std::optional<QPageLayout> m_printInfo;
     QVariantMap m_aspectViewState;
     mirvo::ObserverToken m_accountObservation;

@@ -8,6 +8,7 @@
 
 #include "QVTLineItemSearch.h"
 #include "QVTRegisterSearch.h"
+#include "QVTRegisterSearchWarmUp.h"
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTSecurity.h"
@@ -17,6 +18,7 @@
 #include "predicate/KeyValueCoding.h"
 #include "store/ManagedObjectContext.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -525,3 +527,85 @@ TEST_P(BookSearchTest, FindsExactlyWhatThePredicateAccepts)
 INSTANTIATE_TEST_SUITE_P(Locales, BookSearchTest, ::testing::Values("en_US", "de_DE", "fr_FR", "hi_IN"));
 
 } // namespace
+
+namespace {
+
+qsizetype unreadTransactions(const QList<QVTLineItem *> &lineItems)
+{
+    return std::count_if(lineItems.cbegin(), lineItems.cend(),
+                         [](const QVTLineItem *lineItem) { return lineItem->transaction()->isFault(); });
+}
+
+// The warm-up over the busy register of the small benchmark book, opened
+// afresh for each case so that its transactions are still unread.
+class SearchWarmUpTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        Error error;
+        s_path = s_dir->filePath(QStringLiteral("Household"));
+        ASSERT_TRUE(generateBook(s_path, BookSpec::small(), nullptr, &error)) << error.localizedDescription().toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        package = openBook(s_path);
+        lineItems = benchBusyAccount(package->managedObjectContext())->orderedLineItems();
+        ASSERT_GT(lineItems.size(), 4 * kSlice);
+        ASSERT_EQ(unreadTransactions(lineItems), lineItems.size());
+    }
+
+    static constexpr qsizetype kSlice = 50;
+    static QTemporaryDir *s_dir;
+    static QString s_path;
+    std::shared_ptr<QVTAccountsPackage> package;
+    QList<QVTLineItem *> lineItems;
+};
+
+QTemporaryDir *SearchWarmUpTest::s_dir = nullptr;
+QString SearchWarmUpTest::s_path;
+
+} // namespace
+
+TEST_F(SearchWarmUpTest, ReadsTheRegisterASliceAtATimeAndTheRestAtOnceWhenTheSearchComes)
+{
+    QVTRegisterSearchWarmUp warmUp(kSlice);
+    warmUp.start(lineItems);
+    EXPECT_EQ(unreadTransactions(lineItems), lineItems.size()) << "nothing read before the event loop turns";
+    QCoreApplication::processEvents();
+    const qsizetype unread = unreadTransactions(lineItems);
+    EXPECT_LT(unread, lineItems.size());
+    EXPECT_GT(unread, 0) << "one turn reads a slice, not the register";
+    EXPECT_TRUE(warmUp.isReading());
+
+    warmUp.finish();
+    EXPECT_EQ(unreadTransactions(lineItems), 0);
+    EXPECT_FALSE(warmUp.isReading());
+    EXPECT_TRUE(warmUp.hasStarted()) << "a read register is not read again";
+}
+
+TEST_F(SearchWarmUpTest, AStoppedWarmUpReadsNothingMoreAndStartsAgain)
+{
+    QVTRegisterSearchWarmUp warmUp(kSlice);
+    warmUp.start(lineItems);
+    QCoreApplication::processEvents();
+    const qsizetype unread = unreadTransactions(lineItems);
+    warmUp.stop();
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(unreadTransactions(lineItems), unread);
+    EXPECT_FALSE(warmUp.hasStarted());
+
+    warmUp.start(lineItems);
+    for (int turn = 0; warmUp.isReading() && turn < 1000; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(warmUp.isReading());
+    EXPECT_EQ(unreadTransactions(lineItems), 0);
+}
