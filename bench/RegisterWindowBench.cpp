@@ -108,7 +108,7 @@ void showResultsOfPause(OpenBook &open)
 // painted with the results, on the clock, since the typing and the wait are
 // not work. The transactions and their other sides are still unread when
 // the typing starts. Registered first: the book must not be open yet.
-void BM_FirstSearchAfterOpen(benchmark::State &state)
+void firstSearchAfterOpen(benchmark::State &state, const QString &text)
 {
     for (auto _ : state) {
         OpenBook open = openBookInWindow();
@@ -118,7 +118,7 @@ void BM_FirstSearchAfterOpen(benchmark::State &state)
         }
         QLineEdit *field = open.controller->searchField();
         field->setFocus();
-        for (const QChar c : QStringLiteral("payee 123")) {
+        for (const QChar c : text) {
             QTest::keyClicks(field, QString(c));
             QTest::qWait(150);
         }
@@ -141,7 +141,13 @@ void BM_FirstSearchAfterOpen(benchmark::State &state)
         quitLikeTheApplication();
     }
 }
+void BM_FirstSearchAfterOpen(benchmark::State &state) { firstSearchAfterOpen(state, QStringLiteral("payee 123")); }
 BENCHMARK(BM_FirstSearchAfterOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The same with digits: every amount of the register is also written out.
+void BM_FirstAmountSearchAfterOpen(benchmark::State &state) { firstSearchAfterOpen(state, QStringLiteral("1234")); }
+// One run: the texts of amounts, once written, are kept for the process.
+BENCHMARK(BM_FirstAmountSearchAfterOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // One keystroke in the search field, alternately adding a letter and
 // taking it away again; the refilter waits for the pause.
@@ -284,7 +290,10 @@ void BM_QuitAfterLastSave(benchmark::State &state)
         last->setMemo(QStringLiteral("quitting %1").arg(state.iterations()));
         mirvo::Error error;
         open.document->accountsPackage()->save(&error);
-        QCoreApplication::processEvents();
+        // The person quits a moment after the save, while the calculations
+        // that every save starts run.
+        QTest::qWait(int(state.range(0)));
+        state.counters["calculationsLeft"] = QVTCalculationFeaturePackage::operationQueue().operationCount();
         const std::weak_ptr<QVTAccountsPackage> package = open.document->sharedAccountsPackage();
         state.ResumeTiming();
         quitLikeTheApplication();
@@ -297,7 +306,14 @@ void BM_QuitAfterLastSave(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_QuitAfterLastSave)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(BM_QuitAfterLastSave)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(3)
+    ->ArgName("msAfterSave")
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(800);
 
 } // namespace
 
