@@ -1,13 +1,14 @@
 #include "QVTRegisterSearchWarmUp.h"
 
 #include "QVTLineItemPrefetch.h"
+#include "QVTLineItemSearch.h"
 
 #include <algorithm>
 
 QVTRegisterSearchWarmUp::QVTRegisterSearchWarmUp(qsizetype sliceSize) : m_sliceSize(std::max<qsizetype>(sliceSize, 1))
 {
     m_timer.setInterval(0);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { read(m_sliceSize); });
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { read(m_sliceSize, true); });
 }
 
 void QVTRegisterSearchWarmUp::start(const QList<QVTLineItem *> &lineItems)
@@ -33,14 +34,18 @@ void QVTRegisterSearchWarmUp::finish()
 {
     // The search's own prefetch judges a register by three line items,
     // which a half-read one could pass: what is left goes in one piece.
+    // The search writes what amount texts it needs itself.
     if (m_timer.isActive())
-        read(m_lineItems.size() - m_next);
+        read(m_lineItems.size() - m_next, false);
 }
 
-void QVTRegisterSearchWarmUp::read(qsizetype count)
+void QVTRegisterSearchWarmUp::read(qsizetype count, bool writeAmounts)
 {
     count = std::min(count, m_lineItems.size() - m_next);
-    QVTLineItemPrefetch::readTransactionsWithLineItems(m_lineItems.mid(m_next, count));
+    const QList<QVTLineItem *> slice = m_lineItems.mid(m_next, count);
+    QVTLineItemPrefetch::readTransactionsWithLineItems(slice);
+    if (writeAmounts)
+        QVTLineItemSearch::writeAmountTexts(slice);
     m_next += count;
     if (m_next >= m_lineItems.size()) {
         // Read: only a change of the book makes it worth starting again.

@@ -6,15 +6,16 @@
 class QVTLineItem;
 
 // Reads what the search of a register looks at (the transactions, their
-// other line items, the securities) a slice at a time on the event loop
-// while the person types, so that the search after the pause finds it read
-// and typing never waits for the whole of it. The line items must stay
+// other line items, the securities) and writes the texts of their amounts,
+// a slice at a time on the event loop while the person types, so that the
+// search after the pause finds them ready and typing never waits for the
+// whole of it. The line items must stay
 // alive while it runs: stop() it on any change of their context.
 class QVTRegisterSearchWarmUp
 {
 public:
-    // A slice is read in a few milliseconds, well inside a keystroke.
-    static constexpr qsizetype kSliceSize = 1000;
+    // A slice takes a few milliseconds, well inside the time between two keys.
+    static constexpr qsizetype kSliceSize = 500;
 
     explicit QVTRegisterSearchWarmUp(qsizetype sliceSize = kSliceSize);
 
@@ -27,7 +28,7 @@ public:
     bool isReading() const { return m_timer.isActive(); }
 
 private:
-    void read(qsizetype count);
+    void read(qsizetype count, bool writeAmounts);
 
     QList<QVTLineItem *> m_lineItems;
     qsizetype m_sliceSize;
