@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -118,10 +119,22 @@ void firstSearchAfterOpen(benchmark::State &state, const QString &text)
         }
         QLineEdit *field = open.controller->searchField();
         field->setFocus();
+        // The longest turn of the event loop while typing: how long a key
+        // may wait for its echo.
+        qint64 longestTurn = 0;
         for (const QChar c : text) {
             QTest::keyClicks(field, QString(c));
-            QTest::qWait(150);
+            QElapsedTimer typing;
+            typing.start();
+            while (typing.elapsed() < 150) {
+                QElapsedTimer turn;
+                turn.start();
+                QCoreApplication::processEvents();
+                longestTurn = std::max(longestTurn, turn.nsecsElapsed());
+                QThread::usleep(500);
+            }
         }
+        state.counters["longestTurnWhileTypingMs"] = double(longestTurn) / 1e6;
         // Polled, so that no wait for the pause counts: the turn that
         // refilters is timed from its start.
         qint64 refilter = 0;
