@@ -3,10 +3,10 @@
 #include "QVTAccountAspectViewController.h"
 // Account commands
 #include "QVTAccountCommands.h"
-#include "QVTRegisterSearch.h"
-#include "QVTRegisterSearchWarmUp.h"
 #include "QVTResponderView.h"
 #include "QVTAccountsViewControllerBase.h"
+#include "QVTRegisterSearch.h"
+#include "QVTRegisterSearchWarmUp.h"
 #include "QVTSegmentedControl.h"
 #include "QVTTransactionTableViewControllerDelegate.h"
 
