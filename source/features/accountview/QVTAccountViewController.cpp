@@ -1,6 +1,5 @@
 #include "QVTAccountViewController.h"
 
-#include "QVTLineItemSearch.h"
 #include "QVTTransactionTableViewController.h"
 #include "QVTTransactionReconcileViewController.h" // reconciliation
 
@@ -127,6 +126,8 @@ QVTAccountViewController::~QVTAccountViewController()
 void QVTAccountViewController::setRepresentedObject(QVTPrimaryAccount *account)
 {
     m_accountObservation.reset();
+    m_search.forget();
+    m_searchWarmUp.stop();
     m_account = account;
     m_enteredWhileSearching.clear();
     updateCurrencyFormatter();
@@ -142,6 +143,10 @@ void QVTAccountViewController::observeAccount()
     m_accountObservation = NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(ManagedObjectContextObjectsDidChangeNotification), context,
         [this](const Notification &notification) {
+            // Any change may change what a search text matches, or delete
+            // a line item that the warm-up still holds.
+            m_search.forget();
+            m_searchWarmUp.stop();
             if (removesObject(notification, m_account)) {
                 // The account went: show the empty register rather than a dead one.
                 setRepresentedObject(nullptr);
@@ -247,8 +252,10 @@ void QVTAccountViewController::updateVisisbleLineItmes()
     if (m_account && m_account->isEditingLineItems())
         return;
     QList<QVTLineItem *> lineItems = m_account ? liveLineItems(m_account->orderedLineItems()) : QList<QVTLineItem *>();
-    if (!m_searchString.isEmpty())
-        lineItems = withEnteredWhileSearching(lineItems, QVTLineItemSearch::lineItemsMatchingSearchString(lineItems, m_searchString));
+    if (!m_searchString.isEmpty()) {
+        m_searchWarmUp.finish();
+        lineItems = withEnteredWhileSearching(lineItems, m_search.lineItemsMatchingSearchString(lineItems, m_searchString));
+    }
     m_currentViewController->setRepresentedObject(m_account ? m_account->accountsPackage() : accountsPackage());
     m_currentViewController->setPrimaryAccount(m_account);
     m_currentViewController->setVisibleLineItems(lineItems);
@@ -277,6 +284,9 @@ void QVTAccountViewController::setSearchString(const QString &text)
     m_searchString = text;
     // Each keystroke restarts the wait; the register refilters once typing pauses.
     m_searchTimer.start();
+    // Meanwhile the register's other sides are read, between keystrokes.
+    if (!text.isEmpty() && m_account && !m_searchWarmUp.hasStarted())
+        m_searchWarmUp.start(liveLineItems(m_account->orderedLineItems()));
 }
 
 // --- editing -------------------------------------------------------------------
@@ -385,6 +395,8 @@ void QVTAccountViewController::releaseViews()
     if (m_responderView)
         m_responderView->setTarget(nullptr);
     m_searchTimer.stop();
+    m_searchWarmUp.stop();
+    m_search.forget();
     m_accountObservation.reset();
     m_account = nullptr;
     if (m_currentViewController) {

@@ -5,6 +5,8 @@
 #include "QVTAccountCommands.h"
 #include "QVTResponderView.h"
 #include "QVTAccountsViewControllerBase.h"
+#include "QVTRegisterSearch.h"
+#include "QVTRegisterSearchWarmUp.h"
 #include "QVTSegmentedControl.h"
 #include "QVTTransactionTableViewControllerDelegate.h"
 
@@ -148,6 +150,8 @@ private:
     // may not find them, until the text changes. Only compared with the
     // account's line items, never read through.
     QList<const QVTLineItem *> m_enteredWhileSearching;
+    QVTRegisterSearch m_search;
+    QVTRegisterSearchWarmUp m_searchWarmUp;
     std::optional<QPageLayout> m_printInfo;
     QVariantMap m_aspectViewState;
     mirvo::ObserverToken m_accountObservation;

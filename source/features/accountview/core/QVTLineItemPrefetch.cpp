@@ -38,6 +38,14 @@ void prefetchTransactionsWithLineItems(const QList<QVTLineItem *> &lineItems)
     if (transactionLoaded(lineItems.first()) && transactionLoaded(lineItems.at(lineItems.size() / 2))
         && transactionLoaded(lineItems.last()))
         return;
+    readTransactionsWithLineItems(lineItems);
+}
+
+void readTransactionsWithLineItems(const QList<QVTLineItem *> &lineItems)
+{
+    mirvo::ManagedObjectContext *context = contextOf(lineItems);
+    if (!context)
+        return;
     const QList<mirvo::ManagedObject *> objects(lineItems.cbegin(), lineItems.cend());
     context->prefetchRelationship(objects, QStringLiteral("transaction"), nullptr);
     context->prefetchRelationship(objects, QStringLiteral("security"), nullptr);

@@ -15,5 +15,9 @@ void prefetchRelationship(const QList<QVTLineItem *> &lineItems, const QString &
 // and the line items' securities. A register whose first, middle and last
 // transactions are loaded counts as loaded.
 void prefetchTransactionsWithLineItems(const QList<QVTLineItem *> &lineItems);
+// The same without the three-line-item test: what is loaded already costs
+// a look, what is not is read, also the other sides of transactions that
+// were read without them (by a sort, say).
+void readTransactionsWithLineItems(const QList<QVTLineItem *> &lineItems);
 
 } // namespace QVTLineItemPrefetch

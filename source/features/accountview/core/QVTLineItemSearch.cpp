@@ -569,4 +569,15 @@ QList<QVTLineItem *> lineItemsMatchingSearchString(const QList<QVTLineItem *> &l
     return matches;
 }
 
+void writeAmountTexts(const QList<QVTLineItem *> &lineItems)
+{
+    SearchPass pass;
+    for (const QVTLineItem *lineItem : lineItems) {
+        if (!lineItem)
+            continue;
+        accountAmounts(*lineItem, &pass);
+        transactionAmounts(*lineItem, &pass);
+    }
+}
+
 } // namespace QVTLineItemSearch

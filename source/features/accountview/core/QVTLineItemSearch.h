@@ -40,4 +40,9 @@ void registerSearchKeys();
 QList<QVTLineItem *> lineItemsMatchingSearchString(const QList<QVTLineItem *> &lineItems,
                                                    const QString &searchString);
 
+// Writes the texts of the amounts that a search of the line items compares
+// and keeps them as a search does, so that the first search of digits
+// finds them written.
+void writeAmountTexts(const QList<QVTLineItem *> &lineItems);
+
 } // namespace QVTLineItemSearch

@@ -353,6 +353,28 @@ TEST_F(AccountViewTest, ThreeQuickKeystrokesRefilterOnceHalfASecondAfterTheLast)
     EXPECT_TRUE(QTest::qWaitFor([&] { return aspect->visibleLineItems().size() == 3; }, 2000));
 }
 
+TEST_F(AccountViewTest, TypingOnFindsWhatAChangeOfTheBookMadeMatch)
+{
+    auto view = makeView(checking);
+    RecordingAspect *aspect = aspectOf(*view);
+    view->setSearchString(QStringLiteral("sal"));
+    view->updateVisisbleLineItmes();
+    ASSERT_EQ(aspect->visibleLineItems(), QList<QVTLineItem *>{salary});
+
+    // A payee renamed while the search shows only the salary.
+    groceries->transaction()->setTitle(QStringLiteral("Salad Bar"));
+    package->managedObjectContext()->processPendingChanges();
+    view->setSearchString(QStringLiteral("sala"));
+    view->updateVisisbleLineItmes();
+    EXPECT_EQ(aspect->visibleLineItems(), (QList<QVTLineItem *>{salary, groceries}));
+    view->setSearchString(QStringLiteral("salad"));
+    view->updateVisisbleLineItmes();
+    EXPECT_EQ(aspect->visibleLineItems(), QList<QVTLineItem *>{groceries});
+    view->setSearchString(QStringLiteral("sa"));
+    view->updateVisisbleLineItmes();
+    EXPECT_EQ(aspect->visibleLineItems(), (QList<QVTLineItem *>{salary, groceries}));
+}
+
 TEST_F(AccountViewTest, ANewAspectKeepsTheSelectionOrSelectsTheLastLineItem)
 {
     auto view = makeView(checking);

@@ -7,6 +7,8 @@
 #include "BookGenerator.h"
 
 #include "QVTLineItemSearch.h"
+#include "QVTRegisterSearch.h"
+#include "QVTRegisterSearchWarmUp.h"
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTSecurity.h"
@@ -16,6 +18,7 @@
 #include "predicate/KeyValueCoding.h"
 #include "store/ManagedObjectContext.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -189,6 +192,50 @@ TEST_F(SearchTest, AnEmptyTextKeepsEveryLineItemInOrder)
     // The order given is kept, whatever it is.
     QList<QVTLineItem *> reversed(all.rbegin(), all.rend());
     EXPECT_EQ(QVTLineItemSearch::lineItemsMatchingSearchString(reversed, QStringLiteral("0")), reversed);
+}
+
+// The texts as a person types, deletes and retypes them: each step of the
+// register's search finds what a search of the whole register finds.
+TEST_F(SearchTest, TheRegistersSearchFindsAtEachStepWhatAWholeSearchFinds)
+{
+    const QList<QStringList> typings = {
+        {"m", "ma", "mar", "market", "marke", "m", "mü", "müller"},
+        {"1", "12", "12.", "12.00", "2.00", "1"},
+        {"s", "sa", "SAVINGS", "savings"},
+        {"c", "ca", "caf", "café", "Café M", "Cafe"},
+        {"food", "food:", "food:dining", "dining", "food:dining"},
+        {"lunch", "", "l", "lu"},
+    };
+    const QList<QVTLineItem *> all = checking->orderedLineItems();
+    for (const QStringList &typing : typings) {
+        QVTRegisterSearch search;
+        for (const QString &text : typing)
+            EXPECT_EQ(payeesOf(search.lineItemsMatchingSearchString(all, text)),
+                      payeesOf(QVTLineItemSearch::lineItemsMatchingSearchString(all, text)))
+                << typing.join(QStringLiteral(" > ")).toStdString() << " at " << text.toStdString();
+    }
+}
+
+TEST_F(SearchTest, TheRegistersSearchLooksAtEveryLineItemAgainWhenTheRegisterOrItsTextsChange)
+{
+    QVTRegisterSearch search;
+    ASSERT_EQ(payeesOf(search.lineItemsMatchingSearchString(checking->orderedLineItems(), QStringLiteral("corner"))),
+              QStringList{QStringLiteral("Corner Shop")});
+
+    // A new line item in the register is searched although it was never matched.
+    book(checking, dayAt(2024, 2, 1), "-3.00")->transaction()->setTitle(QStringLiteral("Corner Bakery"));
+    EXPECT_EQ(payeesOf(search.lineItemsMatchingSearchString(checking->orderedLineItems(), QStringLiteral("corner b"))),
+              QStringList{QStringLiteral("Corner Bakery")});
+
+    // A payee changed in place: the same line items, so only forgetting
+    // what was found lets the search see it.
+    const QList<QVTLineItem *> all = checking->orderedLineItems();
+    ASSERT_EQ(payeesOf(search.lineItemsMatchingSearchString(all, QStringLiteral("employer"))),
+              QStringList{QStringLiteral("Employer Inc")});
+    purchase->transaction()->setTitle(QStringLiteral("Employer Canteen"));
+    search.forget();
+    EXPECT_EQ(payeesOf(search.lineItemsMatchingSearchString(all, QStringLiteral("employer c"))),
+              QStringList{QStringLiteral("Employer Canteen")});
 }
 
 TEST_F(SearchTest, ACategoryRegisterIsSearchedInItsTransactionsCurrency)
@@ -480,3 +527,85 @@ TEST_P(BookSearchTest, FindsExactlyWhatThePredicateAccepts)
 INSTANTIATE_TEST_SUITE_P(Locales, BookSearchTest, ::testing::Values("en_US", "de_DE", "fr_FR", "hi_IN"));
 
 } // namespace
+
+namespace {
+
+qsizetype unreadTransactions(const QList<QVTLineItem *> &lineItems)
+{
+    return std::count_if(lineItems.cbegin(), lineItems.cend(),
+                         [](const QVTLineItem *lineItem) { return lineItem->transaction()->isFault(); });
+}
+
+// The warm-up over the busy register of the small benchmark book, opened
+// afresh for each case so that its transactions are still unread.
+class SearchWarmUpTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        Error error;
+        s_path = s_dir->filePath(QStringLiteral("Household"));
+        ASSERT_TRUE(generateBook(s_path, BookSpec::small(), nullptr, &error)) << error.localizedDescription().toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        package = openBook(s_path);
+        lineItems = benchBusyAccount(package->managedObjectContext())->orderedLineItems();
+        ASSERT_GT(lineItems.size(), 4 * kSlice);
+        ASSERT_EQ(unreadTransactions(lineItems), lineItems.size());
+    }
+
+    static constexpr qsizetype kSlice = 50;
+    static QTemporaryDir *s_dir;
+    static QString s_path;
+    std::shared_ptr<QVTAccountsPackage> package;
+    QList<QVTLineItem *> lineItems;
+};
+
+QTemporaryDir *SearchWarmUpTest::s_dir = nullptr;
+QString SearchWarmUpTest::s_path;
+
+} // namespace
+
+TEST_F(SearchWarmUpTest, ReadsTheRegisterASliceAtATimeAndTheRestAtOnceWhenTheSearchComes)
+{
+    QVTRegisterSearchWarmUp warmUp(kSlice);
+    warmUp.start(lineItems);
+    EXPECT_EQ(unreadTransactions(lineItems), lineItems.size()) << "nothing read before the event loop turns";
+    QCoreApplication::processEvents();
+    const qsizetype unread = unreadTransactions(lineItems);
+    EXPECT_LT(unread, lineItems.size());
+    EXPECT_GT(unread, 0) << "one turn reads a slice, not the register";
+    EXPECT_TRUE(warmUp.isReading());
+
+    warmUp.finish();
+    EXPECT_EQ(unreadTransactions(lineItems), 0);
+    EXPECT_FALSE(warmUp.isReading());
+    EXPECT_TRUE(warmUp.hasStarted()) << "a read register is not read again";
+}
+
+TEST_F(SearchWarmUpTest, AStoppedWarmUpReadsNothingMoreAndStartsAgain)
+{
+    QVTRegisterSearchWarmUp warmUp(kSlice);
+    warmUp.start(lineItems);
+    QCoreApplication::processEvents();
+    const qsizetype unread = unreadTransactions(lineItems);
+    warmUp.stop();
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(unreadTransactions(lineItems), unread);
+    EXPECT_FALSE(warmUp.hasStarted());
+
+    warmUp.start(lineItems);
+    for (int turn = 0; warmUp.isReading() && turn < 1000; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(warmUp.isReading());
+    EXPECT_EQ(unreadTransactions(lineItems), 0);
+}
