@@ -256,7 +256,7 @@ TEST(StoreDescriptionTest, IdentifierFollowsTheStoredShapeOnly)
         {"a default", [](ObjectModel &m) { entity(m, "Tag").addAttribute(QStringLiteral("n"), T::Integer32).setDefaultValue(qint64(2)); }, true},
         {"an index", [](ObjectModel &m) { entity(m, "Tag").addIndex({QStringLiteral("name")}); }, true},
         {"a transient", [](ObjectModel &m) { entity(m, "Tag").addAttribute(QStringLiteral("cache"), T::String).setTransient(true); }, false},
-        {"a delete rule", [](ObjectModel &m) {
+        {"a relationship", [](ObjectModel &m) {
              entity(m, "Tag").addRelationship(QStringLiteral("x"), QStringLiteral("Tag"), QString(), false).setDeleteRule(DeleteRule::Deny);
          }, true},
     };
