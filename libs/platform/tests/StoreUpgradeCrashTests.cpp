@@ -83,11 +83,22 @@ void copyPackageFolder(const QString &from, const QString &to)
         QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name));
 }
 
+// A kill is not a power loss: what it can break does not depend on the disk,
+// so the hundred upgrades run in memory where the machine has it, and load
+// no disk that other tests share.
+QString upgradeCrashScratch()
+{
+    const QFileInfo shared(QStringLiteral("/dev/shm"));
+    return shared.isDir() && shared.isWritable() ? shared.filePath() + QStringLiteral("/mirvo-upgrade-crash-XXXXXX")
+                                                 : QDir::tempPath() + QStringLiteral("/mirvo-upgrade-crash-XXXXXX");
+}
+
 } // namespace
 
 TEST(StoreUpgradeCrash, KilledAtAnyMomentOfAnUpgradeTheStoreOpensWithAllItsData)
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir(upgradeCrashScratch());
+    ASSERT_TRUE(dir.isValid());
     const QString pristine = dir.filePath(QStringLiteral("pristine"));
     QDir().mkpath(pristine);
     const QString pristineStore = QDir(pristine).filePath(QStringLiteral("accountsData.mirvo"));
