@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -400,8 +401,12 @@ TEST_F(BankWebsiteViewTest, AnUntrustedCertificateIsShownAndNeverAccepted)
         if (button->text() == QStringLiteral("Try Again"))
             tryAgain = button;
     ASSERT_TRUE(tryAgain);
+    // The first sheet is deleted once closed, and the next may be made at
+    // its address: it is another sheet when the first is gone or differs.
+    const QPointer<QMessageBox> first(sheet);
     tryAgain->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_controller->openSheet() && m_controller->openSheet() != sheet; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_controller->openSheet() && (first.isNull() || m_controller->openSheet() != first.data()); }, 15000));
     EXPECT_TRUE(secure.requests().isEmpty());
     EXPECT_NE(m_controller->webView()->page()->title(), QStringLiteral("Test Bank"));
 }
