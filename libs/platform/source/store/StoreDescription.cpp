@@ -228,11 +228,6 @@ QByteArray StoreDescription::logicalText() const
     return text;
 }
 
-QByteArray StoreDescription::logicalText(const ObjectModel &model)
-{
-    return describeModel(model).logicalText();
-}
-
 QString StoreDescription::identifierFor(const QString &name, const QByteArray &logicalText)
 {
     const QByteArray digest = QCryptographicHash::hash(logicalText, QCryptographicHash::Sha256);

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace mirvo {
@@ -80,6 +81,10 @@ public:
     QList<qint64> retiredCodes;
 
     const StoredEntity *entity(const QString &name) const;
+    StoredEntity *entity(const QString &name)
+    {
+        return const_cast<StoredEntity *>(std::as_const(*this).entity(name));
+    }
     bool operator==(const StoreDescription &) const = default;
 
     // The model's logical part, without the names of any store.
@@ -91,7 +96,6 @@ public:
     // The model's logical shape as canonical text, and the identifier made
     // from it: "<name>-<16 hex digits of its SHA-256>". Physical names do
     // not change it, so every store of one model has one identifier.
-    static QByteArray logicalText(const ObjectModel &model);
     QByteArray logicalText() const;
     static QString identifierFor(const QString &name, const QByteArray &logicalText);
 

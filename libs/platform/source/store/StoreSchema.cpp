@@ -40,7 +40,7 @@ SqlColumnType columnType(AttributeType type)
     return SqlColumnType::Other;
 }
 
-const char *declaredType(AttributeType type)
+const char *declaredColumnType(AttributeType type)
 {
     switch (columnType(type)) {
     case SqlColumnType::Integer:
@@ -72,6 +72,11 @@ std::optional<QVariant> bindObject(const QVariant &value)
 }
 
 } // namespace
+
+const char *StoreSchema::declaredType(AttributeType type)
+{
+    return declaredColumnType(type);
+}
 
 void StoreSchema::makeLayout()
 {

@@ -127,6 +127,9 @@ public:
         return code >= 0 && code < qint64(m_byCode.size()) ? m_byCode[size_t(code)] : nullptr;
     }
 
+    // The type a column of the attribute type is declared with.
+    static const char *declaredType(AttributeType type);
+
     // Attribute value <-> column value.
     static QVariant toColumn(AttributeType type, const QVariant &value);
     static QVariant fromColumn(AttributeType type, const QVariant &column);

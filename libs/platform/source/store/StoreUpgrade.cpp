@@ -8,7 +8,6 @@
 #include "store/StoreError.h"
 #include "store/StoreSchema.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -19,8 +18,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <functional>
-#include <map>
 
 namespace mirvo {
 
@@ -65,38 +62,18 @@ Error unreadableLayout(const QString &path, const QString &entity, const QString
                         entity);
 }
 
-const char *declaredType(AttributeType type)
-{
-    switch (type) {
-    case AttributeType::Integer16:
-    case AttributeType::Integer32:
-    case AttributeType::Integer64:
-    case AttributeType::Boolean:
-    case AttributeType::Date:
-        return "INTEGER";
-    case AttributeType::Double:
-        return "REAL";
-    case AttributeType::Binary:
-        return "BLOB";
-    case AttributeType::String:
-    case AttributeType::Decimal:
-        return "TEXT";
-    }
-    return "";
-}
-
+// The attribute types whose columns are declared so: what a column of
+// unknown meaning may have held.
 QList<AttributeType> typesDeclaredAs(const QString &declared)
 {
-    using T = AttributeType;
-    if (declared == QLatin1String("INTEGER"))
-        return {T::Integer16, T::Integer32, T::Integer64, T::Boolean, T::Date};
-    if (declared == QLatin1String("TEXT"))
-        return {T::String, T::Decimal};
-    if (declared == QLatin1String("REAL"))
-        return {T::Double};
-    if (declared == QLatin1String("BLOB"))
-        return {T::Binary};
-    return {};
+    QList<AttributeType> types;
+    for (AttributeType t : {AttributeType::Integer16, AttributeType::Integer32, AttributeType::Integer64,
+                            AttributeType::Boolean, AttributeType::Date, AttributeType::Double, AttributeType::String,
+                            AttributeType::Decimal, AttributeType::Binary}) {
+        if (declared == QLatin1String(StoreSchema::declaredType(t)))
+            types.append(t);
+    }
+    return types;
 }
 
 // A value as an SQL literal, for a column's DEFAULT.
@@ -247,12 +224,12 @@ std::optional<StoreDescription> StoreUpgrade::rebuildDescription(SqliteConnectio
                 return std::nullopt;
             }
             members.append(member->name());
-            StoredEntity e = *current.entity(member->name());
+            const StoredEntity &declared = *current.entity(member->name());
+            StoredEntity e = declared;
             e.table = table;
             e.code = 0;
             e.attributes.clear();
             e.relationships.clear();
-            const StoredEntity &model = *current.entity(member->name());
             for (const PropertyDescription *p : member->properties()) {
                 if (p->entity() != member || !p->isStoredInRow())
                     continue;
@@ -260,13 +237,13 @@ std::optional<StoreDescription> StoreUpgrade::rebuildDescription(SqliteConnectio
                 if (!physical->hasColumn(table, name))
                     continue;
                 if (p->isAttribute()) {
-                    StoredAttribute a = *model.attribute(p->name());
+                    StoredAttribute a = *declared.attribute(p->name());
                     a.column = name;
                     e.attributes.push_back(a);
                 } else {
                     if (!physical->hasColumn(table, name + QLatin1String("_ent")))
                         continue;
-                    StoredRelationship r = *model.relationship(p->name());
+                    StoredRelationship r = *declared.relationship(p->name());
                     r.column = name;
                     claimed.insert(name + QLatin1String("_ent"));
                     r.mirroredKeys.clear();
@@ -302,8 +279,7 @@ std::optional<StoreDescription> StoreUpgrade::rebuildDescription(SqliteConnectio
     // To-manys live in their inverse's column or a join table.
     const StoreLayout freshLayout = fresh.layout();
     for (StoredEntity &e : d.entities) {
-        const StoredEntity &model = *current.entity(e.name);
-        for (const StoredRelationship &r : model.relationships) {
+        for (const StoredRelationship &r : current.entity(e.name)->relationships) {
             if (!r.toMany)
                 continue;
             const StoredEntity *destination = d.entity(r.destination);
@@ -374,7 +350,7 @@ std::optional<StoreDescription> StoreUpgrade::rebuildDescription(SqliteConnectio
                 a.name = u->column;
                 a.column = u->column;
                 a.type = u->types[pick % u->types.size()];
-                auto *owner = const_cast<StoredEntity *>(d.entity(u->owners[pick / u->types.size()]));
+                auto *owner = d.entity(u->owners[pick / u->types.size()]);
                 owner->attributes.push_back(a);
                 added.push_back({owner, a});
             }
@@ -482,12 +458,12 @@ std::optional<StoreDescription> StoreUpgrade::rebuildDescription(SqliteConnectio
                 return std::nullopt;
             }
             taken.insert(it.value());
-            const_cast<StoredEntity *>(d.entity(it.key()))->code = it.value();
+            d.entity(it.key())->code = it.value();
         }
     }
     qint64 next = 1;
     for (const auto &ep : model.entities()) {
-        auto *e = const_cast<StoredEntity *>(d.entity(ep->name()));
+        StoredEntity *e = d.entity(ep->name());
         if (!e || e->code > 0)
             continue;
         qint64 code = order[e->name];
@@ -543,7 +519,13 @@ private:
     const ObjectModel &m_model;
     const QString &m_path;
     const StoreSchema m_fresh;
-    std::vector<std::pair<QString, QString>> m_newMirrors; // "Entity.relationship", key: columns to fill
+    struct NewMirror
+    {
+        QString entity;
+        QString relationship;
+        QString key;
+    };
+    std::vector<NewMirror> m_newMirrors; // columns to fill from the rows they point at
 };
 
 std::optional<StoreDescription> UpgradePlanner::plan(Error *error)
@@ -573,7 +555,7 @@ std::optional<StoreDescription> UpgradePlanner::plan(Error *error)
     // Tables and codes, in the model's order so that new codes follow it.
     QHash<QString, QString> tableOf; // root entity -> table
     for (const auto &ep : m_model.entities()) {
-        auto *e = const_cast<StoredEntity *>(upgraded.entity(ep->name()));
+        StoredEntity *e = upgraded.entity(ep->name());
         const StoredEntity *old = m_stored.entity(e->name);
         if (old) {
             if (old->parent != e->parent)
@@ -594,7 +576,7 @@ std::optional<StoreDescription> UpgradePlanner::plan(Error *error)
 
     // Properties: kept where they were, new ones in new columns.
     for (const auto &ep : m_model.entities()) {
-        auto *e = const_cast<StoredEntity *>(upgraded.entity(ep->name()));
+        StoredEntity *e = upgraded.entity(ep->name());
         const StoredEntity *old = m_stored.entity(e->name);
         QSet<QString> &taken = columns[e->table];
         for (StoredAttribute &a : e->attributes) {
@@ -642,7 +624,7 @@ std::optional<StoreDescription> UpgradePlanner::plan(Error *error)
                     r.column = was->column;
                     for (const QString &k : r.mirroredKeys) {
                         if (!was->mirroredKeys.contains(k))
-                            m_newMirrors.push_back({StoreLayout::key(e->name, r.name), k});
+                            m_newMirrors.push_back({e->name, r.name, k});
                     }
                 }
                 continue;
@@ -653,19 +635,22 @@ std::optional<StoreDescription> UpgradePlanner::plan(Error *error)
             }
             if (old && !r.optional)
                 return setError(error, refused(m_path, e->name, r.name, QStringLiteral("is new and required"))), std::nullopt;
-            r.column = freshName(freshLayout.columns.value(StoreLayout::key(e->name, r.name)), taken);
-            // Its entity, mirror and order columns follow from its name.
-            QStringList companions = {r.column + QLatin1String("_ent"), r.column + QLatin1String("_ord")};
-            for (const QString &k : r.mirroredKeys)
-                companions.append(r.column + QLatin1String("__") + k);
-            while (std::any_of(companions.begin(), companions.end(), [&](const QString &c) { return taken.contains(c); })) {
-                r.column = freshName(r.column + QLatin1String("_2"), taken);
-                companions = {r.column + QLatin1String("_ent"), r.column + QLatin1String("_ord")};
+            // Its entity, mirror and order columns follow from its name,
+            // and none of them may be taken either.
+            auto companions = [&r](const QString &column) {
+                QStringList names = {column + QLatin1String("_ent"), column + QLatin1String("_ord")};
                 for (const QString &k : r.mirroredKeys)
-                    companions.append(r.column + QLatin1String("__") + k);
-            }
+                    names.append(column + QLatin1String("__") + k);
+                return names;
+            };
+            auto clashes = [&taken](const QStringList &names) {
+                return std::any_of(names.begin(), names.end(), [&](const QString &c) { return taken.contains(c); });
+            };
+            r.column = freshName(freshLayout.columns.value(StoreLayout::key(e->name, r.name)), taken);
+            while (clashes(companions(r.column)))
+                r.column = freshName(r.column + QLatin1String("_2"), taken);
             taken.insert(r.column);
-            for (const QString &c : std::as_const(companions))
+            for (const QString &c : companions(r.column))
                 taken.insert(c);
         }
     }
@@ -676,7 +661,7 @@ std::optional<StoreDescription> UpgradePlanner::plan(Error *error)
         for (StoredRelationship &r : e.relationships) {
             if (!r.toMany || !r.joinTable.isEmpty())
                 continue;
-            auto *destination = const_cast<StoredEntity *>(upgraded.entity(r.destination));
+            StoredEntity *destination = upgraded.entity(r.destination);
             StoredRelationship *inverse = nullptr;
             for (StoredRelationship &candidate : destination->relationships) {
                 if (candidate.name == r.inverse)
@@ -734,11 +719,10 @@ QStringList UpgradePlanner::statements(const StoreDescription &upgraded, QString
         }
     }
     // A key a to-one newly mirrors is copied from the rows it points at.
-    for (const auto &[relationshipKey, key] : m_newMirrors) {
-        const QString entity = relationshipKey.section(QLatin1Char('.'), 0, 0);
-        const QString relationship = relationshipKey.section(QLatin1Char('.'), 1);
-        const StoredEntity *e = upgraded.entity(entity);
-        const StoredRelationship *r = e->relationship(relationship);
+    for (const NewMirror &mirror : m_newMirrors) {
+        const QString &key = mirror.key;
+        const StoredEntity *e = upgraded.entity(mirror.entity);
+        const StoredRelationship *r = e->relationship(mirror.relationship);
         const StoredEntity *destination = upgraded.entity(r->destination);
         const StoredAttribute *mirrored = nullptr;
         for (const StoredAttribute *a : upgraded.allAttributes(r->destination)) {
