@@ -283,9 +283,11 @@ TEST_F(StoreUpgradeTest, ANewStoreDescribesItselfAndOpensWithoutAnUpgrade)
 
     const QByteArray before = fileHash(storePath());
     Error error;
-    auto coordinator = open(v1, &error);
-    ASSERT_TRUE(coordinator) << error.localizedDescription().toStdString();
+    auto coordinator = std::make_shared<PersistentStoreCoordinator>(v1);
+    const StoreSchema *schema = &coordinator->schema();
+    ASSERT_TRUE(coordinator->addPersistentStore(storePath(), &error)) << error.localizedDescription().toStdString();
     EXPECT_TRUE(coordinator->upgradedFromVersionIdentifier().isEmpty());
+    EXPECT_EQ(&coordinator->schema(), schema) << "a store laid out as new keeps the coordinator's schema";
     EXPECT_EQ(packageFiles().filter(QStringLiteral(".backup")), QStringList());
     coordinator.reset();
     EXPECT_EQ(fileHash(storePath()), before);

@@ -178,8 +178,10 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString &path, Error *
             if (!c.open(path, SqliteConnection::Mode::ReadWrite, error))
                 return false;
         }
+        // A store laid out as a new one would be keeps the schema made with the coordinator.
         const StoreLayout layout = upgrade->description().layout();
-        m_schema = std::make_unique<StoreSchema>(*m_model, &layout);
+        if (layout != m_schema->layout())
+            m_schema = std::make_unique<StoreSchema>(*m_model, &layout);
     }
     m_metadata = metadata;
     m_metadataDirty = false;

@@ -36,6 +36,8 @@ struct StoreLayout
     QHash<QString, QString> columns;    // "Entity.property" (the declaring entity) -> column
     QHash<QString, QString> joinTables; // "Entity.relationship" of the join table's src side -> table
 
+    bool operator==(const StoreLayout &) const = default;
+
     static QString key(const QString &entity, const QString &property)
     {
         return entity + QLatin1Char('.') + property;
