@@ -2,7 +2,28 @@
 
 QVTReportStyle::QVTReportStyle() = default;
 
-QVTAttributedString QVTReportStyle::reportPageHeaderAttribedStringFromString(const QString &text) const
+// Plain text until the style's faces and sizes are in.
+static QVTAttributedString plainText(const QString &text)
 {
     return QVTAttributedString{text, {}, {}};
+}
+
+QVTAttributedString QVTReportStyle::reportMainTitleAttribedStringFromString(const QString &text) const
+{
+    return plainText(text);
+}
+
+QVTAttributedString QVTReportStyle::reportSubtitleAttribedStringFromString(const QString &text) const
+{
+    return plainText(text);
+}
+
+QVTAttributedString QVTReportStyle::reportParagrpahAttribedStringFromString(const QString &text) const
+{
+    return plainText(text);
+}
+
+QVTAttributedString QVTReportStyle::reportPageHeaderAttribedStringFromString(const QString &text) const
+{
+    return plainText(text);
 }

@@ -11,6 +11,10 @@ class QVTReportStyle
 public:
     QVTReportStyle();
 
+    // Styled text of each role of a report's text.
+    QVTAttributedString reportMainTitleAttribedStringFromString(const QString &text) const;
+    QVTAttributedString reportSubtitleAttribedStringFromString(const QString &text) const;
+    QVTAttributedString reportParagrpahAttribedStringFromString(const QString &text) const;
     // The page header and footer text.
     QVTAttributedString reportPageHeaderAttribedStringFromString(const QString &text) const;
 };
