@@ -7,7 +7,7 @@
 #include "ProbeRegistry.h"
 #include "base/QVTFAssertionHandler.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <iostream>
@@ -36,7 +36,11 @@ static int runSelfCheck()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // A GUI application without a screen, so ops can measure text with the
+    // real fonts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QVTFAssertionHandler::installNonInteractivePresenter();
     const QStringList arguments = app.arguments();
     if (arguments.contains(QStringLiteral("--self-check")))
