@@ -93,10 +93,10 @@ void QVTReportTitlePrimitive::layoutIfNeeded() const
     styled.paragraph.setAlignment(qtAlignment(m_titleAlignment));
     m_titleAttributedString = styled;
 
-    // The height of one line bounds the title at its line limit.
-    const qreal lineHeight = QVTWrappedAttributedString(styled, 0).firstLineHeight();
-    const qreal limit = m_maxTitleLines == 0 ? std::numeric_limits<double>::max() : lineHeight * qreal(m_maxTitleLines);
+    // The height of one line of the title's face bounds it at its line limit.
     m_lines = std::make_shared<const QVTWrappedAttributedString>(styled, m_titleSize.width());
+    const qreal lineHeight = m_lines->firstLineHeight();
+    const qreal limit = m_maxTitleLines == 0 ? std::numeric_limits<double>::max() : lineHeight * qreal(m_maxTitleLines);
     m_titleSize.setHeight(std::ceil(std::min(m_lines->height(), limit)));
 }
 
