@@ -180,7 +180,7 @@ def main(probe, palettes):
         check(f"legend {name}: actual width", result.get("actualWidth") == actual)
         check(f"legend {name}: hits", result.get("hits") == hits)
     one_row = answers[5].get("result", {})
-    check("the issue's legend", one_row.get("widths") == [66, 66, 66] and one_row.get("actualWidth") == 218)
+    check("three entries of 50 in 300", one_row.get("widths") == [66, 66, 66] and one_row.get("actualWidth") == 218)
 
     # report.legend with real text: one row when there is room, more rows when not
     wide = answers[at].get("result", {})
