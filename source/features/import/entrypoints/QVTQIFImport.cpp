@@ -119,8 +119,8 @@ QIFDateFormatSheet *continueAfterReading(QVTDocumentImporter &importer, QVTPrima
 {
     AccountsDocument *document = importer.document();
     QWidget *window = document ? document->windowForSheet() : nullptr;
-    if (!read.dateFormat.isNull()) {
-        QVTImportProblemsAlert::show(window, read.parser.problems());
+    if (!read.waitingParser) {
+        QVTImportProblemsAlert::show(window, read.problems);
         const QVTDocumentImporter::Readers &readers = importer.readers();
         if (readers.runImport) {
             readers.runImport(read.registers, account, fileName);
@@ -132,8 +132,7 @@ QIFDateFormatSheet *continueAfterReading(QVTDocumentImporter &importer, QVTPrima
         return nullptr;
     }
 
-    QIFUtilities parser = std::move(read.parser);
-    auto *sheet = new QIFDateFormatSheet(std::move(parser), window);
+    auto *sheet = new QIFDateFormatSheet(std::move(*read.waitingParser), window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setSelectedAccount(account);
     // The account travels by its id: it may be gone when the person answers.

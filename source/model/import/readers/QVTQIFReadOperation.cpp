@@ -15,10 +15,16 @@ QVTQIFReadOperation::QVTQIFReadOperation(QString text, QString savedFormat, Fini
 QVTQIFReadOperation::Result QVTQIFReadOperation::read(const QString &text, const QString &savedFormat)
 {
     const QString format = savedFormat.isEmpty() ? QVTQIFDateFormatParser(text).formatByParsing() : savedFormat;
-    Result result{format, QIFUtilities(text, format), {}};
-    result.parser.beginParsing();
-    if (!format.isNull())
-        result.registers = result.parser.registers();
+    QIFUtilities parser(text, format);
+    parser.beginParsing();
+    Result result{format, {}, {}, {}};
+    if (format.isNull()) {
+        result.waitingParser = std::move(parser);
+        return result;
+    }
+    // The parser's own copy of what it read goes here, on the reading thread.
+    result.registers = parser.registers();
+    result.problems = parser.problems();
     return result;
 }
 

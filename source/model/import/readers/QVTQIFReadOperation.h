@@ -23,11 +23,13 @@ public:
     struct Result
     {
         // The format the text was read in; null when the dates decide none
-        // and the person has to choose (the parser then waits for it).
+        // and the person has to choose.
         QString dateFormat;
-        QIFUtilities parser;
-        // The registers, when read in a format.
+        // Read in a format: the registers and the records left out.
         QVariantList registers;
+        QVTImportProblems problems;
+        // Without a format: the parser, waiting for the person's choice.
+        std::optional<QIFUtilities> waitingParser;
     };
     using Finished = std::function<void(Result result)>;
 
