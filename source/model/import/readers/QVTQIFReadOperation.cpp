@@ -37,5 +37,5 @@ void QVTQIFReadOperation::main()
         return;
     // Queued, not waited for: the dictionaries change threads whole, and
     // only the main thread touches them from here on.
-    mirvo::performOnMainThread([finished = m_finished, result] { finished(std::move(*result)); }, false);
+    mirvo::performOnMainThread([finished = std::move(m_finished), result] { finished(std::move(*result)); }, false);
 }
