@@ -573,6 +573,62 @@ TEST_F(StoreContext, BatchedFetchesAnswerFaultsThatLoadTheirNeighbours)
     EXPECT_EQ(found[1]->stringValue(kName), QStringLiteral("Food"));
 }
 
+// A fetch told to stop while it reads gives back nothing and says so; one
+// that is never told to stop is asked along the way and answers in full.
+TEST_F(StoreContext, AFetchToldToStopGivesBackNothing)
+{
+    {
+        ManagedObjectContext writer(coordinator);
+        Booking b = book(writer);
+        for (int i = 0; i < 6000; ++i)
+            transactionIn(writer, b.account, b.category, day(4 + i / 50), i + 1);
+        ASSERT_TRUE(writer.save(nullptr));
+    }
+    const qsizetype all = 2 * 6001;
+    struct Case
+    {
+        const char *name;
+        const char *predicate; // empty: every line item
+        int batchSize;
+    };
+    const Case cases[] = {
+        {"every row", "", 0},
+        {"the predicate in SQL", "amount != 0", 0},
+        {"the predicate in memory", "memo MATCHES '.*' OR memo == nil", 0},
+        {"faults", "", 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto request = [&c] {
+            FetchRequest r(QStringLiteral("LineItem"),
+                           *c.predicate ? Predicate::parse(QString::fromLatin1(c.predicate)) : Predicate());
+            r.fetchBatchSize = c.batchSize;
+            return r;
+        };
+        ManagedObjectContext ctx(coordinator);
+        int asked = 0;
+        FetchRequest stopping = request();
+        stopping.shouldCancel = [&asked] { return ++asked == 2; };
+        Error error;
+        EXPECT_TRUE(ctx.executeFetchRequest(stopping, &error).isEmpty());
+        EXPECT_EQ(error.domain(), QLatin1String(kStoreErrorDomain));
+        EXPECT_EQ(error.code(), StoreFetchCancelled);
+        EXPECT_EQ(asked, 2);
+
+        int askedOnly = 0;
+        FetchRequest going = request();
+        going.shouldCancel = [&askedOnly] {
+            ++askedOnly;
+            return false;
+        };
+        Error none;
+        EXPECT_EQ(ctx.executeFetchRequest(going, &none).size(), all);
+        EXPECT_TRUE(none.isNull());
+        EXPECT_GE(askedOnly, 2);
+        EXPECT_EQ(ctx.executeFetchRequest(request(), nullptr).size(), all);
+    }
+}
+
 TEST_F(StoreContext, ChangeNotificationsAreCoalescedPerEventLoopPass)
 {
     ManagedObjectContext ctx(coordinator);

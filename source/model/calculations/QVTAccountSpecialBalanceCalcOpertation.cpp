@@ -46,19 +46,24 @@ void yieldToTheMainThread()
 // transactions the smart account's own list loads to sort by) is left out.
 
 // The account's line items that count for the cleared and reconciled sums:
-// cleared ones and those on a statement. The rest would add nothing.
-QList<QVTLineItem *> clearedLineItems(QVTPrimaryAccount *account)
+// cleared ones and those on a statement. The rest would add nothing. Empty
+// with *stopped set when the operation was cancelled during the fetch.
+QList<QVTLineItem *> clearedLineItems(QVTPrimaryAccount *account, const Operation &operation, bool *stopped)
 {
     static const Predicate clearedOrReconciled =
         Predicate::parse(QStringLiteral("account == $ACCOUNT AND (cleared == YES OR statement != nil)"));
     FetchRequest request(QStringLiteral("LineItem"),
                          clearedOrReconciled.withSubstitutionVariables(
                              {{QStringLiteral("ACCOUNT"), QVariant::fromValue(ObjectReference(account))}}));
+    request.shouldCancel = [&operation] { return operation.isCancelled(); };
     Error error;
     const QList<ManagedObject *> found = account->managedObjectContext()->executeFetchRequest(request, &error);
-    if (error)
+    *stopped = operation.isCancelled();
+    if (error && !*stopped)
         qCWarning(qvtfLogCategory) << "cleared line items fetch error" << error.localizedDescription();
     QList<QVTLineItem *> lineItems;
+    if (*stopped)
+        return lineItems;
     lineItems.reserve(found.size());
     for (ManagedObject *object : found)
         if (auto *lineItem = dynamic_cast<QVTLineItem *>(object))
@@ -131,7 +136,9 @@ void QVTAccountSpecialBalanceCalcOpertation::main()
         foreign = std::current_exception();
     }
     // The feature package reads the results while this thread waits, so
-    // they are taken before the operation can be released.
+    // they are taken before the operation can be released. A cancelled
+    // operation reports too, so the package knows it is done, but the
+    // package takes nothing from it: its values may be partial.
     NotificationCenter::defaultCenter().postNotificationOnMainThread(
         Notification{QString::fromLatin1(QVTAccountSpecialBalanceCalcOpertationDidComplete), this, {}}, true);
     if (foreign)
@@ -154,23 +161,26 @@ void QVTAccountSpecialBalanceCalcOpertation::calculate()
         calculateSmartAccount(account, background.get());
 }
 
+// Each step looks at the cancellation before it starts, and the values are
+// set together at the end, so a cancelled operation keeps none of its own.
 void QVTAccountSpecialBalanceCalcOpertation::calculateSourceAccount(QVTPrimaryAccount *account)
 {
-    if (!account->currency())
+    if (!account->currency() || isCancelled())
         return;
-    {
-        QVTMissingExchangeRates missing;
-        const Decimal securities = account->supportsSecurityLineItems()
-                                       ? account->securitiesValueOnDate(QDateTime::currentDateTimeUtc(),
-                                                                        account->currency(), &missing)
-                                       : Decimal(0);
-        std::lock_guard guard(m_lock);
-        m_securitiesValue = securities;
-        m_missingRates.unite(missing);
-    }
+    QVTMissingExchangeRates missing;
+    const Decimal securities = account->supportsSecurityLineItems()
+                                   ? account->securitiesValueOnDate(QDateTime::currentDateTimeUtc(), account->currency(),
+                                                                    &missing)
+                                   : Decimal(0);
+    if (isCancelled())
+        return;
+    bool stopped = false;
+    const QList<QVTLineItem *> lineItems = clearedLineItems(account, *this, &stopped);
+    if (stopped)
+        return;
     Decimal cleared(0);
     Decimal reconciled(0);
-    for (const QVTLineItem *lineItem : clearedLineItems(account)) {
+    for (const QVTLineItem *lineItem : lineItems) {
         const qint32 state = lineItem->reconciledState();
         if (state == 0)
             continue;
@@ -181,7 +191,11 @@ void QVTAccountSpecialBalanceCalcOpertation::calculateSourceAccount(QVTPrimaryAc
         if (state == 2)
             reconciled = QVTCurrency::add(reconciled, amount).value_or(reconciled);
     }
+    if (isCancelled())
+        return;
     std::lock_guard guard(m_lock);
+    m_securitiesValue = securities;
+    m_missingRates.unite(missing);
     m_clearedValue = cleared;
     m_reconciledValue = reconciled;
     m_smartAccountValue = Decimal(0);
@@ -191,10 +205,18 @@ void QVTAccountSpecialBalanceCalcOpertation::calculateSmartAccount(QVTPrimaryAcc
 {
     QVTCurrency *currency = package->currencyForId(m_currencyID);
     auto *smart = dynamic_cast<QVTSmartAccount *>(account);
-    if (!currency || !smart)
+    if (!currency || !smart || isCancelled())
+        return;
+    // Reading every source line item is most of a pass: it stops within a
+    // few thousand rows of a cancel.
+    Error error;
+    const QList<QVTLineItem *> lineItems = smart->unorderedLineItems([this] { return isCancelled(); }, &error);
+    if (isCancelled())
         return;
     QVTMissingExchangeRates missing;
-    const Decimal total = package->totalLineItems(smart->unorderedLineItems(), 0, currency, &missing);
+    const Decimal total = package->totalLineItems(lineItems, 0, currency, &missing);
+    if (isCancelled())
+        return;
     std::lock_guard guard(m_lock);
     m_smartAccountValue = total;
     m_securitiesValue = Decimal(0);

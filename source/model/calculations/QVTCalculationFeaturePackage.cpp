@@ -197,6 +197,12 @@ void QVTCalculationFeaturePackage::accountSecuritiesValueOpertationDidComplete(
     const QVTAccountSpecialBalanceCalcOpertation &operation)
 {
     center().removeObserver(this, completionName(), &operation);
+    if (operation.isCancelled()) {
+        // What it found may be partial: the figures of the last pass stand.
+        if (m_outstanding > 0)
+            --m_outstanding;
+        return;
+    }
     const QString &key = operation.accountID();
     store(m_securitiesValues, key, operation.securitiesValue());
     store(m_clearedValues, key, operation.clearedValue());

@@ -32,7 +32,8 @@ inline constexpr auto kQVTAccountCalculationsDidCheckpointNotification =
 // pass. Passes never overlap: requests during a pass collapse into one more
 // pass after it. When the last operation of a pass has reported,
 // kQVTAccountCalculationsDidCheckpointNotification is posted with the
-// accounts package as object.
+// accounts package as object. A cancelled operation (the application
+// quitting) publishes nothing: its account keeps the figures it had.
 //
 // Main thread only; the operations hand their results back to it.
 class QVTCalculationFeaturePackage : public QVTFeaturePackageOf<QVTCalculationFeaturePackage>

@@ -5,6 +5,7 @@ target_sources(mirvo_import PRIVATE
   readers/QIFTransferCleanup.h readers/QIFTransferCleanup.cpp
   readers/QVTDateFormatInterpreter.h readers/QVTDateFormatInterpreter.cpp
   readers/QVTQIFDateFormatParser.h readers/QVTQIFDateFormatParser.cpp
+  readers/QVTQIFReadOperation.h readers/QVTQIFReadOperation.cpp
 )
 
 if(MIRVO_BUILD_TESTS)

@@ -10,6 +10,7 @@
 #include "base/QVTFLogging.h"
 #include "calendar/Calendar.h"
 #include "store/ManagedObjectContext.h"
+#include "store/StoreError.h"
 
 using namespace mirvo;
 
@@ -120,15 +121,22 @@ QList<QVTLineItem *> QVTSmartAccount::orderedLineItems()
     return matches;
 }
 
-QList<QVTLineItem *> QVTSmartAccount::unorderedLineItems()
+QList<QVTLineItem *> QVTSmartAccount::unorderedLineItems(std::function<bool()> shouldCancel, Error *error)
 {
     const Predicate gathering = gatheringPredicate();
     if (gathering.isNull())
         return {};
-    Error error;
-    QList<QVTLineItem *> matches = fetchLineItems(FetchRequest(QStringLiteral("LineItem"), gathering), &error);
-    if (error)
-        qCWarning(qvtfLogCategory) << "smart account line items fetch error" << error.localizedDescription();
+    FetchRequest request(QStringLiteral("LineItem"), gathering);
+    request.shouldCancel = std::move(shouldCancel);
+    Error failure;
+    QList<QVTLineItem *> matches = fetchLineItems(request, &failure);
+    if (failure) {
+        if (failure.domain() != QLatin1String(kStoreErrorDomain) || failure.code() != StoreFetchCancelled)
+            qCWarning(qvtfLogCategory) << "smart account line items fetch error" << failure.localizedDescription();
+        if (error)
+            *error = failure;
+        return {};
+    }
     return matches;
 }
 

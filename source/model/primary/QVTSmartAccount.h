@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <functional>
+
 class QVTLineItem;
 
 // A saved search over line items (type 5): a stored predicate, which may
@@ -29,8 +31,10 @@ public:
     // The matching line items in register order; empty without a context.
     QList<QVTLineItem *> orderedLineItems() override;
     // The same line items in no particular order, fetched afresh and not
-    // cached: for sums, which need no register order.
-    QList<QVTLineItem *> unorderedLineItems();
+    // cached: for sums, which need no register order. The fetch asks
+    // shouldCancel as it reads; a stopped or failed one gives nothing and
+    // says why in error.
+    QList<QVTLineItem *> unorderedLineItems(std::function<bool()> shouldCancel = {}, mirvo::Error *error = nullptr);
     void invalidateOrderedLineItmes();
     bool hasCachedLineItems() const { return m_filteredLineItems.has_value(); }
 

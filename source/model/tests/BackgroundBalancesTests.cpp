@@ -366,6 +366,55 @@ TEST_F(BackgroundBalancesTest, ASmartAccountIsValuedInTheCalculationCurrency)
     EXPECT_EQ(smart->smartAccountValue(), D("1046"));
 }
 
+// Operations cancelled while they run (the application quitting) change no
+// figure and no checkpoint is posted; the next pass counts them as done.
+TEST_F(BackgroundBalancesTest, ACancelledPassPublishesNothing)
+{
+    QVTPrimaryAccount *checking = partsExample();
+    QVTSmartAccount *smart = package->insertNewSmartAccount(QStringLiteral("All"), Predicate::truePredicate(), nullptr);
+    ASSERT_NE(smart, nullptr);
+    ASSERT_TRUE(save(*package));
+    CheckpointRecorder recorder(package.get());
+    checking->clearedValue();
+    ASSERT_TRUE(recorder.waitFor(1));
+    ASSERT_EQ(checking->clearedValue(), D("15"));
+    ASSERT_EQ(smart->smartAccountValue(), D("115"));
+    const int reportsBefore = recorder.reports;
+
+    // The save's pass waits in the queue; each operation is cancelled as
+    // it starts, so every one runs with its cancellation already set.
+    OperationQueue &queue = QVTCalculationFeaturePackage::operationQueue();
+    queue.setSuspended(true);
+    book(checking, dayAt(2026, 4, 1), "7")->setCleared(true);
+    ASSERT_TRUE(save(*package));
+    const auto pass = queue.operations();
+    ASSERT_EQ(pass.size(), 2u);
+    std::vector<ObserverToken> cancelling;
+    for (const auto &operation : pass)
+        cancelling.push_back(operation->addObserver(OperationEvent::Executing, nullptr,
+                                                    [](const std::shared_ptr<Operation> &started) { started->cancel(); }));
+    queue.setSuspended(false);
+    QElapsedTimer timer;
+    timer.start();
+    while (recorder.reports < reportsBefore + 2 && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_EQ(recorder.reports, reportsBefore + 2);
+    spinEventLoop(100);
+
+    EXPECT_EQ(checking->clearedValue(), D("15"));
+    EXPECT_EQ(smart->smartAccountValue(), D("115"));
+    EXPECT_EQ(recorder.checkpoints, 1);
+    EXPECT_EQ(calculations()->outstandingCalculationOpertations(), 0);
+
+    // Nothing of the cancelled pass is left behind: the next save's pass runs and reports.
+    cancelling.clear();
+    book(checking, dayAt(2026, 4, 2), "3");
+    ASSERT_TRUE(save(*package));
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(checking->clearedValue(), D("22"));
+    EXPECT_EQ(smart->smartAccountValue(), D("125"));
+}
+
 TEST_F(BackgroundBalancesTest, WithoutACurrencyThePassWaitsForOne)
 {
     // A document whose only currency is not the locale's: no default

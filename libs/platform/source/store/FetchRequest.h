@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace mirvo {
 
 // One sort key: a key path of the fetched objects ("name",
@@ -36,6 +38,10 @@ struct FetchRequest
     // read, or which are read in order: an account's register rather than a
     // report's totals.
     int fetchBatchSize = 0;
+    // Asked every few thousand rows while the fetch reads: when it answers
+    // true the fetch stops, gives back nothing and fails with
+    // StoreFetchCancelled. For long reads on a worker that is told to stop.
+    std::function<bool()> shouldCancel;
 
     FetchRequest() = default;
     explicit FetchRequest(QString entity, Predicate p = {}, QList<SortDescriptor> sorts = {})

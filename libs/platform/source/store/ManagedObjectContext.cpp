@@ -123,6 +123,15 @@ Error makeError(int code, const QString &text, const QVariantMap &extra = {})
     return Error(kStoreErrorDomain, code, info);
 }
 
+// How often a long read asks whether to stop: rare enough to cost nothing,
+// often enough to stop within a few milliseconds.
+constexpr size_t kRowsBetweenCancelChecks = 4096;
+
+Error fetchCancelledError()
+{
+    return makeError(StoreFetchCancelled, QStringLiteral("The fetch was cancelled."));
+}
+
 void collectKeyPaths(const Predicate &p, QStringList &out)
 {
     if (p.kind() == Predicate::Kind::Compound) {
@@ -622,7 +631,8 @@ bool ManagedObjectContext::loadFaultBatch(ManagedObject *object, const FaultBatc
 }
 
 bool ManagedObjectContext::forEachRow(const QString &sql, const QVariantList &parameters,
-                                      const std::function<void(sqlite3_stmt *)> &row, Error *error)
+                                      const std::function<void(sqlite3_stmt *)> &row, Error *error,
+                                      const std::function<bool()> &shouldCancel)
 {
     SqliteConnection *c = connection(error);
     if (!c)
@@ -635,8 +645,14 @@ bool ManagedObjectContext::forEachRow(const QString &sql, const QVariantList &pa
     if (!PredicateSqlTranslator::bindParameters(st, parameters, 1, error))
         return false;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    size_t count = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (shouldCancel && ++count % kRowsBetweenCancelChecks == 0 && shouldCancel()) {
+            setError(error, fetchCancelledError());
+            return false;
+        }
         row(st);
+    }
     if (rc != SQLITE_DONE) {
         setError(error, c->lastError(QStringLiteral("fetch")));
         return false;
@@ -646,7 +662,8 @@ bool ManagedObjectContext::forEachRow(const QString &sql, const QVariantList &pa
 
 bool ManagedObjectContext::runFaultQuery(const QString &sql, const QVariantList &parameters,
                                          const EntityDescription *soleEntity, int batchSize,
-                                         std::vector<ManagedObject *> *out, Error *error)
+                                         std::vector<ManagedObject *> *out, Error *error,
+                                         const std::function<bool()> &shouldCancel)
 {
     const bool answered = forEachRow(
         sql, parameters,
@@ -656,7 +673,7 @@ bool ManagedObjectContext::runFaultQuery(const QString &sql, const QVariantList 
             if (e)
                 out->push_back(registerObject(ObjectID(e, sqlite3_column_int64(st, StoreSchema::kPrimaryKeyColumn)), nullptr));
         },
-        error);
+        error, shouldCancel);
     if (!answered)
         return false;
     // A statement binds a batch's keys: well under SQLite's limit of them.
@@ -671,7 +688,8 @@ bool ManagedObjectContext::runFaultQuery(const QString &sql, const QVariantList 
 }
 
 bool ManagedObjectContext::runQuery(const QString &sql, const QVariantList &parameters,
-                                    std::vector<ManagedObject *> *out, Error *error)
+                                    std::vector<ManagedObject *> *out, Error *error,
+                                    const std::function<bool()> &shouldCancel)
 {
     return forEachRow(
         sql, parameters,
@@ -679,7 +697,7 @@ bool ManagedObjectContext::runQuery(const QString &sql, const QVariantList &para
             if (ManagedObject *o = materialize(st, nullptr))
                 out->push_back(o);
         },
-        error);
+        error, shouldCancel);
 }
 
 namespace {
@@ -992,10 +1010,10 @@ QList<ManagedObject *> ManagedObjectContext::fetchObjects(const FetchRequest &re
         return {};
     }
     if (batched) {
-        if (!runFaultQuery(sql, parameters, soleEntity, request.fetchBatchSize, &rows, error))
+        if (!runFaultQuery(sql, parameters, soleEntity, request.fetchBatchSize, &rows, error, request.shouldCancel))
             return {};
     } else if (m_coordinator->hasStore()) {
-        if (!runQuery(sql, parameters, &rows, error))
+        if (!runQuery(sql, parameters, &rows, error, request.shouldCancel))
             return {};
     }
 
@@ -1014,7 +1032,12 @@ QList<ManagedObject *> ManagedObjectContext::fetchObjects(const FetchRequest &re
         }
     }
     QSet<ManagedObject *> changedSet(changedInFamily.begin(), changedInFamily.end());
+    size_t judged = 0;
     for (ManagedObject *o : rows) {
+        if (request.shouldCancel && ++judged % kRowsBetweenCancelChecks == 0 && request.shouldCancel()) {
+            setError(error, fetchCancelledError());
+            return {};
+        }
         if (o->isDeleted() || o->isInvalid())
             continue;
         if (changedSet.contains(o))

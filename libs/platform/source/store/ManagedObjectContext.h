@@ -188,7 +188,8 @@ private:
     void fillFromRow(ManagedObject *object, sqlite3_stmt *statement);
     bool loadToMany(ManagedObject *owner, const PropertyDescription *p, Error *error);
     bool prefetch(const QList<ManagedObject *> &objects, const QString &key, Error *error);
-    bool runQuery(const QString &sql, const QVariantList &parameters, std::vector<ManagedObject *> *out, Error *error);
+    bool runQuery(const QString &sql, const QVariantList &parameters, std::vector<ManagedObject *> *out, Error *error,
+                  const std::function<bool()> &shouldCancel = {});
 
     // Changes.
     void markChanged(ManagedObject *object, quint32 flag);
@@ -238,11 +239,13 @@ private:
         size_t index = 0;
         int size = 0;
     };
+    // Stops (false, StoreFetchCancelled) when shouldCancel answers true.
     bool forEachRow(const QString &sql, const QVariantList &parameters, const std::function<void(sqlite3_stmt *)> &row,
-                    Error *error);
+                    Error *error, const std::function<bool()> &shouldCancel = {});
     QList<ManagedObject *> fetchObjects(const FetchRequest &request, bool savedRowsOnly, Error *error);
     bool runFaultQuery(const QString &sql, const QVariantList &parameters, const EntityDescription *soleEntity,
-                       int batchSize, std::vector<ManagedObject *> *out, Error *error);
+                       int batchSize, std::vector<ManagedObject *> *out, Error *error,
+                       const std::function<bool()> &shouldCancel = {});
     bool fillFaultsByKey(QList<ManagedObject *> faults, int statementSize, Error *error);
     bool loadFaultBatch(ManagedObject *object, const FaultBatch &batch, Error *error);
 

@@ -27,6 +27,7 @@ enum StoreErrorCode {
     StoreObjectInvalidID = 133001,            // an id of another store or a malformed id text
     StoreUnknownEntity = 134001,
     StoreUnknownKey = 134002,
+    StoreFetchCancelled = 3072,               // the fetch's shouldCancel answered true
 
     // Saving
     StoreSaveConflict = 133020,               // optimistic locking: the store changed under the save

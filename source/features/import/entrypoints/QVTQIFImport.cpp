@@ -5,22 +5,28 @@
 
 #include "readers/QIFUtilities.h"
 #include "readers/QVTDateFormatInterpreter.h"
-#include "readers/QVTQIFDateFormatParser.h"
+#include "readers/QVTQIFReadOperation.h"
 #include "settings/AccountImportAttributes.h"
 
 #include "QVTResponder.h"
+#include "QVTUserInteraction.h"
+#include "windows/QVTProgressController.h"
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "runloop/OperationQueue.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+
+#include <memory>
 
 namespace QVTQIFImport {
 
 void joinReader(QVTDocumentImporter::Readers &readers)
 {
     readers.importQIFString = [](QVTDocumentImporter &importer, const QString &text, QVTPrimaryAccount *account) {
-        importQIFString(importer, text, account);
+        readQIFStringInBackground(importer, text, account);
     };
 }
 
@@ -33,25 +39,91 @@ void joinDateFormatGuessing(QVTDocumentImporter::Readers &readers)
     };
 }
 
+namespace {
+
+QIFDateFormatSheet *continueAfterReading(QVTDocumentImporter &importer, QVTPrimaryAccount *account,
+                                         const QString &fileName, QVTQIFReadOperation::Result read);
+
+// The account's saved format, else null: the dates decide. The account
+// keeps its settings record from its first QIF import on.
+QString savedDateFormat(QVTPrimaryAccount *account)
+{
+    AccountImportAttributes *record =
+        account ? AccountImportAttributes::recordForAccountCreatingIfNeeded(account) : nullptr;
+    return record ? record->qifCustomDateFormat() : QString();
+}
+
+mirvo::OperationQueue &readingQueue()
+{
+    static mirvo::OperationQueue *queue = [] {
+        auto *made = new mirvo::OperationQueue;
+        made->setName(QStringLiteral("QIF reading"));
+        made->setMaxConcurrentOperationCount(1);
+        // A reading still running when the application ends is let finish:
+        // its text must not go with the statics under it.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] {
+                readingQueue().cancelAllOperations();
+                readingQueue().waitUntilAllOperationsAreFinished();
+            });
+        return made;
+    }();
+    return *queue;
+}
+
+} // namespace
+
 QIFDateFormatSheet *importQIFString(QVTDocumentImporter &importer, const QString &text, QVTPrimaryAccount *account)
+{
+    return continueAfterReading(importer, account, importer.importFileName(),
+                                QVTQIFReadOperation::read(text, savedDateFormat(account)));
+}
+
+QVTProgressController *readQIFStringInBackground(QVTDocumentImporter &importer, const QString &text,
+                                                 QVTPrimaryAccount *account)
+{
+    auto *progress = new QVTProgressController(&importer);
+    progress->setMessage(qvtLocalizedString(QStringLiteral("Preparing Transactions")));
+    progress->startAnimation();
+    progress->showWindowAsModal();
+    // The account travels by its id and the importer by a guard: either may
+    // be gone when the reading ends. The file's name is known only now.
+    const QString accountID = account ? account->uniqueID() : QString();
+    const QString fileName = importer.importFileName();
+    auto read = std::make_shared<QVTQIFReadOperation>(
+        text, savedDateFormat(account),
+        [guard = QPointer<QVTDocumentImporter>(&importer), progress = QPointer<QVTProgressController>(progress),
+         accountID, fileName](QVTQIFReadOperation::Result result) {
+            if (progress) {
+                progress->hide();
+                progress->deleteLater();
+            }
+            if (!guard)
+                return;
+            AccountsDocument *document = guard->document();
+            QVTPrimaryAccount *account = !accountID.isEmpty() && document && document->isLoaded()
+                                             ? document->accountsPackage()->primaryAccountForId(accountID)
+                                             : nullptr;
+            if (!accountID.isEmpty() && !account)
+                return; // the account went meanwhile: nothing lands elsewhere
+            continueAfterReading(*guard, account, fileName, std::move(result));
+        });
+    readingQueue().addOperation(read);
+    return progress;
+}
+
+namespace {
+
+QIFDateFormatSheet *continueAfterReading(QVTDocumentImporter &importer, QVTPrimaryAccount *account,
+                                         const QString &fileName, QVTQIFReadOperation::Result read)
 {
     AccountsDocument *document = importer.document();
     QWidget *window = document ? document->windowForSheet() : nullptr;
-    QString format = QVTQIFDateFormatParser(text).formatByParsing();
-    // The account keeps its settings record from its first QIF import on.
-    AccountImportAttributes *record =
-        account ? AccountImportAttributes::recordForAccountCreatingIfNeeded(account) : nullptr;
-    if (record && !record->qifCustomDateFormat().isEmpty())
-        format = record->qifCustomDateFormat();
-
-    const QString fileName = importer.importFileName();
-    QIFUtilities parser(text, format);
-    parser.beginParsing();
-    if (!format.isNull()) {
-        QVTImportProblemsAlert::show(window, parser.problems());
+    if (!read.waitingParser) {
+        QVTImportProblemsAlert::show(window, read.problems);
         const QVTDocumentImporter::Readers &readers = importer.readers();
         if (readers.runImport) {
-            readers.runImport(parser.registers(), account, fileName);
+            readers.runImport(read.registers, account, fileName);
             if (readers.showImportWindow)
                 readers.showImportWindow();
         } else {
@@ -60,7 +132,7 @@ QIFDateFormatSheet *importQIFString(QVTDocumentImporter &importer, const QString
         return nullptr;
     }
 
-    auto *sheet = new QIFDateFormatSheet(std::move(parser), window);
+    auto *sheet = new QIFDateFormatSheet(std::move(*read.waitingParser), window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setSelectedAccount(account);
     // The account travels by its id: it may be gone when the person answers.
@@ -87,5 +159,7 @@ QIFDateFormatSheet *importQIFString(QVTDocumentImporter &importer, const QString
     sheet->runAsSheetOnWindow(window, &importer);
     return sheet;
 }
+
+} // namespace
 
 } // namespace QVTQIFImport

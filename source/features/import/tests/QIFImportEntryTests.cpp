@@ -11,6 +11,9 @@
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "store/ManagedObjectContext.h"
+#include "controls/QVTProgressIndicator.h"
+#include "windows/QVTProgressController.h"
+#include "windows/QVTProgressWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -96,6 +99,7 @@ TEST_F(QIFImportEntryTest, AFileWhoseDatesDecideGoesStraightToTheReview)
     const QString path = writeFile(QStringLiteral("statement.qif"),
                                    "!Type:Bank\nD12/25/05\nT-5.00\nPCaf\xE9\n^\nD1/13/06\nT7\n^\n");
     EXPECT_TRUE(importer->importFileAtPath(path, checking));
+    ASSERT_TRUE(waitFor([this] { return !runs.empty(); }));
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].second, checking);
     const QVariantMap first = firstTransaction(runs[0].first);
@@ -111,8 +115,47 @@ TEST_F(QIFImportEntryTest, TheAccountsSavedFormatComesBeforeTheGuess)
     AccountImportAttributes::recordForAccountCreatingIfNeeded(checking)->setQifCustomDateFormat(QStringLiteral("d/M/yy"));
     const QString path = writeFile(QStringLiteral("statement.qif"), "!Type:Bank\nD01/02/05\nT-5\n^\n");
     EXPECT_TRUE(importer->importFileAtPath(path, checking));
+    ASSERT_TRUE(waitFor([this] { return !runs.empty(); }));
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(firstTransaction(runs[0].first).value(QStringLiteral("date")).toDateTime().date(), QDate(2005, 2, 1));
+}
+
+// A file read on a queue thread: the progress window is up until the
+// registers arrive, which they do once, through the event loop; a reading
+// whose account or importer went meanwhile delivers nothing anywhere.
+TEST_F(QIFImportEntryTest, AReadingInTheBackgroundShowsItsProgressUntilTheRegistersArrive)
+{
+    const QString text = QStringLiteral("!Type:Bank\nD12/25/05\nT-5.00\nPShop\n^\nD1/13/06\nT7\n^\n");
+    const QPointer<QVTProgressController> progress = QVTQIFImport::readQIFStringInBackground(*importer, text, checking);
+    ASSERT_TRUE(progress);
+    // Nothing arrives before the event loop turns.
+    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(progress->window()->isVisible());
+    EXPECT_EQ(progress->message(), QStringLiteral("Preparing Transactions"));
+    EXPECT_TRUE(progress->progressIndicator()->isIndeterminate());
+    saveScreenshot(progress->window(), QStringLiteral("import-preparing-transactions"));
+
+    ASSERT_TRUE(waitFor([this] { return !runs.empty(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(progress.isNull());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].second, checking);
+    EXPECT_EQ(firstTransaction(runs[0].first).value(QStringLiteral("payee")).toString(), QStringLiteral("Shop"));
+
+    // The account deleted while its file is read.
+    QVTPrimaryAccount *savings = insertAccount(document, QStringLiteral("Savings"), checking->currency());
+    const QPointer<QVTProgressController> orphan = QVTQIFImport::readQIFStringInBackground(*importer, text, savings);
+    document->accountsPackage()->managedObjectContext()->deleteObject(savings);
+    EXPECT_TRUE(waitFor([&orphan] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return orphan.isNull();
+    }));
+    // The importer gone while reading: its window goes with it.
+    const QPointer<QVTProgressController> unowned = QVTQIFImport::readQIFStringInBackground(*importer, text, checking);
+    importer.reset();
+    EXPECT_TRUE(unowned.isNull());
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(runs.size(), 1u);
 }
 
 TEST_F(QIFImportEntryTest, UndecidedDatesAskThePersonOnTheSheet)
@@ -194,9 +237,12 @@ TEST_F(QIFImportEntryTest, TheFilesNameTravelsWithItsRegisters)
     const QString undecided = writeFile(QStringLiteral("later.QIF"), "!Type:Bank\nD01/02/05\nT-5\n^\n");
     EXPECT_TRUE(importer->importFileAtPath(undecided, checking));
     QIFDateFormatSheet *sheet = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<QIFDateFormatSheet *>(widget))
-            sheet = found;
+    waitFor([&sheet] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<QIFDateFormatSheet *>(widget))
+                sheet = found;
+        return sheet != nullptr;
+    });
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(importer->importFileName().isEmpty()) << "only while a file is dispatched";
     sheet->continueButton()->click();
