@@ -1,5 +1,7 @@
 #include "QVTReportLayout.h"
 
+#include "primary/QVTAccountModelErrors.h"
+
 #include <QFile>
 
 namespace {
@@ -33,7 +35,7 @@ std::unique_ptr<QVTReportLayout> QVTReportLayout::reportLayoutWithContentsOfURL(
         const bool missing = path.isEmpty() || !file.exists();
         mirvo::setError(error, mirvo::Error(QString::fromLatin1(kCocoaErrorDomain),
                                             missing ? kFileReadNoSuchFileError : kFileReadUnknownError,
-                                            QStringLiteral("The layout file “%1” could not be read.")
+                                            qvtLocalizedString(QStringLiteral("The layout file “%1” could not be read."))
                                                 .arg(url.isLocalFile() ? url.fileName() : url.toString())));
         return nullptr;
     }
