@@ -1,0 +1,211 @@
+#include "QVTReportTextLayoutManager.h"
+
+#include "QVTReportTextStorage.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+
+namespace {
+
+// Lines meet container edges exactly in practice; this keeps a rounding
+// error in a sum of line heights from pushing a line out.
+constexpr qreal kFitTolerance = 1e-6;
+
+} // namespace
+
+// The lines of one paragraph broken so far, with the width each was broken
+// for. A paragraph whose lines flow into containers of one width is broken
+// once; a different width rebreaks it from that line on.
+struct QVTReportTextLayoutManager::ParagraphLayout
+{
+    explicit ParagraphLayout(const QVTAttributedString &text)
+        : layout(text.text), length(text.text.size()), topMargin(text.paragraph.topMargin()),
+          bottomMargin(text.paragraph.bottomMargin())
+    {
+        QTextOption option(text.paragraph.alignment());
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.setFormats(text.formats);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+    }
+
+    // Keeps the first `count` lines and forgets the others.
+    void truncate(int count)
+    {
+        layout.clearLayout();
+        layout.beginLayout();
+        widths.resize(std::size_t(count));
+        for (const qreal width : widths)
+            makeLine(width);
+        complete = false;
+    }
+
+    QTextLine makeLine(qreal width)
+    {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            return line;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, 0));
+        return line;
+    }
+
+    QTextLayout layout;
+    qsizetype length;
+    qreal topMargin;
+    qreal bottomMargin;
+    std::vector<qreal> widths;
+    bool complete = false;
+};
+
+QVTReportTextLayoutManager::QVTReportTextLayoutManager(const QVTReportTextStorage &storage)
+    : m_storage(storage), m_revision(storage.revision())
+{
+}
+
+QVTReportTextLayoutManager::~QVTReportTextLayoutManager()
+{
+    // Pieces may outlive their layout: their containers then show nothing.
+    for (const auto &container : m_containers)
+        container->setLines({});
+}
+
+void QVTReportTextLayoutManager::addTextContainer(std::shared_ptr<QVTReportTextContainer> container)
+{
+    syncWithStorage();
+    m_containers.push_back(std::move(container));
+    m_ends.emplace_back();
+    flowFrom(m_containers.size() - 1);
+}
+
+void QVTReportTextLayoutManager::removeTextContainer(const QVTReportTextContainer &container)
+{
+    const std::optional<std::size_t> index = indexOf(container);
+    if (!index)
+        return;
+    m_containers[*index]->setLines({});
+    m_containers.erase(m_containers.begin() + qsizetype(*index));
+    m_ends.erase(m_ends.begin() + qsizetype(*index));
+    syncWithStorage();
+    flowFrom(*index);
+}
+
+void QVTReportTextLayoutManager::textContainerChangedGeometry(const QVTReportTextContainer &container)
+{
+    if (const std::optional<std::size_t> index = indexOf(container)) {
+        syncWithStorage();
+        flowFrom(*index);
+    }
+}
+
+bool QVTReportTextLayoutManager::containsTextContainer(const QVTReportTextContainer &container) const
+{
+    return indexOf(container).has_value();
+}
+
+void QVTReportTextLayoutManager::drawTextContainer(QPainter &painter, const QVTReportTextContainer &container)
+{
+    if (!containsTextContainer(container))
+        return;
+    syncWithStorage();
+    for (const QVTReportTextContainer::PlacedLine &placed : container.lines()) {
+        const QTextLine line = m_paragraphs[std::size_t(placed.paragraph)]->layout.lineAt(placed.line);
+        line.draw(&painter, QPointF(0, placed.textTop));
+    }
+}
+
+void QVTReportTextLayoutManager::syncWithStorage()
+{
+    if (m_revision == m_storage.revision())
+        return;
+    m_revision = m_storage.revision();
+    m_paragraphs.clear();
+    flowFrom(0);
+}
+
+std::optional<std::size_t> QVTReportTextLayoutManager::indexOf(const QVTReportTextContainer &container) const
+{
+    const auto found = std::find_if(m_containers.begin(), m_containers.end(),
+                                    [&](const auto &candidate) { return candidate.get() == &container; });
+    if (found == m_containers.end())
+        return std::nullopt;
+    return std::size_t(found - m_containers.begin());
+}
+
+void QVTReportTextLayoutManager::flowFrom(std::size_t index)
+{
+    for (std::size_t at = index; at < m_containers.size(); ++at) {
+        QVTReportTextContainer &container = *m_containers[at];
+        const QSizeF size = container.size();
+        Position position = at == 0 ? Position() : m_ends[at - 1];
+        std::vector<QVTReportTextContainer::PlacedLine> placed;
+        qreal top = 0;
+        for (;;) {
+            Position next = position;
+            bool lastOfParagraph = false;
+            const std::optional<QTextLine> line = lineAt(next, size.width(), &lastOfParagraph);
+            if (!line)
+                break;
+            const ParagraphLayout &paragraph = *m_paragraphs[next.paragraph];
+            const qreal before = next.line == 0 ? paragraph.topMargin : 0;
+            const qreal after = lastOfParagraph ? paragraph.bottomMargin : 0;
+            const qreal bottom = top + before + line->height() + after;
+            if (bottom > size.height() + kFitTolerance) {
+                position = next; // the line that did not fit opens the next container
+                break;
+            }
+            placed.push_back({int(next.paragraph), next.line, next.ordinal, top, bottom, top + before});
+            top = bottom;
+            position = {next.paragraph, next.line + 1, next.ordinal + 1};
+        }
+        container.setLines(std::move(placed));
+        m_ends[at] = position;
+    }
+}
+
+std::optional<QTextLine> QVTReportTextLayoutManager::lineAt(Position &position, qreal width, bool *isLastOfParagraph)
+{
+    const std::vector<QVTAttributedString> &paragraphs = m_storage.paragraphs();
+    while (position.paragraph < paragraphs.size()) {
+        ParagraphLayout &paragraph = paragraphLayout(position.paragraph);
+        const std::size_t lineIndex = std::size_t(position.line);
+        std::optional<QTextLine> line;
+        if (lineIndex < paragraph.widths.size()) {
+            if (paragraph.widths[lineIndex] == width)
+                line = paragraph.layout.lineAt(position.line);
+            else
+                paragraph.truncate(position.line);
+        }
+        if (!line && !paragraph.complete) {
+            const QTextLine made = paragraph.makeLine(width);
+            if (made.isValid()) {
+                paragraph.widths.push_back(width);
+                line = made;
+            } else {
+                paragraph.complete = true;
+            }
+        }
+        if (line) {
+            *isLastOfParagraph = line->textStart() + line->textLength() >= paragraph.length;
+            return line;
+        }
+        position.paragraph += 1;
+        position.line = 0;
+    }
+    return std::nullopt;
+}
+
+QVTReportTextLayoutManager::ParagraphLayout &QVTReportTextLayoutManager::paragraphLayout(std::size_t paragraph)
+{
+    if (m_paragraphs.size() <= paragraph)
+        m_paragraphs.resize(m_storage.paragraphs().size());
+    std::unique_ptr<ParagraphLayout> &layout = m_paragraphs[paragraph];
+    if (!layout)
+        layout = std::make_unique<ParagraphLayout>(m_storage.paragraphs()[paragraph]);
+    return *layout;
+}
