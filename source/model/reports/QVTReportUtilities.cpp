@@ -5,9 +5,11 @@
 #include "locale/Locale.h"
 #include "primary/QVTAccountModelErrors.h"
 
+#include <QHash>
 #include <QTimeZone>
 
 #include <array>
+#include <limits>
 #include <optional>
 
 using mirvo::Calendar;
@@ -45,27 +47,37 @@ QDateTime dayWithSecondShift(const Calendar &calendar, const QDateTime &date, qi
     return calendar.dateFromComponents(fields);
 }
 
-// Label formatters are asked for thousands of times per report; they depend
-// only on the locale and the zone, so each thread keeps the last ones it made.
+// Labels are asked for thousands of times per report, and a report shows few
+// distinct days; each thread keeps the texts of the last locale it labelled in.
 class LabelFormats
 {
 public:
-    static LabelFormats &forLocale(const Locale &locale, const QTimeZone &zone)
+    static LabelFormats &forLocale(const Locale &locale)
     {
         thread_local std::optional<LabelFormats> cached;
-        if (!cached || cached->m_locale != locale || cached->m_zone != zone)
-            cached.emplace(locale, zone);
+        if (!cached || cached->m_locale != locale)
+            cached.emplace(locale);
         return *cached;
     }
 
-    LabelFormats(const Locale &locale, const QTimeZone &zone) : m_locale(locale), m_zone(zone), m_shortDate(locale)
+    explicit LabelFormats(const Locale &locale) : m_locale(locale), m_shortDate(locale)
     {
         m_shortDate.setDateStyle(DateFormatter::Style::Short);
         m_shortDate.setTimeStyle(DateFormatter::Style::None);
-        m_shortDate.setTimeZone(zone);
+        m_shortDate.setTimeZone(QTimeZone::utc());
     }
 
-    QString shortDate(const QDateTime &date) const { return m_shortDate.format(date); }
+    // The short form of a day, as the locale writes it.
+    const QString &shortDate(QDate day)
+    {
+        constexpr qsizetype kRemembered = 4096;
+        if (m_shortDates.size() > kRemembered)
+            m_shortDates.clear();
+        auto found = m_shortDates.find(day.toJulianDay());
+        if (found == m_shortDates.end())
+            found = m_shortDates.insert(day.toJulianDay(), m_shortDate.format(QDateTime(day, QTime(12, 0), Qt::UTC)));
+        return *found;
+    }
 
     // The stand-alone (nominative) name of a month, 1 to 12.
     const QString &standaloneMonthName(qint64 month)
@@ -80,18 +92,176 @@ public:
         return m_monthNames[std::size_t(month - 1)];
     }
 
+    // "Q1" to "Q4" in the user's language, for quarter 0 to 3.
+    const QString &quarterSymbol(qint64 quarter)
+    {
+        static const char *const symbols[] = {"Q1", "Q2", "Q3", "Q4"};
+        if (m_quarterSymbols[0].isEmpty()) {
+            for (int index = 0; index < 4; ++index)
+                m_quarterSymbols[index] = qvtLocalizedString(QString::fromLatin1(symbols[index]));
+        }
+        return m_quarterSymbols[std::size_t(quarter)];
+    }
+
 private:
     Locale m_locale;
-    QTimeZone m_zone;
     DateFormatter m_shortDate;
+    QHash<qint64, QString> m_shortDates;
     std::array<QString, 12> m_monthNames;
+    std::array<QString, 4> m_quarterSymbols;
 };
 
-QString quarterSymbol(qint64 quarterIndex)
+// Whole-day arithmetic on wall-clock dates, for dividing ranges without a
+// round of ICU per step. It answers only where the zone keeps one offset over
+// every date it looks at, so no date it compares falls into a daylight-saving
+// gap or fold; elsewhere the calendar itself does the work.
+namespace wallclock {
+
+constexpr qint64 kDayMs = 86'400'000;
+
+struct Moment
 {
-    static const char *const symbols[] = {"Q1", "Q2", "Q3", "Q4"};
-    return qvtLocalizedString(QString::fromLatin1(symbols[quarterIndex]));
+    QDate date;
+    qint64 msOfDay = 0;
+
+    friend bool operator<=(const Moment &a, const Moment &b)
+    {
+        return a.date < b.date || (a.date == b.date && a.msOfDay <= b.msOfDay);
+    }
+    friend bool operator<(const Moment &a, const Moment &b) { return !(b <= a); }
+};
+
+qint64 floorDivide(qint64 value, qint64 by)
+{
+    return value / by - (value % by < 0 ? 1 : 0);
 }
+
+Moment momentOf(qint64 localMs)
+{
+    static const QDate epoch(1970, 1, 1);
+    const qint64 days = floorDivide(localMs, kDayMs);
+    return {epoch.addDays(days), localMs - days * kDayMs};
+}
+
+qint64 localMsOf(const Moment &moment)
+{
+    static const QDate epoch(1970, 1, 1);
+    return epoch.daysTo(moment.date) * kDayMs + moment.msOfDay;
+}
+
+// The zone's offset when it holds from one instant to the other; remembered
+// per thread over the whole span between two transitions.
+std::optional<qint64> steadyOffsetMs(const QTimeZone &zone, qint64 fromMs, qint64 toMs)
+{
+    struct Span
+    {
+        QTimeZone zone;
+        qint64 first, last, offsetMs;
+    };
+    thread_local std::optional<Span> span;
+    const auto covers = [&] { return span && span->zone == zone && span->first <= fromMs && toMs <= span->last; };
+    if (covers())
+        return span->offsetMs;
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs, Qt::UTC);
+    Span fresh{zone, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+               qint64(zone.offsetFromUtc(from)) * 1000};
+    if (zone.hasTransitions()) {
+        const QTimeZone::OffsetData before = zone.previousTransition(from.addMSecs(1));
+        const QTimeZone::OffsetData after = zone.nextTransition(from);
+        if (before.atUtc.isValid())
+            fresh.first = before.atUtc.toMSecsSinceEpoch();
+        if (after.atUtc.isValid())
+            fresh.last = after.atUtc.toMSecsSinceEpoch() - 1;
+    }
+    span = fresh;
+    if (covers())
+        return span->offsetMs;
+    return std::nullopt;
+}
+
+QDate intervalStart(QDate date, QVTFCalendarIntervalType type, int firstWeekday)
+{
+    switch (type) {
+    case QVTFCalendarIntervalWeek: {
+        const int weekday = date.dayOfWeek() % 7 + 1; // 1 Sunday .. 7 Saturday
+        return date.addDays(-((weekday - firstWeekday + 7) % 7));
+    }
+    case QVTFCalendarIntervalMonth: return QDate(date.year(), date.month(), 1);
+    case QVTFCalendarIntervalQuarter: return QDate(date.year(), (date.month() - 1) / 3 * 3 + 1, 1);
+    case QVTFCalendarIntervalYear: return QDate(date.year(), 1, 1);
+    case QVTFCalendarIntervalDay:
+    case QVTFCalendarIntervalTwoWeeks: break;
+    }
+    return date;
+}
+
+QDate addIntervals(QDate date, QVTFCalendarIntervalType type, qint64 count)
+{
+    switch (type) {
+    case QVTFCalendarIntervalWeek: return date.addDays(7 * count);
+    case QVTFCalendarIntervalMonth: return date.addMonths(int(count));
+    case QVTFCalendarIntervalQuarter: return date.addMonths(int(3 * count));
+    case QVTFCalendarIntervalYear: return date.addYears(int(count));
+    case QVTFCalendarIntervalDay: return date.addDays(count);
+    case QVTFCalendarIntervalTwoWeeks: break;
+    }
+    return date;
+}
+
+struct Difference
+{
+    qint64 years = 0, months = 0, weeks = 0, days = 0;
+};
+
+// Years, then months, weeks and days, each the most that still does not
+// pass the end, as the calendar counts them (a day past a short month's end
+// is clamped to it).
+Difference difference(const Moment &start, const Moment &end)
+{
+    Difference result;
+    Moment at = start;
+    const auto fits = [&](QDate date) { return Moment{date, at.msOfDay} <= end; };
+
+    qint64 years = end.date.year() - at.date.year();
+    while (years > 0 && !fits(at.date.addYears(int(years))))
+        --years;
+    result.years = years;
+    at.date = at.date.addYears(int(years));
+
+    qint64 months = (end.date.year() - at.date.year()) * 12 + (end.date.month() - at.date.month());
+    while (months > 0 && !fits(at.date.addMonths(int(months))))
+        --months;
+    result.months = months;
+    at.date = at.date.addMonths(int(months));
+
+    qint64 days = at.date.daysTo(end.date);
+    while (days > 0 && !fits(at.date.addDays(days)))
+        --days;
+    result.weeks = days / 7;
+    result.days = days % 7;
+    return result;
+}
+
+// The date's wall-clock day and time in the calendar.
+std::optional<Moment> localMoment(const QDateTime &date, const Calendar &calendar)
+{
+    const qint64 ms = date.toMSecsSinceEpoch();
+    if (const auto offset = steadyOffsetMs(calendar.timeZone(), ms - kDayMs, ms + kDayMs))
+        return momentOf(ms + *offset);
+    const DateComponents fields =
+        calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day | CalendarUnit::Hour
+                                | CalendarUnit::Minute | CalendarUnit::Second,
+                            date);
+    if (!fields.year || !fields.month || !fields.day || !fields.hour || !fields.minute || !fields.second)
+        return std::nullopt;
+    const QDate day(int(*fields.year), int(*fields.month), int(*fields.day));
+    if (!day.isValid())
+        return std::nullopt;
+    const qint64 seconds = (*fields.hour * 60 + *fields.minute) * 60 + *fields.second;
+    return Moment{day, seconds * 1000 + (ms % 1000 + 1000) % 1000};
+}
+
+} // namespace wallclock
 
 } // namespace
 
@@ -124,35 +294,77 @@ QString QVTReportUtilities::calendarUnitNameForIntervalType(QVTFCalendarInterval
 QString QVTReportUtilities::displayLabelForDate(const QDateTime &date, QVTFCalendarIntervalType type,
                                                 const Calendar &calendar)
 {
-    if (!date.isValid())
+    const std::optional<wallclock::Moment> local = date.isValid() ? wallclock::localMoment(date, calendar) : std::nullopt;
+    if (!local)
         return {};
+    LabelFormats &formats = LabelFormats::forLocale(Locale::current());
+    const QDate day = local->date;
     switch (type) {
-    case QVTFCalendarIntervalMonth: {
-        const DateComponents fields = calendar.components(CalendarUnit::Month, date);
-        if (!fields.month || *fields.month < 1 || *fields.month > 12)
-            return {};
-        return LabelFormats::forLocale(Locale::current(), calendar.timeZone()).standaloneMonthName(*fields.month);
-    }
-    case QVTFCalendarIntervalQuarter: {
-        const DateComponents fields = calendar.components(CalendarUnit::Year | CalendarUnit::Month, date);
-        if (!fields.year || !fields.month || *fields.month < 1 || *fields.month > 12)
-            return {};
-        return QStringLiteral("%1 %2").arg(quarterSymbol((*fields.month - 1) / 3)).arg(*fields.year);
-    }
-    case QVTFCalendarIntervalYear: {
-        const DateComponents fields = calendar.components(CalendarUnit::Year, date);
-        return fields.year ? QString::number(*fields.year) : QString();
-    }
+    case QVTFCalendarIntervalMonth: return formats.standaloneMonthName(day.month());
+    case QVTFCalendarIntervalQuarter:
+        return QStringLiteral("%1 %2").arg(formats.quarterSymbol((day.month() - 1) / 3)).arg(day.year());
+    case QVTFCalendarIntervalYear: return QString::number(day.year());
     case QVTFCalendarIntervalWeek:
     case QVTFCalendarIntervalTwoWeeks:
     case QVTFCalendarIntervalDay:
         break;
     }
-    const QDateTime lastMoment = dayWithSecondShift(calendar, date, -1);
-    if (!lastMoment.isValid())
-        return {};
-    return LabelFormats::forLocale(Locale::current(), calendar.timeZone()).shortDate(lastMoment);
+    // Hours and minutes are dropped and a second taken off: 00:00, which
+    // closes the day before, shows that day.
+    const qint64 second = local->msOfDay / 1000 % 60;
+    return formats.shortDate(second == 0 ? day.addDays(-1) : day);
 }
+
+namespace {
+
+QVTReportIntervalDivision divisionFor(qint64 years, qint64 monthsLeft, qint64 weeks, qint64 days)
+{
+    const quint64 months = quint64(years * 12 + monthsLeft);
+    if (months >= 61)
+        return {QVTFCalendarIntervalYear, quint64(years)};
+    if (months >= 30)
+        return {QVTFCalendarIntervalQuarter, months / 3};
+    if (months >= 2)
+        return {QVTFCalendarIntervalMonth, months};
+    if (weeks >= 4)
+        return {QVTFCalendarIntervalWeek, quint64(weeks + 4 * qint64(months) + (days > 0 ? 1 : 0))};
+    if (months == 0)
+        return {QVTFCalendarIntervalDay, quint64(days + 7 * weeks)};
+    return {QVTFCalendarIntervalMonth, 1};
+}
+
+// The division in wall-clock days; none when the zone changes its offset
+// near a date it would compare.
+std::optional<QVTReportIntervalDivision> wallClockDivision(const QDateTime &startDate, const QDateTime &endDate,
+                                                           const Calendar &calendar)
+{
+    using namespace wallclock;
+    const QTimeZone zone = calendar.timeZone();
+    const qint64 startMs = startDate.toMSecsSinceEpoch();
+    const qint64 endMs = endDate.toMSecsSinceEpoch();
+    // Interval starts reach back a year before the start and a year past the
+    // end at most; two days more cover any zone offset.
+    const qint64 margin = 368 * kDayMs;
+    const std::optional<qint64> offset = steadyOffsetMs(zone, startMs - margin, endMs + margin);
+    if (!offset)
+        return std::nullopt;
+    const Moment start = momentOf(startMs + *offset);
+    const Moment end = momentOf(endMs + *offset);
+    if (!start.date.isValid() || !end.date.isValid())
+        return std::nullopt;
+
+    const Difference span = difference(start, end);
+    QVTReportIntervalDivision division = divisionFor(span.years, span.months, span.weeks, span.days);
+    const QDate first = intervalStart(start.date, division.type, calendar.firstWeekday());
+    const Moment lastStart{addIntervals(first, division.type, qint64(division.count)), 0};
+    if (!lastStart.date.isValid() || localMsOf(lastStart) - *offset > endMs + margin)
+        return std::nullopt;
+    if (lastStart < end)
+        ++division.count;
+    return division;
+}
+
+} // namespace
 
 QVTReportIntervalDivision QVTReportUtilities::startDate(const QDateTime &startDate, const QDateTime &endDate,
                                                         const Calendar &calendar)
@@ -161,30 +373,13 @@ QVTReportIntervalDivision QVTReportUtilities::startDate(const QDateTime &startDa
     // into an endless number of years.
     if (!startDate.isValid() || !endDate.isValid() || endDate <= startDate)
         return {QVTFCalendarIntervalDay, 0};
+    if (const auto division = wallClockDivision(startDate, endDate, calendar))
+        return *division;
 
     const DateComponents difference = calendar.components(
         CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Week | CalendarUnit::Day, startDate, endDate);
-    const qint64 years = difference.year.value_or(0);
-    const qint64 monthsLeft = difference.month.value_or(0);
-    const qint64 weeks = difference.week.value_or(0);
-    const qint64 days = difference.day.value_or(0);
-    const quint64 months = quint64(years * 12 + monthsLeft);
-
-    QVTReportIntervalDivision division;
-    if (months >= 61) {
-        division = {QVTFCalendarIntervalYear, quint64(years)};
-    } else if (months >= 30) {
-        division = {QVTFCalendarIntervalQuarter, months / 3};
-    } else if (months >= 2) {
-        division = {QVTFCalendarIntervalMonth, months};
-    } else if (weeks >= 4) {
-        division = {QVTFCalendarIntervalWeek, quint64(weeks + 4 * qint64(months) + (days > 0 ? 1 : 0))};
-    } else if (months == 0) {
-        division = {QVTFCalendarIntervalDay, quint64(days + 7 * weeks)};
-    } else {
-        division = {QVTFCalendarIntervalMonth, 1};
-    }
-
+    QVTReportIntervalDivision division = divisionFor(difference.year.value_or(0), difference.month.value_or(0),
+                                                     difference.week.value_or(0), difference.day.value_or(0));
     const QDateTime lastStart = dateForIntervalIndex(qint64(division.count), division.type, 1, calendar, startDate);
     if (lastStart.isValid() && lastStart < endDate)
         ++division.count;
@@ -258,9 +453,9 @@ quint64 QVTReportUtilities::calendarUnitFromCalendarInterval(QVTFCalendarInterva
     return unit ? quint64(mirvo::calendarUnitValue(*unit)) : 0;
 }
 
-QDateTime QVTReportUtilities::nextDateForDate(const QDateTime &date, QVTFCalendarIntervalType type)
+QDateTime QVTReportUtilities::nextDateForDate(const QDateTime &date, QVTFCalendarIntervalType type,
+                                              const Calendar &calendar)
 {
-    const Calendar calendar = Calendar::current();
     DateComponents fields =
         calendar.components(CalendarUnit::Era | CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day, date);
     if (!fields.year || !fields.month || !fields.day)
@@ -276,9 +471,9 @@ QDateTime QVTReportUtilities::nextDateForDate(const QDateTime &date, QVTFCalenda
     return calendar.dateFromComponents(fields);
 }
 
-QDateTime QVTReportUtilities::displayDateForEndDate(const QDateTime &date)
+QDateTime QVTReportUtilities::displayDateForEndDate(const QDateTime &date, const Calendar &calendar)
 {
     if (!date.isValid())
         return {};
-    return dayWithSecondShift(Calendar::current(), date, -1);
+    return dayWithSecondShift(calendar, date, -1);
 }

@@ -63,10 +63,14 @@ public:
     static quint64 calendarUnitFromCalendarInterval(QVTFCalendarIntervalType type);
 
     // 00:00 of the day one interval after the date's day, in the user's
-    // calendar; 31 January plus a month rolls over into March.
-    static QDateTime nextDateForDate(const QDateTime &date, QVTFCalendarIntervalType type);
+    // calendar unless told another; 31 January plus a month rolls over into
+    // March.
+    static QDateTime nextDateForDate(const QDateTime &date, QVTFCalendarIntervalType type,
+                                     const mirvo::Calendar &calendar = mirvo::Calendar::current());
 
     // The last moment before an exclusive end, for showing it: 00:00 of
-    // 1 June becomes 23:59:59 of 31 May, in the user's calendar.
-    static QDateTime displayDateForEndDate(const QDateTime &date);
+    // 1 June becomes 23:59:59 of 31 May, in the user's calendar unless told
+    // another.
+    static QDateTime displayDateForEndDate(const QDateTime &date,
+                                           const mirvo::Calendar &calendar = mirvo::Calendar::current());
 };

@@ -89,6 +89,33 @@ TEST(ReportUtilitiesTest, DividesRangesIntoCoveringIntervals)
     EXPECT_EQ(QVTReportUtilities::startDate(QDateTime(), at(utc, 2012, 1, 1), utc).count, 0u);
 }
 
+// Zones that keep one offset are divided in wall-clock days, ranges across a
+// daylight-saving change by the calendar itself; both must count alike.
+TEST(ReportUtilitiesTest, DividesAlikeInEveryZone)
+{
+    const Calendar utc;
+    const Calendar berlin(QTimeZone("Europe/Berlin"), 2);
+    const Calendar newYork(QTimeZone("America/New_York"));
+    const Calendar mondaysUtc(QTimeZone::utc(), 2);
+    const int lengths[] = {1, 5, 27, 28, 29, 31, 45, 59, 60, 61, 90, 400, 913, 1000, 1830, 1862, 2000};
+    int compared = 0;
+    for (QDate day(2011, 1, 1); day <= QDate(2013, 12, 31); day = day.addDays(1)) {
+        for (const int length : lengths) {
+            const QDate last = day.addDays(length);
+            const int hour = length % 2 ? 0 : 10;
+            const auto in = [&](const Calendar &calendar) {
+                return QVTReportUtilities::startDate(at(calendar, day.year(), day.month(), day.day(), hour),
+                                                     at(calendar, last.year(), last.month(), last.day()), calendar);
+            };
+            const QVTReportIntervalDivision reference = in(utc);
+            ASSERT_EQ(in(newYork), reference) << day.toString(Qt::ISODate).toStdString() << " +" << length;
+            ASSERT_EQ(in(berlin), in(mondaysUtc)) << day.toString(Qt::ISODate).toStdString() << " +" << length;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 18'000);
+}
+
 TEST(ReportUtilitiesTest, DatesOfIntervalsFromAStart)
 {
     const Calendar utc;
@@ -236,6 +263,13 @@ TEST(ReportUtilitiesTest, LabelsInTheUsersLocale)
         EXPECT_EQ(QVTReportUtilities::displayLabelForDate(at(newYork, 2012, 5, 8), QVTFCalendarIntervalWeek,
                                                           newYork),
                   QStringLiteral("5/7/12"));
+        // On the day clocks go forward the zone's offset changes under the date.
+        EXPECT_EQ(QVTReportUtilities::displayLabelForDate(at(newYork, 2012, 3, 11), QVTFCalendarIntervalDay,
+                                                          newYork),
+                  QStringLiteral("3/10/12"));
+        EXPECT_EQ(QVTReportUtilities::displayLabelForDate(at(newYork, 2012, 3, 11, 12), QVTFCalendarIntervalQuarter,
+                                                          newYork),
+                  QStringLiteral("Q1 2012"));
         // The month is the calendar's: 23:00 of 31 May in New York is June in UTC.
         EXPECT_EQ(QVTReportUtilities::displayLabelForDate(at(newYork, 2012, 5, 31, 23), QVTFCalendarIntervalMonth,
                                                           newYork),
