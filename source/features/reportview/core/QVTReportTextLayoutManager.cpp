@@ -28,9 +28,39 @@ struct QVTReportTextLayoutManager::ParagraphLayout
         QTextOption option(text.paragraph.alignment());
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
-        layout.setFormats(text.formats);
+        // Most report paragraphs are in one face and colour: given as the
+        // layout's font they spare a format table per paragraph, which costs
+        // as much as breaking the lines.
+        if (const auto whole = wholeParagraphFace(text)) {
+            layout.setFont(whole->font());
+            if (whole->hasProperty(QTextFormat::ForegroundBrush))
+                foreground = whole->foreground();
+        } else {
+            layout.setFormats(text.formats);
+        }
         layout.setCacheEnabled(true);
         layout.beginLayout();
+    }
+
+    // The format of a paragraph in one face, when font and colour are all it sets.
+    static std::optional<QTextCharFormat> wholeParagraphFace(const QVTAttributedString &text)
+    {
+        if (text.formats.size() != 1)
+            return std::nullopt;
+        const QTextLayout::FormatRange &range = text.formats.front();
+        if (range.start != 0 || range.length < text.text.size())
+            return std::nullopt;
+        const auto properties = range.format.properties();
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+            const int key = it.key();
+            const bool fontProperty = key >= QTextFormat::FirstFontProperty && key <= QTextFormat::LastFontProperty;
+            // A plain underline is the font's; other styles need the format.
+            const bool fontUnderline = key == QTextFormat::TextUnderlineStyle
+                                       && it.value().toInt() <= QTextCharFormat::SingleUnderline;
+            if (!fontProperty && !fontUnderline && key != QTextFormat::ForegroundBrush)
+                return std::nullopt;
+        }
+        return range.format;
     }
 
     // Keeps the first `count` lines and forgets the others.
@@ -61,6 +91,7 @@ struct QVTReportTextLayoutManager::ParagraphLayout
     qreal bottomMargin;
     std::vector<qreal> widths;
     bool complete = false;
+    std::optional<QBrush> foreground; // when the whole paragraph has one colour
 };
 
 QVTReportTextLayoutManager::QVTReportTextLayoutManager(const QVTReportTextStorage &storage)
@@ -113,10 +144,13 @@ void QVTReportTextLayoutManager::drawTextContainer(QPainter &painter, const QVTR
     if (!containsTextContainer(container))
         return;
     syncWithStorage();
+    const QPen pen = painter.pen();
     for (const QVTReportTextContainer::PlacedLine &placed : container.lines()) {
-        const QTextLine line = m_paragraphs[std::size_t(placed.paragraph)]->layout.lineAt(placed.line);
-        line.draw(&painter, QPointF(0, placed.textTop));
+        const ParagraphLayout &paragraph = *m_paragraphs[std::size_t(placed.paragraph)];
+        painter.setPen(paragraph.foreground ? QPen(paragraph.foreground->color()) : pen);
+        paragraph.layout.lineAt(placed.line).draw(&painter, QPointF(0, placed.textTop));
     }
+    painter.setPen(pen);
 }
 
 void QVTReportTextLayoutManager::syncWithStorage()

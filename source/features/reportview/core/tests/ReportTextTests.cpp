@@ -213,6 +213,41 @@ TEST_F(ReportTextTest, DrawsOnlyThePiecesLines)
     EXPECT_EQ(inkRows(draw(*bottom)), 0);
 }
 
+TEST_F(ReportTextTest, DrawsInTheColoursOfItsFormats)
+{
+    const auto colourOf = [](const QVTAttributedString &content) {
+        auto text = textOf(content);
+        const auto piece = text->layoutInfoForSize({kWidth, 100}, 0);
+        QImage image(piece->size().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        text->drawLayoutInfo(painter, *piece);
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                red += pixel.red() > 200 && pixel.green() < 80 ? 1 : 0;
+            }
+        }
+        return red;
+    };
+    // One face and colour for the whole paragraph, and a colour over part of it.
+    QVTAttributedString whole = styled(QStringLiteral("Loss for the year"));
+    whole.formats[0].format.setForeground(Qt::red);
+    EXPECT_GT(colourOf(whole), 20);
+
+    QVTAttributedString part = styled(QStringLiteral("Loss for the year"));
+    QTextCharFormat red = part.formats[0].format;
+    red.setForeground(Qt::red);
+    part.formats[0].length = 4;
+    part.formats.append({4, int(part.text.size()) - 4, styled(QString()).formats[0].format});
+    part.formats[0].format = red;
+    EXPECT_GT(colourOf(part), 5);
+    EXPECT_LT(colourOf(part), colourOf(whole));
+
+    EXPECT_EQ(colourOf(styled(QStringLiteral("Loss for the year"))), 0);
+}
+
 TEST(ReportTextStorageTest, SplitsParagraphsWithTheirFormats)
 {
     QTextCharFormat bold;
