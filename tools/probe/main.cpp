@@ -7,7 +7,7 @@
 #include "ProbeRegistry.h"
 #include "base/QVTFAssertionHandler.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <iostream>
@@ -36,7 +36,10 @@ static int runSelfCheck()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Report text is measured with real fonts; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QVTFAssertionHandler::installNonInteractivePresenter();
     const QStringList arguments = app.arguments();
     if (arguments.contains(QStringLiteral("--self-check")))
