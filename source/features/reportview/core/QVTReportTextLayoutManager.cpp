@@ -3,6 +3,7 @@
 #include "QVTReportTextStorage.h"
 
 #include <QPainter>
+#include <QFont>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -16,12 +17,56 @@ constexpr qreal kFitTolerance = 1e-6;
 
 } // namespace
 
+// The face of the last paragraph that is in one face and colour. The
+// paragraphs of one appended text share their format, so its font is made
+// once, not once a paragraph.
+struct QVTReportTextLayoutManager::FaceCache
+{
+    static bool isWhole(const QVTAttributedString &text)
+    {
+        return text.formats.size() == 1 && text.formats.front().start == 0
+               && text.formats.front().length >= text.text.size();
+    }
+
+    bool covers(const QVTAttributedString &text) const
+    {
+        return format && isWhole(text) && text.formats.front().format == *format;
+    }
+
+    // Takes the paragraph's face when font and colour are all its format sets.
+    bool learn(const QVTAttributedString &text)
+    {
+        if (!isWhole(text))
+            return false;
+        const QTextCharFormat &candidate = text.formats.front().format;
+        const auto properties = candidate.properties();
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+            const int key = it.key();
+            const bool fontProperty = key >= QTextFormat::FirstFontProperty && key <= QTextFormat::LastFontProperty;
+            // A plain underline is the font's; other styles need the format.
+            const bool fontUnderline = key == QTextFormat::TextUnderlineStyle
+                                       && it.value().toInt() <= QTextCharFormat::SingleUnderline;
+            if (!fontProperty && !fontUnderline && key != QTextFormat::ForegroundBrush)
+                return false;
+        }
+        format = candidate;
+        font = candidate.font();
+        foreground = candidate.hasProperty(QTextFormat::ForegroundBrush) ? std::optional(candidate.foreground())
+                                                                          : std::nullopt;
+        return true;
+    }
+
+    std::optional<QTextCharFormat> format;
+    QFont font;
+    std::optional<QBrush> foreground;
+};
+
 // The lines of one paragraph broken so far, with the width each was broken
 // for. A paragraph whose lines flow into containers of one width is broken
 // once; a different width rebreaks it from that line on.
 struct QVTReportTextLayoutManager::ParagraphLayout
 {
-    explicit ParagraphLayout(const QVTAttributedString &text)
+    ParagraphLayout(const QVTAttributedString &text, FaceCache &faces)
         : layout(text.text), length(text.text.size()), topMargin(text.paragraph.topMargin()),
           bottomMargin(text.paragraph.bottomMargin())
     {
@@ -31,36 +76,13 @@ struct QVTReportTextLayoutManager::ParagraphLayout
         // Most report paragraphs are in one face and colour: given as the
         // layout's font they spare a format table per paragraph, which costs
         // as much as breaking the lines.
-        if (const auto whole = wholeParagraphFace(text)) {
-            layout.setFont(whole->font());
-            if (whole->hasProperty(QTextFormat::ForegroundBrush))
-                foreground = whole->foreground();
+        if (faces.covers(text) || faces.learn(text)) {
+            layout.setFont(faces.font);
+            foreground = faces.foreground;
         } else {
             layout.setFormats(text.formats);
         }
-        layout.setCacheEnabled(true);
         layout.beginLayout();
-    }
-
-    // The format of a paragraph in one face, when font and colour are all it sets.
-    static std::optional<QTextCharFormat> wholeParagraphFace(const QVTAttributedString &text)
-    {
-        if (text.formats.size() != 1)
-            return std::nullopt;
-        const QTextLayout::FormatRange &range = text.formats.front();
-        if (range.start != 0 || range.length < text.text.size())
-            return std::nullopt;
-        const auto properties = range.format.properties();
-        for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-            const int key = it.key();
-            const bool fontProperty = key >= QTextFormat::FirstFontProperty && key <= QTextFormat::LastFontProperty;
-            // A plain underline is the font's; other styles need the format.
-            const bool fontUnderline = key == QTextFormat::TextUnderlineStyle
-                                       && it.value().toInt() <= QTextCharFormat::SingleUnderline;
-            if (!fontProperty && !fontUnderline && key != QTextFormat::ForegroundBrush)
-                return std::nullopt;
-        }
-        return range.format;
     }
 
     // Keeps the first `count` lines and forgets the others.
@@ -95,7 +117,7 @@ struct QVTReportTextLayoutManager::ParagraphLayout
 };
 
 QVTReportTextLayoutManager::QVTReportTextLayoutManager(const QVTReportTextStorage &storage)
-    : m_storage(storage), m_revision(storage.revision())
+    : m_storage(storage), m_revision(storage.revision()), m_faces(std::make_unique<FaceCache>())
 {
 }
 
@@ -221,7 +243,10 @@ std::optional<QTextLine> QVTReportTextLayoutManager::lineAt(Position &position, 
                 paragraph.widths.push_back(width);
                 line = made;
             } else {
+                // Broken to the end: the glyphs go, and drawing shapes the
+                // few lines a page shows again.
                 paragraph.complete = true;
+                paragraph.layout.endLayout();
             }
         }
         if (line) {
@@ -240,6 +265,6 @@ QVTReportTextLayoutManager::ParagraphLayout &QVTReportTextLayoutManager::paragra
         m_paragraphs.resize(m_storage.paragraphs().size());
     std::unique_ptr<ParagraphLayout> &layout = m_paragraphs[paragraph];
     if (!layout)
-        layout = std::make_unique<ParagraphLayout>(m_storage.paragraphs()[paragraph]);
+        layout = std::make_unique<ParagraphLayout>(m_storage.paragraphs()[paragraph], *m_faces);
     return *layout;
 }

@@ -45,6 +45,7 @@ private:
         qint64 ordinal = 0;
     };
     struct ParagraphLayout;
+    struct FaceCache;
 
     // Lays the text out again when the storage changed since the last flow.
     void syncWithStorage();
@@ -58,6 +59,7 @@ private:
     const QVTReportTextStorage &m_storage;
     quint64 m_revision = 0;
     std::vector<std::unique_ptr<ParagraphLayout>> m_paragraphs;
+    std::unique_ptr<FaceCache> m_faces;
     std::vector<std::shared_ptr<QVTReportTextContainer>> m_containers;
     std::vector<Position> m_ends; // where the text goes on after each container
 };
