@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTextLayout>
+#include <QTimeZone>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
@@ -77,6 +78,17 @@ void BM_TenThousandDivisions(benchmark::State &state)
         divide(calendar, all);
 }
 BENCHMARK(BM_TenThousandDivisions)->Unit(benchmark::kMillisecond);
+
+// The same ranges in a zone with daylight saving: those that cross a change
+// are divided by the calendar's own arithmetic.
+void BM_TenThousandDivisionsInBerlin(benchmark::State &state)
+{
+    const mirvo::Calendar calendar(QTimeZone("Europe/Berlin"), 2);
+    const std::vector<Range> all = ranges(calendar);
+    for (auto _ : state)
+        divide(calendar, all);
+}
+BENCHMARK(BM_TenThousandDivisionsInBerlin)->Unit(benchmark::kMillisecond);
 
 void BM_TenThousandLabels(benchmark::State &state)
 {

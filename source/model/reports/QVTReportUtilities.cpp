@@ -149,35 +149,70 @@ qint64 localMsOf(const Moment &moment)
     return epoch.daysTo(moment.date) * kDayMs + moment.msOfDay;
 }
 
-// The zone's offset when it holds from one instant to the other; remembered
-// per thread over the whole span between two transitions.
-std::optional<qint64> steadyOffsetMs(const QTimeZone &zone, qint64 fromMs, qint64 toMs)
+// A zone's offset changes from 1900 to 2100, per thread: the offset at an
+// instant, and where wall-clock times are skipped or repeated. Outside those
+// years, and for times near a change, callers leave the work to the calendar.
+class ZoneRules
 {
-    struct Span
+public:
+    static const ZoneRules &forZone(const QTimeZone &zone)
     {
-        QTimeZone zone;
-        qint64 first, last, offsetMs;
-    };
-    thread_local std::optional<Span> span;
-    const auto covers = [&] { return span && span->zone == zone && span->first <= fromMs && toMs <= span->last; };
-    if (covers())
-        return span->offsetMs;
-    const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs, Qt::UTC);
-    Span fresh{zone, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
-               qint64(zone.offsetFromUtc(from)) * 1000};
-    if (zone.hasTransitions()) {
-        const QTimeZone::OffsetData before = zone.previousTransition(from.addMSecs(1));
-        const QTimeZone::OffsetData after = zone.nextTransition(from);
-        if (before.atUtc.isValid())
-            fresh.first = before.atUtc.toMSecsSinceEpoch();
-        if (after.atUtc.isValid())
-            fresh.last = after.atUtc.toMSecsSinceEpoch() - 1;
+        thread_local std::optional<ZoneRules> cached;
+        if (!cached || cached->m_zone != zone)
+            cached.emplace(zone);
+        return *cached;
     }
-    span = fresh;
-    if (covers())
-        return span->offsetMs;
-    return std::nullopt;
-}
+
+    explicit ZoneRules(const QTimeZone &zone) : m_zone(zone)
+    {
+        const QDateTime first(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+        const QDateTime last(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
+        m_firstMs = first.toMSecsSinceEpoch();
+        m_lastMs = last.toMSecsSinceEpoch();
+        m_initialOffsetMs = qint64(zone.offsetFromUtc(first)) * 1000;
+        if (!zone.hasTransitions())
+            return;
+        qint64 before = m_initialOffsetMs;
+        for (const QTimeZone::OffsetData &change : zone.transitions(first, last)) {
+            const qint64 atMs = change.atUtc.toMSecsSinceEpoch();
+            const qint64 after = qint64(change.offsetFromUtc) * 1000;
+            m_changes.push_back({atMs, after, atMs + std::min(before, after), atMs + std::max(before, after)});
+            before = after;
+        }
+    }
+
+    std::optional<qint64> offsetAt(qint64 utcMs) const
+    {
+        if (utcMs < m_firstMs || utcMs >= m_lastMs)
+            return std::nullopt;
+        const auto next = std::upper_bound(m_changes.begin(), m_changes.end(), utcMs,
+                                           [](qint64 ms, const Change &change) { return ms < change.atMs; });
+        return next == m_changes.begin() ? m_initialOffsetMs : std::prev(next)->offsetAfterMs;
+    }
+
+    // True when a wall-clock time from `fromLocalMs` to `toLocalMs` is
+    // skipped or repeated by a change, or lies outside the years known here.
+    bool touchesChange(qint64 fromLocalMs, qint64 toLocalMs) const
+    {
+        constexpr qint64 kSlack = 2 * 86'400'000; // more than any zone's offset
+        if (fromLocalMs < m_firstMs + kSlack || toLocalMs >= m_lastMs - kSlack)
+            return true;
+        const auto change = std::lower_bound(m_changes.begin(), m_changes.end(), fromLocalMs,
+                                             [](const Change &c, qint64 ms) { return c.localLastMs <= ms; });
+        return change != m_changes.end() && change->localFirstMs <= toLocalMs;
+    }
+
+private:
+    struct Change
+    {
+        qint64 atMs, offsetAfterMs;
+        qint64 localFirstMs, localLastMs; // the wall-clock times it skips or repeats
+    };
+
+    QTimeZone m_zone;
+    qint64 m_firstMs = 0, m_lastMs = 0, m_initialOffsetMs = 0;
+    std::vector<Change> m_changes;
+};
 
 QDate intervalStart(QDate date, QVTFCalendarIntervalType type, int firstWeekday)
 {
@@ -215,8 +250,10 @@ struct Difference
 
 // Years, then months, weeks and days, each the most that still does not
 // pass the end, as the calendar counts them (a day past a short month's end
-// is clamped to it).
-Difference difference(const Moment &start, const Moment &end)
+// is clamped to it). None when a date it moves on to is not a plain
+// wall-clock time of the zone.
+template <typename IsPlain>
+std::optional<Difference> difference(const Moment &start, const Moment &end, IsPlain isPlain)
 {
     Difference result;
     Moment at = start;
@@ -227,18 +264,24 @@ Difference difference(const Moment &start, const Moment &end)
         --years;
     result.years = years;
     at.date = at.date.addYears(int(years));
+    if (!isPlain(at))
+        return std::nullopt;
 
     qint64 months = (end.date.year() - at.date.year()) * 12 + (end.date.month() - at.date.month());
     while (months > 0 && !fits(at.date.addMonths(int(months))))
         --months;
     result.months = months;
     at.date = at.date.addMonths(int(months));
+    if (!isPlain(at))
+        return std::nullopt;
 
     qint64 days = at.date.daysTo(end.date);
     while (days > 0 && !fits(at.date.addDays(days)))
         --days;
     result.weeks = days / 7;
     result.days = days % 7;
+    if (!isPlain({at.date.addDays(days - result.days), at.msOfDay}) || !isPlain({at.date.addDays(days), at.msOfDay}))
+        return std::nullopt;
     return result;
 }
 
@@ -246,7 +289,7 @@ Difference difference(const Moment &start, const Moment &end)
 std::optional<Moment> localMoment(const QDateTime &date, const Calendar &calendar)
 {
     const qint64 ms = date.toMSecsSinceEpoch();
-    if (const auto offset = steadyOffsetMs(calendar.timeZone(), ms - kDayMs, ms + kDayMs))
+    if (const auto offset = ZoneRules::forZone(calendar.timeZone()).offsetAt(ms))
         return momentOf(ms + *offset);
     const DateComponents fields =
         calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day | CalendarUnit::Hour
@@ -333,31 +376,41 @@ QVTReportIntervalDivision divisionFor(qint64 years, qint64 monthsLeft, qint64 we
     return {QVTFCalendarIntervalMonth, 1};
 }
 
-// The division in wall-clock days; none when the zone changes its offset
-// near a date it would compare.
+// The division in wall-clock days; none when a time it compares lies where
+// the zone skips or repeats wall-clock times, which the calendar resolves.
 std::optional<QVTReportIntervalDivision> wallClockDivision(const QDateTime &startDate, const QDateTime &endDate,
                                                            const Calendar &calendar)
 {
     using namespace wallclock;
-    const QTimeZone zone = calendar.timeZone();
+    const ZoneRules &rules = ZoneRules::forZone(calendar.timeZone());
     const qint64 startMs = startDate.toMSecsSinceEpoch();
     const qint64 endMs = endDate.toMSecsSinceEpoch();
-    // Interval starts reach back a year before the start and a year past the
-    // end at most; two days more cover any zone offset.
-    const qint64 margin = 368 * kDayMs;
-    const std::optional<qint64> offset = steadyOffsetMs(zone, startMs - margin, endMs + margin);
-    if (!offset)
+    const std::optional<qint64> startOffset = rules.offsetAt(startMs);
+    const std::optional<qint64> endOffset = rules.offsetAt(endMs);
+    if (!startOffset || !endOffset)
         return std::nullopt;
-    const Moment start = momentOf(startMs + *offset);
-    const Moment end = momentOf(endMs + *offset);
-    if (!start.date.isValid() || !end.date.isValid())
+    const qint64 startLocal = startMs + *startOffset;
+    const qint64 endLocal = endMs + *endOffset;
+    // Every time compared with the end within a day of it is then plain; a
+    // time further off compares alike however a change moves it.
+    if (rules.touchesChange(startLocal, startLocal) || rules.touchesChange(endLocal - kDayMs, endLocal + kDayMs))
         return std::nullopt;
+    const auto isPlain = [&](const Moment &moment) {
+        const qint64 local = localMsOf(moment);
+        return !rules.touchesChange(local, local);
+    };
+    const Moment start = momentOf(startLocal);
+    const Moment end = momentOf(endLocal);
 
-    const Difference span = difference(start, end);
-    QVTReportIntervalDivision division = divisionFor(span.years, span.months, span.weeks, span.days);
-    const QDate first = intervalStart(start.date, division.type, calendar.firstWeekday());
-    const Moment lastStart{addIntervals(first, division.type, qint64(division.count)), 0};
-    if (!lastStart.date.isValid() || localMsOf(lastStart) - *offset > endMs + margin)
+    const std::optional<Difference> span = difference(start, end, isPlain);
+    if (!span)
+        return std::nullopt;
+    QVTReportIntervalDivision division = divisionFor(span->years, span->months, span->weeks, span->days);
+    const Moment first{intervalStart(start.date, division.type, calendar.firstWeekday()), 0};
+    if (!isPlain(first))
+        return std::nullopt;
+    const Moment lastStart{addIntervals(first.date, division.type, qint64(division.count)), 0};
+    if (!lastStart.date.isValid())
         return std::nullopt;
     if (lastStart < end)
         ++division.count;

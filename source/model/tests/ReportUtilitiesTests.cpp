@@ -116,6 +116,61 @@ TEST(ReportUtilitiesTest, DividesAlikeInEveryZone)
     EXPECT_GT(compared, 18'000);
 }
 
+// Around the changes themselves, against the calendar's own differences
+// and interval starts, taken step by step.
+TEST(ReportUtilitiesTest, DividesLikeTheCalendarAcrossDaylightSavingChanges)
+{
+    const Calendar berlin(QTimeZone("Europe/Berlin"), 2);
+    const auto reference = [&](const QDateTime &start, const QDateTime &end) {
+        const DateComponents span = berlin.components(mirvo::CalendarUnit::Year | mirvo::CalendarUnit::Month
+                                                          | mirvo::CalendarUnit::Week | mirvo::CalendarUnit::Day,
+                                                      start, end);
+        const qint64 months = *span.year * 12 + *span.month;
+        QVTReportIntervalDivision division;
+        if (months >= 61)
+            division = {QVTFCalendarIntervalYear, quint64(*span.year)};
+        else if (months >= 30)
+            division = {QVTFCalendarIntervalQuarter, quint64(months / 3)};
+        else if (months >= 2)
+            division = {QVTFCalendarIntervalMonth, quint64(months)};
+        else if (*span.week >= 4)
+            division = {QVTFCalendarIntervalWeek, quint64(*span.week + 4 * months + (*span.day > 0 ? 1 : 0))};
+        else if (months == 0)
+            division = {QVTFCalendarIntervalDay, quint64(*span.day + 7 * *span.week)};
+        else
+            division = {QVTFCalendarIntervalMonth, 1};
+        if (QVTReportUtilities::dateForIntervalIndex(qint64(division.count), division.type, 1, berlin, start) < end)
+            ++division.count;
+        return division;
+    };
+    // The days Berlin's clocks change, and a day either side.
+    const QDate changes[] = {{2011, 3, 27}, {2011, 10, 30}, {2012, 3, 25}, {2012, 10, 28}, {2013, 3, 31}};
+    const int hours[] = {0, 1, 2, 3};
+    const int lengths[] = {0, 1, 7, 30, 31, 200, 365, 366, 731, 1900};
+    for (const QDate change : changes) {
+        for (int shift = -1; shift <= 1; ++shift) {
+            const QDate day = change.addDays(shift);
+            for (const int hour : hours) {
+                for (const int length : lengths) {
+                    const QDateTime start = at(berlin, day.year(), day.month(), day.day(), hour, 30);
+                    for (const QDate other : changes) {
+                        const QDate last = other.addDays(length % 3 - 1);
+                        const QDateTime ends[] = {at(berlin, last.year(), last.month(), last.day(), hour, 30),
+                                                  start.addDays(length)};
+                        for (const QDateTime &end : ends) {
+                            if (end <= start)
+                                continue;
+                            ASSERT_EQ(QVTReportUtilities::startDate(start, end, berlin), reference(start, end))
+                                << start.toString(Qt::ISODate).toStdString() << " to "
+                                << end.toString(Qt::ISODate).toStdString();
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ReportUtilitiesTest, DatesOfIntervalsFromAStart)
 {
     const Calendar utc;
