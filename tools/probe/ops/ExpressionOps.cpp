@@ -6,6 +6,7 @@
 //       (domain "NSCocoaErrorDomain", code 2048), also when part of the text
 //       is left unread. "locale" defaults to the current one; "style" is
 //       "none", "decimal" (default) or "currency".
+#include "ProbeLocale.h"
 #include "ProbeRegistry.h"
 
 #include "base/QVTFNumberFormatter.h"
@@ -17,15 +18,6 @@
 namespace {
 
 using Style = mirvo::NumberFormatter::Style;
-
-bool isLocaleIdentifier(const QString &identifier)
-{
-    return !identifier.isEmpty() && identifier.size() <= 64
-        && std::all_of(identifier.begin(), identifier.end(), [](QChar c) {
-               return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('_') || c == QLatin1Char('-')
-                   || c == QLatin1Char('@') || c == QLatin1Char('=') || c == QLatin1Char('.');
-           });
-}
 
 std::optional<Style> styleNamed(const QString &name)
 {
@@ -47,7 +39,7 @@ ProbeResult expressionEvaluate(const QJsonObject &request)
     const std::optional<QString> locale = probeOptionalString(request, "locale", &error);
     if (error)
         return ProbeResult::fail(error);
-    if (locale && !isLocaleIdentifier(*locale))
+    if (locale && !isProbeLocaleIdentifier(*locale))
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"locale\" is not a locale identifier")));
     const std::optional<QString> styleName = probeOptionalString(request, "style", &error);
     if (error)

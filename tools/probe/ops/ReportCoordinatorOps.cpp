@@ -20,6 +20,7 @@
 // "current" is null with no current record; "posted" counts "ReportChanged".
 // The footer's date is "today" (default: the real one) in the short style of
 // "locale" (default: the current one).
+#include "ProbeLocale.h"
 #include "ProbeRegistry.h"
 
 #include "QVTReportCoordinator.h"
@@ -34,29 +35,6 @@
 #include <map>
 
 namespace {
-
-bool isLocaleIdentifier(const QString &identifier)
-{
-    return !identifier.isEmpty() && identifier.size() <= 64
-        && std::all_of(identifier.begin(), identifier.end(), [](QChar c) {
-               return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('_') || c == QLatin1Char('-')
-                   || c == QLatin1Char('@') || c == QLatin1Char('=') || c == QLatin1Char('.');
-           });
-}
-
-class CurrentLocaleScope
-{
-public:
-    explicit CurrentLocaleScope(const std::optional<QString> &identifier) : m_saved(mirvo::Locale::current())
-    {
-        if (identifier)
-            mirvo::Locale::setCurrent(mirvo::Locale(*identifier));
-    }
-    ~CurrentLocaleScope() { mirvo::Locale::setCurrent(m_saved); }
-
-private:
-    mirvo::Locale m_saved;
-};
 
 // What every scripted source shares: the calls of the current step and the
 // serials of the objects made.
@@ -225,7 +203,7 @@ ProbeResult reportCoordinatorOp(const QJsonObject &request)
     const std::optional<QString> todayText = probeOptionalString(request, "today", &error);
     if (error)
         return ProbeResult::fail(error);
-    if (locale && !isLocaleIdentifier(*locale))
+    if (locale && !isProbeLocaleIdentifier(*locale))
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"locale\" is not a locale identifier")));
     const QDate today = todayText ? probeDateAlone(*todayText) : QDate::currentDate();
     if (!today.isValid())
@@ -245,7 +223,7 @@ ProbeResult reportCoordinatorOp(const QJsonObject &request)
         return source;
     };
 
-    const CurrentLocaleScope scope(locale);
+    const ProbeLocaleScope scope(locale);
     QVTReportCoordinator coordinator;
     coordinator.setClock([today] { return QDateTime(today, QTime(12, 0)); });
     int posted = 0;
