@@ -1,0 +1,13 @@
+# Tables and charts: the report objects of tabular and graphic regions, the
+# protocols of the data classes that fill them, and the value axis.
+target_sources(mirvo_reportview_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/QVTReportNotFound.h
+  ${CMAKE_CURRENT_LIST_DIR}/QVTReportAxis.h
+  ${CMAKE_CURRENT_LIST_DIR}/QVTReportTableCellRange.h
+  ${CMAKE_CURRENT_LIST_DIR}/QVTReportTableDataSource.h
+  ${CMAKE_CURRENT_LIST_DIR}/QVTReportTable.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTReportBarChartDataSource.h
+  ${CMAKE_CURRENT_LIST_DIR}/QVTReportBarChart.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportBarChart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTReportPieChartDataSource.h
+  ${CMAKE_CURRENT_LIST_DIR}/QVTReportPieChart.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportPieChart.cpp
+)
