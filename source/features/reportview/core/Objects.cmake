@@ -11,3 +11,12 @@ target_sources(mirvo_reportview_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTReportPieChartDataSource.h
   ${CMAKE_CURRENT_LIST_DIR}/QVTReportPieChart.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportPieChart.cpp
 )
+
+# The loading pattern of report data classes: one account per turn of the
+# event loop.
+target_sources(mirvo_reportview_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/QVTReportPassRun.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportPassRun.cpp
+)
+mirvo_add_test(reportview_core_pass_run_tests QT_MAIN
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ReportPassRunTests.cpp
+  LIBRARIES mirvo_reportview_core)
