@@ -161,6 +161,13 @@ void QVTReport::setCalendar(const Calendar &calendar)
     setCalendarID(QString::fromLatin1(kQVTReportGregorianCalendarIdentifier));
 }
 
+void QVTReport::setCalendarSetup(const Calendar &calendar)
+{
+    m_calendarSetup = calendar;
+    m_calendar.reset();
+    dropDates();
+}
+
 void QVTReport::setCalendarID(const QString &identifier)
 {
     setStringValue(QStringLiteral("calendarID"), identifier);

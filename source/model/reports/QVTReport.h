@@ -78,6 +78,9 @@ public:
     // Stores the calendar's identifier; this object then computes in the
     // given calendar's time zone and week.
     void setCalendar(const mirvo::Calendar &calendar);
+    // The time zone and week this object makes its calendar with, stored
+    // identifier unchanged (the document's calendar unless set).
+    void setCalendarSetup(const mirvo::Calendar &calendar);
     QString calendarID() const { return stringValue(QStringLiteral("calendarID")); }
     void setCalendarID(const QString &identifier);
 
