@@ -4,8 +4,8 @@
 // ("2012-05-16") is noon of that day there.
 //   {"op":"report.period","today":"2012-05-16","option":3,"attributes":{...}}
 //     → {"start","end","calculatedDurationDate","calculatedDate","semanticDateOption","attributes"}:
-//       the rule of a new report, then "attributes" (the date attributes by
-//       name), then "option".
+//       the rule of a new report, then "option", then "attributes" (the date
+//       attributes by name).
 //   {"op":"report.types","types":[0,16]} → {"names":[...]}
 //   {"op":"doc.addReport","path","password","name","type","currency":"USD","option":12,
 //    "sourceAccounts":[names],"destinations":[fullNames],"set":{...},
@@ -213,6 +213,11 @@ ProbeResult reportPeriod(const QJsonObject &request)
     if (!today)
         return ProbeResult::fail(error);
     QVTReportDateRule rule; // a new report's
+    const std::optional<qint32> option = optionalInt32(request, "option", &error);
+    if (!error.isNull())
+        return ProbeResult::fail(error);
+    if (option)
+        rule.applySemanticDateOption(*option);
     const QJsonValue attributes = request.value(QLatin1String("attributes"));
     if (!attributes.isUndefined() && !attributes.isObject())
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"attributes\" must be an object")));
@@ -220,11 +225,6 @@ ProbeResult reportPeriod(const QJsonObject &request)
     for (auto it = given.begin(); it != given.end(); ++it)
         if (!applyRuleAttribute(rule, it.key(), it.value(), *calendar, &error))
             return ProbeResult::fail(error);
-    const std::optional<qint32> option = optionalInt32(request, "option", &error);
-    if (!error.isNull())
-        return ProbeResult::fail(error);
-    if (option)
-        rule.applySemanticDateOption(*option);
     const QVTReportDateRule::Period period = rule.period(*calendar, *today);
     return ProbeResult::ok(QJsonObject{
         {QStringLiteral("start"), dateJson(period.start, *calendar)},
