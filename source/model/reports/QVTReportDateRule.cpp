@@ -1,6 +1,11 @@
 #include "reports/QVTReportDateRule.h"
 
+#include "calendar/ZoneDays.h"
+
+#include <QTimeZone>
+
 #include <array>
+#include <optional>
 
 using namespace mirvo;
 
@@ -52,35 +57,65 @@ struct Fields
     qint64 weekday = 0;
 };
 
-QDateTime startOfDay(const Calendar &calendar, const QDateTime &date)
+// The rule steps through Gregorian days; only today, the fixed date and the
+// two ends cross between instants and the days of the calendar's zone. A
+// zone that never changes its offset (UTC among them) needs no look-up.
+class ZoneOfDays
 {
-    return dateByRoundingDownDate(calendar, date, QVTFCalendarIntervalDay);
+public:
+    explicit ZoneOfDays(const Calendar &calendar)
+        : m_zone(calendar.timeZone())
+    {
+        if (!m_zone.hasTransitions())
+            m_fixedOffsetMs = qint64(m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC))) * 1000;
+    }
+
+    QDate dayOf(const QDateTime &date) const
+    {
+        if (!date.isValid())
+            return {};
+        const qint64 ms = date.toMSecsSinceEpoch();
+        if (!m_fixedOffsetMs)
+            return ZoneDays::date(m_zone, ms);
+        const qint64 local = ms + *m_fixedOffsetMs;
+        const qint64 days = local >= 0 ? local / kDayMs : (local - kDayMs + 1) / kDayMs;
+        return QDate::fromJulianDay(kEpochJulianDay + days);
+    }
+
+    // The first instant of the day (00:00 unless the zone skips it).
+    QDateTime startOf(const QDate &day) const
+    {
+        if (!day.isValid())
+            return {};
+        const std::optional<qint64> start =
+            m_fixedOffsetMs ? std::optional<qint64>((day.toJulianDay() - kEpochJulianDay) * kDayMs - *m_fixedOffsetMs)
+                            : ZoneDays::startOfDay(m_zone, day);
+        return start ? QDateTime::fromMSecsSinceEpoch(*start, Qt::UTC) : QDateTime();
+    }
+
+private:
+    static constexpr qint64 kDayMs = 86'400'000;
+    static constexpr qint64 kEpochJulianDay = 2'440'588; // 1 January 1970
+    QTimeZone m_zone;
+    std::optional<qint64> m_fixedOffsetMs;
+};
+
+Fields split(const QDate &day)
+{
+    return {day.year(), day.month(), day.day(), day.dayOfWeek() % 7 + 1};
 }
 
-QDateTime nextDay(const Calendar &calendar, const QDateTime &date)
+// Fields out of range roll over into the neighbours: month 13 is January of
+// the next year, day 0 the last day of the month before, 31 February early
+// March.
+QDate rebuild(const Fields &f)
 {
-    return dateByAddingInterval(calendar, QVTFCalendarIntervalDay, 1, date);
-}
-
-Fields split(const Calendar &calendar, const QDateTime &date)
-{
-    const DateComponents c =
-        calendar.components(CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day | CalendarUnit::Weekday, date);
-    return {c.year.value_or(0), c.month.value_or(0), c.day.value_or(0), c.weekday.value_or(0)};
-}
-
-// 00:00 of the day; fields out of range roll over into the neighbours
-// (day 0 is the last day of the month before, 31 February early March).
-QDateTime rebuild(const Calendar &calendar, const Fields &f)
-{
-    DateComponents c;
-    c.year = f.year;
-    c.month = f.month;
-    c.day = f.day;
-    c.hour = 0;
-    c.minute = 0;
-    c.second = 0;
-    return calendar.dateFromComponents(c);
+    const qint64 months = f.year * 12 + (f.month - 1);
+    const qint64 year = months >= 0 ? months / 12 : (months - 11) / 12;
+    const qint64 month = months - year * 12 + 1;
+    if (year < -100000 || year > 100000)
+        return {};
+    return QDate(int(year), int(month), 1).addDays(f.day - 1);
 }
 
 } // namespace
@@ -161,17 +196,18 @@ qint64 QVTReportDateRule::quarterStartMonthForMonth(qint64 month)
     return 10;
 }
 
-QDateTime QVTReportDateRule::calculatedDurationDate(const Calendar &calendar, const QDateTime &today) const
+// The anchor day, `today` (or the fixed date) stepped back and rounded.
+static QDate anchorDay(const QVTReportDateRule &rule, const QDate &today, const QDate &fixedDay)
 {
-    const bool fixed = date.isValid();
-    QDateTime base = startOfDay(calendar, fixed ? date : today);
-    if (dateIntervalCount > 0 && (fixed || durationIntervalCount == 0))
-        base = nextDay(calendar, base);
+    const bool fixed = fixedDay.isValid();
+    QDate base = fixed ? fixedDay : today;
+    if (rule.dateIntervalCount > 0 && (fixed || rule.durationIntervalCount == 0))
+        base = base.addDays(1);
     if (!base.isValid())
         return {};
 
-    qint64 n = dateIntervalCount;
-    const qint32 r = dateRoundDirection;
+    qint64 n = rule.dateIntervalCount;
+    const qint32 r = rule.dateRoundDirection;
     // Without a fixed date the current period is the first one counted.
     if (!fixed && r == 1)
         n -= 1;
@@ -179,8 +215,8 @@ QDateTime QVTReportDateRule::calculatedDurationDate(const Calendar &calendar, co
     // Rounded down for the next period: one more counted past the start.
     const qint64 rn = r == 0 ? n + 1 : n;
 
-    Fields f = split(calendar, base);
-    switch (dateIntervalType) {
+    Fields f = split(base);
+    switch (rule.dateIntervalType) {
     case QVTFCalendarIntervalWeek:
         if (rounds)
             f.day -= f.weekday - 1; // the week's Sunday
@@ -197,7 +233,7 @@ QDateTime QVTReportDateRule::calculatedDurationDate(const Calendar &calendar, co
     case QVTFCalendarIntervalQuarter:
         if (rounds) {
             f.day = 1;
-            f.month = quarterStartMonthForMonth(f.month);
+            f.month = QVTReportDateRule::quarterStartMonthForMonth(f.month);
         }
         f.month -= 3 * rn;
         break;
@@ -214,71 +250,23 @@ QDateTime QVTReportDateRule::calculatedDurationDate(const Calendar &calendar, co
     default:
         break;
     }
-    return rebuild(calendar, f);
+    return rebuild(f);
 }
 
-QDateTime QVTReportDateRule::endDateBySubstractingFromStartDate(const Calendar &calendar, const QDateTime &today) const
+// The anchor moved by the duration, backwards (`sign` -1) or forwards.
+static QDate movedByDuration(const QVTReportDateRule &rule, const QDate &anchor, int sign)
 {
-    const QDateTime anchor = calculatedDurationDate(calendar, today);
     if (!anchor.isValid())
         return {};
-    Fields f = split(calendar, anchor);
-    const qint64 dc = durationIntervalCount;
-    const bool rounds = dateRoundDirection == 1;
-    switch (durationIntervalType) {
+    Fields f = split(anchor);
+    const qint64 dc = sign * rule.durationIntervalCount;
+    const bool rounds = rule.dateRoundDirection == 1;
+    switch (rule.durationIntervalType) {
     case QVTFCalendarIntervalWeek:
-        // From the week's Sunday: counting from the Saturday before would
-        // make the period a day too long.
-        if (rounds)
+        // Back from the week's Sunday: counting from the Saturday before
+        // would make the period a day too long.
+        if (rounds && sign < 0)
             f.day -= f.weekday - 1;
-        f.day -= 7 * dc;
-        break;
-    case QVTFCalendarIntervalTwoWeeks:
-        f.day -= 14 * dc;
-        break;
-    case QVTFCalendarIntervalMonth:
-        if (rounds)
-            f.day = 1;
-        f.month -= dc;
-        break;
-    case QVTFCalendarIntervalQuarter:
-        if (rounds)
-            f.day = 1;
-        f.month -= 3 * dc;
-        break;
-    case QVTFCalendarIntervalYear:
-        if (rounds) {
-            f.day = 1;
-            f.month = 1;
-        }
-        f.year -= dc;
-        break;
-    case QVTFCalendarIntervalDay:
-        f.day -= dc;
-        break;
-    default:
-        break;
-    }
-    return rebuild(calendar, f);
-}
-
-QDateTime QVTReportDateRule::calculatedDate(const Calendar &calendar, const QDateTime &today) const
-{
-    if (date.isValid() || durationIntervalCount == 0) {
-        const QDateTime day = startOfDay(calendar, date.isValid() ? date : today);
-        return dateIntervalCount > 0 ? nextDay(calendar, day) : day;
-    }
-    if (durationOccursBeforeDate)
-        return endDateBySubstractingFromStartDate(calendar, today);
-
-    const QDateTime anchor = calculatedDurationDate(calendar, today);
-    if (!anchor.isValid())
-        return {};
-    Fields f = split(calendar, anchor);
-    const qint64 dc = durationIntervalCount;
-    const bool rounds = dateRoundDirection == 1;
-    switch (durationIntervalType) {
-    case QVTFCalendarIntervalWeek:
         f.day += 7 * dc;
         break;
     case QVTFCalendarIntervalTwoWeeks:
@@ -291,7 +279,7 @@ QDateTime QVTReportDateRule::calculatedDate(const Calendar &calendar, const QDat
         break;
     case QVTFCalendarIntervalQuarter:
         if (rounds)
-            f.day = 1;
+            f.day = 1; // the month stays: the anchor was rounded to its quarter already
         f.month += 3 * dc;
         break;
     case QVTFCalendarIntervalYear:
@@ -307,14 +295,45 @@ QDateTime QVTReportDateRule::calculatedDate(const Calendar &calendar, const QDat
     default:
         break;
     }
-    return rebuild(calendar, f);
+    return rebuild(f);
+}
+
+static QDate otherDay(const QVTReportDateRule &rule, const QDate &today, const QDate &fixedDay, const QDate &anchor)
+{
+    if (fixedDay.isValid() || rule.durationIntervalCount == 0) {
+        const QDate day = fixedDay.isValid() ? fixedDay : today;
+        return rule.dateIntervalCount > 0 ? day.addDays(1) : day;
+    }
+    return movedByDuration(rule, anchor, rule.durationOccursBeforeDate ? -1 : 1);
+}
+
+QDateTime QVTReportDateRule::calculatedDurationDate(const Calendar &calendar, const QDateTime &today) const
+{
+    const ZoneOfDays zone(calendar);
+    return zone.startOf(anchorDay(*this, zone.dayOf(today), zone.dayOf(date)));
+}
+
+QDateTime QVTReportDateRule::endDateBySubstractingFromStartDate(const Calendar &calendar, const QDateTime &today) const
+{
+    const ZoneOfDays zone(calendar);
+    return zone.startOf(movedByDuration(*this, anchorDay(*this, zone.dayOf(today), zone.dayOf(date)), -1));
+}
+
+QDateTime QVTReportDateRule::calculatedDate(const Calendar &calendar, const QDateTime &today) const
+{
+    const ZoneOfDays zone(calendar);
+    const QDate day = zone.dayOf(today), fixedDay = zone.dayOf(date);
+    return zone.startOf(otherDay(*this, day, fixedDay, anchorDay(*this, day, fixedDay)));
 }
 
 QVTReportDateRule::Period QVTReportDateRule::period(const Calendar &calendar, const QDateTime &today) const
 {
-    const QDateTime anchor = calculatedDurationDate(calendar, today);
-    const QDateTime other = calculatedDate(calendar, today);
-    if (!anchor.isValid() || !other.isValid())
-        return {anchor.isValid() ? anchor : other, anchor.isValid() ? anchor : other};
-    return anchor <= other ? Period{anchor, other} : Period{other, anchor};
+    const ZoneOfDays zone(calendar);
+    const QDate day = zone.dayOf(today), fixedDay = zone.dayOf(date);
+    const QDate anchor = anchorDay(*this, day, fixedDay);
+    const QDate other = otherDay(*this, day, fixedDay, anchor);
+    const QDateTime first = zone.startOf(anchor), second = zone.startOf(other);
+    if (!first.isValid() || !second.isValid())
+        return {first.isValid() ? first : second, first.isValid() ? first : second};
+    return first <= second ? Period{first, second} : Period{second, first};
 }

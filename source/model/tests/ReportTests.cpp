@@ -168,6 +168,21 @@ TEST_F(ReportTest, WorkedDatesOfTheOptions)
     }
 }
 
+TEST_F(ReportTest, ZonesOfAFixedOffsetCountTheirOwnDays)
+{
+    // West of UTC before 1970 and far east of it: midnight is local.
+    const QTimeZone west(-5 * 3600), east(14 * 3600);
+    QVTReport *r = report(QStringLiteral("West"), QDate(1969, 12, 31), west);
+    r->setSemanticDateOption(6);
+    EXPECT_EQ(r->startDate(), QDateTime(QDate(1969, 12, 1), QTime(5, 0), QTimeZone::utc()));
+    EXPECT_EQ(r->endDate(), QDateTime(QDate(1970, 1, 1), QTime(5, 0), QTimeZone::utc()));
+    r->setCalendar(Calendar(east));
+    setToday(r, QDate(2012, 5, 16), east);
+    r->setSemanticDateOption(0);
+    EXPECT_EQ(r->startDate(), QDateTime(QDate(2012, 5, 9), QTime(10, 0), QTimeZone::utc()));
+    EXPECT_EQ(r->endDate(), QDateTime(QDate(2012, 5, 16), QTime(10, 0), QTimeZone::utc()));
+}
+
 TEST_F(ReportTest, RulesBeyondTheOptions)
 {
     QVTReport *r = report();
