@@ -13,7 +13,9 @@
 #include <QDateTime>
 #include <QList>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 
 class QVTAccount;
@@ -105,13 +107,14 @@ public:
     qint32 dateIntervalType() const { return int32Value("dateIntervalType", QVTFCalendarIntervalYear); }
     void setDateIntervalType(qint32 type) { setDateAttribute("dateIntervalType", type); }
     qint64 dateIntervalCount() const { return int32Value("dateIntervalCount", 1); }
-    void setDateIntervalCount(qint64 count) { setDateAttribute("dateIntervalCount", qint32(count)); }
+    // Counts are kept in 32 bits; larger ones are clamped, not wrapped.
+    void setDateIntervalCount(qint64 count) { setDateAttribute("dateIntervalCount", clampedCount(count)); }
     qint32 dateRoundDirection() const { return int32Value("dateRoundDirection", 1); }
     void setDateRoundDirection(qint32 direction) { setDateAttribute("dateRoundDirection", direction); }
     qint32 durationIntervalType() const { return int32Value("durationIntervalType", QVTFCalendarIntervalYear); }
     void setDurationIntervalType(qint32 type) { setDateAttribute("durationIntervalType", type); }
     qint64 durationIntervalCount() const { return int32Value("durationIntervalCount", 1); }
-    void setDurationIntervalCount(qint64 count) { setDateAttribute("durationIntervalCount", qint32(count)); }
+    void setDurationIntervalCount(qint64 count) { setDateAttribute("durationIntervalCount", clampedCount(count)); }
     bool durationOccursBeforeDate() const { return flag("durationOccursBeforeDate"); }
     void setDurationOccursBeforeDate(bool before);
     QVTReportDateRule dateRule() const;
@@ -242,6 +245,10 @@ private:
         return qint32(integerValue(QString::fromLatin1(key)).value_or(fallback));
     }
     void setDateAttribute(const char *key, qint32 value);
+    static qint32 clampedCount(qint64 count)
+    {
+        return qint32(std::clamp<qint64>(count, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+    }
     mirvo::Predicate predicateFor(const char *key) const;
     void setPredicateFor(const char *key, const mirvo::Predicate &predicate);
 
