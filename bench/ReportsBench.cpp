@@ -18,6 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <vector>
+
 namespace {
 
 // The start and end of all 18 options for 1,000 successive todays, in the
@@ -28,10 +31,12 @@ void BM_PeriodsOfEveryOptionForThousandDays(benchmark::State &state)
     std::array<QVTReportDateRule, 18> rules;
     for (qint32 option = 0; option < qint32(rules.size()); ++option)
         rules[size_t(option)].applySemanticDateOption(option);
-    const QDateTime first(QDate(2011, 1, 1), QTime(12, 0), calendar.timeZone());
+    // The todays as a clock gives them: instants.
+    std::vector<QDateTime> todays;
+    for (int day = 0; day < 1000; ++day)
+        todays.push_back(QDateTime(QDate(2011, 1, 1).addDays(day), QTime(12, 0), calendar.timeZone()).toUTC());
     for (auto _ : state) {
-        QDateTime today = first;
-        for (int day = 0; day < 1000; ++day, today = today.addDays(1))
+        for (const QDateTime &today : todays)
             for (const QVTReportDateRule &rule : rules)
                 benchmark::DoNotOptimize(rule.period(calendar, today));
     }

@@ -4,7 +4,9 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 
 using namespace mirvo;
@@ -57,9 +59,64 @@ struct Fields
     qint64 weekday = 0;
 };
 
+constexpr qint64 kDayMs = 86'400'000;
+constexpr qint64 kEpochJulianDay = 2'440'588; // 1 January 1970
+
+qint64 floorDays(qint64 ms)
+{
+    return ms >= 0 ? ms / kDayMs : (ms - kDayMs + 1) / kDayMs;
+}
+
+// The spans of one offset of a zone with transitions, kept per thread: the
+// periods of successive days cross the same few spans again and again, and
+// asking the zone each time would cost more than the whole rule.
+class ZoneSpans
+{
+public:
+    struct Span
+    {
+        qint64 from = 0; // first instant, UTC milliseconds
+        qint64 to = 0;   // first instant after it
+        qint64 offsetMs = 0;
+    };
+
+    static const Span &spanAt(const QTimeZone &zone, qint64 ms)
+    {
+        thread_local ZoneSpans cache;
+        if (!(cache.m_zone == zone)) {
+            cache.m_zone = zone;
+            cache.m_count = 0;
+        }
+        for (qsizetype i = 0; i < cache.m_count; ++i)
+            if (cache.m_spans[size_t(i)].from <= ms && ms < cache.m_spans[size_t(i)].to)
+                return cache.m_spans[size_t(i)];
+        Span &made = cache.m_spans[size_t(cache.m_next)];
+        cache.m_next = (cache.m_next + 1) % qsizetype(cache.m_spans.size());
+        cache.m_count = std::min(cache.m_count + 1, qsizetype(cache.m_spans.size()));
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+        const QTimeZone::OffsetData before = zone.previousTransition(at.addMSecs(1));
+        const QTimeZone::OffsetData after = zone.nextTransition(at);
+        made.from = before.atUtc.isValid() ? before.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        made.to = after.atUtc.isValid() ? after.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+        made.offsetMs = qint64(zone.offsetFromUtc(at)) * 1000;
+        // A zone that answers no transitions around the instant is asked no more than this once.
+        if (made.from > ms || made.to <= ms)
+            made.from = made.to = ms;
+        return made;
+    }
+
+private:
+    QTimeZone m_zone;
+    std::array<Span, 8> m_spans{};
+    qsizetype m_count = 0;
+    qsizetype m_next = 0;
+};
+
 // The rule steps through Gregorian days; only today, the fixed date and the
 // two ends cross between instants and the days of the calendar's zone. A
-// zone that never changes its offset (UTC among them) needs no look-up.
+// zone that never changes its offset (UTC among them) needs no look-up; any
+// other is read through its spans of one offset, and a midnight near a
+// transition is left to the platform's own conversion.
 class ZoneOfDays
 {
 public:
@@ -75,11 +132,13 @@ public:
         if (!date.isValid())
             return {};
         const qint64 ms = date.toMSecsSinceEpoch();
-        if (!m_fixedOffsetMs)
-            return ZoneDays::date(m_zone, ms);
-        const qint64 local = ms + *m_fixedOffsetMs;
-        const qint64 days = local >= 0 ? local / kDayMs : (local - kDayMs + 1) / kDayMs;
-        return QDate::fromJulianDay(kEpochJulianDay + days);
+        std::optional<qint64> offset = m_fixedOffsetMs;
+        if (!offset) {
+            const ZoneSpans::Span &span = ZoneSpans::spanAt(m_zone, ms);
+            if (span.from <= ms && ms < span.to)
+                offset = span.offsetMs;
+        }
+        return offset ? QDate::fromJulianDay(kEpochJulianDay + floorDays(ms + *offset)) : ZoneDays::date(m_zone, ms);
     }
 
     // The first instant of the day (00:00 unless the zone skips it).
@@ -87,22 +146,33 @@ public:
     {
         if (!day.isValid())
             return {};
-        const std::optional<qint64> start =
-            m_fixedOffsetMs ? std::optional<qint64>((day.toJulianDay() - kEpochJulianDay) * kDayMs - *m_fixedOffsetMs)
-                            : ZoneDays::startOfDay(m_zone, day);
+        const qint64 localMidnight = (day.toJulianDay() - kEpochJulianDay) * kDayMs;
+        std::optional<qint64> start;
+        if (m_fixedOffsetMs) {
+            start = localMidnight - *m_fixedOffsetMs;
+        } else {
+            const qint64 guess = localMidnight - ZoneSpans::spanAt(m_zone, localMidnight).offsetMs;
+            const ZoneSpans::Span &span = ZoneSpans::spanAt(m_zone, guess);
+            const qint64 instant = localMidnight - span.offsetMs;
+            // A whole day of one offset on each side: midnight is there, once.
+            if (span.from <= instant - kDayMs && instant + kDayMs < span.to)
+                start = instant;
+            else
+                start = ZoneDays::startOfDay(m_zone, day);
+        }
         return start ? QDateTime::fromMSecsSinceEpoch(*start, Qt::UTC) : QDateTime();
     }
 
 private:
-    static constexpr qint64 kDayMs = 86'400'000;
-    static constexpr qint64 kEpochJulianDay = 2'440'588; // 1 January 1970
     QTimeZone m_zone;
     std::optional<qint64> m_fixedOffsetMs;
 };
 
 Fields split(const QDate &day)
 {
-    return {day.year(), day.month(), day.day(), day.dayOfWeek() % 7 + 1};
+    int year = 0, month = 0, dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth); // one conversion for the three
+    return {year, month, dayOfMonth, day.dayOfWeek() % 7 + 1};
 }
 
 // Fields out of range roll over into the neighbours: month 13 is January of

@@ -183,6 +183,18 @@ TEST_F(ReportTest, ZonesOfAFixedOffsetCountTheirOwnDays)
     EXPECT_EQ(r->endDate(), QDateTime(QDate(2012, 5, 16), QTime(10, 0), QTimeZone::utc()));
 }
 
+TEST_F(ReportTest, ADayWhoseMidnightTheZoneSkipsStartsAtItsFirstHour)
+{
+    // Summer time began at midnight of 21 October 2012 there.
+    const QTimeZone zone("America/Sao_Paulo");
+    ASSERT_TRUE(zone.isValid());
+    QVTReport *r = report(QStringLiteral("South"), QDate(2012, 10, 20), zone);
+    r->setSemanticDateOption(0);
+    EXPECT_EQ(r->endDate(), QDate(2012, 10, 21).startOfDay(zone).toUTC());
+    EXPECT_EQ(r->endDate().toTimeZone(zone).time(), QTime(1, 0));
+    EXPECT_EQ(r->startDate(), midnight(QDate(2012, 10, 14), zone));
+}
+
 TEST_F(ReportTest, RulesBeyondTheOptions)
 {
     QVTReport *r = report();
