@@ -5,6 +5,8 @@
 #include "budgets/QVTBudgetFeaturePackage.h"
 #include "budgets/QVTBudgetItem.h"
 #include "budgets/QVTBudgetSnapshot.h"
+#include "reports/QVTReport.h"
+#include "reports/QVTReportsFeaturePackage.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
@@ -122,7 +124,7 @@ public:
     bool write(Error *error)
     {
         return makeCurrencies(error) && makeAccounts(error) && makeCategories(error) && makeSecurity(error)
-            && makeTransactions(error) && makeTemplates(error) && makeBudget(error);
+            && makeTransactions(error) && makeTemplates(error) && makeBudget(error) && makeReports(error);
     }
 
 private:
@@ -455,6 +457,50 @@ private:
         dining->setExpense(true);
         dining->setPaymentAmount(number("-30"));
         dining->setItemPeriod(QVTFCalendarIntervalWeek);
+        return true;
+    }
+
+    // Reports by stored accounts and categories, by criteria, and one tied
+    // to a fixed day.
+    bool makeReports(Error *error)
+    {
+        QVTReportsFeaturePackage *reports = QVTAccountsPackageReports::reportsFeaturePackage(m_package);
+        if (!reports) {
+            *error = fixtureError(QStringLiteral("the document has no reports"));
+            return false;
+        }
+        QVTReport *expenses = reports->insertNewReportName(QStringLiteral("This Year's Expenses"), 1, m_usd);
+        QVTReport *worth = reports->insertNewReportName(QStringLiteral("My Worth"), 3, m_usd);
+        QVTReport *taxes = reports->insertNewReportName(QStringLiteral("Taxes"), 9, m_usd);
+        QVTReport *trip = reports->insertNewReportName(QStringLiteral("Trip Spending"), 13, m_eur);
+        if (!expenses || !worth || !taxes || !trip) {
+            *error = fixtureError(QStringLiteral("a report cannot be made"));
+            return false;
+        }
+        expenses->setSemanticDateOption(12);
+        expenses->setStoredSourceAccounts({m_checking, m_visa});
+        expenses->setCategoryFilterOption(0);
+        QVTCategory *groceries = category("Food:Groceries");
+        expenses->setStoredDestinationAccounts({groceries ? groceries->parentCategory() : nullptr, category("Housing:Utilities")});
+
+        worth->setSemanticDateOption(10);
+        worth->setUseAccountSmartCriteria(true);
+        worth->setAccountPredicate(mirvo::Predicate::parse(QStringLiteral("type IN {0, 1, 4}")));
+        worth->setIncludeScheduledTransactions(true);
+
+        taxes->setSemanticDateOption(11);
+        taxes->setCategoryFilterOption(2);
+        taxes->setCategoryPredicate(mirvo::Predicate::parse(QStringLiteral("taxable == 1")));
+        taxes->setIncludeUncategorizedLineItems(false);
+
+        trip->setSemanticDateOption(13);
+        trip->setDate(Days::noon(QDate(kFirstYear + 1, 8, 20)));
+        trip->setDateIntervalType(QVTFCalendarIntervalDay);
+        trip->setDateIntervalCount(14);
+        trip->setDurationIntervalType(QVTFCalendarIntervalDay);
+        trip->setDurationIntervalCount(14);
+        trip->setStoredSourceAccounts({m_euro});
+        trip->setStoredDestinationAccounts({category("Food:Dining"), m_savings});
         return true;
     }
 

@@ -23,6 +23,8 @@
 #include "onlinebanking/settings/OFXSettings.h" // online banking
 // Budgets: their entities and classes.
 #include "budgets/QVTBudgetsModel.h"
+// Reports: the stored report definitions.
+#include "reports/QVTReportsModel.h"
 
 #include "base/QVTFLogging.h"
 
@@ -212,6 +214,7 @@ std::shared_ptr<const ObjectModel> makeModel()
     declareFeatureRecords(*m);
     qvtDeclareTransactionTemplateEntities(*m);
     qvtDeclareBudgetEntities(*m); // budgets
+    qvtDeclareReportEntities(*m); // reports
     registerClass<QVTAccount>(*m, "Account");
     registerClass<QVTCategory>(*m, "Category");
     registerClass<QVTPrimaryAccount>(*m, "PrimaryAccount");
@@ -231,6 +234,7 @@ std::shared_ptr<const ObjectModel> makeModel()
     OFXSettings::registerClass(*m); // online banking
     qvtRegisterTransactionTemplateClasses(*m);
     qvtRegisterBudgetClasses(*m); // budgets
+    qvtRegisterReportClasses(*m); // reports
     qvtRegisterLoanClasses(*m); // loan terms
     m->setVersionName(QString::fromLatin1(kQVTAccountsModelName));
     m->setEarlierVersionIdentifiers(qvtAccountsModelEarlierVersions());
@@ -246,7 +250,7 @@ std::shared_ptr<const ObjectModel> makeModel()
 
 QStringList qvtAccountsModelEarlierVersions()
 {
-    return {};
+    return {QStringLiteral("MirvoAccounts-73495956512b4321")};
 }
 
 std::shared_ptr<const ObjectModel> qvtAccountsObjectModel()

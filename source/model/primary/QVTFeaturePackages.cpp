@@ -7,6 +7,7 @@
 #include "budgets/QVTBudgetFeaturePackage.h"
 #include "calculations/QVTCalculationFeaturePackage.h"
 #include "loans/QVTLoanFeaturePackage.h"
+#include "reports/QVTReportsFeaturePackage.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
 #include "primary/QVTAccountsPackage.h"
@@ -128,16 +129,6 @@ void QVTSecurityFeaturePackage::willDeleteSecurity(QVTSecurity *security)
 QVTCurrencyFeaturePackage::QVTCurrencyFeaturePackage()
     : QVTFeaturePackageOf(QString::fromLatin1(QVTCurrencyFeatureIdentifer))
 {
-}
-
-QVTReportsFeaturePackage::QVTReportsFeaturePackage()
-    : QVTFeaturePackageOf(QString::fromLatin1(QVTReportsFeatureIdentifer))
-{
-}
-
-void QVTReportsFeaturePackage::accountsPackageDidLoad(const Notification &)
-{
-    invaidateCachedData();
 }
 
 std::vector<std::shared_ptr<QVTFeaturePackage>> qvtMakeDocumentFeaturePackages()

@@ -111,17 +111,7 @@ private:
     mutable std::shared_ptr<QVTCurrencyExchangeRateIndex> m_rates;
 };
 
-class QVTReportsFeaturePackage : public QVTFeaturePackageOf<QVTReportsFeaturePackage>
-{
-public:
-    QVTReportsFeaturePackage();
-    void accountsPackageDidLoad(const mirvo::Notification &notification) override;
-    void invaidateCachedData() { ++m_cacheGeneration; }
-    int cacheGeneration() const { return m_cacheGeneration; }
-
-private:
-    int m_cacheGeneration = 0;
-};
+// QVTReportsFeaturePackage: reports/QVTReportsFeaturePackage.h.
 
 // The eleven features of a document's main package, in registration order.
 std::vector<std::shared_ptr<QVTFeaturePackage>> qvtMakeDocumentFeaturePackages();

@@ -11,3 +11,18 @@ target_sources(mirvo_model PRIVATE
 mirvo_add_test(model_report_utilities_tests QT_MAIN
   SOURCES ${_reports}/../tests/ReportUtilitiesTests.cpp
   LIBRARIES mirvo_model)
+
+# Report definitions and their feature package.
+target_sources(mirvo_model PRIVATE
+  ${_reports}/QVTReportsModel.h ${_reports}/QVTReportsModel.cpp
+  ${_reports}/QVTReportDateRule.h ${_reports}/QVTReportDateRule.cpp
+  ${_reports}/QVTReportDataSources.h
+  ${_reports}/QVTReport.h ${_reports}/QVTReport.cpp
+  ${_reports}/QVTReportAccountItem.h ${_reports}/QVTReportCategoryItem.h ${_reports}/QVTReportItems.cpp
+  ${_reports}/QVTReportsFeaturePackage.h ${_reports}/QVTReportsFeaturePackage.cpp
+)
+
+mirvo_add_test(model_report_tests QT_MAIN
+  SOURCES ${_reports}/../tests/ReportTests.cpp
+          ${_reports}/../tests/LedgerTestSupport.h ${_reports}/../tests/PackageTestSupport.h
+  LIBRARIES mirvo_model)

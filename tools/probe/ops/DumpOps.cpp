@@ -18,7 +18,12 @@
 //    "budgets":[{"name","currency","snapshots":[{"startDate","period","sourceAccounts",
 //                "envelopes":[{"account","expense","paymentAmount","period","frequency","intervalDue",
 //                              "openingBalance","accumulatesBalance","savingsScheduleType","cashFlows"}]}]}],
-//    "rules":["predicate text"] sorted}
+//    "rules":["predicate text"] sorted,
+//    "reports":[{"name","type","currency","calendar","includeScheduledTransactions",
+//                "includeUncategorizedLineItems","useAccountSmartCriteria","accountPredicate",
+//                "categoryFilterOption","categoryPredicate","date","dateIntervalType","dateIntervalCount",
+//                "dateRoundDirection","durationIntervalType","durationIntervalCount",
+//                "durationOccursBeforeDate","sourceAccounts","categories"}] by name}
 // Decimals are their own text, dates "yyyy-MM-dd" in the document's
 // calendar, missing values null; a line's optional keys appear only when
 // set. Type and role are the model's numbers (as doc.accounts gives them).
@@ -33,6 +38,7 @@
 #include "budgets/QVTBudgetCashFlowTransaction.h"
 #include "budgets/QVTBudgetItem.h"
 #include "budgets/QVTBudgetSnapshot.h"
+#include "reports/QVTReport.h"
 #include "portfolio/QVTAccountPortfolio.h"
 #include "portfolio/QVTPortfolioSecurityItem.h"
 #include "primary/QVTAccount.h"
@@ -363,6 +369,45 @@ QJsonArray dumpRules(mirvo::ManagedObjectContext *context)
     return sortedByText(rules);
 }
 
+QJsonValue predicateText(const mirvo::Predicate &predicate)
+{
+    return predicate.isNull() ? QJsonValue() : QJsonValue(predicate.predicateFormat());
+}
+
+QJsonArray dumpReports(mirvo::ManagedObjectContext *context, const DayWriter &day)
+{
+    QList<QJsonValue> reports;
+    for (QVTReport *report : fetchAll<QVTReport>(context, "Report")) {
+        QList<QJsonValue> sources, categories;
+        for (const QVTPrimaryAccount *account : report->storedSourceAccounts())
+            sources.append(accountName(account));
+        for (const QVTAccount *category : report->storedDestinationAccounts())
+            categories.append(accountName(category));
+        const QDateTime date = report->date();
+        reports.append(QJsonObject{
+            {QStringLiteral("name"), text(report->name())},
+            {QStringLiteral("type"), report->reportType()},
+            {QStringLiteral("currency"), currencyCode(report->currency())},
+            {QStringLiteral("calendar"), text(report->calendarID())},
+            {QStringLiteral("includeScheduledTransactions"), report->includeScheduledTransactions()},
+            {QStringLiteral("includeUncategorizedLineItems"), report->includeUncategorizedLineItems()},
+            {QStringLiteral("useAccountSmartCriteria"), report->useAccountSmartCriteria()},
+            {QStringLiteral("accountPredicate"), predicateText(report->accountPredicate())},
+            {QStringLiteral("categoryFilterOption"), report->categoryFilterOption()},
+            {QStringLiteral("categoryPredicate"), predicateText(report->categoryPredicate())},
+            {QStringLiteral("date"), date.isValid() ? day(date) : QJsonValue()},
+            {QStringLiteral("dateIntervalType"), report->dateIntervalType()},
+            {QStringLiteral("dateIntervalCount"), report->dateIntervalCount()},
+            {QStringLiteral("dateRoundDirection"), report->dateRoundDirection()},
+            {QStringLiteral("durationIntervalType"), report->durationIntervalType()},
+            {QStringLiteral("durationIntervalCount"), report->durationIntervalCount()},
+            {QStringLiteral("durationOccursBeforeDate"), report->durationOccursBeforeDate()},
+            {QStringLiteral("sourceAccounts"), sortedByText(sources)},
+            {QStringLiteral("categories"), sortedByText(categories)}});
+    }
+    return sortedBy(reports, [](const QJsonValue &v) { return field(v, "name"); });
+}
+
 // The setting as stored; the display currency would fall back on the locale's.
 QJsonValue baseCurrency(QVTAccountsPackage &package)
 {
@@ -391,7 +436,8 @@ ProbeResult docDump(const QJsonObject &request)
         {QStringLiteral("prices"), dumpPrices(securities, day)},
         {QStringLiteral("portfolio"), dumpPortfolio(context)},
         {QStringLiteral("budgets"), dumpBudgets(context, day)},
-        {QStringLiteral("rules"), dumpRules(context)}};
+        {QStringLiteral("rules"), dumpRules(context)},
+        {QStringLiteral("reports"), dumpReports(context, day)}};
     document.close(); // read only: nothing is saved
     return ProbeResult::ok(dump);
 }

@@ -60,6 +60,8 @@ def build_books(probe, doc):
          "minimumPayment": "599.55", "paymentInterval": 0, "totalNumberOfPayments": 360,
          "interestCategory": "Mortgage Interest", "nextPaymentDate": "2026-04-01"},
         {"op": "doc.payees", "path": doc, "add": ["Bank"]},
+        {"op": "doc.addReport", "path": doc, "name": "Spending", "type": 1, "currency": "USD", "option": 12,
+         "sourceAccounts": ["Checking"], "destinations": ["Food"], "today": "2026-03-15"},
     ])
     failed = [i for i, a in enumerate(answers) if not a.get("ok")]
     if failed:
@@ -67,7 +69,7 @@ def build_books(probe, doc):
     lunch = answers[11]["result"]
     gym = answers[14]["result"]
     return {"lunch": lunch["uniqueID"], "lunchLine": lunch["lines"][0]["uniqueID"],
-            "gym": gym["uniqueID"], "gymSchedule": gym["schedules"][0]}
+            "gym": gym["uniqueID"], "gymSchedule": gym["schedules"][0], "report": answers[-1]["result"]["uniqueID"]}
 
 
 # The op (with what the case is about after a comma), the document it runs
@@ -178,6 +180,11 @@ CASES = [
     ("doc.transport", "books", lambda fx: {"transaction": fx["lunch"], "line": 0}, set()),
     ("doc.hydrate", "books", lambda fx: {"account": "Savings", "data": fx["transported"]}, set()),
     ("web.sites", "books", lambda fx: {}, set()),
+    ("doc.addReport", "books", lambda fx: {"name": "Worth", "type": 3, "currency": "USD", "option": 10,
+                                           "today": "2026-03-15"}, set()),
+    ("doc.report", "books", lambda fx: {"report": fx["report"], "today": "2026-03-15", "set": {"option": 4}}, set()),
+    ("doc.reports", "books", lambda fx: {}, set()),
+    ("doc.deleteReport", "books", lambda fx: {"report": fx["report"]}, set()),
 ]
 
 

@@ -67,8 +67,12 @@ def main(probe, versions):
             check(f"{version}: the protected twin upgrades with its password",
                   opened_protected["result"].get("upgradedFrom") == upgraded_from)
             for key in sorted(set(expected) | set(dumped["result"])):
-                check(f"{version}: {key} is as its build wrote it", dumped["result"].get(key) == expected.get(key))
-            check(f"{version}: the protected twin holds the same", dumped_protected["result"] == expected)
+                if key in expected:
+                    check(f"{version}: {key} is as its build wrote it", dumped["result"].get(key) == expected[key])
+                else:
+                    # A kind of record that build did not keep: there is none of it.
+                    check(f"{version}: {key}, unknown to its build, is empty", dumped["result"].get(key) in ([], {}))
+            check(f"{version}: the protected twin holds the same", dumped_protected["result"] == dumped["result"])
             backups = [n for n in os.listdir(document) if n.endswith(".backup")]
             if upgraded_from:
                 check(f"{version}: the original is kept", backups == [f"accountsData.mirvo.{version}.backup"])

@@ -1,0 +1,81 @@
+// Report definitions: the periods of the date options as today moves on,
+// and the name-ordered report list of the household book after an edit.
+// MIRVO_BENCH_BOOK names a book to reuse.
+#include "BookBenchMain.h"
+#include "BookGenerator.h"
+
+#include "reports/QVTReport.h"
+#include "reports/QVTReportDateRule.h"
+#include "reports/QVTReportsFeaturePackage.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "store/ManagedObjectContext.h"
+
+#include <QCoreApplication>
+#include <QTimeZone>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+// The start and end of all 18 options for 1,000 successive todays, in the
+// user's calendar: what the source list's reports cost to date as days pass.
+void BM_PeriodsOfEveryOptionForThousandDays(benchmark::State &state)
+{
+    const mirvo::Calendar calendar = mirvo::Calendar::current();
+    std::array<QVTReportDateRule, 18> rules;
+    for (qint32 option = 0; option < qint32(rules.size()); ++option)
+        rules[size_t(option)].applySemanticDateOption(option);
+    // The todays as a clock gives them: instants.
+    std::vector<QDateTime> todays;
+    for (int day = 0; day < 1000; ++day)
+        todays.push_back(QDateTime(QDate(2011, 1, 1).addDays(day), QTime(12, 0), calendar.timeZone()).toUTC());
+    for (auto _ : state) {
+        for (const QDateTime &today : todays)
+            for (const QVTReportDateRule &rule : rules)
+                benchmark::DoNotOptimize(rule.period(calendar, today));
+    }
+    state.counters["periods"] = 18000;
+}
+BENCHMARK(BM_PeriodsOfEveryOptionForThousandDays)->Unit(benchmark::kMillisecond);
+
+// 200 reports in the 100,000-transaction book; each iteration edits a line
+// item (which drops the list) and asks for the list again.
+void BM_OrderedReportsAfterAnEdit(benchmark::State &state)
+{
+    auto package = openBook(copyOfSharedBenchBook());
+    mirvo::ManagedObjectContext *context = package->managedObjectContext();
+    QVTReportsFeaturePackage *reports = QVTAccountsPackageReports::reportsFeaturePackage(*package);
+    QVTCurrency *currency = package->defaultCurrencyCreate(true);
+    for (int n = 0; n < 200; ++n)
+        reports->insertNewReportName(QStringLiteral("Report %1").arg((n * 7919) % 200, 3, 10, QLatin1Char('0')), n % 16,
+                                     currency)
+            ->setSemanticDateOption(n % 18);
+    if (!package->save(nullptr))
+        state.SkipWithError("save failed");
+    QVTPrimaryAccount *account = benchBusyAccount(context);
+    QVTLineItem *line = account->orderedLineItems().last();
+    const mirvo::Decimal original = line->transactionAmount();
+    int flip = 0;
+    reports->orderedReports();
+    for (auto _ : state) {
+        state.PauseTiming();
+        line->setTransactionAmount(original - mirvo::Decimal((++flip % 2) + 1));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(reports->orderedReports().size());
+    }
+    state.counters["reports"] = double(reports->orderedReports().size());
+}
+BENCHMARK(BM_OrderedReportsAfterAnEdit)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runBookBenchmarks(argc, argv, [] { sharedBenchBookPath(); });
+}

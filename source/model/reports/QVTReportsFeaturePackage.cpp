@@ -1,0 +1,105 @@
+#include "reports/QVTReportsFeaturePackage.h"
+
+#include "reports/QVTReport.h"
+
+#include "primary/QVTAccountsPackage.h"
+
+#include "base/QVTFLogging.h"
+#include "store/ManagedObjectContext.h"
+
+#include <algorithm>
+
+using namespace mirvo;
+
+namespace {
+
+QList<QVTReport *> fetchReportsByName(ManagedObjectContext *context)
+{
+    Error error;
+    const QList<ManagedObject *> objects = context->executeFetchRequest(FetchRequest(QStringLiteral("Report")), &error);
+    if (error)
+        qCWarning(qvtfLogCategory) << "report fetch error" << error.localizedDescription();
+    QList<QVTReport *> reports;
+    reports.reserve(objects.size());
+    for (ManagedObject *object : objects)
+        if (auto *report = dynamic_cast<QVTReport *>(object))
+            reports.append(report);
+    std::stable_sort(reports.begin(), reports.end(),
+                     [](const QVTReport *a, const QVTReport *b) { return QString::compare(a->name(), b->name()) < 0; });
+    return reports;
+}
+
+} // namespace
+
+QVTReportsFeaturePackage::QVTReportsFeaturePackage()
+    : QVTFeaturePackageOf(QString::fromLatin1(QVTReportsFeatureIdentifer))
+    , m_listObservers(std::make_shared<detail::ObserverList<EveryDrop, bool>>())
+{
+}
+
+ManagedObjectContext *QVTReportsFeaturePackage::context() const
+{
+    return accountsPackage() ? accountsPackage()->managedObjectContext() : nullptr;
+}
+
+void QVTReportsFeaturePackage::observeContext() const
+{
+    ManagedObjectContext *objects = context();
+    if (!objects || objects == m_observedContext)
+        return;
+    m_orderedReports.reset();
+    m_observedContext = objects;
+    m_contextChanges = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(ManagedObjectContextObjectsDidChangeNotification), objects,
+        [this](const Notification &) { invaidateCachedData(); });
+}
+
+QList<QVTReport *> QVTReportsFeaturePackage::orderedReports() const
+{
+    ManagedObjectContext *objects = context();
+    if (!objects)
+        return {};
+    observeContext();
+    // Changes not yet announced are announced now, so they drop the list first.
+    objects->processPendingChanges();
+    if (!m_orderedReports)
+        m_orderedReports = fetchReportsByName(objects);
+    return *m_orderedReports;
+}
+
+ObserverToken QVTReportsFeaturePackage::addOrderedReportsObserver(std::function<void()> handler) const
+{
+    observeContext();
+    return m_listObservers->addWithToken(EveryDrop(), nullptr, [handler = std::move(handler)](const bool &) { handler(); });
+}
+
+void QVTReportsFeaturePackage::invaidateCachedData() const
+{
+    m_orderedReports.reset();
+    m_listObservers->post(true);
+}
+
+QVTReport *QVTReportsFeaturePackage::insertNewReportName(const QString &name, qint32 type, QVTCurrency *currency)
+{
+    return QVTReport::insertNewReport(name, type, currency, context());
+}
+
+bool QVTReportsFeaturePackage::deleteReport(QVTReport *report, Error *)
+{
+    if (report && report->managedObjectContext() && !report->isDeleted())
+        report->managedObjectContext()->deleteObject(report);
+    return true;
+}
+
+// A package that read its store again may have a new context at the old address.
+void QVTReportsFeaturePackage::accountsPackageDidLoad(const Notification &)
+{
+    m_observedContext = nullptr;
+    m_contextChanges = ObserverToken();
+    invaidateCachedData();
+}
+
+QVTReportsFeaturePackage *QVTAccountsPackageReports::reportsFeaturePackage(const QVTAccountsPackage &package)
+{
+    return dynamic_cast<QVTReportsFeaturePackage *>(package.reportsFeaturePackage());
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "primary/QVTFeaturePackage.h"
+#include "primary/QVTFeaturePackages.h"
+
+#include "notifications/ObserverList.h"
+#include "notifications/ObserverToken.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace mirvo {
+class ManagedObjectContext;
+}
+
+class QVTCurrency;
+class QVTReport;
+
+// The reports of one accounts package: the name-ordered list the source
+// list shows, inserting and deleting reports. Each package (main, scratch
+// pad, background) has its own and sees only its own context.
+class QVTReportsFeaturePackage : public QVTFeaturePackageOf<QVTReportsFeaturePackage>
+{
+public:
+    QVTReportsFeaturePackage();
+
+    // Every report by name. Kept until anything in the context changes, or
+    // the package loads.
+    QList<QVTReport *> orderedReports() const;
+    // Told whenever the list is dropped, so a bound view asks again.
+    [[nodiscard]] mirvo::ObserverToken addOrderedReportsObserver(std::function<void()> handler) const;
+
+    // A new report in the package's context; the caller then sets its date
+    // option and the rest.
+    QVTReport *insertNewReportName(const QString &name, qint32 type, QVTCurrency *currency);
+    // Deletes the report from its context. Always succeeds, also for a
+    // report deleted already.
+    bool deleteReport(QVTReport *report, mirvo::Error *error = nullptr);
+
+    // Drops the list and tells the observers.
+    void invaidateCachedData() const;
+
+    void accountsPackageDidLoad(const mirvo::Notification &notification) override;
+
+private:
+    mirvo::ManagedObjectContext *context() const;
+    // Watches the package's current context; a new context drops the list.
+    void observeContext() const;
+
+    mutable std::optional<QList<QVTReport *>> m_orderedReports;
+    mutable const mirvo::ManagedObjectContext *m_observedContext = nullptr;
+    mutable mirvo::ObserverToken m_contextChanges;
+    struct EveryDrop
+    {
+        bool matches(const bool &) const { return true; }
+    };
+    std::shared_ptr<mirvo::detail::ObserverList<EveryDrop, bool>> m_listObservers;
+};
+
+// The category of the accounts package that hands out its reports feature.
+namespace QVTAccountsPackageReports {
+// Null when the package has no reports feature registered.
+QVTReportsFeaturePackage *reportsFeaturePackage(const QVTAccountsPackage &package);
+}
