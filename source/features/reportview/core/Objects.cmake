@@ -20,3 +20,8 @@ target_sources(mirvo_reportview_core PRIVATE
 mirvo_add_test(reportview_core_pass_run_tests QT_MAIN
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ReportPassRunTests.cpp
   LIBRARIES mirvo_reportview_core)
+
+# Which data class and shipped layout show each report type.
+target_sources(mirvo_reportview_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/QVTReportDataTypes.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportDataTypes.cpp
+)

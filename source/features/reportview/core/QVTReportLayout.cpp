@@ -29,14 +29,17 @@ QVTReportLayout::~QVTReportLayout() = default;
 
 std::unique_ptr<QVTReportLayout> QVTReportLayout::reportLayoutWithContentsOfURL(const QUrl &url, mirvo::Error *error)
 {
-    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    // The shipped layouts are resources of the application (qrc:/…).
+    const QString path = url.isLocalFile()                          ? url.toLocalFile()
+                         : url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path()
+                                                                 : QString();
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         const bool missing = path.isEmpty() || !file.exists();
         mirvo::setError(error, mirvo::Error(QString::fromLatin1(kCocoaErrorDomain),
                                             missing ? kFileReadNoSuchFileError : kFileReadUnknownError,
                                             qvtLocalizedString(QStringLiteral("The layout file “%1” could not be read."))
-                                                .arg(url.isLocalFile() ? url.fileName() : url.toString())));
+                                                .arg(path.isEmpty() ? url.toString() : url.fileName())));
         return nullptr;
     }
     return reportLayoutWithData(file.readAll(), error);

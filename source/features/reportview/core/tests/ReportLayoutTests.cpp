@@ -1,5 +1,6 @@
 // Layout files as the report views read them: the region tree, the values of
 // params, the orientation, and malformed files that must yield no layout.
+#include "QVTReportDataTypes.h"
 #include "QVTReportLayout.h"
 #include "QVTReportObjectRegion.h"
 
@@ -193,6 +194,11 @@ TEST(ReportLayoutTests, AMalformedOrMissingFileGivesNoLayoutAndTheReason)
     EXPECT_EQ(error.code(), 260);
     // Callers that do not care why may pass no error.
     EXPECT_FALSE(readFile("malformed_unclosed.xml"));
+
+    // A layout the application does not ship is missing too.
+    error = mirvo::Error();
+    EXPECT_FALSE(qvtShippedReportLayout(QStringLiteral("no_such_layout"), &error));
+    EXPECT_EQ(error.code(), 260);
 }
 
 TEST(ReportLayoutTests, MarginsInsetARectangleOnEachSide)
