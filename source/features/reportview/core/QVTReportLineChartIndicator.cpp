@@ -115,8 +115,8 @@ bool QVTReportLineChartIndicator::fillDetailInfosForXPoistion(QVTReportLineChart
         const QStringList rows = chart.detailsForLine(box.line, point, count);
         box.details.clear();
         for (qsizetype k = 0; k + 1 < rows.size(); k += 2) {
-            box.details.append(styled(rows.at(k), rowFont, QColor()));
-            box.details.append(styled(rows.at(k + 1), rowFont, QColor()));
+            box.details.append(styled(rows.at(k), rowFont, Qt::black));
+            box.details.append(styled(rows.at(k + 1), rowFont, Qt::black));
             const QVTWrappedAttributedString label(box.details.at(k), 0);
             const QVTWrappedAttributedString shown(box.details.at(k + 1), 0);
             width = std::max(width, label.naturalWidth() + shown.naturalWidth() + 10);

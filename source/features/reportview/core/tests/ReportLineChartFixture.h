@@ -38,6 +38,7 @@ public:
     {
         quint64 line;
         quint64 point;
+        QObject *view;
     };
     QList<Click> clicks;
     QList<quint64> detailCounts;
@@ -83,9 +84,9 @@ public:
 
     bool respondsToDidClickOnDetailsForLine() const override { return takesClicks; }
     void reportLineChartDidClickOnDetailsForLine(QVTReportLineChart &, quint64 line, quint64 point,
-                                                 QObject *) override
+                                                 QObject *view) override
     {
-        clicks.append({line, point});
+        clicks.append({line, point, view});
     }
     bool respondsToSetLastDetailPoint() const override { return true; }
     void reportLineChartSetLastDetailPoint(QVTReportLineChart &, quint64 point) override
