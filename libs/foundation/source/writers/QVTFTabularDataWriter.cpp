@@ -4,7 +4,10 @@
 
 QString QVTFTabularDataWriter::encodeValue(const QString &value)
 {
-    if (!qvtfContainsString(value, u"\"") && !qvtfContainsString(value, u"\t"))
+    // A line break inside a value would split its row when the text is read
+    // back, so it is quoted like a tab.
+    if (!qvtfContainsString(value, u"\"") && !qvtfContainsString(value, u"\t") && !qvtfContainsString(value, u"\n")
+        && !qvtfContainsString(value, u"\r"))
         return value;
     QString encoded = value;
     encoded.replace(QLatin1Char('"'), QLatin1String("\"\""));
