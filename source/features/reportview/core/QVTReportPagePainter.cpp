@@ -71,20 +71,20 @@ void QVTReportPagePainter::drawPageContent(QPainter &painter, qsizetype page) co
                                         [](const QVTReportPlacedPiece &placed, qsizetype p) { return placed.page < p; });
     for (auto placed = first; placed != m_pages.pieces.end() && placed->page == page; ++placed) {
         QVTReportPaginator::visitPiece(
-            *placed->region, *placed->piece, placed->frame.topLeft(),
-            [&painter](const QVTReportObjectRegion &region, const QVTReportLayoutInfo &piece, const QRectF &frame,
-                       int) {
+            *placed->region, placed->piece, placed->frame.topLeft(),
+            [&painter](const QVTReportObjectRegion &region, const std::shared_ptr<QVTReportLayoutInfo> &piece,
+                       const QRectF &frame, int) {
                 if (region.isGroupRegion()) {
                     if (region.drawBackground())
                         drawGroupBackground(painter, frame);
                     return;
                 }
-                if (!piece.reportObject())
+                if (!piece->reportObject())
                     return;
                 painter.save();
                 painter.translate(frame.topLeft());
                 painter.setClipRect(QRectF(QPointF(0, 0), frame.size()), Qt::IntersectClip);
-                piece.reportObject()->drawLayoutInfo(painter, piece);
+                piece->reportObject()->drawLayoutInfo(painter, *piece);
                 painter.restore();
             });
     }

@@ -172,14 +172,15 @@ bool QVTReportPaginator::placeRegion(const QVTReportObjectRegion &region, QVTRep
     return true;
 }
 
-void QVTReportPaginator::visitPiece(const QVTReportObjectRegion &region, const QVTReportLayoutInfo &piece,
-                                    QPointF origin, const Visitor &visitor, int depth)
+void QVTReportPaginator::visitPiece(const QVTReportObjectRegion &region,
+                                    const std::shared_ptr<QVTReportLayoutInfo> &piece, QPointF origin,
+                                    const Visitor &visitor, int depth)
 {
-    visitor(region, piece, QRectF(origin, piece.size()), depth);
-    if (!region.isGroupRegion() || !piece.sublayoutInfos())
+    visitor(region, piece, QRectF(origin, piece->size()), depth);
+    if (!region.isGroupRegion() || !piece->sublayoutInfos())
         return;
     const auto &subregions = region.subregions();
-    const auto &entries = *piece.sublayoutInfos();
+    const auto &entries = *piece->sublayoutInfos();
     qreal offset = 0;
     for (std::size_t i = 0; i < subregions.size() && i < entries.size(); ++i) {
         if (!entries[i])
@@ -189,7 +190,7 @@ void QVTReportPaginator::visitPiece(const QVTReportObjectRegion &region, const Q
         const bool hasView = entries[i]->reportObject() || sub.isGroupRegion();
         if (!region.layoutHorizontal()) {
             if (hasView) {
-                visitPiece(sub, *entries[i], origin + QPointF(sub.leftMargin(), offset + sub.topMargin()), visitor,
+                visitPiece(sub, entries[i], origin + QPointF(sub.leftMargin(), offset + sub.topMargin()), visitor,
                            depth + 1);
                 offset += sub.topMargin() + size.height() + sub.bottomMargin();
             } else {
@@ -197,7 +198,7 @@ void QVTReportPaginator::visitPiece(const QVTReportObjectRegion &region, const Q
             }
         } else {
             if (hasView) {
-                visitPiece(sub, *entries[i], origin + QPointF(offset + sub.leftMargin(), sub.topMargin()), visitor,
+                visitPiece(sub, entries[i], origin + QPointF(offset + sub.leftMargin(), sub.topMargin()), visitor,
                            depth + 1);
                 offset += sub.leftMargin() + size.width() + sub.rightMargin();
             } else {

@@ -64,10 +64,11 @@ public:
     // Walks a placed piece as its views nest: every sub-piece that gets a
     // view, with its frame relative to `origin`, groups before their
     // contents.
-    using Visitor = std::function<void(const QVTReportObjectRegion &region, const QVTReportLayoutInfo &piece,
-                                       const QRectF &frame, int depth)>;
-    static void visitPiece(const QVTReportObjectRegion &region, const QVTReportLayoutInfo &piece, QPointF origin,
-                           const Visitor &visitor, int depth = 0);
+    using Visitor = std::function<void(const QVTReportObjectRegion &region,
+                                       const std::shared_ptr<QVTReportLayoutInfo> &piece, const QRectF &frame,
+                                       int depth)>;
+    static void visitPiece(const QVTReportObjectRegion &region, const std::shared_ptr<QVTReportLayoutInfo> &piece,
+                           QPointF origin, const Visitor &visitor, int depth = 0);
 
     // A pass never makes more pages than this; a repeatable region whose
     // object never runs out stops there with a log line.

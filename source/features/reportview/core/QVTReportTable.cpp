@@ -219,8 +219,9 @@ qreal QVTReportTable::dataRowHeight() const
 
 qreal QVTReportTable::tableTitleHeightForWidth(qreal width)
 {
+    // Measured again only when the title or the width changes.
     QVTReportTitlePrimitive &title = titlePrimitive();
-    title.layoutWithWidth(width);
+    title.setTitleWidth(width);
     return title.titleSize().height();
 }
 
@@ -343,7 +344,7 @@ void QVTReportTable::placeLayoutInfo(QVTReportLayoutInfo &info)
     const auto *own = dynamic_cast<QVTReportTablePiece *>(piece);
     const quint64 rows = own ? own->chosenRows : numberOfRowsVisibleWithTableSize(piece->size(), false);
     QVTReportTitlePrimitive title = titlePrimitive();
-    title.layoutWithWidth(piece->size().width());
+    title.setTitleWidth(piece->size().width());
     piece->place(m_numRowsLaidout, rows, std::move(title));
     m_numRowsLaidout += rows;
     setHasUnlaydoutData(m_numRowsLaidout < numRows());

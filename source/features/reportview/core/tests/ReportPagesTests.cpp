@@ -205,9 +205,9 @@ TEST(ReportPages, AGroupGoesOntoAPageWholeOrNotAtAll)
     EXPECT_EQ(groupPieces[0].frame.top(), pageTop(1));
     // Both parts sit in the group's piece, one below the other.
     std::vector<QRectF> frames;
-    QVTReportPaginator::visitPiece(*groupPieces[0].region, *groupPieces[0].piece, groupPieces[0].frame.topLeft(),
-                                   [&](const QVTReportObjectRegion &, const QVTReportLayoutInfo &, const QRectF &frame,
-                                       int depth) {
+    QVTReportPaginator::visitPiece(*groupPieces[0].region, groupPieces[0].piece, groupPieces[0].frame.topLeft(),
+                                   [&](const QVTReportObjectRegion &, const std::shared_ptr<QVTReportLayoutInfo> &,
+                                       const QRectF &frame, int depth) {
                                        if (depth == 1)
                                            frames.push_back(frame);
                                    });
