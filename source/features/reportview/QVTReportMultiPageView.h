@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QVTMultiPageGeometry.h"
+#include "QVTReportCoordinator.h"
 #include "QVTReportPaginator.h"
 
 #include "core/Error.h"
@@ -12,7 +13,6 @@
 #include <QWidget>
 
 class QPagedPaintDevice;
-class QVTReportCoordinator;
 
 // A report as a column of paper pages, one below the other 5 points
 // apart, and its printing. Every "ReportChanged" of its coordinator

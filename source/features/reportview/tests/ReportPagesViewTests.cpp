@@ -30,8 +30,9 @@ const QByteArray kLayout = "<report_layout>"
 
 struct PagedReport
 {
-    explicit PagedReport(quint64 rows = 45) : source(std::make_shared<FixtureReport>())
+    explicit PagedReport(quint64 rows = 45, bool loaded = true) : source(std::make_shared<FixtureReport>())
     {
+        source->ready = loaded;
         source->texts[QStringLiteral("title")] = QStringLiteral("Payee Report");
         table = std::make_shared<FixtureTable>();
         table->title = QStringLiteral("Payees");
@@ -43,7 +44,7 @@ struct PagedReport
         };
         source->tables[QStringLiteral("payees")] = table;
         coordinator = coordinatorWithLayout(kLayout, source);
-        view.setPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(36, 36, 36, 36),
+        view.setPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(72, 72, 72, 72),
                                       QPageLayout::Point));
     }
 
@@ -81,20 +82,20 @@ TEST(ReportPagesView, ATableOverTwoPagesRepeatsItsTitleAndHeader)
     EXPECT_EQ(tables[1]->staringRow(), tables[0]->numRows());
     EXPECT_EQ(tables[0]->numRows() + tables[1]->numRows(), 45u);
     EXPECT_EQ(tables[1]->layoutInfo()->title().titleString(), QStringLiteral("Payees (Continued)"));
-    EXPECT_EQ(tables[1]->geometry().top(), 792 + 5 + 36);
+    EXPECT_EQ(tables[1]->geometry().top(), 792 + 5 + 72);
 
     const QImage shot = report.view.grab().toImage();
     saveScreenshot(shot, QStringLiteral("report-table"));
     // The header band drawn again on page 2, under the continued title.
     const QVTReportStyle style;
     const int headerY = tables[1]->geometry().top() + int(tables[1]->layoutInfo()->title().titleSize().height()) + 2;
-    EXPECT_EQ(shot.pixelColor(40, headerY).rgb(), style.reportTableColumnHeaderBackgroundColor().rgb());
+    EXPECT_EQ(shot.pixelColor(100, headerY).rgb(), style.reportTableColumnHeaderBackgroundColor().rgb());
     // The gap between the pages is not paper.
     EXPECT_NE(shot.pixelColor(300, 794).rgb(), QColor(Qt::white).rgb());
     // The default footer's ink sits below page 1's content area.
     int ink = 0;
-    for (int y = 792 - 36 + 20; y < 792 - 18; ++y) {
-        for (int x = 36; x < 576; ++x)
+    for (int y = 792 - 72 + 20; y < 792 - 18; ++y) {
+        for (int x = 72; x < 540; ++x)
             ink += qGray(shot.pixel(x, y)) < 160;
     }
     EXPECT_GT(ink, 20);
@@ -115,8 +116,7 @@ TEST(ReportPagesView, ManyRequestsInOnePassMakeOneLayout)
 
 TEST(ReportPagesView, ShowsTheBadgeWhileLoadingAndLaysOutOnceWhenDone)
 {
-    PagedReport report;
-    report.source->ready = false;
+    PagedReport report(45, false);
     QSignalSpy passes(&report.view, &QVTReportMultiPageView::layoutDidFinish);
     report.show();
     EXPECT_TRUE(report.coordinator->loadingData());
@@ -133,7 +133,8 @@ TEST(ReportPagesView, ShowsTheBadgeWhileLoadingAndLaysOutOnceWhenDone)
     EXPECT_EQ(passes.count(), 1);
     EXPECT_FALSE(report.view.needsLayout());
     EXPECT_EQ(report.view.numberOfPages(), 2);
-    EXPECT_EQ(report.view.grab().toImage().pixelColor(100, 120).rgb(), QColor(Qt::white).rgb());
+    EXPECT_NE(report.view.grab().toImage().pixelColor(100, 120).rgb(), QColor::fromRgbF(0.9, 0.9, 0.9).rgb());
+    EXPECT_EQ(report.tableViews().size(), 2u);
 }
 
 TEST(ReportPagesView, ActiveCellsUnderlineAndClickThroughWithTheirTableRow)
@@ -191,15 +192,22 @@ TEST(ReportPagesView, PrintsOnePDFPagePerPage)
     EXPECT_TRUE(info.contains(QStringLiteral("612 x 792"))) << info.toStdString();
 }
 
-TEST(ReportPagesView, AZeroOrUndefinedScaleIsRefused)
+TEST(ReportPagesView, AZoomKeepsThePaperSizeAndShowsTheContentSmaller)
 {
-    PagedReport report;
-    report.view.setScale(QSizeF(1.35, 1.35));
-    report.view.setScale(QSizeF(0, 0));
-    report.view.setScale(QSizeF(std::nan(""), 1));
-    EXPECT_EQ(report.view.scale(), QSizeF(1.35, 1.35));
-    report.show();
-    EXPECT_EQ(report.view.width(), int(std::ceil(612 / 1.35)));
+    PagedReport unscaled;
+    unscaled.show();
+    PagedReport zoomed;
+    zoomed.view.setScale(QSizeF(1.35, 1.35));
+    zoomed.view.setScale(QSizeF(0, 0));
+    zoomed.view.setScale(QSizeF(std::nan(""), 1));
+    EXPECT_EQ(zoomed.view.scale(), QSizeF(1.35, 1.35));
+    zoomed.show();
+    EXPECT_EQ(zoomed.view.width(), 612);
+    ASSERT_FALSE(zoomed.tableViews().empty());
+    ASSERT_FALSE(unscaled.tableViews().empty());
+    // More rows fit a page, and the piece spans the same part of the paper.
+    EXPECT_GT(zoomed.tableViews()[0]->numRows(), unscaled.tableViews()[0]->numRows());
+    EXPECT_EQ(zoomed.tableViews()[0]->width(), 612 - 2 * 72);
 }
 
 } // namespace
