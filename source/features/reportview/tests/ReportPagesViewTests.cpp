@@ -168,6 +168,28 @@ TEST(ReportPagesView, ActiveCellsUnderlineAndClickThroughWithTheirTableRow)
     EXPECT_EQ(copied.count(QLatin1Char('\n')), 46);
 }
 
+TEST(ReportPagesView, AnActiveRangeFromThePreviousPageLightsTheNextPieceFromItsFirstRow)
+{
+    PagedReport report;
+    report.show();
+    const auto tables = report.tableViews();
+    ASSERT_EQ(tables.size(), 2u);
+    const quint64 split = tables[1]->staringRow();
+    // A block of rows around the page break lights up together.
+    report.table->activeRange = [split](const QVTReportTableCellRange &proposed) {
+        const quint64 row = proposed.cellLocation.row;
+        if (row + 2 >= split && row < split + 3)
+            return QVTReportTableCellRangeMake(0, split - 2, 3, 5);
+        return QVTReportTableCellRangeEmpty;
+    };
+    EXPECT_EQ(tables[1]->activeCellRangeForProposedRange(QVTReportTableCellRangeMake(1, 1, 1, 1)),
+              QVTReportTableCellRangeMake(0, 0, 3, 3));
+    EXPECT_EQ(tables[0]->activeCellRangeForProposedRange(QVTReportTableCellRangeMake(0, split - 1, 1, 1)),
+              QVTReportTableCellRangeMake(0, split - 2, 3, 5));
+    EXPECT_EQ(tables[1]->activeCellRangeForProposedRange(QVTReportTableCellRangeMake(0, 5, 1, 1)),
+              QVTReportTableCellRangeEmpty);
+}
+
 TEST(ReportPagesView, PrintsOnePDFPagePerPage)
 {
     PagedReport report(120);

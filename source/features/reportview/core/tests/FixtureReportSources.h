@@ -34,6 +34,7 @@ public:
     std::optional<std::function<quint64(quint64, quint64)>> breakAdvice;
     std::map<std::pair<quint64, quint64>, QColor> backgrounds;
     bool takesClicks = false;
+    std::optional<std::function<QVTReportTableCellRange(const QVTReportTableCellRange &)>> activeRange;
     std::optional<QString> ownText;
 
     // Every column the table asked about, to catch questions past the end.
@@ -93,6 +94,12 @@ public:
     {
         columnsAsked.insert(column);
         clicks.emplace_back(column, row);
+    }
+    bool respondsToActiveCellRangeForProposedRange() const override { return activeRange.has_value(); }
+    QVTReportTableCellRange reportTableActiveCellRangeForProposedRange(QVTReportTable &,
+                                                                       const QVTReportTableCellRange &proposed) override
+    {
+        return (*activeRange)(proposed);
     }
     bool respondsToAddDataToPasteboard() const override { return ownText.has_value(); }
     std::optional<QString> reportTableAddDataToPasteboard(QVTReportTable &) override { return ownText; }
