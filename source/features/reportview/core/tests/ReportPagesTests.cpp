@@ -217,6 +217,35 @@ TEST(ReportPages, AGroupGoesOntoAPageWholeOrNotAtAll)
     EXPECT_GT(frames[0].height(), 0);
 }
 
+TEST(ReportPages, ASideBySideGroupOffersTheRestOfTheWidthBesideAConstrainingRegion)
+{
+    const QByteArray group = "<region object_id=\"pair\">" + param("width", "1") + boolParam("layoutHorizontal")
+                           + region("side", param("width", "200") + boolParam("constrainsHeight"))
+                           + region("note", param("leftMargin", "6")) + "</region>";
+    Report report(group);
+    report.table("side", 3);
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << QStringLiteral("Note line %1").arg(i);
+    report.source->texts[QStringLiteral("note")] = lines.join(QLatin1Char('\n'));
+    const auto result = report.layout();
+    const auto pair = report.piecesOf(result, "pair");
+    ASSERT_EQ(pair.size(), 1u);
+    std::map<QString, QRectF> frames;
+    QVTReportPaginator::visitPiece(*pair[0].region, pair[0].piece, pair[0].frame.topLeft(),
+                                   [&](const QVTReportObjectRegion &region, const std::shared_ptr<QVTReportLayoutInfo> &,
+                                       const QRectF &frame, int) { frames[region.reportObjectId()] = frame; });
+    const QRectF side = frames.at(QStringLiteral("side"));
+    const QRectF note = frames.at(QStringLiteral("note"));
+    EXPECT_EQ(side.width(), 200);
+    EXPECT_EQ(note.left(), side.right() + 6);
+    EXPECT_EQ(note.width(), 540 - 200 - 6);
+    EXPECT_EQ(note.top(), side.top());
+    // Aimed at the table's height, the text may run on down the page.
+    EXPECT_GT(note.height(), side.height());
+    EXPECT_EQ(pair[0].frame.height(), note.height());
+}
+
 TEST(ReportPages, RegionParamsLimitWhatIsOffered)
 {
     struct Case
