@@ -31,6 +31,9 @@ TEST(TabularDataWriter, EncodesValues)
         {u"x\ty", u"\"x\ty\""},
         {u"\"", u"\"\"\"\""},
         {u"say \"hi\"\tnow", u"\"say \"\"hi\"\"\tnow\""},
+        {u"first line\nsecond line", u"\"first line\nsecond line\""},
+        {u"old\rmac", u"\"old\rmac\""},
+        {u"say \"hi\"\r\n", u"\"say \"\"hi\"\"\r\n\""},
         {u"plain, text; 12.50", u"plain, text; 12.50"},
         {u"", u""},
     };
@@ -56,6 +59,14 @@ TEST(TabularDataWriter, CellsSpansAndRows)
     writer.writeColumnValue(QStringLiteral("x"), 1);
     writer.writeNewRow(1);
     EXPECT_EQ(writer.string(), QStringLiteral("\"a\"\"b\"\tTotal\t\t\t\n\nx\t\n"));
+
+    // A two-line note stays inside its row: the row's only bare line feed
+    // is the one that ends it.
+    QVTFTabularDataWriter note;
+    note.writeColumnValue(QStringLiteral("Rent\nMarch"), 1);
+    note.writeColumnValue(QStringLiteral("12.50"), 1);
+    note.writeNewRow(1);
+    EXPECT_EQ(note.string(), QStringLiteral("\"Rent\nMarch\"\t12.50\t\n"));
 
     QVTFTabularDataWriter empty;
     empty.writeColumnValue(QString(), 1);

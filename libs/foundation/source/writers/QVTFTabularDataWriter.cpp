@@ -1,10 +1,17 @@
 #include "writers/QVTFTabularDataWriter.h"
 
-#include "base/StringUtils.h"
+#include <algorithm>
 
 QString QVTFTabularDataWriter::encodeValue(const QString &value)
 {
-    if (!qvtfContainsString(value, u"\"") && !qvtfContainsString(value, u"\t"))
+    // A line break inside a value would split its row when the text is read
+    // back, so it is quoted like a tab. The four characters have no case, so
+    // one plain scan finds them (a folding search per character cost more
+    // than the rest of a large copy).
+    const auto needsQuotes = [](QChar c) {
+        return c == QLatin1Char('"') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    };
+    if (std::none_of(value.cbegin(), value.cend(), needsQuotes))
         return value;
     QString encoded = value;
     encoded.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -23,7 +30,8 @@ void QVTFTabularDataWriter::writeColumnValue(const QString &value, unsigned span
         return;
     ensureStarted();
     m_string.append(encodeValue(value));
-    m_string.append(QString(qsizetype(span), QLatin1Char('\t')));
+    for (unsigned tab = 0; tab < span; ++tab)
+        m_string.append(QLatin1Char('\t'));
 }
 
 void QVTFTabularDataWriter::writeNewRow(unsigned count)

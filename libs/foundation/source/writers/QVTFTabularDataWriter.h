@@ -18,8 +18,8 @@ public:
     // The text written so far; a null QString before the first write.
     QString string() const { return m_string; }
 
-    // The value as it goes into a cell: a value holding a double quote or a
-    // tab is enclosed in double quotes with each inner double quote doubled
+    // The value as it goes into a cell: a value holding a double quote, a
+    // tab, a carriage return or a line feed is enclosed in double quotes with each inner double quote doubled
     // (a"b becomes "a""b"); any other value is unchanged.
     static QString encodeValue(const QString &value);
 

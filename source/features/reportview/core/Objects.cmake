@@ -25,3 +25,7 @@ mirvo_add_test(reportview_core_pass_run_tests QT_MAIN
 target_sources(mirvo_reportview_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTReportDataTypes.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportDataTypes.cpp
 )
+
+# Report tables and the paged layout of report regions onto paper: page
+# geometry, the layout pass, page drawing and PDF output.
+include(${CMAKE_CURRENT_LIST_DIR}/Pages.cmake)

@@ -21,6 +21,8 @@ std::shared_ptr<QVTReportLayoutInfo> QVTReportObject::layoutInfoForSize(QSizeF, 
     return nullptr;
 }
 
+void QVTReportObject::placeLayoutInfo(QVTReportLayoutInfo &) {}
+
 void QVTReportObject::drawLayoutInfo(QPainter &, const QVTReportLayoutInfo &) const {}
 
 void QVTReportObject::removeLayoutWithInfo(QVTReportLayoutInfo &)

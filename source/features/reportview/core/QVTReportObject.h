@@ -66,6 +66,9 @@ public:
     // The next piece that fits into `size`, at most `slopHeight` taller than
     // asked; none when not even the smallest unit of the content fits.
     virtual std::shared_ptr<QVTReportLayoutInfo> layoutInfoForSize(QSizeF size, qreal slopHeight);
+    // The piece goes onto its page: what making its view commits, so that
+    // the next request continues after it. Nothing by default.
+    virtual void placeLayoutInfo(QVTReportLayoutInfo &info);
     // Draws a piece with its top left at the painter's origin.
     virtual void drawLayoutInfo(QPainter &painter, const QVTReportLayoutInfo &info) const;
     virtual void removeLayoutWithInfo(QVTReportLayoutInfo &info);
