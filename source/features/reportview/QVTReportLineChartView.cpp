@@ -12,7 +12,6 @@ QVTReportLineChartView::QVTReportLineChartView(QVTReportLineChart &chart, std::s
                                                QWidget *parent)
     : QWidget(parent), m_chart(chart), m_piece(std::move(piece))
 {
-    m_chart.willMakeViewForLayoutInfo();
     const QSizeF size = m_piece ? m_piece->size() : QSizeF();
     setFixedSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
     setMouseTracking(true);

@@ -73,8 +73,8 @@ public:
     // source's initial point, as printing and PDF show it.
     void drawLayoutInfo(QPainter &painter, const QVTReportLayoutInfo &info) const override;
     void invalidateLayout() override;
-    // A view of the piece is then about to be made: nothing of the chart is left to lay out.
-    void willMakeViewForLayoutInfo() { setHasUnlaydoutData(false); }
+    // The chart is one piece: once it is on a page nothing is left to lay out.
+    void placeLayoutInfo(QVTReportLayoutInfo &) override { setHasUnlaydoutData(false); }
 
 private:
     QVTReportLineChartDataSource *m_dataSource = nullptr;

@@ -46,8 +46,9 @@ TEST(ReportLineChartViewTest, ShowsTheIndicatorAndOneDetailBoxPerLine)
     ViewFixture f;
     const auto piece = f.chart.layoutInfoForSize({700, 600}, 0);
     ASSERT_TRUE(piece);
-    QVTReportLineChartView view(f.chart, piece);
+    f.chart.placeLayoutInfo(*piece); // as the paged view does before it makes the view
     EXPECT_FALSE(f.chart.hasUnlaydoutData());
+    QVTReportLineChartView view(f.chart, piece);
     EXPECT_EQ(view.size(), QSize(700, int(std::ceil(piece->size().height()))));
     view.show();
     const QImage shot = view.grab().toImage();
