@@ -96,6 +96,17 @@ ProbeResult docAddAccount(const QJsonObject &request)
     const QJsonValue hidden = request.value(QLatin1String("hidden"));
     if (!hidden.isUndefined() && !hidden.isNull() && !hidden.isBool())
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"hidden\" must be a boolean")));
+    // The annual interest rate, kept as written ("18" and "0.18" alike); a
+    // decimal in a string, or a plain number read by its shortest text.
+    std::optional<mirvo::Decimal> interestRate;
+    const QJsonValue rate = request.value(QLatin1String("interestRate"));
+    if (rate.isString())
+        interestRate = mirvo::Decimal::fromString(rate.toString());
+    else if (rate.isDouble())
+        interestRate = mirvo::Decimal::fromString(QString::number(rate.toDouble(), 'g', 15));
+    if ((!rate.isUndefined() && !rate.isNull() && !rate.isString() && !rate.isDouble())
+        || (interestRate && interestRate->isNaN()))
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"interestRate\" must be a decimal number")));
     ProbeDocument document;
     if (!document.open(request, &error))
         return ProbeResult::fail(error);
@@ -111,6 +122,8 @@ ProbeResult docAddAccount(const QJsonObject &request)
         account->setBankWebSiteURLText(bankWebSiteURL->trimmed());
     if (hidden.isBool())
         account->setHidden(hidden.toBool());
+    if (interestRate)
+        account->setInterestRate(interestRate);
     return document.answerAfterSaving(describe(account));
 }
 
