@@ -50,18 +50,25 @@ QJsonObject describe(const QVTAccount *account)
 {
     QJsonValue type;
     QJsonValue balance;
+    QJsonValue interestRate;
     if (const auto *primary = dynamic_cast<const QVTPrimaryAccount *>(account)) {
         type = primary->accountType();
         if (const auto total = primary->decimalValue(QStringLiteral("totalBalance")))
             balance = total->toString();
+        if (const auto rate = primary->interestRate())
+            interestRate = rate->toString();
     }
-    return QJsonObject{{QStringLiteral("uniqueID"), account->uniqueID()},
+    QJsonObject described{{QStringLiteral("uniqueID"), account->uniqueID()},
                        {QStringLiteral("name"), account->name()},
                        {QStringLiteral("fullName"), account->fullName()},
                        {QStringLiteral("type"), type},
                        {QStringLiteral("role"), account->accountRole()},
                        {QStringLiteral("hidden"), account->isHidden()},
                        {QStringLiteral("totalBalance"), balance}};
+    // Only when set, so answers about accounts without a rate stay as they were.
+    if (interestRate.isString())
+        described.insert(QStringLiteral("interestRate"), interestRate);
+    return described;
 }
 
 // The top level in source-list order, each group followed by its members.

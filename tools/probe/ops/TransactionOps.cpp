@@ -99,11 +99,17 @@ QJsonObject describeTransaction(QVTTransaction *transaction)
     }
     QVTCurrency *currency = transaction->currency();
     QVTTransactionType *type = transaction->transactionType();
-    return QJsonObject{{QStringLiteral("uniqueID"), transaction->uniqueID()},
-                       {QStringLiteral("date"), isoText(transaction->date())},
-                       {QStringLiteral("currency"), currency ? QJsonValue(currency->code()) : QJsonValue()},
-                       {QStringLiteral("type"), type ? QJsonValue(type->name()) : QJsonValue()},
-                       {QStringLiteral("lines"), lines}};
+    QJsonObject described{{QStringLiteral("uniqueID"), transaction->uniqueID()},
+                          {QStringLiteral("date"), isoText(transaction->date())},
+                          {QStringLiteral("currency"), currency ? QJsonValue(currency->code()) : QJsonValue()},
+                          {QStringLiteral("type"), type ? QJsonValue(type->name()) : QJsonValue()},
+                          {QStringLiteral("lines"), lines}};
+    // Only when set, so answers about plain transactions stay as they were.
+    if (const auto number = transaction->checkNumber())
+        described.insert(QStringLiteral("checkNumber"), qint64(*number));
+    if (!transaction->note().isNull())
+        described.insert(QStringLiteral("note"), transaction->note());
+    return described;
 }
 
 // Offers the line's amounts as its setter would; a triple the line item
