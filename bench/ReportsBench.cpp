@@ -140,4 +140,32 @@ void BM_PayeeReport(benchmark::State &state)
 }
 BENCHMARK(BM_PayeeReport)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The same report loaded again in one scratch pad after an invalidation:
+// the figures alone, with the rows already read from the store.
+void BM_PayeeReportRowsInMemory(benchmark::State &state)
+{
+    auto document = openBook(copyOfSharedBenchBook());
+    auto scratch = document->makeScratchPadAccountsPackage();
+    PayeeBenchParameters parameters;
+    parameters.accounts = QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, scratch->managedObjectContext());
+    parameters.currency = scratch->displayCurrency();
+    QVTPayeeReportTableData data;
+    data.setDataSource(&parameters);
+    PayeeBenchLoader loader;
+    if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
+        loader.loop.exec();
+    QVTReportTable table(QStringLiteral("payee_table"));
+    for (auto _ : state) {
+        data.reportCoordinatorLoaderInvalidateDataForReport(loader, QString());
+        if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
+            loader.loop.exec();
+        for (quint64 row = 0; row < data.numberOfRowsInReportTable(table); ++row) {
+            benchmark::DoNotOptimize(data.reportTableValueForColumn(table, 0, row));
+            benchmark::DoNotOptimize(data.reportTableValueForColumn(table, 1, row));
+        }
+    }
+    state.counters["payees"] = double(data.numberOfRowsInReportTable(table));
+}
+BENCHMARK(BM_PayeeReportRowsInMemory)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 } // namespace

@@ -7,6 +7,7 @@ target_sources(mirvo_reportview_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTLoanPaymentDetailReportData.h ${CMAKE_CURRENT_LIST_DIR}/QVTLoanPaymentDetailReportData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTLiabilityReportLoanSummaryInfo.h
   ${CMAKE_CURRENT_LIST_DIR}/QVTLiabilityReportData.h ${CMAKE_CURRENT_LIST_DIR}/QVTLiabilityReportData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTDebtReportTypes.h ${CMAKE_CURRENT_LIST_DIR}/QVTDebtReportTypes.cpp
 )
 qt_add_resources(mirvo_reportview_core debt_report_layouts
   PREFIX "/reportlayouts"

@@ -1,6 +1,10 @@
 #include "QVTCashFlowReportTypes.h"
 
+#include "QVTDebtReportTypes.h"
+
 // Each family of cash-flow data classes registers its own report types.
 void qvtRegisterCashFlowReportTypes()
 {
+    qvtRegisterPayeeReportTypes();
+    qvtRegisterLiabilityReportTypes();
 }

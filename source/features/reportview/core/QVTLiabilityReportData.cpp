@@ -82,6 +82,22 @@ QDateTime QVTLiabilityReportData::reportStartDate() const
     return m_dataSource ? m_dataSource->startDateForLiabilityReport(this) : QDateTime();
 }
 
+QString QVTLiabilityReportData::barChartTitle() const
+{
+    const QVTReportIntervalDivision span = QVTReportUtilities::startDate(reportStartDate(), reportEndDate(), calendar());
+    return QVTReportTextFormat::formatted(
+        qvtLocalizedString(QStringLiteral("Liabilities for %d %@")),
+        {QString::number(span.count),
+         QVTReportUtilities::calendarUnitNameForIntervalType(span.type, true, qint64(span.count))});
+}
+
+QString QVTLiabilityReportData::tableTitle() const
+{
+    return QVTReportTextFormat::formatted(
+        qvtLocalizedString(QStringLiteral("Liabilities as of %@")),
+        {QVTReportTextFormat::shortDate(QVTReportUtilities::displayDateForEndDate(reportEndDate(), calendar()))});
+}
+
 Decimal QVTLiabilityReportData::normalizedInterestRate(const std::optional<Decimal> &rate)
 {
     Decimal fraction = rate && !rate->isNaN() ? *rate : Decimal();

@@ -55,6 +55,11 @@ public:
         return m_loanPaymentDetailSubReportData.get();
     }
 
+    // The titles the embedded net worth data shows: "Liabilities for %d %@"
+    // with the span of the period, "Liabilities as of %@" with its last day.
+    QString barChartTitle() const;
+    QString tableTitle() const;
+
     // A stored rate as a fraction: missing is 0, and above 1 it is a
     // percentage, divided by 100 until it is not.
     static mirvo::Decimal normalizedInterestRate(const std::optional<mirvo::Decimal> &rate);

@@ -1,6 +1,8 @@
 #include "QVTPayeeReportTableData.h"
 
 #include "QVTReportCoordinator.h"
+#include "QVTReportDataTypes.h"
+#include "QVTReportLayout.h"
 #include "QVTReportStyle.h"
 #include "QVTReportTable.h"
 #include "QVTReportText.h"
@@ -13,6 +15,11 @@
 #include "primary/QVTTransaction.h"
 #include "reports/QVTReportDataSources.h"
 #include "reports/QVTReportUtilities.h"
+#include "store/ManagedObjectContext.h"
+
+#include "base/QVTFAssertionHandler.h"
+
+#include <QDebug>
 
 #include <algorithm>
 
@@ -95,14 +102,27 @@ QList<QVTLineItem *> QVTPayeeReportTableData::lineItemsInPeriod(QVTPrimaryAccoun
     QVTAccountsPackage *package = account ? account->accountsPackage() : nullptr;
     if (!package)
         return {};
-    return package->lineItemsFromAccount(account, reportStartDate(), reportEndDate(), sourceAccounts());
+    // Only transactions touching a source account count; the account asked
+    // about is one, so every transaction of its own does, and the costly
+    // check per line item can go.
+    const QList<QVTPrimaryAccount *> sources = sourceAccounts();
+    if (sources.contains(account))
+        return package->lineItemsFromAccount(account, reportStartDate(), reportEndDate());
+    return package->lineItemsFromAccount(account, reportStartDate(), reportEndDate(), sources);
 }
 
 void QVTPayeeReportTableData::processAccountSnapShot(QVTPrimaryAccount *account)
 {
     const Decimal rate = QVTReportTextFormat::exchangeRate(account, currency());
     const bool converted = rate != Decimal(1);
-    for (const QVTLineItem *lineItem : lineItemsInPeriod(account)) {
+    const QList<QVTLineItem *> lineItems = lineItemsInPeriod(account);
+    // Every line item and its transaction is read: load them in a few
+    // queries rather than a batch or a row at a time.
+    account->loadOrderedLineItemsFrom(lineItems, 0);
+    if (mirvo::ManagedObjectContext *context = account->managedObjectContext())
+        context->prefetchRelationship(QList<mirvo::ManagedObject *>(lineItems.begin(), lineItems.end()),
+                                      QStringLiteral("transaction"), nullptr);
+    for (const QVTLineItem *lineItem : lineItems) {
         QVTPayeeInfo *total = nullptr;
         if (const std::optional<QString> payee = payeeOfLineItem(lineItem)) {
             // Payees differing only in case share the row of the first met.
@@ -237,4 +257,43 @@ QColor QVTPayeeReportTableData::reportTableCellBackgroundColorForColumn(QVTRepor
 QVTTextAlignment QVTPayeeReportTableData::reportTableCellAlignmentForColumn(QVTReportTable &, quint64 column, quint64)
 {
     return column == AmountColumn ? QVTTextAlignment::Right : QVTTextAlignment::Left;
+}
+
+std::shared_ptr<QVTPayeeLineItemSubReportData> QVTPayeeReportTableData::newLineItemSubReportForRow(quint64 row)
+{
+    if (!m_payeeInfos || row >= quint64(m_payeeInfos->size()))
+        return nullptr;
+    auto list = std::make_shared<QVTPayeeLineItemSubReportData>();
+    list->setDataSource(this);
+    list->setTitle(m_payeeInfos->at(qsizetype(row)).payee);
+    list->setDisplayStyle(QVTLineItemTableData::RegisterStyle);
+    list->setShowAccount(true);
+    return list;
+}
+
+void QVTPayeeReportTableData::reportTableDidClickOnActiveColumn(QVTReportTable &table, quint64, quint64 row, QObject *)
+{
+    QVTReportCoordinator *coordinator = table.reportCoordinator();
+    auto list = newLineItemSubReportForRow(row);
+    if (!coordinator || !list)
+        return;
+    mirvo::Error error;
+    auto layout = qvtShippedReportLayout(QStringLiteral("transactions_layout"), &error);
+    if (!layout) {
+        qWarning() << "The transaction list layout could not be read:" << error.localizedDescription();
+        return;
+    }
+    coordinator->pushReportLayout(std::move(layout), list);
+}
+
+QList<QVTLineItem *> QVTPayeeReportTableData::lineItemsForLineItemTable(QVTLineItemTableData &table)
+{
+    const auto *list = dynamic_cast<const QVTPayeeLineItemSubReportData *>(&table);
+    if (!list) {
+        QVTFAssertionHandler::customHandler()->handleFailureInMethod(
+            QStringLiteral("lineItemsForLineItemTable"), this, QStringLiteral(__FILE__), __LINE__,
+            QStringLiteral("We should always have our custom subclass"));
+        return {};
+    }
+    return lineItemsForPayee(list->title());
 }

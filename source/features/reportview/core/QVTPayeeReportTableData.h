@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QVTLineItemTableData.h"
+#include "QVTLineItemTableDataSource.h"
 #include "QVTReportCoordinatorDataSource.h"
 #include "QVTReportPassRun.h"
 #include "QVTReportTableDataSource.h"
@@ -28,11 +30,25 @@ struct QVTPayeeInfo
     static bool comparePayee(const QVTPayeeInfo &a, const QVTPayeeInfo &b);
 };
 
+// The transactions of one payee, the drill-down of a payee row: `title` is
+// the payee (none for the transactions without one).
+class QVTPayeeLineItemSubReportData : public QVTLineItemTableData
+{
+public:
+    const std::optional<QString> &title() const { return m_title; }
+    void setTitle(const std::optional<QString> &title) { m_title = title; }
+
+private:
+    std::optional<QString> m_title;
+};
+
 // The payee summary: per payee the sum of every line item of the source
 // accounts within the report's period, converted into the report currency
 // and never rounded, listed alphabetically. Loads one account per turn of
 // the event loop; a click on a payee lists its transactions.
-class QVTPayeeReportTableData : public QVTReportCoordinatorDataSource, public QVTReportTableDataSource
+class QVTPayeeReportTableData : public QVTReportCoordinatorDataSource,
+                                public QVTReportTableDataSource,
+                                public QVTLineItemTableDataSource
 {
 public:
     QVTPayeeReportTableData();
@@ -71,6 +87,16 @@ public:
     QString reportTableHeaderValueForColumn(QVTReportTable &table, quint64 column) override;
     QColor reportTableCellBackgroundColorForColumn(QVTReportTable &table, quint64 column, quint64 row) override;
     QVTTextAlignment reportTableCellAlignmentForColumn(QVTReportTable &table, quint64 column, quint64 row) override;
+    bool respondsToDidClickOnActiveColumn() const override { return true; }
+    // Every cell of a row lists that payee's transactions.
+    void reportTableDidClickOnActiveColumn(QVTReportTable &table, quint64 column, quint64 row, QObject *view) override;
+
+    // The drill-down of a row, its payee set; none past the last row.
+    std::shared_ptr<QVTPayeeLineItemSubReportData> newLineItemSubReportForRow(quint64 row);
+
+    // Answers only the drill-downs this class makes; any other list is a
+    // programming error, reported, and gets nothing.
+    QList<QVTLineItem *> lineItemsForLineItemTable(QVTLineItemTableData &table) override;
 
 private:
     QList<QVTLineItem *> lineItemsInPeriod(QVTPrimaryAccount *account) const;

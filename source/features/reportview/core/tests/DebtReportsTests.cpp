@@ -3,12 +3,14 @@
 // currency, the rows and subtitle of a schedule.
 #include "LedgerTestSupport.h"
 
+#include "QVTCashFlowReportTypes.h"
 #include "QVTLoanPaymentDetailReportData.h"
 #include "QVTLoanPaymentDetailReportDataSource.h"
 #include "QVTPayeeReportTableData.h"
 #include "QVTReportCoordinator.h"
 #include "QVTReportCoordinatorDataLoading.h"
 #include "QVTReportLayout.h"
+#include "QVTReportObjectRegion.h"
 #include "QVTReportDataTypes.h"
 #include "QVTReportTable.h"
 #include "QVTReportTextFormat.h"
@@ -296,6 +298,52 @@ TEST(DebtReportLayouts, ShipWithTheRegionsTheirDataAnswers)
         for (const auto &region : layout->regions())
             found.append(region->reportObjectId());
         EXPECT_EQ(found, ids) << name.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PayeeReportTest, AClickOnAPayeePushesItsTransactionListAndOnlyItsOwnListsGetLineItems)
+{
+    QVTLineItem *nameless = paid(checking, dayAt(2024, 3, 1), "-4", std::nullopt);
+    QVTLineItem *grocer = paid(card, dayAt(2024, 3, 2), "-5", QStringLiteral("Grocer"));
+    ASSERT_EQ(loadedRows().size(), 2);
+
+    QVTReportCoordinator coordinator;
+    auto shared = std::shared_ptr<QVTPayeeReportTableData>(&data, [](QVTPayeeReportTableData *) {});
+    coordinator.setRootReportLayout(qvtShippedReportLayout(QStringLiteral("payee_layout")), shared);
+    QVTReportObjectRegion region(QStringLiteral("payee_table"));
+    auto table = std::dynamic_pointer_cast<QVTReportTable>(coordinator.reportObjectForRegion(region));
+    ASSERT_NE(table, nullptr);
+    data.reportTableDidClickOnActiveColumn(*table, 0, 7, nullptr); // past the end
+    EXPECT_EQ(coordinator.reportData().size(), 1u);
+    data.reportTableDidClickOnActiveColumn(*table, 1, 0, nullptr);
+    ASSERT_EQ(coordinator.reportData().size(), 2u);
+    auto *list = dynamic_cast<QVTPayeeLineItemSubReportData *>(coordinator.dataSource());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->title(), std::nullopt);
+    EXPECT_TRUE(list->showAccount());
+    EXPECT_EQ(list->lineItems(), QList<QVTLineItem *>{nameless});
+    EXPECT_EQ(data.newLineItemSubReportForRow(1)->lineItems(), QList<QVTLineItem *>{grocer});
+
+    // A list of another kind is refused, not read as a payee's.
+    AssertionRecorder assertions;
+    QVTLineItemTableData stranger;
+    stranger.setDataSource(&data);
+    EXPECT_TRUE(data.lineItemsForLineItemTable(stranger).isEmpty());
+    EXPECT_EQ(assertions.failures, QStringList{QStringLiteral("We should always have our custom subclass")});
+}
+
+TEST(DebtReportTypes, PayeeAndDebtReportsAreRegisteredWithTheirLayouts)
+{
+    qvtRegisterCashFlowReportTypes();
+    for (const auto &[type, layout] : {std::pair{6, "payee_layout"}, std::pair{8, "debit_liability_layout"}}) {
+        const auto entry = QVTReportDataTypes::entryForType(type);
+        ASSERT_TRUE(entry) << type;
+        EXPECT_EQ(entry->layoutName, QLatin1String(layout));
+        EXPECT_NE(qvtShippedReportLayout(entry->layoutName), nullptr) << layout;
     }
 }
 
