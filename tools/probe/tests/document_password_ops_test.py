@@ -187,6 +187,11 @@ CASES = [
     ("doc.deleteReport", "books", lambda fx: {"report": fx["report"]}, set()),
     # -- report data
     ("report.transactions", "books", lambda fx: {"account": "Checking", "style": 0}, set()),
+    # -- payee and debt reports
+    ("report.payee", "books", lambda fx: {"start": "2026-01-01", "end": "2027-01-01"}, set()),
+    ("report.liability", "books", lambda fx: {"start": "2026-01-01", "end": "2027-01-01"}, set()),
+    ("report.click", "books", lambda fx: {"report": "payee", "start": "2026-01-01", "end": "2027-01-01",
+                                          "clicks": [{"row": 0}]}, set()),
 ]
 
 
