@@ -187,6 +187,9 @@ CASES = [
     ("doc.deleteReport", "books", lambda fx: {"report": fx["report"]}, set()),
     # -- report data
     ("report.transactions", "books", lambda fx: {"account": "Checking", "style": 0}, set()),
+    ("report.netWorth", "books", lambda fx: {"start": "2026-01-01", "end": "2026-04-01", "currency": "USD"}, set()),
+    ("report.click", "books", lambda fx: {"start": "2026-01-01", "end": "2026-04-01", "currency": "USD",
+                                          "report": "netWorth", "clicks": [{"row": 1}]}, set()),
 ]
 
 
