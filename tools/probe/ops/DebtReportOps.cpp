@@ -5,23 +5,17 @@
 //   {"op":"report.liability", …a report request…}
 //     → {"rows":[{"account","title","paymentTitle","interestPaid","paymentAmount","numberOfPayments",
 //                 "rowType","paymentModifierIndex"}],"barChartTitle","tableTitle","regions","load"}
-//   report.click with "report":"payee" or "liability" and clicks {"row":r}
-//     → {"layout":"transactions_layout"|"loan_payment_detail","data":…} or {"layout":null}
+//   report.click with "report":"payee" or "liability" (ops/ReportDataOpSupport.h);
+//     the "loan_payment_detail" level is {"subtitle","rows":[[n,interest,principal,balance]]}.
 // A request is that of ReportDataOpSupport.h. Decimals are text; a payee or
 // account that is missing, null. "regions" names each region id of the
 // report and "none": its text, true for another object, null for none.
-#include "ReportClickOpSupport.h"
 #include "ReportDataOpSupport.h"
-#include "ReportTransactionsOpSupport.h"
 
 #include "QVTLiabilityReportData.h"
-#include "QVTLineItemTableData.h"
 #include "QVTLoanPaymentDetailReportData.h"
 #include "QVTPayeeReportTableData.h"
 #include "QVTReportCoordinator.h"
-#include "QVTReportDataTypes.h"
-#include "QVTReportLayout.h"
-#include "QVTReportObjectRegion.h"
 #include "QVTReportTable.h"
 #include "QVTReportText.h"
 
@@ -132,43 +126,6 @@ ProbeResult reportLiability(const QJsonObject &request)
         {QStringLiteral("load"), *load}});
 }
 
-// The first table of the shown layout that takes clicks.
-std::shared_ptr<QVTReportTable> clickableTable(QVTReportCoordinator &coordinator)
-{
-    std::vector<const QVTReportObjectRegion *> regions;
-    for (const auto &region : coordinator.reportRegions())
-        regions.push_back(region.get());
-    for (std::size_t i = 0; i < regions.size(); ++i) {
-        const QVTReportObjectRegion *region = regions[i];
-        if (region->isGroupRegion()) {
-            for (const auto &sub : region->subregions())
-                regions.push_back(sub.get());
-            continue;
-        }
-        auto table = std::dynamic_pointer_cast<QVTReportTable>(coordinator.reportObjectForRegion(*region));
-        if (table && table->dataSource() && table->dataSource()->respondsToDidClickOnActiveColumn())
-            return table;
-    }
-    return nullptr;
-}
-
-// A click on a row: on its first cell, when that cell is active.
-bool clickRow(QVTReportCoordinator &coordinator, quint64 row)
-{
-    const auto table = clickableTable(coordinator);
-    if (!table)
-        return false;
-    QVTReportTableDataSource &source = *table->dataSource();
-    if (row >= source.numberOfRowsInReportTable(*table))
-        return false;
-    if (source.respondsToActiveCellRangeForProposedRange()
-        && source.reportTableActiveCellRangeForProposedRange(*table, QVTReportTableCellRangeMake(0, row, 1, 1))
-               == QVTReportTableCellRangeEmpty)
-        return false;
-    source.reportTableDidClickOnActiveColumn(*table, 0, row, nullptr);
-    return true;
-}
-
 QJsonObject describeSchedule(QVTLoanPaymentDetailReportData &schedule)
 {
     QJsonArray rows;
@@ -178,69 +135,26 @@ QJsonObject describeSchedule(QVTLoanPaymentDetailReportData &schedule)
     return QJsonObject{{QStringLiteral("subtitle"), schedule.subtitle()}, {QStringLiteral("rows"), rows}};
 }
 
-ProbeResult walkClicks(const QJsonObject &request, std::shared_ptr<QVTReportCoordinatorDataSource> root,
-                       const QString &layoutName)
-{
-    Error error;
-    const QJsonValue clicks = request.value(QLatin1String("clicks"));
-    if (!clicks.isArray())
-        return ProbeResult::fail(probeMalformed(QStringLiteral("\"clicks\" must be an array")));
-    const auto load = probeLoadReportData(*root, &error);
-    if (!load)
-        return ProbeResult::fail(error);
-    QVTReportCoordinator coordinator;
-    auto layout = qvtShippedReportLayout(layoutName, &error);
-    if (!layout)
-        return ProbeResult::fail(error);
-    coordinator.setRootReportLayout(std::move(layout), root);
-    for (const QJsonValue &click : clicks.toArray()) {
-        const QJsonValue row = click.toObject().value(QLatin1String("row"));
-        if (!row.isDouble() || row.toDouble() < 0 || row.toDouble() != double(row.toInteger()))
-            return ProbeResult::fail(probeMalformed(QStringLiteral("a click of this report is {\"row\":n}")));
-        clickRow(coordinator, quint64(row.toInteger()));
-        // A pushed level loads before the next click reaches it.
-        if (QVTReportCoordinatorDataSource *shown = coordinator.dataSource(); shown != root.get()) {
-            if (!probeLoadReportData(*shown, &error))
-                return ProbeResult::fail(error);
-        }
-    }
-    QVTReportCoordinatorDataSource *shown = coordinator.dataSource();
-    if (coordinator.reportData().size() < 2 || !shown)
-        return ProbeResult::ok(QJsonObject{{QStringLiteral("layout"), QJsonValue()}});
-    if (auto *list = dynamic_cast<QVTLineItemTableData *>(shown))
-        return ProbeResult::ok(QJsonObject{{QStringLiteral("layout"), QStringLiteral("transactions_layout")},
-                                           {QStringLiteral("data"), probeDescribeLineItemTable(*list)}});
-    if (auto *schedule = dynamic_cast<QVTLoanPaymentDetailReportData *>(shown))
-        return ProbeResult::ok(QJsonObject{{QStringLiteral("layout"), QStringLiteral("loan_payment_detail")},
-                                           {QStringLiteral("data"), describeSchedule(*schedule)}});
-    return ProbeResult::ok(QJsonObject{{QStringLiteral("layout"), QJsonValue()}});
-}
-
-ProbeResult clickPayee(const QJsonObject &request)
-{
-    Error error;
-    ProbeReportRequest report;
-    if (!report.open(request, &error, nullptr))
-        return ProbeResult::fail(error);
-    auto data = std::make_shared<QVTPayeeReportTableData>();
-    data->setDataSource(&report.parameters<QVTPayeeReportTableDataSource>());
-    return walkClicks(request, data, QStringLiteral("payee_layout"));
-}
-
-ProbeResult clickLiability(const QJsonObject &request)
-{
-    Error error;
-    ProbeReportRequest report;
-    if (!report.open(request, &error, nullptr))
-        return ProbeResult::fail(error);
-    auto data = std::make_shared<QVTLiabilityReportData>();
-    data->setDataSource(&report.parameters<QVTLiabilityReportDataSource>());
-    return walkClicks(request, data, QStringLiteral("debit_liability_layout"));
-}
-
 MIRVO_PROBE_OP("report.payee", reportPayee);
 MIRVO_PROBE_OP("report.liability", reportLiability);
-const ProbeReportClickRegistration payeeClicks("payee", clickPayee);
-const ProbeReportClickRegistration liabilityClicks("liability", clickLiability);
+const ProbeReportClickRegistration payeeClicks(
+    "payee", ProbeReportClickKind{QStringLiteral("payee_layout"),
+                                  [](ProbeReportRequest &request, const QJsonObject &, Error *) {
+                                      auto data = std::make_shared<QVTPayeeReportTableData>();
+                                      data->setDataSource(&request.parameters<QVTPayeeReportTableDataSource>());
+                                      return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+                                  }});
+const ProbeReportClickRegistration liabilityClicks(
+    "liability", ProbeReportClickKind{QStringLiteral("debit_liability_layout"),
+                                      [](ProbeReportRequest &request, const QJsonObject &, Error *) {
+                                          auto data = std::make_shared<QVTLiabilityReportData>();
+                                          data->setDataSource(&request.parameters<QVTLiabilityReportDataSource>());
+                                          return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+                                      }});
+const ProbeReportClickRegistration scheduleLevel(
+    "loan_payment_detail", ProbeReportLevelDescriber([](QVTReportCoordinatorDataSource &data, ProbeReportRequest &) {
+        auto *schedule = dynamic_cast<QVTLoanPaymentDetailReportData *>(&data);
+        return schedule ? QJsonValue(describeSchedule(*schedule)) : QJsonValue();
+    }));
 
 } // namespace

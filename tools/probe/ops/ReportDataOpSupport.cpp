@@ -1,7 +1,14 @@
 #include "ReportDataOpSupport.h"
 
 #include "QVTReportCoordinatorDataLoading.h"
+#include "QVTReportBarChart.h"
+#include "QVTReportCoordinator.h"
 #include "QVTReportCoordinatorDataSource.h"
+#include "QVTReportDataTypes.h"
+#include "QVTReportLayout.h"
+#include "QVTReportObjectRegion.h"
+#include "QVTReportPieChart.h"
+#include "QVTReportTable.h"
 
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
@@ -13,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QHash>
 #include <QJsonArray>
 #include <QTimer>
 
@@ -193,3 +201,189 @@ QVTAccount *probeReportAccountNamed(QVTAccountsPackage *package, const QString &
         return account;
     return package->categoryForFullName(name);
 }
+
+QJsonValue probeReportDateJson(const QDateTime &date, const mirvo::Calendar &calendar)
+{
+    if (!date.isValid())
+        return QJsonValue();
+    return date.toTimeZone(calendar.timeZone()).toString(Qt::ISODate);
+}
+
+// --- report.click -----------------------------------------------------------------
+
+namespace {
+
+QHash<QString, ProbeReportClickKind> &clickKinds()
+{
+    static QHash<QString, ProbeReportClickKind> kinds;
+    return kinds;
+}
+
+QHash<QString, ProbeReportLevelDescriber> &levelDescribers()
+{
+    static QHash<QString, ProbeReportLevelDescriber> describers;
+    return describers;
+}
+
+// The objects of every leaf region of the layout shown, in file order.
+void collectObjects(QVTReportCoordinator &coordinator, const QVTReportObjectRegion::Regions &regions,
+                    std::vector<std::shared_ptr<QVTReportObject>> &objects)
+{
+    for (const auto &region : regions) {
+        if (region->isGroupRegion()) {
+            collectObjects(coordinator, region->subregions(), objects);
+        } else if (auto object = coordinator.reportObjectForRegion(*region)) {
+            objects.push_back(std::move(object));
+        }
+    }
+}
+
+template <typename Object>
+Object *firstObject(const std::vector<std::shared_ptr<QVTReportObject>> &objects, const QString &id = QString())
+{
+    for (const auto &object : objects)
+        if (auto *typed = dynamic_cast<Object *>(object.get()); typed && (id.isNull() || object->objectId() == id))
+            return typed;
+    return nullptr;
+}
+
+std::optional<quint64> indexOf(const QJsonObject &click, const char *key, Error *error)
+{
+    const QJsonValue value = click.value(QLatin1String(key));
+    const double number = value.toDouble(-1);
+    if (!value.isDouble() || number < 0 || number != double(qint64(number))) {
+        *error = probeMalformed(QStringLiteral("\"%1\" must be a whole number of 0 or more").arg(QLatin1String(key)));
+        return std::nullopt;
+    }
+    return quint64(number);
+}
+
+// Sends one click to the level shown; false with the error for a click the
+// level has nothing for.
+bool sendClick(QVTReportCoordinator &coordinator, const QJsonObject &click, Error *error)
+{
+    std::vector<std::shared_ptr<QVTReportObject>> objects;
+    if (coordinator.reportLayout())
+        collectObjects(coordinator, coordinator.reportLayout()->regions(), objects);
+    if (click.contains(QLatin1String("bar"))) {
+        const auto group = indexOf(click, "bar", error);
+        auto *chart = firstObject<QVTReportBarChart>(objects);
+        if (!group || !chart || !chart->dataSource()) {
+            if (error->isNull())
+                *error = probeMalformed(QStringLiteral("The report shown has no bar chart"));
+            return false;
+        }
+        QVTReportBarChartDataSource *source = chart->dataSource();
+        const int selection = source->respondsToSelectionTypeForItem()
+                                  ? source->reportBarChartSelectionTypeForItem(*chart, 0, *group)
+                                  : 0;
+        if (selection != 0 && source->respondsToDidClickOnActiveGroup())
+            source->reportBarChartDidClickOnActiveGroup(*chart, *group, 0, nullptr);
+        return true;
+    }
+    if (click.contains(QLatin1String("pie"))) {
+        const QString id = click.value(QLatin1String("pie")).toString();
+        const auto slice = indexOf(click, "slice", error);
+        auto *pie = firstObject<QVTReportPieChart>(objects, id);
+        if (!slice || !pie || !pie->dataSource()) {
+            if (error->isNull())
+                *error = probeMalformed(QStringLiteral("The report shown has no pie \"%1\"").arg(id));
+            return false;
+        }
+        QVTReportPieChartDataSource *source = pie->dataSource();
+        if (*slice < source->reportPieChartSliceCount(*pie) && source->respondsToDidClickOnActiveSliceIndex())
+            source->reportPieChartDidClickOnActiveSliceIndex(*pie, *slice, nullptr);
+        return true;
+    }
+    if (click.contains(QLatin1String("row"))) {
+        const auto row = indexOf(click, "row", error);
+        auto *table = firstObject<QVTReportTable>(objects);
+        if (!row || !table || !table->dataSource()) {
+            if (error->isNull())
+                *error = probeMalformed(QStringLiteral("The report shown has no table"));
+            return false;
+        }
+        QVTReportTableDataSource *source = table->dataSource();
+        if (*row >= source->numberOfRowsInReportTable(*table) || !source->respondsToDidClickOnActiveColumn())
+            return true;
+        // Only an active cell takes a click.
+        QVTReportTableCellRange active = QVTReportTableCellRangeMake(0, *row, 1, 1);
+        if (source->respondsToActiveCellRangeForProposedRange())
+            active = source->reportTableActiveCellRangeForProposedRange(*table, active);
+        if (QVTReportTableCellRangeContainsColumnRow(0, *row, active))
+            source->reportTableDidClickOnActiveColumn(*table, 0, *row, nullptr);
+        return true;
+    }
+    *error = probeMalformed(QStringLiteral("A click is {\"bar\"}, {\"pie\",\"slice\"} or {\"row\"}"));
+    return false;
+}
+
+ProbeResult reportClick(const QJsonObject &json)
+{
+    Error error;
+    const std::optional<QString> kindName = probeRequiredString(json, "report", &error);
+    if (!kindName)
+        return ProbeResult::fail(error);
+    const auto kind = clickKinds().constFind(*kindName);
+    if (kind == clickKinds().constEnd())
+        return ProbeResult::fail(probeMalformed(QStringLiteral("No report kind \"%1\"").arg(*kindName)));
+    const QJsonValue clicks = json.value(QLatin1String("clicks"));
+    if (!clicks.isArray())
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"clicks\" must be a list")));
+
+    ProbeReportRequest request;
+    if (!request.open(json, &error, nullptr))
+        return ProbeResult::fail(error);
+    std::shared_ptr<QVTReportCoordinatorDataSource> root = kind->makeRoot(request, json, &error);
+    if (!root)
+        return ProbeResult::fail(error);
+    auto layout = qvtShippedReportLayout(kind->rootLayoutName, &error);
+    if (!layout)
+        return ProbeResult::fail(error);
+
+    QVTReportCoordinator coordinator;
+    coordinator.setRootReportLayout(std::move(layout), root);
+    std::optional<QJsonObject> load = probeLoadReportData(*root, &error);
+    if (!load)
+        return ProbeResult::fail(error);
+    bool pushed = false;
+    for (const QJsonValue &click : clicks.toArray()) {
+        const std::size_t levels = coordinator.reportData().size();
+        if (!click.isObject() || !sendClick(coordinator, click.toObject(), &error))
+            return ProbeResult::fail(error.isNull() ? probeMalformed(QStringLiteral("A click must be an object")) : error);
+        if (coordinator.reportData().size() == levels)
+            continue;
+        pushed = true;
+        load = probeLoadReportData(*coordinator.dataSource(), &error);
+        if (!load)
+            return ProbeResult::fail(error);
+    }
+    if (!pushed)
+        return ProbeResult::ok(QJsonObject{{QStringLiteral("layout"), QJsonValue()}});
+
+    const QString layoutId = coordinator.reportLayout()->reportLayoutId().value_or(QString());
+    QJsonValue data;
+    if (const auto describer = levelDescribers().constFind(layoutId); describer != levelDescribers().constEnd())
+        data = (*describer)(*coordinator.dataSource(), request);
+    if (data.isObject()) {
+        QJsonObject withLoad = data.toObject();
+        withLoad.insert(QStringLiteral("load"), *load);
+        data = withLoad;
+    }
+    return ProbeResult::ok(QJsonObject{{QStringLiteral("layout"), layoutId.isEmpty() ? QJsonValue() : QJsonValue(layoutId)},
+                                       {QStringLiteral("data"), data}});
+}
+
+} // namespace
+
+void probeRegisterReportClickKind(const QString &kind, ProbeReportClickKind clickKind)
+{
+    clickKinds().insert(kind, std::move(clickKind));
+}
+
+void probeRegisterReportLevel(const QString &layoutName, ProbeReportLevelDescriber describer)
+{
+    levelDescribers().insert(layoutName, std::move(describer));
+}
+
+MIRVO_PROBE_OP("report.click", reportClick);

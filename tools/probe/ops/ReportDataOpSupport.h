@@ -12,14 +12,16 @@
 
 #include "DocumentOpSupport.h"
 
+#include "reports/QVTReport.h"
 #include "reports/QVTReportDataSources.h"
 
 #include <QJsonObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-class QVTReport;
+
 class QVTReportCoordinatorDataSource;
 
 // Fixed answers to every parameter protocol. Ops that take more of the
@@ -173,3 +175,47 @@ std::optional<QJsonObject> probeLoadReportData(QVTReportCoordinatorDataSource &d
 QJsonValue probeReportDayJson(const QDateTime &date, const mirvo::Calendar &calendar);
 // A primary account by name, else a category by full name; null for none.
 QVTAccount *probeReportAccountNamed(QVTAccountsPackage *package, const QString &name);
+
+// A date and time as ISO 8601 with the offset of the calendar's zone; null
+// when invalid.
+QJsonValue probeReportDateJson(const QDateTime &date, const mirvo::Calendar &calendar);
+
+// --- report.click -----------------------------------------------------------------
+//
+// {"op":"report.click", <a report request>, "report":"<kind>",
+//  "clicks":[{"bar":g}|{"pie":"<region id>","slice":i}|{"row":r}]}
+//   → {"layout":"<layout id>","data":…} or {"layout":null} when no click
+//     pushed a detail. Each click goes to the level shown at that moment:
+//     "bar" to its first bar chart, "pie" to the pie of that region, "row"
+//     to its first table (column 0). A pushed level is loaded through the
+//     event loop before the next click; "data" is described by the
+//     describer of the last layout shown, with its "load".
+//
+// Each kind of report registers how its root data object is made and which
+// shipped layout shows it; each detail layout registers how its data is
+// described.
+struct ProbeReportClickKind
+{
+    QString rootLayoutName;
+    // The root data object, its parameters answered by the request.
+    std::function<std::shared_ptr<QVTReportCoordinatorDataSource>(ProbeReportRequest &request,
+                                                                  const QJsonObject &json, mirvo::Error *error)>
+        makeRoot;
+};
+using ProbeReportLevelDescriber =
+    std::function<QJsonValue(QVTReportCoordinatorDataSource &data, ProbeReportRequest &request)>;
+
+void probeRegisterReportClickKind(const QString &kind, ProbeReportClickKind clickKind);
+void probeRegisterReportLevel(const QString &layoutName, ProbeReportLevelDescriber describer);
+
+struct ProbeReportClickRegistration
+{
+    ProbeReportClickRegistration(const char *kind, ProbeReportClickKind clickKind)
+    {
+        probeRegisterReportClickKind(QString::fromLatin1(kind), std::move(clickKind));
+    }
+    ProbeReportClickRegistration(const char *layoutName, ProbeReportLevelDescriber describer)
+    {
+        probeRegisterReportLevel(QString::fromLatin1(layoutName), std::move(describer));
+    }
+};

@@ -131,3 +131,10 @@ QJsonObject probeDescribeLineItemTable(QVTLineItemTableData &list)
 }
 
 MIRVO_PROBE_OP("report.transactions", reportTransactions);
+
+// The last level of every drill-down, as report.click describes it.
+static const ProbeReportClickRegistration transactionListLevel(
+    "transactions_layout", ProbeReportLevelDescriber([](QVTReportCoordinatorDataSource &data, ProbeReportRequest &) {
+        auto *list = dynamic_cast<QVTLineItemTableData *>(&data);
+        return list ? QJsonValue(probeDescribeLineItemTable(*list)) : QJsonValue();
+    }));

@@ -1,6 +1,7 @@
 #include "QVTLiabilityReportData.h"
 
 #include "QVTLoanPaymentDetailReportData.h"
+#include "QVTNetWorthReportData.h"
 #include "QVTReportCoordinator.h"
 #include "QVTReportDataTypes.h"
 #include "QVTReportLayout.h"
@@ -316,11 +317,21 @@ QVTLiabilityReportLoanSummaryInfo QVTLiabilityReportData::loanSummaryInfoForLoan
 
 void QVTLiabilityReportData::ensureNetWorthReportData()
 {
+    if (m_netWorthReportData)
+        return;
+    m_netWorthReportData = std::make_shared<QVTNetWorthReportData>();
+    m_netWorthReportData->setDataSource(this);
 }
 
 bool QVTLiabilityReportData::reportCoordinatorLoaderLoadDataForReport(QVTReportCoordinatorDataLoading &loader,
-                                                                      const QString &)
+                                                                      const QString &reportId)
 {
+    ensureNetWorthReportData();
+    m_netWorthReportData->setBarChartTitle(barChartTitle());
+    m_netWorthReportData->setTableTitle(tableTitle());
+    // The embedded data answers ready at once, or tells this object later.
+    if (!m_netWorthLoadOutstanding)
+        m_netWorthLoadOutstanding = !m_netWorthReportData->reportCoordinatorLoaderLoadDataForReport(*this, reportId);
     if (m_loanPayoffInfos && !m_run.isRunning() && !m_netWorthLoadOutstanding)
         return true;
     m_run.addWaitingLoader(loader);
@@ -331,7 +342,8 @@ bool QVTLiabilityReportData::reportCoordinatorLoaderLoadDataForReport(QVTReportC
 
 void QVTLiabilityReportData::doneLoadingReportDataForDataSource(QVTReportCoordinatorDataSource &dataSource)
 {
-    if (&dataSource != static_cast<QVTReportCoordinatorDataSource *>(nullptr))
+    // Only the embedded net worth data loads on this object's behalf.
+    if (&dataSource != m_netWorthReportData.get())
         return;
     m_netWorthLoadOutstanding = false;
     checkForCompleteDataAndNotify();
@@ -351,6 +363,8 @@ void QVTLiabilityReportData::reportCoordinatorLoaderInvalidateDataForReport(QVTR
     m_loanPayoffInfos.reset();
     if (m_loanPaymentDetailSubReportData)
         m_loanPaymentDetailSubReportData->reportCoordinatorLoaderInvalidateDataForReport(loader, reportId);
+    if (m_netWorthReportData)
+        m_netWorthReportData->reportCoordinatorLoaderInvalidateDataForReport(*this, reportId);
     // The net worth data's notice is asked for again at the next load.
     m_netWorthLoadOutstanding = false;
 }
@@ -372,6 +386,24 @@ std::shared_ptr<QVTReportObject> QVTLiabilityReportData::reportCoordinatorNewRep
         auto table = std::make_shared<QVTReportTable>(objectId);
         table->setDataSource(this);
         return table;
+    }
+    // The liability side of a net worth report, answered by the embedded data.
+    if (objectId == QLatin1String("liability_table")) {
+        ensureNetWorthReportData();
+        auto table = std::make_shared<QVTReportTable>(objectId);
+        table->setDataSource(m_netWorthReportData.get());
+        return table;
+    }
+    if (objectId == QLatin1String("net_worth_bar_chart")
+        || objectId == QLatin1String(QVTNetWorthReportData::kLiabilitiesPieId)) {
+        ensureNetWorthReportData();
+        return m_netWorthReportData->reportCoordinatorNewReportObjectForId(coordinator, objectId);
+    }
+    if (objectId == QLatin1String(QVTNetWorthReportData::kAssetsPieId)) {
+        ensureNetWorthReportData();
+        if (m_netWorthReportData->assetsByAccountTypeSummaryInfos().isEmpty())
+            return nullptr;
+        return m_netWorthReportData->reportCoordinatorNewReportObjectForId(coordinator, objectId);
     }
     return nullptr;
 }

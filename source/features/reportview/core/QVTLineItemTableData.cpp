@@ -2,6 +2,7 @@
 
 #include "QVTLineItemTableDataSource.h"
 #include "QVTReportCoordinator.h"
+#include "QVTReportFormat.h"
 #include "QVTReportStyle.h"
 #include "QVTReportTable.h"
 #include "QVTReportText.h"
@@ -28,22 +29,6 @@ namespace {
 
 constexpr quint64 kColumnCount = 5;
 
-// "%@" conversions filled in order; a missing argument leaves its part empty.
-QString fillFormat(const QString &format, const QStringList &arguments)
-{
-    QString text;
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u'@') {
-            text += next < arguments.size() ? arguments[next] : QString();
-            ++next;
-            ++i;
-        } else {
-            text += format[i];
-        }
-    }
-    return text;
-}
 
 // One formatter for every list of the process, main thread only.
 const mirvo::DateFormatter &sharedDateFormatter()
@@ -228,19 +213,19 @@ QString QVTLineItemTableData::mainRowValue(QVTLineItem &lineItem, quint64 column
             QVTLineItem *shares = securityLineItem(lineItem);
             const QString name = securityShortName(*shares);
             if (type->securityIncomeType() != 0)
-                return fillFormat(QStringLiteral("%@ %@"), {name, type->localizedName()});
+                return qvtReportFormat(QStringLiteral("%@ %@"), {name, type->localizedName()});
             Decimal count = shares->securityShares().value_or(Decimal(0));
             QString direction;
             if (type->noSecurityCashValue())
                 direction = count.isNegative() ? QStringLiteral("Out") : QStringLiteral("In");
             if (type->sharesDebit() && count.isNegative())
                 count = count.negated();
-            return fillFormat(QStringLiteral("%@ %@ %@ Shares %@"),
+            return qvtReportFormat(QStringLiteral("%@ %@ %@ Shares %@"),
                               {name, type->localizedName(), count.toString(), direction});
         }
         const QString title = transaction ? transaction->title() : QString();
         if (transaction && transaction->checkNumber())
-            return fillFormat(QStringLiteral("#%@ - %@"), {QString::number(*transaction->checkNumber()), title});
+            return qvtReportFormat(QStringLiteral("#%@ - %@"), {QString::number(*transaction->checkNumber()), title});
         return title;
     }
     case 2:
@@ -293,7 +278,7 @@ QString QVTLineItemTableData::detailRowValue(QVTLineItem &lineItem, quint64 colu
         QString category = QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(lineItem);
         if (category.isEmpty())
             category = qvtLocalizedString(QStringLiteral("(no category)"));
-        return memo.isEmpty() ? category : fillFormat(QStringLiteral("%@ - %@"), {category, memo});
+        return memo.isEmpty() ? category : qvtReportFormat(QStringLiteral("%@ - %@"), {category, memo});
     }
     if (type->noSecurityCashValue())
         return QString();
@@ -303,22 +288,22 @@ QString QVTLineItemTableData::detailRowValue(QVTLineItem &lineItem, quint64 colu
     QString text;
     if (type->securityIncomeType() == 0) {
         if (const auto price = shares->securityPricePerShare())
-            text = fillFormat(qvtLocalizedString(QStringLiteral("%@/Share -- %@ Commission")),
+            text = qvtReportFormat(qvtLocalizedString(QStringLiteral("%@/Share -- %@ Commission")),
                               {money(*price, currency),
                                money(shares->securityCommission().value_or(Decimal(0)).negated(), currency)});
     } else {
         const Decimal income = shares->securityIncome().value_or(Decimal(0));
         if (shares->securityDistribution() == 3)
-            text = fillFormat(qvtLocalizedString(QStringLiteral("Reinvest %@ -- %@ Shares @ %@/Share")),
+            text = qvtReportFormat(qvtLocalizedString(QStringLiteral("Reinvest %@ -- %@ Shares @ %@/Share")),
                               {money(income, currency), shares->securityShares().value_or(Decimal(0)).toString(),
                                money(shares->securityPricePerShare().value_or(Decimal(0)), currency)});
         else if (shares->securityDistribution() == 2)
-            text = fillFormat(qvtLocalizedString(QStringLiteral("Transfer %@ To %@")),
+            text = qvtReportFormat(qvtLocalizedString(QStringLiteral("Transfer %@ To %@")),
                               {money(income, currency), QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(lineItem)});
     }
     if (note.isEmpty())
         return text;
-    return text.isEmpty() ? note : fillFormat(QStringLiteral("%@ -- %@"), {text, note});
+    return text.isEmpty() ? note : qvtReportFormat(QStringLiteral("%@ -- %@"), {text, note});
 }
 
 QColor QVTLineItemTableData::reportTableCellBackgroundColorForColumn(QVTReportTable &, quint64, quint64 row)

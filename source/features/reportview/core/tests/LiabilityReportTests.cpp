@@ -6,6 +6,7 @@
 
 #include "QVTLiabilityReportData.h"
 #include "QVTLoanPaymentDetailReportData.h"
+#include "QVTNetWorthReportData.h"
 #include "QVTReportCoordinator.h"
 #include "QVTReportCoordinatorDataLoading.h"
 #include "QVTReportDataTypes.h"
@@ -252,6 +253,87 @@ TEST_F(LiabilityReportTest, APayoffRowDrillsDownToItsScheduleReusedAcrossClicks)
     EXPECT_EQ(coordinator.dataSource(), first.get());
     EXPECT_EQ(first->account(), card);
     EXPECT_EQ(first->paymentModifierIndex(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LiabilityReportTest, LoadsWithItsEmbeddedNetWorthAndTellsEachLoaderOnce)
+{
+    QVTPrimaryAccount *card = debt(QStringLiteral("Card"), 2, "-1000", "0.18");
+    QVTPrimaryAccount *savings = debt(QStringLiteral("Savings"), 1, "500", nullptr);
+    parameters.accounts = {savings, card};
+
+    Loader first, second;
+    EXPECT_FALSE(data.reportCoordinatorLoaderLoadDataForReport(first, QString()));
+    EXPECT_FALSE(data.reportCoordinatorLoaderLoadDataForReport(second, QString()));
+    ASSERT_NE(data.netWorthReportData(), nullptr);
+    EXPECT_EQ(data.netWorthReportData()->barChartTitle(), data.barChartTitle());
+    EXPECT_EQ(data.netWorthReportData()->tableTitle(), data.tableTitle());
+    // Invalidated after one pass: the partial rows go, both loaders wait on.
+    QCoreApplication::processEvents();
+    data.reportCoordinatorLoaderInvalidateDataForReport(first, QString());
+    EXPECT_FALSE(data.loanPayoffInfos());
+    runEventLoopDry();
+    EXPECT_EQ(first.notices, 0);
+    EXPECT_FALSE(data.reportCoordinatorLoaderLoadDataForReport(first, QString()));
+    runEventLoopDry();
+    EXPECT_EQ(first.notices, 1);
+    EXPECT_EQ(second.notices, 1);
+    ASSERT_TRUE(data.loanPayoffInfos());
+    EXPECT_EQ(data.loanPayoffInfos()->size(), 4);
+    EXPECT_TRUE(data.reportCoordinatorLoaderLoadDataForReport(first, QString()));
+
+    QVTReportCoordinator coordinator;
+    for (const char *id : {"liability_table", "net_worth_bar_chart", "net_worth_liabilities_pie_chart",
+                           "net_worth_assets_pie_chart"})
+        EXPECT_NE(data.reportCoordinatorNewReportObjectForId(coordinator, QString::fromLatin1(id)), nullptr) << id;
+    EXPECT_EQ(data.reportCoordinatorNewReportObjectForId(coordinator, QStringLiteral("net_worth_table")), nullptr);
+    EXPECT_FALSE(data.reportCoordinatorHeaderForPageNumber(coordinator, 1, 3));
+    EXPECT_EQ(data.reportCoordinatorHeaderForPageNumber(coordinator, 2, 3)->text, QStringLiteral("Debt - Liability Report"));
+}
+
+TEST_F(LiabilityReportTest, WithoutAssetsThereIsNoAssetsPieAndNoSourceAccountStillFinishes)
+{
+    parameters.accounts = {debt(QStringLiteral("Card"), 2, "-1000", "0.18")};
+    EXPECT_EQ(loadedRows().size(), 4);
+    QVTReportCoordinator coordinator;
+    EXPECT_EQ(data.reportCoordinatorNewReportObjectForId(coordinator, QStringLiteral("net_worth_assets_pie_chart")),
+              nullptr);
+    EXPECT_NE(data.reportCoordinatorNewReportObjectForId(coordinator, QStringLiteral("net_worth_liabilities_pie_chart")),
+              nullptr);
+
+    QVTLiabilityReportData empty;
+    LiabilityParameters none;
+    none.currency = usd;
+    empty.setDataSource(&none);
+    Loader loader;
+    EXPECT_FALSE(empty.reportCoordinatorLoaderLoadDataForReport(loader, QString()));
+    runEventLoopDry();
+    EXPECT_EQ(loader.notices, 1);
+    EXPECT_TRUE(empty.loanPayoffInfos() && empty.loanPayoffInfos()->isEmpty());
+}
+
+TEST_F(LiabilityReportTest, ShipsItsLayoutWithEveryRegionItAnswers)
+{
+    const auto layout = qvtShippedReportLayout(QStringLiteral("debit_liability_layout"));
+    ASSERT_NE(layout, nullptr);
+    QStringList leaves;
+    std::vector<const QVTReportObjectRegion *> open;
+    for (const auto &region : layout->regions())
+        open.push_back(region.get());
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        if (!open[i]->isGroupRegion())
+            leaves.append(open[i]->reportObjectId());
+        for (const auto &sub : open[i]->subregions())
+            open.push_back(sub.get());
+    }
+    leaves.sort();
+    EXPECT_EQ(leaves, (QStringList{QStringLiteral("liability_table"), QStringLiteral("loans_table"),
+                                   QStringLiteral("net_worth_assets_pie_chart"), QStringLiteral("net_worth_bar_chart"),
+                                   QStringLiteral("net_worth_liabilities_pie_chart"), QStringLiteral("report_subtitle"),
+                                   QStringLiteral("report_title")}));
 }
 
 } // namespace
