@@ -8,6 +8,7 @@
 #include "QVTReportStyle.h"
 #include "QVTReportTable.h"
 #include "QVTReportText.h"
+#include "QVTReportFormat.h"
 #include "QVTReportTextFormat.h"
 
 #include "loans/QVTLoanDetails.h"
@@ -86,7 +87,7 @@ QDateTime QVTLiabilityReportData::reportStartDate() const
 QString QVTLiabilityReportData::barChartTitle() const
 {
     const QVTReportIntervalDivision span = QVTReportUtilities::startDate(reportStartDate(), reportEndDate(), calendar());
-    return QVTReportTextFormat::formatted(
+    return qvtReportFormat(
         qvtLocalizedString(QStringLiteral("Liabilities for %d %@")),
         {QString::number(span.count),
          QVTReportUtilities::calendarUnitNameForIntervalType(span.type, true, qint64(span.count))});
@@ -94,7 +95,7 @@ QString QVTLiabilityReportData::barChartTitle() const
 
 QString QVTLiabilityReportData::tableTitle() const
 {
-    return QVTReportTextFormat::formatted(
+    return qvtReportFormat(
         qvtLocalizedString(QStringLiteral("Liabilities as of %@")),
         {QVTReportTextFormat::shortDate(QVTReportUtilities::displayDateForEndDate(reportEndDate(), calendar()))});
 }
@@ -169,12 +170,12 @@ QString QVTLiabilityReportData::payoffTimeDescriptionForInterval(int paymentInte
                            QVTReportUtilities::calendarUnitNameForIntervalType(unit, false, qint64(count))};
     };
     if (years && remainder)
-        return QVTReportTextFormat::formatted(QStringLiteral("%d %@, %d %@"),
+        return qvtReportFormat(QStringLiteral("%d %@, %d %@"),
                                               part(years, QVTFCalendarIntervalYear) + part(remainder, remainderUnit));
     if (years)
-        return QVTReportTextFormat::formatted(QStringLiteral("%d %@"), part(years, QVTFCalendarIntervalYear));
+        return qvtReportFormat(QStringLiteral("%d %@"), part(years, QVTFCalendarIntervalYear));
     if (remainder)
-        return QVTReportTextFormat::formatted(QStringLiteral("%d %@"), part(remainder, remainderUnit));
+        return qvtReportFormat(QStringLiteral("%d %@"), part(remainder, remainderUnit));
     return QString();
 }
 
@@ -226,7 +227,7 @@ QVTLiabilityReportData::liabilityReportSummaryInfosForLoanAccount(QVTPrimaryAcco
     QVTLiabilityReportLoanSummaryInfo heading;
     heading.rowType = QVTLiabilityReportLoanSummaryInfo::HeadingRow;
     heading.account = account;
-    heading.title = QVTReportTextFormat::formatted(
+    heading.title = qvtReportFormat(
         qvtLocalizedString(QStringLiteral("%@ with %@ interest and balance of %@")),
         {account->name(), QVTReportTextFormat::percent(rate), QVTReportTextFormat::amount(debt, account->currency())});
 
@@ -240,7 +241,7 @@ QVTLiabilityReportData::liabilityReportSummaryInfosForLoanAccount(QVTPrimaryAcco
     }
     const int interval = loan->paymentInterval();
     QVTLiabilityReportLoanSummaryInfo atMinimum = loanSummaryInfoForLoan(*calculator, account, debt, minimum, interval, 0);
-    atMinimum.title = QVTReportTextFormat::formatted(
+    atMinimum.title = qvtReportFormat(
         QStringLiteral("%@ %@"), {atMinimum.title, qvtLocalizedString(QStringLiteral("(min. payment)"))});
     QList<QVTLiabilityReportLoanSummaryInfo> rows{heading, atMinimum};
     for (quint64 index : {1u, 2u})
@@ -260,7 +261,7 @@ QVTLiabilityReportData::liabilityReportSummaryInfosForAccount(QVTPrimaryAccount 
     QVTLiabilityReportLoanSummaryInfo heading;
     heading.rowType = QVTLiabilityReportLoanSummaryInfo::HeadingRow;
     heading.account = account;
-    heading.title = QVTReportTextFormat::formatted(
+    heading.title = qvtReportFormat(
         qvtLocalizedString(QStringLiteral("%@ with %@ interest and balance of %@")),
         {account->name(), QVTReportTextFormat::percent(rate), QVTReportTextFormat::amount(-converted, currency())});
 
@@ -274,7 +275,7 @@ QVTLiabilityReportData::liabilityReportSummaryInfosForAccount(QVTPrimaryAccount 
     }
     const std::optional<Decimal> minimum = minimumPayment(*calculator, debt, rate);
     QVTLiabilityReportLoanSummaryInfo estimated = loanSummaryInfoForLoan(*calculator, account, debt, minimum, 0, 0);
-    estimated.title = QVTReportTextFormat::formatted(
+    estimated.title = qvtReportFormat(
         QStringLiteral("%@ %@"), {estimated.title, qvtLocalizedString(QStringLiteral("(est. min. payment)"))});
     QList<QVTLiabilityReportLoanSummaryInfo> rows{heading, estimated};
     for (quint64 index : {1u, 2u})
@@ -303,7 +304,7 @@ QVTLiabilityReportLoanSummaryInfo QVTLiabilityReportData::loanSummaryInfoForLoan
     if (!paid && !schedule.isEmpty())
         paid = schedule.first().interestPayment + schedule.first().principlePayment;
     row.paymentAmount = QVTReportTextFormat::roundedAmount(paid.value_or(Decimal()) * rateToReport);
-    row.title = QVTReportTextFormat::formatted(
+    row.title = qvtReportFormat(
         QStringLiteral("%@/%@"), {QVTReportTextFormat::amount(*row.paymentAmount, currency()),
                                   QVTRevolvingCreditInfo::displayNameForPaymentIntervalType(intervalType)});
     Decimal interest;
@@ -376,7 +377,7 @@ std::shared_ptr<QVTReportObject> QVTLiabilityReportData::reportCoordinatorNewRep
     if (objectId == QLatin1String("report_title"))
         return QVTReportTextFormat::newText(objectId, style->reportMainTitleAttribedStringFromString(reportTitle()));
     if (objectId == QLatin1String("report_subtitle")) {
-        const QString text = QVTReportTextFormat::formatted(
+        const QString text = qvtReportFormat(
             qvtLocalizedString(QStringLiteral("Summary Between %@ and %@")),
             {QVTReportTextFormat::shortDate(reportStartDate()),
              QVTReportTextFormat::shortDate(QVTReportUtilities::displayDateForEndDate(reportEndDate(), calendar()))});

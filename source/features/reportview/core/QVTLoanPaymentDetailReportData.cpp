@@ -5,6 +5,7 @@
 #include "QVTReportStyle.h"
 #include "QVTReportTable.h"
 #include "QVTReportText.h"
+#include "QVTReportFormat.h"
 #include "QVTReportTextFormat.h"
 
 #include "loans/QVTLoanInfo.h"
@@ -60,7 +61,7 @@ QString QVTLoanPaymentDetailReportData::subtitle()
         totalInterest += row.interestPayment;
     const Decimal interestRate = m_dataSource ? m_dataSource->interestRateForLoanPaymentDetailReport(*this) : Decimal();
     QVTCurrency *reportCurrency = currency();
-    return QVTReportTextFormat::formatted(qvtLocalizedString(QStringLiteral("%@ at %@, payment %@, total interest %@")),
+    return qvtReportFormat(qvtLocalizedString(QStringLiteral("%@ at %@, payment %@, total interest %@")),
                                           {m_account ? m_account->name() : QString(),
                                            QVTReportTextFormat::percent(interestRate),
                                            QVTReportTextFormat::amount(firstPayment, reportCurrency),

@@ -6,6 +6,7 @@
 #include "QVTReportStyle.h"
 #include "QVTReportTable.h"
 #include "QVTReportText.h"
+#include "QVTReportFormat.h"
 #include "QVTReportTextFormat.h"
 
 #include "primary/QVTAccountModelErrors.h"
@@ -194,7 +195,7 @@ QVTPayeeReportTableData::reportCoordinatorNewReportObjectForId(QVTReportCoordina
         return QVTReportTextFormat::newText(objectId, style->reportMainTitleAttribedStringFromString(
                                      qvtLocalizedString(QStringLiteral("Payee Report"))));
     if (objectId == QLatin1String("report_subtitle")) {
-        const QString text = QVTReportTextFormat::formatted(
+        const QString text = qvtReportFormat(
             qvtLocalizedString(QStringLiteral("Summary Between %@ and %@")),
             {QVTReportTextFormat::shortDate(reportStartDate()),
              QVTReportTextFormat::shortDate(QVTReportUtilities::displayDateForEndDate(reportEndDate()))});

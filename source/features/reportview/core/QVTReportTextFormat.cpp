@@ -12,33 +12,6 @@
 
 namespace QVTReportTextFormat {
 
-QString formatted(const QString &format, const QStringList &arguments)
-{
-    QString result;
-    result.reserve(format.size() + 32);
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c != QLatin1Char('%') || i + 1 == format.size()) {
-            result += c;
-            continue;
-        }
-        const QChar kind = format.at(i + 1);
-        if (kind == QLatin1Char('%')) {
-            result += QLatin1Char('%');
-        } else if (kind == QLatin1Char('@') || kind == QLatin1Char('d')) {
-            if (next < arguments.size())
-                result += arguments.at(next);
-            ++next;
-        } else {
-            result += c;
-            continue;
-        }
-        ++i;
-    }
-    return result;
-}
-
 QString shortDate(const QDateTime &date)
 {
     thread_local const mirvo::DateFormatter formatter = [] {

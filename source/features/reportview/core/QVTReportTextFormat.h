@@ -14,12 +14,9 @@ class QVTAccount;
 class QVTCurrency;
 class QVTReportText;
 
-// Small text and money helpers shared by the debt and payee report data.
+// Small text and money helpers of the debt and payee report data; formats
+// are filled by qvtReportFormat (QVTReportFormat.h).
 namespace QVTReportTextFormat {
-
-// Fills "%@" and "%d" in turn with the texts given; "%%" is a percent sign.
-// What is substituted is never read again.
-QString formatted(const QString &format, const QStringList &arguments);
 
 // A date in the short style of the user's locale, without a time.
 QString shortDate(const QDateTime &date);

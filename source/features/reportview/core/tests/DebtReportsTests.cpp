@@ -13,6 +13,7 @@
 #include "QVTReportObjectRegion.h"
 #include "QVTReportDataTypes.h"
 #include "QVTReportTable.h"
+#include "QVTReportFormat.h"
 #include "QVTReportTextFormat.h"
 
 #include "base/QVTFNumberFormatter.h"
@@ -248,7 +249,7 @@ TEST_F(LoanScheduleTest, RowsNumberEveryPaymentAndTheSubtitleSumsThemUp)
     EXPECT_EQ(schedule.reportTableWidthOfColumn(table, 0, 500), 90.0);
     EXPECT_EQ(schedule.reportTableWidthOfColumn(table, 3, 500), 1.0);
     EXPECT_EQ(schedule.subtitle(),
-              QVTReportTextFormat::formatted(QStringLiteral("%@ at %@, payment %@, total interest %@"),
+              qvtReportFormat(QStringLiteral("%@ at %@, payment %@, total interest %@"),
                                              QStringList{QStringLiteral("Card"), QVTReportTextFormat::percent(D("0.12")),
                                                          usd->currencyFormatter().stringFromNumber(D("110")),
                                                          usd->currencyFormatter().stringFromNumber(interest)}));
