@@ -204,6 +204,18 @@ std::optional<Decimal> QVTLiabilityReportData::minimumPayment(const QVTLoanInfoP
     return rows.first().interestPayment + rows.first().principlePayment;
 }
 
+std::optional<Decimal> QVTLiabilityReportData::paymentForCalculator(const QVTLoanInfoProtocol &loan,
+                                                                    const std::optional<Decimal> &payment)
+{
+    // A fixed-rate loan takes no payment below its regular one. A payment
+    // below it comes from a debt smaller than one regular payment, which
+    // either payment pays off at once: the schedule is the same.
+    const auto *fixed = dynamic_cast<const QVTLoanInfo *>(&loan);
+    if (payment && fixed && fixed->minPaymentAmount() && *payment < *fixed->minPaymentAmount())
+        return fixed->minPaymentAmount();
+    return payment;
+}
+
 void QVTLiabilityReportData::processAccountSnapShot(QVTPrimaryAccount *account)
 {
     const Decimal balance = account->balanceByDate(reportEndDate());
@@ -293,7 +305,7 @@ QVTLiabilityReportLoanSummaryInfo QVTLiabilityReportData::loanSummaryInfoForLoan
     const Decimal rateToReport = QVTReportTextFormat::exchangeRate(account, currency());
     mirvo::Error error;
     const QVTLoanPaymentInfos schedule =
-        loan.paymentInfosForBalance(debt, payment, interestRateOfAccount(account), &error);
+        loan.paymentInfosForBalance(debt, paymentForCalculator(loan, payment), interestRateOfAccount(account), &error);
 
     QVTLiabilityReportLoanSummaryInfo row;
     row.rowType = QVTLiabilityReportLoanSummaryInfo::PayoffRow;
@@ -444,7 +456,8 @@ std::optional<Decimal> QVTLiabilityReportData::paymentForLoanPaymentDetailReport
     const std::optional<Decimal> minimum =
         minimumPayment(*calculator, balanceForLoanPaymentDetailReport(report), interestRateOfAccount(account));
     const auto *detail = dynamic_cast<QVTLoanPaymentDetailSubReportData *>(&report);
-    return adjustedPaymentForMinimumPayment(minimum, detail ? detail->paymentModifierIndex() : 0);
+    return paymentForCalculator(*calculator,
+                                adjustedPaymentForMinimumPayment(minimum, detail ? detail->paymentModifierIndex() : 0));
 }
 
 QString QVTLiabilityReportData::titleForReportTable(QVTReportTable &)

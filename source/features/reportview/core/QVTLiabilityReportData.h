@@ -140,6 +140,10 @@ private:
     static std::optional<mirvo::Decimal> minimumPayment(const QVTLoanInfoProtocol &loan, const mirvo::Decimal &debt,
                                                         const mirvo::Decimal &rate);
 
+    // The payment handed to the calculator for one that the row shows.
+    static std::optional<mirvo::Decimal> paymentForCalculator(const QVTLoanInfoProtocol &loan,
+                                                              const std::optional<mirvo::Decimal> &payment);
+
     QVTLiabilityReportDataSource *m_dataSource = nullptr;
     std::shared_ptr<QVTNetWorthReportData> m_netWorthReportData;
     std::shared_ptr<QVTLoanPaymentDetailSubReportData> m_loanPaymentDetailSubReportData;

@@ -177,6 +177,27 @@ TEST_F(LiabilityReportTest, ALoanPaysAtItsMinimumAndTwoLargerPayments)
               }));
 }
 
+TEST_F(LiabilityReportTest, ALoanOwingLessThanOnePaymentIsPaidOffAtOnceWithoutAFault)
+{
+    QVTPrimaryAccount *nearlyPaid = debt(QStringLiteral("Nearly Paid"), 10, "-50", nullptr);
+    loanTerms(nearlyPaid, "0.12", "100");
+    parameters.accounts = {nearlyPaid};
+    AssertionRecorder assertions;
+    const QStringList rows = loadedRows();
+    ASSERT_EQ(rows.size(), 4);
+    // 50 and a month's interest of 0.50; the larger payments are rounded up from it.
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("1|") + money("50.5") + QStringLiteral("/month (min. payment)|1 month|0.5|0")))
+        << rows[1].toStdString();
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("1|") + money("57") + QStringLiteral("/month|1 month|0.5|1")))
+        << rows[2].toStdString();
+    EXPECT_TRUE(rows[3].startsWith(QStringLiteral("1|") + money("64") + QStringLiteral("/month|1 month|0.5|2")))
+        << rows[3].toStdString();
+    const auto schedule = data.loanPaymentDetailForRow(3);
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_EQ(schedule->loanPaymentInfos().size(), 1);
+    EXPECT_EQ(assertions.failures, QStringList());
+}
+
 TEST(LiabilityReportRules, PaymentModifiersRoundUpToWholeUnits)
 {
     EXPECT_EQ(QVTLiabilityReportData::adjustedPaymentForMinimumPayment(D("123.45"), 1), D("137"));
