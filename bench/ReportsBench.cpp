@@ -79,3 +79,93 @@ int main(int argc, char **argv)
 {
     return runBookBenchmarks(argc, argv, [] { sharedBenchBookPath(); });
 }
+
+// Payee report: the payee summary of the household book over its twenty
+// years, from a fresh scratch pad of the open document, loaded through the
+// event loop one account per turn, every row's text read.
+#include "QVTPayeeReportTableData.h"
+#include "QVTReportCoordinatorDataLoading.h"
+#include "QVTReportTable.h"
+#include "reports/QVTReportDataSources.h"
+
+#include <QEventLoop>
+
+namespace {
+
+class PayeeBenchParameters : public QVTPayeeReportTableDataSource
+{
+public:
+    QList<QVTPrimaryAccount *> sourceAccountsForPayeeReport(QVTReportAsker) override { return accounts; }
+    mirvo::Calendar calendarForPayeeReport(QVTReportAsker) override { return mirvo::Calendar::current(); }
+    QVTCurrency *currencyForPayeeReport(QVTReportAsker) override { return currency; }
+    QDateTime endDateForPayeeReport(QVTReportAsker) override { return end; }
+    QDateTime startDateForPayeeReport(QVTReportAsker) override { return start; }
+
+    QList<QVTPrimaryAccount *> accounts;
+    QVTCurrency *currency = nullptr;
+    QDateTime start = QDateTime(QDate(1990, 1, 1), QTime(0, 0), QTimeZone::utc());
+    QDateTime end = QDateTime(QDate(2100, 1, 1), QTime(0, 0), QTimeZone::utc());
+};
+
+class PayeeBenchLoader : public QVTReportCoordinatorDataLoading
+{
+public:
+    void doneLoadingReportDataForDataSource(QVTReportCoordinatorDataSource &) override { loop.quit(); }
+    QEventLoop loop;
+};
+
+void BM_PayeeReport(benchmark::State &state)
+{
+    auto document = openBook(copyOfSharedBenchBook());
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto scratch = document->makeScratchPadAccountsPackage();
+        PayeeBenchParameters parameters;
+        parameters.accounts =
+            QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, scratch->managedObjectContext());
+        parameters.currency = scratch->displayCurrency();
+        QVTPayeeReportTableData data;
+        data.setDataSource(&parameters);
+        PayeeBenchLoader loader;
+        if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
+            loader.loop.exec();
+        QVTReportTable table(QStringLiteral("payee_table"));
+        rows = data.numberOfRowsInReportTable(table);
+        for (quint64 row = 0; row < rows; ++row) {
+            benchmark::DoNotOptimize(data.reportTableValueForColumn(table, 0, row));
+            benchmark::DoNotOptimize(data.reportTableValueForColumn(table, 1, row));
+        }
+    }
+    state.counters["payees"] = double(rows);
+}
+BENCHMARK(BM_PayeeReport)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The same report loaded again in one scratch pad after an invalidation:
+// the figures alone, with the rows already read from the store.
+void BM_PayeeReportRowsInMemory(benchmark::State &state)
+{
+    auto document = openBook(copyOfSharedBenchBook());
+    auto scratch = document->makeScratchPadAccountsPackage();
+    PayeeBenchParameters parameters;
+    parameters.accounts = QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, scratch->managedObjectContext());
+    parameters.currency = scratch->displayCurrency();
+    QVTPayeeReportTableData data;
+    data.setDataSource(&parameters);
+    PayeeBenchLoader loader;
+    if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
+        loader.loop.exec();
+    QVTReportTable table(QStringLiteral("payee_table"));
+    for (auto _ : state) {
+        data.reportCoordinatorLoaderInvalidateDataForReport(loader, QString());
+        if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
+            loader.loop.exec();
+        for (quint64 row = 0; row < data.numberOfRowsInReportTable(table); ++row) {
+            benchmark::DoNotOptimize(data.reportTableValueForColumn(table, 0, row));
+            benchmark::DoNotOptimize(data.reportTableValueForColumn(table, 1, row));
+        }
+    }
+    state.counters["payees"] = double(data.numberOfRowsInReportTable(table));
+}
+BENCHMARK(BM_PayeeReportRowsInMemory)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+} // namespace

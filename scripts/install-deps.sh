@@ -25,6 +25,7 @@ packages=(
   libxml2-dev # -- bank files and institution directories: the event-driven XML parser
   libfinance-qif-perl # qif: another program reading the same QIF files
   gnuplot-nox # -- line chart benchmark: the peer drawing the same points (pngcairo)
+  ledger # reports: another program adding up the same household book
 )
 
 missing=()
@@ -47,12 +48,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-# Report pages: pdfinfo counts the pages of printed reports in the tests.
-if ! dpkg-query -W -f='${Status}' poppler-utils 2>/dev/null | grep -q 'install ok installed'; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends poppler-utils
 fi

@@ -5,6 +5,7 @@
 //   mirvo-probe --list        print the operations it knows
 
 #include "ProbeRegistry.h"
+#include "QVTCashFlowReportTypes.h"
 #include "base/QVTFAssertionHandler.h"
 
 #include <QGuiApplication>
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QVTFAssertionHandler::installNonInteractivePresenter();
+    qvtRegisterCashFlowReportTypes();
     const QStringList arguments = app.arguments();
     if (arguments.contains(QStringLiteral("--self-check")))
         return runSelfCheck();

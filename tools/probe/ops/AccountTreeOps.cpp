@@ -50,18 +50,25 @@ QJsonObject describe(const QVTAccount *account)
 {
     QJsonValue type;
     QJsonValue balance;
+    QJsonValue interestRate;
     if (const auto *primary = dynamic_cast<const QVTPrimaryAccount *>(account)) {
         type = primary->accountType();
         if (const auto total = primary->decimalValue(QStringLiteral("totalBalance")))
             balance = total->toString();
+        if (const auto rate = primary->interestRate())
+            interestRate = rate->toString();
     }
-    return QJsonObject{{QStringLiteral("uniqueID"), account->uniqueID()},
+    QJsonObject described{{QStringLiteral("uniqueID"), account->uniqueID()},
                        {QStringLiteral("name"), account->name()},
                        {QStringLiteral("fullName"), account->fullName()},
                        {QStringLiteral("type"), type},
                        {QStringLiteral("role"), account->accountRole()},
                        {QStringLiteral("hidden"), account->isHidden()},
                        {QStringLiteral("totalBalance"), balance}};
+    // Only when set, so answers about accounts without a rate stay as they were.
+    if (interestRate.isString())
+        described.insert(QStringLiteral("interestRate"), interestRate);
+    return described;
 }
 
 // The top level in source-list order, each group followed by its members.
@@ -96,6 +103,17 @@ ProbeResult docAddAccount(const QJsonObject &request)
     const QJsonValue hidden = request.value(QLatin1String("hidden"));
     if (!hidden.isUndefined() && !hidden.isNull() && !hidden.isBool())
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"hidden\" must be a boolean")));
+    // The annual interest rate, kept as written ("18" and "0.18" alike); a
+    // decimal in a string, or a plain number read by its shortest text.
+    std::optional<mirvo::Decimal> interestRate;
+    const QJsonValue rate = request.value(QLatin1String("interestRate"));
+    if (rate.isString())
+        interestRate = mirvo::Decimal::fromString(rate.toString());
+    else if (rate.isDouble())
+        interestRate = mirvo::Decimal::fromString(QString::number(rate.toDouble(), 'g', 15));
+    if ((!rate.isUndefined() && !rate.isNull() && !rate.isString() && !rate.isDouble())
+        || (interestRate && interestRate->isNaN()))
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"interestRate\" must be a decimal number")));
     ProbeDocument document;
     if (!document.open(request, &error))
         return ProbeResult::fail(error);
@@ -111,6 +129,8 @@ ProbeResult docAddAccount(const QJsonObject &request)
         account->setBankWebSiteURLText(bankWebSiteURL->trimmed());
     if (hidden.isBool())
         account->setHidden(hidden.toBool());
+    if (interestRate)
+        account->setInterestRate(interestRate);
     return document.answerAfterSaving(describe(account));
 }
 

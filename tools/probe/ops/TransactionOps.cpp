@@ -1,5 +1,6 @@
 // Transactions of a document: add one, edit one line, read a register.
 //   {"op":"doc.addTransaction","path":"…","date":"2024-05-01","title":"…","currency":"USD","type":"Withdrawal",
+//    "checkNumber":101,"note":"…",
 //    "lines":[{"account":"Checking","amount":"-12.34","accountAmount":"…","rate":"…","memo":"…",
 //              "security":"<symbol or id>","shares":"10","price":"12.5","commission":"-9.99","income":"…",
 //              "distribution":1}]}
@@ -98,11 +99,17 @@ QJsonObject describeTransaction(QVTTransaction *transaction)
     }
     QVTCurrency *currency = transaction->currency();
     QVTTransactionType *type = transaction->transactionType();
-    return QJsonObject{{QStringLiteral("uniqueID"), transaction->uniqueID()},
-                       {QStringLiteral("date"), isoText(transaction->date())},
-                       {QStringLiteral("currency"), currency ? QJsonValue(currency->code()) : QJsonValue()},
-                       {QStringLiteral("type"), type ? QJsonValue(type->name()) : QJsonValue()},
-                       {QStringLiteral("lines"), lines}};
+    QJsonObject described{{QStringLiteral("uniqueID"), transaction->uniqueID()},
+                          {QStringLiteral("date"), isoText(transaction->date())},
+                          {QStringLiteral("currency"), currency ? QJsonValue(currency->code()) : QJsonValue()},
+                          {QStringLiteral("type"), type ? QJsonValue(type->name()) : QJsonValue()},
+                          {QStringLiteral("lines"), lines}};
+    // Only when set, so answers about plain transactions stay as they were.
+    if (const auto number = transaction->checkNumber())
+        described.insert(QStringLiteral("checkNumber"), qint64(*number));
+    if (!transaction->note().isNull())
+        described.insert(QStringLiteral("note"), transaction->note());
+    return described;
 }
 
 // Offers the line's amounts as its setter would; a triple the line item
@@ -135,8 +142,13 @@ ProbeResult docAddTransaction(const QJsonObject &request)
     const auto title = probeOptionalString(request, "title", &error);
     const auto currencyCode = probeOptionalString(request, "currency", &error);
     const auto typeName = probeOptionalString(request, "type", &error);
+    const auto note = probeOptionalString(request, "note", &error);
+    const QJsonValue checkNumber = request.value(QLatin1String("checkNumber"));
     if (error)
         return ProbeResult::fail(error);
+    if (!checkNumber.isUndefined() && !checkNumber.isNull()
+        && (!checkNumber.isDouble() || checkNumber.toDouble() != double(checkNumber.toInteger())))
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"checkNumber\" must be a whole number")));
     if (!dateText || !linesValue.isArray() || linesValue.toArray().isEmpty())
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"date\" and a non-empty \"lines\" array are required")));
     ProbeDocument document;
@@ -219,6 +231,10 @@ ProbeResult docAddTransaction(const QJsonObject &request)
         transaction->setTransactionType(type);
     if (currency)
         transaction->setCurrency(currency);
+    if (note)
+        transaction->setNote(*note);
+    if (checkNumber.isDouble())
+        transaction->setCheckNumber(checkNumber.toInteger());
     QList<QVTLineItem *> items = transaction->orderedLineItems();
     for (size_t i = 0; i < lines.size(); ++i) {
         QVTLineItem *item = qsizetype(i) < items.size() ? items[qsizetype(i)] : transaction->insertNewLineItem();

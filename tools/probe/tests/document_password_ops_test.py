@@ -185,6 +185,16 @@ CASES = [
     ("doc.report", "books", lambda fx: {"report": fx["report"], "today": "2026-03-15", "set": {"option": 4}}, set()),
     ("doc.reports", "books", lambda fx: {}, set()),
     ("doc.deleteReport", "books", lambda fx: {"report": fx["report"]}, set()),
+    # -- report data
+    ("report.transactions", "books", lambda fx: {"account": "Checking", "style": 0}, set()),
+    ("report.netWorth", "books", lambda fx: {"start": "2026-01-01", "end": "2026-04-01", "currency": "USD"}, set()),
+    ("report.click", "books", lambda fx: {"start": "2026-01-01", "end": "2026-04-01", "currency": "USD",
+                                          "report": "netWorth", "clicks": [{"row": 1}]}, set()),
+    # -- payee and debt reports
+    ("report.payee", "books", lambda fx: {"start": "2026-01-01", "end": "2027-01-01"}, set()),
+    ("report.liability", "books", lambda fx: {"start": "2026-01-01", "end": "2027-01-01"}, set()),
+    ("report.click, payee", "books", lambda fx: {"report": "payee", "start": "2026-01-01", "end": "2027-01-01",
+                                          "clicks": [{"row": 0}]}, set()),
 ]
 
 

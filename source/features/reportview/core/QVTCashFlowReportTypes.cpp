@@ -1,0 +1,12 @@
+#include "QVTCashFlowReportTypes.h"
+
+#include "QVTDebtReportTypes.h"
+#include "QVTNetWorthReportTypes.h"
+
+// Each family of cash-flow data classes registers its own report types.
+void qvtRegisterCashFlowReportTypes()
+{
+    qvtRegisterPayeeReportTypes();
+    qvtRegisterLiabilityReportTypes();
+    qvtRegisterNetWorthReportTypes();
+}

@@ -1,0 +1,550 @@
+#include "QVTNetWorthReportData.h"
+
+#include "QVTNetWorthReportSubreportData.h"
+#include "QVTReportFormat.h"
+
+#include "base/QVTFAssertionHandler.h"
+#include "base/QVTFNumberFormatter.h"
+#include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTFeaturePackages.h"
+#include "primary/QVTPrimaryAccount.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+using mirvo::Decimal;
+
+Q_LOGGING_CATEGORY(qvtNetWorthLog, "mirvo.reports.networth")
+
+namespace {
+
+
+// Amounts converted and added in the report currency's rounding; an
+// overflow, which no real balance reaches, leaves the sum unchanged.
+Decimal converted(const Decimal &amount, const Decimal &rate)
+{
+    if (rate == Decimal::one())
+        return amount;
+    return QVTCurrency::multiply(amount, rate).value_or(amount);
+}
+
+Decimal added(const Decimal &sum, const Decimal &amount)
+{
+    return QVTCurrency::add(sum, amount).value_or(sum);
+}
+
+double toDouble(const Decimal &value)
+{
+    return value.toString().toDouble();
+}
+
+QString formattedIn(const QVTCurrency *currency, const Decimal &amount)
+{
+    return currency ? currency->currencyFormatter().stringFromNumber(amount) : amount.toString();
+}
+
+enum Group { CashAssets, SecurityAssets, CashLiabilities, SecurityLiabilities };
+
+} // namespace
+
+QVTNetWorthReportData::QVTNetWorthReportData()
+    : m_run(*this, QVTReportPassRun::Steps{
+                       [this] {
+                           const QList<QVTPrimaryAccount *> accounts = sourceAccounts();
+                           return std::vector<QVTAccount *>(accounts.cbegin(), accounts.cend());
+                       },
+                       [this](QVTAccount *account) { processAccountSnapShot(account); },
+                       {},
+                       [this] { return m_madeSeries; },
+                       {}})
+{
+}
+
+QVTNetWorthReportData::~QVTNetWorthReportData() = default;
+
+// --- parameters ---------------------------------------------------------------------
+
+QList<QVTPrimaryAccount *> QVTNetWorthReportData::sourceAccounts() const
+{
+    return m_dataSource ? m_dataSource->sourceAccountsForNetWorthReport(asker()) : QList<QVTPrimaryAccount *>();
+}
+
+mirvo::Calendar QVTNetWorthReportData::calendar() const
+{
+    return m_dataSource ? m_dataSource->calendarForNetWorthReport(asker()) : mirvo::Calendar::current();
+}
+
+QVTCurrency *QVTNetWorthReportData::currency() const
+{
+    return m_dataSource ? m_dataSource->currencyForNetWorthReport(asker()) : nullptr;
+}
+
+QDateTime QVTNetWorthReportData::reportStartDate() const
+{
+    return m_dataSource ? m_dataSource->startDateForNetWorthReport(asker()) : QDateTime();
+}
+
+QDateTime QVTNetWorthReportData::reportEndDate() const
+{
+    return m_dataSource ? m_dataSource->endDateForNetWorthReport(asker()) : QDateTime();
+}
+
+QVTAccountsPackage *QVTNetWorthReportData::accountsPackage() const
+{
+    const QVTCurrency *reportCurrency = currency();
+    return reportCurrency ? reportCurrency->accountsPackage() : nullptr;
+}
+
+QVTReportIntervalDivision QVTNetWorthReportData::bestInterval() const
+{
+    return QVTReportUtilities::startDate(reportStartDate(), reportEndDate(), calendar());
+}
+
+QDateTime QVTNetWorthReportData::dateForIntervalIndex(qint64 index, qint32 roundDirection) const
+{
+    return QVTReportUtilities::dateForIntervalIndex(index, bestIntervalType(), roundDirection, calendar(),
+                                                    reportStartDate());
+}
+
+QString QVTNetWorthReportData::calendarUnitName(bool capitalize, qint64 unitCount) const
+{
+    return QVTReportUtilities::calendarUnitNameForIntervalType(bestIntervalType(), capitalize, unitCount);
+}
+
+QDateTime QVTNetWorthReportData::displayEndDate() const
+{
+    return QVTReportUtilities::displayDateForEndDate(reportEndDate(), calendar());
+}
+
+// --- loading --------------------------------------------------------------------------
+
+bool QVTNetWorthReportData::reportCoordinatorLoaderLoadDataForReport(QVTReportCoordinatorDataLoading &loader,
+                                                                     const QString &)
+{
+    return m_run.loadDataForLoader(loader);
+}
+
+void QVTNetWorthReportData::reportCoordinatorLoaderInvalidateDataForReport(QVTReportCoordinatorDataLoading &,
+                                                                           const QString &)
+{
+    m_run.invalidate();
+    dropResults();
+}
+
+void QVTNetWorthReportData::dropResults()
+{
+    m_cashAssets.clear();
+    m_cashLiabilities.clear();
+    m_securityAssets.clear();
+    m_securityLiabilities.clear();
+    m_balanceDates.clear();
+    m_madeSeries = false;
+    m_startCashAssets.reset();
+    m_startCashLiabilities.reset();
+    m_startSecurityAssets.reset();
+    m_startSecurityLiabilities.reset();
+    m_currencyCount.reset();
+    m_netWorthSummaryInfos.reset();
+    m_assetsByType.reset();
+    m_liabilitiesByType.reset();
+}
+
+Decimal QVTNetWorthReportData::rateForAccount(const QVTPrimaryAccount &account, const char *missingLine)
+{
+    QVTCurrency *accountCurrency = account.currency();
+    QVTCurrency *reportCurrency = currency();
+    if (!accountCurrency || accountCurrency == reportCurrency || !reportCurrency)
+        return Decimal::one();
+    QVTAccountsPackage *package = account.accountsPackage();
+    auto *rates = package ? dynamic_cast<QVTCurrencyFeaturePackage *>(package->currencyFeaturePackage()) : nullptr;
+    const std::optional<Decimal> rate =
+        rates ? rates->exchangeRateFrom(accountCurrency->code(), reportCurrency->code()) : std::nullopt;
+    if (rate)
+        return *rate;
+    const QString line = qvtReportFormat(QString::fromLatin1(missingLine), {accountCurrency->code(), reportCurrency->code()});
+    m_log.append(line);
+    qCInfo(qvtNetWorthLog).noquote() << line;
+    return Decimal::one();
+}
+
+void QVTNetWorthReportData::processAccountSnapShot(QVTAccount *sourceAccount)
+{
+    auto *account = static_cast<QVTPrimaryAccount *>(sourceAccount); // the run holds source accounts only
+    m_madeSeries = true;
+    const Decimal rate = rateForAccount(*account, "conversion rate is nil, ex. rates probably need to be updated.");
+    for (auto *start : {&m_startCashAssets, &m_startCashLiabilities, &m_startSecurityAssets, &m_startSecurityLiabilities})
+        if (!*start)
+            *start = Decimal(0);
+
+    const QDateTime start = reportStartDate();
+    const QDateTime end = reportEndDate();
+    const bool securities = account->supportsSecurityLineItems();
+    const Decimal cash = account->balanceByDate(start);
+    auto &cashSide = cash.isNegative() ? m_startCashLiabilities : m_startCashAssets;
+    *cashSide = added(*cashSide, converted(cash, rate));
+    if (securities) {
+        const Decimal value = account->securitiesValueOnDate(start);
+        auto &side = value.isNegative() ? m_startSecurityLiabilities : m_startSecurityAssets;
+        *side = added(*side, converted(value, rate));
+    }
+
+    const QVTReportIntervalDivision division = bestInterval();
+    const mirvo::Calendar reportCalendar = calendar();
+    const std::size_t count = std::size_t(division.count);
+    if (m_cashAssets.size() < count) {
+        for (auto *series : {&m_cashAssets, &m_cashLiabilities, &m_securityAssets, &m_securityLiabilities})
+            series->resize(count, Decimal(0));
+        m_balanceDates.resize(count);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        QDateTime date = QVTReportUtilities::dateForIntervalIndex(qint64(i), division.type, 0, reportCalendar, start);
+        if (!(date < end))
+            date = end;
+        const Decimal balance = account->balanceByDate(date);
+        const Decimal value = securities ? account->securitiesValueOnDate(date) : Decimal(0);
+        auto &valueSide = value.isNegative() ? m_securityLiabilities[i] : m_securityAssets[i];
+        valueSide += converted(value, rate);
+        auto &balanceSide = balance.isNegative() ? m_cashLiabilities[i] : m_cashAssets[i];
+        balanceSide += converted(balance, rate);
+        m_balanceDates[i] = date;
+    }
+}
+
+// --- figures --------------------------------------------------------------------------
+
+double QVTNetWorthReportData::beginningNetWorth() const
+{
+    if (!m_startCashAssets)
+        return 0;
+    return toDouble(*m_startCashAssets + m_startCashLiabilities.value_or(Decimal(0)) +
+                    m_startSecurityAssets.value_or(Decimal(0)) + m_startSecurityLiabilities.value_or(Decimal(0)));
+}
+
+double QVTNetWorthReportData::endingNetWorth() const
+{
+    if (m_cashAssets.empty())
+        return 0;
+    return toDouble(m_cashAssets.back() + m_cashLiabilities.back() + m_securityAssets.back() +
+                    m_securityLiabilities.back());
+}
+
+double QVTNetWorthReportData::recentIntervalNetWorth() const
+{
+    const qint64 n = qint64(m_cashAssets.size());
+    const qint64 index = n - 1 - m_recentChangeIntervalCount;
+    if (n == 0 || index < 0 || index >= n)
+        return 0;
+    const auto i = std::size_t(index);
+    return toDouble(m_cashAssets[i] + m_cashLiabilities[i] + m_securityAssets[i] + m_securityLiabilities[i]);
+}
+
+bool QVTNetWorthReportData::isMultiCurrency()
+{
+    if (!m_currencyCount) {
+        const QList<QVTPrimaryAccount *> accounts = sourceAccounts();
+        const QVTCurrency *reportCurrency = currency();
+        int count = 0;
+        if (!accounts.isEmpty() && accounts.last()->accountsPackage()) {
+            for (mirvo::ManagedObject *object : accounts.last()->accountsPackage()->orderedActiveCurrencies()) {
+                const auto *used = dynamic_cast<QVTCurrency *>(object);
+                if (used && std::any_of(accounts.cbegin(), accounts.cend(),
+                                        [used](const QVTPrimaryAccount *a) { return a->currency() == used; }))
+                    ++count;
+            }
+        }
+        for (const QVTPrimaryAccount *account : accounts)
+            if (account->currency() != reportCurrency)
+                ++count;
+        m_currencyCount = count;
+    }
+    return *m_currencyCount > 1;
+}
+
+// --- the balance sheet ------------------------------------------------------------------
+
+QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::groupSummaryInfos(QVTCurrency *groupCurrency,
+                                                                       const QDateTime &date, int group)
+{
+    static const char *const headings[] = {"Cash Assets - %@", "Security Assets - %@", "Cash Liabilities - %@",
+                                           "Security Liabilities - %@"};
+    static const char *const totals[] = {"Total Cash Assets - %@", "Total Security Assets - %@",
+                                         "Total Cash Liabilities - %@", "Total Security Liabilities - %@"};
+    QList<QVTPrimaryAccount *> accounts;
+    for (QVTPrimaryAccount *account : sourceAccounts())
+        if (account->currency() == groupCurrency)
+            accounts.append(account);
+    if (accounts.isEmpty() || !groupCurrency)
+        return {};
+
+    const QVTCurrency *reportCurrency = currency();
+    QList<QVTNetWorthSummaryInfo> rows;
+    QVTNetWorthSummaryInfo heading;
+    heading.title = qvtReportFormat(qvtLocalizedString(QString::fromLatin1(headings[group])), {groupCurrency->name()});
+    rows.append(heading);
+    Decimal total(0);
+    Decimal convertedTotal(0);
+    for (QVTPrimaryAccount *account : accounts) {
+        const bool cash = group == CashAssets || group == CashLiabilities;
+        const Decimal value = cash ? account->balanceByDate(date) : account->securitiesValueOnDate(date);
+        bool listed = false;
+        switch (group) {
+        case CashAssets:
+            listed = (!value.isNegative() && !value.isZero()) || (value.isZero() && !account->debit());
+            break;
+        case CashLiabilities:
+            listed = value.isNegative() || (value.isZero() && account->debit());
+            break;
+        case SecurityAssets:
+            listed = !value.isNegative() && account->supportsSecurityLineItems();
+            break;
+        default:
+            listed = value.isNegative() && account->supportsSecurityLineItems();
+            break;
+        }
+        if (!listed)
+            continue;
+        const Decimal rate = rateForAccount(*account, "didn't find ex. rate conversion from %@ to %@, using one");
+        QVTNetWorthSummaryInfo row;
+        row.rowType = QVTNetWorthSummaryInfo::AccountRow;
+        row.title = account->name();
+        row.account = account;
+        row.accountType = account->accountType();
+        row.amount = value;
+        row.formattedAmount = formattedIn(groupCurrency, value);
+        row.convertedAmount = converted(value, rate);
+        row.formattedConvertedAmount = formattedIn(reportCurrency, *row.convertedAmount);
+        total = added(total, value);
+        convertedTotal = added(convertedTotal, *row.convertedAmount);
+        rows.append(row);
+    }
+    if (rows.size() == 1)
+        return {};
+    QVTNetWorthSummaryInfo totalRow;
+    totalRow.rowType = QVTNetWorthSummaryInfo::GroupTotal;
+    totalRow.title = qvtReportFormat(qvtLocalizedString(QString::fromLatin1(totals[group])), {groupCurrency->name()});
+    totalRow.amount = total;
+    totalRow.formattedAmount = formattedIn(groupCurrency, total);
+    totalRow.convertedAmount = convertedTotal;
+    totalRow.formattedConvertedAmount = formattedIn(reportCurrency, convertedTotal);
+    rows.append(totalRow);
+    return rows;
+}
+
+QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::cashAssetSummaryInfosForCurrency(QVTCurrency *c, const QDateTime &d)
+{
+    return groupSummaryInfos(c, d, CashAssets);
+}
+
+QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::securityAssetSummaryInfosForCurrency(QVTCurrency *c,
+                                                                                          const QDateTime &d)
+{
+    return groupSummaryInfos(c, d, SecurityAssets);
+}
+
+QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::cashLiabilitySummaryInfosForCurrency(QVTCurrency *c,
+                                                                                          const QDateTime &d)
+{
+    return groupSummaryInfos(c, d, CashLiabilities);
+}
+
+QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::securityLiabilitySummaryInfosForCurrency(QVTCurrency *c,
+                                                                                              const QDateTime &d)
+{
+    return groupSummaryInfos(c, d, SecurityLiabilities);
+}
+
+void QVTNetWorthReportData::refreshNetWorthSummaryInfosForDate(const QDateTime &date)
+{
+    QList<QVTNetWorthSummaryInfo> sheet;
+    const QList<QVTPrimaryAccount *> accounts = sourceAccounts();
+    QVTCurrency *reportCurrency = currency();
+    const bool multiCurrency = isMultiCurrency();
+    Decimal grandTotal(0);
+    if (!accounts.isEmpty() && accounts.last()->accountsPackage()) {
+        for (mirvo::ManagedObject *object : accounts.last()->accountsPackage()->orderedActiveCurrencies()) {
+            auto *groupCurrency = dynamic_cast<QVTCurrency *>(object);
+            if (!groupCurrency)
+                continue;
+            QList<QVTNetWorthSummaryInfo> rows;
+            for (int group : {CashAssets, SecurityAssets, CashLiabilities, SecurityLiabilities})
+                rows += groupSummaryInfos(groupCurrency, date, group);
+            if (rows.isEmpty())
+                continue;
+            Decimal amount(0);
+            Decimal convertedAmount(0);
+            for (const QVTNetWorthSummaryInfo &row : rows) {
+                if (row.rowType != QVTNetWorthSummaryInfo::AccountRow)
+                    continue;
+                amount = added(amount, row.amount.value_or(Decimal(0)));
+                convertedAmount = added(convertedAmount, row.convertedAmount.value_or(Decimal(0)));
+            }
+            QVTNetWorthSummaryInfo total;
+            total.rowType = QVTNetWorthSummaryInfo::CurrencyTotal;
+            total.title = qvtReportFormat(qvtLocalizedString(multiCurrency ? QStringLiteral("TOTAL - %@")
+                                                                      : QStringLiteral("Total - %@")),
+                                     {groupCurrency->name()});
+            total.formattedAmount = formattedIn(groupCurrency, amount);
+            total.convertedAmount = convertedAmount;
+            total.formattedConvertedAmount = formattedIn(reportCurrency, convertedAmount);
+            grandTotal = added(grandTotal, convertedAmount);
+            sheet += rows;
+            sheet.append(total);
+        }
+    }
+    if (multiCurrency && !sheet.isEmpty() && reportCurrency) {
+        QVTNetWorthSummaryInfo total;
+        total.rowType = QVTNetWorthSummaryInfo::CurrencyTotal;
+        total.title = qvtReportFormat(qvtLocalizedString(QStringLiteral("TOTAL - %@")), {reportCurrency->name()});
+        total.convertedAmount = grandTotal;
+        total.formattedConvertedAmount = formattedIn(reportCurrency, grandTotal);
+        sheet.append(total);
+    }
+    m_netWorthSummaryInfos = sheet;
+}
+
+const QList<QVTNetWorthSummaryInfo> &QVTNetWorthReportData::netWorthSummaryInfos()
+{
+    if (!m_netWorthSummaryInfos)
+        refreshNetWorthSummaryInfosForDate(reportEndDate());
+    return *m_netWorthSummaryInfos;
+}
+
+// --- by account type ------------------------------------------------------------------------
+
+std::optional<QVTNetWorthSummaryInfo> QVTNetWorthReportData::summaryInfoForAccountType(qint32 type,
+                                                                                      const QDateTime &date,
+                                                                                      bool includeInvestments)
+{
+    QList<QVTPrimaryAccount *> accounts;
+    for (QVTPrimaryAccount *account : sourceAccounts())
+        if (account->accountType() == type)
+            accounts.append(account);
+    if (accounts.isEmpty())
+        return std::nullopt;
+    Decimal sum(0);
+    for (QVTPrimaryAccount *account : accounts) {
+        Decimal value(0);
+        if (!includeInvestments)
+            value = account->balanceByDate(date);
+        else if (account->supportsSecurityLineItems())
+            value = account->securitiesValueOnDate(date);
+        sum = added(sum, converted(value, rateForAccount(*account, "couldn't find exchange rate for %@ to %@")));
+    }
+    QVTNetWorthSummaryInfo slice;
+    slice.accountType = type;
+    slice.title = QVTPrimaryAccount::displayNameForAccountType(type);
+    slice.convertedAmount = sum;
+    return slice;
+}
+
+QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::accountTypeSummaryInfos(bool assets)
+{
+    const auto onSide = [assets](const std::optional<QVTNetWorthSummaryInfo> &slice) {
+        if (!slice || !slice->convertedAmount || slice->convertedAmount->isZero())
+            return false;
+        return assets != slice->convertedAmount->isNegative();
+    };
+    const QDateTime end = reportEndDate();
+    QList<QVTNetWorthSummaryInfo> slices;
+    for (qint32 type : QVTPrimaryAccount::sourceAccountTypes()) {
+        std::optional<QVTNetWorthSummaryInfo> cash = summaryInfoForAccountType(type, end, false);
+        const std::optional<QVTNetWorthSummaryInfo> securities = summaryInfoForAccountType(type, end, true);
+        // Cash and securities of one type add up only when on the same side.
+        if (onSide(cash) && onSide(securities)) {
+            cash->convertedAmount = added(*cash->convertedAmount, *securities->convertedAmount);
+            slices.append(*cash);
+        } else if (onSide(cash)) {
+            slices.append(*cash);
+        } else if (onSide(securities)) {
+            slices.append(*securities);
+        }
+    }
+    return slices;
+}
+
+const QList<QVTNetWorthSummaryInfo> &QVTNetWorthReportData::assetsByAccountTypeSummaryInfos()
+{
+    if (!m_assetsByType)
+        m_assetsByType = accountTypeSummaryInfos(true);
+    return *m_assetsByType;
+}
+
+const QList<QVTNetWorthSummaryInfo> &QVTNetWorthReportData::liabilitiesByAccountTypeSummaryInfos()
+{
+    if (!m_liabilitiesByType)
+        m_liabilitiesByType = accountTypeSummaryInfos(false);
+    return *m_liabilitiesByType;
+}
+
+// --- the parameters of the drill-downs ------------------------------------------------------
+
+QVTNetWorthReportSubreportData *QVTNetWorthReportData::subreportForAsker(QVTReportAsker report)
+{
+    std::erase_if(m_subreports, [](const auto &sub) { return sub.expired(); });
+    for (const auto &weak : m_subreports)
+        if (const auto sub = weak.lock(); sub && sub->parameterAsker() == report)
+            return sub.get();
+    QVTFAssert(false, QStringLiteral("We should always have our custom subclass"));
+    return nullptr;
+}
+
+QList<QVTPrimaryAccount *> QVTNetWorthReportData::sourceAccountsForNetWorthReport(QVTReportAsker report)
+{
+    const QVTNetWorthReportSubreportData *sub = subreportForAsker(report);
+    if (!sub)
+        return {};
+    QList<QVTPrimaryAccount *> accounts = sourceAccounts();
+    if (sub->useAccountType())
+        accounts.removeIf([type = sub->accountType()](const QVTPrimaryAccount *a) { return a->accountType() != type; });
+    return accounts;
+}
+
+mirvo::Calendar QVTNetWorthReportData::calendarForNetWorthReport(QVTReportAsker)
+{
+    return calendar();
+}
+
+QVTCurrency *QVTNetWorthReportData::currencyForNetWorthReport(QVTReportAsker)
+{
+    return currency();
+}
+
+QDateTime QVTNetWorthReportData::startDateForNetWorthReport(QVTReportAsker report)
+{
+    const QVTNetWorthReportSubreportData *sub = subreportForAsker(report);
+    if (!sub)
+        return QDateTime();
+    if (!sub->useIntervalDate())
+        return reportStartDate();
+    return dateForIntervalIndex(qint64(sub->intervalIndex()), 1);
+}
+
+QDateTime QVTNetWorthReportData::endDateForNetWorthReport(QVTReportAsker report)
+{
+    const QVTNetWorthReportSubreportData *sub = subreportForAsker(report);
+    if (!sub)
+        return QDateTime();
+    const QDateTime end = reportEndDate();
+    if (!sub->useIntervalDate())
+        return end;
+    const QDateTime date = dateForIntervalIndex(qint64(sub->intervalIndex()), 0);
+    return date < end ? date : end;
+}
+
+QList<QVTLineItem *> QVTNetWorthReportData::lineItemsForLineItemTable(QVTLineItemTableData &table)
+{
+    const auto *list = dynamic_cast<QVTNetWorthReportLineItemSubreportData *>(&table);
+    if (!list) {
+        QVTFAssert(false, QStringLiteral("We should always have our custom subclass"));
+        return {};
+    }
+    const QList<QVTPrimaryAccount *> accounts = sourceAccounts();
+    for (QVTPrimaryAccount *account : accounts)
+        if (account->uniqueID() == list->accountID() && account->accountsPackage())
+            return account->accountsPackage()->lineItemsFromAccount(account, reportStartDate(), reportEndDate(),
+                                                                    accounts);
+    return {};
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the net worth report (type 3) with QVTReportDataTypes.
+void qvtRegisterNetWorthReportTypes();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "decimal/Decimal.h"
+
+#include "QVTAttributedString.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QVTAccount;
+class QVTCurrency;
+class QVTReportText;
+
+// Small text and money helpers of the debt and payee report data; formats
+// are filled by qvtReportFormat (QVTReportFormat.h).
+namespace QVTReportTextFormat {
+
+// A date in the short style of the user's locale, without a time.
+QString shortDate(const QDateTime &date);
+
+// A rate as a percentage with at least three fraction digits: 0.055 reads
+// "5.500%" in English.
+QString percent(const mirvo::Decimal &rate);
+
+// An amount in the currency's own format; a plain number without one.
+QString amount(const mirvo::Decimal &value, const QVTCurrency *currency);
+
+// The rate by which an amount of the account's currency becomes one of the
+// report currency: 1 for the same currency, and 1 when no rate is known.
+mirvo::Decimal exchangeRate(const QVTAccount *account, const QVTCurrency *reportCurrency);
+
+// A text object for a region, its content set in one edit.
+std::shared_ptr<QVTReportText> newText(const QString &objectId, const QVTAttributedString &content);
+
+// Rounded as every amount of the report currency is.
+mirvo::Decimal roundedAmount(const mirvo::Decimal &value);
+
+} // namespace QVTReportTextFormat
