@@ -12,10 +12,9 @@ namespace {
 
 QVTReportBarChartGeometry::Label axisLabel(const QVTReportStyle &style, const QString &text)
 {
-    auto wrapped = std::make_shared<const QVTWrappedAttributedString>(
-        style.reportChartAxisAttribedStringFromString(text, QVTTextAlignment::Right), 0);
-    const QSizeF size(wrapped->naturalWidth(), wrapped->height());
-    return {std::move(wrapped), size};
+    const QVTWrappedAttributedString wrapped(style.reportChartAxisAttribedStringFromString(text, QVTTextAlignment::Right),
+                                             0);
+    return {wrapped.glyphRuns(), style.reportChartAxisTextColor(), QSizeF(wrapped.naturalWidth(), wrapped.height())};
 }
 
 double finiteOrZero(double value)

@@ -5,6 +5,8 @@
 #include "QVTReportTitlePrimitive.h"
 
 #include <QColor>
+#include <QGlyphRun>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -14,7 +16,6 @@
 #include <vector>
 
 class QVTReportBarChart;
-class QVTWrappedAttributedString;
 
 // Where everything of a bar chart goes in bounds of a given size (y grows
 // downwards): the value labels on the left, the title on top, the legend at
@@ -30,10 +31,11 @@ public:
     static constexpr qreal kAxisLabelGap = 5;
     static constexpr qreal kGroupLabelSpace = 50;
 
-    // A label measured once and drawn as often as needed.
+    // A label measured and shaped once, drawn as often as needed.
     struct Label
     {
-        std::shared_ptr<const QVTWrappedAttributedString> text;
+        QList<QGlyphRun> glyphs;
+        QColor color;
         QSizeF size;
     };
 
