@@ -2,6 +2,7 @@
 target_sources(mirvo_reportview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTReportBarChartView.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportBarChartView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTReportPieChartView.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportPieChartView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTReportChartViews.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportChartViews.cpp
 )
 mirvo_add_test(reportview_chart_view_tests WIDGETS_MAIN
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ReportChartViewTests.cpp

@@ -1,6 +1,7 @@
 #include "QVTReportBarChartGeometry.h"
 #include "QVTReportBarChartLayoutInfo.h"
 #include "QVTReportBarChartView.h"
+#include "QVTReportChartViews.h"
 #include "QVTReportPieChartGeometry.h"
 #include "QVTReportPieChartLayoutInfo.h"
 #include "QVTReportPieChartView.h"
@@ -119,6 +120,30 @@ TEST(ReportPieChartViewTest, LightsTheSliceUnderThePointerAndItsLegendEntry)
     QTest::mouseMove(view, (centre + QPointF(radius * 0.8, radius * 0.8)).toPoint());
     EXPECT_FALSE(view->activeSlices());
     EXPECT_NE(view->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(ReportChartViewsTest, MakesTheViewOfEachChartPieceAtItsSize)
+{
+    BarChartFixture bars({{1, 2}}, 0, 3);
+    QVTReportBarChart barChart(QStringLiteral("bar_chart"));
+    barChart.setDataSource(&bars);
+    PieChartFixture slices({1, 2});
+    QVTReportPieChart pieChart(QStringLiteral("pie_chart"));
+    pieChart.setDataSource(&slices);
+
+    const auto barPiece = barChart.layoutInfoForSize({300, 250}, 0);
+    const auto piePiece = pieChart.layoutInfoForSize({300, 600}, 0);
+    ASSERT_TRUE(barPiece && piePiece);
+    QWidget page;
+    QWidget *barView = newReportChartViewForLayoutInfo(barChart, barPiece, &page);
+    QWidget *pieView = newReportChartViewForLayoutInfo(pieChart, piePiece, &page);
+    ASSERT_TRUE(qobject_cast<QVTReportBarChartView *>(barView));
+    ASSERT_TRUE(qobject_cast<QVTReportPieChartView *>(pieView));
+    EXPECT_EQ(barView->size(), barPiece->size().toSize());
+    EXPECT_EQ(pieView->size(), piePiece->size().toSize());
+    EXPECT_EQ(barView->parent(), &page);
+    // A piece of another object, or of the other chart, gets no chart view.
+    EXPECT_EQ(newReportChartViewForLayoutInfo(pieChart, barPiece, &page), nullptr);
 }
 
 } // namespace

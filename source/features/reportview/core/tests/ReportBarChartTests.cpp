@@ -112,6 +112,16 @@ TEST(ReportBarChartGeometryTest, AZeroValueHasNoSegmentAndIsNeverHit)
     EXPECT_EQ(geometry.itemIndexForPoint(QPointF(first.center().x(), first.top() - 1), 0), QVTReportNotFound);
 }
 
+TEST(ReportBarChartGeometryTest, AValueThatIsNotANumberCountsAsZero)
+{
+    Chart bars(BarChartFixture({{std::nan(""), 3}}, 0, 3));
+    const QVTReportBarChartGeometry geometry(bars.chart, {400, 300});
+    EXPECT_TRUE(geometry.barFrameForGroup(0, 0).isEmpty());
+    const QRectF second = geometry.barFrameForGroup(0, 1);
+    EXPECT_EQ(second.bottom(), geometry.chartBodyFrame().bottom());
+    EXPECT_EQ(geometry.netValueY(0), second.top());
+}
+
 TEST(ReportBarChartGeometryTest, FindsBarsOnlyOverTheirOwnColumns)
 {
     // Three groups in a body 700 wide: slots of 100, bars at 100, 300, 500.

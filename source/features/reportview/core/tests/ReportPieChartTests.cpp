@@ -120,7 +120,7 @@ TEST(ReportPieChartGeometryTest, SlicesGoClockwiseFromThreeOClockInProportion)
 TEST(ReportPieChartGeometryTest, ATotalOfZeroOrLessHasNoSlicesAndNoHits)
 {
     for (const std::vector<double> &values : {std::vector<double>{0, 0}, std::vector<double>{-1, -2},
-                                              std::vector<double>{}}) {
+                                              std::vector<double>{std::nan(""), 0}, std::vector<double>{}}) {
         Pie pie(values);
         const QVTReportPieChartGeometry geometry(pie.chart, {400, 400}, 180, false);
         EXPECT_TRUE(geometry.slices().empty());
