@@ -92,6 +92,11 @@ qreal QVTWrappedAttributedString::naturalWidth() const
     return width;
 }
 
+QList<QGlyphRun> QVTWrappedAttributedString::glyphRuns() const
+{
+    return m_layout->glyphRuns();
+}
+
 void QVTWrappedAttributedString::draw(QPainter &painter, const QRectF &rect) const
 {
     const int total = m_layout->lineCount();

@@ -2,6 +2,8 @@
 
 #include "QVTAttributedString.h"
 
+#include <QGlyphRun>
+#include <QList>
 #include <QRectF>
 #include <QTextLayout>
 
@@ -28,6 +30,10 @@ public:
     qreal height() const;
     // The widest line.
     qreal naturalWidth() const;
+
+    // The shaped glyphs of every line, placed from the text's top left, for
+    // drawing the same short text many times without laying it out again.
+    QList<QGlyphRun> glyphRuns() const;
 
     // Draws the lines that fit into the rectangle's height, from its top
     // left (at least the first one). When text is left over, the last line

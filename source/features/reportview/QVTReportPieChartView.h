@@ -1,0 +1,52 @@
+#pragma once
+
+#include "QVTReportPieChartHover.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QVTReportPieChart;
+class QVTReportPieChartGeometry;
+
+// Shows a pie chart and follows the pointer over its slices and legend: the
+// slices that react together light up, with the pointing hand, and a click
+// on them goes to the chart's data source with this view. The chart must
+// outlive the view.
+class QVTReportPieChartView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QVTReportPieChartView(QVTReportPieChart *chart, qreal chartDiameter, bool layoutHorizontal,
+                          QWidget *parent = nullptr);
+    // A view of a laid-out piece, drawn from the piece's own geometry.
+    QVTReportPieChartView(QVTReportPieChart *chart, std::shared_ptr<const QVTReportPieChartGeometry> geometry,
+                          QWidget *parent = nullptr);
+    ~QVTReportPieChartView() override;
+
+    QVTReportPieChart *pieChart() const { return m_chart; }
+    qreal chartDiameter() const { return m_chartDiameter; }
+    bool layoutHorizontal() const { return m_layoutHorizontal; }
+    const std::optional<QSet<quint64>> &activeSlices() const { return m_hover.activeSlices(); }
+    void setActiveSlices(const std::optional<QSet<quint64>> &slices);
+    const QVTReportPieChartGeometry &chartGeometry();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void pointerMovedTo(QPointF point);
+    void showCursor();
+
+    QVTReportPieChart *m_chart = nullptr;
+    qreal m_chartDiameter = 0;
+    bool m_layoutHorizontal = false;
+    std::shared_ptr<const QVTReportPieChartGeometry> m_geometry;
+    QVTReportPieChartHover m_hover;
+};
