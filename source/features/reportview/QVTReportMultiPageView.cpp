@@ -1,7 +1,10 @@
 #include "QVTReportMultiPageView.h"
 
+#include "QVTReportChartViews.h"
 #include "QVTReportCoordinator.h"
 #include "QVTReportLayout.h"
+#include "QVTReportLineChart.h"
+#include "QVTReportLineChartView.h"
 #include "QVTReportPagePainter.h"
 #include "QVTReportPieceView.h"
 #include "QVTReportStyle.h"
@@ -187,6 +190,14 @@ QWidget *QVTReportMultiPageView::viewForPiece(const QVTReportObjectRegion &regio
     if (auto *table = dynamic_cast<QVTReportTable *>(object)) {
         if (auto tablePiece = std::dynamic_pointer_cast<QVTReportTableLayoutInfo>(piece))
             return new QVTReportTableView(*table, std::move(tablePiece), scale, parent);
+    }
+    // The charts' own views react to the pointer at their natural size; at
+    // another zoom a chart is drawn scaled, without them.
+    if (scale == QSizeF(1, 1)) {
+        if (auto *lineChart = dynamic_cast<QVTReportLineChart *>(object))
+            return new QVTReportLineChartView(*lineChart, piece, parent);
+        if (QWidget *chartView = newReportChartViewForLayoutInfo(*object, piece, parent))
+            return chartView;
     }
     return new QVTReportPieceView(*object, piece, scale, parent);
 }
