@@ -2,6 +2,19 @@
 
 #include "QVTLineItemSearch.h"
 
+#include <algorithm>
+
+namespace {
+
+// Amounts are written with digits; a text without any is answered as well
+// without the register's amount texts, which are not worth writing for it.
+bool mayBeAmount(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
 QList<QVTLineItem *> QVTRegisterSearch::lineItemsMatchingSearchString(const QList<QVTLineItem *> &lineItems,
                                                                       const QString &searchString)
 {
@@ -9,12 +22,27 @@ QList<QVTLineItem *> QVTRegisterSearch::lineItemsMatchingSearchString(const QLis
     // that a text it contains missed; case folding keeps that true.
     const bool narrows = !m_searchString.isEmpty() && searchString.contains(m_searchString)
         && lineItems == m_searchedLineItems;
-    QList<QVTLineItem *> matches =
-        QVTLineItemSearch::lineItemsMatchingSearchString(narrows ? m_matches : lineItems, searchString);
+    QList<QVTLineItem *> matches;
+    if (narrows)
+        matches = QVTLineItemSearch::lineItemsMatchingSearchString(m_matches, searchString);
+    else if (mayBeAmount(searchString))
+        matches = QVTLineItemSearch::lineItemsMatchingSearchString(lineItems, searchString, amountTextsOf(lineItems));
+    else
+        matches = QVTLineItemSearch::lineItemsMatchingSearchString(lineItems, searchString);
     m_searchedLineItems = lineItems;
     m_searchString = searchString;
     m_matches = matches;
     return matches;
+}
+
+const QVTRegisterAmountTexts &QVTRegisterSearch::amountTextsOf(const QList<QVTLineItem *> &lineItems)
+{
+    if (m_amountTexts.isEmpty() || lineItems != m_writtenLineItems) {
+        m_amountTexts.clear();
+        QVTLineItemSearch::writeAmountTexts(lineItems, m_amountTexts);
+        m_writtenLineItems = lineItems;
+    }
+    return m_amountTexts;
 }
 
 void QVTRegisterSearch::forget()
@@ -22,4 +50,6 @@ void QVTRegisterSearch::forget()
     m_searchedLineItems.clear();
     m_searchString.clear();
     m_matches.clear();
+    m_writtenLineItems.clear();
+    m_amountTexts.clear();
 }
