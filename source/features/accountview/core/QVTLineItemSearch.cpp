@@ -634,15 +634,4 @@ void writeAmountTexts(const QList<QVTLineItem *> &lineItems, QVTRegisterAmountTe
     }
 }
 
-void writeAmountTexts(const QList<QVTLineItem *> &lineItems)
-{
-    SearchPass pass;
-    for (const QVTLineItem *lineItem : lineItems) {
-        if (!lineItem)
-            continue;
-        accountAmounts(*lineItem, &pass);
-        transactionAmounts(*lineItem, &pass);
-    }
-}
-
 } // namespace QVTLineItemSearch

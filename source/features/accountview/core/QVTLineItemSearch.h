@@ -41,11 +41,6 @@ void registerSearchKeys();
 QList<QVTLineItem *> lineItemsMatchingSearchString(const QList<QVTLineItem *> &lineItems,
                                                    const QString &searchString);
 
-// Writes the texts of the amounts that a search of the line items compares
-// and keeps them as a search does, so that the first search of digits
-// finds them written.
-void writeAmountTexts(const QList<QVTLineItem *> &lineItems);
-
 // Writes the two amount texts that a search compares of each line item
 // into the texts, a row per line item in order, after what they hold.
 void writeAmountTexts(const QList<QVTLineItem *> &lineItems, QVTRegisterAmountTexts &texts);

@@ -35,13 +35,22 @@ QList<QVTLineItem *> QVTRegisterSearch::lineItemsMatchingSearchString(const QLis
     return matches;
 }
 
-const QVTRegisterAmountTexts &QVTRegisterSearch::amountTextsOf(const QList<QVTLineItem *> &lineItems)
+void QVTRegisterSearch::writeAmountTexts(const QList<QVTLineItem *> &lineItems, qsizetype rowCount)
 {
-    if (m_amountTexts.isEmpty() || lineItems != m_writtenLineItems) {
+    // Rows are the line items in order: another register starts afresh.
+    if (lineItems != m_writtenLineItems) {
         m_amountTexts.clear();
-        QVTLineItemSearch::writeAmountTexts(lineItems, m_amountTexts);
         m_writtenLineItems = lineItems;
     }
+    const qsizetype written = m_amountTexts.rowCount();
+    rowCount = std::min(rowCount, lineItems.size());
+    if (rowCount > written)
+        QVTLineItemSearch::writeAmountTexts(lineItems.mid(written, rowCount - written), m_amountTexts);
+}
+
+const QVTRegisterAmountTexts &QVTRegisterSearch::amountTextsOf(const QList<QVTLineItem *> &lineItems)
+{
+    writeAmountTexts(lineItems, lineItems.size());
     return m_amountTexts;
 }
 

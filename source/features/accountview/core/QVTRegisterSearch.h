@@ -20,6 +20,12 @@ public:
                                                        const QString &searchString);
     void forget();
 
+    // Writes the amount texts of the register's first rowCount line items,
+    // after those written already, so that a search of digits finds them
+    // ready; the search writes what is left itself.
+    void writeAmountTexts(const QList<QVTLineItem *> &lineItems, qsizetype rowCount);
+    qsizetype amountRowsWritten() const { return m_amountTexts.rowCount(); }
+
 private:
     const QVTRegisterAmountTexts &amountTextsOf(const QList<QVTLineItem *> &lineItems);
 

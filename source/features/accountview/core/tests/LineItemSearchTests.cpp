@@ -655,7 +655,8 @@ QString SearchWarmUpTest::s_path;
 
 TEST_F(SearchWarmUpTest, ReadsTheRegisterASliceAtATimeAndTheRestAtOnceWhenTheSearchComes)
 {
-    QVTRegisterSearchWarmUp warmUp(kSlice);
+    QVTRegisterSearch search;
+    QVTRegisterSearchWarmUp warmUp(search, kSlice);
     warmUp.start(lineItems);
     EXPECT_EQ(unreadTransactions(lineItems), lineItems.size()) << "nothing read before the event loop turns";
     QCoreApplication::processEvents();
@@ -663,16 +664,27 @@ TEST_F(SearchWarmUpTest, ReadsTheRegisterASliceAtATimeAndTheRestAtOnceWhenTheSea
     EXPECT_LT(unread, lineItems.size());
     EXPECT_GT(unread, 0) << "one turn reads a slice, not the register";
     EXPECT_TRUE(warmUp.isReading());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(search.amountRowsWritten(), 2 * kSlice) << "the amounts of what was read are written";
 
     warmUp.finish();
     EXPECT_EQ(unreadTransactions(lineItems), 0);
     EXPECT_FALSE(warmUp.isReading());
     EXPECT_TRUE(warmUp.hasStarted()) << "a read register is not read again";
+
+    // The search writes the rest and finds what a whole search finds.
+    for (const QString &text : {QStringLiteral("12"), QStringLiteral("1000"), QStringLiteral("-3")}) {
+        EXPECT_EQ(search.lineItemsMatchingSearchString(lineItems, text),
+                  QVTLineItemSearch::lineItemsMatchingSearchString(lineItems, text))
+            << text.toStdString();
+    }
+    EXPECT_EQ(search.amountRowsWritten(), lineItems.size());
 }
 
 TEST_F(SearchWarmUpTest, AStoppedWarmUpReadsNothingMoreAndStartsAgain)
 {
-    QVTRegisterSearchWarmUp warmUp(kSlice);
+    QVTRegisterSearch search;
+    QVTRegisterSearchWarmUp warmUp(search, kSlice);
     warmUp.start(lineItems);
     QCoreApplication::processEvents();
     const qsizetype unread = unreadTransactions(lineItems);
