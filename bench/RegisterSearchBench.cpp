@@ -85,7 +85,10 @@ void BM_RegisterSearchAmountDigits(benchmark::State &state)
     qsizetype next = 0;
     qsizetype found = 0;
     for (auto _ : state) {
-        found = search.lineItemsMatchingSearchString(b.lineItems, texts.at(next)).size();
+        const qsizetype n = search.lineItemsMatchingSearchString(b.lineItems, texts.at(next)).size();
+        // What "1234" finds, as SearchAmountDigits counts it.
+        if (next == 0)
+            found = n;
         next = (next + 1) % texts.size();
     }
     state.counters["found"] = double(found);

@@ -47,7 +47,8 @@ void writeAmountTexts(const QList<QVTLineItem *> &lineItems, QVTRegisterAmountTe
 
 // The same search, reading the amounts from the texts written for these
 // line items (a row each, in order) rather than writing them again. Texts
-// of other rows are not read: the amounts are then written as usual.
+// with another number of rows are not for these: the amounts are then
+// written as usual.
 QList<QVTLineItem *> lineItemsMatchingSearchString(const QList<QVTLineItem *> &lineItems,
                                                    const QString &searchString,
                                                    const QVTRegisterAmountTexts &amountTexts);
