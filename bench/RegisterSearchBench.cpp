@@ -8,6 +8,8 @@
 
 #include "QVTAccountMenus.h"
 #include "QVTLineItemSearch.h"
+#include "QVTRegisterAmountTexts.h"
+#include "QVTRegisterSearch.h"
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
@@ -70,6 +72,43 @@ BENCHMARK(BM_SearchCategory)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_SearchAmountDigits(benchmark::State &state) { search(state, QStringLiteral("1234")); }
 BENCHMARK(BM_SearchAmountDigits)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The register's search of a new text of digits each time ("1234" and
+// "4321" in turn, neither holding the other): the amounts are read from
+// the texts written once for the register, untimed here.
+void BM_RegisterSearchAmountDigits(benchmark::State &state)
+{
+    BenchRegister &b = warmRegister();
+    const QStringList texts{QStringLiteral("1234"), QStringLiteral("4321")};
+    QVTRegisterSearch search;
+    search.lineItemsMatchingSearchString(b.lineItems, texts.last());
+    qsizetype next = 0;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const qsizetype n = search.lineItemsMatchingSearchString(b.lineItems, texts.at(next)).size();
+        // What "1234" finds, as SearchAmountDigits counts it.
+        if (next == 0)
+            found = n;
+        next = (next + 1) % texts.size();
+    }
+    state.counters["found"] = double(found);
+}
+BENCHMARK(BM_RegisterSearchAmountDigits)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Writing the register's amount texts, once per register shown, from the
+// texts of amounts kept per format.
+void BM_RegisterAmountTextsWritten(benchmark::State &state)
+{
+    BenchRegister &b = warmRegister();
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        QVTRegisterAmountTexts texts;
+        QVTLineItemSearch::writeAmountTexts(b.lineItems, texts);
+        rows = texts.rowCount();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_RegisterAmountTextsWritten)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The same no-match search in a context that has read nothing yet: every
 // transaction, sibling line item and category is loaded on the way.

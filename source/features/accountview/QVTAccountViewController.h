@@ -151,7 +151,7 @@ private:
     // account's line items, never read through.
     QList<const QVTLineItem *> m_enteredWhileSearching;
     QVTRegisterSearch m_search;
-    QVTRegisterSearchWarmUp m_searchWarmUp;
+    QVTRegisterSearchWarmUp m_searchWarmUp{m_search};
     std::optional<QPageLayout> m_printInfo;
     QVariantMap m_aspectViewState;
     mirvo::ObserverToken m_accountObservation;

@@ -1,6 +1,7 @@
 #include "QVTLineItemSearch.h"
 
 #include "QVTLineItemPrefetch.h"
+#include "QVTRegisterAmountTexts.h"
 
 #include "primary/QVTAccount.h"
 #include "primary/QVTCurrency.h"
@@ -457,6 +458,29 @@ public:
         return std::any_of(m_terms.cbegin(), m_terms.cend(), [&](const Term &term) { return term.matches(lineItem, pass); });
     }
 
+    // The same, but for the amount terms, which the caller answered.
+    bool matchesBesidesAmounts(const QVTLineItem &lineItem, SearchPass &pass) const
+    {
+        return std::any_of(m_terms.cbegin(), m_terms.cend(),
+                           [&](const Term &term) { return !term.comparesAmounts() && term.matches(lineItem, pass); });
+    }
+
+    // The text that the amount terms look for, when they all look for the
+    // same text as it stands (the case respected), so that a row's amount
+    // texts answer them together; null otherwise.
+    QString amountText() const
+    {
+        QString text;
+        for (const Term &term : m_terms) {
+            if (!term.comparesAmounts())
+                continue;
+            if (term.options != 0 || (!text.isNull() && term.text != text))
+                return {};
+            text = term.text;
+        }
+        return text;
+    }
+
 private:
     struct Term
     {
@@ -466,6 +490,8 @@ private:
         QString text;       // the text searched for, as given
         QString foldedText; // and folded by the options
 
+        bool comparesAmounts() const { return reader == Reader::AccountAmounts || reader == Reader::TransactionAmounts; }
+
         bool matches(const QVTLineItem &lineItem, SearchPass &pass) const
         {
             if (reader == Reader::Generic)
@@ -474,7 +500,7 @@ private:
                 return false;
             // Amounts are compared as they are written: a text with a
             // character their format never writes cannot be among them.
-            if (reader == Reader::AccountAmounts || reader == Reader::TransactionAmounts) {
+            if (comparesAmounts()) {
                 const AmountFormat *format = pass.amountFormatOf(lineItem);
                 if (!format || (options == 0 && !format->mayOccurInAmounts(text)))
                     return false;
@@ -569,14 +595,42 @@ QList<QVTLineItem *> lineItemsMatchingSearchString(const QList<QVTLineItem *> &l
     return matches;
 }
 
-void writeAmountTexts(const QList<QVTLineItem *> &lineItems)
+QList<QVTLineItem *> lineItemsMatchingSearchString(const QList<QVTLineItem *> &lineItems, const QString &searchString,
+                                                   const QVTRegisterAmountTexts &amountTexts)
 {
+    if (searchString.isEmpty())
+        return lineItems;
+    const SearchTerms terms(lineItemPredicateForSearchString(searchString));
+    const QString amountText = terms.amountText();
+    if (amountText.isNull() || amountTexts.rowCount() != lineItems.size())
+        return lineItemsMatchingSearchString(lineItems, searchString);
+    QVTLineItemPrefetch::prefetchTransactionsWithLineItems(lineItems);
+    const std::vector<bool> amountsHold = amountTexts.rowsContaining(amountText);
+    SearchPass pass;
+    QList<QVTLineItem *> matches;
+    for (qsizetype row = 0; row < lineItems.size(); ++row) {
+        QVTLineItem *lineItem = lineItems[row];
+        if (lineItem && (amountsHold[size_t(row)] || terms.matchesBesidesAmounts(*lineItem, pass)))
+            matches.append(lineItem);
+    }
+    return matches;
+}
+
+void writeAmountTexts(const QList<QVTLineItem *> &lineItems, QVTRegisterAmountTexts &texts)
+{
+    QVTLineItemPrefetch::prefetchTransactionsWithLineItems(lineItems);
     SearchPass pass;
     for (const QVTLineItem *lineItem : lineItems) {
-        if (!lineItem)
+        texts.beginRow();
+        // Without a format to write them in, amounts are never found.
+        if (!lineItem || !pass.amountFormatOf(*lineItem))
             continue;
-        accountAmounts(*lineItem, &pass);
-        transactionAmounts(*lineItem, &pass);
+        const QString account = accountAmounts(*lineItem, &pass);
+        texts.appendText(account);
+        // Mostly the same amounts in the same currency: once is enough.
+        const QString transaction = transactionAmounts(*lineItem, &pass);
+        if (transaction != account)
+            texts.appendText(transaction);
     }
 }
 

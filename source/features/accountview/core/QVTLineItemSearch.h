@@ -6,6 +6,7 @@
 #include <QString>
 
 class QVTLineItem;
+class QVTRegisterAmountTexts;
 
 // What the register's search field finds: line items by their transaction's
 // payee, note and check number, by their security, and by what the other
@@ -40,9 +41,16 @@ void registerSearchKeys();
 QList<QVTLineItem *> lineItemsMatchingSearchString(const QList<QVTLineItem *> &lineItems,
                                                    const QString &searchString);
 
-// Writes the texts of the amounts that a search of the line items compares
-// and keeps them as a search does, so that the first search of digits
-// finds them written.
-void writeAmountTexts(const QList<QVTLineItem *> &lineItems);
+// Writes the two amount texts that a search compares of each line item
+// into the texts, a row per line item in order, after what they hold.
+void writeAmountTexts(const QList<QVTLineItem *> &lineItems, QVTRegisterAmountTexts &texts);
+
+// The same search, reading the amounts from the texts written for these
+// line items (a row each, in order) rather than writing them again. Texts
+// with another number of rows are not for these: the amounts are then
+// written as usual.
+QList<QVTLineItem *> lineItemsMatchingSearchString(const QList<QVTLineItem *> &lineItems,
+                                                   const QString &searchString,
+                                                   const QVTRegisterAmountTexts &amountTexts);
 
 } // namespace QVTLineItemSearch

@@ -1,11 +1,12 @@
 #include "QVTRegisterSearchWarmUp.h"
 
 #include "QVTLineItemPrefetch.h"
-#include "QVTLineItemSearch.h"
+#include "QVTRegisterSearch.h"
 
 #include <algorithm>
 
-QVTRegisterSearchWarmUp::QVTRegisterSearchWarmUp(qsizetype sliceSize) : m_sliceSize(std::max<qsizetype>(sliceSize, 1))
+QVTRegisterSearchWarmUp::QVTRegisterSearchWarmUp(QVTRegisterSearch &search, qsizetype sliceSize)
+    : m_search(search), m_sliceSize(std::max<qsizetype>(sliceSize, 1))
 {
     m_timer.setInterval(0);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { read(m_sliceSize, true); });
@@ -45,7 +46,7 @@ void QVTRegisterSearchWarmUp::read(qsizetype count, bool writeAmounts)
     const QList<QVTLineItem *> slice = m_lineItems.mid(m_next, count);
     QVTLineItemPrefetch::readTransactionsWithLineItems(slice);
     if (writeAmounts)
-        QVTLineItemSearch::writeAmountTexts(slice);
+        m_search.writeAmountTexts(m_lineItems, m_next + count);
     m_next += count;
     if (m_next >= m_lineItems.size()) {
         // Read: only a change of the book makes it worth starting again.

@@ -2,6 +2,7 @@
 target_sources(mirvo_accountview_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTLineItemSearch.h ${CMAKE_CURRENT_LIST_DIR}/QVTLineItemSearch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterSearch.h ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterSearch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterAmountTexts.h ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterAmountTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterSearchWarmUp.h ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterSearchWarmUp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTMenuDescription.h
   ${CMAKE_CURRENT_LIST_DIR}/QVTAccountMenus.h ${CMAKE_CURRENT_LIST_DIR}/QVTAccountMenus.cpp

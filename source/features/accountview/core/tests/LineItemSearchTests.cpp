@@ -7,6 +7,7 @@
 #include "BookGenerator.h"
 
 #include "QVTLineItemSearch.h"
+#include "QVTRegisterAmountTexts.h"
 #include "QVTRegisterSearch.h"
 #include "QVTRegisterSearchWarmUp.h"
 
@@ -238,6 +239,27 @@ TEST_F(SearchTest, TheRegistersSearchLooksAtEveryLineItemAgainWhenTheRegisterOrI
               QStringList{QStringLiteral("Employer Canteen")});
 }
 
+TEST_F(SearchTest, TheRegistersAmountTextsAreWrittenAfreshForNewLineItemsOrAfterForgetting)
+{
+    QVTRegisterSearch search;
+    ASSERT_EQ(payeesOf(search.lineItemsMatchingSearchString(checking->orderedLineItems(), QStringLiteral("1234"))),
+              QStringList{QStringLiteral("Café Müller")});
+
+    // A new line item makes a new register: its amount is found at once.
+    book(checking, dayAt(2024, 2, 1), "-987.65")->transaction()->setTitle(QStringLiteral("Hardware Store"));
+    EXPECT_EQ(payeesOf(search.lineItemsMatchingSearchString(checking->orderedLineItems(), QStringLiteral("987.6"))),
+              QStringList{QStringLiteral("Hardware Store")});
+
+    // An amount changed in place: the same line items, so only forgetting
+    // lets the search see the new amount and no longer the old one.
+    const QList<QVTLineItem *> all = checking->orderedLineItems();
+    purchase->setTransactionAmount(D("-4321.00"));
+    search.forget();
+    EXPECT_EQ(payeesOf(search.lineItemsMatchingSearchString(all, QStringLiteral("4,321"))),
+              QStringList{QStringLiteral("Café Müller")});
+    EXPECT_EQ(payeesOf(search.lineItemsMatchingSearchString(all, QStringLiteral("1234"))), QStringList{});
+}
+
 TEST_F(SearchTest, ACategoryRegisterIsSearchedInItsTransactionsCurrency)
 {
     // A category has no currency: the amounts are written in dollars, and
@@ -287,6 +309,12 @@ TEST_F(SearchTest, ForeignAmountsAreWrittenInTheSearchedLineItemsCurrency)
     EXPECT_EQ(QVTLineItemSearch::siblingAccountAmountsString(*euroSide), QStringLiteral(" -€100.00 -€100.00"));
     EXPECT_EQ(found(euros, QStringLiteral("€100")), QStringList{QStringLiteral("Exchange")});
     EXPECT_EQ(found(euros, QStringLiteral("$100")), QStringList());
+    // The register's own search, from the amount texts it writes once.
+    QVTRegisterSearch search;
+    for (const QString &text : {QStringLiteral("$90.0"), QStringLiteral("$100.0")})
+        EXPECT_EQ(payeesOf(search.lineItemsMatchingSearchString(checking->orderedLineItems(), text)),
+                  QStringList{QStringLiteral("Exchange")})
+            << text.toStdString();
 }
 
 TEST_F(SearchTest, FindsTheSecurityOfALineItemBySymbolOrName)
@@ -501,11 +529,15 @@ TEST_P(BookSearchTest, FindsExactlyWhatThePredicateAccepts)
         {".5", Finds::Either},      {"$1", Finds::Either},      {"1234", Finds::Either},
         {"US$", Finds::Either},     {"\u00a0$", Finds::Either},
     };
+    // Each register's own search, kept from text to text as in the window,
+    // reads the amount texts it wrote for the first text of digits.
+    std::vector<QVTRegisterSearch> registerSearches(size_t(registers.size()));
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.text);
         const Predicate predicate = QVTLineItemSearch::lineItemPredicateForSearchString(text);
         qsizetype found = 0;
-        for (QVTAccount *account : std::as_const(registers)) {
+        for (qsizetype r = 0; r < registers.size(); ++r) {
+            QVTAccount *account = registers[r];
             const QList<QVTLineItem *> lineItems = account->orderedLineItems();
             QList<QVTLineItem *> expected;
             for (QVTLineItem *lineItem : lineItems) {
@@ -514,6 +546,8 @@ TEST_P(BookSearchTest, FindsExactlyWhatThePredicateAccepts)
             }
             EXPECT_EQ(QVTLineItemSearch::lineItemsMatchingSearchString(lineItems, text), expected)
                 << c.text << " in " << account->fullName().toStdString();
+            EXPECT_EQ(registerSearches[size_t(r)].lineItemsMatchingSearchString(lineItems, text), expected)
+                << c.text << " in the register of " << account->fullName().toStdString();
             found += expected.size();
         }
         if (c.finds == Finds::Some) {
@@ -529,6 +563,51 @@ INSTANTIATE_TEST_SUITE_P(Locales, BookSearchTest, ::testing::Values("en_US", "de
 } // namespace
 
 namespace {
+
+// A text is found in a row only within one of the row's texts: never across
+// the end of one text and the start of the next, of the row or the next row.
+TEST(RegisterAmountTextsTest, FindsATextWithinOneTextOfARow)
+{
+    QVTRegisterAmountTexts texts;
+    const QList<QStringList> rows = {
+        {QStringLiteral(" 12.00 12.00")},
+        {},
+        {QStringLiteral(" -34.50 -34.50"), QStringLiteral(" -30.00 -30.00")},
+        {QString(), QStringLiteral(" 1234.00 1,234.00")},
+        {QStringLiteral(" 12.00 12.00"), QStringLiteral(" 12.00 12.00")},
+    };
+    for (const QStringList &row : rows) {
+        texts.beginRow();
+        for (const QString &text : row)
+            texts.appendText(text);
+    }
+    ASSERT_EQ(texts.rowCount(), rows.size());
+
+    const struct
+    {
+        const char *text;
+        std::vector<bool> rows;
+    } cases[] = {
+        {"12.00", {true, false, false, false, true}},
+        {"12", {true, false, false, true, true}},
+        {"-30", {false, false, true, false, false}},
+        {" -34.50 -34.50", {false, false, true, false, false}},
+        {"1,234.00", {false, false, false, true, false}},
+        // the end of a row's text and the start of its next, or of the next row's
+        {"-34.50 -30", {false, false, false, false, false}},
+        {"-30.00 1234", {false, false, false, false, false}},
+        {"12.00 12.00 12", {false, false, false, false, false}},
+        {"1,234.00 12", {false, false, false, false, false}},
+        {"", {false, false, false, false, false}},
+        {"99", {false, false, false, false, false}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(texts.rowsContaining(QString::fromUtf8(c.text)), c.rows) << c.text;
+
+    texts.clear();
+    EXPECT_TRUE(texts.isEmpty());
+    EXPECT_EQ(texts.rowsContaining(QStringLiteral("12")), std::vector<bool>{});
+}
 
 qsizetype unreadTransactions(const QList<QVTLineItem *> &lineItems)
 {
@@ -576,7 +655,8 @@ QString SearchWarmUpTest::s_path;
 
 TEST_F(SearchWarmUpTest, ReadsTheRegisterASliceAtATimeAndTheRestAtOnceWhenTheSearchComes)
 {
-    QVTRegisterSearchWarmUp warmUp(kSlice);
+    QVTRegisterSearch search;
+    QVTRegisterSearchWarmUp warmUp(search, kSlice);
     warmUp.start(lineItems);
     EXPECT_EQ(unreadTransactions(lineItems), lineItems.size()) << "nothing read before the event loop turns";
     QCoreApplication::processEvents();
@@ -584,16 +664,27 @@ TEST_F(SearchWarmUpTest, ReadsTheRegisterASliceAtATimeAndTheRestAtOnceWhenTheSea
     EXPECT_LT(unread, lineItems.size());
     EXPECT_GT(unread, 0) << "one turn reads a slice, not the register";
     EXPECT_TRUE(warmUp.isReading());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(search.amountRowsWritten(), 2 * kSlice) << "the amounts of what was read are written";
 
     warmUp.finish();
     EXPECT_EQ(unreadTransactions(lineItems), 0);
     EXPECT_FALSE(warmUp.isReading());
     EXPECT_TRUE(warmUp.hasStarted()) << "a read register is not read again";
+
+    // The search writes the rest and finds what a whole search finds.
+    for (const QString &text : {QStringLiteral("12"), QStringLiteral("1000"), QStringLiteral("-3")}) {
+        EXPECT_EQ(search.lineItemsMatchingSearchString(lineItems, text),
+                  QVTLineItemSearch::lineItemsMatchingSearchString(lineItems, text))
+            << text.toStdString();
+    }
+    EXPECT_EQ(search.amountRowsWritten(), lineItems.size());
 }
 
 TEST_F(SearchWarmUpTest, AStoppedWarmUpReadsNothingMoreAndStartsAgain)
 {
-    QVTRegisterSearchWarmUp warmUp(kSlice);
+    QVTRegisterSearch search;
+    QVTRegisterSearchWarmUp warmUp(search, kSlice);
     warmUp.start(lineItems);
     QCoreApplication::processEvents();
     const qsizetype unread = unreadTransactions(lineItems);
