@@ -288,6 +288,10 @@ QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::groupSummaryInfos(QVTCurren
     Decimal convertedTotal(0);
     for (QVTPrimaryAccount *account : accounts) {
         const bool cash = group == CashAssets || group == CashLiabilities;
+        // Only accounts that hold securities have a value to ask for; asking
+        // any other walks its whole register for nothing.
+        if (!cash && !account->supportsSecurityLineItems())
+            continue;
         const Decimal value = cash ? account->balanceByDate(date) : account->securitiesValueOnDate(date);
         bool listed = false;
         switch (group) {

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using mirvo::Decimal;
 
@@ -36,23 +37,39 @@ QString localized(const char *english)
     return qvtLocalizedString(QString::fromUtf8(english));
 }
 
+// Formatters are costly to make and every label and text needs one: one per
+// style and zone, kept (report data lives on the main thread only).
+const mirvo::DateFormatter &dateFormatter(mirvo::DateFormatter::Style style, const QTimeZone &zone)
+{
+    static std::map<std::pair<int, QByteArray>, mirvo::DateFormatter> formatters;
+    const auto key = std::make_pair(int(style), zone.id());
+    auto found = formatters.find(key);
+    if (found == formatters.end()) {
+        mirvo::DateFormatter formatter;
+        formatter.setDateStyle(style);
+        formatter.setTimeStyle(mirvo::DateFormatter::Style::None);
+        formatter.setTimeZone(zone);
+        found = formatters.emplace(key, std::move(formatter)).first;
+    }
+    return found->second;
+}
+
 QString dateText(const QDateTime &date, mirvo::DateFormatter::Style style, const mirvo::Calendar &calendar)
 {
-    mirvo::DateFormatter formatter;
-    formatter.setDateStyle(style);
-    formatter.setTimeStyle(mirvo::DateFormatter::Style::None);
-    formatter.setTimeZone(calendar.timeZone());
-    return date.isValid() ? formatter.format(date) : QString();
+    return date.isValid() ? dateFormatter(style, calendar.timeZone()).format(date) : QString();
 }
 
 // A share of a change: |part ÷ whole|, 0 % when there is nothing to divide by.
 QString percentText(double part, double whole)
 {
     const double share = whole == 0 || !std::isfinite(part / whole) ? 0.0 : std::fabs(part / whole);
-    mirvo::NumberFormatter formatter;
-    formatter.setNumberStyle(mirvo::NumberFormatter::Style::Percent);
-    formatter.setMinimumFractionDigits(2);
-    formatter.setMaximumFractionDigits(std::max(2, formatter.maximumFractionDigits()));
+    static const mirvo::NumberFormatter formatter = [] {
+        mirvo::NumberFormatter made;
+        made.setNumberStyle(mirvo::NumberFormatter::Style::Percent);
+        made.setMinimumFractionDigits(2);
+        made.setMaximumFractionDigits(std::max(2, made.maximumFractionDigits()));
+        return made;
+    }();
     return formatter.stringFromNumber(Decimal::fromDouble(share));
 }
 
