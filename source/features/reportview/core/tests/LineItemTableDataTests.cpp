@@ -167,6 +167,23 @@ TEST_F(LineItemTableDataTest, SecurityRowsNameTheSharesAndThePrice)
     EXPECT_EQ(row(1)[1], money("12.5") + QStringLiteral("/Share -- ") + money("0") + QStringLiteral(" Commission -- first lot"));
 }
 
+TEST_F(LineItemTableDataTest, AForecastIsExplainedNeverShownInARegister)
+{
+    QVTLineItem *posted = book(checking, dayAt(2024, 3, 1), "-5", food);
+    save();
+    QVTLineItem *forecast = book(checking, dayAt(2024, 3, 9), "-5", food); // only in the scratch pad
+    source.lineItems = {posted, forecast};
+    QStringList clicks;
+    QVTLineItemTableData::setClickHandlers(
+        {[&](QObject *) { clicks << QStringLiteral("notice"); },
+         [&](QVTLineItem *lineItem, QObject *) { clicks << (lineItem == posted ? QStringLiteral("posted") : QStringLiteral("other")); }});
+    list.reportTableDidClickOnActiveColumn(table, 2, 1, nullptr);
+    list.reportTableDidClickOnActiveColumn(table, 0, 2, nullptr);
+    list.reportTableDidClickOnActiveColumn(table, 0, 9, nullptr); // past the end
+    QVTLineItemTableData::setClickHandlers({});
+    EXPECT_EQ(clicks, (QStringList{QStringLiteral("posted"), QStringLiteral("notice")}));
+}
+
 TEST_F(LineItemTableDataTest, RowsOfOneLineItemStayTogether)
 {
     for (int day = 1; day <= 3; ++day)
