@@ -75,11 +75,6 @@ BENCHMARK(BM_OrderedReportsAfterAnEdit)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    return runBookBenchmarks(argc, argv, [] { sharedBenchBookPath(); });
-}
-
 // Payee report: the payee summary of the household book over its twenty
 // years, from a fresh scratch pad of the open document, loaded through the
 // event loop one account per turn, every row's text read.
@@ -169,3 +164,165 @@ void BM_PayeeReportRowsInMemory(benchmark::State &state)
 BENCHMARK(BM_PayeeReportRowsInMemory)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
+
+// --- Net worth over the household book, beside ledger on its journal ----------------
+// Each iteration makes a fresh scratch pad of the open document, loads the
+// net worth report through the event loop and reads every figure, as the
+// report view does; ledger adds up the same postings in the same run.
+#include "HouseholdBenchBook.h"
+#include "QVTNetWorthReportData.h"
+
+#include "primary/QVTCurrency.h"
+
+#include <QEventLoop>
+#include <QProcess>
+
+namespace {
+
+class HouseholdNetWorthParameters : public QVTNetWorthReportDataSource
+{
+public:
+    QList<QVTPrimaryAccount *> sourceAccountsForNetWorthReport(QVTReportAsker) override { return accounts; }
+    mirvo::Calendar calendarForNetWorthReport(QVTReportAsker) override { return calendar; }
+    QVTCurrency *currencyForNetWorthReport(QVTReportAsker) override { return currency; }
+    QDateTime endDateForNetWorthReport(QVTReportAsker) override { return end; }
+    QDateTime startDateForNetWorthReport(QVTReportAsker) override { return start; }
+
+    mirvo::Calendar calendar{QTimeZone::utc()};
+    QList<QVTPrimaryAccount *> accounts;
+    QVTCurrency *currency = nullptr;
+    QDateTime start;
+    QDateTime end;
+};
+
+class QuittingLoader : public QVTReportCoordinatorDataLoading
+{
+public:
+    void doneLoadingReportDataForDataSource(QVTReportCoordinatorDataSource &) override
+    {
+        done = true;
+        if (loop)
+            loop->quit();
+    }
+    QEventLoop *loop = nullptr;
+    bool done = false;
+};
+
+// Every figure the report shows, so that nothing is left uncomputed.
+qsizetype readEveryFigure(QVTNetWorthReportData &data)
+{
+    qsizetype read = data.netWorthSummaryInfos().size() + data.assetsByAccountTypeSummaryInfos().size() +
+                     data.liabilitiesByAccountTypeSummaryInfos().size();
+    read += data.netWorthText().size() + data.netWorthReportDescription().size() + data.balanceSheetCopyText().size();
+    for (quint64 group = 0; group < data.cashAssets().size(); ++group)
+        read += data.labelForGroup(group).size();
+    benchmark::DoNotOptimize(data.beginningNetWorth() + data.endingNetWorth() + data.recentIntervalNetWorth());
+    return read;
+}
+
+void netWorthOverHousehold(benchmark::State &state, QDate start, QDate end)
+{
+    const HouseholdBenchBook &book = householdBenchBook();
+    if (!book.isValid()) {
+        state.SkipWithError("the household book could not be made");
+        return;
+    }
+    const auto document = openBook(book.documentPath);
+    if (!document) {
+        state.SkipWithError("the household book does not open");
+        return;
+    }
+    qsizetype figures = 0;
+    for (auto _ : state) {
+        auto scratch = document->makeScratchPadAccountsPackage();
+        HouseholdNetWorthParameters parameters;
+        parameters.accounts = scratch->orderedActiveSourceAccounts();
+        parameters.currency = scratch->currencyForCurrencyCode(QStringLiteral("USD"));
+        parameters.start = QDateTime(start, QTime(0, 0), QTimeZone::utc());
+        parameters.end = QDateTime(end, QTime(0, 0), QTimeZone::utc());
+        QVTNetWorthReportData data;
+        data.setDataSource(&parameters);
+        QuittingLoader loader;
+        if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()) && !loader.done) {
+            QEventLoop loop;
+            loader.loop = &loop;
+            loop.exec();
+        }
+        figures = readEveryFigure(data);
+    }
+    state.counters["figures"] = double(figures);
+}
+
+void runLedger(benchmark::State &state, const QStringList &arguments)
+{
+    const HouseholdBenchBook &book = householdBenchBook();
+    if (!book.isValid()) {
+        state.SkipWithError("the household book could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess ledger;
+        ledger.start(QStringLiteral("ledger"), QStringList{QStringLiteral("-f"), book.journalPath} + arguments);
+        if (!ledger.waitForFinished(600000) || ledger.exitCode() != 0) {
+            state.SkipWithError("ledger did not run (scripts/install-deps.sh installs it)");
+            return;
+        }
+        benchmark::DoNotOptimize(ledger.readAllStandardOutput().size());
+    }
+}
+
+// The floor of any report from a fresh scratch pad: reading every account's
+// line items with their running balances out of the store.
+void BM_ScratchPadLineItemsFloor(benchmark::State &state)
+{
+    const HouseholdBenchBook &book = householdBenchBook();
+    const auto document = book.isValid() ? openBook(book.documentPath) : nullptr;
+    if (!document) {
+        state.SkipWithError("the household book could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        auto scratch = document->makeScratchPadAccountsPackage();
+        qsizetype lineItems = 0;
+        for (QVTPrimaryAccount *account : scratch->orderedActiveSourceAccounts()) {
+            const QList<QVTLineItem *> items = account->orderedLineItems();
+            lineItems += items.size();
+            if (!items.isEmpty())
+                benchmark::DoNotOptimize(items.last()->runningBalance());
+        }
+        benchmark::DoNotOptimize(lineItems);
+    }
+}
+BENCHMARK(BM_ScratchPadLineItemsFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_NetWorth24MonthsHousehold(benchmark::State &state)
+{
+    netWorthOverHousehold(state, QDate(2024, 1, 1), QDate(2026, 1, 1));
+}
+BENCHMARK(BM_NetWorth24MonthsHousehold)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Ledger24MonthsRegisterMonthly(benchmark::State &state)
+{
+    runLedger(state, {QStringLiteral("reg"), QStringLiteral("^Assets"), QStringLiteral("--monthly"),
+                      QStringLiteral("-b"), QStringLiteral("2024-01-01"), QStringLiteral("-e"), QStringLiteral("2026-01-01")});
+}
+BENCHMARK(BM_Ledger24MonthsRegisterMonthly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_NetWorth20YearsHousehold(benchmark::State &state)
+{
+    netWorthOverHousehold(state, QDate(2006, 1, 1), QDate(2026, 1, 1));
+}
+BENCHMARK(BM_NetWorth20YearsHousehold)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Ledger20YearsBalance(benchmark::State &state)
+{
+    runLedger(state, {QStringLiteral("bal"), QStringLiteral("^Assets"), QStringLiteral("-e"), QStringLiteral("2026-01-01")});
+}
+BENCHMARK(BM_Ledger20YearsBalance)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runBookBenchmarks(argc, argv, [] { sharedBenchBookPath(); });
+}

@@ -39,7 +39,7 @@ def main():
         single, multi = folder + "/One.mirvodoc", folder + "/Two.mirvodoc"
         build(single, False)
         build(multi, True)
-        one, two, short, row, bar_then_row, heading, bad = ask(PROBE, [
+        one, two, short, row, bar_then_row, heading, bad, pie = ask(PROBE, [
             {"op": "report.netWorth", "path": single, "currency": "USD", "recent": 3, **YEAR},
             {"op": "report.netWorth", "path": multi, "currency": "USD", **YEAR},
             {"op": "report.netWorth", "path": single, "start": "2021-01-01", "end": "2021-04-01"},
@@ -47,6 +47,8 @@ def main():
             {"op": "report.click", "path": single, "report": "netWorth", "clicks": [{"bar": 2}, {"row": 1}], **YEAR},
             {"op": "report.click", "path": single, "report": "netWorth", "clicks": [{"row": 0}], **YEAR},
             {"op": "report.netWorth", "path": single, "accounts": ["Nowhere"], **YEAR},
+            {"op": "report.click", "path": single, "report": "netWorth",
+             "clicks": [{"pie": "net_worth_liabilities_pie_chart", "slice": 0}], **YEAR},
         ])
 
     got = one.get("result", {})
@@ -110,6 +112,14 @@ def main():
     check(f"a bar, then an account of its balance sheet: {got.get('layout')}", got.get("layout") == "transactions_layout")
     check(f"nothing of Checking happened in March: {got.get('data', {}).get('rows')}",
           got.get("data", {}).get("rows") == [])
+
+    got = pie.get("result", {})
+    check(f"a liability slice opens the balance sheet of its type: {got.get('layout')}",
+          got.get("layout") == "balance_sheet_layout")
+    sheet = [r.get("title") for r in got.get("data", {}).get("sheet", [])]
+    check(f"only credit cards: {sheet}", "Card" in sheet and "Checking" not in sheet)
+    check(f"the detail is loaded: {got.get('data', {}).get('load')}",
+          (got.get("data", {}).get("load") or {}).get("again") is True)
 
     check(f"a heading row is not active: {heading}", heading.get("result") == {"layout": None})
     check(f"an unknown account: {bad}", not bad.get("ok"))

@@ -13,7 +13,10 @@ qt_add_resources(mirvo_reportview_core net_worth_layouts PREFIX "/reportlayouts"
         ${CMAKE_CURRENT_LIST_DIR}/resources/layouts/balance_sheet_layout.xml)
 mirvo_add_test(reportview_core_net_worth_tests WIDGETS_MAIN
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/NetWorthReportDataTests.cpp
-  LIBRARIES mirvo_reportview_core)
+          ${CMAKE_CURRENT_LIST_DIR}/tests/NetWorthLedgerTests.cpp
+  LIBRARIES mirvo_reportview_core mirvo_import)
 if(TARGET reportview_core_net_worth_tests)
-  target_include_directories(reportview_core_net_worth_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
+  target_include_directories(reportview_core_net_worth_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests
+    ${PROJECT_SOURCE_DIR}/source/model/import/newdocument)
+  target_compile_definitions(reportview_core_net_worth_tests PRIVATE MIRVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()

@@ -27,11 +27,11 @@ using mirvo::Decimal;
 
 namespace {
 
-constexpr quint64 kColumnCount = 5;
+constexpr quint64 kLineItemTableColumnCount = 5;
 
 
 // One formatter for every list of the process, main thread only.
-const mirvo::DateFormatter &sharedDateFormatter()
+const mirvo::DateFormatter &lineItemTableDates()
 {
     static const mirvo::DateFormatter formatter = [] {
         mirvo::DateFormatter made;
@@ -42,14 +42,14 @@ const mirvo::DateFormatter &sharedDateFormatter()
     return formatter;
 }
 
-QString money(const Decimal &amount, const QVTCurrency *currency)
+QString lineItemMoney(const Decimal &amount, const QVTCurrency *currency)
 {
     if (!currency)
         return amount.toString();
     return currency->currencyFormatter().stringFromNumber(amount);
 }
 
-QString dateText(const QVTTransaction *transaction, const mirvo::DateFormatter &formatter)
+QString lineItemDateText(const QVTTransaction *transaction, const mirvo::DateFormatter &formatter)
 {
     if (!transaction || !transaction->date().isValid())
         return QString();
@@ -59,7 +59,7 @@ QString dateText(const QVTTransaction *transaction, const mirvo::DateFormatter &
 // The line item that carries a security transaction's shares: the line
 // item itself when it has a security, else the first sibling with one,
 // else the last sibling with a share count, else the line item itself.
-QVTLineItem *securityLineItem(QVTLineItem &lineItem)
+QVTLineItem *sharesLineItem(QVTLineItem &lineItem)
 {
     if (lineItem.security())
         return &lineItem;
@@ -75,19 +75,19 @@ QVTLineItem *securityLineItem(QVTLineItem &lineItem)
     return &lineItem;
 }
 
-QString securityShortName(const QVTLineItem &lineItem)
+QString sharesSecurityName(const QVTLineItem &lineItem)
 {
     const QVTSecurity *security = lineItem.security();
     return security ? security->displayNameShort() : QString();
 }
 
-QVTLineItemTableData::ClickHandlers &clickHandlers()
+QVTLineItemTableData::ClickHandlers &lineItemClickHandlers()
 {
     static QVTLineItemTableData::ClickHandlers handlers;
     return handlers;
 }
 
-bool isForecast(const QVTLineItem *lineItem)
+bool isForecastLineItem(const QVTLineItem *lineItem)
 {
     return lineItem && lineItem->isInserted();
 }
@@ -155,7 +155,7 @@ quint64 QVTLineItemTableData::numberOfRowsInReportTable(QVTReportTable &)
 
 quint64 QVTLineItemTableData::numberOfColumnsInReportTable(QVTReportTable &)
 {
-    return kColumnCount;
+    return kLineItemTableColumnCount;
 }
 
 double QVTLineItemTableData::reportTableWidthOfColumn(QVTReportTable &, quint64 column, double)
@@ -206,12 +206,12 @@ QString QVTLineItemTableData::mainRowValue(QVTLineItem &lineItem, quint64 column
     const Decimal amount = lineItem.accountAmount();
     switch (column) {
     case 0:
-        return dateText(transaction, sharedDateFormatter());
+        return lineItemDateText(transaction, lineItemTableDates());
     case 1: {
         const QVTTransactionType *type = transaction ? transaction->transactionType() : nullptr;
         if (type && type->securityRequired()) {
-            QVTLineItem *shares = securityLineItem(lineItem);
-            const QString name = securityShortName(*shares);
+            QVTLineItem *shares = sharesLineItem(lineItem);
+            const QString name = sharesSecurityName(*shares);
             if (type->securityIncomeType() != 0)
                 return qvtReportFormat(QStringLiteral("%@ %@"), {name, type->localizedName()});
             Decimal count = shares->securityShares().value_or(Decimal(0));
@@ -230,17 +230,17 @@ QString QVTLineItemTableData::mainRowValue(QVTLineItem &lineItem, quint64 column
     }
     case 2:
         if (m_displayStyle == CategoryStyle)
-            return amount.isZero() || amount.isNegative() ? money(amount.negated(), lineItem.accountCurrency())
+            return amount.isZero() || amount.isNegative() ? lineItemMoney(amount.negated(), lineItem.accountCurrency())
                                                           : QString();
-        return !amount.isZero() && !amount.isNegative() ? money(amount, lineItem.accountCurrency()) : QString();
+        return !amount.isZero() && !amount.isNegative() ? lineItemMoney(amount, lineItem.accountCurrency()) : QString();
     case 3:
         if (m_displayStyle == CategoryStyle)
-            return !amount.isNegative() ? money(amount, lineItem.accountCurrency()) : QString();
-        return amount.isNegative() ? money(amount.negated(), lineItem.accountCurrency()) : QString();
+            return !amount.isNegative() ? lineItemMoney(amount, lineItem.accountCurrency()) : QString();
+        return amount.isNegative() ? lineItemMoney(amount.negated(), lineItem.accountCurrency()) : QString();
     case 4: {
         if (m_displayStyle == RegisterStyle && !m_showAccount) {
             const auto balance = lineItem.runningBalance();
-            return balance ? money(*balance, lineItem.accountCurrency()) : QString();
+            return balance ? lineItemMoney(*balance, lineItem.accountCurrency()) : QString();
         }
         const QVTLineItem *main = transaction ? transaction->mainLineItem() : nullptr;
         const QVTAccount *account = main ? main->account() : nullptr;
@@ -283,23 +283,23 @@ QString QVTLineItemTableData::detailRowValue(QVTLineItem &lineItem, quint64 colu
     if (type->noSecurityCashValue())
         return QString();
 
-    QVTLineItem *shares = securityLineItem(lineItem);
+    QVTLineItem *shares = sharesLineItem(lineItem);
     const QVTCurrency *currency = shares->accountCurrency();
     QString text;
     if (type->securityIncomeType() == 0) {
         if (const auto price = shares->securityPricePerShare())
             text = qvtReportFormat(qvtLocalizedString(QStringLiteral("%@/Share -- %@ Commission")),
-                              {money(*price, currency),
-                               money(shares->securityCommission().value_or(Decimal(0)).negated(), currency)});
+                              {lineItemMoney(*price, currency),
+                               lineItemMoney(shares->securityCommission().value_or(Decimal(0)).negated(), currency)});
     } else {
         const Decimal income = shares->securityIncome().value_or(Decimal(0));
         if (shares->securityDistribution() == 3)
             text = qvtReportFormat(qvtLocalizedString(QStringLiteral("Reinvest %@ -- %@ Shares @ %@/Share")),
-                              {money(income, currency), shares->securityShares().value_or(Decimal(0)).toString(),
-                               money(shares->securityPricePerShare().value_or(Decimal(0)), currency)});
+                              {lineItemMoney(income, currency), shares->securityShares().value_or(Decimal(0)).toString(),
+                               lineItemMoney(shares->securityPricePerShare().value_or(Decimal(0)), currency)});
         else if (shares->securityDistribution() == 2)
             text = qvtReportFormat(qvtLocalizedString(QStringLiteral("Transfer %@ To %@")),
-                              {money(income, currency), QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(lineItem)});
+                              {lineItemMoney(income, currency), QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(lineItem)});
     }
     if (note.isEmpty())
         return text;
@@ -308,7 +308,7 @@ QString QVTLineItemTableData::detailRowValue(QVTLineItem &lineItem, quint64 colu
 
 QColor QVTLineItemTableData::reportTableCellBackgroundColorForColumn(QVTReportTable &, quint64, quint64 row)
 {
-    if (isForecast(lineItemForTableRow(row)))
+    if (isForecastLineItem(lineItemForTableRow(row)))
         return forecastBackgroundColor();
     if (row % 4 >= 2)
         return QGuiApplication::palette().color(QPalette::AlternateBase);
@@ -347,7 +347,7 @@ QVTReportTableCellRange QVTLineItemTableData::reportTableActiveCellRangeForPropo
     QVTReportTable &, const QVTReportTableCellRange &proposed)
 {
     // Both rows of a line item light up and react together.
-    return QVTReportTableCellRangeMake(0, proposed.cellLocation.row - proposed.cellLocation.row % 2, kColumnCount, 2);
+    return QVTReportTableCellRangeMake(0, proposed.cellLocation.row - proposed.cellLocation.row % 2, kLineItemTableColumnCount, 2);
 }
 
 void QVTLineItemTableData::reportTableDidClickOnActiveColumn(QVTReportTable &, quint64, quint64 row, QObject *view)
@@ -355,10 +355,10 @@ void QVTLineItemTableData::reportTableDidClickOnActiveColumn(QVTReportTable &, q
     QVTLineItem *lineItem = lineItemForTableRow(row);
     if (!lineItem)
         return;
-    const ClickHandlers &handlers = clickHandlers();
+    const ClickHandlers &handlers = lineItemClickHandlers();
     // A forecast line item lives only in the report's scratch pad: there is
     // no register to show it in.
-    if (isForecast(lineItem)) {
+    if (isForecastLineItem(lineItem)) {
         if (handlers.showForecastNotice)
             handlers.showForecastNotice(view);
         return;
@@ -400,11 +400,11 @@ QString QVTLineItemTableData::copyText()
             const QVTAccount *mainAccount = main ? main->account() : nullptr;
             currency = mainAccount ? mainAccount->currency() : nullptr;
         }
-        writer.writeColumnValue(dateText(transaction, dates), 1);
+        writer.writeColumnValue(lineItemDateText(transaction, dates), 1);
         writer.writeColumnValue(transaction ? transaction->title() : QString(), 1);
         writer.writeColumnValue(transaction ? transaction->note() : QString(), 1);
         writer.writeColumnValue(account ? account->fullName() : QString(), 1);
-        writer.writeColumnValue(money(lineItem->accountAmount(), currency), 1);
+        writer.writeColumnValue(lineItemMoney(lineItem->accountAmount(), currency), 1);
         writer.writeNewRow(1);
     }
     return writer.string();
@@ -412,5 +412,5 @@ QString QVTLineItemTableData::copyText()
 
 void QVTLineItemTableData::setClickHandlers(ClickHandlers handlers)
 {
-    clickHandlers() = std::move(handlers);
+    lineItemClickHandlers() = std::move(handlers);
 }

@@ -24,29 +24,29 @@ namespace {
 
 // Amounts converted and added in the report currency's rounding; an
 // overflow, which no real balance reaches, leaves the sum unchanged.
-Decimal converted(const Decimal &amount, const Decimal &rate)
+Decimal netWorthConverted(const Decimal &amount, const Decimal &rate)
 {
     if (rate == Decimal::one())
         return amount;
     return QVTCurrency::multiply(amount, rate).value_or(amount);
 }
 
-Decimal added(const Decimal &sum, const Decimal &amount)
+Decimal netWorthAdded(const Decimal &sum, const Decimal &amount)
 {
     return QVTCurrency::add(sum, amount).value_or(sum);
 }
 
-double toDouble(const Decimal &value)
+double netWorthToDouble(const Decimal &value)
 {
     return value.toString().toDouble();
 }
 
-QString formattedIn(const QVTCurrency *currency, const Decimal &amount)
+QString netWorthFormatted(const QVTCurrency *currency, const Decimal &amount)
 {
     return currency ? currency->currencyFormatter().stringFromNumber(amount) : amount.toString();
 }
 
-enum Group { CashAssets, SecurityAssets, CashLiabilities, SecurityLiabilities };
+enum SheetGroup { CashAssetsGroup, SecurityAssetsGroup, CashLiabilitiesGroup, SecurityLiabilitiesGroup };
 
 } // namespace
 
@@ -184,11 +184,11 @@ void QVTNetWorthReportData::processAccountSnapShot(QVTAccount *sourceAccount)
     const bool securities = account->supportsSecurityLineItems();
     const Decimal cash = account->balanceByDate(start);
     auto &cashSide = cash.isNegative() ? m_startCashLiabilities : m_startCashAssets;
-    *cashSide = added(*cashSide, converted(cash, rate));
+    *cashSide = netWorthAdded(*cashSide, netWorthConverted(cash, rate));
     if (securities) {
         const Decimal value = account->securitiesValueOnDate(start);
         auto &side = value.isNegative() ? m_startSecurityLiabilities : m_startSecurityAssets;
-        *side = added(*side, converted(value, rate));
+        *side = netWorthAdded(*side, netWorthConverted(value, rate));
     }
 
     const QVTReportIntervalDivision division = bestInterval();
@@ -206,9 +206,9 @@ void QVTNetWorthReportData::processAccountSnapShot(QVTAccount *sourceAccount)
         const Decimal balance = account->balanceByDate(date);
         const Decimal value = securities ? account->securitiesValueOnDate(date) : Decimal(0);
         auto &valueSide = value.isNegative() ? m_securityLiabilities[i] : m_securityAssets[i];
-        valueSide += converted(value, rate);
+        valueSide += netWorthConverted(value, rate);
         auto &balanceSide = balance.isNegative() ? m_cashLiabilities[i] : m_cashAssets[i];
-        balanceSide += converted(balance, rate);
+        balanceSide += netWorthConverted(balance, rate);
         m_balanceDates[i] = date;
     }
 }
@@ -219,7 +219,7 @@ double QVTNetWorthReportData::beginningNetWorth() const
 {
     if (!m_startCashAssets)
         return 0;
-    return toDouble(*m_startCashAssets + m_startCashLiabilities.value_or(Decimal(0)) +
+    return netWorthToDouble(*m_startCashAssets + m_startCashLiabilities.value_or(Decimal(0)) +
                     m_startSecurityAssets.value_or(Decimal(0)) + m_startSecurityLiabilities.value_or(Decimal(0)));
 }
 
@@ -227,7 +227,7 @@ double QVTNetWorthReportData::endingNetWorth() const
 {
     if (m_cashAssets.empty())
         return 0;
-    return toDouble(m_cashAssets.back() + m_cashLiabilities.back() + m_securityAssets.back() +
+    return netWorthToDouble(m_cashAssets.back() + m_cashLiabilities.back() + m_securityAssets.back() +
                     m_securityLiabilities.back());
 }
 
@@ -238,7 +238,7 @@ double QVTNetWorthReportData::recentIntervalNetWorth() const
     if (n == 0 || index < 0 || index >= n)
         return 0;
     const auto i = std::size_t(index);
-    return toDouble(m_cashAssets[i] + m_cashLiabilities[i] + m_securityAssets[i] + m_securityLiabilities[i]);
+    return netWorthToDouble(m_cashAssets[i] + m_cashLiabilities[i] + m_securityAssets[i] + m_securityLiabilities[i]);
 }
 
 bool QVTNetWorthReportData::isMultiCurrency()
@@ -287,17 +287,21 @@ QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::groupSummaryInfos(QVTCurren
     Decimal total(0);
     Decimal convertedTotal(0);
     for (QVTPrimaryAccount *account : accounts) {
-        const bool cash = group == CashAssets || group == CashLiabilities;
+        const bool cash = group == CashAssetsGroup || group == CashLiabilitiesGroup;
+        // Only accounts that hold securities have a value to ask for; asking
+        // any other walks its whole register for nothing.
+        if (!cash && !account->supportsSecurityLineItems())
+            continue;
         const Decimal value = cash ? account->balanceByDate(date) : account->securitiesValueOnDate(date);
         bool listed = false;
         switch (group) {
-        case CashAssets:
+        case CashAssetsGroup:
             listed = (!value.isNegative() && !value.isZero()) || (value.isZero() && !account->debit());
             break;
-        case CashLiabilities:
+        case CashLiabilitiesGroup:
             listed = value.isNegative() || (value.isZero() && account->debit());
             break;
-        case SecurityAssets:
+        case SecurityAssetsGroup:
             listed = !value.isNegative() && account->supportsSecurityLineItems();
             break;
         default:
@@ -313,11 +317,11 @@ QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::groupSummaryInfos(QVTCurren
         row.account = account;
         row.accountType = account->accountType();
         row.amount = value;
-        row.formattedAmount = formattedIn(groupCurrency, value);
-        row.convertedAmount = converted(value, rate);
-        row.formattedConvertedAmount = formattedIn(reportCurrency, *row.convertedAmount);
-        total = added(total, value);
-        convertedTotal = added(convertedTotal, *row.convertedAmount);
+        row.formattedAmount = netWorthFormatted(groupCurrency, value);
+        row.convertedAmount = netWorthConverted(value, rate);
+        row.formattedConvertedAmount = netWorthFormatted(reportCurrency, *row.convertedAmount);
+        total = netWorthAdded(total, value);
+        convertedTotal = netWorthAdded(convertedTotal, *row.convertedAmount);
         rows.append(row);
     }
     if (rows.size() == 1)
@@ -326,34 +330,34 @@ QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::groupSummaryInfos(QVTCurren
     totalRow.rowType = QVTNetWorthSummaryInfo::GroupTotal;
     totalRow.title = qvtReportFormat(qvtLocalizedString(QString::fromLatin1(totals[group])), {groupCurrency->name()});
     totalRow.amount = total;
-    totalRow.formattedAmount = formattedIn(groupCurrency, total);
+    totalRow.formattedAmount = netWorthFormatted(groupCurrency, total);
     totalRow.convertedAmount = convertedTotal;
-    totalRow.formattedConvertedAmount = formattedIn(reportCurrency, convertedTotal);
+    totalRow.formattedConvertedAmount = netWorthFormatted(reportCurrency, convertedTotal);
     rows.append(totalRow);
     return rows;
 }
 
 QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::cashAssetSummaryInfosForCurrency(QVTCurrency *c, const QDateTime &d)
 {
-    return groupSummaryInfos(c, d, CashAssets);
+    return groupSummaryInfos(c, d, CashAssetsGroup);
 }
 
 QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::securityAssetSummaryInfosForCurrency(QVTCurrency *c,
                                                                                           const QDateTime &d)
 {
-    return groupSummaryInfos(c, d, SecurityAssets);
+    return groupSummaryInfos(c, d, SecurityAssetsGroup);
 }
 
 QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::cashLiabilitySummaryInfosForCurrency(QVTCurrency *c,
                                                                                           const QDateTime &d)
 {
-    return groupSummaryInfos(c, d, CashLiabilities);
+    return groupSummaryInfos(c, d, CashLiabilitiesGroup);
 }
 
 QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::securityLiabilitySummaryInfosForCurrency(QVTCurrency *c,
                                                                                               const QDateTime &d)
 {
-    return groupSummaryInfos(c, d, SecurityLiabilities);
+    return groupSummaryInfos(c, d, SecurityLiabilitiesGroup);
 }
 
 void QVTNetWorthReportData::refreshNetWorthSummaryInfosForDate(const QDateTime &date)
@@ -369,7 +373,7 @@ void QVTNetWorthReportData::refreshNetWorthSummaryInfosForDate(const QDateTime &
             if (!groupCurrency)
                 continue;
             QList<QVTNetWorthSummaryInfo> rows;
-            for (int group : {CashAssets, SecurityAssets, CashLiabilities, SecurityLiabilities})
+            for (int group : {CashAssetsGroup, SecurityAssetsGroup, CashLiabilitiesGroup, SecurityLiabilitiesGroup})
                 rows += groupSummaryInfos(groupCurrency, date, group);
             if (rows.isEmpty())
                 continue;
@@ -378,18 +382,18 @@ void QVTNetWorthReportData::refreshNetWorthSummaryInfosForDate(const QDateTime &
             for (const QVTNetWorthSummaryInfo &row : rows) {
                 if (row.rowType != QVTNetWorthSummaryInfo::AccountRow)
                     continue;
-                amount = added(amount, row.amount.value_or(Decimal(0)));
-                convertedAmount = added(convertedAmount, row.convertedAmount.value_or(Decimal(0)));
+                amount = netWorthAdded(amount, row.amount.value_or(Decimal(0)));
+                convertedAmount = netWorthAdded(convertedAmount, row.convertedAmount.value_or(Decimal(0)));
             }
             QVTNetWorthSummaryInfo total;
             total.rowType = QVTNetWorthSummaryInfo::CurrencyTotal;
             total.title = qvtReportFormat(qvtLocalizedString(multiCurrency ? QStringLiteral("TOTAL - %@")
                                                                       : QStringLiteral("Total - %@")),
                                      {groupCurrency->name()});
-            total.formattedAmount = formattedIn(groupCurrency, amount);
+            total.formattedAmount = netWorthFormatted(groupCurrency, amount);
             total.convertedAmount = convertedAmount;
-            total.formattedConvertedAmount = formattedIn(reportCurrency, convertedAmount);
-            grandTotal = added(grandTotal, convertedAmount);
+            total.formattedConvertedAmount = netWorthFormatted(reportCurrency, convertedAmount);
+            grandTotal = netWorthAdded(grandTotal, convertedAmount);
             sheet += rows;
             sheet.append(total);
         }
@@ -399,7 +403,7 @@ void QVTNetWorthReportData::refreshNetWorthSummaryInfosForDate(const QDateTime &
         total.rowType = QVTNetWorthSummaryInfo::CurrencyTotal;
         total.title = qvtReportFormat(qvtLocalizedString(QStringLiteral("TOTAL - %@")), {reportCurrency->name()});
         total.convertedAmount = grandTotal;
-        total.formattedConvertedAmount = formattedIn(reportCurrency, grandTotal);
+        total.formattedConvertedAmount = netWorthFormatted(reportCurrency, grandTotal);
         sheet.append(total);
     }
     m_netWorthSummaryInfos = sheet;
@@ -431,7 +435,7 @@ std::optional<QVTNetWorthSummaryInfo> QVTNetWorthReportData::summaryInfoForAccou
             value = account->balanceByDate(date);
         else if (account->supportsSecurityLineItems())
             value = account->securitiesValueOnDate(date);
-        sum = added(sum, converted(value, rateForAccount(*account, "couldn't find exchange rate for %@ to %@")));
+        sum = netWorthAdded(sum, netWorthConverted(value, rateForAccount(*account, "couldn't find exchange rate for %@ to %@")));
     }
     QVTNetWorthSummaryInfo slice;
     slice.accountType = type;
@@ -454,7 +458,7 @@ QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::accountTypeSummaryInfos(boo
         const std::optional<QVTNetWorthSummaryInfo> securities = summaryInfoForAccountType(type, end, true);
         // Cash and securities of one type add up only when on the same side.
         if (onSide(cash) && onSide(securities)) {
-            cash->convertedAmount = added(*cash->convertedAmount, *securities->convertedAmount);
+            cash->convertedAmount = netWorthAdded(*cash->convertedAmount, *securities->convertedAmount);
             slices.append(*cash);
         } else if (onSide(cash)) {
             slices.append(*cash);

@@ -25,49 +25,66 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using mirvo::Decimal;
 
 namespace {
 
 
-QString localized(const char *english)
+QString netWorthLocalized(const char *english)
 {
     return qvtLocalizedString(QString::fromUtf8(english));
 }
 
-QString dateText(const QDateTime &date, mirvo::DateFormatter::Style style, const mirvo::Calendar &calendar)
+// Formatters are costly to make and every label and text needs one: one per
+// style and zone, kept (report data lives on the main thread only).
+const mirvo::DateFormatter &netWorthDateFormatter(mirvo::DateFormatter::Style style, const QTimeZone &zone)
 {
-    mirvo::DateFormatter formatter;
-    formatter.setDateStyle(style);
-    formatter.setTimeStyle(mirvo::DateFormatter::Style::None);
-    formatter.setTimeZone(calendar.timeZone());
-    return date.isValid() ? formatter.format(date) : QString();
+    static std::map<std::pair<int, QByteArray>, mirvo::DateFormatter> formatters;
+    const auto key = std::make_pair(int(style), zone.id());
+    auto found = formatters.find(key);
+    if (found == formatters.end()) {
+        mirvo::DateFormatter formatter;
+        formatter.setDateStyle(style);
+        formatter.setTimeStyle(mirvo::DateFormatter::Style::None);
+        formatter.setTimeZone(zone);
+        found = formatters.emplace(key, std::move(formatter)).first;
+    }
+    return found->second;
+}
+
+QString netWorthDateText(const QDateTime &date, mirvo::DateFormatter::Style style, const mirvo::Calendar &calendar)
+{
+    return date.isValid() ? netWorthDateFormatter(style, calendar.timeZone()).format(date) : QString();
 }
 
 // A share of a change: |part ÷ whole|, 0 % when there is nothing to divide by.
-QString percentText(double part, double whole)
+QString netWorthPercent(double part, double whole)
 {
     const double share = whole == 0 || !std::isfinite(part / whole) ? 0.0 : std::fabs(part / whole);
-    mirvo::NumberFormatter formatter;
-    formatter.setNumberStyle(mirvo::NumberFormatter::Style::Percent);
-    formatter.setMinimumFractionDigits(2);
-    formatter.setMaximumFractionDigits(std::max(2, formatter.maximumFractionDigits()));
+    static const mirvo::NumberFormatter formatter = [] {
+        mirvo::NumberFormatter made;
+        made.setNumberStyle(mirvo::NumberFormatter::Style::Percent);
+        made.setMinimumFractionDigits(2);
+        made.setMaximumFractionDigits(std::max(2, made.maximumFractionDigits()));
+        return made;
+    }();
     return formatter.stringFromNumber(Decimal::fromDouble(share));
 }
 
 // Chart values are doubles taken from the exact amounts.
-double doubleOf(const Decimal &value)
+double netWorthDouble(const Decimal &value)
 {
     return value.toString().toDouble();
 }
 
-double doubleOf(const std::optional<Decimal> &value)
+double netWorthDouble(const std::optional<Decimal> &value)
 {
-    return value ? doubleOf(*value) : 0.0;
+    return value ? netWorthDouble(*value) : 0.0;
 }
 
-std::shared_ptr<QVTReportText> newText(const QString &objectId, const QVTAttributedString &text)
+std::shared_ptr<QVTReportText> newNetWorthText(const QString &objectId, const QVTAttributedString &text)
 {
     auto object = std::make_shared<QVTReportText>(objectId);
     object->textStorage().beginEditing();
@@ -85,17 +102,17 @@ std::shared_ptr<QVTReportObject> QVTNetWorthReportData::reportCoordinatorNewRepo
 {
     const std::shared_ptr<QVTReportStyle> &style = coordinator.reportStyle();
     if (objectId == QLatin1String("report_description"))
-        return newText(objectId, style->reportParagrpahAttribedStringFromString(netWorthReportDescription()));
+        return newNetWorthText(objectId, style->reportParagrpahAttribedStringFromString(netWorthReportDescription()));
     if (objectId == QLatin1String("report_title"))
-        return newText(objectId,
-                       style->reportMainTitleAttribedStringFromString(localized("Net Worth - Balance Sheet Report")));
+        return newNetWorthText(objectId,
+                       style->reportMainTitleAttribedStringFromString(netWorthLocalized("Net Worth - Balance Sheet Report")));
     if (objectId == QLatin1String("report_subtitle")) {
         const mirvo::Calendar reportCalendar = calendar();
         const QString subtitle = qvtReportFormat(
-            localized("Summary Between %@ and %@"),
-            {dateText(reportStartDate(), mirvo::DateFormatter::Style::Short, reportCalendar),
-             dateText(displayEndDate(), mirvo::DateFormatter::Style::Short, reportCalendar)});
-        return newText(objectId, style->reportSubtitleAttribedStringFromString(subtitle));
+            netWorthLocalized("Summary Between %@ and %@"),
+            {netWorthDateText(reportStartDate(), mirvo::DateFormatter::Style::Short, reportCalendar),
+             netWorthDateText(displayEndDate(), mirvo::DateFormatter::Style::Short, reportCalendar)});
+        return newNetWorthText(objectId, style->reportSubtitleAttribedStringFromString(subtitle));
     }
     if (objectId == QLatin1String("net_worth_bar_chart")) {
         auto chart = std::make_shared<QVTReportBarChart>(objectId);
@@ -103,7 +120,7 @@ std::shared_ptr<QVTReportObject> QVTNetWorthReportData::reportCoordinatorNewRepo
         return chart;
     }
     if (objectId == QLatin1String("net_worth_description"))
-        return newText(objectId, style->reportParagrpahAttribedStringFromString(netWorthText()));
+        return newNetWorthText(objectId, style->reportParagrpahAttribedStringFromString(netWorthText()));
     if (objectId == QLatin1String(kAssetsPieId) || objectId == QLatin1String(kLiabilitiesPieId)) {
         auto pie = std::make_shared<QVTReportPieChart>(objectId);
         pie->setDataSource(this);
@@ -122,7 +139,7 @@ std::optional<QVTAttributedString> QVTNetWorthReportData::reportCoordinatorHeade
 {
     if (pageNumber == 1)
         return std::nullopt;
-    return coordinator.reportStyle()->reportPageHeaderAttribedStringFromString(localized("Net Worth Report"));
+    return coordinator.reportStyle()->reportPageHeaderAttribedStringFromString(netWorthLocalized("Net Worth Report"));
 }
 
 // --- texts ---------------------------------------------------------------------------------
@@ -141,12 +158,12 @@ QString QVTNetWorthReportData::formattedInReportCurrency(const Decimal &amount) 
 QString QVTNetWorthReportData::netWorthReportDescription() const
 {
     const quint64 n = bestIntervalCount();
-    return qvtReportFormat(localized("This report shows a chart of your net worth for %d %@, as well as a balance sheet "
+    return qvtReportFormat(netWorthLocalized("This report shows a chart of your net worth for %d %@, as well as a balance sheet "
                                 "for %@.  The net worth chart allows you to see trends in your accumulation or "
                                 "loss of wealth.  The balance sheet shows your assets and liabilities, subdivided "
                                 "into cash and security values."),
                       {QString::number(n), calendarUnitName(false, qint64(n)),
-                       dateText(displayEndDate(), mirvo::DateFormatter::Style::Short, calendar())});
+                       netWorthDateText(displayEndDate(), mirvo::DateFormatter::Style::Short, calendar())});
 }
 
 QString QVTNetWorthReportData::netWorthText() const
@@ -160,24 +177,24 @@ QString QVTNetWorthReportData::netWorthText() const
     // One interval has no rate to speak of: 0 rather than a division by zero.
     const double overallRate = n > 1 ? change / double(n - 1) : 0.0;
     const QString duration = qvtReportFormat(QStringLiteral("%d %@"), {QString::number(n), calendarUnitName(false, qint64(n))});
-    const QString startText = dateText(reportStartDate(), mirvo::DateFormatter::Style::Medium, calendar());
+    const QString startText = netWorthDateText(reportStartDate(), mirvo::DateFormatter::Style::Medium, calendar());
 
     QString first;
     if (change > 0 && beginning == 0)
-        first = qvtReportFormat(localized("Your net worth has increased from %@ (on %@) to %@ over %@."),
+        first = qvtReportFormat(netWorthLocalized("Your net worth has increased from %@ (on %@) to %@ over %@."),
                            {money(beginning), startText, money(ending), duration});
     else if (change > 0)
-        first = qvtReportFormat(localized("Your net worth has increased from %@ (on %@) to %@ (%@) over %@."),
-                           {money(beginning), startText, money(ending), percentText(change, beginning), duration});
+        first = qvtReportFormat(netWorthLocalized("Your net worth has increased from %@ (on %@) to %@ (%@) over %@."),
+                           {money(beginning), startText, money(ending), netWorthPercent(change, beginning), duration});
     else if (change == 0)
-        first = qvtReportFormat(localized("Your net worth has not changed over %@."), {duration});
+        first = qvtReportFormat(netWorthLocalized("Your net worth has not changed over %@."), {duration});
     else
-        first = qvtReportFormat(localized("Your net worth has decreased from %@ (on %@) to %@ (%@) over %@."),
-                           {money(beginning), startText, money(ending), percentText(change, beginning), duration});
+        first = qvtReportFormat(netWorthLocalized("Your net worth has decreased from %@ (on %@) to %@ (%@) over %@."),
+                           {money(beginning), startText, money(ending), netWorthPercent(change, beginning), duration});
 
     if (recentCount < 0 || n <= quint64(recentCount))
         return first + QStringLiteral("\n\n") +
-               localized("If you expand the date range Mirvo will tell you more information about your net worth.");
+               netWorthLocalized("If you expand the date range Mirvo will tell you more information about your net worth.");
 
     const double recentValue = recentIntervalNetWorth();
     const double recentChange = ending - recentValue;
@@ -188,31 +205,31 @@ QString QVTNetWorthReportData::netWorthText() const
 
     QString second;
     if (recentChange > 0)
-        second = qvtReportFormat(localized("More recently, your net worth has increased %@ over %@ of the reporting period."),
-                            {percentText(recentChange, recentValue), recentDuration});
+        second = qvtReportFormat(netWorthLocalized("More recently, your net worth has increased %@ over %@ of the reporting period."),
+                            {netWorthPercent(recentChange, recentValue), recentDuration});
     else if (recentChange == 0)
-        second = localized("More recently, your net worth has not changed at all.");
+        second = netWorthLocalized("More recently, your net worth has not changed at all.");
     else
-        second = qvtReportFormat(localized("More recently, your net worth has decreased %@ over %@ of the reporting period."),
-                            {percentText(recentChange, recentValue), recentDuration});
+        second = qvtReportFormat(netWorthLocalized("More recently, your net worth has decreased %@ over %@ of the reporting period."),
+                            {netWorthPercent(recentChange, recentValue), recentDuration});
 
-    const QString ratePercent = percentText(rateDifference, recentRate);
+    const QString ratePercent = netWorthPercent(rateDifference, recentRate);
     QString third;
     if (rateDifference > 0 && recentChange > 0)
-        third = qvtReportFormat(localized("During this same period, the rate at which you are accumulating wealth has "
+        third = qvtReportFormat(netWorthLocalized("During this same period, the rate at which you are accumulating wealth has "
                                      "increased by %@.  This is an ideal situation in which to be."),
                            {ratePercent});
     else if (rateDifference < 0 && recentChange < 0)
-        third = qvtReportFormat(localized("Warning, during this same period the rate at which you are losing wealth has "
+        third = qvtReportFormat(netWorthLocalized("Warning, during this same period the rate at which you are losing wealth has "
                                      "increased by %@."),
                            {ratePercent});
     else if (rateDifference < 0 && recentChange > 0)
-        third = qvtReportFormat(localized("During this same period your rate of wealth accumulation slowed by %@."),
+        third = qvtReportFormat(netWorthLocalized("During this same period your rate of wealth accumulation slowed by %@."),
                            {ratePercent});
     else if (rateDifference == 0 && recentChange > 0)
-        third = localized("You are accumulating wealth at the same rate.");
+        third = netWorthLocalized("You are accumulating wealth at the same rate.");
     else if (rateDifference == 0 && recentChange < 0)
-        third = localized("You are losing wealth at the same rate.");
+        third = netWorthLocalized("You are losing wealth at the same rate.");
 
     QString text = first + QStringLiteral("\n\n") + second;
     if (!third.isEmpty())
@@ -227,7 +244,7 @@ QString QVTNetWorthReportData::reportBarChartTitle(QVTReportBarChart &)
     if (!m_barChartTitle.isNull())
         return m_barChartTitle;
     const quint64 n = bestIntervalCount();
-    return qvtReportFormat(localized("Net Worth for %d %@"), {QString::number(n), calendarUnitName(true, qint64(n))});
+    return qvtReportFormat(netWorthLocalized("Net Worth for %d %@"), {QString::number(n), calendarUnitName(true, qint64(n))});
 }
 
 quint64 QVTNetWorthReportData::reportBarChartItemCount(QVTReportBarChart &)
@@ -248,7 +265,7 @@ double QVTNetWorthReportData::reportBarChartValueForItem(QVTReportBarChart &, qu
                          : item == 1 ? m_cashLiabilities
                          : item == 2 ? m_securityAssets
                                      : m_securityLiabilities;
-    return doubleOf(series[std::size_t(group)]);
+    return netWorthDouble(series[std::size_t(group)]);
 }
 
 QVTReportAxis QVTNetWorthReportData::reportBarChartAxisWithRequestedStepCount(QVTReportBarChart &, quint64)
@@ -256,8 +273,8 @@ QVTReportAxis QVTNetWorthReportData::reportBarChartAxisWithRequestedStepCount(QV
     double minimum = 0;
     double maximum = 0;
     for (std::size_t g = 0; g < m_cashAssets.size(); ++g) {
-        minimum = std::min(minimum, doubleOf(m_cashLiabilities[g] + m_securityLiabilities[g]));
-        maximum = std::max(maximum, doubleOf(m_cashAssets[g] + m_securityAssets[g]));
+        minimum = std::min(minimum, netWorthDouble(m_cashLiabilities[g] + m_securityLiabilities[g]));
+        maximum = std::max(maximum, netWorthDouble(m_cashAssets[g] + m_securityAssets[g]));
     }
     return QVTReportAxis(minimum, maximum, 5);
 }
@@ -266,13 +283,13 @@ QString QVTNetWorthReportData::reportBarChartLegendTitleForItem(QVTReportBarChar
 {
     switch (item) {
     case 0:
-        return localized("Cash Assets");
+        return netWorthLocalized("Cash Assets");
     case 1:
-        return localized("Liabilities");
+        return netWorthLocalized("Liabilities");
     case 2:
-        return localized("Securities");
+        return netWorthLocalized("Securities");
     case 3:
-        return localized("Security Liabilities");
+        return netWorthLocalized("Security Liabilities");
     default:
         return QString();
     }
@@ -299,7 +316,7 @@ QString QVTNetWorthReportData::labelForGroup(quint64 group) const
     const QDateTime balanceDate = m_balanceDates[std::size_t(group)];
     // The balances are those before the date: the label names the moment before.
     const QDateTime labelDate = balanceDate.addSecs(-1);
-    const QString shortDate = dateText(labelDate, mirvo::DateFormatter::Style::Short, reportCalendar);
+    const QString shortDate = netWorthDateText(labelDate, mirvo::DateFormatter::Style::Short, reportCalendar);
     const QDate day = balanceDate.toTimeZone(reportCalendar.timeZone()).date();
     const QVTFCalendarIntervalType type = bestIntervalType();
     bool onBoundary = false;
@@ -352,7 +369,7 @@ const QList<QVTNetWorthSummaryInfo> &QVTNetWorthReportData::slicesOf(const QVTRe
 
 QString QVTNetWorthReportData::reportPieChartTitle(QVTReportPieChart &chart)
 {
-    return isLiabilitiesPie(chart) ? localized("Liabilities by Account Type") : localized("Assets by Account Type");
+    return isLiabilitiesPie(chart) ? netWorthLocalized("Liabilities by Account Type") : netWorthLocalized("Assets by Account Type");
 }
 
 quint64 QVTNetWorthReportData::reportPieChartSliceCount(QVTReportPieChart &chart)
@@ -365,7 +382,7 @@ double QVTNetWorthReportData::reportPieChartValueForSliceIndex(QVTReportPieChart
     const QList<QVTNetWorthSummaryInfo> &slices = slicesOf(chart);
     if (slice >= quint64(slices.size()))
         return 0;
-    const double value = doubleOf(slices[qsizetype(slice)].convertedAmount);
+    const double value = netWorthDouble(slices[qsizetype(slice)].convertedAmount);
     // The liabilities pie is drawn from positive sizes.
     return isLiabilitiesPie(chart) ? -value : value;
 }
@@ -390,7 +407,7 @@ QString QVTNetWorthReportData::reportPieChartLegendForSliceIndex(QVTReportPieCha
 
 QString QVTNetWorthReportData::reportPieChartNoDataString(QVTReportPieChart &chart)
 {
-    return isLiabilitiesPie(chart) ? localized("No Liabilities") : localized("No Assets");
+    return isLiabilitiesPie(chart) ? netWorthLocalized("No Liabilities") : netWorthLocalized("No Assets");
 }
 
 void QVTNetWorthReportData::reportPieChartDidClickOnActiveSliceIndex(QVTReportPieChart &chart, quint64 slice,
@@ -407,8 +424,8 @@ QString QVTNetWorthReportData::titleForReportTable(QVTReportTable &)
 {
     if (!m_tableTitle.isNull())
         return m_tableTitle;
-    return qvtReportFormat(localized("Balance Sheet as of %@"),
-                      {dateText(displayEndDate(), mirvo::DateFormatter::Style::Short, calendar())});
+    return qvtReportFormat(netWorthLocalized("Balance Sheet as of %@"),
+                      {netWorthDateText(displayEndDate(), mirvo::DateFormatter::Style::Short, calendar())});
 }
 
 quint64 QVTNetWorthReportData::numberOfRowsInReportTable(QVTReportTable &)
@@ -453,11 +470,11 @@ QString QVTNetWorthReportData::reportTableHeaderValueForColumn(QVTReportTable &,
 {
     switch (column) {
     case 0:
-        return localized("Account");
+        return netWorthLocalized("Account");
     case 1:
-        return localized("Amount");
+        return netWorthLocalized("Amount");
     case 2:
-        return qvtReportFormat(localized("Total in %@"), {currency() ? currency()->code() : QString()});
+        return qvtReportFormat(netWorthLocalized("Total in %@"), {currency() ? currency()->code() : QString()});
     default:
         return QStringLiteral("");
     }

@@ -13,6 +13,7 @@
 #include "LedgerTestSupport.h"
 
 #include "base/QVTFNumberFormatter.h"
+#include "primary/QVTSecurity.h"
 #include "writers/QVTFTabularDataWriter.h"
 
 #include <QGuiApplication>
@@ -142,6 +143,45 @@ TEST_F(LineItemTableDataTest, ShowAccountReplacesTheBalance)
     EXPECT_EQ(list.titleForReportTable(table), QStringLiteral("Lunch"));
     list.setTableTitle(QString());
     EXPECT_EQ(list.titleForReportTable(table), QStringLiteral("Transactions"));
+}
+
+TEST_F(LineItemTableDataTest, SecurityRowsNameTheSharesAndThePrice)
+{
+    QVTPrimaryAccount *brokerage = account(QStringLiteral("Brokerage"), 4);
+    QVTSecurity *acme = package->insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACME"), usd, nullptr);
+    ASSERT_TRUE(acme);
+    QVTLineItem *line = brokerage->insertNewTransaction(dayAt(2024, 3, 1));
+    line->transaction()->beginEditing();
+    line->transaction()->setTransactionType(package->transactionTypeForIdentifier(QStringLiteral("Buy")));
+    line->setSecurity(acme);
+    line->setSecurityShares(D("10"));
+    line->setSecurityPricePerShare(D("12.5"));
+    line->setSecurityDistribution(1);
+    line->transaction()->setNote(QStringLiteral("first lot"));
+    line->transaction()->endEditing();
+    save();
+    source.lineItems = {line};
+
+    const QString type = line->transaction()->transactionType()->localizedName();
+    EXPECT_EQ(row(0)[1], QStringLiteral("ACME %1 10 Shares ").arg(type));
+    EXPECT_EQ(row(1)[1], money("12.5") + QStringLiteral("/Share -- ") + money("0") + QStringLiteral(" Commission -- first lot"));
+}
+
+TEST_F(LineItemTableDataTest, AForecastIsExplainedNeverShownInARegister)
+{
+    QVTLineItem *posted = book(checking, dayAt(2024, 3, 1), "-5", food);
+    save();
+    QVTLineItem *forecast = book(checking, dayAt(2024, 3, 9), "-5", food); // only in the scratch pad
+    source.lineItems = {posted, forecast};
+    QStringList clicks;
+    QVTLineItemTableData::setClickHandlers(
+        {[&](QObject *) { clicks << QStringLiteral("notice"); },
+         [&](QVTLineItem *lineItem, QObject *) { clicks << (lineItem == posted ? QStringLiteral("posted") : QStringLiteral("other")); }});
+    list.reportTableDidClickOnActiveColumn(table, 2, 1, nullptr);
+    list.reportTableDidClickOnActiveColumn(table, 0, 2, nullptr);
+    list.reportTableDidClickOnActiveColumn(table, 0, 9, nullptr); // past the end
+    QVTLineItemTableData::setClickHandlers({});
+    EXPECT_EQ(clicks, (QStringList{QStringLiteral("posted"), QStringLiteral("notice")}));
 }
 
 TEST_F(LineItemTableDataTest, RowsOfOneLineItemStayTogether)

@@ -2,11 +2,14 @@
 // account per turn of a real event loop, the balance sheet, the pies by
 // account type, the analysis paragraph, the report objects and the
 // drill-downs.
+#include "QVTCashFlowReportTypes.h"
 #include "QVTNetWorthReportData.h"
 #include "QVTNetWorthReportSubreportData.h"
 #include "QVTReportBarChart.h"
 #include "QVTReportCoordinator.h"
+#include "QVTReportDataTypes.h"
 #include "QVTReportLayout.h"
+#include "QVTReportObjectRegion.h"
 #include "QVTReportPieChart.h"
 #include "QVTReportTable.h"
 #include "QVTReportText.h"
@@ -15,6 +18,7 @@
 
 #include "base/QVTFNumberFormatter.h"
 #include "primary/QVTSecurity.h"
+#include "reports/QVTReport.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -478,6 +482,50 @@ TEST_F(NetWorthReportDataTest, AnyOtherAskerIsReportedAndAnsweredNothing)
     EXPECT_TRUE(data.lineItemsForLineItemTable(plainList).isEmpty());
     EXPECT_EQ(assertions.failures.size(), 3);
     EXPECT_EQ(data.currencyForNetWorthReport(&stranger), usd) << "the currency is the parent's for any asker";
+}
+
+} // namespace
+
+namespace {
+
+// Every leaf region id of a layout, in file order.
+void collectRegionIds(const QVTReportObjectRegion::Regions &regions, QStringList &ids)
+{
+    for (const auto &region : regions) {
+        if (region->isGroupRegion())
+            collectRegionIds(region->subregions(), ids);
+        else
+            ids << region->reportObjectId();
+    }
+}
+
+TEST_F(NetWorthReportDataTest, TypeThreeShowsItsShippedLayoutFilledByTheReport)
+{
+    qvtRegisterCashFlowReportTypes();
+    const auto entry = QVTReportDataTypes::entryForType(3);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->layoutName, QStringLiteral("networth_report_layout"));
+    QVTReport *report = QVTReport::insertNewReport(QStringLiteral("Worth"), 3, usd, context);
+    ASSERT_TRUE(report);
+    const auto made = entry->makeData(*report);
+    auto *netWorth = dynamic_cast<QVTNetWorthReportData *>(made.get());
+    ASSERT_TRUE(netWorth);
+    EXPECT_EQ(netWorth->currency(), usd);
+
+    // Every region of both shipped layouts has its object.
+    QVTReportCoordinator coordinator;
+    for (const char *name : {"networth_report_layout", "balance_sheet_layout"}) {
+        SCOPED_TRACE(name);
+        mirvo::Error error;
+        const auto layout = qvtShippedReportLayout(QLatin1String(name), &error);
+        ASSERT_TRUE(layout) << error.localizedDescription().toStdString();
+        EXPECT_EQ(layout->reportLayoutId(), QLatin1String(name));
+        QStringList ids;
+        collectRegionIds(layout->regions(), ids);
+        EXPECT_GE(ids.size(), 4);
+        for (const QString &id : ids)
+            EXPECT_TRUE(data.reportCoordinatorNewReportObjectForId(coordinator, id)) << id.toStdString();
+    }
 }
 
 } // namespace
