@@ -186,6 +186,15 @@ CASES = [
     ("doc.reports", "books", lambda fx: {}, set()),
     ("doc.deleteReport", "books", lambda fx: {"report": fx["report"]}, set()),
 ]
+# The report view, the report editor and the new-report assistant.
+CASES += [
+    ("report.view", "books", lambda fx: {"report": fx["report"], "now": "2026-03-15", "saves": 2, "prefChanges": 1},
+     set()),
+    ("report.edit", "books", lambda fx: {"report": fx["report"], "today": "2026-03-15", "end": "save",
+                                         "steps": [{"check": ["Savings"]}, {"name": "Edited"}]}, set()),
+    ("report.assistant", "books", lambda fx: {"today": "2026-03-15", "steps": [
+        {"type": 3}, {"uncheck": ["Savings"]}, {}, {"name": "Made", "currency": "USD"}]}, set()),
+]
 
 
 def package_digests(package):

@@ -122,8 +122,10 @@ void QVTNewReportAssistantSession::push(Step step)
 
 void QVTNewReportAssistantSession::goBack()
 {
-    if (canGoBack())
-        m_steps.pop_back();
+    if (!canGoBack())
+        return;
+    m_steps.pop_back();
+    m_visited.append(m_steps.back());
 }
 
 bool QVTNewReportAssistantSession::next(mirvo::Error *error)

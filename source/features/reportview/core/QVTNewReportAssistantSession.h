@@ -44,7 +44,7 @@ public:
 
     Step currentStep() const { return m_steps.back(); }
     bool canGoBack() const { return m_steps.size() > 1; }
-    // Every step shown so far, in order, returns included.
+    // Every step shown so far, in order: one shown again after going back too.
     const QList<Step> &visitedSteps() const { return m_visited; }
 
     // Next on the current step; false when it stays (the name step when
