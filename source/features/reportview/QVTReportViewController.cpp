@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 using mirvo::UserDefaults;
 
@@ -94,7 +95,7 @@ QVTReportViewController::~QVTReportViewController()
 
 void QVTReportViewController::ensureSession()
 {
-    if (m_session)
+    if (m_session || !accountsPackage())
         return;
     m_session = std::make_unique<QVTReportViewSession>(accountsPackageShared());
     QVTReportCoordinator &coordinator = m_session->reportCoordinator();
@@ -106,11 +107,15 @@ void QVTReportViewController::ensureSession()
         if (m_pageArea.view)
             m_pageArea.view->update();
     });
+    if (QVTReport *pending = std::exchange(m_pendingReport, nullptr))
+        m_session->setRepresentedObject(pending);
 }
 
 QVTReportViewSession &QVTReportViewController::session()
 {
     ensureSession();
+    if (!m_session) // no document yet: a session of nothing
+        m_session = std::make_unique<QVTReportViewSession>(nullptr);
     return *m_session;
 }
 
@@ -121,13 +126,20 @@ QVTReportCoordinator &QVTReportViewController::reportCoordinator()
 
 void QVTReportViewController::setRepresentedObject(QVTReport *report)
 {
-    session().setRepresentedObject(report);
+    ensureSession();
+    if (!m_session) {
+        // The window gives the document after making the content: the
+        // report is shown as soon as it does.
+        m_pendingReport = report;
+        return;
+    }
+    m_session->setRepresentedObject(report);
     updateNavigationControls();
 }
 
 QVTReport *QVTReportViewController::representedObject() const
 {
-    return m_session ? m_session->representedObject() : nullptr;
+    return m_session ? m_session->representedObject() : m_pendingReport;
 }
 
 QVTReport *QVTReportViewController::report()

@@ -85,6 +85,7 @@ private:
     void ensureSession();
 
     std::unique_ptr<QVTReportViewSession> m_session;
+    QVTReport *m_pendingReport = nullptr;
     QPointer<QScrollArea> m_scrollArea;
     QPointer<QVTMCenteringView> m_centeringView;
     QPointer<QAbstractButton> m_backButton;

@@ -66,6 +66,7 @@ public:
     void selectManagedItem(const QString &identifier) override;
     // The row of the web site with that address text, which shows its page.
     void selectWebsite(const QString &websiteURLText) override;
+    void selectReport(const QString &reportUniqueID) override;
     QVTPrimaryAccount *selectedAccount() const override;
 
     // Commands.
@@ -95,6 +96,7 @@ private:
     void selectionChanged();
     void updateDelegatesSelection();
     void scheduleReload();
+    QStringList currentReportRows() const;
     bool selectionShouldChange();
     void selectIndex(const QModelIndex &index);
     void recordExpansion(const QModelIndex &index, bool expanded);
@@ -116,6 +118,11 @@ private:
     bool m_guarding = false;
     int m_listObserver = 0;
     mirvo::ObserverToken m_checkpointObserver;
+    mirvo::ObserverToken m_reportsObserver;
+    // The reports' ids and names the list shows; any other change of the
+    // document drops the report list too, and must not rebuild the rows.
+    QStringList m_shownReports;
+    bool m_reportsCheckPending = false;
     mirvo::ObserverToken m_defaultsObserver;
     int m_listStyle = 1;
     std::unique_ptr<QVTMainSourceListItemEditorWindowController> m_editor;
