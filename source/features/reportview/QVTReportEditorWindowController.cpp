@@ -82,6 +82,16 @@ QVTReportEditorWindowController::QVTReportEditorWindowController(std::shared_ptr
 
 QVTReportEditorWindowController::~QVTReportEditorWindowController() = default;
 
+bool QVTReportEditorWindowController::reportTypeHasEditor(qint32 type)
+{
+    switch (type) {
+    case 0: case 1: case 9: case 13: case 14: case 3: case 5: case 6: case 8: case 12: case 15:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::unique_ptr<QVTReportEditorWindowController>
 QVTReportEditorWindowController::editorForReport(QVTReport *report, std::shared_ptr<QVTAccountsPackage> package)
 {

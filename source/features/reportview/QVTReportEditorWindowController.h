@@ -2,6 +2,8 @@
 
 #include "QVTMainSourceListItemEditorWindowController.h"
 
+#include "core/Error.h"
+
 #include <QPointer>
 
 #include <memory>
@@ -34,6 +36,8 @@ public:
                                     QObject *parent = nullptr);
     ~QVTReportEditorWindowController() override;
 
+    // Budget and other reports without settings of their own have none.
+    static bool reportTypeHasEditor(qint32 type);
     // The editor for a report's type; null for the types that have none.
     static std::unique_ptr<QVTReportEditorWindowController> editorForReport(QVTReport *report,
                                                                             std::shared_ptr<QVTAccountsPackage> package);

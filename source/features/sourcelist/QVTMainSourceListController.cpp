@@ -500,9 +500,24 @@ void QVTMainSourceListController::discardEditing()
         m_editor->discardEditing();
 }
 
+namespace {
+QVTMainSourceListController::ReportEditors &reportEditors()
+{
+    static QVTMainSourceListController::ReportEditors editors;
+    return editors;
+}
+} // namespace
+
+void QVTMainSourceListController::setReportEditors(ReportEditors editors)
+{
+    reportEditors() = std::move(editors);
+}
+
 std::unique_ptr<QVTMainSourceListItemEditorWindowController>
 QVTMainSourceListController::makeEditor(QVTSourceListItem *item) const
 {
+    if (item && item->report && m_package && reportEditors().makeEditor)
+        return reportEditors().makeEditor(item->report, m_package);
     if (!item || !item->account || !m_package)
         return nullptr;
     if (auto *group = dynamic_cast<QVTGroupAccount *>(item->account)) {
@@ -523,6 +538,8 @@ QVTMainSourceListController::makeEditor(QVTSourceListItem *item) const
 bool QVTMainSourceListController::canShowAccountEditor() const
 {
     const QVTSourceListItem *item = chosenItem();
+    if (item && item->report)
+        return reportEditors().hasEditor && reportEditors().hasEditor(item->report);
     return item && item->account;
 }
 
@@ -567,6 +584,12 @@ void QVTMainSourceListController::primaryAccountEditorControllerDidCommitChanges
 
 void QVTMainSourceListController::groupAccountEditorControllerDidCommitChanges(
     QVTMainSourceListItemEditorWindowController *editor, bool committed, QVTGroupAccount *)
+{
+    editorControllerDidCommitChanges(editor, committed);
+}
+
+void QVTMainSourceListController::reportEditorControllerDidCommitChanges(
+    QVTMainSourceListItemEditorWindowController *editor, bool committed, QVTReport *)
 {
     editorControllerDidCommitChanges(editor, committed);
 }

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class GradientSelectionOutlineView;
@@ -44,6 +45,17 @@ class QVTMainSourceListController : public QObject,
 public:
     explicit QVTMainSourceListController(QWidget *parentWidget, QObject *parent = nullptr);
     ~QVTMainSourceListController() override;
+
+    // The editor of a report's row, from the report views above this list:
+    // whether a report has one, and a new one for it.
+    struct ReportEditors
+    {
+        std::function<bool(QVTReport *report)> hasEditor;
+        std::function<std::unique_ptr<QVTMainSourceListItemEditorWindowController>(
+            QVTReport *report, const std::shared_ptr<QVTAccountsPackage> &package)>
+            makeEditor;
+    };
+    static void setReportEditors(ReportEditors editors);
 
     GradientSelectionOutlineView *accountSelectionListView() const override { return m_view; }
     QVTMainSourceListModel *model() const { return m_model; }
@@ -82,6 +94,8 @@ public:
                                                         QVTPrimaryAccount *) override;
     void groupAccountEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
                                                       QVTGroupAccount *) override;
+    void reportEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
+                                                QVTReport *report) override;
     void smartAccountEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
                                                       QVTSmartAccount *) override;
 

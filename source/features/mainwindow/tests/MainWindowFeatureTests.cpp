@@ -1,3 +1,4 @@
+#include "QVTReportEditorWindowController.h"
 #include "QVTReportViewController.h"
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
@@ -382,4 +383,32 @@ TEST_F(MainWindowFixture, AReportsRowShowsItsReportView)
     EXPECT_EQ(content->representedObject()->uniqueID(), report->uniqueID());
     EXPECT_EQ(content->windowTitleDisplayName(), QStringLiteral("My Worth"));
     EXPECT_TRUE(controller->validateAction(QStringLiteral("printDocument:"), false));
+}
+
+TEST_F(MainWindowFixture, AReportsRowOpensTheEditorOfItsTypeAndABudgetSummaryHasNone)
+{
+    QVTAccountsPackage *package = document->accountsPackage();
+    auto *reports = QVTAccountsPackageReports::reportsFeaturePackage(*package);
+    QVTReport *worth = reports->insertNewReportName(QStringLiteral("Worth"), 3, nullptr);
+    QVTReport *budget = reports->insertNewReportName(QStringLiteral("Budget"), 7, nullptr);
+    worth->setSemanticDateOption(12);
+    budget->setSemanticDateOption(12);
+    Error error;
+    ASSERT_TRUE(document->saveDocument(&error)) << error.localizedDescription().toStdString();
+    QTest::qWait(10);
+
+    controller->selectReport(budget);
+    QTest::qWait(10);
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("showAccountEditor:"), false));
+    controller->selectReport(worth);
+    QTest::qWait(10);
+    ASSERT_TRUE(controller->validateAction(QStringLiteral("showAccountEditor:"), false));
+    controller->mainSourceListController()->showAccountEditor();
+    auto *editor = dynamic_cast<QVTNetWorthReportEditorWindowController *>(
+        controller->mainSourceListController()->currentEditorController());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->report(), worth);
+    editor->cancel();
+    QTest::qWait(10);
+    EXPECT_EQ(controller->mainSourceListController()->currentEditorController(), nullptr);
 }
