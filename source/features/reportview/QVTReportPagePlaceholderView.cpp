@@ -21,7 +21,7 @@ QString QVTReportPagePlaceholderView::message() const
         return qvtLocalizedString(QStringLiteral("This report has no pages"));
     if (m_coordinator->loadingData())
         return qvtLocalizedString(QStringLiteral("Loading…"));
-    return qvtLocalizedString(QStringLiteral("The report is ready"));
+    return qvtLocalizedString(QStringLiteral("The report pages are not available yet"));
 }
 
 void QVTReportPagePlaceholderView::paintEvent(QPaintEvent *)

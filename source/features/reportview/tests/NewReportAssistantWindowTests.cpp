@@ -53,6 +53,7 @@ TEST_F(NewReportAssistantWindowTest, TheStepsOfANetWorthReportAndDone)
     auto *types = sheet->findChild<QComboBox *>(QStringLiteral("typePopUpButton"));
     ASSERT_NE(types, nullptr);
     types->setCurrentIndex(types->findData(3));
+    QCoreApplication::processEvents();
     saveScreenshot(sheet, QStringLiteral("report-assistant"));
 
     click("nextButton");
