@@ -1,8 +1,10 @@
 #include "QVTNewReportAssistantStepViewController.h"
 
 #include "QVTReportDateOptionPopUpButton.h"
+#include "QVTReportEditorWindowController.h"
 
 #include "QVTAssistantWindowController.h"
+#include "ruleeditor/QVTMRuleEditor.h"
 
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
@@ -20,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -206,14 +209,33 @@ QWidget *QVTNewReportAssistantStepViewController::makeSourcesView()
         item->setCheckState(m_session->isSourceAccountChecked(account) ? Qt::Checked : Qt::Unchecked);
         item->setData(kAccountRole, QVariant::fromValue(static_cast<void *>(account)));
     }
+    auto *rules = new QVTMRuleEditor(view);
+    rules->setObjectName(QStringLiteral("accountSmartCriteriaPredicateEditor"));
+    rules->setRowTemplates(QVTReportEditorWindowController::accountPredicateEditorTemplatesForAccountsPackage(
+        m_session->setupInfo().scratchPadAccountsPackage(), true));
+    rules->setPredicate(m_session->setupInfo().accountRulesPredicate);
+    auto *box = new QStackedWidget(view);
+    box->addWidget(list);
+    box->addWidget(rules);
     layout->addWidget(criteria);
-    layout->addWidget(list, 1);
+    layout->addWidget(box, 1);
+    const auto updateBox = [this, box, rules] {
+        const bool useRules = m_session->setupInfo().useAccountSmartCriteria;
+        box->setCurrentIndex(useRules ? 1 : 0);
+        if (useRules && rules->numberOfRows() == 0)
+            rules->addRow();
+    };
+    updateBox();
     connect(list, &QListWidget::itemChanged, view, [this](QListWidgetItem *item) {
         auto *account = static_cast<QVTPrimaryAccount *>(item->data(kAccountRole).value<void *>());
         m_session->setSourceAccountChecked(account, item->checkState() == Qt::Checked);
     });
-    connect(criteria, &QComboBox::activated, view,
-            [this, criteria] { m_session->setUseAccountSmartCriteria(criteria->currentData().toInt() != 0); });
+    connect(criteria, &QComboBox::activated, view, [this, criteria, updateBox] {
+        m_session->setUseAccountSmartCriteria(criteria->currentData().toInt() != 0);
+        updateBox();
+    });
+    connect(rules, &QVTMRuleEditor::predicateChanged, view,
+            [this, rules] { m_session->setupInfo().accountRulesPredicate = rules->predicate(); });
     return view;
 }
 
@@ -258,9 +280,30 @@ QWidget *QVTNewReportAssistantStepViewController::makeCategoriesView()
             walk(tree->topLevelItem(i));
     };
     (*refresh)();
+    auto *rules = new QVTMRuleEditor(view);
+    rules->setObjectName(QStringLiteral("categorySmartCriteriaPredicateEditor"));
+    rules->setRowTemplates(QVTReportEditorWindowController::categoryPredicateEditorTemplatesForAccountsPackage(
+        m_session->setupInfo().scratchPadAccountsPackage(), true));
+    rules->setPredicate(m_session->setupInfo().destinationAccountsPredicate);
+    auto *listBox = new QWidget(view);
+    auto *listLayout = new QVBoxLayout(listBox);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(tree, 1);
+    listLayout->addWidget(toggle, 0, Qt::AlignRight);
+    auto *box = new QStackedWidget(view);
+    box->addWidget(listBox);
+    box->addWidget(rules);
     layout->addWidget(criteria);
-    layout->addWidget(tree, 1);
-    layout->addWidget(toggle, 0, Qt::AlignRight);
+    layout->addWidget(box, 1);
+    const auto updateBox = [this, box, rules] {
+        const bool useRules = m_session->setupInfo().accountsFilterOption == 2;
+        box->setCurrentIndex(useRules ? 1 : 0);
+        if (useRules && rules->numberOfRows() == 0)
+            rules->addRow();
+    };
+    updateBox();
+    connect(rules, &QVTMRuleEditor::predicateChanged, view,
+            [this, rules] { m_session->setupInfo().destinationAccountsPredicate = rules->predicate(); });
     connect(tree, &QTreeWidget::itemChanged, view, [this, refresh](QTreeWidgetItem *item, int) {
         auto *entry = static_cast<QVTAccount *>(item->data(0, kAccountRole).value<void *>());
         m_session->setCategoryChecked(entry, item->checkState(0) == Qt::Checked);
@@ -270,8 +313,10 @@ QWidget *QVTNewReportAssistantStepViewController::makeCategoriesView()
         m_session->toggleSelected();
         (*refresh)();
     });
-    connect(criteria, &QComboBox::activated, view,
-            [this, criteria] { m_session->setCategoryFilterOption(criteria->currentData().toInt()); });
+    connect(criteria, &QComboBox::activated, view, [this, criteria, updateBox] {
+        m_session->setCategoryFilterOption(criteria->currentData().toInt());
+        updateBox();
+    });
     return view;
 }
 

@@ -5,6 +5,7 @@
 
 #include "QVTAssistantWindowController.h"
 #include "QVTNewReportAssistantStepViewController.h"
+#include "ruleeditor/QVTMRuleEditor.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -76,6 +77,29 @@ TEST_F(NewReportAssistantWindowTest, TheStepsOfANetWorthReportAndDone)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->name(), QStringLiteral("My Worth"));
     EXPECT_EQ(made->reportType(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NewReportAssistantWindowTest, ATaxReportsCategoriesStepOpensOnItsRule)
+{
+    window.resize(900, 700);
+    window.show();
+    sheet = qvtBeginNewReportAssistant(&window, package, nullptr);
+    auto *types = sheet->findChild<QComboBox *>(QStringLiteral("typePopUpButton"));
+    ASSERT_NE(types, nullptr);
+    types->setCurrentIndex(types->findData(9));
+    click("nextButton");
+    click("nextButton");
+    ASSERT_EQ(current()->step(), QVTNewReportAssistantSession::Step::Categories);
+    auto *rules = sheet->findChild<QVTMRuleEditor *>(QStringLiteral("categorySmartCriteriaPredicateEditor"));
+    ASSERT_NE(rules, nullptr);
+    EXPECT_TRUE(rules->isVisible());
+    EXPECT_EQ(rules->predicate().predicateFormat(), QStringLiteral("taxable == 1"));
+    sheet->cancel();
+    QCoreApplication::processEvents();
 }
 
 } // namespace
