@@ -202,10 +202,12 @@ bool QVTReportEditorSession::reportUsesHiddenAccounts() const
         return false;
     const QList<QVTPrimaryAccount *> activeSources = m_accountsPackage->orderedActiveSourceAccounts();
     const QList<QVTAccount *> activeDestinations = m_accountsPackage->orderedActiveDestinationAccounts();
-    for (QVTPrimaryAccount *account : m_report->sourceAccounts())
+    // The stored lists: the resolved ones leave hidden accounts out already,
+    // while a save from the editor's lists would drop them from the store.
+    for (QVTPrimaryAccount *account : m_report->storedSourceAccounts())
         if (!activeSources.contains(account))
             return true;
-    for (QVTAccount *account : m_report->destinationAccounts())
+    for (QVTAccount *account : m_report->storedDestinationAccounts())
         if (!activeDestinations.contains(account))
             return true;
     return false;

@@ -6,6 +6,7 @@
 
 #include "primary/QVTAccountsPackage.h"
 #include "reports/QVTReport.h"
+#include "reports/QVTReportsFeaturePackage.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
 #include "base/QVTFAssertionHandler.h"
@@ -54,6 +55,7 @@ void QVTReportViewSession::setRepresentedObject(QVTReport *report)
     m_currentReport.reset();
     releaseScratchPad();
     m_representedReport = report;
+    m_representedReportId = report ? report->uniqueID() : QString();
 
     m_saveObserver.reset();
     if (report && m_accountsPackage) {
@@ -138,6 +140,18 @@ void QVTReportViewSession::reloadReportData()
     ++m_reloadCount;
     if (!m_representedReport)
         return;
+    // The save may have deleted the report: it is found again by its id,
+    // never read through a pointer the save may have freed.
+    QVTReportsFeaturePackage *reports =
+        m_accountsPackage ? QVTAccountsPackageReports::reportsFeaturePackage(*m_accountsPackage) : nullptr;
+    m_representedReport = nullptr;
+    for (QVTReport *candidate : reports ? reports->orderedReports() : QList<QVTReport *>())
+        if (candidate->uniqueID() == m_representedReportId)
+            m_representedReport = candidate;
+    if (!m_representedReport) {
+        setRepresentedObject(nullptr);
+        return;
+    }
     reportCoordinator().invalidateReportsData();
     // The data objects of the history, drill-downs included, read objects
     // of the old scratch pad; they go with it, and the report shows again

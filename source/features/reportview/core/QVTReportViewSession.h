@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QString>
 #include <QPointer>
 
 #include <functional>
@@ -77,6 +78,7 @@ private:
 
     std::shared_ptr<QVTAccountsPackage> m_accountsPackage;
     QVTReport *m_representedReport = nullptr;
+    QString m_representedReportId;
     std::shared_ptr<QVTAccountsPackage> m_scratchPadAccountsPackage;
     QVTReport *m_scratchPadReport = nullptr;
     std::shared_ptr<QVTReportCoordinatorDataSource> m_currentReport;

@@ -207,3 +207,23 @@ TEST_F(ReportEditorSessionTest, RuleRowsOnlyForWhatTheDocumentHas)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReportEditorSessionTest, AReportOnAHiddenAccountIsToBeSavedWithoutIt)
+{
+    QVTReport *report = addReport(3);
+    report->setStoredSourceAccounts({savings});
+    open(report);
+    EXPECT_FALSE(session->reportUsesHiddenAccounts());
+    savings->setBoolValue(QStringLiteral("hidden"), true);
+    report->invalidateCachedData();
+    open(report);
+    EXPECT_TRUE(session->reportUsesHiddenAccounts());
+    // The list shows active accounts only.
+    for (const auto &node : session->sourceAccountNodes())
+        EXPECT_NE(node->account(), static_cast<QVTAccount *>(
+                                       dynamic_cast<QVTPrimaryAccount *>(scratch->objectForForeignObject(savings))));
+}
+
+} // namespace

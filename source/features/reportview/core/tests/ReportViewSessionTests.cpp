@@ -99,6 +99,21 @@ TEST_F(ReportViewSessionTest, TenSavesAndAPreferenceChangeInOneTurnReloadOnce)
     EXPECT_EQ(recording()->report, session->report());
 }
 
+TEST_F(ReportViewSessionTest, AReportDeletedBySaveShowsNothingAfterTheReload)
+{
+    QVTReport *report = addReport(3);
+    session->setRepresentedObject(report);
+    ASSERT_TRUE(session->hasReportData());
+    ASSERT_TRUE(QVTAccountsPackageReports::reportsFeaturePackage(*package)->deleteReport(report));
+    Error error;
+    ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+    spinEventLoop();
+    EXPECT_EQ(session->reloadCount(), 1);
+    EXPECT_EQ(session->representedObject(), nullptr);
+    EXPECT_FALSE(session->hasReportData());
+    EXPECT_EQ(session->reportCoordinator().reportLayout(), nullptr);
+}
+
 TEST_F(ReportViewSessionTest, NoReportStopsListeningToSaves)
 {
     session->setRepresentedObject(addReport(3));
