@@ -21,6 +21,7 @@
 #include "primary/QVTLineItem.h"
 #include "primary/QVTSmartAccount.h"
 #include "primary/QVTTransaction.h"
+#include "reports/QVTReport.h"
 #include "splitview/MainDocumentSplitView.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
@@ -293,8 +294,17 @@ void QVTMainAccountsWindowController::selectPrimaryAccount(QVTPrimaryAccount *ac
 
 void QVTMainAccountsWindowController::selectReport(std::nullptr_t)
 {
-    // Reports join the source list with the report views; clearing the
-    // report selection has nothing to clear yet.
+    // Nothing is selected by clearing the report selection: the source
+    // list keeps whatever row it shows.
+}
+
+void QVTMainAccountsWindowController::selectReport(QVTReport *report)
+{
+    if (!report)
+        return;
+    window();
+    if (m_sourceListController)
+        m_sourceListController->selectReport(report->uniqueID());
 }
 
 bool QVTMainAccountsWindowController::sourceListWillChangeSelection()
@@ -621,7 +631,6 @@ const QStringList kWindowActions = {
 // Commands whose subsystems are not there yet: they stay disabled until
 // those come, each with the part it waits for.
 const QHash<QString, const char *> kPendingActions = {
-    {QStringLiteral("makeNewReport:"), "the report engine"},
     {QStringLiteral("makeNewBudget:"), "budgets"},
     {QStringLiteral("export:"), "the export assistant"},
 };

@@ -82,6 +82,8 @@ public:
     // What the document controller's end steps select; null clears.
     void selectPrimaryAccount(QVTPrimaryAccount *account);
     void selectReport(std::nullptr_t);
+    // Shows the report's row and its content.
+    void selectReport(QVTReport *report);
     QVTPrimaryAccount *selectedAccount() const;
 
     // The editing chain: the source list first, then the content view.

@@ -33,6 +33,8 @@ public:
     virtual void selectManagedItem(const QString &identifier) = 0;
     // The row of the web site with that address text, which shows its page.
     virtual void selectWebsite(const QString &websiteURLText) = 0;
+    // The report's row, by its unique id.
+    virtual void selectReport(const QString &reportUniqueID) = 0;
 
     virtual bool canDeleteChosenItem() const = 0;
     virtual void deleteSelectedAccounts() = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QVTPrimaryAccount;
+class QVTReport;
 
 // What a row of the source list is.
 enum class QVTSourceListItemKind : int {
@@ -36,6 +37,7 @@ struct QVTSourceListItem
     QVTSourceListItemKind kind = QVTSourceListItemKind::Heading;
     QVTSourceListSectionType sectionType = QVTSourceListSectionType::Accounts; // headings only
     QVTPrimaryAccount *account = nullptr;
+    QVTReport *report = nullptr; // report rows
     QUrl websiteURL; // web sites: the address the accounts share
     QString uniqueId;
     QString title;

@@ -13,6 +13,7 @@ class QVTGroupAccount;
 class QVTMainSourceListItemEditorWindowController;
 class QVTMPopupWindow;
 class QVTPrimaryAccount;
+class QVTReport;
 class QVTSmartAccount;
 class QWidget;
 
@@ -42,6 +43,9 @@ public:
     }
     virtual void smartAccountEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *, bool,
                                                               QVTSmartAccount *)
+    {
+    }
+    virtual void reportEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *, bool, QVTReport *)
     {
     }
 };

@@ -6,6 +6,7 @@
 #include "QVTLoanSetupWindowController.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTMainSourceListController.h"
+#include "QVTReportFeatures.h"
 #include "QVTTransactionTemplateViewSettings.h"
 #include "QVTUserInteraction.h"
 #include "AccountsDocument.h"
@@ -202,6 +203,7 @@ void qvtRegisterMainWindowFeatures()
     QVTDocumentFeatures &features = QVTDocumentFeatures::shared();
     features.sourceList = makeSourceList;
     qvtRegisterContentViewControllers(features);
+    qvtRegisterReportFeatures(features);
 
     // Until the new-account assistant comes, the new-account sheet makes accounts.
     features.windowSheets.insert(QStringLiteral("makeNewAccount:"), [](QVTMainAccountsWindowController *window) {

@@ -1,5 +1,8 @@
 #include "QVTMainSourceListController.h"
 
+#include "reports/QVTReport.h"
+#include "reports/QVTReportsFeaturePackage.h"
+
 #include "QVTMainSourceListCell.h"
 
 #include "QVTGroupAccountEditorWindowController.h"
@@ -155,6 +158,18 @@ void QVTMainSourceListController::bindPackage()
         if (list == QStringLiteral("orderedActiveTopLevelPrimaryAccounts"))
             scheduleReload();
     });
+    // A report made, renamed or deleted shows in the reports section.
+    if (QVTReportsFeaturePackage *reports = QVTAccountsPackageReports::reportsFeaturePackage(*m_package))
+        m_reportsObserver = reports->addOrderedReportsObserver([this] {
+            if (m_reportsCheckPending)
+                return;
+            m_reportsCheckPending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_reportsCheckPending = false;
+                if (currentReportRows() != m_shownReports)
+                    scheduleReload();
+            });
+        });
     // A calculation pass only changes balances: read them again, rebuild nothing.
     m_checkpointObserver = NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(kQVTAccountCalculationsDidCheckpointNotification), m_package.get(), this,
@@ -164,9 +179,19 @@ void QVTMainSourceListController::bindPackage()
 void QVTMainSourceListController::unbindPackage()
 {
     m_checkpointObserver.reset();
+    m_reportsObserver.reset();
     if (m_package && m_listObserver)
         m_package->removeListObserver(m_listObserver);
     m_listObserver = 0;
+}
+
+QStringList QVTMainSourceListController::currentReportRows() const
+{
+    QStringList rows;
+    QVTReportsFeaturePackage *reports = m_package ? QVTAccountsPackageReports::reportsFeaturePackage(*m_package) : nullptr;
+    for (QVTReport *report : reports ? reports->orderedReports() : QList<QVTReport *>())
+        rows.append(report->uniqueID() + QLatin1Char('\t') + report->name());
+    return rows;
 }
 
 void QVTMainSourceListController::scheduleReload()
@@ -370,6 +395,7 @@ void QVTMainSourceListController::updateDelegatesSelection()
 
 void QVTMainSourceListController::reloadViewData()
 {
+    m_shownReports = currentReportRows();
     const QList<QModelIndex> before = visibleRows();
     const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
     const int notedRow = selected.isEmpty() ? -1 : int(before.indexOf(selected.constFirst()));
@@ -444,6 +470,12 @@ void QVTMainSourceListController::selectWebsite(const QString &websiteURLText)
     selectIndex(itemForIdentifier(websiteURLText));
 }
 
+void QVTMainSourceListController::selectReport(const QString &reportUniqueID)
+{
+    m_view->expand(m_model->sectionIndex(QVTSourceListSectionType::Reports));
+    selectIndex(itemForIdentifier(reportUniqueID));
+}
+
 void QVTMainSourceListController::selectScheduledTransactions()
 {
     selectManagedItem(QStringLiteral("Scheduled Transactions"));
@@ -468,9 +500,24 @@ void QVTMainSourceListController::discardEditing()
         m_editor->discardEditing();
 }
 
+namespace {
+QVTMainSourceListController::ReportEditors &reportEditors()
+{
+    static QVTMainSourceListController::ReportEditors editors;
+    return editors;
+}
+} // namespace
+
+void QVTMainSourceListController::setReportEditors(ReportEditors editors)
+{
+    reportEditors() = std::move(editors);
+}
+
 std::unique_ptr<QVTMainSourceListItemEditorWindowController>
 QVTMainSourceListController::makeEditor(QVTSourceListItem *item) const
 {
+    if (item && item->report && m_package && reportEditors().makeEditor)
+        return reportEditors().makeEditor(item->report, m_package);
     if (!item || !item->account || !m_package)
         return nullptr;
     if (auto *group = dynamic_cast<QVTGroupAccount *>(item->account)) {
@@ -491,6 +538,8 @@ QVTMainSourceListController::makeEditor(QVTSourceListItem *item) const
 bool QVTMainSourceListController::canShowAccountEditor() const
 {
     const QVTSourceListItem *item = chosenItem();
+    if (item && item->report)
+        return reportEditors().hasEditor && reportEditors().hasEditor(item->report);
     return item && item->account;
 }
 
@@ -535,6 +584,12 @@ void QVTMainSourceListController::primaryAccountEditorControllerDidCommitChanges
 
 void QVTMainSourceListController::groupAccountEditorControllerDidCommitChanges(
     QVTMainSourceListItemEditorWindowController *editor, bool committed, QVTGroupAccount *)
+{
+    editorControllerDidCommitChanges(editor, committed);
+}
+
+void QVTMainSourceListController::reportEditorControllerDidCommitChanges(
+    QVTMainSourceListItemEditorWindowController *editor, bool committed, QVTReport *)
 {
     editorControllerDidCommitChanges(editor, committed);
 }

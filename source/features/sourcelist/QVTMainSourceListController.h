@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class GradientSelectionOutlineView;
@@ -45,6 +46,17 @@ public:
     explicit QVTMainSourceListController(QWidget *parentWidget, QObject *parent = nullptr);
     ~QVTMainSourceListController() override;
 
+    // The editor of a report's row, from the report views above this list:
+    // whether a report has one, and a new one for it.
+    struct ReportEditors
+    {
+        std::function<bool(QVTReport *report)> hasEditor;
+        std::function<std::unique_ptr<QVTMainSourceListItemEditorWindowController>(
+            QVTReport *report, const std::shared_ptr<QVTAccountsPackage> &package)>
+            makeEditor;
+    };
+    static void setReportEditors(ReportEditors editors);
+
     GradientSelectionOutlineView *accountSelectionListView() const override { return m_view; }
     QVTMainSourceListModel *model() const { return m_model; }
 
@@ -66,6 +78,7 @@ public:
     void selectManagedItem(const QString &identifier) override;
     // The row of the web site with that address text, which shows its page.
     void selectWebsite(const QString &websiteURLText) override;
+    void selectReport(const QString &reportUniqueID) override;
     QVTPrimaryAccount *selectedAccount() const override;
 
     // Commands.
@@ -81,6 +94,8 @@ public:
                                                         QVTPrimaryAccount *) override;
     void groupAccountEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
                                                       QVTGroupAccount *) override;
+    void reportEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
+                                                QVTReport *report) override;
     void smartAccountEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
                                                       QVTSmartAccount *) override;
 
@@ -95,6 +110,7 @@ private:
     void selectionChanged();
     void updateDelegatesSelection();
     void scheduleReload();
+    QStringList currentReportRows() const;
     bool selectionShouldChange();
     void selectIndex(const QModelIndex &index);
     void recordExpansion(const QModelIndex &index, bool expanded);
@@ -116,6 +132,11 @@ private:
     bool m_guarding = false;
     int m_listObserver = 0;
     mirvo::ObserverToken m_checkpointObserver;
+    mirvo::ObserverToken m_reportsObserver;
+    // The reports' ids and names the list shows; any other change of the
+    // document drops the report list too, and must not rebuild the rows.
+    QStringList m_shownReports;
+    bool m_reportsCheckPending = false;
     mirvo::ObserverToken m_defaultsObserver;
     int m_listStyle = 1;
     std::unique_ptr<QVTMainSourceListItemEditorWindowController> m_editor;

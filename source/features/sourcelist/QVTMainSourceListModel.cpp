@@ -1,5 +1,8 @@
 #include "QVTMainSourceListModel.h"
 
+#include "reports/QVTReport.h"
+#include "reports/QVTReportsFeaturePackage.h"
+
 #include "primary/QVTWebsiteInfoPackage.h"
 
 #include "archive/KeyedArchiver.h"
@@ -196,9 +199,10 @@ void QVTMainSourceListModel::loadChildren(QVTSourceListItem *item) const
         case QVTSourceListSectionType::Websites:
             loadWebsites(item);
             return;
-        // Reports and budgets come with their own subsystems; until then
-        // their sections are empty.
         case QVTSourceListSectionType::Reports:
+            loadReports(item);
+            return;
+        // Budgets come with their own subsystem; until then the section is empty.
         case QVTSourceListSectionType::Budgets:
             return;
         }
@@ -209,6 +213,25 @@ void QVTMainSourceListModel::loadChildren(QVTSourceListItem *item) const
     }
     for (QVTPrimaryAccount *account : accounts)
         item->children.push_back(makeAccountItem(account, item));
+}
+
+void QVTMainSourceListModel::loadReports(QVTSourceListItem *section) const
+{
+    // The document's reports by name, as the reports feature keeps them.
+    QVTReportsFeaturePackage *reports = QVTAccountsPackageReports::reportsFeaturePackage(*m_package);
+    if (!reports)
+        return;
+    for (QVTReport *report : reports->orderedReports()) {
+        auto item = std::make_unique<QVTSourceListItem>();
+        item->kind = QVTSourceListItemKind::Report;
+        item->report = report;
+        item->uniqueId = report->uniqueID();
+        item->title = report->name();
+        item->typeName = qvtLocalizedString(QStringLiteral("report"));
+        item->image = tileImage(report->name(), QColor(0x2f, 0x6f, 0xa8));
+        item->parent = section;
+        section->children.push_back(std::move(item));
+    }
 }
 
 void QVTMainSourceListModel::loadWebsites(QVTSourceListItem *section) const

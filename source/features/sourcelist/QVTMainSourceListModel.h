@@ -92,6 +92,7 @@ private:
     void buildSections();
     void loadChildren(QVTSourceListItem *item) const;
     void loadWebsites(QVTSourceListItem *section) const;
+    void loadReports(QVTSourceListItem *section) const;
     std::unique_ptr<QVTSourceListItem> makeAccountItem(QVTPrimaryAccount *account, QVTSourceListItem *parent) const;
     void refreshBalances(QVTSourceListItem *item);
     QStringList droppedAccountIds(const QMimeData *data) const;

@@ -27,6 +27,7 @@
 // "maxColumns" is the decimal text of the unsigned 64-bit answer, which a
 // JSON number cannot hold exactly.
 #include "DocumentOpSupport.h"
+#include "ReportDescribeSupport.h"
 #include "ProbeRegistry.h"
 
 #include "reports/QVTReport.h"
@@ -628,3 +629,13 @@ MIRVO_PROBE_OP("doc.addReport", docAddReport);
 MIRVO_PROBE_OP("doc.report", docReport);
 MIRVO_PROBE_OP("doc.reports", docReports);
 MIRVO_PROBE_OP("doc.deleteReport", docDeleteReport);
+
+// -- report view, editor and assistant ops: a report described as doc.report
+// describes it, with the request's "today", "timeZone" and "firstWeekday".
+QJsonObject probeDescribeReport(QVTReport *report, const QJsonObject &request, Error *error)
+{
+    Calendar calendar;
+    if (!report || !prepare(report, request, &calendar, error))
+        return {};
+    return describe(report, calendar);
+}

@@ -196,6 +196,15 @@ CASES = [
     ("report.click, payee", "books", lambda fx: {"report": "payee", "start": "2026-01-01", "end": "2027-01-01",
                                           "clicks": [{"row": 0}]}, set()),
 ]
+# The report view, the report editor and the new-report assistant.
+CASES += [
+    ("report.view", "books", lambda fx: {"report": fx["report"], "now": "2026-03-15", "saves": 2, "prefChanges": 1},
+     set()),
+    ("report.edit", "books", lambda fx: {"report": fx["report"], "today": "2026-03-15", "end": "save",
+                                         "steps": [{"check": ["Savings"]}, {"name": "Edited"}]}, set()),
+    ("report.assistant", "books", lambda fx: {"today": "2026-03-15", "steps": [
+        {"type": 3}, {"uncheck": ["Savings"]}, {}, {"name": "Made", "currency": "USD"}]}, set()),
+]
 
 
 def package_digests(package):

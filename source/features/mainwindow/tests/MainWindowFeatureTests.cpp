@@ -1,3 +1,7 @@
+#include "QVTReportEditorWindowController.h"
+#include "QVTReportViewController.h"
+#include "reports/QVTReport.h"
+#include "reports/QVTReportsFeaturePackage.h"
 #include "DocumentTestSupport.h"
 
 #include "QVTAccountManagerWindowController.h"
@@ -255,8 +259,9 @@ TEST_F(MainWindowFixture, DeleteIsOnlyEnabledWhileTheSourceListHasTheFocus)
     QTest::qWait(5);
     EXPECT_FALSE(controller->validateAction(QStringLiteral("delete:"), false));
     EXPECT_TRUE(controller->validateAction(QStringLiteral("deleteSelectedAccounts:"), false));
-    // Commands whose parts are not there yet stay disabled.
-    EXPECT_FALSE(controller->validateAction(QStringLiteral("makeNewReport:"), false));
+    // Commands whose parts are not there yet stay disabled; new reports have theirs.
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("makeNewBudget:"), false));
+    EXPECT_TRUE(controller->validateAction(QStringLiteral("makeNewReport:"), false));
     // An account's register prints; content that cannot print leaves Print off.
     EXPECT_TRUE(controller->validateAction(QStringLiteral("printDocument:"), false));
     // Headings and fixed entries offer no editor.
@@ -355,4 +360,55 @@ TEST_F(MainWindowFixture, TheAccountManagerListsTopLevelRowsAndItsSwitchSetsBoth
     closeAndReopen();
     EXPECT_TRUE(document->accountsPackage()->useHiddenAccountsInCalculations());
     EXPECT_TRUE(document->accountsPackage()->primaryAccountForName(QStringLiteral("Checking"))->isHidden());
+}
+
+// Reports in the window: a report's row shows its report view, and a new
+// report made with the assistant shows in the reports section.
+TEST_F(MainWindowFixture, AReportsRowShowsItsReportView)
+{
+    QVTAccountsPackage *package = document->accountsPackage();
+    QVTReport *report = QVTAccountsPackageReports::reportsFeaturePackage(*package)->insertNewReportName(
+        QStringLiteral("My Worth"), 3, nullptr);
+    ASSERT_NE(report, nullptr);
+    report->setSemanticDateOption(12);
+    Error error;
+    ASSERT_TRUE(document->saveDocument(&error)) << error.localizedDescription().toStdString();
+    QTest::qWait(10);
+
+    controller->selectReport(report);
+    QTest::qWait(10);
+    auto *content = dynamic_cast<QVTReportViewController *>(controller->currentViewController());
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(content->representedObject(), nullptr);
+    EXPECT_EQ(content->representedObject()->uniqueID(), report->uniqueID());
+    EXPECT_EQ(content->windowTitleDisplayName(), QStringLiteral("My Worth"));
+    EXPECT_TRUE(controller->validateAction(QStringLiteral("printDocument:"), false));
+}
+
+TEST_F(MainWindowFixture, AReportsRowOpensTheEditorOfItsTypeAndABudgetSummaryHasNone)
+{
+    QVTAccountsPackage *package = document->accountsPackage();
+    auto *reports = QVTAccountsPackageReports::reportsFeaturePackage(*package);
+    QVTReport *worth = reports->insertNewReportName(QStringLiteral("Worth"), 3, nullptr);
+    QVTReport *budget = reports->insertNewReportName(QStringLiteral("Budget"), 7, nullptr);
+    worth->setSemanticDateOption(12);
+    budget->setSemanticDateOption(12);
+    Error error;
+    ASSERT_TRUE(document->saveDocument(&error)) << error.localizedDescription().toStdString();
+    QTest::qWait(10);
+
+    controller->selectReport(budget);
+    QTest::qWait(10);
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("showAccountEditor:"), false));
+    controller->selectReport(worth);
+    QTest::qWait(10);
+    ASSERT_TRUE(controller->validateAction(QStringLiteral("showAccountEditor:"), false));
+    controller->mainSourceListController()->showAccountEditor();
+    auto *editor = dynamic_cast<QVTNetWorthReportEditorWindowController *>(
+        controller->mainSourceListController()->currentEditorController());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->report(), worth);
+    editor->cancel();
+    QTest::qWait(10);
+    EXPECT_EQ(controller->mainSourceListController()->currentEditorController(), nullptr);
 }

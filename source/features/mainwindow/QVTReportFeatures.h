@@ -1,0 +1,6 @@
+#pragma once
+
+struct QVTDocumentFeatures;
+
+// The report rows' content (the report view) and the make-new-report command.
+void qvtRegisterReportFeatures(QVTDocumentFeatures &features);

@@ -1,0 +1,27 @@
+#include "QVTReportDateOptionPopUpButton.h"
+
+#include "primary/QVTAccountModelErrors.h"
+
+QVTReportDateOptionPopUpButton::QVTReportDateOptionPopUpButton(QWidget *parent) : QComboBox(parent)
+{
+    for (qint32 option = 0; option <= 17; ++option)
+        addItem(titleForOption(option), option);
+}
+
+void QVTReportDateOptionPopUpButton::setOption(qint32 option)
+{
+    const int index = findData(option);
+    setCurrentIndex(index >= 0 ? index : findData(13));
+}
+
+QString QVTReportDateOptionPopUpButton::titleForOption(qint32 option)
+{
+    static const char *const titles[] = {
+        "Last 7 Days",    "Last Week",       "This Week",       "Last 30 Days",  "Last Month",   "Last 6 Months",
+        "This Month",     "Last 3 Months",   "Last Quarter",    "This Quarter",  "Last 12 Months", "Last Year",
+        "This Year",      "Custom",          "Next Week",       "Next Month",    "Next Quarter", "Next Year",
+    };
+    if (option < 0 || option > 17)
+        return {};
+    return qvtLocalizedString(QString::fromLatin1(titles[option]));
+}

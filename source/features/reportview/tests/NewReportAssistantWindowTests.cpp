@@ -1,0 +1,105 @@
+// The new-report assistant sheet: its pages follow the steps, Back returns,
+// and Done hands over the report made.
+#include "ReportViewTestSupport.h"
+#include "UiKitTestSupport.h"
+
+#include "QVTAssistantWindowController.h"
+#include "QVTNewReportAssistantStepViewController.h"
+#include "ruleeditor/QVTMRuleEditor.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace mirvo;
+
+namespace {
+
+class NewReportAssistantWindowTest : public ReportDocumentTest
+{
+protected:
+    QVTNewReportAssistantStepViewController *current() const
+    {
+        return dynamic_cast<QVTNewReportAssistantStepViewController *>(sheet->currentViewController());
+    }
+    QPushButton *button(const char *name) const
+    {
+        return sheet->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+    void click(const char *name)
+    {
+        QPushButton *found = nullptr;
+        for (QPushButton *candidate : sheet->findChildren<QPushButton *>(QString::fromLatin1(name)))
+            if (candidate->isVisible())
+                found = candidate;
+        ASSERT_NE(found, nullptr) << name;
+        found->click();
+        QCoreApplication::processEvents();
+    }
+
+    QWidget window;
+    QVTAssistantWindowController *sheet = nullptr;
+    QVTReport *made = nullptr;
+};
+
+TEST_F(NewReportAssistantWindowTest, TheStepsOfANetWorthReportAndDone)
+{
+    window.resize(900, 700);
+    window.show();
+    sheet = qvtBeginNewReportAssistant(&window, package, [this](QVTReport *report) { made = report; });
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(current(), nullptr);
+    EXPECT_EQ(current()->step(), QVTNewReportAssistantSession::Step::Type);
+    auto *types = sheet->findChild<QComboBox *>(QStringLiteral("typePopUpButton"));
+    ASSERT_NE(types, nullptr);
+    types->setCurrentIndex(types->findData(3));
+    QCoreApplication::processEvents();
+    saveScreenshot(sheet, QStringLiteral("report-assistant"));
+
+    click("nextButton");
+    EXPECT_EQ(current()->step(), QVTNewReportAssistantSession::Step::Sources);
+    click("backButton");
+    EXPECT_EQ(current()->step(), QVTNewReportAssistantSession::Step::Type);
+    click("nextButton");
+    click("nextButton");
+    EXPECT_EQ(current()->step(), QVTNewReportAssistantSession::Step::DateRange);
+    click("nextButton");
+    ASSERT_EQ(current()->step(), QVTNewReportAssistantSession::Step::Name);
+    auto *name = sheet->findChild<QLineEdit *>(QStringLiteral("reportName"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("My Worth"));
+    Q_EMIT name->textEdited(name->text());
+    click("nextButton");
+    ASSERT_EQ(current()->step(), QVTNewReportAssistantSession::Step::Finished);
+    click("doneButton");
+    QCoreApplication::processEvents();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name(), QStringLiteral("My Worth"));
+    EXPECT_EQ(made->reportType(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NewReportAssistantWindowTest, ATaxReportsCategoriesStepOpensOnItsRule)
+{
+    window.resize(900, 700);
+    window.show();
+    sheet = qvtBeginNewReportAssistant(&window, package, nullptr);
+    auto *types = sheet->findChild<QComboBox *>(QStringLiteral("typePopUpButton"));
+    ASSERT_NE(types, nullptr);
+    types->setCurrentIndex(types->findData(9));
+    click("nextButton");
+    click("nextButton");
+    ASSERT_EQ(current()->step(), QVTNewReportAssistantSession::Step::Categories);
+    auto *rules = sheet->findChild<QVTMRuleEditor *>(QStringLiteral("categorySmartCriteriaPredicateEditor"));
+    ASSERT_NE(rules, nullptr);
+    EXPECT_TRUE(rules->isVisible());
+    EXPECT_EQ(rules->predicate().predicateFormat(), QStringLiteral("taxable == 1"));
+    sheet->cancel();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
