@@ -24,6 +24,7 @@ packages=(
   qt6-webengine-dev # -- bank web sites: the embedded browser
   libxml2-dev # -- bank files and institution directories: the event-driven XML parser
   libfinance-qif-perl # qif: another program reading the same QIF files
+  ledger # reports: another program adding up the same household book
 )
 
 missing=()

@@ -185,6 +185,8 @@ CASES = [
     ("doc.report", "books", lambda fx: {"report": fx["report"], "today": "2026-03-15", "set": {"option": 4}}, set()),
     ("doc.reports", "books", lambda fx: {}, set()),
     ("doc.deleteReport", "books", lambda fx: {"report": fx["report"]}, set()),
+    # -- report data
+    ("report.transactions", "books", lambda fx: {"account": "Checking", "style": 0}, set()),
 ]
 
 
