@@ -6,6 +6,7 @@ target_sources(mirvo_reportview_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseReportSummaryInfo.h
   ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseReportData.h ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseReportData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseReportSubreportData.h ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseReportSubreportData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseReportLineItemSubreportData.h ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseReportLineItemSubreportData.cpp
 )
 qt_add_resources(mirvo_reportview_core expense_report_layouts PREFIX "/reportlayouts"
   BASE ${CMAKE_CURRENT_LIST_DIR}/resources/layouts

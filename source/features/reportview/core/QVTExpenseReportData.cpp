@@ -1,5 +1,6 @@
 #include "QVTExpenseReportData.h"
 
+#include "QVTExpenseReportLineItemSubreportData.h"
 #include "QVTExpenseReportSubreportData.h"
 #include "QVTExpenseTableReportData.h"
 #include "QVTReportBarChart.h"
@@ -940,7 +941,34 @@ void qvtRegisterExpenseReportTypes()
     }
 }
 
-std::optional<QVTExpenseReportData::Detail> QVTExpenseReportData::lineItemDetail(const QString &, QVTAccount *, bool)
+std::optional<QVTExpenseReportData::Detail> QVTExpenseReportData::lineItemDetail(const QString &title, QVTAccount *account,
+                                                                                 bool uncategorizedExpenses)
 {
-    return std::nullopt; // PENDING transaction list
+    auto list = std::make_shared<QVTExpenseReportLineItemSubreportData>(weak_from_this().lock());
+    list->setDataSource(this);
+    list->setDisplayStyle(QVTLineItemTableData::CategoryStyle);
+    list->setTableTitle(title);
+    if (account)
+        list->setAccountID(account->uniqueID());
+    else
+        list->setUseUncategorizedExpensesLineItems(uncategorizedExpenses);
+    return Detail{QStringLiteral("transactions_layout"), list};
+}
+
+QList<QVTLineItem *> QVTExpenseReportData::lineItemsForLineItemTable(QVTLineItemTableData &table)
+{
+    auto *list = dynamic_cast<QVTExpenseReportLineItemSubreportData *>(&table);
+    if (!list) {
+        QVTFAssert(false, QStringLiteral("We should always have our custom subclass"));
+        return {};
+    }
+    if (QVTAccountsPackage *package = accountsPackage(); package && !list->accountID().isEmpty()) {
+        QVTAccount *account = package->primaryAccountForId(list->accountID());
+        if (!account)
+            account = package->categoryForId(list->accountID());
+        if (account)
+            return lineItemsToIncludeFromAccount(account);
+    }
+    // An account gone since the click lists the uncategorized side instead.
+    return list->useUncategorizedExpensesLineItems() ? uncategorizedExpenseLineItems() : uncategorizedIncomeLineItems();
 }

@@ -5,6 +5,7 @@
 #include "QVTReportContainerLoad.h"
 #include "QVTReportCoordinatorDataLoading.h"
 #include "QVTReportCoordinatorDataSource.h"
+#include "QVTLineItemTableDataSource.h"
 #include "QVTReportPieChartDataSource.h"
 
 #include "reports/QVTReportDataSources.h"
@@ -41,6 +42,7 @@ class QVTExpenseReportData : public QVTReportCoordinatorDataSource,
                              public QVTExpenseTableReportDataDataSource,
                              public QVTReportPieChartDataSource,
                              public QVTReportBarChartDataSource,
+                             public QVTLineItemTableDataSource,
                              public std::enable_shared_from_this<QVTExpenseReportData>
 {
 public:
@@ -178,6 +180,9 @@ public:
                                              QObject *view) override;
     bool respondsToSelectionTypeForItem() const override { return true; }
     int reportBarChartSelectionTypeForItem(QVTReportBarChart &chart, quint64 item, quint64 group) override;
+
+    // The transactions behind a slice, for its list.
+    QList<QVTLineItem *> lineItemsForLineItemTable(QVTLineItemTableData &table) override;
 
 protected:
     // The asking object of every question this object puts to its sources.

@@ -4,6 +4,7 @@
 #include "LedgerTestSupport.h"
 
 #include "QVTExpenseReportData.h"
+#include "QVTExpenseReportLineItemSubreportData.h"
 #include "QVTExpenseReportSubreportData.h"
 #include "QVTExpenseTableReportData.h"
 #include "QVTReportBarChart.h"
@@ -383,8 +384,38 @@ TEST_F(ExpenseReportTest, CategorySliceOpensItsChildrenAndTheCategoryItself)
                                                            {"Food:Dining", "20", 0},
                                                            {"Food", "10", 0}}));
     EXPECT_EQ(sub->reportTitle(), QStringLiteral("Spending"));
-    // A slice without reported children on its side drills no further here.
+    // A slice without reported children lists its transactions.
     EXPECT_FALSE(data->canDrillDownIntoSummaryInfo(data->expenses()[0]));
+    auto rentList = data->detailForSlice(QStringLiteral("expense_pie_chart"), 0);
+    ASSERT_TRUE(rentList);
+    EXPECT_EQ(rentList->layoutName, QStringLiteral("transactions_layout"));
+    auto *rentLines = dynamic_cast<QVTExpenseReportLineItemSubreportData *>(rentList->data.get());
+    ASSERT_TRUE(rentLines);
+    EXPECT_EQ(rentLines->tableTitle(), QStringLiteral("Rent"));
+    EXPECT_EQ(rentLines->displayStyle(), QVTLineItemTableData::CategoryStyle);
+    ASSERT_EQ(rentLines->lineItems().size(), 1);
+    EXPECT_EQ(rentLines->lineItems()[0]->accountAmount(), D("500"));
+
+    auto uncategorized = data->detailForSlice(QStringLiteral("expense_pie_chart"), 2);
+    ASSERT_TRUE(uncategorized);
+    auto *uncategorizedLines = dynamic_cast<QVTExpenseReportLineItemSubreportData *>(uncategorized->data.get());
+    ASSERT_TRUE(uncategorizedLines);
+    EXPECT_EQ(uncategorizedLines->tableTitle(), QStringLiteral("Uncategorized Transactions"));
+    ASSERT_EQ(uncategorizedLines->lineItems().size(), 1);
+    EXPECT_EQ(uncategorizedLines->lineItems()[0]->account(), nullptr);
+
+    // Children only on the other side: the category's list holds its own
+    // line items and those of its reported children.
+    book(checking, dayAt(2021, 3, 6), "45", dining);
+    book(checking, dayAt(2021, 3, 7), "45", grocery);
+    book(checking, dayAt(2021, 3, 8), "-90", food);
+    auto netted = loadedReport();
+    ASSERT_EQ(netted->expenses()[1].title, QStringLiteral("Food"));
+    EXPECT_EQ(netted->expenses()[1].convertedAmount, D("60"));
+    auto foodList = netted->detailForSlice(QStringLiteral("expense_pie_chart"), 1);
+    ASSERT_TRUE(foodList);
+    EXPECT_EQ(foodList->layoutName, QStringLiteral("transactions_layout"));
+    EXPECT_EQ(dynamic_cast<QVTLineItemTableData &>(*foodList->data).lineItems().size(), 6);
     EXPECT_FALSE(data->detailForSlice(QStringLiteral("some_other_chart"), 0));
     EXPECT_FALSE(data->detailForSlice(QStringLiteral("expense_pie_chart"), 3));
 }
@@ -431,7 +462,9 @@ TEST_F(ExpenseReportTest, AQuestionFromAnObjectThatIsNoDetailIsReportedAndAnswer
     EXPECT_TRUE(data->destinationAccountsForExpenseReport(&stranger).isEmpty());
     EXPECT_EQ(data->rootCategoryForExpenseReport(&stranger), nullptr);
     EXPECT_FALSE(data->includeUncategorizedLineItemsExpenseReport(&stranger));
-    EXPECT_EQ(assertions.failures.size(), 3);
+    QVTLineItemTableData plainList;
+    EXPECT_TRUE(data->lineItemsForLineItemTable(plainList).isEmpty());
+    EXPECT_EQ(assertions.failures.size(), 4);
     EXPECT_TRUE(assertions.failures.value(0).contains(QStringLiteral("We should always have our custom subclass")));
 }
 
