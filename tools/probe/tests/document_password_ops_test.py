@@ -187,6 +187,10 @@ CASES = [
     ("doc.deleteReport", "books", lambda fx: {"report": fx["report"]}, set()),
     # -- report data
     ("report.transactions", "books", lambda fx: {"account": "Checking", "style": 0}, set()),
+    # -- income and expense report data
+    ("report.incomeExpense", "books", lambda fx: {"start": "2026-01-01", "end": "2026-04-01"}, set()),
+    ("report.click", "books", lambda fx: {"report": "incomeExpense", "start": "2026-01-01", "end": "2026-04-01",
+                                          "clicks": [{"bar": 0}]}, set()),
 ]
 
 
