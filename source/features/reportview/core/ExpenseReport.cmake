@@ -18,3 +18,12 @@ mirvo_add_test(reportview_expense_report_tests QT_MAIN
 if(TARGET reportview_expense_report_tests)
   target_include_directories(reportview_expense_report_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
 endif()
+
+# Compared with `ledger` on the household book imported from its QIF file.
+mirvo_add_test(reportview_expense_report_ledger_tests QT_MAIN
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ExpenseReportLedgerTests.cpp
+  LIBRARIES mirvo_reportview_core mirvo_import)
+if(TARGET reportview_expense_report_ledger_tests)
+  target_include_directories(reportview_expense_report_ledger_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
+  target_compile_definitions(reportview_expense_report_ledger_tests PRIVATE MIRVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endif()
