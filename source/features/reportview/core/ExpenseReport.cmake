@@ -2,6 +2,7 @@
 # table of category totals, and the loading of data classes that embed others.
 target_sources(mirvo_reportview_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTReportContainerLoad.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportContainerLoad.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTReportLineItemQuery.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportLineItemQuery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseTableReportData.h ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseTableReportData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseReportSummaryInfo.h
   ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseReportData.h ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseReportData.cpp

@@ -13,6 +13,7 @@
 #include "QVTReportText.h"
 
 #include "base/QVTFAssertionHandler.h"
+#include "base/QVTFNumberFormatter.h"
 #include "defaults/UserDefaults.h"
 #include "locale/DateFormatter.h"
 #include "primary/QVTAccount.h"
@@ -241,9 +242,9 @@ QList<QVTLineItem *> QVTExpenseReportData::lineItemsToIncludeFromAccount(QVTAcco
     QVTAccountsPackage *package = accountsPackage();
     if (!package)
         return {};
-    const auto ownLineItems = [&](QVTAccount *of) {
-        return package->lineItemsFromAccount(of, reportStartDate(), reportEndDate(), sourceAccounts());
-    };
+    if (!m_lineItemQuery)
+        m_lineItemQuery.emplace(package, reportStartDate(), reportEndDate(), sourceAccounts());
+    const auto ownLineItems = [&](QVTAccount *of) { return m_lineItemQuery->lineItems(of); };
     auto *category = dynamic_cast<QVTCategory *>(account);
     if (!category || account == rootAccount())
         return ownLineItems(account);
@@ -472,6 +473,7 @@ void QVTExpenseReportData::reportCoordinatorLoaderInvalidateDataForReport(QVTRep
 {
     invalidateCaches();
     m_destinationAccountsCache.reset();
+    m_lineItemQuery.reset();
     m_expenses.reset();
     m_incomes.reset();
     m_expensesThroughTime.clear();

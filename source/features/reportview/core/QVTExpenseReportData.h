@@ -5,6 +5,7 @@
 #include "QVTReportContainerLoad.h"
 #include "QVTReportCoordinatorDataLoading.h"
 #include "QVTReportCoordinatorDataSource.h"
+#include "QVTReportLineItemQuery.h"
 #include "QVTLineItemTableDataSource.h"
 #include "QVTReportPieChartDataSource.h"
 
@@ -212,6 +213,8 @@ private:
     QVTExpenseReportDataSource *m_dataSource = nullptr;
     quint64 m_numberOfSlicesToDisplay = 10;
     mutable std::optional<QList<QVTAccount *>> m_destinationAccountsCache;
+    // The line items of each account in the range, kept until invalidation.
+    mutable std::optional<QVTReportLineItemQuery> m_lineItemQuery;
     std::shared_ptr<QVTExpenseTableReportData> m_profitLossData;
     std::optional<SummaryInfos> m_expenses; // the results marker
     std::optional<SummaryInfos> m_incomes;

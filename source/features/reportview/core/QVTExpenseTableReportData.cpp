@@ -53,8 +53,10 @@ void QVTExpenseTableReportData::processAccount(QVTAccount *account)
     // target outside the report's own accounts.
     if (account && std::find(sources.begin(), sources.end(), account) != sources.end())
         return;
-    const auto lineItems = package->lineItemsFromAccount(account, m_dataSource->startDateForExpenseTableReport(this),
-                                                         m_dataSource->endDateForExpenseTableReport(this), sources);
+    if (!m_lineItemQuery)
+        m_lineItemQuery.emplace(package, m_dataSource->startDateForExpenseTableReport(this),
+                                m_dataSource->endDateForExpenseTableReport(this), sources);
+    const QList<QVTLineItem *> &lineItems = m_lineItemQuery->lineItems(account);
     const mirvo::Decimal total = package->totalLineItems(lineItems, 0, currency);
     if (total.isZero() || total.isNaN())
         return;
@@ -70,6 +72,7 @@ void QVTExpenseTableReportData::finishRows()
     if (m_dataSource && m_dataSource->includeUncategorizedLineItemsForExpenseTableReport(this))
         processAccount(nullptr);
     m_rows = std::move(*m_pendingRows);
+    m_lineItemQuery.reset(); // the rows hold what the table shows
     m_pendingRows.reset();
     m_loaded = true;
 }
@@ -86,6 +89,7 @@ void QVTExpenseTableReportData::reportCoordinatorLoaderInvalidateDataForReport(Q
                                                                                const QString &)
 {
     m_run.invalidate();
+    m_lineItemQuery.reset();
     m_pendingRows.reset();
     m_rows.clear();
     m_loaded = false;

@@ -2,6 +2,7 @@
 
 #include "QVTReportCoordinatorDataLoading.h"
 #include "QVTReportCoordinatorDataSource.h"
+#include "QVTReportLineItemQuery.h"
 #include "QVTReportPassRun.h"
 #include "QVTReportTableDataSource.h"
 
@@ -69,6 +70,7 @@ private:
 
     QVTExpenseTableReportDataDataSource *m_dataSource = nullptr;
     QString m_tableTitle;
+    std::optional<QVTReportLineItemQuery> m_lineItemQuery; // during a run
     std::optional<std::vector<Row>> m_pendingRows; // filled by the passes, last account first
     std::vector<Row> m_rows;
     bool m_loaded = false;
