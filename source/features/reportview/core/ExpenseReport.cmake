@@ -28,3 +28,7 @@ if(TARGET reportview_expense_report_ledger_tests)
   target_include_directories(reportview_expense_report_ledger_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
   target_compile_definitions(reportview_expense_report_ledger_tests PRIVATE MIRVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()
+
+mirvo_add_test(reportview_core_container_load_tests QT_MAIN
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ReportContainerLoadTests.cpp
+  LIBRARIES mirvo_reportview_core)

@@ -15,6 +15,9 @@
 #include "QVTReportTable.h"
 #include "QVTReportText.h"
 
+#include "QVTReportStyle.h"
+
+#include "defaults/UserDefaults.h"
 #include "primary/QVTAccountsPackage.h"
 
 #include <QCoreApplication>
@@ -306,6 +309,33 @@ TEST_F(ExpenseReportTest, EmbeddedTableListsCategoryTotalsAndTheNetTotal)
     EXPECT_EQ(totals->reportTableValueForColumn(*table, 0, 3), QStringLiteral("Net Total"));
     EXPECT_FALSE(totals->reportTableValueForColumn(*table, 1, 3).isEmpty());
     EXPECT_TRUE(totals->reportTableValueForColumn(*table, 0, 9).isNull());
+}
+
+TEST_F(ExpenseReportTest, CategoryColoursOnlyWhenAskedAndNeverForOtherOrUncategorized)
+{
+    QTemporaryDir home;
+    mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    defaults.setPersistentDomainPath(home.filePath(QStringLiteral("defaults.plist")));
+    QVTCategory *food = category(QStringLiteral("Food"));
+    food->setColor(QColor(10, 200, 30));
+    parameters.destinations = {food};
+    book(checking, dayAt(2021, 3, 1), "-50", food);
+    book(checking, dayAt(2021, 3, 2), "-5", nullptr);
+    auto data = loadedReport();
+    QVTReportCoordinator coordinator;
+    auto pie = std::dynamic_pointer_cast<QVTReportPieChart>(
+        data->reportCoordinatorNewReportObjectForId(coordinator, QStringLiteral("expense_pie_chart")));
+    ASSERT_TRUE(pie);
+    pie->setReportStyle(coordinator.reportStyle());
+    const auto &style = *coordinator.reportStyle();
+
+    defaults.setBool(false, QStringLiteral("drawCategoryBackgroundColors"));
+    EXPECT_EQ(data->reportPieChartColorForSliceIndex(*pie, 0), style.liabilityColor(0));
+    defaults.setBool(true, QStringLiteral("drawCategoryBackgroundColors"));
+    EXPECT_EQ(data->reportPieChartColorForSliceIndex(*pie, 0), QColor(10, 200, 30));
+    EXPECT_EQ(data->reportPieChartColorForSliceIndex(*pie, 1), style.liabilityColor(1));
+    defaults.removeObjectForKey(QStringLiteral("drawCategoryBackgroundColors"));
+    EXPECT_EQ(data->reportPieChartLegendForSliceIndex(*pie, 1).left(14), QStringLiteral("Uncategorized "));
 }
 
 TEST_F(ExpenseReportTest, TwoLoadersAreToldOnceAfterTheTableToo)
