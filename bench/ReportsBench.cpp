@@ -90,6 +90,7 @@ int main(int argc, char **argv)
 // figure; the ledger figures run `ledger` on the journal of the same book.
 #include "QVTExpenseReportData.h"
 #include "QVTExpenseTableReportData.h"
+#include "QVTReportLineItemQuery.h"
 
 #include "newdocument/QVTQIFImportOperation.h"
 #include "primary/QVTCurrency.h"
@@ -256,30 +257,21 @@ void BM_IncomeExpenseOver20Years(benchmark::State &state)
 BENCHMARK(BM_IncomeExpenseOver20Years)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor under both: from a fresh scratch pad, the rows the report reads
-// (every category's and source account's line items in the range and their
-// transactions), loaded in the store's fewest queries, nothing added up.
+// (every category's and account's line items in the range, limited to the
+// source accounts' transactions) read as the report reads them, nothing
+// added up.
 void householdRowsFloor(benchmark::State &state, QDate start, QDate end)
 {
     HouseholdBook &book = householdBook();
-    const QDateTime from(start, QTime(0, 0), QTimeZone::utc());
-    const QDateTime to(end, QTime(0, 0), QTimeZone::utc());
     qsizetype lineItems = 0;
     for (auto _ : state) {
         auto scratch = book.package->makeScratchPadAccountsPackage();
-        QList<QVTAccount *> accounts = scratch->orderedActiveDestinationAccounts();
-        for (QVTPrimaryAccount *account : scratch->orderedActiveSourceAccounts())
-            accounts.append(account);
+        QVTReportLineItemQuery query(scratch.get(), QDateTime(start, QTime(0, 0), QTimeZone::utc()),
+                                     QDateTime(end, QTime(0, 0), QTimeZone::utc()),
+                                     scratch->orderedActiveSourceAccounts());
         lineItems = 0;
-        for (QVTAccount *account : accounts) {
-            const QList<QVTLineItem *> inRange = account->orderedLineItemsBetweenStartDate(from, to);
-            if (inRange.isEmpty())
-                continue;
-            const QList<QVTLineItem *> ordered = account->orderedLineItems();
-            account->loadOrderedLineItemsFrom(ordered, ordered.indexOf(inRange.first()));
-            scratch->managedObjectContext()->prefetchRelationship(
-                QList<mirvo::ManagedObject *>(inRange.begin(), inRange.end()), QStringLiteral("transaction"), nullptr);
-            lineItems += inRange.size();
-        }
+        for (QVTAccount *account : scratch->orderedActiveDestinationAccounts())
+            lineItems += query.lineItems(account).size();
         benchmark::DoNotOptimize(lineItems);
     }
     state.counters["lineItems"] = double(lineItems);

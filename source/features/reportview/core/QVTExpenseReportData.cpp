@@ -82,8 +82,21 @@ QVTExpenseReportData::QVTExpenseReportData()
                  [this] { return m_expenses.has_value(); },
                  {}},
              QVTReportContainerLoad::Embedded{
-                 [this] { return std::vector<QVTReportCoordinatorDataSource *>{&profitLossTable()}; }})
+                 [this] {
+                     // The table adds up the same line items: it reads them once with this report.
+                     lineItemQuery();
+                     profitLossTable().setLineItemQuery(m_lineItemQuery);
+                     return std::vector<QVTReportCoordinatorDataSource *>{&profitLossTable()};
+                 }})
 {
+}
+
+QVTReportLineItemQuery &QVTExpenseReportData::lineItemQuery() const
+{
+    if (!m_lineItemQuery)
+        m_lineItemQuery = std::make_shared<QVTReportLineItemQuery>(accountsPackage(), reportStartDate(), reportEndDate(),
+                                                                   sourceAccounts());
+    return *m_lineItemQuery;
 }
 
 QVTExpenseTableReportData &QVTExpenseReportData::profitLossTable()
@@ -242,9 +255,7 @@ QList<QVTLineItem *> QVTExpenseReportData::lineItemsToIncludeFromAccount(QVTAcco
     QVTAccountsPackage *package = accountsPackage();
     if (!package)
         return {};
-    if (!m_lineItemQuery)
-        m_lineItemQuery.emplace(package, reportStartDate(), reportEndDate(), sourceAccounts());
-    const auto ownLineItems = [&](QVTAccount *of) { return m_lineItemQuery->lineItems(of); };
+    const auto ownLineItems = [&](QVTAccount *of) { return lineItemQuery().lineItems(of); };
     auto *category = dynamic_cast<QVTCategory *>(account);
     if (!category || account == rootAccount())
         return ownLineItems(account);

@@ -196,6 +196,7 @@ protected:
 
 private:
     QVTExpenseTableReportData &profitLossTable();
+    QVTReportLineItemQuery &lineItemQuery() const;
     void processAccountThroughTime(QVTAccount *account);
     void processAccountSnapShot(QVTAccount *account);
     void endRun();
@@ -214,7 +215,7 @@ private:
     quint64 m_numberOfSlicesToDisplay = 10;
     mutable std::optional<QList<QVTAccount *>> m_destinationAccountsCache;
     // The line items of each account in the range, kept until invalidation.
-    mutable std::optional<QVTReportLineItemQuery> m_lineItemQuery;
+    mutable std::shared_ptr<QVTReportLineItemQuery> m_lineItemQuery;
     std::shared_ptr<QVTExpenseTableReportData> m_profitLossData;
     std::optional<SummaryInfos> m_expenses; // the results marker
     std::optional<SummaryInfos> m_incomes;

@@ -54,8 +54,9 @@ void QVTExpenseTableReportData::processAccount(QVTAccount *account)
     if (account && std::find(sources.begin(), sources.end(), account) != sources.end())
         return;
     if (!m_lineItemQuery)
-        m_lineItemQuery.emplace(package, m_dataSource->startDateForExpenseTableReport(this),
-                                m_dataSource->endDateForExpenseTableReport(this), sources);
+        m_lineItemQuery = std::make_shared<QVTReportLineItemQuery>(
+            package, m_dataSource->startDateForExpenseTableReport(this), m_dataSource->endDateForExpenseTableReport(this),
+            sources);
     const QList<QVTLineItem *> &lineItems = m_lineItemQuery->lineItems(account);
     const mirvo::Decimal total = package->totalLineItems(lineItems, 0, currency);
     if (total.isZero() || total.isNaN())

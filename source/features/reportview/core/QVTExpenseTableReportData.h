@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     void setDataSource(QVTExpenseTableReportDataDataSource *dataSource) { m_dataSource = dataSource; }
     QString tableTitle() const { return m_tableTitle; }
     void setTableTitle(const QString &title) { m_tableTitle = title; }
+    // The line items of the range as a container reads them already, with
+    // the same range and source accounts; the next run uses them.
+    void setLineItemQuery(std::shared_ptr<QVTReportLineItemQuery> query) { m_lineItemQuery = std::move(query); }
 
     struct Row
     {
@@ -70,7 +74,7 @@ private:
 
     QVTExpenseTableReportDataDataSource *m_dataSource = nullptr;
     QString m_tableTitle;
-    std::optional<QVTReportLineItemQuery> m_lineItemQuery; // during a run
+    std::shared_ptr<QVTReportLineItemQuery> m_lineItemQuery; // during a run
     std::optional<std::vector<Row>> m_pendingRows; // filled by the passes, last account first
     std::vector<Row> m_rows;
     bool m_loaded = false;

@@ -4,13 +4,15 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
+#include "store/ObjectCast.h"
 
 namespace {
 
 // The account's line items in the range, their rows and transactions read
 // in a few queries rather than one per line item: a report reads them all.
-QList<QVTLineItem *> loadedLineItems(QVTAccount &account, const QDateTime &start, const QDateTime &end)
+QList<QVTLineItem *> lineItemsOfRegister(QVTAccount &account, const QDateTime &start, const QDateTime &end)
 {
     const QList<QVTLineItem *> inRange = account.orderedLineItemsBetweenStartDate(start, end);
     if (inRange.isEmpty())
@@ -22,6 +24,51 @@ QList<QVTLineItem *> loadedLineItems(QVTAccount &account, const QDateTime &start
         context->prefetchRelationship(objects, QStringLiteral("transaction"), nullptr);
     }
     return inRange;
+}
+
+// The account's line items in the range in register order, read in one
+// query along the store's index of line items by account and date, with
+// their transactions: a report reads them all, and only those of its range.
+QList<QVTLineItem *> lineItemsOfRange(QVTAccount &account, const QDateTime &start, const QDateTime &end)
+{
+    mirvo::ManagedObjectContext *context = account.managedObjectContext();
+    if (!context)
+        return lineItemsOfRegister(account, start, end);
+    QString format = QStringLiteral("account == %@");
+    QVariantList arguments{QVariant::fromValue(mirvo::ObjectReference(&account))};
+    if (start.isValid()) {
+        format += QStringLiteral(" AND transaction.date >= %@");
+        arguments.append(start);
+    }
+    if (end.isValid()) {
+        format += QStringLiteral(" AND transaction.date < %@");
+        arguments.append(end);
+    }
+    mirvo::FetchRequest request(QStringLiteral("LineItem"), mirvo::Predicate::parse(format, arguments),
+                                QVTAccount::orderedLineItemSortDescriptors());
+    mirvo::Error error;
+    const QList<mirvo::ManagedObject *> fetched = context->executeFetchRequest(request, &error);
+    if (error)
+        return lineItemsOfRegister(account, start, end);
+    QList<QVTLineItem *> lineItems;
+    lineItems.reserve(fetched.size());
+    for (mirvo::ManagedObject *object : fetched) {
+        if (auto *line = mirvo::objectCast<QVTLineItem>(object))
+            lineItems.append(line);
+    }
+    if (!fetched.isEmpty())
+        context->prefetchRelationship(fetched, QStringLiteral("transaction"), nullptr);
+    return lineItems;
+}
+
+// A range of a few years reads only its own rows, by date; a longer one
+// reads the whole registers along their index, which costs less a row.
+QList<QVTLineItem *> loadedLineItems(QVTAccount &account, const QDateTime &start, const QDateTime &end)
+{
+    constexpr qint64 kShortRangeDays = 5 * 366;
+    if (start.isValid() && end.isValid() && start.daysTo(end) <= kShortRangeDays)
+        return lineItemsOfRange(account, start, end);
+    return lineItemsOfRegister(account, start, end);
 }
 
 } // namespace
