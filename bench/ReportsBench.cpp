@@ -326,3 +326,220 @@ int main(int argc, char **argv)
 {
     return runBookBenchmarks(argc, argv, [] { sharedBenchBookPath(); });
 }
+
+// ---- Income and expense report data, against ledger on the same journal --
+//
+// The household book of tools/testdata/gen_household.py (100,000
+// transactions over twenty years), imported once from its QIF file and kept
+// in MIRVO_BENCH_HOUSEHOLD (a folder; made there when missing), else in a
+// temporary folder of the run. Each iteration makes a fresh scratch pad of
+// the open document, loads the report through the event loop and reads every
+// figure; the ledger figures run `ledger` on the journal of the same book.
+#include "QVTExpenseReportData.h"
+#include "QVTExpenseTableReportData.h"
+#include "QVTReportLineItemQuery.h"
+
+#include "newdocument/QVTQIFImportOperation.h"
+#include "primary/QVTCurrency.h"
+#include "runloop/OperationQueue.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+namespace {
+
+struct HouseholdBook
+{
+    QString journal;
+    std::shared_ptr<QVTAccountsPackage> package;
+};
+
+HouseholdBook &householdBook()
+{
+    static HouseholdBook book = [] {
+        static QTemporaryDir temporary;
+        const QByteArray kept = qgetenv("MIRVO_BENCH_HOUSEHOLD");
+        const QString folder = kept.isEmpty() ? temporary.path() : QString::fromLocal8Bit(kept);
+        QDir().mkpath(folder);
+        const QString document = QDir(folder).filePath(QStringLiteral("Household.mirvodoc"));
+        const QString journal = QDir(folder).filePath(QStringLiteral("household.ledger"));
+        if (!QFileInfo::exists(document) || !QFileInfo::exists(journal)) {
+            QProcess generator;
+            generator.start(QStringLiteral("python3"),
+                            {QStringLiteral(MIRVO_SOURCE_DIR "/tools/testdata/gen_household.py"),
+                             QStringLiteral("100000"), folder});
+            if (!generator.waitForFinished(600000) || generator.exitCode() != 0)
+                qFatal("gen_household.py did not run");
+            auto empty = makeEmptyBenchDocument(document);
+            auto operation = std::make_shared<QVTQIFImportOperation>();
+            operation->setAccountsPackage(empty);
+            operation->setSourceFilePath(QDir(folder).filePath(QStringLiteral("household.qif")));
+            operation->setDateFormat(QStringLiteral("MM/dd/yyyy"));
+            operation->setDefaultCurrencyInfo({QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$")});
+            mirvo::OperationQueue queue;
+            queue.addOperation(operation);
+            operation->waitUntilFinished();
+            if (operation->error())
+                qFatal("the household was not imported");
+            for (int turn = 0; turn < 10; ++turn)
+                QCoreApplication::processEvents();
+        }
+        return HouseholdBook{journal, openBook(document)};
+    }();
+    return book;
+}
+
+class HouseholdParameters : public QVTExpenseReportDataSource
+{
+public:
+    HouseholdParameters(QVTAccountsPackage &package, QDate start, QDate end)
+        : sources(package.orderedActiveSourceAccounts()), destinations(package.orderedActiveDestinationAccounts()),
+          currency(sources.isEmpty() ? nullptr : sources.front()->currency()),
+          start(QDateTime(start, QTime(0, 0), QTimeZone::utc())), end(QDateTime(end, QTime(0, 0), QTimeZone::utc()))
+    {
+    }
+    QList<QVTPrimaryAccount *> sources;
+    QList<QVTAccount *> destinations;
+    QVTCurrency *currency;
+    QDateTime start;
+    QDateTime end;
+
+    QList<QVTPrimaryAccount *> sourceAccountsForExpenseReport(QVTReportAsker) override { return sources; }
+    QList<QVTAccount *> destinationAccountsForExpenseReport(QVTReportAsker) override { return destinations; }
+    bool includeUncategorizedLineItemsExpenseReport(QVTReportAsker) override { return true; }
+    QVTCurrency *currencyForExpenseReport(QVTReportAsker) override { return currency; }
+    mirvo::Calendar calendarForExpenseReport(QVTReportAsker) override { return mirvo::Calendar(QTimeZone::utc()); }
+    QVTCategory *rootCategoryForExpenseReport(QVTReportAsker) override { return nullptr; }
+    QDateTime startDateForExpenseReport(QVTReportAsker) override { return start; }
+    QDateTime endDateForExpenseReport(QVTReportAsker) override { return end; }
+    QString titleForExpenseReport(QVTReportAsker) override { return QStringLiteral("Household"); }
+    QVTFCalendarIntervalType durationIntervalForExpenseReport(QVTReportAsker) override
+    {
+        return QVTFCalendarIntervalYear;
+    }
+    quint64 durationIntervalCountForExpenseReport(QVTReportAsker) override { return 1; }
+};
+
+class WaitingLoader : public QVTReportCoordinatorDataLoading
+{
+public:
+    void doneLoadingReportDataForDataSource(QVTReportCoordinatorDataSource &) override { done = true; }
+    bool done = false;
+};
+
+// One report from a fresh scratch pad, loaded and read in full.
+void loadIncomeExpense(benchmark::State &state, QDate start, QDate end)
+{
+    HouseholdBook &book = householdBook();
+    std::size_t figures = 0;
+    for (auto _ : state) {
+        auto scratch = book.package->makeScratchPadAccountsPackage();
+        HouseholdParameters parameters(*scratch, start, end);
+        QVTExpenseReportData data;
+        data.setDataSource(&parameters);
+        WaitingLoader loader;
+        if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
+            while (!loader.done)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        figures = 0;
+        for (const auto *side : {&data.expenses(), &data.incomes()})
+            for (const auto &summary : *side)
+                figures += std::size_t(!summary.convertedAmount.isNaN());
+        for (const auto *side : {&data.expensesThroughTime(), &data.incomesThroughTime()})
+            for (const auto &value : *side)
+                figures += std::size_t(!value.isNaN());
+        for (const auto &row : data.profitLossData()->rows())
+            figures += std::size_t(!row.amount.isNaN());
+        benchmark::DoNotOptimize(figures);
+    }
+    state.counters["figures"] = double(figures);
+}
+
+// `ledger` on the book's journal; its processor time beside the wall time.
+void runLedger(benchmark::State &state, const QStringList &arguments)
+{
+    const QString journal = householdBook().journal;
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    qint64 lines = 0;
+    for (auto _ : state) {
+        QProcess ledger;
+        ledger.start(QStringLiteral("ledger"), QStringList{QStringLiteral("-f"), journal} + arguments);
+        if (!ledger.waitForFinished(600000) || ledger.exitCode() != 0) {
+            state.SkipWithError("ledger did not run");
+            return;
+        }
+        lines = ledger.readAllStandardOutput().count('\n');
+    }
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    state.counters["ledger_cpu_ms"] = benchmark::Counter(
+        (ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime)) / double(state.iterations()));
+    state.counters["lines"] = double(lines);
+}
+
+void BM_IncomeExpenseOver24Months(benchmark::State &state)
+{
+    loadIncomeExpense(state, QDate(2024, 1, 1), QDate(2026, 1, 1));
+}
+BENCHMARK(BM_IncomeExpenseOver24Months)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LedgerRegMonthlyExpensesIncome24Months(benchmark::State &state)
+{
+    runLedger(state, {QStringLiteral("reg"), QStringLiteral("--monthly"), QStringLiteral("^Expenses"),
+                      QStringLiteral("^Income"), QStringLiteral("-b"), QStringLiteral("2024/01/01"),
+                      QStringLiteral("-e"), QStringLiteral("2026/01/01")});
+}
+BENCHMARK(BM_LedgerRegMonthlyExpensesIncome24Months)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_IncomeExpenseOver20Years(benchmark::State &state)
+{
+    loadIncomeExpense(state, QDate(2006, 1, 1), QDate(2026, 1, 1));
+}
+BENCHMARK(BM_IncomeExpenseOver20Years)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor under both: from a fresh scratch pad, the rows the report reads
+// (every category's and account's line items in the range, limited to the
+// source accounts' transactions) read as the report reads them, nothing
+// added up.
+void householdRowsFloor(benchmark::State &state, QDate start, QDate end)
+{
+    HouseholdBook &book = householdBook();
+    qsizetype lineItems = 0;
+    for (auto _ : state) {
+        auto scratch = book.package->makeScratchPadAccountsPackage();
+        QVTReportLineItemQuery query(scratch.get(), QDateTime(start, QTime(0, 0), QTimeZone::utc()),
+                                     QDateTime(end, QTime(0, 0), QTimeZone::utc()),
+                                     scratch->orderedActiveSourceAccounts());
+        lineItems = 0;
+        for (QVTAccount *account : scratch->orderedActiveDestinationAccounts())
+            lineItems += query.lineItems(account).size();
+        benchmark::DoNotOptimize(lineItems);
+    }
+    state.counters["lineItems"] = double(lineItems);
+}
+
+void BM_HouseholdRowsFloor24Months(benchmark::State &state)
+{
+    householdRowsFloor(state, QDate(2024, 1, 1), QDate(2026, 1, 1));
+}
+BENCHMARK(BM_HouseholdRowsFloor24Months)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HouseholdRowsFloor20Years(benchmark::State &state)
+{
+    householdRowsFloor(state, QDate(2006, 1, 1), QDate(2026, 1, 1));
+}
+BENCHMARK(BM_HouseholdRowsFloor20Years)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LedgerBalExpensesIncome(benchmark::State &state)
+{
+    runLedger(state, {QStringLiteral("bal"), QStringLiteral("^Expenses"), QStringLiteral("^Income")});
+}
+BENCHMARK(BM_LedgerBalExpensesIncome)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

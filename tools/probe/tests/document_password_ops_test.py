@@ -195,6 +195,10 @@ CASES = [
     ("report.liability", "books", lambda fx: {"start": "2026-01-01", "end": "2027-01-01"}, set()),
     ("report.click, payee", "books", lambda fx: {"report": "payee", "start": "2026-01-01", "end": "2027-01-01",
                                           "clicks": [{"row": 0}]}, set()),
+    # -- income and expense report data
+    ("report.incomeExpense", "books", lambda fx: {"start": "2026-01-01", "end": "2026-04-01"}, set()),
+    ("report.click, incomeExpense", "books", lambda fx: {"report": "incomeExpense", "start": "2026-01-01", "end": "2026-04-01",
+                                          "clicks": [{"bar": 0}]}, set()),
 ]
 # The report view, the report editor and the new-report assistant.
 CASES += [

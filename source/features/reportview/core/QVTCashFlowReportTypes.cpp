@@ -1,6 +1,7 @@
 #include "QVTCashFlowReportTypes.h"
 
 #include "QVTDebtReportTypes.h"
+#include "QVTExpenseReportData.h"
 #include "QVTNetWorthReportTypes.h"
 
 // Each family of cash-flow data classes registers its own report types.
@@ -9,4 +10,5 @@ void qvtRegisterCashFlowReportTypes()
     qvtRegisterPayeeReportTypes();
     qvtRegisterLiabilityReportTypes();
     qvtRegisterNetWorthReportTypes();
+    qvtRegisterExpenseReportTypes();
 }
