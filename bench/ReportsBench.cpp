@@ -322,11 +322,6 @@ BENCHMARK(BM_Ledger20YearsBalance)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    return runBookBenchmarks(argc, argv, [] { sharedBenchBookPath(); });
-}
-
 // ---- Income and expense report data, against ledger on the same journal --
 //
 // The household book of tools/testdata/gen_household.py (100,000
@@ -346,7 +341,6 @@ int main(int argc, char **argv)
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -358,37 +352,14 @@ struct HouseholdBook
     std::shared_ptr<QVTAccountsPackage> package;
 };
 
+// The shared household book of the report benchmarks, opened once.
 HouseholdBook &householdBook()
 {
     static HouseholdBook book = [] {
-        static QTemporaryDir temporary;
-        const QByteArray kept = qgetenv("MIRVO_BENCH_HOUSEHOLD");
-        const QString folder = kept.isEmpty() ? temporary.path() : QString::fromLocal8Bit(kept);
-        QDir().mkpath(folder);
-        const QString document = QDir(folder).filePath(QStringLiteral("Household.mirvodoc"));
-        const QString journal = QDir(folder).filePath(QStringLiteral("household.ledger"));
-        if (!QFileInfo::exists(document) || !QFileInfo::exists(journal)) {
-            QProcess generator;
-            generator.start(QStringLiteral("python3"),
-                            {QStringLiteral(MIRVO_SOURCE_DIR "/tools/testdata/gen_household.py"),
-                             QStringLiteral("100000"), folder});
-            if (!generator.waitForFinished(600000) || generator.exitCode() != 0)
-                qFatal("gen_household.py did not run");
-            auto empty = makeEmptyBenchDocument(document);
-            auto operation = std::make_shared<QVTQIFImportOperation>();
-            operation->setAccountsPackage(empty);
-            operation->setSourceFilePath(QDir(folder).filePath(QStringLiteral("household.qif")));
-            operation->setDateFormat(QStringLiteral("MM/dd/yyyy"));
-            operation->setDefaultCurrencyInfo({QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$")});
-            mirvo::OperationQueue queue;
-            queue.addOperation(operation);
-            operation->waitUntilFinished();
-            if (operation->error())
-                qFatal("the household was not imported");
-            for (int turn = 0; turn < 10; ++turn)
-                QCoreApplication::processEvents();
-        }
-        return HouseholdBook{journal, openBook(document)};
+        const HouseholdBenchBook &kept = householdBenchBook();
+        if (!kept.isValid())
+            qFatal("the household book could not be made");
+        return HouseholdBook{kept.journalPath, openBook(kept.documentPath)};
     }();
     return book;
 }
@@ -460,7 +431,7 @@ void loadIncomeExpense(benchmark::State &state, QDate start, QDate end)
 }
 
 // `ledger` on the book's journal; its processor time beside the wall time.
-void runLedger(benchmark::State &state, const QStringList &arguments)
+void runLedgerTimed(benchmark::State &state, const QStringList &arguments)
 {
     const QString journal = householdBook().journal;
     rusage before{};
@@ -491,7 +462,7 @@ BENCHMARK(BM_IncomeExpenseOver24Months)->Unit(benchmark::kMillisecond)->UseRealT
 
 void BM_LedgerRegMonthlyExpensesIncome24Months(benchmark::State &state)
 {
-    runLedger(state, {QStringLiteral("reg"), QStringLiteral("--monthly"), QStringLiteral("^Expenses"),
+    runLedgerTimed(state, {QStringLiteral("reg"), QStringLiteral("--monthly"), QStringLiteral("^Expenses"),
                       QStringLiteral("^Income"), QStringLiteral("-b"), QStringLiteral("2024/01/01"),
                       QStringLiteral("-e"), QStringLiteral("2026/01/01")});
 }
@@ -538,8 +509,13 @@ BENCHMARK(BM_HouseholdRowsFloor20Years)->Unit(benchmark::kMillisecond)->UseRealT
 
 void BM_LedgerBalExpensesIncome(benchmark::State &state)
 {
-    runLedger(state, {QStringLiteral("bal"), QStringLiteral("^Expenses"), QStringLiteral("^Income")});
+    runLedgerTimed(state, {QStringLiteral("bal"), QStringLiteral("^Expenses"), QStringLiteral("^Income")});
 }
 BENCHMARK(BM_LedgerBalExpensesIncome)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    return runBookBenchmarks(argc, argv, [] { sharedBenchBookPath(); });
+}
