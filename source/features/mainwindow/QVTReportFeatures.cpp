@@ -1,18 +1,32 @@
 #include "QVTReportFeatures.h"
 
+#include "QVTCashFlowReportTypes.h"
 #include "QVTDocumentFeatures.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTMainSourceListController.h"
 #include "QVTNewReportAssistantStepViewController.h"
 #include "QVTReportEditorWindowController.h"
+#include "QVTReportMultiPageView.h"
+#include "QVTReportViewController.h"
 
 #include "reports/QVTReport.h"
-#include "QVTReportViewController.h"
 
 #include <QPointer>
 
 void qvtRegisterReportFeatures(QVTDocumentFeatures &features)
 {
+    qvtRegisterCashFlowReportTypes();
+    // Reports are shown on pages, printed as they are shown.
+    QVTReportViewController::setPageAreaFactory([](QVTReportCoordinator &coordinator, QWidget *parent) {
+        auto *pages = new QVTReportMultiPageView(parent);
+        pages->setReportCoordinator(&coordinator);
+        QPointer<QVTReportMultiPageView> shown(pages);
+        return QVTReportPageArea{pages,
+                                 [shown](QPainter &painter, QPagedPaintDevice &device) {
+                                     return shown ? shown->printPages(painter, device) : 0;
+                                 },
+                                 {}};
+    });
     features.contentViews[QVTSourceListItemKind::Report] =
         [](const QVTSourceListItem &item) -> std::unique_ptr<QVTAccountsViewControllerBase> {
         auto controller = std::make_unique<QVTReportViewController>();

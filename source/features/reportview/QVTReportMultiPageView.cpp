@@ -300,6 +300,15 @@ bool QVTReportMultiPageView::printToDevice(QPagedPaintDevice &device, mirvo::Err
                                             qvtLocalizedString(QStringLiteral("The content could not be printed."))));
         return false;
     }
+    printPages(painter, device);
+    painter.end();
+    return true;
+}
+
+int QVTReportMultiPageView::printPages(QPainter &painter, QPagedPaintDevice &device)
+{
+    layoutIfNeeded();
+    painter.save();
     // Device units to points, with the origin at the paper's corner rather
     // than inside the margins; pages laid out at a zoom print at paper size.
     painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
@@ -312,6 +321,6 @@ bool QVTReportMultiPageView::printToDevice(QPagedPaintDevice &device, mirvo::Err
             device.newPage();
         pagePainter.drawPrintedPage(painter, page);
     }
-    painter.end();
-    return true;
+    painter.restore();
+    return int(m_pages.pageCount);
 }

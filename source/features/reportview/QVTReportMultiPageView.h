@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class QPagedPaintDevice;
+class QPainter;
 
 // A report as a column of paper pages, one below the other 5 points
 // apart, and its printing. Every "ReportChanged" of its coordinator
@@ -59,6 +60,9 @@ public:
     // Draws every page onto a printer or PDF writer, one device page per
     // page; false with the error when the device cannot be painted on.
     bool printToDevice(QPagedPaintDevice &device, mirvo::Error *error);
+    // The same with a painter already begun on the device, whose page layout
+    // the caller set; answers the pages drawn.
+    int printPages(QPainter &painter, QPagedPaintDevice &device);
 
     QSize sizeHint() const override;
 

@@ -1,4 +1,5 @@
 #include "QVTReportEditorWindowController.h"
+#include "QVTReportMultiPageView.h"
 #include "QVTReportViewController.h"
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
@@ -383,6 +384,32 @@ TEST_F(MainWindowFixture, AReportsRowShowsItsReportView)
     EXPECT_EQ(content->representedObject()->uniqueID(), report->uniqueID());
     EXPECT_EQ(content->windowTitleDisplayName(), QStringLiteral("My Worth"));
     EXPECT_TRUE(controller->validateAction(QStringLiteral("printDocument:"), false));
+}
+
+// The whole road of a report: its row, the scratch pad, the data class of
+// its type loading through the event loop, and its pages on screen.
+TEST_F(MainWindowFixture, ANetWorthReportIsLaidOutOnPages)
+{
+    QVTAccountsPackage *package = document->accountsPackage();
+    QVTReport *report = QVTAccountsPackageReports::reportsFeaturePackage(*package)->insertNewReportName(
+        QStringLiteral("Worth"), 3, eur);
+    ASSERT_NE(report, nullptr);
+    report->setSemanticDateOption(12);
+    Error error;
+    ASSERT_TRUE(document->saveDocument(&error)) << error.localizedDescription().toStdString();
+    QTest::qWait(10);
+
+    controller->selectReport(report);
+    QTest::qWait(10);
+    auto *content = dynamic_cast<QVTReportViewController *>(controller->currentViewController());
+    ASSERT_NE(content, nullptr);
+    auto *pages = content->reportView() ? content->reportView()->findChild<QVTReportMultiPageView *>() : nullptr;
+    if (!pages)
+        pages = qobject_cast<QVTReportMultiPageView *>(content->reportView());
+    ASSERT_NE(pages, nullptr) << "the report is shown on the paged view";
+    EXPECT_TRUE(waitFor([&] { return !pages->pages().pieces.empty(); })) << "the report's regions are laid out";
+    EXPECT_GT(pages->numberOfPages(), 0);
+    saveScreenshot(window, QStringLiteral("report-view-net-worth"));
 }
 
 TEST_F(MainWindowFixture, AReportsRowOpensTheEditorOfItsTypeAndABudgetSummaryHasNone)
