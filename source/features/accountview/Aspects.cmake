@@ -1,7 +1,7 @@
 # The account content view and the base of its aspects.
 target_sources(mirvo_accountview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTableViewControllerDelegate.h
-  ${CMAKE_CURRENT_LIST_DIR}/QVTLineItemTableData.h ${CMAKE_CURRENT_LIST_DIR}/QVTLineItemTableData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTPrintedTransactionList.h ${CMAKE_CURRENT_LIST_DIR}/QVTPrintedTransactionList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionListPrintOperation.h ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionListPrintOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTAccountAspectViewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTAccountAspectViewController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTEmptyAspectViewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTEmptyAspectViewController.cpp

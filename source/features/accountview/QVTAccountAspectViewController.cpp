@@ -52,7 +52,7 @@ void QVTAccountAspectViewController::commitEditingWithCompletion(const std::func
 std::unique_ptr<QVTPrintOperation> QVTAccountAspectViewController::printOperationWithSettings(const QVariantMap &settings,
                                                                                              mirvo::Error *)
 {
-    QVTLineItemTableData tableData;
+    QVTPrintedTransactionList tableData;
     tableData.setDataSource(this);
     return std::make_unique<QVTTransactionListPrintOperation>(qvtPrintInfoFromPrintSettings(settings),
                                                               m_account ? m_account->name() : QString(), tableData);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QVTLineItemTableData.h"
+#include "QVTPrintedTransactionList.h"
 
 #include "core/Error.h"
 
@@ -26,7 +26,7 @@ class QVTPrintOperation;
 // Refilling order used by the account view: represented object (the
 // account's package), primary account, visible line items, each time the
 // register changes.
-class QVTAccountAspectViewController : public QVTLineItemTableDataSource
+class QVTAccountAspectViewController : public QVTPrintedTransactionListSource
 {
 public:
     ~QVTAccountAspectViewController() override;
@@ -81,7 +81,7 @@ public:
     virtual std::unique_ptr<QVTPrintOperation> printOperationWithSettings(const QVariantMap &settings,
                                                                           mirvo::Error *error);
     // What a printed transaction list of the aspect lists.
-    QList<QVTLineItem *> lineItemsForLineItemTable() const override { return m_visibleLineItems; }
+    QList<QVTLineItem *> lineItemsForPrintedTransactionList() const override { return m_visibleLineItems; }
 
 protected:
     QVTAccountAspectViewController() = default;

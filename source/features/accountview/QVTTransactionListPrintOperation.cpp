@@ -1,6 +1,6 @@
 #include "QVTTransactionListPrintOperation.h"
 
-#include "QVTLineItemTableData.h"
+#include "QVTPrintedTransactionList.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -12,17 +12,17 @@
 namespace {
 
 // Shares of the line's width, one per column of the table data.
-constexpr std::array<double, QVTLineItemTableData::ColumnCount> kColumnShares = {0.11, 0.08, 0.25, 0.20, 0.12, 0.12, 0.12};
+constexpr std::array<double, QVTPrintedTransactionList::ColumnCount> kColumnShares = {0.11, 0.08, 0.25, 0.20, 0.12, 0.12, 0.12};
 
 bool isAmountColumn(int column)
 {
-    return column >= QVTLineItemTableData::Withdrawal;
+    return column >= QVTPrintedTransactionList::Withdrawal;
 }
 
 void drawLine(QPainter &painter, const QStringList &texts, double top, double width, double height)
 {
     double left = 0;
-    for (int column = 0; column < QVTLineItemTableData::ColumnCount; ++column) {
+    for (int column = 0; column < QVTPrintedTransactionList::ColumnCount; ++column) {
         const double columnWidth = width * kColumnShares[column];
         const QRectF cell(left + 2, top, columnWidth - 4, height);
         const QString text = painter.fontMetrics().elidedText(texts.value(column), Qt::ElideRight, int(cell.width()));
@@ -34,8 +34,8 @@ void drawLine(QPainter &painter, const QStringList &texts, double top, double wi
 } // namespace
 
 QVTTransactionListPrintOperation::QVTTransactionListPrintOperation(const QPageLayout &printInfo, const QString &title,
-                                                                   const QVTLineItemTableData &tableData)
-    : QVTPrintOperation(printInfo), m_title(title), m_columnTitles(QVTLineItemTableData::columnTitles()),
+                                                                   const QVTPrintedTransactionList &tableData)
+    : QVTPrintOperation(printInfo), m_title(title), m_columnTitles(QVTPrintedTransactionList::columnTitles()),
       m_rows(tableData.rows())
 {
 }

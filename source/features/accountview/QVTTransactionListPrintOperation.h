@@ -5,7 +5,7 @@
 #include <QList>
 #include <QStringList>
 
-class QVTLineItemTableData;
+class QVTPrintedTransactionList;
 
 // A printed transaction list: a title, the column titles and one line per
 // row, paged down the printable area of each page with the page number
@@ -17,7 +17,7 @@ public:
     // The rows are taken now: the job prints what was visible when it was
     // made, however long the print panel stays open.
     QVTTransactionListPrintOperation(const QPageLayout &printInfo, const QString &title,
-                                     const QVTLineItemTableData &tableData);
+                                     const QVTPrintedTransactionList &tableData);
 
     const QString &title() const { return m_title; }
     const QList<QStringList> &rows() const { return m_rows; }

@@ -533,7 +533,7 @@ void QVTTransactionReconcileViewController::commitEditingWithCompletion(const st
     });
 }
 
-QList<QVTLineItem *> QVTTransactionReconcileViewController::lineItemsForLineItemTable() const
+QList<QVTLineItem *> QVTTransactionReconcileViewController::lineItemsForPrintedTransactionList() const
 {
     return m_table->visibleLineItems();
 }

@@ -79,7 +79,7 @@ public:
     void discardEditing() override;
     void commitEditingWithCompletion(const std::function<void(bool committed)> &didCommit) override;
     // Printing prints exactly what the table offers.
-    QList<QVTLineItem *> lineItemsForLineItemTable() const override;
+    QList<QVTLineItem *> lineItemsForPrintedTransactionList() const override;
 
     // The register's reports.
     void transactionTableViewControllerDidEditLineItem(QVTTransactionTableViewController *controller,

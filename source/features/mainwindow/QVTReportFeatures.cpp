@@ -2,6 +2,7 @@
 
 #include "QVTCashFlowReportTypes.h"
 #include "QVTDocumentFeatures.h"
+#include "QVTLineItemTableData.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTMainSourceListController.h"
 #include "QVTNewReportAssistantStepViewController.h"
@@ -9,13 +10,36 @@
 #include "QVTReportMultiPageView.h"
 #include "QVTReportViewController.h"
 
+#include "QVTResponderFeatureDisplay.h"
+
+#include "primary/QVTAccountModelErrors.h"
 #include "reports/QVTReport.h"
 
+#include <QMessageBox>
 #include <QPointer>
 
 void qvtRegisterReportFeatures(QVTDocumentFeatures &features)
 {
     qvtRegisterCashFlowReportTypes();
+    // A transaction clicked in a report's list opens in its register; one
+    // posted only into the report's scratch pad is explained instead.
+    QVTLineItemTableData::setClickHandlers(
+        {[](QObject *view) {
+             auto *from = qobject_cast<QWidget *>(view);
+             auto *alert = new QMessageBox(QMessageBox::NoIcon, qvtLocalizedString(QStringLiteral("Forecasted Transaction")),
+                                           qvtLocalizedString(QStringLiteral("Forecasted Transaction")), QMessageBox::NoButton,
+                                           from ? from->window() : nullptr);
+             alert->setInformativeText(qvtLocalizedString(QStringLiteral(
+                 "This transaction was created from a scheduled transaction and has not yet been posted to your account register.")));
+             alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+             alert->setAttribute(Qt::WA_DeleteOnClose);
+             alert->setWindowModality(Qt::WindowModal);
+             alert->open();
+         },
+         [](QVTLineItem *lineItem, QObject *view) {
+             if (auto *from = qobject_cast<QWidget *>(view))
+                 QVTResponderFeatureDisplay::qvtDisplayLineItem(from, lineItem, nullptr, true);
+         }});
     // Reports are shown on pages, printed as they are shown.
     QVTReportViewController::setPageAreaFactory([](QVTReportCoordinator &coordinator, QWidget *parent) {
         auto *pages = new QVTReportMultiPageView(parent);

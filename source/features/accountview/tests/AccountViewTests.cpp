@@ -7,7 +7,7 @@
 #include "QVTAccountViewControllerStateData.h"
 #include "QVTChildAccountWindowController.h"
 #include "QVTContentViewControllers.h"
-#include "QVTLineItemTableData.h"
+#include "QVTPrintedTransactionList.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTMainWindowSettings.h"
 #include "QVTPrintOperation.h"
@@ -607,12 +607,12 @@ TEST_F(AccountViewTest, AnAspectPrintsItsVisibleLineItemsAsATransactionListEvenW
     ASSERT_TRUE(list);
     EXPECT_EQ(list->title(), QStringLiteral("Checking"));
     ASSERT_EQ(list->rows().size(), 3);
-    EXPECT_EQ(list->rows().at(0).at(QVTLineItemTableData::Payee), QStringLiteral("Rent"));
+    EXPECT_EQ(list->rows().at(0).at(QVTPrintedTransactionList::Payee), QStringLiteral("Rent"));
     const QVTFNumberFormatter &dollars = usd->currencyFormatter();
-    EXPECT_EQ(list->rows().at(0).at(QVTLineItemTableData::Withdrawal), dollars.stringFromNumber(Decimal(900)));
-    EXPECT_TRUE(list->rows().at(0).at(QVTLineItemTableData::Deposit).isEmpty());
-    EXPECT_EQ(list->rows().at(1).at(QVTLineItemTableData::Deposit), dollars.stringFromNumber(Decimal(2500)));
-    EXPECT_EQ(list->rows().at(2).at(QVTLineItemTableData::Balance),
+    EXPECT_EQ(list->rows().at(0).at(QVTPrintedTransactionList::Withdrawal), dollars.stringFromNumber(Decimal(900)));
+    EXPECT_TRUE(list->rows().at(0).at(QVTPrintedTransactionList::Deposit).isEmpty());
+    EXPECT_EQ(list->rows().at(1).at(QVTPrintedTransactionList::Deposit), dollars.stringFromNumber(Decimal(2500)));
+    EXPECT_EQ(list->rows().at(2).at(QVTPrintedTransactionList::Balance),
               dollars.stringFromNumber(Decimal::fromString(QStringLiteral("1515.80"))));
     QPdfWriter writer(home.path(QStringLiteral("list.pdf")));
     ASSERT_TRUE(operation->runOnDevice(writer, &error));

@@ -503,7 +503,7 @@ TEST_F(ReconcileViewTest, TheAccountViewShowsReconciliationAsItsThirdAspect)
     EXPECT_EQ(aspect->selectedStatement(), march);
     EXPECT_EQ(aspect->reconciledField()->text(), QStringLiteral("3 reconciled"));
     EXPECT_EQ(aspect->unreconciledField()->text(), QStringLiteral("1 unreconciled"));
-    EXPECT_EQ(aspect->lineItemsForLineItemTable(), (QList<QVTLineItem *>{stray, pay, rent, lunch}));
+    EXPECT_EQ(aspect->lineItemsForPrintedTransactionList(), (QList<QVTLineItem *>{stray, pay, rent, lunch}));
     accountView.releaseViews();
 }
 

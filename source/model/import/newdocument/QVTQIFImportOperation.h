@@ -2,6 +2,7 @@
 
 #include "QVTImportCachedAccounts.h"
 #include "readers/QVTImportProblem.h"
+#include "securities/QVTCurrencyInfo.h"
 
 #include "core/Error.h"
 #include "runloop/Operation.h"
@@ -21,15 +22,6 @@ class QVTAccountsPackage;
 class QVTCurrency;
 class QVTPrimaryAccount;
 class QVTQIFImportOperation;
-
-// ISO code, name and symbol of the currency a new document's accounts and
-// securities are made in.
-struct QVTCurrencyInfo
-{
-    QString code;
-    QString name;
-    QString symbol;
-};
 
 // Told once, on the main thread, when the import has ended (not when it was
 // cancelled before it started); its `error` says whether it failed.

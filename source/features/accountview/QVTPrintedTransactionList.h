@@ -7,23 +7,23 @@
 class QVTLineItem;
 
 // Who says which line items a printed transaction list lists.
-class QVTLineItemTableDataSource
+class QVTPrintedTransactionListSource
 {
 public:
-    virtual ~QVTLineItemTableDataSource();
-    virtual QList<QVTLineItem *> lineItemsForLineItemTable() const = 0;
+    virtual ~QVTPrintedTransactionListSource();
+    virtual QList<QVTLineItem *> lineItemsForPrintedTransactionList() const = 0;
 };
 
 // The rows of a printed transaction list: one per line item of its data
 // source, each field already in the text it prints as. The data source is
 // not owned and is asked again for every set of rows.
-class QVTLineItemTableData
+class QVTPrintedTransactionList
 {
 public:
     enum Column { Date, Number, Payee, Category, Withdrawal, Deposit, Balance, ColumnCount };
 
-    void setDataSource(const QVTLineItemTableDataSource *dataSource) { m_dataSource = dataSource; }
-    const QVTLineItemTableDataSource *dataSource() const { return m_dataSource; }
+    void setDataSource(const QVTPrintedTransactionListSource *dataSource) { m_dataSource = dataSource; }
+    const QVTPrintedTransactionListSource *dataSource() const { return m_dataSource; }
 
     static QStringList columnTitles();
     // Each row holds ColumnCount texts; no data source gives no rows.
@@ -31,5 +31,5 @@ public:
     static QStringList rowForLineItem(const QVTLineItem &lineItem);
 
 private:
-    const QVTLineItemTableDataSource *m_dataSource = nullptr;
+    const QVTPrintedTransactionListSource *m_dataSource = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "QVTLineItemTableData.h"
+#include "QVTPrintedTransactionList.h"
 
 #include "QVTLineItemFeatureDisplay.h"
 
@@ -14,7 +14,7 @@
 
 using namespace mirvo;
 
-QVTLineItemTableDataSource::~QVTLineItemTableDataSource() = default;
+QVTPrintedTransactionListSource::~QVTPrintedTransactionListSource() = default;
 
 namespace {
 
@@ -27,7 +27,7 @@ QString amountText(const std::optional<Decimal> &amount, const QVTCurrency *curr
 
 } // namespace
 
-QStringList QVTLineItemTableData::columnTitles()
+QStringList QVTPrintedTransactionList::columnTitles()
 {
     return {qvtLocalizedString(QStringLiteral("Date")),       qvtLocalizedString(QStringLiteral("Number")),
             qvtLocalizedString(QStringLiteral("Payee")),      qvtLocalizedString(QStringLiteral("Category")),
@@ -35,12 +35,12 @@ QStringList QVTLineItemTableData::columnTitles()
             qvtLocalizedString(QStringLiteral("Balance"))};
 }
 
-QList<QStringList> QVTLineItemTableData::rows() const
+QList<QStringList> QVTPrintedTransactionList::rows() const
 {
     QList<QStringList> rows;
     if (!m_dataSource)
         return rows;
-    const QList<QVTLineItem *> lineItems = m_dataSource->lineItemsForLineItemTable();
+    const QList<QVTLineItem *> lineItems = m_dataSource->lineItemsForPrintedTransactionList();
     rows.reserve(lineItems.size());
     for (const QVTLineItem *lineItem : lineItems) {
         if (lineItem)
@@ -49,7 +49,7 @@ QList<QStringList> QVTLineItemTableData::rows() const
     return rows;
 }
 
-QStringList QVTLineItemTableData::rowForLineItem(const QVTLineItem &lineItem)
+QStringList QVTPrintedTransactionList::rowForLineItem(const QVTLineItem &lineItem)
 {
     const QVTTransaction *transaction = lineItem.transaction();
     const QVTAccount *account = lineItem.account();
