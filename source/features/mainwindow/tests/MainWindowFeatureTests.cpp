@@ -1,5 +1,8 @@
 #include "QVTReportEditorWindowController.h"
+#include "QVTLineItemTableData.h"
+#include "QVTLineItemTableDataSource.h"
 #include "QVTReportMultiPageView.h"
+#include "QVTReportTable.h"
 #include "QVTReportViewController.h"
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
@@ -21,6 +24,8 @@
 #include "runloop/OperationQueue.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTGroupAccount.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTTransaction.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "splitview/MainDocumentSplitView.h"
 #include "splitview/MainDocumentSplitViewHandle.h"
@@ -410,6 +415,41 @@ TEST_F(MainWindowFixture, ANetWorthReportIsLaidOutOnPages)
     EXPECT_TRUE(waitFor([&] { return !pages->pages().pieces.empty(); })) << "the report's regions are laid out";
     EXPECT_GT(pages->numberOfPages(), 0);
     saveScreenshot(window, QStringLiteral("report-view-net-worth"));
+}
+
+// A transaction clicked in a report's list opens in its account's register,
+// in a window of its own.
+TEST_F(MainWindowFixture, ATransactionClickedInAReportOpensItsRegister)
+{
+    QVTLineItem *line = checking->insertNewTransaction(QDateTime(QDate(2026, 3, 2), QTime(12, 0), QTimeZone::utc()));
+    line->transaction()->beginEditing();
+    line->setTransactionAmount(mirvo::Decimal(42));
+    line->transaction()->endEditing();
+    Error error;
+    ASSERT_TRUE(document->saveDocument(&error)) << error.localizedDescription().toStdString();
+    QTest::qWait(10);
+
+    struct OneLine : QVTLineItemTableDataSource
+    {
+        QList<QVTLineItem *> lines;
+        QList<QVTLineItem *> lineItemsForLineItemTable(QVTLineItemTableData &) override { return lines; }
+    } source;
+    source.lines = {line};
+    QVTLineItemTableData list;
+    list.setDataSource(&source);
+    QVTReportTable table(QStringLiteral("transaction_table"));
+    table.setDataSource(&list);
+    ASSERT_TRUE(list.respondsToDidClickOnActiveColumn());
+    list.reportTableDidClickOnActiveColumn(table, 0, 0, controller->window());
+
+    QVTChildAccountWindowController *child = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QVTWindowController *windowController : document->windowControllers())
+            if (auto *c = qobject_cast<QVTChildAccountWindowController *>(windowController))
+                child = c;
+        return child != nullptr;
+    }));
+    EXPECT_EQ(child->contentIdentifier(), checking->uniqueID());
 }
 
 TEST_F(MainWindowFixture, AReportsRowOpensTheEditorOfItsTypeAndABudgetSummaryHasNone)
