@@ -149,10 +149,10 @@ public:
     }
 };
 
-std::optional<QString> readTable(const QJsonObject &spec, ProbeTable &table)
+std::optional<QString> readTable(const QJsonObject &entry, ProbeTable &table)
 {
-    table.title = spec.value(QLatin1String("title")).toString();
-    const QJsonValue columns = spec.value(QLatin1String("columns"));
+    table.title = entry.value(QLatin1String("title")).toString();
+    const QJsonValue columns = entry.value(QLatin1String("columns"));
     if (!columns.isArray())
         return QStringLiteral("A table has \"columns\"");
     for (const QJsonValue &value : columns.toArray()) {
@@ -170,13 +170,13 @@ std::optional<QString> readTable(const QJsonObject &spec, ProbeTable &table)
         }
         table.columns.push_back(read);
     }
-    const std::optional<quint64> rows = count(spec.value(QLatin1String("rowCount")));
+    const std::optional<quint64> rows = count(entry.value(QLatin1String("rowCount")));
     if (!rows)
         return QStringLiteral("A table has a \"rowCount\"");
     table.rows = *rows;
-    if (spec.contains(QLatin1String("extents"))) {
+    if (entry.contains(QLatin1String("extents"))) {
         table.extents.emplace();
-        for (const QJsonValue &value : spec.value(QLatin1String("extents")).toArray()) {
+        for (const QJsonValue &value : entry.value(QLatin1String("extents")).toArray()) {
             const QJsonArray triple = value.toArray();
             const auto row = count(triple.at(0)), column = count(triple.at(1)), extent = count(triple.at(2));
             if (triple.size() != 3 || !row || !column || !extent)
@@ -184,14 +184,14 @@ std::optional<QString> readTable(const QJsonObject &spec, ProbeTable &table)
             (*table.extents)[{*row, *column}] = *extent;
         }
     }
-    if (spec.contains(QLatin1String("rowLine"))) {
-        table.rowLine = number(spec.value(QLatin1String("rowLine")));
+    if (entry.contains(QLatin1String("rowLine"))) {
+        table.rowLine = number(entry.value(QLatin1String("rowLine")));
         if (!table.rowLine)
             return QStringLiteral("\"rowLine\" is a number");
     }
-    if (spec.contains(QLatin1String("breakAt"))) {
+    if (entry.contains(QLatin1String("breakAt"))) {
         table.breakAt.emplace();
-        for (const QJsonValue &value : spec.value(QLatin1String("breakAt")).toArray()) {
+        for (const QJsonValue &value : entry.value(QLatin1String("breakAt")).toArray()) {
             const std::optional<quint64> row = count(value);
             if (!row)
                 return QStringLiteral("\"breakAt\" holds rows");
@@ -252,13 +252,13 @@ ProbeResult reportPagesOp(const QJsonObject &request)
     auto report = std::make_shared<ProbeReport>();
     const QJsonObject objects = request.value(QLatin1String("objects")).toObject();
     for (auto it = objects.begin(); it != objects.end(); ++it) {
-        const QJsonObject spec = it.value().toObject();
-        const QString kind = spec.value(QLatin1String("kind")).toString();
+        const QJsonObject entry = it.value().toObject();
+        const QString kind = entry.value(QLatin1String("kind")).toString();
         if (kind == QLatin1String("text")) {
-            report->texts[it.key()] = spec.value(QLatin1String("text")).toString();
+            report->texts[it.key()] = entry.value(QLatin1String("text")).toString();
         } else if (kind == QLatin1String("table")) {
             auto table = std::make_unique<ProbeTable>();
-            if (const std::optional<QString> why = readTable(spec, *table))
+            if (const std::optional<QString> why = readTable(entry, *table))
                 return ProbeResult::fail(probeMalformed(QStringLiteral("%1: %2").arg(it.key(), *why)));
             report->tables[it.key()] = std::move(table);
         } else {

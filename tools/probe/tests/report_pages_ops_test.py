@@ -30,12 +30,12 @@ def region(rid, **params):
 
 
 def table(rows, **fields):
-    spec = {"kind": "table", "title": "Payees",
+    entry = {"kind": "table", "title": "Payees",
             "columns": [{"width": 200, "header": "Payee"}, {"width": 0.5, "header": "Amount"},
                         {"width": 0.5, "header": "Count"}],
             "rowCount": rows, "rowLine": 0}
-    spec.update(fields)
-    return spec
+    entry.update(fields)
+    return entry
 
 
 def pages(regions, objects, **fields):
