@@ -154,8 +154,24 @@
             <translation>%1 Buchungen zu importieren</translation>
         </message>
         <message>
+            <source>%@ (Continued)</source>
+            <translation>%@ (Fortsetzung)</translation>
+        </message>
+        <message>
             <source>%@ accounts can not trade securities in Mirvo.</source>
             <translation>Konten der Art %@ können in Mirvo keine Wertpapiere handeln.</translation>
+        </message>
+        <message>
+            <source>%@ at %@, payment %@, total interest %@</source>
+            <translation>%@ zu %@, Rate %@, Zinsen gesamt %@</translation>
+        </message>
+        <message>
+            <source>%@ with %@ interest and balance of %@</source>
+            <translation>%@ mit %@ Zinsen und einem Saldo von %@</translation>
+        </message>
+        <message>
+            <source>%@/Share -- %@ Commission</source>
+            <translation>%@/Anteil -- %@ Provision</translation>
         </message>
         <message>
             <source>%d reconciled</source>
@@ -202,6 +218,18 @@
             <translation>&amp;Fenster</translation>
         </message>
         <message>
+            <source>(est. min. payment)</source>
+            <translation>(geschätzte Mindestrate)</translation>
+        </message>
+        <message>
+            <source>(min. payment)</source>
+            <translation>(Mindestrate)</translation>
+        </message>
+        <message>
+            <source>(no category)</source>
+            <translation>(keine Kategorie)</translation>
+        </message>
+        <message>
             <source>1 transaction to import</source>
             <translation>1 Buchung zu importieren</translation>
         </message>
@@ -218,8 +246,20 @@
             <translation>Altersvorsorge (401K)</translation>
         </message>
         <message>
+            <source>A break down of your income and expenses by time, all in a nice, easy to read table. Totals are calculated across columns and down rows.</source>
+            <translation>Ihre Einnahmen und Ausgaben im Zeitverlauf, übersichtlich in einer Tabelle. Summen werden über die Spalten und die Zeilen gebildet.</translation>
+        </message>
+        <message>
+            <source>A breakdown of your spending by payee.</source>
+            <translation>Ihre Ausgaben nach Empfänger aufgeschlüsselt.</translation>
+        </message>
+        <message>
             <source>A line item is either not cleared, cleared or reconciled.</source>
             <translation>Ein Posten ist entweder nicht bestätigt, bestätigt oder abgeglichen.</translation>
+        </message>
+        <message>
+            <source>A net worth report shows you how much money you have.  In more financial speak it is your total assets minus total liabilities.  This Mirvo report will show you your networth through time and balance sheet -- a snapshot of your finances at one moment in time.</source>
+            <translation>Ein Vermögensbericht zeigt Ihnen, wie viel Geld Sie haben, in der Sprache der Finanzen: Ihr gesamtes Vermögen abzüglich Ihrer gesamten Verbindlichkeiten.  Dieser Mirvo-Bericht zeigt Ihr Reinvermögen im Zeitverlauf und eine Bilanz -- eine Momentaufnahme Ihrer Finanzen zu einem Zeitpunkt.</translation>
         </message>
         <message>
             <source>A new document can't be made in “%1”.</source>
@@ -514,6 +554,10 @@
             <translation>CSV-Trennzeichen:</translation>
         </message>
         <message>
+            <source>Calculating Report</source>
+            <translation>Bericht wird berechnet</translation>
+        </message>
+        <message>
             <source>Can Not Make New Browser Window</source>
             <translation>Kein neues Browserfenster möglich</translation>
         </message>
@@ -714,6 +758,10 @@
             <translation>Kopieren</translation>
         </message>
         <message>
+            <source>Could not layout %@ region on new page</source>
+            <translation>Bereich %@ konnte auf einer neuen Seite nicht angeordnet werden</translation>
+        </message>
+        <message>
             <source>Cover Flow</source>
             <translation>Bildansicht</translation>
         </message>
@@ -724,6 +772,14 @@
         <message>
             <source>Create accounts for the file's accounts</source>
             <translation>Konten für die Konten der Datei anlegen</translation>
+        </message>
+        <message>
+            <source>Create an account to import into.</source>
+            <translation>Legen Sie ein Konto an, in das importiert werden soll.</translation>
+        </message>
+        <message>
+            <source>Credit</source>
+            <translation>Haben</translation>
         </message>
         <message>
             <source>Credit Card</source>
@@ -792,6 +848,14 @@
         <message>
             <source>Days</source>
             <translation>Tage</translation>
+        </message>
+        <message>
+            <source>Debit</source>
+            <translation>Soll</translation>
+        </message>
+        <message>
+            <source>Debt - Liability Report</source>
+            <translation>Bericht über Schulden und Verbindlichkeiten</translation>
         </message>
         <message>
             <source>Delete</source>
@@ -1074,6 +1138,10 @@
             <translation>Spiegeln</translation>
         </message>
         <message>
+            <source>Forecasted Transaction</source>
+            <translation>Vorhergesagte Buchung</translation>
+        </message>
+        <message>
             <source>Foreign</source>
             <translation>Fremdwährung</translation>
         </message>
@@ -1198,6 +1266,10 @@
             <translation>Einnahmen</translation>
         </message>
         <message>
+            <source>Income &amp; Expense</source>
+            <translation>Einnahmen &amp; Ausgaben</translation>
+        </message>
+        <message>
             <source>Income Categories</source>
             <translation>Einnahmenkategorien</translation>
         </message>
@@ -1222,6 +1294,10 @@
             <translation>Inflationsschutz</translation>
         </message>
         <message>
+            <source>Info missing for loan calculations</source>
+            <translation>Angaben für die Kreditberechnung fehlen</translation>
+        </message>
+        <message>
             <source>Interest</source>
             <translation>Zinsen</translation>
         </message>
@@ -1232,6 +1308,10 @@
         <message>
             <source>Interest Income</source>
             <translation>Zinsertrag</translation>
+        </message>
+        <message>
+            <source>Interest Paid</source>
+            <translation>Gezahlte Zinsen</translation>
         </message>
         <message>
             <source>Interest Rate:</source>
@@ -1276,6 +1356,10 @@
         <message>
             <source>Investment</source>
             <translation>Depot</translation>
+        </message>
+        <message>
+            <source>Investment summary gives an overview of all of your investments.  Specifically, it includes reports on capital gains, investment allocation and return on investment.</source>
+            <translation>Die Anlageübersicht gibt einen Überblick über alle Ihre Geldanlagen.  Sie enthält Berichte über Kursgewinne, die Aufteilung der Anlagen und die Rendite.</translation>
         </message>
         <message>
             <source>It holds no OFX or QFX statement.</source>
@@ -1330,6 +1414,14 @@
             <translation>Darlehensgeber:</translation>
         </message>
         <message>
+            <source>Liabilities as of %@</source>
+            <translation>Verbindlichkeiten am %@</translation>
+        </message>
+        <message>
+            <source>Liabilities for %d %@</source>
+            <translation>Verbindlichkeiten für %d %@</translation>
+        </message>
+        <message>
             <source>Liability</source>
             <translation>Verbindlichkeit</translation>
         </message>
@@ -1346,8 +1438,24 @@
             <translation>Kreditlinie</translation>
         </message>
         <message>
+            <source>Loading…</source>
+            <translation>Wird geladen …</translation>
+        </message>
+        <message>
             <source>Loan</source>
             <translation>Darlehen</translation>
+        </message>
+        <message>
+            <source>Loan Payment Info</source>
+            <translation>Angaben zur Kreditrate</translation>
+        </message>
+        <message>
+            <source>Loan Payment Schedule</source>
+            <translation>Tilgungsplan</translation>
+        </message>
+        <message>
+            <source>Loan Payoff Info</source>
+            <translation>Angaben zur Tilgung</translation>
         </message>
         <message>
             <source>Loan Setup</source>
@@ -1396,6 +1504,10 @@
         <message>
             <source>Millimeters</source>
             <translation>Millimeter</translation>
+        </message>
+        <message>
+            <source>Min. payment should be set in loan settings</source>
+            <translation>Die Mindestrate sollte in den Kreditangaben festgelegt werden</translation>
         </message>
         <message>
             <source>Minimize</source>
@@ -1592,8 +1704,16 @@ This transaction is checked for import.</source>
 Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
+            <source>No Payee</source>
+            <translation>Kein Empfänger</translation>
+        </message>
+        <message>
             <source>No account found for the transaction (identifier "%1").</source>
             <translation>Für die Buchung wurde kein Konto gefunden (Kennung „%1“).</translation>
+        </message>
+        <message>
+            <source>No import to review. Choose File &gt; Import… to bring in a file.</source>
+            <translation>Kein Import zu prüfen. Wählen Sie Ablage &gt; Importieren …, um eine Datei einzulesen.</translation>
         </message>
         <message>
             <source>No open document takes the transaction.</source>
@@ -1680,6 +1800,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Die Kursseite des Wertpapiers öffnen</translation>
         </message>
         <message>
+            <source>Open “%1” with the version of Mirvo that saved it, or a later one.</source>
+            <translation>Öffnen Sie „%1“ mit der Version von Mirvo, die es gesichert hat, oder einer späteren.</translation>
+        </message>
+        <message>
             <source>Opening Balance:</source>
             <translation>Anfangssaldo:</translation>
         </message>
@@ -1740,12 +1864,32 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Empfänger</translation>
         </message>
         <message>
+            <source>Payee Report</source>
+            <translation>Empfängerbericht</translation>
+        </message>
+        <message>
+            <source>Payee Summary</source>
+            <translation>Empfängerübersicht</translation>
+        </message>
+        <message>
+            <source>Payee/Category</source>
+            <translation>Empfänger/Kategorie</translation>
+        </message>
+        <message>
             <source>Payment</source>
             <translation>Rate</translation>
         </message>
         <message>
+            <source>Payment #</source>
+            <translation>Rate Nr.</translation>
+        </message>
+        <message>
             <source>Payment:</source>
             <translation>Rate:</translation>
+        </message>
+        <message>
+            <source>Payoff Time</source>
+            <translation>Tilgungsdauer</translation>
         </message>
         <message>
             <source>Pictures</source>
@@ -1766,6 +1910,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Points</source>
             <translation>Punkt</translation>
+        </message>
+        <message>
+            <source>Portfolio summary shows you how your securities are performing; it gives values for cost basis, current value, gains and a few other calculations. This is a great report to get a quick overview of your investments.</source>
+            <translation>Die Depotübersicht zeigt, wie sich Ihre Wertpapiere entwickeln: Einstandswert, aktueller Wert, Gewinne und einige weitere Kennzahlen. Mit diesem Bericht verschaffen Sie sich schnell einen Überblick über Ihre Geldanlagen.</translation>
         </message>
         <message>
             <source>Post</source>
@@ -1792,6 +1940,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Einstellungen …</translation>
         </message>
         <message>
+            <source>Prepared with Mirvo on %@	Page %d of %d</source>
+            <translation>Erstellt mit Mirvo am %@	Seite %d von %d</translation>
+        </message>
+        <message>
+            <source>Preparing Transactions</source>
+            <translation>Buchungen werden vorbereitet</translation>
+        </message>
+        <message>
             <source>Price per Share</source>
             <translation>Preis pro Anteil</translation>
         </message>
@@ -1802,6 +1958,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Principal</source>
             <translation>Tilgung</translation>
+        </message>
+        <message>
+            <source>Principle and Interest Payment Schedule</source>
+            <translation>Plan der Tilgungs- und Zinszahlungen</translation>
         </message>
         <message>
             <source>Print Checks</source>
@@ -1868,6 +2028,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Reinvestieren</translation>
         </message>
         <message>
+            <source>Reinvest %@ -- %@ Shares @ %@/Share</source>
+            <translation>Wiederanlage %@ -- %@ Anteile zu je %@</translation>
+        </message>
+        <message>
             <source>Reload</source>
             <translation>Neu laden</translation>
         </message>
@@ -1894,6 +2058,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Repeat without end</source>
             <translation>Ohne Ende wiederholen</translation>
+        </message>
+        <message>
+            <source>Report on your credit cards, loans and other liabilities.</source>
+            <translation>Ein Bericht über Ihre Kreditkarten, Kredite und anderen Verbindlichkeiten.</translation>
         </message>
         <message>
             <source>Reset Warnings</source>
@@ -1990,6 +2158,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Security Types</source>
             <translation>Wertpapiergeschäfte</translation>
+        </message>
+        <message>
+            <source>See how your accounts will look in the future.</source>
+            <translation>Sehen Sie, wie Ihre Konten künftig aussehen werden.</translation>
         </message>
         <message>
             <source>Sell</source>
@@ -2116,6 +2288,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Aktien</translation>
         </message>
         <message>
+            <source>Summarize your finances in order to help you pay your taxes.</source>
+            <translation>Fassen Sie Ihre Finanzen für die Steuererklärung zusammen.</translation>
+        </message>
+        <message>
+            <source>Summary Between %@ and %@</source>
+            <translation>Übersicht vom %@ bis %@</translation>
+        </message>
+        <message>
             <source>Symbol</source>
             <translation>Symbol</translation>
         </message>
@@ -2126,6 +2306,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Sync Settings</source>
             <translation>Synchronisierung</translation>
+        </message>
+        <message>
+            <source>TOTAL - %@</source>
+            <translation>SUMME - %@</translation>
         </message>
         <message>
             <source>Tax</source>
@@ -2236,6 +2420,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Der Ordner für Downloads konnte nicht angelegt werden.</translation>
         </message>
         <message>
+            <source>The file "%1" could not be written.</source>
+            <translation>Die Datei „%1“ konnte nicht geschrieben werden.</translation>
+        </message>
+        <message>
             <source>The file could not be imported.</source>
             <translation>Die Datei konnte nicht importiert werden.</translation>
         </message>
@@ -2254,6 +2442,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>The last document could not be opened automatically. Please try opening it by choosing File&gt;Open... or open it from the Finder.</source>
             <translation>Das letzte Dokument konnte nicht automatisch geöffnet werden. Bitte versuchen Sie, es über „Ablage &gt; Öffnen ...“ zu öffnen, oder öffnen Sie es über den Dateimanager.</translation>
+        </message>
+        <message>
+            <source>The layout file “%1” could not be read.</source>
+            <translation>Die Layoutdatei „%1“ konnte nicht gelesen werden.</translation>
         </message>
         <message>
             <source>The minimum payment is too small.</source>
@@ -2286,6 +2478,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>The property "%1" of the %2 cannot be set.</source>
             <translation>Die Eigenschaft „%1“ des Objekts %2 kann nicht gesetzt werden.</translation>
+        </message>
+        <message>
+            <source>The report could not be created.</source>
+            <translation>Der Bericht konnte nicht erstellt werden.</translation>
+        </message>
+        <message>
+            <source>The report pages are not available yet</source>
+            <translation>Die Seiten des Berichts sind noch nicht verfügbar</translation>
         </message>
         <message>
             <source>The selected currency is in use by: %@. It cannot be deleted.</source>
@@ -2356,8 +2556,20 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Dieses Dokument ist durch ein Passwort geschützt.</translation>
         </message>
         <message>
+            <source>This document was saved by a newer version of Mirvo.</source>
+            <translation>Dieses Dokument wurde mit einer neueren Version von Mirvo gesichert.</translation>
+        </message>
+        <message>
             <source>This kind of file can't be imported yet.</source>
             <translation>Diese Art von Datei kann noch nicht importiert werden.</translation>
+        </message>
+        <message>
+            <source>This report has no pages</source>
+            <translation>Dieser Bericht hat keine Seiten</translation>
+        </message>
+        <message>
+            <source>This report shows a summary of your income and expenses by category for a given period of time.  A bar chart shows fluctuations of your income and expenses, while a pie chart and table give representations over the entire period.</source>
+            <translation>Dieser Bericht fasst Ihre Einnahmen und Ausgaben eines Zeitraums nach Kategorien zusammen.  Ein Balkendiagramm zeigt, wie Einnahmen und Ausgaben schwanken, ein Tortendiagramm und eine Tabelle zeigen den ganzen Zeitraum.</translation>
         </message>
         <message>
             <source>This transaction has been cleared by your bank. Changing this transaction may cause this transaction to no longer match with your bank. Do you want to edit this transaction?</source>
@@ -2374,6 +2586,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>This transaction template is used for a loan.</source>
             <translation>Diese Buchungsvorlage wird für ein Darlehen verwendet.</translation>
+        </message>
+        <message>
+            <source>This transaction was created from a scheduled transaction and has not yet been posted to your account register.</source>
+            <translation>Diese Buchung wurde aus einer geplanten Buchung erstellt und ist noch nicht in Ihr Kontoregister übernommen worden.</translation>
         </message>
         <message>
             <source>To remove a website clear the URL from the corresponding account using the popup inspector.</source>
@@ -2396,12 +2612,20 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Bild der Buchung</translation>
         </message>
         <message>
+            <source>Transaction List</source>
+            <translation>Buchungsliste</translation>
+        </message>
+        <message>
             <source>Transaction Template Not Editable</source>
             <translation>Buchungsvorlage nicht bearbeitbar</translation>
         </message>
         <message>
             <source>Transaction Templates</source>
             <translation>Buchungsvorlagen</translation>
+        </message>
+        <message>
+            <source>Transactions</source>
+            <translation>Buchungen</translation>
         </message>
         <message>
             <source>Transactions are assigned to the categories you are deleting. They can be moved to another category first.</source>
@@ -2422,6 +2646,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Transfer</source>
             <translation>Umbuchung</translation>
+        </message>
+        <message>
+            <source>Transfer %@ To %@</source>
+            <translation>Umbuchung %@ nach %@</translation>
         </message>
         <message>
             <source>True</source>
@@ -2592,6 +2820,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Ihre Änderungen gehen verloren, wenn Sie sie nicht sichern.</translation>
         </message>
         <message>
+            <source>Your transactions, grouped and totaled by category.</source>
+            <translation>Ihre Buchungen, nach Kategorie gruppiert und summiert.</translation>
+        </message>
+        <message>
             <source>Zoom reports to fit the page</source>
             <translation>Berichte an die Seite anpassen</translation>
         </message>
@@ -2720,6 +2952,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>quarter</source>
             <translation>vierteljährlich</translation>
+        </message>
+        <message>
+            <source>report</source>
+            <translation>Bericht</translation>
         </message>
         <message>
             <source>reports</source>
