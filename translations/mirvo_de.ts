@@ -1438,10 +1438,6 @@
             <translation>Kreditlinie</translation>
         </message>
         <message>
-            <source>Loading…</source>
-            <translation>Wird geladen …</translation>
-        </message>
-        <message>
             <source>Loan</source>
             <translation>Darlehen</translation>
         </message>
@@ -2482,10 +2478,6 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>The report could not be created.</source>
             <translation>Der Bericht konnte nicht erstellt werden.</translation>
-        </message>
-        <message>
-            <source>The report pages are not available yet</source>
-            <translation>Die Seiten des Berichts sind noch nicht verfügbar</translation>
         </message>
         <message>
             <source>The selected currency is in use by: %@. It cannot be deleted.</source>

@@ -7,7 +7,6 @@
 #include "QVTMainSourceListController.h"
 #include "QVTNewReportAssistantStepViewController.h"
 #include "QVTReportEditorWindowController.h"
-#include "QVTReportMultiPageView.h"
 #include "QVTReportViewController.h"
 
 #include "QVTResponderFeatureDisplay.h"
@@ -40,17 +39,6 @@ void qvtRegisterReportFeatures(QVTDocumentFeatures &features)
              if (auto *from = qobject_cast<QWidget *>(view))
                  QVTResponderFeatureDisplay::qvtDisplayLineItem(from, lineItem, nullptr, true);
          }});
-    // Reports are shown on pages, printed as they are shown.
-    QVTReportViewController::setPageAreaFactory([](QVTReportCoordinator &coordinator, QWidget *parent) {
-        auto *pages = new QVTReportMultiPageView(parent);
-        pages->setReportCoordinator(&coordinator);
-        QPointer<QVTReportMultiPageView> shown(pages);
-        return QVTReportPageArea{pages,
-                                 [shown](QPainter &painter, QPagedPaintDevice &device) {
-                                     return shown ? shown->printPages(painter, device) : 0;
-                                 },
-                                 {}};
-    });
     features.contentViews[QVTSourceListItemKind::Report] =
         [](const QVTSourceListItem &item) -> std::unique_ptr<QVTAccountsViewControllerBase> {
         auto controller = std::make_unique<QVTReportViewController>();

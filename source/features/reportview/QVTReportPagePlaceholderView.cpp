@@ -1,14 +1,10 @@
 #include "QVTReportPagePlaceholderView.h"
 
-#include "QVTReportCoordinator.h"
-#include "QVTReportLayout.h"
-
 #include "primary/QVTAccountModelErrors.h"
 
 #include <QPainter>
 
-QVTReportPagePlaceholderView::QVTReportPagePlaceholderView(QVTReportCoordinator &coordinator, QWidget *parent)
-    : QWidget(parent), m_coordinator(&coordinator)
+QVTReportPagePlaceholderView::QVTReportPagePlaceholderView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("reportPagePlaceholder"));
     // A letter-sized sheet at natural size.
@@ -17,11 +13,7 @@ QVTReportPagePlaceholderView::QVTReportPagePlaceholderView(QVTReportCoordinator 
 
 QString QVTReportPagePlaceholderView::message() const
 {
-    if (!m_coordinator || !m_coordinator->reportLayout())
-        return qvtLocalizedString(QStringLiteral("This report has no pages"));
-    if (m_coordinator->loadingData())
-        return qvtLocalizedString(QStringLiteral("Loading…"));
-    return qvtLocalizedString(QStringLiteral("The report pages are not available yet"));
+    return qvtLocalizedString(QStringLiteral("This report has no pages"));
 }
 
 void QVTReportPagePlaceholderView::paintEvent(QPaintEvent *)

@@ -1,5 +1,7 @@
 #include "QVTReportViewController.h"
 
+#include "QVTReportDataTypes.h"
+#include "QVTReportMultiPageView.h"
 #include "QVTReportPagePlaceholderView.h"
 
 #include "QVTPrintOperation.h"
@@ -30,12 +32,6 @@
 using mirvo::UserDefaults;
 
 namespace {
-
-QVTReportViewController::PageAreaFactory &pageAreaFactory()
-{
-    static QVTReportViewController::PageAreaFactory factory;
-    return factory;
-}
 
 QString viewText(const char *english)
 {
@@ -75,11 +71,6 @@ private:
 };
 
 } // namespace
-
-void QVTReportViewController::setPageAreaFactory(PageAreaFactory factory)
-{
-    pageAreaFactory() = std::move(factory);
-}
 
 QVTReportViewController::QVTReportViewController() : m_printInfo(qvtDefaultPrintInfo())
 {
@@ -201,13 +192,17 @@ QWidget *QVTReportViewController::makeView()
     m_scrollArea->setWidget(m_centeringView);
     layout->addWidget(m_scrollArea, 1);
 
-    QVTReportCoordinator &coordinator = reportCoordinator();
-    if (pageAreaFactory())
-        m_pageArea = pageAreaFactory()(coordinator, m_centeringView);
-    if (!m_pageArea.view) {
-        // The paged report view comes in through setPageAreaFactory; until
-        // it does, a sheet shows what the coordinator is doing.
-        m_pageArea = QVTReportPageArea{new QVTReportPagePlaceholderView(coordinator, m_centeringView), {}, {}};
+    // A type without a data class has no pages: a sheet says so.
+    QVTReport *shown = representedObject();
+    if (shown && !QVTReportDataTypes::entryForType(shown->reportType())) {
+        m_pageArea = QVTReportPageArea{new QVTReportPagePlaceholderView(m_centeringView), {}};
+    } else {
+        auto *pages = new QVTReportMultiPageView(m_centeringView);
+        pages->setReportCoordinator(&reportCoordinator());
+        QPointer<QVTReportMultiPageView> printed(pages);
+        m_pageArea = QVTReportPageArea{pages, [printed](QPainter &painter, QPagedPaintDevice &device) {
+                                           return printed ? printed->printPages(painter, device) : 0;
+                                       }};
     }
     m_centeringView->setViewToCenter(m_pageArea.view);
     // The fit follows the visible width, so it is the viewport that is watched.
@@ -234,20 +229,18 @@ void QVTReportViewController::releaseViews()
 
 double QVTReportViewController::reportScale() const
 {
-    const double own = m_pageArea.widthScale ? m_pageArea.widthScale() : 1.0;
     const double centering = m_centeringView ? m_centeringView->scale().width() : 1.0;
-    if (!(own > 0) || !(centering > 0) || !std::isfinite(own) || !std::isfinite(centering))
+    if (!(centering > 0) || !std::isfinite(centering))
         return 1.0;
-    return 1.0 / own / centering;
+    return 1.0 / centering;
 }
 
 void QVTReportViewController::setReportScale(double scale)
 {
     if (!(scale > 0) || !std::isfinite(scale))
         scale = 1.0;
-    const double own = m_pageArea.widthScale ? m_pageArea.widthScale() : 1.0;
-    if (m_centeringView && own > 0)
-        m_centeringView->setScale(QSizeF(1.0 / own / scale, 1.0 / own / scale));
+    if (m_centeringView)
+        m_centeringView->setScale(QSizeF(1.0 / scale, 1.0 / scale));
     UserDefaults::standardUserDefaults().setObject(float(scale), QString::fromLatin1(kQVTReportViewZoomLevelKey));
 }
 

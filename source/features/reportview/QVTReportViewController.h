@@ -25,9 +25,6 @@ struct QVTReportPageArea
     // Draws every page, newPage() between them; answers the pages drawn.
     // Null: the view is drawn as it is on one page.
     std::function<int(QPainter &painter, QPagedPaintDevice &device)> printPages;
-    // Units of the page area per unit of its parent, as the centering
-    // view's scale: 1 unless the page area zooms itself.
-    std::function<double()> widthScale;
 };
 
 // The content view of a saved report: the pages its coordinator lays out,
@@ -41,11 +38,6 @@ class QVTReportViewController : public QObject, public QVTAccountsViewController
     Q_PROPERTY(bool sizeToFit READ sizeToFit WRITE setSizeToFit)
 
 public:
-    using PageAreaFactory = std::function<QVTReportPageArea(QVTReportCoordinator &coordinator, QWidget *parent)>;
-    // The paged report view joins here, once at start-up; until then a
-    // placeholder sheet shows the coordinator's state.
-    static void setPageAreaFactory(PageAreaFactory factory);
-
     QVTReportViewController();
     ~QVTReportViewController() override;
 

@@ -82,6 +82,29 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
 
+    // A net worth report of this year, saved with the document.
+    QVTReport *insertSavedNetWorthReport(const QString &name, QVTCurrency *currency)
+    {
+        QVTReport *report = QVTAccountsPackageReports::reportsFeaturePackage(*document->accountsPackage())
+                                ->insertNewReportName(name, 3, currency);
+        if (!report)
+            return nullptr;
+        report->setSemanticDateOption(12);
+        Error error;
+        if (!document->saveDocument(&error))
+            return nullptr;
+        QTest::qWait(10);
+        return report;
+    }
+
+    // The report's row selected: its report view, or null.
+    QVTReportViewController *showReport(QVTReport *report)
+    {
+        controller->selectReport(report);
+        QTest::qWait(10);
+        return dynamic_cast<QVTReportViewController *>(controller->currentViewController());
+    }
+
     void closeAndReopen()
     {
         QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
@@ -372,18 +395,9 @@ TEST_F(MainWindowFixture, TheAccountManagerListsTopLevelRowsAndItsSwitchSetsBoth
 // report made with the assistant shows in the reports section.
 TEST_F(MainWindowFixture, AReportsRowShowsItsReportView)
 {
-    QVTAccountsPackage *package = document->accountsPackage();
-    QVTReport *report = QVTAccountsPackageReports::reportsFeaturePackage(*package)->insertNewReportName(
-        QStringLiteral("My Worth"), 3, nullptr);
+    QVTReport *report = insertSavedNetWorthReport(QStringLiteral("My Worth"), nullptr);
     ASSERT_NE(report, nullptr);
-    report->setSemanticDateOption(12);
-    Error error;
-    ASSERT_TRUE(document->saveDocument(&error)) << error.localizedDescription().toStdString();
-    QTest::qWait(10);
-
-    controller->selectReport(report);
-    QTest::qWait(10);
-    auto *content = dynamic_cast<QVTReportViewController *>(controller->currentViewController());
+    QVTReportViewController *content = showReport(report);
     ASSERT_NE(content, nullptr);
     ASSERT_NE(content->representedObject(), nullptr);
     EXPECT_EQ(content->representedObject()->uniqueID(), report->uniqueID());
@@ -395,22 +409,11 @@ TEST_F(MainWindowFixture, AReportsRowShowsItsReportView)
 // its type loading through the event loop, and its pages on screen.
 TEST_F(MainWindowFixture, ANetWorthReportIsLaidOutOnPages)
 {
-    QVTAccountsPackage *package = document->accountsPackage();
-    QVTReport *report = QVTAccountsPackageReports::reportsFeaturePackage(*package)->insertNewReportName(
-        QStringLiteral("Worth"), 3, eur);
+    QVTReport *report = insertSavedNetWorthReport(QStringLiteral("Worth"), eur);
     ASSERT_NE(report, nullptr);
-    report->setSemanticDateOption(12);
-    Error error;
-    ASSERT_TRUE(document->saveDocument(&error)) << error.localizedDescription().toStdString();
-    QTest::qWait(10);
-
-    controller->selectReport(report);
-    QTest::qWait(10);
-    auto *content = dynamic_cast<QVTReportViewController *>(controller->currentViewController());
+    QVTReportViewController *content = showReport(report);
     ASSERT_NE(content, nullptr);
-    auto *pages = content->reportView() ? content->reportView()->findChild<QVTReportMultiPageView *>() : nullptr;
-    if (!pages)
-        pages = qobject_cast<QVTReportMultiPageView *>(content->reportView());
+    auto *pages = qobject_cast<QVTReportMultiPageView *>(content->reportView());
     ASSERT_NE(pages, nullptr) << "the report is shown on the paged view";
     EXPECT_TRUE(waitFor([&] { return !pages->pages().pieces.empty(); })) << "the report's regions are laid out";
     EXPECT_GT(pages->numberOfPages(), 0);

@@ -7,6 +7,7 @@
 #include "QVTReportCoordinator.h"
 #include "QVTReportCoordinatorDataSource.h"
 #include "QVTReportDataTypes.h"
+#include "QVTReportText.h"
 
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
@@ -29,9 +30,15 @@ public:
     {
         return true;
     }
-    std::shared_ptr<QVTReportObject> reportCoordinatorNewReportObjectForId(QVTReportCoordinator &, const QString &) override
+    // The test layout's one text region says which report it shows.
+    std::shared_ptr<QVTReportObject> reportCoordinatorNewReportObjectForId(QVTReportCoordinator &,
+                                                                           const QString &id) override
     {
-        return nullptr;
+        if (id != QLatin1String("summary_text"))
+            return nullptr;
+        auto text = std::make_shared<QVTReportText>(id);
+        text->textStorage().setAttributedString(QVTAttributedString{report->name(), {}, {}});
+        return text;
     }
     QVTReport *report = nullptr;
     int invalidations = 0;
