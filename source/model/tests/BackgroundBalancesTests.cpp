@@ -382,8 +382,11 @@ TEST_F(BackgroundBalancesTest, ACancelledPassPublishesNothing)
     const int reportsBefore = recorder.reports;
 
     // The save's pass waits in the queue; each operation is cancelled as
-    // it starts, so every one runs with its cancellation already set.
+    // it starts, so every one runs with its cancellation already set. The
+    // first pass has reported, but on a busy machine its operations may not
+    // have left the queue yet: only the save's own may be in it.
     OperationQueue &queue = QVTCalculationFeaturePackage::operationQueue();
+    queue.waitUntilAllOperationsAreFinished();
     queue.setSuspended(true);
     book(checking, dayAt(2026, 4, 1), "7")->setCleared(true);
     ASSERT_TRUE(save(*package));
