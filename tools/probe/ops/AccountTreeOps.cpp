@@ -65,9 +65,25 @@ QJsonObject describe(const QVTAccount *account)
                        {QStringLiteral("role"), account->accountRole()},
                        {QStringLiteral("hidden"), account->isHidden()},
                        {QStringLiteral("totalBalance"), balance}};
-    // Only when set, so answers about accounts without a rate stay as they were.
+    // Only when set, so answers about plain accounts stay as they were.
     if (interestRate.isString())
         described.insert(QStringLiteral("interestRate"), interestRate);
+    if (const auto *primary = dynamic_cast<const QVTPrimaryAccount *>(account)) {
+        if (!primary->bankAccountNumber().isEmpty())
+            described.insert(QStringLiteral("number"), primary->bankAccountNumber());
+        if (!primary->bankRoutingNumber().isEmpty())
+            described.insert(QStringLiteral("routingNumber"), primary->bankRoutingNumber());
+        if (!primary->includeInAccountTotals())
+            described.insert(QStringLiteral("includeInTotal"), false);
+    }
+    if (const auto *category = dynamic_cast<const QVTCategory *>(account)) {
+        if (category->taxable())
+            described.insert(QStringLiteral("taxable"), true);
+        if (!category->taxCode().isEmpty())
+            described.insert(QStringLiteral("taxCode"), category->taxCode());
+    }
+    if (!account->note().isEmpty())
+        described.insert(QStringLiteral("note"), account->note());
     return described;
 }
 
@@ -100,9 +116,18 @@ ProbeResult docAddAccount(const QJsonObject &request)
     const auto bankWebSiteURL = probeOptionalString(request, "bankWebSiteURL", &error);
     if (error)
         return ProbeResult::fail(error);
+    // The bank's numbers, printed on checks; whether the account counts in
+    // the document's totals (absent: as a new account does).
+    const auto accountNumber = probeOptionalString(request, "number", &error);
+    const auto routingNumber = probeOptionalString(request, "routingNumber", &error);
+    if (error)
+        return ProbeResult::fail(error);
     const QJsonValue hidden = request.value(QLatin1String("hidden"));
     if (!hidden.isUndefined() && !hidden.isNull() && !hidden.isBool())
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"hidden\" must be a boolean")));
+    const QJsonValue includeInTotal = request.value(QLatin1String("includeInTotal"));
+    if (!includeInTotal.isUndefined() && !includeInTotal.isNull() && !includeInTotal.isBool())
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"includeInTotal\" must be a boolean")));
     // The annual interest rate, kept as written ("18" and "0.18" alike); a
     // decimal in a string, or a plain number read by its shortest text.
     std::optional<mirvo::Decimal> interestRate;
@@ -129,6 +154,12 @@ ProbeResult docAddAccount(const QJsonObject &request)
         account->setBankWebSiteURLText(bankWebSiteURL->trimmed());
     if (hidden.isBool())
         account->setHidden(hidden.toBool());
+    if (accountNumber)
+        account->setBankAccountNumber(*accountNumber);
+    if (routingNumber)
+        account->setBankRoutingNumber(*routingNumber);
+    if (includeInTotal.isBool())
+        account->setIncludeInAccountTotals(includeInTotal.toBool());
     if (interestRate)
         account->setInterestRate(interestRate);
     return document.answerAfterSaving(describe(account));
@@ -143,12 +174,26 @@ ProbeResult docAddCategory(const QJsonObject &request)
     const QJsonValue debit = request.value(QLatin1String("debit"));
     if (!debit.isUndefined() && !debit.isBool())
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"debit\" must be a boolean")));
+    // Tax details, for the tax report and the tax export.
+    const QJsonValue taxable = request.value(QLatin1String("taxable"));
+    if (!taxable.isUndefined() && !taxable.isNull() && !taxable.isBool())
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"taxable\" must be a boolean")));
+    const auto taxCode = probeOptionalString(request, "taxCode", &error);
+    const auto note = probeOptionalString(request, "note", &error);
+    if (error)
+        return ProbeResult::fail(error);
     ProbeDocument document;
     if (!document.open(request, &error))
         return ProbeResult::fail(error);
     QVTCategory *category = document->insertNewCategoryWithFullName(*fullName, debit.toBool(true), true, &error);
     if (!category)
         return ProbeResult::fail(error);
+    if (taxable.isBool())
+        category->setTaxable(taxable.toBool());
+    if (taxCode)
+        category->setTaxCode(*taxCode);
+    if (note)
+        category->setNote(*note);
     return document.answerAfterSaving(describe(category));
 }
 

@@ -3,7 +3,7 @@
 //    "checkNumber":101,"note":"…",
 //    "lines":[{"account":"Checking","amount":"-12.34","accountAmount":"…","rate":"…","memo":"…",
 //              "security":"<symbol or id>","shares":"10","price":"12.5","commission":"-9.99","income":"…",
-//              "distribution":1}]}
+//              "distribution":1,"cleared":true}]}
 //   {"op":"doc.editLine","path":"…","transaction":"<uniqueID>","line":0,"amount":"-5"}
 //   {"op":"doc.register","path":"…","account":"Checking"}
 // Each takes the document's "password" (null or absent: none). Accounts and
@@ -167,6 +167,7 @@ ProbeResult docAddTransaction(const QJsonObject &request)
         QVTSecurity *security = nullptr;
         OptionalDecimal shares, price, commission, income;
         std::optional<int> distribution;
+        std::optional<bool> cleared;
     };
     std::vector<Line> lines;
     for (const QJsonValue &value : linesValue.toArray()) {
@@ -193,6 +194,11 @@ ProbeResult docAddTransaction(const QJsonObject &request)
             || !readDecimal(object, "income", &line.income, &error))
             return ProbeResult::fail(error);
         line.distribution = probeOptionalInt(object, "distribution", &error);
+        const QJsonValue cleared = object.value(QLatin1String("cleared"));
+        if (cleared.isBool())
+            line.cleared = cleared.toBool();
+        else if (!cleared.isUndefined() && !cleared.isNull())
+            return ProbeResult::fail(probeMalformed(QStringLiteral("\"cleared\" must be a boolean")));
         if (const auto security = probeOptionalString(object, "security", &error); security && !error) {
             line.security = QVTSecurity::securityWithSymbol(*security, context);
             if (!line.security)
@@ -253,6 +259,8 @@ ProbeResult docAddTransaction(const QJsonObject &request)
         }
         if (!applyAmounts(item, lines[i].amount, lines[i].rate, lines[i].accountAmount, &error))
             return ProbeResult::fail(error); // closed without saving
+        if (lines[i].cleared)
+            item->setCleared(lines[i].cleared);
     }
     transaction->endEditing();
     return answerSaved(document, transaction);

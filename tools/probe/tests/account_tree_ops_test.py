@@ -48,6 +48,29 @@ def main():
         check("nothing of a refused path stays", "Travel" not in names)
         check("ids", all(len(a["uniqueID"]) == 36 for a in listing.get("result", [])))
 
+        # Check numbers, totals and tax details are kept and answered.
+        answers = run(probe, [
+            {"op": "doc.addAccount", "path": doc, "name": "Bills", "type": 0, "currency": "USD",
+             "number": "000123", "routingNumber": "021000021", "includeInTotal": False},
+            {"op": "doc.addAccount", "path": doc, "name": "Plain", "type": 0, "currency": "USD"},
+            {"op": "doc.addCategory", "path": doc, "fullName": "Salary", "debit": False,
+             "taxable": True, "taxCode": "521", "note": "W-2"},
+            {"op": "doc.addAccount", "path": doc, "name": "Bad", "type": 0, "currency": "USD", "includeInTotal": 1},
+            {"op": "doc.addCategory", "path": doc, "fullName": "Bad", "taxable": "yes"},
+            {"op": "doc.accounts", "path": doc},
+        ])
+        bills, plain, salary, bad_total, bad_taxable, listing = answers
+        check("numbers and totals kept", bills.get("ok") and bills["result"]["number"] == "000123"
+              and bills["result"]["routingNumber"] == "021000021" and bills["result"]["includeInTotal"] is False)
+        check("a plain account answers as before", plain.get("ok")
+              and not {"number", "routingNumber", "includeInTotal", "note"} & set(plain["result"]))
+        check("tax details kept", salary.get("ok") and salary["result"]["taxable"] is True
+              and salary["result"]["taxCode"] == "521" and salary["result"]["note"] == "W-2")
+        check("malformed flags refused", not bad_total["ok"] and not bad_taxable["ok"])
+        listed = {a["fullName"]: a for a in listing.get("result", [])}
+        check("read back from the saved document", listed.get("Salary", {}).get("taxCode") == "521"
+              and listed.get("Bills", {}).get("routingNumber") == "021000021" and "Bad" not in listed)
+
     return check.report("account tree ops")
 
 

@@ -73,6 +73,24 @@ def main():
         check("refused requests saved nothing", len(register.get("result", [])) == 3)
         check("foreign account register", [r["amount"] for r in dollars.get("result", [])] == ["120"])
 
+    with tempfile.TemporaryDirectory() as folder:
+        doc = folder + "/Cleared.mirvodoc"
+        answers = run(probe, [
+            {"op": "doc.create", "path": doc, "password": None},
+            {"op": "doc.addAccount", "path": doc, "name": "Checking", "type": 0, "currency": "USD"},
+            {"op": "doc.addCategory", "path": doc, "fullName": "Food", "debit": True},
+            {"op": "doc.addTransaction", "path": doc, "date": "2024-05-10",
+             "lines": [{"account": "Checking", "amount": "-1", "cleared": True}, {"account": "Food"}]},
+            {"op": "doc.addTransaction", "path": doc, "date": "2024-05-10",
+             "lines": [{"account": "Checking", "amount": "-1", "cleared": "yes"}]},
+            {"op": "doc.register", "path": doc, "account": "Checking"},
+        ])
+        cleared, refused, register = answers[3:]
+        check("a line is cleared on request", cleared.get("ok")
+              and [l["reconciledState"] for l in cleared["result"]["lines"]] == [1, 0])
+        check("a malformed cleared flag is refused and saves nothing", not refused["ok"]
+              and len(register.get("result", [])) == 1)
+
     return check.report("transaction ops")
 
 
