@@ -3,6 +3,7 @@
 #include "QVTDebtReportTypes.h"
 #include "QVTExpenseReportData.h"
 #include "QVTNetWorthReportTypes.h"
+#include "QVTTimelineReportTypes.h"
 
 // Each family of cash-flow data classes registers its own report types.
 void qvtRegisterCashFlowReportTypes()
@@ -11,4 +12,5 @@ void qvtRegisterCashFlowReportTypes()
     qvtRegisterLiabilityReportTypes();
     qvtRegisterNetWorthReportTypes();
     qvtRegisterExpenseReportTypes();
+    qvtRegisterTimelineReportTypes(); // timeline, category detail and forecast
 }

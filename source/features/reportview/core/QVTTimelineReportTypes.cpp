@@ -1,0 +1,15 @@
+#include "QVTTimelineReportTypes.h"
+
+#include "QVTExpenseTableReportData.h"
+#include "QVTReportDataTypes.h"
+
+#include "reports/QVTReport.h"
+
+void qvtRegisterTimelineReportTypes()
+{
+    QVTReportDataTypes::registerType(13, {QStringLiteral("expense_table_report_layout"), [](QVTReport &report) {
+                                              auto data = std::make_shared<QVTExpenseTableReportData>();
+                                              data->setDataSource(&report);
+                                              return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+                                          }});
+}

@@ -1,0 +1,19 @@
+# The expense timeline, the daily balance forecast and the category detail
+# listing: their data, tables and drill-downs, with their shipped layouts.
+target_sources(mirvo_reportview_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseTableCategoryInfo.h
+  ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseTableDataReportTableManager.h
+  ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseTableReportLineItemSubreportData.h
+  ${CMAKE_CURRENT_LIST_DIR}/QVTExpenseTableReportLineItemSubreportData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTTimelineReportTypes.h ${CMAKE_CURRENT_LIST_DIR}/QVTTimelineReportTypes.cpp
+)
+qt_add_resources(mirvo_reportview_core timeline_report_layouts PREFIX "/reportlayouts"
+  BASE ${CMAKE_CURRENT_LIST_DIR}/layouts/timeline
+  FILES ${CMAKE_CURRENT_LIST_DIR}/layouts/timeline/expense_table_report_layout.xml)
+
+mirvo_add_test(reportview_timeline_tests QT_MAIN
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ExpenseTimelineTests.cpp
+  LIBRARIES mirvo_reportview_core)
+if(TARGET reportview_timeline_tests)
+  target_include_directories(reportview_timeline_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
+endif()
