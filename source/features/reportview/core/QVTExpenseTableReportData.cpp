@@ -34,7 +34,7 @@ using CashFlows = QList<QVTExpenseTableCategoryCashFlowInfo>;
 
 namespace {
 
-QString text(const char *english)
+QString timelineText(const char *english)
 {
     return qvtLocalizedString(QString::fromUtf8(english));
 }
@@ -289,7 +289,7 @@ QVTExpenseTableReportData::RowList QVTExpenseTableReportData::categoryInfosForAc
     if (auto *category = dynamic_cast<QVTCategory *>(account)) {
         const QList<QVTCategory *> children = category->childCategories();
         if (!children.isEmpty()) {
-            own.title = qvtReportFormat(text("%@ - Other"), {account->fullName()});
+            own.title = qvtReportFormat(timelineText("%@ - Other"), {account->fullName()});
             own.rowType = Row::ChildRow;
         }
         if (!m_selection) {
@@ -334,7 +334,7 @@ CashFlows QVTExpenseTableReportData::cashFlowsByVerticalSummingCategoryInfos(con
 Row QVTExpenseTableReportData::uncategorizeExpenseTableCategoryInfo(qint32 sumType)
 {
     Row row;
-    row.title = text("Uncategorized");
+    row.title = timelineText("Uncategorized");
     row.rowType = Row::TopLevelRow;
     row.cashFlowInfos = cashFlowInfosForAccount(nullptr, sumType);
     return row;
@@ -391,13 +391,13 @@ void QVTExpenseTableReportData::finishLoad()
         income.append(uncategorizeExpenseTableCategoryInfo(1));
         expenses.append(uncategorizeExpenseTableCategoryInfo(2));
     }
-    Row incomeHeading{text("Income"), {}, Row::HeadingRow, {}};
-    Row incomeTotal{text("Income Total"), cashFlowsByVerticalSummingCategoryInfos(income, Row::TopLevelRow),
+    Row incomeHeading{timelineText("Income"), {}, Row::HeadingRow, {}};
+    Row incomeTotal{timelineText("Income Total"), cashFlowsByVerticalSummingCategoryInfos(income, Row::TopLevelRow),
                     Row::SectionTotalRow, {}};
-    Row expenseHeading{text("Expenses"), {}, Row::HeadingRow, {}};
-    Row expenseTotal{text("Expenses Total"), cashFlowsByVerticalSummingCategoryInfos(expenses, Row::TopLevelRow),
+    Row expenseHeading{timelineText("Expenses"), {}, Row::HeadingRow, {}};
+    Row expenseTotal{timelineText("Expenses Total"), cashFlowsByVerticalSummingCategoryInfos(expenses, Row::TopLevelRow),
                      Row::SectionTotalRow, {}};
-    Row total{text("TOTAL"), cashFlowsByVerticalSummingCategoryInfos(expenses + income, Row::TopLevelRow),
+    Row total{timelineText("TOTAL"), cashFlowsByVerticalSummingCategoryInfos(expenses + income, Row::TopLevelRow),
               Row::GrandTotalRow, {}};
 
     auto rows = std::make_shared<RowList>();
@@ -496,10 +496,10 @@ std::shared_ptr<QVTReportObject> QVTExpenseTableReportData::reportCoordinatorNew
     const auto &style = coordinator.reportStyle();
     if (objectId == QLatin1String("report_title"))
         return QVTReportTextFormat::newText(objectId,
-                                            style->reportMainTitleAttribedStringFromString(text("Expense Timeline")));
+                                            style->reportMainTitleAttribedStringFromString(timelineText("Expense Timeline")));
     if (objectId == QLatin1String("report_description")) {
         QString description = qvtReportFormat(
-            text("Summary Between %@ and %@"),
+            timelineText("Summary Between %@ and %@"),
             {QVTReportTextFormat::shortDate(startDate()),
              QVTReportTextFormat::shortDate(QVTReportUtilities::displayDateForEndDate(endDate(), calendar()))});
         if (!m_missingRates.isEmpty()) {
@@ -507,7 +507,7 @@ std::shared_ptr<QVTReportObject> QVTExpenseTableReportData::reportCoordinatorNew
             for (const auto &pair : m_missingRates.pairs())
                 pairs.append(pair.first + QLatin1Char('/') + pair.second);
             description += QLatin1Char(' ')
-                + qvtReportFormat(text("Some amounts were converted without an exchange rate (%@)."),
+                + qvtReportFormat(timelineText("Some amounts were converted without an exchange rate (%@)."),
                                   {pairs.join(QStringLiteral(", "))});
         }
         return QVTReportTextFormat::newText(objectId, style->reportSubtitleAttribedStringFromString(description));
@@ -549,13 +549,13 @@ QString QVTExpenseTableReportData::formatted(const Decimal &amount) const
 
 QString QVTExpenseTableReportData::titleForReportTable(QVTReportTable &table)
 {
-    QString title = text("Expense Timeline");
+    QString title = timelineText("Expense Timeline");
     if (const auto *manager = managerForTable(table)) {
         const QStringList labels = manager->rangeLabels();
         if (labels.size() == 1)
-            title = qvtReportFormat(text("%@ %@"), {text("Income & Expenses"), labels.first()});
+            title = qvtReportFormat(timelineText("%@ %@"), {timelineText("Income & Expenses"), labels.first()});
         else if (labels.size() > 1)
-            title = qvtReportFormat(text("%@ %@-%@"), {text("Income & Expenses"), labels.first(), labels.last()});
+            title = qvtReportFormat(timelineText("%@ %@-%@"), {timelineText("Income & Expenses"), labels.first(), labels.last()});
     }
     if (!m_tableTitle.isEmpty())
         title = m_tableTitle;
@@ -618,14 +618,14 @@ QString QVTExpenseTableReportData::reportTableValueForColumn(QVTReportTable &tab
 QString QVTExpenseTableReportData::reportTableHeaderValueForColumn(QVTReportTable &table, quint64 column)
 {
     if (column == 0)
-        return text("Category");
+        return timelineText("Category");
     const auto *manager = managerForTable(table);
     if (!manager)
         return QStringLiteral("");
     const QStringList labels = manager->rangeLabels();
     if (!isSingleTotalForm() && column - 1 < quint64(labels.size()))
         return labels.at(qsizetype(column - 1));
-    return column + 1 == numberOfColumnsInReportTable(table) ? text("Total") : QStringLiteral("");
+    return column + 1 == numberOfColumnsInReportTable(table) ? timelineText("Total") : QStringLiteral("");
 }
 
 QVTTextAlignment QVTExpenseTableReportData::reportTableCellAlignmentForColumn(QVTReportTable &, quint64 column,
