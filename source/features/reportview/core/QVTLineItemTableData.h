@@ -88,6 +88,11 @@ public:
         std::function<void(QVTLineItem *lineItem, QObject *view)> displayLineItem;
     };
     static void setClickHandlers(ClickHandlers handlers);
+    // What a click on a line item of any report does, through those handlers.
+    static void displayClickedLineItem(QVTLineItem *lineItem, QObject *view);
+    // The notice about a forecast line item.
+    static QString forecastNoticeMessage();
+    static QString forecastNoticeInformativeText();
 
     // The light yellow of a forecast line item's rows.
     static QColor forecastBackgroundColor();

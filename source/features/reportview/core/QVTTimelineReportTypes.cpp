@@ -1,5 +1,6 @@
 #include "QVTTimelineReportTypes.h"
 
+#include "QVTCategoryDetailReportData.h"
 #include "QVTExpenseTableReportData.h"
 #include "QVTForecastReportData.h"
 #include "QVTReportDataTypes.h"
@@ -10,6 +11,11 @@ void qvtRegisterTimelineReportTypes()
 {
     QVTReportDataTypes::registerType(13, {QStringLiteral("expense_table_report_layout"), [](QVTReport &report) {
                                               auto data = std::make_shared<QVTExpenseTableReportData>();
+                                              data->setDataSource(&report);
+                                              return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+                                          }});
+    QVTReportDataTypes::registerType(14, {QStringLiteral("category_detail"), [](QVTReport &report) {
+                                              auto data = std::make_shared<QVTCategoryDetailReportData>();
                                               data->setDataSource(&report);
                                               return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
                                           }});
