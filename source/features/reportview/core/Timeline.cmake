@@ -26,3 +26,12 @@ mirvo_add_test(reportview_timeline_tests QT_MAIN
 if(TARGET reportview_timeline_tests)
   target_include_directories(reportview_timeline_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
 endif()
+
+# Compared with `ledger` on the household book imported from its QIF file.
+mirvo_add_test(reportview_timeline_ledger_tests QT_MAIN
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/TimelineLedgerTests.cpp
+  LIBRARIES mirvo_reportview_core mirvo_import)
+if(TARGET reportview_timeline_ledger_tests)
+  target_include_directories(reportview_timeline_ledger_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
+  target_compile_definitions(reportview_timeline_ledger_tests PRIVATE MIRVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endif()
