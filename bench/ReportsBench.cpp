@@ -423,8 +423,8 @@ void loadIncomeExpense(benchmark::State &state, QDate start, QDate end)
         for (const auto *side : {&data.expensesThroughTime(), &data.incomesThroughTime()})
             for (const auto &value : *side)
                 figures += std::size_t(!value.isNaN());
-        for (const auto &row : data.profitLossData()->rows())
-            figures += std::size_t(!row.amount.isNaN());
+        for (const auto &row : data.profitLossData()->categoryInfos())
+            figures += std::size_t(!row.convertedValuesSum().isNaN());
         benchmark::DoNotOptimize(figures);
     }
     state.counters["figures"] = double(figures);
