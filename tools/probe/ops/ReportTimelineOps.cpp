@@ -26,8 +26,8 @@
 // "accountID","start","low","high","end"}]}. Each ask answers in order, an
 // empty range as null. Clicks go in order to the layout shown at that moment;
 // a click on a cell that is not active does nothing. With "reload":"during"
-// a second loader asks after the first pass; "notices" counts what each
-// loader heard.
+// a second loader asks after the first pass; "notices" counts what the first
+// and the second loader heard (0 without one).
 #include "ProbeRegistry.h"
 #include "ReportDataOpSupport.h"
 
@@ -626,9 +626,8 @@ ProbeResult runReport(const QJsonObject &json, const ReportKind &kind)
     }
     if (!firstAnswer && !waitForLoaders(loaders))
         return ProbeResult::fail(probeMalformed(QStringLiteral("The report data did not finish loading")));
-    QJsonArray notices{first.notices};
-    if (!duringAnswer.isNull())
-        notices.append(during.notices);
+    // What the first and the joining loader heard; no second loader hears nothing.
+    const QJsonArray notices{first.notices, during.notices};
 
     // Clicks on forecast line items are explained, others shown: record both.
     QJsonValue alert;

@@ -98,6 +98,9 @@ def check_timeline(check, doc):
         dict(base, reload="twice"),
         dict(base, categories=["Nothing"]),
     ])
+    check("timeline: without a joining loader the first alone is told",
+          single.get("ok") and single["result"]["load"] == {"first": False, "during": None, "notices": [1, 0]},
+          single.get("result", {}).get("load"))
     check("timeline: only Food and the uncategorized rows", single.get("ok") and [
         r["title"] for r in single["result"]["rows"]["rows"]] == [
         "Income", "Uncategorized", "Income Total", "Expenses", "Food", "Food - Other", "Uncategorized",
