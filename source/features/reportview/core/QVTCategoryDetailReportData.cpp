@@ -44,11 +44,6 @@ using namespace CategoryDetail;
 
 namespace {
 
-QString detailText(const char *english)
-{
-    return qvtLocalizedString(QString::fromUtf8(english));
-}
-
 bool hasSubcategories(const QVTAccount *account)
 {
     const auto *category = dynamic_cast<const QVTCategory *>(account);
@@ -164,12 +159,13 @@ QVTCategoryDetailReportData::RowList QVTCategoryDetailReportData::categoryInfosF
     header.amount = package->totalLineItems(lineItems, lineItemType, reportCurrency, &m_missingRates).negated();
     auto *category = dynamic_cast<QVTCategory *>(account);
     if (!account) {
-        header.title = detailText(lineItemType == 1 ? "Uncategorized Income" : "Uncategorized Expenses");
+        header.title = lineItemType == 1 ? qvtLocalizedString(QStringLiteral("Uncategorized Income"))
+                                        : qvtLocalizedString(QStringLiteral("Uncategorized Expenses"));
         header.rowType = Row::HeadingRow;
     } else {
         header.accountID = account->uniqueID();
         if (category && hasSubcategories(category)) {
-            header.title = qvtReportFormat(detailText("%@ - Other"), {account->fullName()});
+            header.title = qvtReportFormat(qvtLocalizedString(QStringLiteral("%@ - Other")), {account->fullName()});
             header.rowType = Row::SubheadingRow;
         } else if (category) {
             header.title = account->fullName();
@@ -226,7 +222,7 @@ QVTCategoryDetailReportData::RowList QVTCategoryDetailReportData::categoryInfosF
             const QString note = transaction->note();
             const QString memo = lineItem->memo();
             if (!note.isEmpty() && !memo.isEmpty())
-                row.memo = qvtReportFormat(detailText("%@ - %@"), {note, memo});
+                row.memo = qvtReportFormat(qvtLocalizedString(QStringLiteral("%@ - %@")), {note, memo});
             else
                 row.memo = memo.isEmpty() ? note : memo;
         } else {
@@ -239,7 +235,7 @@ QVTCategoryDetailReportData::RowList QVTCategoryDetailReportData::categoryInfosF
 
     if (!lineItems.isEmpty() && header.rowType != Row::HeadingRow) {
         Row subtotal;
-        subtotal.title = qvtReportFormat(detailText("Total %@"), {header.title});
+        subtotal.title = qvtReportFormat(qvtLocalizedString(QStringLiteral("Total %@")), {header.title});
         subtotal.accountID = header.accountID;
         subtotal.amount = header.amount;
         subtotal.rowType = Row::SubtotalRow;
@@ -288,7 +284,7 @@ void QVTCategoryDetailReportData::processAccountSnapShot(QVTAccount *account, qi
     section->append(rows);
     Row categoryTotal;
     categoryTotal.title =
-        qvtReportFormat(detailText("Total %@"), {account ? account->fullName() : detailText("Uncategorized")});
+        qvtReportFormat(qvtLocalizedString(QStringLiteral("Total %@")), {account ? account->fullName() : qvtLocalizedString(QStringLiteral("Uncategorized"))});
     categoryTotal.accountID = account ? account->uniqueID() : QString();
     categoryTotal.amount = total;
     categoryTotal.rowType = Row::CategoryTotalRow;
@@ -311,9 +307,9 @@ void QVTCategoryDetailReportData::finishLoad()
         }
         return sum;
     };
-    auto titled = [](const char *title, qint32 type, Decimal amount = Decimal()) {
+    auto titled = [](const QString &title, qint32 type, Decimal amount = Decimal()) {
         Row row;
-        row.title = detailText(title);
+        row.title = title;
         row.rowType = type;
         row.amount = amount;
         return row;
@@ -322,13 +318,13 @@ void QVTCategoryDetailReportData::finishLoad()
     const Decimal expenseTotal = sectionTotal(expenses);
     RowList rows;
     rows.reserve(income.size() + expenses.size() + 5);
-    rows.append(titled("Income", Row::SectionHeadingRow));
+    rows.append(titled(qvtLocalizedString(QStringLiteral("Income")), Row::SectionHeadingRow));
     rows.append(income);
-    rows.append(titled("Total Income", Row::GrandTotalRow, incomeTotal));
-    rows.append(titled("Expenses", Row::SectionHeadingRow));
+    rows.append(titled(qvtLocalizedString(QStringLiteral("Total Income")), Row::GrandTotalRow, incomeTotal));
+    rows.append(titled(qvtLocalizedString(QStringLiteral("Expenses")), Row::SectionHeadingRow));
     rows.append(expenses);
-    rows.append(titled("Total Expenses", Row::GrandTotalRow, expenseTotal));
-    rows.append(titled("TOTAL INCOME & EXPENSES", Row::GrandTotalRow, incomeTotal.add(expenseTotal)));
+    rows.append(titled(qvtLocalizedString(QStringLiteral("Total Expenses")), Row::GrandTotalRow, expenseTotal));
+    rows.append(titled(qvtLocalizedString(QStringLiteral("TOTAL INCOME & EXPENSES")), Row::GrandTotalRow, incomeTotal.add(expenseTotal)));
     m_categoryInfos = std::move(rows);
     m_incomeInfos.reset();
     m_expenseInfos.reset();
@@ -374,12 +370,12 @@ std::shared_ptr<QVTReportObject> QVTCategoryDetailReportData::reportCoordinatorN
     const auto &style = coordinator.reportStyle();
     if (objectId == QLatin1String("report_title"))
         return QVTReportTextFormat::newText(objectId,
-                                            style->reportMainTitleAttribedStringFromString(detailText("Category Detail")));
+                                            style->reportMainTitleAttribedStringFromString(qvtLocalizedString(QStringLiteral("Category Detail"))));
     if (objectId == QLatin1String("report_description")) {
         QVTAccountsPackage *package = accountsPackage();
         const mirvo::Calendar calendar = package ? package->packageCalendar() : mirvo::Calendar::current();
         QString description = qvtReportFormat(
-            detailText("Summary Between %@ and %@"),
+            qvtLocalizedString(QStringLiteral("Summary Between %@ and %@")),
             {QVTReportTextFormat::shortDate(startDate()),
              QVTReportTextFormat::shortDate(QVTReportUtilities::displayDateForEndDate(endDate(), calendar))});
         if (!m_missingRates.isEmpty()) {
@@ -387,7 +383,7 @@ std::shared_ptr<QVTReportObject> QVTCategoryDetailReportData::reportCoordinatorN
             for (const auto &pair : m_missingRates.pairs())
                 pairs.append(pair.first + QLatin1Char('/') + pair.second);
             description += QLatin1Char(' ')
-                + qvtReportFormat(detailText("Some amounts were converted without an exchange rate (%@)."),
+                + qvtReportFormat(qvtLocalizedString(QStringLiteral("Some amounts were converted without an exchange rate (%@).")),
                                   {pairs.join(QStringLiteral(", "))});
         }
         return QVTReportTextFormat::newText(objectId, style->reportSubtitleAttribedStringFromString(description));
@@ -411,7 +407,7 @@ const QVTCategoryDetailInfo *QVTCategoryDetailReportData::rowAt(quint64 row) con
 
 QString QVTCategoryDetailReportData::titleForReportTable(QVTReportTable &)
 {
-    return detailText("Category Details");
+    return qvtLocalizedString(QStringLiteral("Category Details"));
 }
 
 quint64 QVTCategoryDetailReportData::numberOfRowsInReportTable(QVTReportTable &)
@@ -435,8 +431,24 @@ double QVTCategoryDetailReportData::reportTableWidthOfColumn(QVTReportTable &, q
 
 QString QVTCategoryDetailReportData::reportTableHeaderValueForColumn(QVTReportTable &, quint64 column)
 {
-    static const char *const headers[] = {"Date", "Account", "Num.", "Payee", "Memo", "Category", "Amount"};
-    return column < ColumnCount ? detailText(headers[column]) : QStringLiteral("");
+    switch (column) {
+    case DateColumn:
+        return qvtLocalizedString(QStringLiteral("Date"));
+    case AccountColumn:
+        return qvtLocalizedString(QStringLiteral("Account"));
+    case NumberColumn:
+        return qvtLocalizedString(QStringLiteral("Num."));
+    case PayeeColumn:
+        return qvtLocalizedString(QStringLiteral("Payee"));
+    case MemoColumn:
+        return qvtLocalizedString(QStringLiteral("Memo"));
+    case CategoryColumn:
+        return qvtLocalizedString(QStringLiteral("Category"));
+    case AmountColumn:
+        return qvtLocalizedString(QStringLiteral("Amount"));
+    default:
+        return QStringLiteral("");
+    }
 }
 
 QString QVTCategoryDetailReportData::reportTableValueForColumn(QVTReportTable &, quint64 column, quint64 index)
@@ -463,7 +475,7 @@ QString QVTCategoryDetailReportData::reportTableValueForColumn(QVTReportTable &,
         const QString amount =
             reportCurrency ? reportCurrency->currencyFormatter().stringFromNumber(row->amount) : row->amount.toString();
         if (transaction && row->nativeCurrency)
-            return qvtReportFormat(detailText("%@ | %@"),
+            return qvtReportFormat(qvtLocalizedString(QStringLiteral("%@ | %@")),
                                    {amount, row->nativeCurrency->currencyFormatter().stringFromNumber(
                                                 row->nativeCurrencyAmount)});
         return amount;

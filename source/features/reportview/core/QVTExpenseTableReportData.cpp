@@ -34,11 +34,6 @@ using CashFlows = QList<QVTExpenseTableCategoryCashFlowInfo>;
 
 namespace {
 
-QString timelineText(const char *english)
-{
-    return qvtLocalizedString(QString::fromUtf8(english));
-}
-
 constexpr double kCategoryColumnWidth = 190;
 
 bool isCategoryWithChildren(const QVTAccount *account)
@@ -289,7 +284,7 @@ QVTExpenseTableReportData::RowList QVTExpenseTableReportData::categoryInfosForAc
     if (auto *category = dynamic_cast<QVTCategory *>(account)) {
         const QList<QVTCategory *> children = category->childCategories();
         if (!children.isEmpty()) {
-            own.title = qvtReportFormat(timelineText("%@ - Other"), {account->fullName()});
+            own.title = qvtReportFormat(qvtLocalizedString(QStringLiteral("%@ - Other")), {account->fullName()});
             own.rowType = Row::ChildRow;
         }
         if (!m_selection) {
@@ -334,7 +329,7 @@ CashFlows QVTExpenseTableReportData::cashFlowsByVerticalSummingCategoryInfos(con
 Row QVTExpenseTableReportData::uncategorizeExpenseTableCategoryInfo(qint32 sumType)
 {
     Row row;
-    row.title = timelineText("Uncategorized");
+    row.title = qvtLocalizedString(QStringLiteral("Uncategorized"));
     row.rowType = Row::TopLevelRow;
     row.cashFlowInfos = cashFlowInfosForAccount(nullptr, sumType);
     return row;
@@ -391,13 +386,13 @@ void QVTExpenseTableReportData::finishLoad()
         income.append(uncategorizeExpenseTableCategoryInfo(1));
         expenses.append(uncategorizeExpenseTableCategoryInfo(2));
     }
-    Row incomeHeading{timelineText("Income"), {}, Row::HeadingRow, {}};
-    Row incomeTotal{timelineText("Income Total"), cashFlowsByVerticalSummingCategoryInfos(income, Row::TopLevelRow),
+    Row incomeHeading{qvtLocalizedString(QStringLiteral("Income")), {}, Row::HeadingRow, {}};
+    Row incomeTotal{qvtLocalizedString(QStringLiteral("Income Total")), cashFlowsByVerticalSummingCategoryInfos(income, Row::TopLevelRow),
                     Row::SectionTotalRow, {}};
-    Row expenseHeading{timelineText("Expenses"), {}, Row::HeadingRow, {}};
-    Row expenseTotal{timelineText("Expenses Total"), cashFlowsByVerticalSummingCategoryInfos(expenses, Row::TopLevelRow),
+    Row expenseHeading{qvtLocalizedString(QStringLiteral("Expenses")), {}, Row::HeadingRow, {}};
+    Row expenseTotal{qvtLocalizedString(QStringLiteral("Expenses Total")), cashFlowsByVerticalSummingCategoryInfos(expenses, Row::TopLevelRow),
                      Row::SectionTotalRow, {}};
-    Row total{timelineText("TOTAL"), cashFlowsByVerticalSummingCategoryInfos(expenses + income, Row::TopLevelRow),
+    Row total{qvtLocalizedString(QStringLiteral("TOTAL")), cashFlowsByVerticalSummingCategoryInfos(expenses + income, Row::TopLevelRow),
               Row::GrandTotalRow, {}};
 
     auto rows = std::make_shared<RowList>();
@@ -496,10 +491,10 @@ std::shared_ptr<QVTReportObject> QVTExpenseTableReportData::reportCoordinatorNew
     const auto &style = coordinator.reportStyle();
     if (objectId == QLatin1String("report_title"))
         return QVTReportTextFormat::newText(objectId,
-                                            style->reportMainTitleAttribedStringFromString(timelineText("Expense Timeline")));
+                                            style->reportMainTitleAttribedStringFromString(qvtLocalizedString(QStringLiteral("Expense Timeline"))));
     if (objectId == QLatin1String("report_description")) {
         QString description = qvtReportFormat(
-            timelineText("Summary Between %@ and %@"),
+            qvtLocalizedString(QStringLiteral("Summary Between %@ and %@")),
             {QVTReportTextFormat::shortDate(startDate()),
              QVTReportTextFormat::shortDate(QVTReportUtilities::displayDateForEndDate(endDate(), calendar()))});
         if (!m_missingRates.isEmpty()) {
@@ -507,7 +502,7 @@ std::shared_ptr<QVTReportObject> QVTExpenseTableReportData::reportCoordinatorNew
             for (const auto &pair : m_missingRates.pairs())
                 pairs.append(pair.first + QLatin1Char('/') + pair.second);
             description += QLatin1Char(' ')
-                + qvtReportFormat(timelineText("Some amounts were converted without an exchange rate (%@)."),
+                + qvtReportFormat(qvtLocalizedString(QStringLiteral("Some amounts were converted without an exchange rate (%@).")),
                                   {pairs.join(QStringLiteral(", "))});
         }
         return QVTReportTextFormat::newText(objectId, style->reportSubtitleAttribedStringFromString(description));
@@ -549,13 +544,13 @@ QString QVTExpenseTableReportData::formatted(const Decimal &amount) const
 
 QString QVTExpenseTableReportData::titleForReportTable(QVTReportTable &table)
 {
-    QString title = timelineText("Expense Timeline");
+    QString title = qvtLocalizedString(QStringLiteral("Expense Timeline"));
     if (const auto *manager = managerForTable(table)) {
         const QStringList labels = manager->rangeLabels();
         if (labels.size() == 1)
-            title = qvtReportFormat(timelineText("%@ %@"), {timelineText("Income & Expenses"), labels.first()});
+            title = qvtReportFormat(qvtLocalizedString(QStringLiteral("%@ %@")), {qvtLocalizedString(QStringLiteral("Income & Expenses")), labels.first()});
         else if (labels.size() > 1)
-            title = qvtReportFormat(timelineText("%@ %@-%@"), {timelineText("Income & Expenses"), labels.first(), labels.last()});
+            title = qvtReportFormat(qvtLocalizedString(QStringLiteral("%@ %@-%@")), {qvtLocalizedString(QStringLiteral("Income & Expenses")), labels.first(), labels.last()});
     }
     if (!m_tableTitle.isEmpty())
         title = m_tableTitle;
@@ -618,14 +613,14 @@ QString QVTExpenseTableReportData::reportTableValueForColumn(QVTReportTable &tab
 QString QVTExpenseTableReportData::reportTableHeaderValueForColumn(QVTReportTable &table, quint64 column)
 {
     if (column == 0)
-        return timelineText("Category");
+        return qvtLocalizedString(QStringLiteral("Category"));
     const auto *manager = managerForTable(table);
     if (!manager)
         return QStringLiteral("");
     const QStringList labels = manager->rangeLabels();
     if (!isSingleTotalForm() && column - 1 < quint64(labels.size()))
         return labels.at(qsizetype(column - 1));
-    return column + 1 == numberOfColumnsInReportTable(table) ? timelineText("Total") : QStringLiteral("");
+    return column + 1 == numberOfColumnsInReportTable(table) ? qvtLocalizedString(QStringLiteral("Total")) : QStringLiteral("");
 }
 
 QVTTextAlignment QVTExpenseTableReportData::reportTableCellAlignmentForColumn(QVTReportTable &, quint64 column,

@@ -38,11 +38,6 @@ using namespace ForecastSummary;
 
 namespace {
 
-QString forecastText(const char *english)
-{
-    return qvtLocalizedString(QString::fromUtf8(english));
-}
-
 QDateTime forecastNextDay(const mirvo::Calendar &calendar, const QDateTime &date, qint64 days = 1)
 {
     mirvo::DateComponents components;
@@ -256,10 +251,10 @@ std::shared_ptr<QVTReportObject> QVTForecastReportData::reportCoordinatorNewRepo
 {
     const auto &style = coordinator.reportStyle();
     if (objectId == QLatin1String("report_title"))
-        return QVTReportTextFormat::newText(objectId, style->reportMainTitleAttribedStringFromString(forecastText("Forecast")));
+        return QVTReportTextFormat::newText(objectId, style->reportMainTitleAttribedStringFromString(qvtLocalizedString(QStringLiteral("Forecast"))));
     if (objectId == QLatin1String("report_description")) {
         QString description = qvtReportFormat(
-            forecastText("Summary Between %@ and %@"),
+            qvtLocalizedString(QStringLiteral("Summary Between %@ and %@")),
             {QVTReportTextFormat::shortDate(startDate()),
              QVTReportTextFormat::shortDate(QVTReportUtilities::displayDateForEndDate(endDate(), calendar()))});
         if (!m_missingRates.isEmpty()) {
@@ -267,7 +262,7 @@ std::shared_ptr<QVTReportObject> QVTForecastReportData::reportCoordinatorNewRepo
             for (const auto &pair : m_missingRates.pairs())
                 pairs.append(pair.first + QLatin1Char('/') + pair.second);
             description += QLatin1Char(' ')
-                + qvtReportFormat(forecastText("Some amounts were converted without an exchange rate (%@)."),
+                + qvtReportFormat(qvtLocalizedString(QStringLiteral("Some amounts were converted without an exchange rate (%@).")),
                                   {pairs.join(QStringLiteral(", "))});
         }
         return QVTReportTextFormat::newText(objectId, style->reportSubtitleAttribedStringFromString(description));
@@ -295,7 +290,7 @@ QString QVTForecastReportData::formatted(const Decimal &amount) const
 
 QString QVTForecastReportData::reportLineChartTitle(QVTReportLineChart &)
 {
-    return forecastText("Account Balances");
+    return qvtLocalizedString(QStringLiteral("Account Balances"));
 }
 
 quint64 QVTForecastReportData::reportLineChartLineCount(QVTReportLineChart &)
@@ -378,9 +373,9 @@ QStringList QVTForecastReportData::reportLineChartDetailsForLine(QVTReportLineCh
         return {};
     const QVTBalanceInfo &info = *m_accountInfos[qsizetype(line)].balanceInfos[qsizetype(*day)];
     if (info.lowBalance == info.highBalance && info.lowBalance == info.closingBalance)
-        return {forecastText("balance:"), formatted(info.closingBalance)};
-    return {forecastText("balance:"), formatted(info.closingBalance), forecastText("high:"), formatted(info.highBalance),
-            forecastText("low:"),     formatted(info.lowBalance)};
+        return {qvtLocalizedString(QStringLiteral("balance:")), formatted(info.closingBalance)};
+    return {qvtLocalizedString(QStringLiteral("balance:")), formatted(info.closingBalance), qvtLocalizedString(QStringLiteral("high:")), formatted(info.highBalance),
+            qvtLocalizedString(QStringLiteral("low:")),     formatted(info.lowBalance)};
 }
 
 QList<quint64> QVTForecastReportData::horizontalAxisLabelPointsForReportLineChart(QVTReportLineChart &)
@@ -480,7 +475,7 @@ void QVTForecastReportData::pushTransactions(QVTReportCoordinator *coordinator, 
 
 QString QVTForecastReportData::titleForReportTable(QVTReportTable &)
 {
-    return forecastText("Summary");
+    return qvtLocalizedString(QStringLiteral("Summary"));
 }
 
 quint64 QVTForecastReportData::numberOfRowsInReportTable(QVTReportTable &)
@@ -502,15 +497,15 @@ QString QVTForecastReportData::reportTableHeaderValueForColumn(QVTReportTable &,
 {
     switch (column) {
     case AccountColumn:
-        return forecastText("Account");
+        return qvtLocalizedString(QStringLiteral("Account"));
     case StartColumn:
-        return forecastText("Start Balance");
+        return qvtLocalizedString(QStringLiteral("Start Balance"));
     case LowColumn:
-        return forecastText("Low Balance");
+        return qvtLocalizedString(QStringLiteral("Low Balance"));
     case HighColumn:
-        return forecastText("High Balance");
+        return qvtLocalizedString(QStringLiteral("High Balance"));
     case EndColumn:
-        return forecastText("End Balance");
+        return qvtLocalizedString(QStringLiteral("End Balance"));
     default:
         return QStringLiteral("");
     }
