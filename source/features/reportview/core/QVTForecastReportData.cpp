@@ -458,10 +458,6 @@ void QVTForecastReportData::pushTransactions(QVTReportCoordinator *coordinator, 
     list->setDate(from);
     list->setEndDate(to);
     list->setDisplayStyle(displayStyle);
-    if (QVTAccountsPackage *package = accountsPackage()) {
-        if (QVTPrimaryAccount *account = package->primaryAccountForId(accountID))
-            list->setTableTitle(account->name());
-    }
     mirvo::Error error;
     auto layout = qvtShippedReportLayout(QStringLiteral("transactions_layout"), &error);
     if (!layout) {
