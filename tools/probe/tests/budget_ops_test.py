@@ -32,6 +32,7 @@ def make_books(probe, doc):
     answers = ask(probe, [
         {"op": "doc.create", "path": doc, "password": None},
         {"op": "doc.addAccount", "path": doc, "name": "Checking", "type": 0, "currency": "USD"},
+        {"op": "doc.addAccount", "path": doc, "name": "Savings", "type": 1, "currency": "USD"},
         {"op": "doc.addCategory", "path": doc, "fullName": "E1", "debit": True},
         {"op": "doc.addCategory", "path": doc, "fullName": "E2", "debit": True},
         {"op": "doc.addCategory", "path": doc, "fullName": "E3", "debit": True},
@@ -40,6 +41,8 @@ def make_books(probe, doc):
         receive(doc, "2025-01-11", "Salary", "500"),
         spend(doc, "2025-01-17", "E2", "20"),
         spend(doc, "2025-01-09", "E2", "7"),
+        spend(doc, "2024-03-01", "E3", "1200"),
+        spend(doc, "2025-03-01", "E3", "999"),
     ])
     failed = [a for a in answers if not a.get("ok")]
     if failed:
@@ -93,6 +96,36 @@ def check_item(probe, check):
     check("item: a due interval past the cycle reads its last period",
           clamped["result"]["budgetPeriodIntervalSpan"] == 3 and clamped["result"]["paymentIntervalDue"] == 2)
     check("item: a period counting 0 a year has no amounts", odd["ok"] and odd["result"]["periodAmounts"] == [])
+
+
+def check_setup(probe, check, doc):
+    answer, refused = ask(probe, [
+        {"op": "budget.setup", "path": doc, "name": "Plan", "currency": "USD", "period": 2, "now": "2025-03-15T12:00:00",
+         "steps": [{"untick": "Savings"}, "removeBudgetAccounts",
+                   {"set": {"list": "income", "account": "Salary", "amount": "10.00", "period": 0}},
+                   "refreshExpenseFromIncome",
+                   {"set": {"list": "income", "account": "Salary", "period": -1}}, "refreshExpenseFromIncome"]},
+        {"op": "budget.setup", "path": doc, "name": " ", "currency": "USD", "period": 2, "now": "2025-03-15T12:00:00",
+         "steps": []},
+    ])
+    states = answer["result"]["states"]
+    check("setup: a state at the start and after each step", len(states) == 7 and answer["result"]["error"] is None)
+    first = states[0]
+    e3 = [r for r in first["expense"] if r["account"] == "E3"]
+    check("setup: a year's spending before the start gives the estimate",
+          first["budgetAccounts"] == ["Checking", "Savings"] and e3 and e3[0]["amount"] == "100"
+          and e3[0]["period"] == 2)
+    check("setup: an unticked source account gets rows on both sides",
+          "Savings" in [r["account"] for r in states[2]["income"]]
+          and "Savings" in [r["account"] for r in states[2]["expense"]])
+    salary = [r for r in states[3]["income"] if r["account"] == "Salary"][0]
+    check("setup: ten a week is 43.33 a month", salary["amountInBugetPeriod"] == "43.33"
+          and states[3]["totalIncome"] == "43.33")
+    check("setup: budgeted income leaves the expense list and comes back",
+          "Salary" not in [r["account"] for r in states[4]["expense"]]
+          and "Salary" in [r["account"] for r in states[6]["expense"]] and states[6]["totalIncome"] == "0")
+    check("setup: an empty name is the model's error",
+          refused["ok"] and refused["result"]["states"] == [] and refused["result"]["error"]["code"] == 1)
 
 
 def check_period_and_fill(probe, check, doc):
@@ -184,6 +217,7 @@ def main():
         make_books(probe, doc)
         check_create(probe, check, doc)
         check_item(probe, check)
+        check_setup(probe, check, doc)
         check_period_and_fill(probe, check, doc)
         check_weekly_and_delete_items(probe, check, doc)
     return check.report("budget ops")
