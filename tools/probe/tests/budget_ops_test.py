@@ -178,6 +178,30 @@ def check_period_and_fill(probe, check, doc):
           and t["date"] == "2025-01-31T23:59:59")
     check("fill: the move is kept", len(again["result"]["transactions"]) == 1)
 
+    report, = ask(probe, [{"op": "budget.report", "path": doc, "budget": "Home", "now": "2025-01-31T09:00:00",
+                           "drill": [{"table": "expenses", "row": 1}, {"table": "income", "row": 0}]}])
+    r = report["result"]
+    texts = r["texts"]
+    check("report: the texts", texts["report_title"] == "Budget"
+          and texts["report_subtitle"].startswith("Summary Between ")
+          and texts["report_description"].endswith("There is 1 day left in the budget period.")
+          and "You were under budget by" in texts["expenses_description"]
+          and "You missed your budgeted income by" in texts["income_description"])
+    expenses = r["tables"]["expenses"]
+    check("report: the expense table",
+          expenses["title"] == "Expenses" and expenses["headers"] == ["Category", "Budgeted", "Spent", "Remaining"]
+          and expenses["widths"] == [0.25] * 4 and expenses["alignment"] == ["left", "right", "right", "right"]
+          and [row[0] for row in expenses["rows"]] == ["E1", "E2", "E3"]
+          and expenses["backgrounds"][0] == ["white", "white", "white", "gain"]
+          and expenses["backgrounds"][1][:3] == ["stripe"] * 3)
+    check("report: the income table", r["tables"]["income"]["headers"][2] == "Received"
+          and r["tables"]["income"]["backgrounds"][0][3] == "loss")
+    e2_drill, salary_drill = r["drills"]
+    check("report: a row drills into its transactions",
+          e2_drill["layout"] == "transactions_layout" and e2_drill["title"] == "E2"
+          and [line["amount"] for line in e2_drill["lineItems"]] == ["7", "20"]
+          and salary_drill["title"] == "Salary" and len(salary_drill["lineItems"]) == 1)
+
     deleted, after = ask(probe, [
         {"op": "doc.deleteAccount", "path": doc, "account": "Salary"},
         {"op": "budget.period", "path": doc, "budget": "Home", "now": "2025-01-20T12:00:00"},

@@ -224,6 +224,8 @@ CASES += [
     ("budget.period", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00"}, set()),
     ("budget.fill", "books", lambda fx: {"budget": "Home", "startDate": "2026-03-01", "endDate": "2026-04-01"}, set()),
     ("budget.deleteItems", "books", lambda fx: {"budget": "Home", "items": fx["budgetItems"][:1]}, set()),
+    ("budget.report", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00",
+                                           "drill": [{"table": "expenses", "row": 0}]}, set()),
     ("budget.setup", "books", lambda fx: {"name": "Plan", "currency": "USD", "period": 2, "now": "2026-03-15T12:00:00",
                                           "steps": [{"untick": "Savings"}, "removeBudgetAccounts"]}, set()),
 ]
