@@ -158,15 +158,30 @@ QVTBudgetItemController *QVTBudgetController::controllerForBudgetItem(const QVTB
     return nullptr;
 }
 
-qint64 QVTBudgetController::periodIndex() const
+QVTBudgetController::PeriodCache &QVTBudgetController::periodCache() const
 {
     const QVTBudgetSnapshot *current = snapshot();
-    const qint64 today = current ? qint64(current->budgetPeriodIndexForDate(now(), calendar())) : 0;
-    return today + m_visiblePeriodIndex;
+    const QDate day = now().toTimeZone(calendar().timeZone()).date();
+    const qint64 period = current ? qint64(current->budgetPeriod()) : -1;
+    if (m_periodCache.day != day || m_periodCache.period != period || m_periodCache.snapshot != current) {
+        m_periodCache = PeriodCache{day, period, current, 0, {}};
+        if (current)
+            m_periodCache.todayIndex = qint64(current->budgetPeriodIndexForDate(now(), calendar()));
+    }
+    return m_periodCache;
+}
+
+qint64 QVTBudgetController::periodIndex() const
+{
+    return periodCache().todayIndex + m_visiblePeriodIndex;
 }
 
 QDateTime QVTBudgetController::periodStartDateForPeriodIndex(qint64 index) const
 {
+    PeriodCache &cache = periodCache();
+    const auto found = cache.starts.constFind(index);
+    if (found != cache.starts.constEnd())
+        return *found;
     const QVTBudgetSnapshot *current = snapshot();
     if (!current)
         return {};
@@ -178,7 +193,9 @@ QDateTime QVTBudgetController::periodStartDateForPeriodIndex(qint64 index) const
     // A year that does not begin on a period boundary begins with the first
     // period starting inside it.
     const qint64 n = index + (first < yearStart ? 1 : 0);
-    return dateByAddingInterval(calendar(), period, n, first);
+    const QDateTime start = dateByAddingInterval(calendar(), period, n, first);
+    cache.starts.insert(index, start);
+    return start;
 }
 
 QDateTime QVTBudgetController::periodStartDate() const

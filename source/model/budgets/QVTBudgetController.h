@@ -4,6 +4,7 @@
 #include "decimal/Decimal.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -118,6 +119,20 @@ private:
     // Sums with the currency's rounding at each step.
     static mirvo::Decimal roundedAdd(const mirvo::Decimal &a, const mirvo::Decimal &b);
 
+    // Period starts of today's year, kept while the day and the budget's
+    // period stay: each envelope asks for them several times per redisplay.
+    struct PeriodCache
+    {
+        QDate day;
+        qint64 period = -1;
+        const QVTBudgetSnapshot *snapshot = nullptr;
+        qint64 todayIndex = 0;
+        QHash<qint64, QDateTime> starts;
+    };
+    // Empties the cache when the day, snapshot or period moved on.
+    PeriodCache &periodCache() const;
+
+    mutable PeriodCache m_periodCache;
     QVTBudget *m_budget = nullptr;
     qint64 m_visiblePeriodIndex = 0;
     Clock m_clock;

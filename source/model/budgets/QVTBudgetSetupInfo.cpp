@@ -12,6 +12,11 @@
 
 #include "securities/QVTCurrencyInfo.h"
 
+#include "store/FetchRequest.h"
+#include "store/ManagedObjectContext.h"
+
+#include <QSet>
+
 #include <algorithm>
 
 using namespace mirvo;
@@ -71,6 +76,7 @@ QVTBudget *QVTBudgetSetupInfo::makeScratchPadBudgetWithName(const QString &name,
     m_expense.reset();
     m_totalIncome.reset();
     m_totalExpense.reset();
+    m_lineItemsOfTheYearBefore.reset();
     if (!m_accountsPackage)
         return nullptr;
     m_scratchPad = m_accountsPackage->makeScratchPadAccountsPackage();
@@ -122,16 +128,47 @@ bool QVTBudgetSetupInfo::isBudgetAccount(const QVTAccount *account)
     return false;
 }
 
-std::optional<Decimal> QVTBudgetSetupInfo::esimatedBudgetExpenseForAccount(QVTAccount *account, bool)
+const QHash<const QVTAccount *, QList<QVTLineItem *>> &QVTBudgetSetupInfo::lineItemsOfTheYearBefore()
 {
+    if (m_lineItemsOfTheYearBefore)
+        return *m_lineItemsOfTheYearBefore;
+    m_lineItemsOfTheYearBefore.emplace();
     const QVTBudgetSnapshot *snapshot = m_scratchPadBudget ? m_scratchPadBudget->currentSnapShot() : nullptr;
     if (!snapshot || !m_scratchPad)
-        return std::nullopt;
+        return *m_lineItemsOfTheYearBefore;
     const QDateTime start = snapshot->snapshotStartDate();
     const QDateTime from = dateByAddingInterval(m_scratchPad->packageCalendar(), QVTFCalendarIntervalYear, -1, start);
     if (!start.isValid() || !from.isValid())
+        return *m_lineItemsOfTheYearBefore;
+    const FetchRequest request(QStringLiteral("Transaction"),
+                               Predicate::parse(QStringLiteral("date >= %@ AND date < %@"), {from, start}));
+    Error error;
+    for (ManagedObject *transaction : m_scratchPad->managedObjectContext()->executeFetchRequest(request, &error))
+        for (ManagedObject *object : transaction->toMany(QStringLiteral("lineItems")))
+            if (auto *lineItem = dynamic_cast<QVTLineItem *>(object))
+                (*m_lineItemsOfTheYearBefore)[lineItem->account()].append(lineItem);
+    return *m_lineItemsOfTheYearBefore;
+}
+
+std::optional<Decimal> QVTBudgetSetupInfo::esimatedBudgetExpenseForAccount(QVTAccount *account, bool)
+{
+    const QVTBudgetSnapshot *snapshot = m_scratchPadBudget ? m_scratchPadBudget->currentSnapShot() : nullptr;
+    if (!snapshot || !m_scratchPad || !snapshot->snapshotStartDate().isValid())
         return std::nullopt;
-    const QList<QVTLineItem *> lineItems = m_scratchPad->lineItemsFromAccount(account, from, start, budgetAccounts());
+    // Only transactions that touch a budget account count.
+    QSet<const ManagedObject *> sources;
+    for (const QVTPrimaryAccount *source : budgetAccounts())
+        sources.insert(source);
+    QList<QVTLineItem *> lineItems = lineItemsOfTheYearBefore().value(account);
+    lineItems.removeIf([&](const QVTLineItem *lineItem) {
+        const ManagedObject *transaction = lineItem->toOne(QStringLiteral("transaction"));
+        if (!transaction)
+            return true;
+        for (const ManagedObject *line : transaction->toMany(QStringLiteral("lineItems")))
+            if (sources.contains(line->toOne(QStringLiteral("account"))))
+                return false;
+        return true;
+    });
     const Decimal total = m_scratchPad->totalLineItems(lineItems, 0, m_scratchPadBudget->currency());
     const qint64 periods = budgetPeriodCount();
     // Nothing to estimate, or a period that counts 0 a year.

@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "decimal/Decimal.h"
 
+#include <QHash>
 #include <QList>
 
 #include <memory>
@@ -14,6 +15,7 @@
 class QVTAccount;
 class QVTAccountsPackage;
 class QVTBudget;
+class QVTLineItem;
 class QVTPrimaryAccount;
 struct QVTCurrencyInfo;
 
@@ -87,6 +89,11 @@ private:
     std::optional<QList<QVTPrimaryAccount *>> m_budgetAccounts;
     std::optional<QList<Row>> m_income;
     std::optional<QList<Row>> m_expense;
+    // The line items of the year before the start by account, read with one
+    // fetch of that year's transactions: a fresh scratch pad would otherwise
+    // read every line item of every account to estimate a year.
+    const QHash<const QVTAccount *, QList<QVTLineItem *>> &lineItemsOfTheYearBefore();
+    std::optional<QHash<const QVTAccount *, QList<QVTLineItem *>>> m_lineItemsOfTheYearBefore;
     std::optional<mirvo::Decimal> m_totalIncome;
     std::optional<mirvo::Decimal> m_totalExpense;
 };

@@ -90,30 +90,56 @@ quint64 QVTBudgetSnapshot::budgetPeriodIndexForDate(const QDateTime &date, const
 
 QSet<QString> QVTBudgetSnapshot::budgetedAccountIDs() const
 {
+    // By stored id: an id that no longer resolves names no account of the tree.
     QSet<QString> ids;
     for (const QVTBudgetItem *item : budgetItems())
-        if (!item->isDeleted())
-            if (const QVTAccount *account = item->account())
-                ids.insert(account->uniqueID());
+        if (!item->isDeleted()) {
+            const QString id = item->accountID();
+            if (!id.isEmpty())
+                ids.insert(id);
+        }
     return ids;
 }
+
+namespace {
+
+// Whether a line item's transaction touches one of the source accounts; the
+// set lookup is what keeps a period's figures quick at 200 envelopes.
+bool touchesSourceAccount(const QVTLineItem *lineItem, const QSet<const ManagedObject *> &sources)
+{
+    const ManagedObject *transaction = lineItem->toOne(QStringLiteral("transaction"));
+    if (!transaction)
+        return false;
+    for (const ManagedObject *line : transaction->toMany(QStringLiteral("lineItems")))
+        if (sources.contains(line->toOne(QStringLiteral("account"))))
+            return true;
+    return false;
+}
+
+} // namespace
 
 Decimal QVTBudgetSnapshot::totalBudgetLineItems(qint32 sumType, const QDateTime &startDate, const QDateTime &endDate,
                                                 QVTAccount *account, QVTCurrency *currency)
 {
     if (!(startDate < endDate))
         return Decimal(0);
-    return totalBudgetLineItems(sumType, startDate, endDate, account, currency, budgetedAccountIDs(), sourceAccounts());
+    QSet<const ManagedObject *> sources;
+    for (const QVTPrimaryAccount *source : sourceAccounts())
+        sources.insert(source);
+    std::optional<QSet<QString>> budgeted;
+    return totalBudgetLineItems(sumType, startDate, endDate, account, currency, budgeted, sources);
 }
 
 Decimal QVTBudgetSnapshot::totalBudgetLineItems(qint32 sumType, const QDateTime &startDate, const QDateTime &endDate,
-                                                QVTAccount *account, QVTCurrency *currency, const QSet<QString> &budgeted,
-                                                const QList<QVTPrimaryAccount *> &sources)
+                                                QVTAccount *account, QVTCurrency *currency,
+                                                std::optional<QSet<QString>> &budgeted,
+                                                const QSet<const ManagedObject *> &sources)
 {
     QVTAccountsPackage *package = accountsPackage();
     if (!package)
         return Decimal(0);
-    const QList<QVTLineItem *> lineItems = package->lineItemsFromAccount(account, startDate, endDate, sources);
+    QList<QVTLineItem *> lineItems = package->lineItemsFromAccount(account, startDate, endDate);
+    lineItems.removeIf([&](const QVTLineItem *lineItem) { return !touchesSourceAccount(lineItem, sources); });
     Decimal total = package->totalLineItems(lineItems, sumType, currency);
     QList<QVTCategory *> unbudgeted;
     if (auto *category = dynamic_cast<QVTCategory *>(account)) {
@@ -121,8 +147,12 @@ Decimal QVTBudgetSnapshot::totalBudgetLineItems(qint32 sumType, const QDateTime 
     } else if (!account) {
         unbudgeted = package->orderedActiveTopLevelCategories();
     }
+    if (unbudgeted.isEmpty())
+        return total;
+    if (!budgeted)
+        budgeted = budgetedAccountIDs();
     for (QVTCategory *child : unbudgeted)
-        if (!budgeted.contains(child->uniqueID()))
+        if (!budgeted->contains(child->uniqueID()))
             total = total + totalBudgetLineItems(sumType, startDate, endDate, child, currency, budgeted, sources);
     return total;
 }

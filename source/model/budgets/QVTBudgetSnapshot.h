@@ -9,6 +9,8 @@
 #include <QList>
 #include <QSet>
 
+#include <optional>
+
 class QVTAccount;
 class QVTBudgetCashFlowTransaction;
 class QVTCurrency;
@@ -79,6 +81,6 @@ public:
 private:
     QSet<QString> budgetedAccountIDs() const;
     mirvo::Decimal totalBudgetLineItems(qint32 sumType, const QDateTime &startDate, const QDateTime &endDate,
-                                        QVTAccount *account, QVTCurrency *currency, const QSet<QString> &budgeted,
-                                        const QList<QVTPrimaryAccount *> &sources);
+                                        QVTAccount *account, QVTCurrency *currency, std::optional<QSet<QString>> &budgeted,
+                                        const QSet<const mirvo::ManagedObject *> &sources);
 };
