@@ -4,7 +4,11 @@ saves nothing), an envelope's periods and amounts, a period's figures on a
 set clock, the fill, and what deleting envelopes and categories leaves of
 the cash moves.
 Run as: budget_ops_test.py <probe>."""
+import csv
+import io
 import os
+import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -233,6 +237,54 @@ def check_weekly_and_delete_items(probe, check, doc):
           len(moves) == 1 and moves[0]["flows"] == [{"item": e1, "account": "E1", "amount": "-2"}])
 
 
+def check_against_hledger(probe, check, folder):
+    """The same postings and monthly goals through hledger's budget report:
+    its figure for an account includes every subaccount, so it is compared
+    with the sum of the envelopes of that account's tree."""
+    doc = os.path.join(folder, "Peer.mirvodoc")
+    postings = [("2025-01-10", "Food", "50"), ("2025-01-11", "Food:Bakery", "10"), ("2025-01-12", "Food:Dining", "5"),
+                ("2025-01-13", "Salary", "-500"), ("2025-02-13", "Food", "9"), ("2024-12-31", "Food", "4")]
+    goals = {"Food": "100", "Food:Dining": "30", "Salary": "600"}
+    requests = [{"op": "doc.create", "path": doc, "password": None},
+                {"op": "doc.addAccount", "path": doc, "name": "Checking", "type": 0, "currency": "USD"}]
+    for name, debit in (("Food", True), ("Food:Bakery", True), ("Food:Dining", True), ("Salary", False)):
+        requests.append({"op": "doc.addCategory", "path": doc, "fullName": name, "debit": debit})
+    for date, category, amount in postings:
+        requests.append({"op": "doc.addTransaction", "path": doc, "date": date, "currency": "USD",
+                         "lines": [{"account": "Checking", "amount": str(-int(amount))},
+                                   {"account": category, "amount": amount}]})
+    requests.append({"op": "budget.create", "path": doc, "name": "Peer", "currency": "USD", "period": 2,
+                     "startDate": "2025-01-01",
+                     "items": [item(name, goal, expense=name != "Salary") for name, goal in goals.items()]})
+    requests.append({"op": "budget.period", "path": doc, "budget": "Peer", "now": "2025-01-20T12:00:00"})
+    answers = ask(probe, requests)
+    check("hledger: the book is made", all(a.get("ok") for a in answers))
+    period = answers[-1]["result"]
+    envelopes = period["expense"] + period["income"]
+
+    journal = os.path.join(folder, "peer.journal")
+    with open(journal, "w") as out:
+        out.write("~ monthly from 2025-01-01\n")
+        for name, goal in goals.items():
+            out.write(f"    {name}  {goal if name != 'Salary' else '-' + goal}\n")
+        out.write("    Goals\n\n")
+        for date, category, amount in postings:
+            out.write(f"{date} t\n    Checking  {-int(amount)}\n    {category}  {amount}\n\n")
+    hledger = shutil.which("hledger")
+    check("hledger: installed (scripts/install-deps.sh)", hledger is not None)
+    if not hledger:
+        return
+    done = subprocess.run([hledger, "-f", journal, "balance", "--budget", "-M", "-b", "2025-01-01", "-e", "2025-02-01",
+                           "-O", "csv"], stdout=subprocess.PIPE, check=True, timeout=120)
+    rows = {row[0]: row[1:] for row in csv.reader(io.StringIO(done.stdout.decode()))}
+    for name in goals:
+        tree = [e for e in envelopes if e["account"] == name or e["account"].startswith(name + ":")]
+        spent = sum(int(e["amountSpent"]) for e in tree)
+        budgeted = sum(int(e["amountBudgeted"]) * (1 if e["isExpense"] else -1) for e in tree)
+        check(f"hledger: {name} spent as hledger counts it", str(spent) == rows[name][0])
+        check(f"hledger: {name} budgeted as hledger counts it", str(budgeted) == rows[name][1])
+
+
 def main():
     probe = sys.argv[1]
     check = Checks()
@@ -244,6 +296,7 @@ def main():
         check_setup(probe, check, doc)
         check_period_and_fill(probe, check, doc)
         check_weekly_and_delete_items(probe, check, doc)
+        check_against_hledger(probe, check, folder)
     return check.report("budget ops")
 
 
