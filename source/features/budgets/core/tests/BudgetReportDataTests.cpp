@@ -7,7 +7,10 @@
 #include "QVTBudgetReportDataSource.h"
 #include "QVTBudgetTableReportLineItemSubreportData.h"
 
+#include "QVTMultiPageGeometry.h"
 #include "QVTReportCoordinator.h"
+#include "QVTReportPagePainter.h"
+#include "QVTReportPaginator.h"
 #include "QVTReportDataTypes.h"
 #include "QVTReportLayout.h"
 #include "QVTReportObjectRegion.h"
@@ -25,6 +28,10 @@
 #include "primary/QVTCurrency.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTTransaction.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 
 using namespace mirvo;
 
@@ -269,6 +276,41 @@ TEST_F(BudgetReportTest, ARowDrillsIntoItsTransactionsParentFirst)
     EXPECT_EQ(title, QStringLiteral("Food"));
     EXPECT_EQ(lines, (QList<QVTTransaction *>{own->transaction(), middle->transaction(), deep->transaction(),
                                               side->transaction()}));
+}
+
+TEST_F(BudgetReportTest, APageOfTheReportAsPrinted)
+{
+    envelope(food, "100");
+    envelope(dining, "20");
+    envelope(salary, "1000");
+    book(checking, at(2025, 5, 2, 12), "-130", food);
+    book(checking, at(2025, 5, 3, 12), "1200", salary);
+    controller.refreshBudgetItems();
+    shown();
+    const QVTMultiPageGeometry geometry(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                                    QMarginsF(36, 36, 36, 36), QPageLayout::Point));
+    const QVTReportPaginator::Result pages = QVTReportPaginator::layoutReport(coordinator, geometry);
+    ASSERT_EQ(pages.pageCount, 1);
+    const QSizeF paper = geometry.paperSize();
+    QImage image(paper.toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QVTReportPagePainter(geometry, pages, &coordinator).drawPrintedPage(painter, 0);
+    }
+    // Something was drawn in the top half (title, texts) and the tables below.
+    auto inked = [&](int fromRow, int toRow) {
+        for (int y = fromRow; y < toRow; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(36, image.height() / 4));
+    EXPECT_TRUE(inked(image.height() / 4, image.height() / 2));
+    const QString folder = QStringLiteral(MIRVO_DEFAULT_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(image.save(QDir(folder).filePath(QStringLiteral("budget_report.png"))));
 }
 
 } // namespace
