@@ -165,6 +165,16 @@ bool QVTBudgetItem::validateValue(const QString &key, QVariant &value, Error *er
     return QVTModelObject::validateValue(key, value, error);
 }
 
+bool QVTBudgetItem::validatesValue(const PropertyDescription *attribute) const
+{
+    // A document whose envelope was stored with a schedule refused today
+    // must still save; the editors validate what the user types.
+    if (!attribute)
+        return false;
+    const QString &name = attribute->name();
+    return name != QLatin1String("itemFrequency") && name != QLatin1String("itemPeriod");
+}
+
 QVTFCalendarIntervalType QVTBudgetItem::budgetPeriod() const
 {
     const QVTBudgetSnapshot *snapshot = budgetSnapshot();

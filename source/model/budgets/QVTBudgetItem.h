@@ -73,6 +73,7 @@ public:
     bool validateItemPeriod(qint64 period, mirvo::Error *error) const;
     // Asked by editors; a save does not refuse what older documents stored.
     bool validateValue(const QString &key, QVariant &value, mirvo::Error *error) override;
+    bool validatesValue(const mirvo::PropertyDescription *attribute) const override;
 
     // Budget periods per payment cycle: periods a year × frequency ÷ item
     // periods a year, truncated; 0 for an unknown item period.

@@ -125,6 +125,13 @@ TEST_F(BudgetFigureTest, FrequenciesThatAnItemPeriodAllows)
     }
     item->setIntegerValue(QStringLiteral("itemFrequency"), 0);
     EXPECT_EQ(item->itemFrequency(), 1);
+
+    // What an older document stored still saves; only editors refuse it.
+    item->setItemPeriod(QVTFCalendarIntervalMonth);
+    item->setIntegerValue(QStringLiteral("itemFrequency"), 5);
+    item->setIntegerValue(QStringLiteral("itemPeriod"), 1);
+    Error saved;
+    EXPECT_TRUE(package->save(&saved)) << saved.localizedDescription().toStdString();
 }
 
 TEST_F(BudgetFigureTest, SpansAndTheDueInterval)
