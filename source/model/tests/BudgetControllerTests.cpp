@@ -107,6 +107,29 @@ TEST_F(BudgetControllerTest, ThePeriodsDatesAtOffsets)
     }
 }
 
+TEST_F(BudgetControllerTest, EachOffsetSumsItsOwnMonth)
+{
+    // One spending a month from December 2023 to March 2025, each month's
+    // amount its number of months after December 2023 plus one.
+    QVTBudgetController &period = controllerAt(at(2025, 1, 20, 12), QVTFCalendarIntervalMonth, nullptr, at(2023, 1, 1));
+    QVTCategory *food = expense("Food");
+    QVTBudgetItem *item = envelope(food, "10");
+    for (int m = 0; m < 16; ++m) {
+        const QDate first = QDate(2023, 12, 1).addMonths(m);
+        const QByteArray amount = "-" + QByteArray::number(m + 1);
+        book(checking, at(first.year(), first.month(), first.day(), 0), amount.constData(), food);
+    }
+    for (qint64 offset = -13; offset <= 2; ++offset) {
+        period.setVisiblePeriodIndex(offset);
+        QVTBudgetItemController *month = period.controllerForBudgetItem(item);
+        ASSERT_NE(month, nullptr);
+        // January 2025 is month 13 of the table.
+        EXPECT_EQ(month->amountSpent(), Decimal(std::int64_t(14 + offset))) << offset;
+        EXPECT_EQ(month->amountBudgeted(), D("10")) << offset;
+        EXPECT_EQ(period.spentCash(), Decimal(std::int64_t(14 + offset))) << offset;
+    }
+}
+
 TEST_F(BudgetControllerTest, DaysLeftInThePeriod)
 {
     const struct
