@@ -293,7 +293,8 @@ QList<QDateTime> QVTBudgetItemController::dateGroupsForStartDate(const QDateTime
                                                                  QVTFCalendarIntervalType period) const
 {
     QList<QDateTime> dates;
-    if (count <= 0 || !m_controller)
+    // A period that counts 0 a year has no start to step from.
+    if (count <= 0 || !m_controller || !start.isValid())
         return dates;
     const Calendar &calendar = m_controller->calendar();
     auto step = [&](const QDateTime &date) {

@@ -254,6 +254,23 @@ TEST_F(BudgetControllerTest, ABudgetWithoutACurrency)
     EXPECT_EQ(period.expenseControllers().value(0)->amountBudgetedDescription(), QStringLiteral("Budgeted"));
 }
 
+TEST_F(BudgetControllerTest, APeriodCountingNothingAYearHasNoPeriodAndNoPlan)
+{
+    QVTBudgetController &period = controllerAt(at(2025, 5, 15, 12), QVTFCalendarIntervalType(7));
+    QVTBudgetItem *item = envelope(expense("Food"), "100");
+    period.refreshBudgetItems();
+    QVTBudgetItemController *food = period.controllerForBudgetItem(item);
+    ASSERT_NE(food, nullptr);
+    EXPECT_FALSE(period.periodStartDate().isValid());
+    EXPECT_EQ(period.daysUntilEndOfPeriod(), 0);
+    EXPECT_FALSE(food->amountRequired().has_value());
+    EXPECT_FALSE(food->desiredContribution().has_value());
+    EXPECT_TRUE(food->itemFrequencyMenuItems().isEmpty());
+    EXPECT_EQ(food->amountBudgetedDisplayDescription(), money("0"));
+    EXPECT_EQ(period.totalBudgetedExpenseAmount(), D("0"));
+    EXPECT_TRUE(food->orderedSpentLineItems().isEmpty());
+}
+
 TEST_F(BudgetControllerTest, EnvelopePicturesAndColours)
 {
     QVTBudgetController &period = controllerAt(at(2025, 5, 15, 12));
