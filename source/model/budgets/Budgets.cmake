@@ -6,6 +6,12 @@ target_sources(mirvo_model PRIVATE
   ${_budgets}/QVTBudget.h ${_budgets}/QVTBudget.cpp
   ${_budgets}/QVTBudgetSnapshot.h ${_budgets}/QVTBudgetSnapshot.cpp
   ${_budgets}/QVTBudgetItem.h ${_budgets}/QVTBudgetItem.cpp
+  ${_budgets}/QVTBudgetPeriodInfo.h ${_budgets}/QVTBudgetPeriodInfo.cpp
+  ${_budgets}/QVTBudgetText.h ${_budgets}/QVTBudgetText.cpp
+  ${_budgets}/QVTBudgetController.h ${_budgets}/QVTBudgetController.cpp
+  ${_budgets}/QVTBudgetItemController.h ${_budgets}/QVTBudgetItemController.cpp
+  ${_budgets}/QVTBudgetSetupCategoryInfo.h
+  ${_budgets}/QVTBudgetSetupInfo.h ${_budgets}/QVTBudgetSetupInfo.cpp
   ${_budgets}/QVTBudgetItemDisplay.h ${_budgets}/QVTBudgetItemDisplay.cpp
   ${_budgets}/QVTBudgetAccount.h ${_budgets}/QVTBudgetAccount.cpp
   ${_budgets}/QVTBudgetCashFlow.h ${_budgets}/QVTBudgetCashFlow.cpp
@@ -15,6 +21,6 @@ target_sources(mirvo_model PRIVATE
 )
 
 mirvo_add_test(model_budget_tests QT_MAIN
-  SOURCES ${_budgets}/../tests/BudgetTests.cpp
+  SOURCES ${_budgets}/../tests/BudgetTests.cpp ${_budgets}/../tests/BudgetFigureTests.cpp ${_budgets}/../tests/BudgetControllerTests.cpp ${_budgets}/../tests/BudgetSetupTests.cpp
           ${_budgets}/../tests/LedgerTestSupport.h ${_budgets}/../tests/PackageTestSupport.h
   LIBRARIES mirvo_model)

@@ -206,7 +206,7 @@ bool QVTBudgetFeaturePackageContextCopying::copyBudgetItem(const QVTBudgetItem *
     destination->setPaymentAmount(source->paymentAmount());
     destination->setItemPeriod(source->itemPeriod());
     destination->setItemFrequency(source->itemFrequency());
-    destination->setPaymentIntervalDue(source->paymentIntervalDue());
+    destination->setPaymentIntervalDue(source->storedPaymentIntervalDue());
     destination->setSavingsScheduleType(source->savingsScheduleType());
     destination->setExpense(source->isExpense());
     destination->setAccumulatesBalance(source->accumulatesBalance());

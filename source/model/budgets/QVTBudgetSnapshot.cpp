@@ -2,11 +2,14 @@
 
 #include "budgets/QVTBudget.h"
 #include "budgets/QVTBudgetAccount.h"
+#include "budgets/QVTBudgetCashFlow.h"
+#include "budgets/QVTBudgetCashFlowTransaction.h"
 #include "budgets/QVTBudgetItem.h"
 
 #include "primary/QVTAccount.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
+#include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 
 #include "base/QVTFAssertionHandler.h"
@@ -70,6 +73,167 @@ QVTFCalendarIntervalType QVTBudgetSnapshot::budgetPeriod() const
 void QVTBudgetSnapshot::setBudgetPeriod(QVTFCalendarIntervalType period)
 {
     setIntegerValue(QStringLiteral("budgetPeriod"), qint64(period));
+    for (QVTBudgetItem *item : budgetItems())
+        item->budgetPeriodChanged();
+}
+
+quint64 QVTBudgetSnapshot::budgetPeriodIndexForDate(const QDateTime &date, const Calendar &calendar) const
+{
+    const QDateTime yearStart = dateByRoundingDownDate(calendar, date, QVTFCalendarIntervalYear);
+    const QVTFCalendarIntervalType period = budgetPeriod();
+    if (intervalCountInYear(calendar, period) == 0)
+        return 0;
+    const QDateTime periodStart = dateByRoundingDownDate(calendar, date, period);
+    const qint64 count = numberOfIntervals(calendar, period, yearStart, periodStart);
+    return quint64(std::max<qint64>(0, count));
+}
+
+QSet<QString> QVTBudgetSnapshot::budgetedAccountIDs() const
+{
+    // By stored id: an id that no longer resolves names no account of the tree.
+    QSet<QString> ids;
+    for (const QVTBudgetItem *item : budgetItems())
+        if (!item->isDeleted()) {
+            const QString id = item->accountID();
+            if (!id.isEmpty())
+                ids.insert(id);
+        }
+    return ids;
+}
+
+namespace {
+
+// Whether a line item's transaction touches one of the source accounts; the
+// set lookup is what keeps a period's figures quick at 200 envelopes.
+bool touchesSourceAccount(const QVTLineItem *lineItem, const QSet<const ManagedObject *> &sources)
+{
+    const ManagedObject *transaction = lineItem->toOne(QStringLiteral("transaction"));
+    if (!transaction)
+        return false;
+    for (const ManagedObject *line : transaction->toMany(QStringLiteral("lineItems")))
+        if (sources.contains(line->toOne(QStringLiteral("account"))))
+            return true;
+    return false;
+}
+
+} // namespace
+
+Decimal QVTBudgetSnapshot::totalBudgetLineItems(qint32 sumType, const QDateTime &startDate, const QDateTime &endDate,
+                                                QVTAccount *account, QVTCurrency *currency)
+{
+    if (!(startDate < endDate))
+        return Decimal(0);
+    QSet<const ManagedObject *> sources;
+    for (const QVTPrimaryAccount *source : sourceAccounts())
+        sources.insert(source);
+    std::optional<QSet<QString>> budgeted;
+    return totalBudgetLineItems(sumType, startDate, endDate, account, currency, budgeted, sources);
+}
+
+Decimal QVTBudgetSnapshot::totalBudgetLineItems(qint32 sumType, const QDateTime &startDate, const QDateTime &endDate,
+                                                QVTAccount *account, QVTCurrency *currency,
+                                                std::optional<QSet<QString>> &budgeted,
+                                                const QSet<const ManagedObject *> &sources)
+{
+    QVTAccountsPackage *package = accountsPackage();
+    if (!package)
+        return Decimal(0);
+    QList<QVTLineItem *> lineItems = package->lineItemsFromAccount(account, startDate, endDate);
+    lineItems.removeIf([&](const QVTLineItem *lineItem) { return !touchesSourceAccount(lineItem, sources); });
+    Decimal total = package->totalLineItems(lineItems, sumType, currency);
+    QList<QVTCategory *> unbudgeted;
+    if (auto *category = dynamic_cast<QVTCategory *>(account)) {
+        unbudgeted = category->childCategories();
+    } else if (!account) {
+        unbudgeted = package->orderedActiveTopLevelCategories();
+    }
+    if (unbudgeted.isEmpty())
+        return total;
+    if (!budgeted)
+        budgeted = budgetedAccountIDs();
+    for (QVTCategory *child : unbudgeted)
+        if (!budgeted->contains(child->uniqueID()))
+            total = total + totalBudgetLineItems(sumType, startDate, endDate, child, currency, budgeted, sources);
+    return total;
+}
+
+QVTBudgetCashFlowTransaction *QVTBudgetSnapshot::insertNewBudgetTransactionForStartDate(const QDateTime &startDate,
+                                                                                       const QDateTime &endDate)
+{
+    const QList<QVTBudgetItem *> items = orderedBudgetItems();
+    QList<QVTBudgetItem *> income;
+    QList<QVTBudgetItem *> expenses;
+    for (QVTBudgetItem *item : items)
+        (item->isExpense() ? expenses : income).append(item);
+
+    QVTBudgetCashFlowTransaction *move = nullptr;
+    auto record = [&](QVTBudgetItem *item, const Decimal &amount) {
+        if (!move) {
+            QVTBudgetCashFlow *first = item->insertNewCashFlowTransaction(amount);
+            move = first ? first->budgetCashFlowTransaction() : nullptr;
+            if (move)
+                move->setDate(endDate.addSecs(-1));
+        } else {
+            move->addCashFlowAmount(amount, item);
+        }
+    };
+
+    Decimal available(0);
+    for (const QVTBudgetItem *item : income)
+        available = available - item->cashflowBalanceForDate(endDate);
+    Decimal allocated(0);
+
+    // Overdrawn envelopes first.
+    if (available > allocated) {
+        for (QVTBudgetItem *item : expenses) {
+            const Decimal balance = item->cashflowBalanceForDate(endDate);
+            if (!(balance > Decimal(0)))
+                continue;
+            const Decimal amount = std::min(available - allocated, balance);
+            if (amount > Decimal(0)) {
+                record(item, -amount);
+                allocated = allocated + amount;
+            }
+            if (allocated >= available)
+                break;
+        }
+    }
+    // Then what the period requires.
+    if (available > allocated) {
+        const Calendar calendar = accountsPackage() ? accountsPackage()->packageCalendar() : Calendar::current();
+        for (QVTBudgetItem *item : expenses) {
+            const std::optional<QVTBudgetPeriodInfo> info = item->budgetPeriodInfoForDate(startDate, calendar);
+            const std::optional<Decimal> required = info ? info->required() : std::nullopt;
+            if (!required || !(*required > Decimal(0)))
+                continue;
+            Decimal need = *required + item->cashflowBetweenStartDate(startDate, endDate);
+            const Decimal startBalance = item->cashflowBalanceForDate(startDate);
+            if (!item->accumulatesBalance() || startBalance > Decimal(0))
+                need = need + startBalance;
+            const Decimal amount = std::min(available - allocated, need);
+            if (amount > Decimal(0)) {
+                record(item, -amount);
+                allocated = allocated + amount;
+            }
+            if (allocated >= available)
+                break;
+        }
+    }
+    // The income envelopes give what was allocated.
+    if (allocated > Decimal(0)) {
+        for (QVTBudgetItem *item : income) {
+            const Decimal balance = item->cashflowBalanceForDate(endDate);
+            if (!(balance < Decimal(0)))
+                continue;
+            const Decimal x = std::max(balance, -allocated);
+            if (x < Decimal(0)) {
+                record(item, -x);
+                allocated = allocated + x;
+            }
+        }
+    }
+    QVTFCAssert(allocated.isZero(), QStringLiteral("At this point all of the allocated money should be accounted for"));
+    return move;
 }
 
 QList<QVTBudgetItem *> QVTBudgetSnapshot::budgetItems() const

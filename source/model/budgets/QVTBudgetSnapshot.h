@@ -4,9 +4,16 @@
 
 #include "base/QVTFCalendarInterval.h"
 
+#include "decimal/Decimal.h"
+
 #include <QList>
+#include <QSet>
+
+#include <optional>
 
 class QVTAccount;
+class QVTBudgetCashFlowTransaction;
+class QVTCurrency;
 class QVTBudget;
 class QVTBudgetAccount;
 class QVTBudgetItem;
@@ -53,5 +60,27 @@ public:
     // the category's ancestors.
     bool accountIsBudgeted(const QVTAccount *account, bool includeParents) const;
 
+    // The budget period of the date within its calendar year: whole periods
+    // from the year's start to the period's start, so 0 each 1 January.
+    quint64 budgetPeriodIndexForDate(const QDateTime &date, const mirvo::Calendar &calendar) const;
+    // The total of the account's line items from start, included, to end,
+    // excluded, of transactions touching a source account, converted into
+    // the currency; sum type 0 every amount, 1 the negative, 2 the positive
+    // ones. A category adds its descendants without envelopes; no account
+    // means the uncategorized line items and every top-level category tree
+    // without an envelope.
+    mirvo::Decimal totalBudgetLineItems(qint32 sumType, const QDateTime &startDate, const QDateTime &endDate,
+                                        QVTAccount *account, QVTCurrency *currency);
+    // The fill: moves the cash the income envelopes hold at the end date into
+    // the overdrawn expense envelopes, then into what the period requires,
+    // as one move dated one second before the end. Null when nothing moved.
+    QVTBudgetCashFlowTransaction *insertNewBudgetTransactionForStartDate(const QDateTime &startDate, const QDateTime &endDate);
+
     QVariant valueForKey(const QString &key) const override;
+
+private:
+    QSet<QString> budgetedAccountIDs() const;
+    mirvo::Decimal totalBudgetLineItems(qint32 sumType, const QDateTime &startDate, const QDateTime &endDate,
+                                        QVTAccount *account, QVTCurrency *currency, std::optional<QSet<QString>> &budgeted,
+                                        const QSet<const mirvo::ManagedObject *> &sources);
 };

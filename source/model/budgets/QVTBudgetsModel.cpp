@@ -74,7 +74,7 @@ void qvtDeclareBudgetEntities(ObjectModel &m)
     item.addAttribute(QStringLiteral("savingsScheduleType"), T::Integer32).setDefaultValue(qint64(0));
     item.addAttribute(QStringLiteral("openingBalance"), T::Decimal).setDefaultValue(zero());
     item.addRelationship(QStringLiteral("budgetSnapshot"), QStringLiteral("BudgetSnapshot"), QStringLiteral("budgetItems"), false);
-    // Cash moved into a deleted envelope goes with it.
+    // Cash moved into a deleted envelope goes with it, and with it the move.
     item.addRelationship(QStringLiteral("cashFlowItems"), QStringLiteral("BudgetCashFlow"), QStringLiteral("budgetAccount"), true)
         .setDeleteRule(DeleteRule::Cascade);
     item.setKeyPathsForValuesAffecting(QStringLiteral("account"), {QStringLiteral("accountID")});
@@ -100,8 +100,13 @@ void qvtDeclareBudgetEntities(ObjectModel &m)
     EntityDescription &cashFlow = m.addEntity(QStringLiteral("BudgetCashFlow"));
     cashFlow.addAttribute(QStringLiteral("amount"), T::Decimal).setDefaultValue(zero());
     cashFlow.addRelationship(QStringLiteral("budgetAccount"), QStringLiteral("BudgetItem"), QStringLiteral("cashFlowItems"), false);
-    cashFlow.addRelationship(QStringLiteral("budgetCashFlowTransaction"), QStringLiteral("BudgetCashFlowTransaction"),
-                             QStringLiteral("budgetCashFlowItems"), false);
+    // A move is one whole: when an envelope (or its category or account) goes,
+    // every move it took part in goes, so no envelope keeps cash that came
+    // from it and none loses cash it gave.
+    cashFlow
+        .addRelationship(QStringLiteral("budgetCashFlowTransaction"), QStringLiteral("BudgetCashFlowTransaction"),
+                         QStringLiteral("budgetCashFlowItems"), false)
+        .setDeleteRule(DeleteRule::Cascade);
 }
 
 void qvtRegisterBudgetClasses(ObjectModel &m)

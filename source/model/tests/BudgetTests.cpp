@@ -147,7 +147,7 @@ TEST_F(BudgetTest, ASavedDocumentKeepsBudgetsSnapshotsEnvelopesAndCashMoves)
     EXPECT_EQ(readGroceries->openingBalance(), D("-12.5"));
     EXPECT_TRUE(readGroceries->accumulatesBalance());
     EXPECT_EQ(readGroceries->savingsScheduleType(), 3);
-    EXPECT_EQ(readGroceries->paymentIntervalDue(), 2);
+    EXPECT_EQ(readGroceries->storedPaymentIntervalDue(), 2);
     EXPECT_EQ(readGroceries->itemPeriod(), QVTFCalendarIntervalQuarter);
     EXPECT_EQ(readGroceries->itemFrequency(), 1);
     EXPECT_EQ(items[2]->account(), reopened->primaryAccountForName(QStringLiteral("Savings")));
@@ -222,10 +222,12 @@ TEST_F(BudgetTest, DeletingABudgetTakesItsSnapshotsEnvelopesRowsAndCash)
     EXPECT_EQ(count("BudgetSnapshot"), 1);
     EXPECT_EQ(count("BudgetItem"), 1);
     EXPECT_EQ(count("BudgetAccount"), 0);
-    EXPECT_EQ(count("BudgetCashFlow"), 1);
-    // The move keeps only the surviving envelope's cash.
-    EXPECT_EQ(move->budgetCashFlowItems().size(), 1);
-    EXPECT_EQ(move->remainingBalance(), D("10"));
+    // A move is whole: the surviving envelope keeps no cash that came from
+    // the deleted ones.
+    EXPECT_EQ(count("BudgetCashFlow"), 0);
+    EXPECT_EQ(count("BudgetCashFlowTransaction"), 0);
+    EXPECT_TRUE(move->isDeleted());
+    EXPECT_TRUE(keptItem->cashFlowItems().isEmpty());
     EXPECT_FALSE(keptItem->isDeleted());
     EXPECT_TRUE(budgets().deleteBudget(nullptr));
 }
@@ -585,11 +587,20 @@ TEST_F(BudgetTest, DeletingAnEnvelopeTakesItsCashOutOfTheMoves)
     move->setCashFlowAmount(D("25"), income);
     ASSERT_TRUE(package->save(nullptr));
 
+    QVTBudgetCashFlowTransaction *other = QVTBudgetCashFlowTransaction::insertNewBudgetCashFlowTransactionInManagedObjectContext(context);
+    other->setCashFlowAmount(D("-3"), income);
+    other->setCashFlowAmount(D("3"), snapshot->budgetItemForUncategorizedExpesne(true, true));
+    ASSERT_TRUE(package->save(nullptr));
+
+    // The whole move goes, so the income envelope gets back what it gave;
+    // moves the envelope was not in stay.
     context->deleteObject(food);
     ASSERT_TRUE(package->save(nullptr));
-    ASSERT_EQ(move->budgetCashFlowItems().size(), 1);
-    EXPECT_EQ(move->budgetCashFlowItems().first()->budgetAccount(), income);
-    EXPECT_EQ(count("BudgetCashFlow"), 1);
+    EXPECT_TRUE(move->isDeleted());
+    EXPECT_FALSE(other->isDeleted());
+    EXPECT_EQ(income->cashFlowItems().size(), 1);
+    EXPECT_EQ(count("BudgetCashFlow"), 2);
+    EXPECT_EQ(count("BudgetCashFlowTransaction"), 1);
 }
 
 TEST_F(BudgetTest, TheEnvelopesAccountByDisplayName)
@@ -664,7 +675,7 @@ TEST_F(BudgetTest, CopyingAnEnvelopesSettingsBackFromAScratchPad)
     EXPECT_EQ(original->paymentAmount(), D("-300"));
     EXPECT_EQ(original->itemPeriod(), QVTFCalendarIntervalWeek);
     EXPECT_EQ(original->itemFrequency(), 4);
-    EXPECT_EQ(original->paymentIntervalDue(), 3);
+    EXPECT_EQ(original->storedPaymentIntervalDue(), 3);
     EXPECT_EQ(original->savingsScheduleType(), 2);
     EXPECT_TRUE(original->accumulatesBalance());
     EXPECT_EQ(original->boolValue(QStringLiteral("expense")), std::optional<bool>(false));

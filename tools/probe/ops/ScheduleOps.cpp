@@ -11,7 +11,7 @@
 //     "title","type","amount","lines":[{"account","amount","memo"}]}]}
 //     → {"created":[{"template","schedule","nextDate"}],"error":null|{…}}
 //   {"op":"doc.payees","path","add":["X"],"clear":false} → {"excludedPayees":[…sorted]}
-//   {"op":"doc.deleteAccount","path","account"} and {"op":"doc.deleteTemplate","path","template"}
+//   {"op":"doc.deleteAccount","path","account" (a source account or category),"deleteChildren"} and {"op":"doc.deleteTemplate","path","template"}
 //     → {"deleted":true}
 //   {"op":"doc.canEditTemplate","path","template"} → {"editable","error"}
 #include "DocumentOpSupport.h"
@@ -24,6 +24,7 @@
 
 #include "primary/QVTAccount.h"
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCategory.h"
 #include "primary/QVTDehydratedAccount.h"
 #include "primary/QVTDehydratedLineItem.h"
 #include "primary/QVTDehydratedTransaction.h"
@@ -328,9 +329,16 @@ ProbeResult docDeleteAccount(const QJsonObject &request)
     ProbeDocument document;
     if (!document.open(request, &error))
         return ProbeResult::fail(error);
-    auto *account = dynamic_cast<QVTPrimaryAccount *>(accountWithFullName(document.context(), *name));
+    QVTAccount *found = accountWithFullName(document.context(), *name);
+    // A category goes with its children only when asked; else they move up.
+    if (auto *category = dynamic_cast<QVTCategory *>(found)) {
+        if (!document->deleteCategory(category, request.value(QLatin1String("deleteChildren")).toBool(), &error))
+            return ProbeResult::fail(error);
+        return document.answerAfterSaving(QJsonObject{{QStringLiteral("deleted"), true}});
+    }
+    auto *account = dynamic_cast<QVTPrimaryAccount *>(found);
     if (!account)
-        return ProbeResult::fail(scheduleOpRefused(QStringLiteral("no source account \"%1\"").arg(*name)));
+        return ProbeResult::fail(scheduleOpRefused(QStringLiteral("no account or category \"%1\"").arg(*name)));
     if (!document->deletePrimaryAccount(account, &error))
         return ProbeResult::fail(error);
     return document.answerAfterSaving(QJsonObject{{QStringLiteral("deleted"), true}});

@@ -62,6 +62,11 @@ def build_books(probe, doc):
         {"op": "doc.payees", "path": doc, "add": ["Bank"]},
         {"op": "doc.addReport", "path": doc, "name": "Spending", "type": 1, "currency": "USD", "option": 12,
          "sourceAccounts": ["Checking"], "destinations": ["Food"], "today": "2026-03-15"},
+        # Budgets
+        {"op": "budget.create", "path": doc, "name": "Home", "currency": "USD", "period": 2,
+         "startDate": "2026-01-01", "sourceAccounts": ["Checking"],
+         "items": [{"account": "Food:Dining", "expense": True, "paymentAmount": "40"},
+                   {"account": None, "expense": False, "paymentAmount": "2000"}], "cashFlows": []},
     ])
     failed = [i for i, a in enumerate(answers) if not a.get("ok")]
     if failed:
@@ -69,7 +74,8 @@ def build_books(probe, doc):
     lunch = answers[11]["result"]
     gym = answers[14]["result"]
     return {"lunch": lunch["uniqueID"], "lunchLine": lunch["lines"][0]["uniqueID"],
-            "gym": gym["uniqueID"], "gymSchedule": gym["schedules"][0], "report": answers[-1]["result"]["uniqueID"]}
+            "gym": gym["uniqueID"], "gymSchedule": gym["schedules"][0], "report": answers[-2]["result"]["uniqueID"],
+            "budgetItems": answers[-1]["result"]["items"]}
 
 
 # The op (with what the case is about after a comma), the document it runs
@@ -218,6 +224,20 @@ CASES += [
                                                    "includeUncategorized": True}, set()),
     ("report.forecast", "books", lambda fx: {"start": "2026-03-01", "end": "2026-04-01", "includeScheduled": True,
                                              "clicks": [{"region": "line_graph", "line": 0, "point": 3}]}, set()),
+]
+
+# Budgets
+CASES += [
+    ("budget.create", "books", lambda fx: {"name": "Plan", "currency": "USD", "period": 2, "startDate": "2026-01-01",
+                                           "items": [{"account": "Food:Dining", "expense": True, "paymentAmount": "5"}]},
+     set()),
+    ("budget.period", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00"}, set()),
+    ("budget.fill", "books", lambda fx: {"budget": "Home", "startDate": "2026-03-01", "endDate": "2026-04-01"}, set()),
+    ("budget.deleteItems", "books", lambda fx: {"budget": "Home", "items": fx["budgetItems"][:1]}, set()),
+    ("budget.report", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00",
+                                           "drill": [{"table": "expenses", "row": 0}]}, set()),
+    ("budget.setup", "books", lambda fx: {"name": "Plan", "currency": "USD", "period": 2, "now": "2026-03-15T12:00:00",
+                                          "steps": [{"untick": "Savings"}, "removeBudgetAccounts"]}, set()),
 ]
 
 
