@@ -40,10 +40,12 @@ SOURCE_DIRS = [ROOT / "source", ROOT / "libs", ROOT / "tools"]
 CODE_TABLE = "Localizable"
 
 STRINGS = r'((?:"(?:[^"\\]|\\.)*"\s*)+)'
-# qvtLocalizedString() of a literal, and the helpers that hand a literal to it.
+# qvtLocalizedString() of a literal, and the helpers that hand a literal to it
+# (the editors' and the budgets' texts).
 LOCALIZED_CALL = re.compile(
     r'qvtLocalizedString\(\s*QString(?:Literal|::fromUtf8|::fromLatin1)\(\s*' + STRINGS + r'\)'
-    r'|\bqvtEditorText\(\s*' + STRINGS + r'\)')
+    r'|\bqvtEditorText\(\s*' + STRINGS + r'\)'
+    r'|\bQVTBudgetText::localized\(\s*' + STRINGS + r'\)')
 # A file's own shorthand: QString L(const char *english) { return qvtLocalizedString(...); }
 LOCAL_SHORTHAND = re.compile(r'QString L\(const char \*english\)')
 SHORTHAND_CALL = re.compile(r'\bL\(\s*' + STRINGS + r'\)')

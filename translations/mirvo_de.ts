@@ -154,8 +154,28 @@
             <translation>%1 Buchungen zu importieren</translation>
         </message>
         <message>
+            <source>%@ %@</source>
+            <translation>%@ %@</translation>
+        </message>
+        <message>
+            <source>%@ %@-%@</source>
+            <translation>%@ %@–%@</translation>
+        </message>
+        <message>
+            <source>%@ %d</source>
+            <translation>%@ %d</translation>
+        </message>
+        <message>
             <source>%@ (Continued)</source>
             <translation>%@ (Fortsetzung)</translation>
+        </message>
+        <message>
+            <source>%@ - %@</source>
+            <translation>%@ - %@</translation>
+        </message>
+        <message>
+            <source>%@ - Other</source>
+            <translation>%@ - Sonstiges</translation>
         </message>
         <message>
             <source>%@ accounts can not trade securities in Mirvo.</source>
@@ -166,12 +186,40 @@
             <translation>%@ zu %@, Rate %@, Zinsen gesamt %@</translation>
         </message>
         <message>
+            <source>%@ every %d %@. Your next payment is in %@.</source>
+            <translation>%@ alle %d %@. Ihre nächste Zahlung ist im %@ fällig.</translation>
+        </message>
+        <message>
+            <source>%@ throughout the %@.</source>
+            <translation>%@ über den %@ verteilt.</translation>
+        </message>
+        <message>
             <source>%@ with %@ interest and balance of %@</source>
             <translation>%@ mit %@ Zinsen und einem Saldo von %@</translation>
         </message>
         <message>
+            <source>%@ | %@</source>
+            <translation>%@ | %@</translation>
+        </message>
+        <message>
+            <source>%@-%@ (weeks %d-%d)</source>
+            <translation>%@–%@ (Wochen %d–%d)</translation>
+        </message>
+        <message>
+            <source>%@-%@ week %d</source>
+            <translation>%@–%@ Woche %d</translation>
+        </message>
+        <message>
             <source>%@/Share -- %@ Commission</source>
             <translation>%@/Anteil -- %@ Provision</translation>
+        </message>
+        <message>
+            <source>%d days over.</source>
+            <translation>%d Tage überschritten.</translation>
+        </message>
+        <message>
+            <source>%d days remaining.</source>
+            <translation>Noch %d Tage.</translation>
         </message>
         <message>
             <source>%d reconciled</source>
@@ -216,6 +264,10 @@
         <message>
             <source>&amp;Window</source>
             <translation>&amp;Fenster</translation>
+        </message>
+        <message>
+            <source>(%@ Due in %@)</source>
+            <translation>(%@ fällig im %@)</translation>
         </message>
         <message>
             <source>(est. min. payment)</source>
@@ -284,6 +336,10 @@
         <message>
             <source>Account</source>
             <translation>Konto</translation>
+        </message>
+        <message>
+            <source>Account Balances</source>
+            <translation>Kontostände</translation>
         </message>
         <message>
             <source>Account Manager</source>
@@ -514,6 +570,10 @@
             <translation>Der Budgetzeitraum %d wird zurzeit nicht unterstützt.</translation>
         </message>
         <message>
+            <source>Budgeted</source>
+            <translation>Budgetiert</translation>
+        </message>
+        <message>
             <source>Buy</source>
             <translation>Kauf</translation>
         </message>
@@ -600,6 +660,14 @@
         <message>
             <source>Category</source>
             <translation>Kategorie</translation>
+        </message>
+        <message>
+            <source>Category Detail</source>
+            <translation>Kategoriedetails</translation>
+        </message>
+        <message>
+            <source>Category Details</source>
+            <translation>Kategoriedetails</translation>
         </message>
         <message>
             <source>Category In Use By Budget</source>
@@ -1058,6 +1126,10 @@
             <translation>Leerer Budgetname</translation>
         </message>
         <message>
+            <source>End Balance</source>
+            <translation>Endsaldo</translation>
+        </message>
+        <message>
             <source>End Date:</source>
             <translation>Enddatum:</translation>
         </message>
@@ -1106,8 +1178,20 @@
             <translation>Ausgabenkategorien</translation>
         </message>
         <message>
+            <source>Expense Timeline</source>
+            <translation>Ausgabenverlauf</translation>
+        </message>
+        <message>
             <source>Expense category</source>
             <translation>Ausgabenkategorie</translation>
+        </message>
+        <message>
+            <source>Expenses</source>
+            <translation>Ausgaben</translation>
+        </message>
+        <message>
+            <source>Expenses Total</source>
+            <translation>Ausgaben gesamt</translation>
         </message>
         <message>
             <source>Extra principal:</source>
@@ -1136,6 +1220,10 @@
         <message>
             <source>Flip</source>
             <translation>Spiegeln</translation>
+        </message>
+        <message>
+            <source>Forecast</source>
+            <translation>Prognose</translation>
         </message>
         <message>
             <source>Forecasted Transaction</source>
@@ -1192,6 +1280,10 @@
         <message>
             <source>High</source>
             <translation>Hoch</translation>
+        </message>
+        <message>
+            <source>High Balance</source>
+            <translation>Höchster Saldo</translation>
         </message>
         <message>
             <source>Identify to banks as:</source>
@@ -1270,8 +1362,16 @@
             <translation>Einnahmen &amp; Ausgaben</translation>
         </message>
         <message>
+            <source>Income &amp; Expenses</source>
+            <translation>Einnahmen &amp; Ausgaben</translation>
+        </message>
+        <message>
             <source>Income Categories</source>
             <translation>Einnahmenkategorien</translation>
+        </message>
+        <message>
+            <source>Income Total</source>
+            <translation>Einnahmen gesamt</translation>
         </message>
         <message>
             <source>Incorrect password</source>
@@ -1468,6 +1568,10 @@
         <message>
             <source>Low</source>
             <translation>Tief</translation>
+        </message>
+        <message>
+            <source>Low Balance</source>
+            <translation>Niedrigster Saldo</translation>
         </message>
         <message>
             <source>MANAGE</source>
@@ -1738,6 +1842,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Note:</source>
             <translation>Notiz:</translation>
+        </message>
+        <message>
+            <source>Num.</source>
+            <translation>Nr.</translation>
         </message>
         <message>
             <source>Number</source>
@@ -2236,6 +2344,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Name des intelligenten Kontos:</translation>
         </message>
         <message>
+            <source>Some amounts were converted without an exchange rate (%@).</source>
+            <translation>Einige Beträge wurden ohne Wechselkurs umgerechnet (%@).</translation>
+        </message>
+        <message>
             <source>Some of the securities are in use, they can't be deleted.  Delete any transactions associated with them, then try deleting again.</source>
             <translation>Einige der Wertpapiere werden verwendet und können nicht gelöscht werden.  Löschen Sie alle zugehörigen Buchungen und versuchen Sie es dann erneut.</translation>
         </message>
@@ -2248,12 +2360,20 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Spekulation</translation>
         </message>
         <message>
+            <source>Spent</source>
+            <translation>Ausgegeben</translation>
+        </message>
+        <message>
             <source>Split</source>
             <translation>Aktiensplit</translation>
         </message>
         <message>
             <source>Splits</source>
             <translation>Aufteilungen</translation>
+        </message>
+        <message>
+            <source>Start Balance</source>
+            <translation>Anfangssaldo</translation>
         </message>
         <message>
             <source>Start Date:</source>
@@ -2288,6 +2408,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Fassen Sie Ihre Finanzen für die Steuererklärung zusammen.</translation>
         </message>
         <message>
+            <source>Summary</source>
+            <translation>Übersicht</translation>
+        </message>
+        <message>
             <source>Summary Between %@ and %@</source>
             <translation>Übersicht vom %@ bis %@</translation>
         </message>
@@ -2304,8 +2428,16 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Synchronisierung</translation>
         </message>
         <message>
+            <source>TOTAL</source>
+            <translation>GESAMT</translation>
+        </message>
+        <message>
             <source>TOTAL - %@</source>
             <translation>SUMME - %@</translation>
+        </message>
+        <message>
+            <source>TOTAL INCOME &amp; EXPENSES</source>
+            <translation>EINNAHMEN &amp; AUSGABEN GESAMT</translation>
         </message>
         <message>
             <source>Tax</source>
@@ -2588,12 +2720,40 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Um eine Website zu entfernen, löschen Sie die URL im zugehörigen Konto über das Informationsfenster.</translation>
         </message>
         <message>
+            <source>Today is the last day of your budget period.</source>
+            <translation>Heute ist der letzte Tag Ihres Budgetzeitraums.</translation>
+        </message>
+        <message>
             <source>Toolbar</source>
             <translation>Symbolleiste</translation>
         </message>
         <message>
             <source>Top:</source>
             <translation>Oben:</translation>
+        </message>
+        <message>
+            <source>Total</source>
+            <translation>Gesamt</translation>
+        </message>
+        <message>
+            <source>Total %@</source>
+            <translation>Gesamt %@</translation>
+        </message>
+        <message>
+            <source>Total Expenses</source>
+            <translation>Ausgaben gesamt</translation>
+        </message>
+        <message>
+            <source>Total Income</source>
+            <translation>Einnahmen gesamt</translation>
+        </message>
+        <message>
+            <source>Total reserved for expenses %@</source>
+            <translation>Für Ausgaben zurückgelegt: %@</translation>
+        </message>
+        <message>
+            <source>Total unallocated income %@</source>
+            <translation>Nicht zugeteilte Einnahmen: %@</translation>
         </message>
         <message>
             <source>Transaction Change</source>
@@ -2678,6 +2838,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Uncategorized</source>
             <translation>Ohne Kategorie</translation>
+        </message>
+        <message>
+            <source>Uncategorized Expenses</source>
+            <translation>Nicht kategorisierte Ausgaben</translation>
+        </message>
+        <message>
+            <source>Uncategorized Income</source>
+            <translation>Nicht kategorisierte Einnahmen</translation>
         </message>
         <message>
             <source>Uncleared</source>
@@ -2848,6 +3016,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>und %1 weitere</translation>
         </message>
         <message>
+            <source>balance:</source>
+            <translation>Saldo:</translation>
+        </message>
+        <message>
             <source>before</source>
             <translation>vor</translation>
         </message>
@@ -2892,6 +3064,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>jeder Kontoauszug muss einem Konto zugeordnet sein</translation>
         </message>
         <message>
+            <source>high:</source>
+            <translation>Hoch:</translation>
+        </message>
+        <message>
             <source>image
  here</source>
             <translation>Bild
@@ -2920,6 +3096,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>is not</source>
             <translation>ist nicht</translation>
+        </message>
+        <message>
+            <source>low:</source>
+            <translation>Tief:</translation>
         </message>
         <message>
             <source>month</source>
