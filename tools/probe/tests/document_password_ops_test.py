@@ -209,6 +209,14 @@ CASES += [
     ("report.assistant", "books", lambda fx: {"today": "2026-03-15", "steps": [
         {"type": 3}, {"uncheck": ["Savings"]}, {}, {"name": "Made", "currency": "USD"}]}, set()),
 ]
+# Check printing: content, the set-up window and printing.
+CASES += [
+    ("check.content", "books", lambda fx: {"lineItems": [fx["lunchLine"]], "locale": "en_US", "timeZone": "UTC"},
+     set()),
+    ("check.setup", "books", lambda fx: {"account": "Checking", "steps": [{"checkStyle": 3}, {"save": True}]}, set()),
+    ("check.print", "books", lambda fx: {"account": "Checking", "lineItems": [fx["lunchLine"]], "layout": None,
+                                         "locale": "en_US", "timeZone": "UTC"}, set()),
+]
 
 
 def package_digests(package):

@@ -58,7 +58,8 @@ bool qvtPaintCheckPages(QPagedPaintDevice &device, const QVTCheckPrintingSetup &
 }
 
 QVTCheckPrintJob QVTCheckPrintJob::layOut(QVTCheckPrintingSetup &setup, const QList<QVTLineItem *> &lineItems,
-                                          const std::optional<QVariantMap> &layout, const QVTAddressBook &addressBook)
+                                          const std::optional<QVariantMap> &layout, const QVTAddressBook &addressBook,
+                                          const mirvo::DateFormatter *dateFormatter)
 {
     QVTCheckPrintJob job;
     if (!layout) {
@@ -68,7 +69,7 @@ QVTCheckPrintJob QVTCheckPrintJob::layOut(QVTCheckPrintingSetup &setup, const QL
     QList<QVariantMap> contents;
     contents.reserve(lineItems.size());
     for (QVTLineItem *item : lineItems)
-        contents.append(checkPrintingInfo(item, addressBook));
+        contents.append(checkPrintingInfo(item, addressBook, dateFormatter));
     setup.printChecks(contents, layout);
     for (const auto &check : setup.checkViews()) {
         const QRectF frame = check->frame();

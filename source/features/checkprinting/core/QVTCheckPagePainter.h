@@ -10,6 +10,9 @@
 
 #include <optional>
 
+namespace mirvo {
+class DateFormatter;
+}
 class QPagedPaintDevice;
 class QVTAddressBook;
 class QVTCheckPrintingSetup;
@@ -37,7 +40,8 @@ public:
 
     // Lays the checks out on the setup's pages.
     static QVTCheckPrintJob layOut(QVTCheckPrintingSetup &setup, const QList<QVTLineItem *> &lineItems,
-                                   const std::optional<QVariantMap> &layout, const QVTAddressBook &addressBook);
+                                   const std::optional<QVariantMap> &layout, const QVTAddressBook &addressBook,
+                                   const mirvo::DateFormatter *dateFormatter = nullptr);
 
     QList<QVTPrintedCheck> checks;
     qint64 pages = 0;

@@ -9,6 +9,7 @@
 
 #include "base/XNSDate.h"
 #include "base/XNSDecimalNumber.h"
+#include "locale/DateFormatter.h"
 
 #include <algorithm>
 
@@ -68,7 +69,8 @@ int qvtPayeeCardIndex(const QString &title, const QVTAddressBook &book)
     return lastOf(found);
 }
 
-QVariantMap checkPrintingInfo(const QVTLineItem *lineItem, const QVTAddressBook &book)
+QVariantMap checkPrintingInfo(const QVTLineItem *lineItem, const QVTAddressBook &book,
+                              const mirvo::DateFormatter *dateFormatter)
 {
     QVariantMap info;
     if (!lineItem)
@@ -89,7 +91,8 @@ QVariantMap checkPrintingInfo(const QVTLineItem *lineItem, const QVTAddressBook 
     if (transaction) {
         put("payee", transaction->title());
         put("memo", transaction->note());
-        put("date", localizedShortFormatString(transaction->date()));
+        const QDateTime date = transaction->date();
+        put("date", !dateFormatter ? localizedShortFormatString(date) : date.isValid() ? dateFormatter->format(date) : QString());
     }
     const QString checkNumber =
         QString::number(transaction ? transaction->checkNumber().value_or(1) : 1);

@@ -2,6 +2,9 @@
 
 #include <QVariantMap>
 
+namespace mirvo {
+class DateFormatter;
+}
 class QVTAddressBook;
 class QVTLineItem;
 
@@ -10,7 +13,9 @@ class QVTLineItem;
 // "checkNumber", "routingNumber", "accountNumber", "nameAndAddress",
 // "bankNameAndAddress", "payeeAddress"); a key whose value is missing is
 // absent. Reads the address book; changes nothing.
-QVariantMap checkPrintingInfo(const QVTLineItem *lineItem, const QVTAddressBook &addressBook);
+// The date is the short style of the user's locale unless a formatter is given.
+QVariantMap checkPrintingInfo(const QVTLineItem *lineItem, const QVTAddressBook &addressBook,
+                              const mirvo::DateFormatter *dateFormatter = nullptr);
 
 // The card the payee's title names, by the four searches in turn (both
 // names; either name the whole title; an organisation beginning with it;
