@@ -32,6 +32,14 @@ bool qvtPaintCheckPages(QPagedPaintDevice &device, const QVTCheckPrintingSetup &
             *error = printError(QStringLiteral("The checks cannot be printed."));
         return false;
     }
+    qvtDrawCheckPages(painter, device, setup);
+    return painter.end();
+}
+
+int qvtDrawCheckPages(QPainter &painter, QPagedPaintDevice &device, const QVTCheckPrintingSetup &setup)
+{
+    const MultiplePageCheckLayout &pages = setup.pageView();
+    const CheckPrintInfo &info = pages.printInfo();
     // The layout is in points; the device may have more dots per inch.
     const double scale = device.logicalDpiX() / 72.0;
     for (qint64 page = 1; page <= pages.numberOfPages(); ++page) {
@@ -54,7 +62,7 @@ bool qvtPaintCheckPages(QPagedPaintDevice &device, const QVTCheckPrintingSetup &
         }
         painter.restore();
     }
-    return painter.end();
+    return int(pages.numberOfPages());
 }
 
 QVTCheckPrintJob QVTCheckPrintJob::layOut(QVTCheckPrintingSetup &setup, const QList<QVTLineItem *> &lineItems,

@@ -14,6 +14,7 @@ namespace mirvo {
 class DateFormatter;
 }
 class QPagedPaintDevice;
+class QPainter;
 class QVTAddressBook;
 class QVTCheckPrintingSetup;
 class QVTLineItem;
@@ -22,6 +23,9 @@ class QVTLineItem;
 // page view's rectangle for it, at the margins of the print settings, with
 // the check views inside it drawn as on paper (no grid, border or knobs).
 bool qvtPaintCheckPages(QPagedPaintDevice &device, const QVTCheckPrintingSetup &setup, mirvo::Error *error);
+// The same with a painter already begun on a device that has the page
+// layout; answers the pages drawn.
+int qvtDrawCheckPages(QPainter &painter, QPagedPaintDevice &device, const QVTCheckPrintingSetup &setup);
 
 // Where each printed check landed.
 struct QVTPrintedCheck
