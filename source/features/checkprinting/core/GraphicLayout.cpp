@@ -338,16 +338,33 @@ void GraphicLayout::setDrawsBorder(bool draws)
 
 void GraphicLayout::paint(QPainter &painter, const QRectF &rect, bool onScreen) const
 {
-    if (onScreen) {
-        if (m_drawsBorder) {
-            painter.setPen(QPen(m_borderColor, 1));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    if (onScreen && (m_drawsBorder || m_drawsBackground || m_drawsGrid)) {
+        const QRectF all = bounds();
+        const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const QString key = QStringLiteral("%1 %2 %3 %4%5%6 %7")
+                                .arg(all.width())
+                                .arg(all.height())
+                                .arg(scale)
+                                .arg(m_drawsBorder)
+                                .arg(m_drawsBackground)
+                                .arg(m_drawsGrid)
+                                .arg(m_gridSpacing);
+        if (key != m_backdropKey) {
+            m_backdrop = QImage((all.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+            m_backdrop.setDevicePixelRatio(scale);
+            m_backdrop.fill(Qt::transparent);
+            QPainter backdrop(&m_backdrop);
+            if (m_drawsBorder) {
+                backdrop.setPen(QPen(m_borderColor, 1));
+                backdrop.drawRect(all.adjusted(0.5, 0.5, -0.5, -0.5));
+            }
+            if (m_drawsBackground)
+                drawBackgroundGradientInRect(backdrop, all);
+            if (m_drawsGrid)
+                drawGridInRect(backdrop, all);
+            m_backdropKey = key;
         }
-        if (m_drawsBackground)
-            drawBackgroundGradientInRect(painter, rect);
-        if (m_drawsGrid)
-            drawGridInRect(painter, rect);
+        painter.drawImage(rect, m_backdrop, QRectF(rect.topLeft() * scale, rect.size() * scale));
     }
     for (const GraphicPtr &g : m_graphics)
         g->draw(painter, onScreen && isGraphicSelected(g.get()));

@@ -130,6 +130,11 @@ private:
     QColor m_gradientEnd = QColor::fromRgbF(0.81f, 0.88f, 0.83f);
     QColor m_gradientStart = QColor::fromRgbF(0.84f, 0.92f, 0.87f);
 
+    // Border, background and grid drawn once per size: a drag repaints
+    // three checks at every step.
+    mutable QImage m_backdrop;
+    mutable QString m_backdropKey;
+
     Tracking m_tracking = Tracking::None;
     Graphic *m_trackedGraphic = nullptr;
     int m_trackedPart = 0;
