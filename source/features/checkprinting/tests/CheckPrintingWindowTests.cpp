@@ -189,4 +189,21 @@ TEST_F(CheckPrintingDocumentTest, ChecksPrintInSelectionOrderAndTheControllerGoe
     EXPECT_TRUE(pdf->page(1)->text(QRectF()).contains(QStringLiteral("Payee 1")));
 }
 
+TEST_F(CheckPrintingDocumentTest, ADamagedStoredLayoutPrintsStandardChecks)
+{
+    PrintingInteraction interaction(home.path(QStringLiteral("damaged.pdf")));
+    QVTPrintCheck *record = QVTPrintCheck::insertNewObject(document->managedObjectContext());
+    setPrintCheck(checking, record);
+    record->setLayoutInfoData(QByteArray("bplist00 but not really"));
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) { logged.append(message); });
+    document->performAction(QStringLiteral("printCheck:"), nullptr);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(interaction.printed, 1);
+    EXPECT_EQ(document->checkPrintingSetupController(), nullptr); // printed, not the set-up window
+    EXPECT_TRUE(logged.contains(QStringLiteral("Check template layout info is nil, going to use default")));
+}
+
 } // namespace

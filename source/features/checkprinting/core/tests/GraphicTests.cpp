@@ -5,6 +5,8 @@
 
 #include "defaults/UserDefaults.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +119,34 @@ TEST(GraphicTest, TextFieldsStartInCopperplateAndFixedFieldsKeepTheMicrFont)
     micr.setAttribute(QStringLiteral("textAttributes"), TextGraphic::defaultTextAttributes());
     EXPECT_EQ(family(micr), QStringLiteral("GnuMICR"));
     EXPECT_EQ(micr.text(), QStringLiteral("a0110a"));
+}
+
+TEST(GraphicTest, TheMicrFontComesFromTheDefaultsOrTheShippedFile)
+{
+    mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    const auto micrFamily = [] {
+        QVTMicrFont::resetForTesting();
+        return QVTCheckText::font(QVTMicrFont::micrFontAttributes()).value_or(QFont()).family();
+    };
+    defaults.removeObjectForKey(QStringLiteral("useFontInBundle"));
+    defaults.removeObjectForKey(QStringLiteral("MICRFontPath"));
+    EXPECT_EQ(micrFamily(), QStringLiteral("GnuMICR"));
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("useFontInBundle")));
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("MICRFontPath")), QVTMicrFont::bundledFontPath());
+    EXPECT_EQ(QVTCheckText::color(QVTMicrFont::micrFontAttributes()), QColor(Qt::black));
+    EXPECT_EQ(QVTCheckText::font(QVTMicrFont::micrFontAttributes())->pointSizeF(), 12);
+
+    // Another font file, named after its file; one that does not load falls back.
+    const QString other = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    defaults.setBool(false, QStringLiteral("useFontInBundle"));
+    defaults.setObject(other, QStringLiteral("MICRFontPath"));
+    if (QFile::exists(other))
+        EXPECT_EQ(micrFamily(), QStringLiteral("DejaVuSansMono"));
+    defaults.setObject(QStringLiteral("/no/such/Font.ttf"), QStringLiteral("MICRFontPath"));
+    EXPECT_EQ(micrFamily(), QStringLiteral("GnuMICR"));
+    defaults.removeObjectForKey(QStringLiteral("useFontInBundle"));
+    defaults.removeObjectForKey(QStringLiteral("MICRFontPath"));
+    QVTMicrFont::resetForTesting();
 }
 
 TEST(GraphicTest, AttributeDictionariesCarryIdentifiedFieldsOnly)
