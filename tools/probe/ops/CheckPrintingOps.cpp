@@ -453,7 +453,7 @@ ProbeResult checkWords(const QJsonObject &request)
         if (value.isString())
             amount = mirvo::Decimal::fromString(value.toString());
         else if (value.isDouble())
-            amount = mirvo::Decimal::fromString(QString::number(value.toDouble(), 'g', 17));
+            amount = mirvo::Decimal::fromString(QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
         const std::optional<QString> text = WrittenValues::writtenStringFromValue(amount);
         texts.append(text ? QJsonValue(*text) : QJsonValue());
     }
