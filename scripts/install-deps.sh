@@ -27,6 +27,7 @@ packages=(
   gnuplot-nox # -- line chart benchmark: the peer drawing the same points (pngcairo)
   ledger # reports: another program adding up the same household book
   hledger # budgets: another program comparing a month with its budget
+  python3-fonttools # check printing: the build draws the MICR font
 )
 
 missing=()

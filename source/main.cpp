@@ -1,6 +1,7 @@
 // The process entry: one Mirvo per session; the first process runs the
 // application, later ones hand their files to it.
 
+#include "QVTCheckPrintingWindowController.h" // check printing
 #include "AccountsDocument.h"
 #include "AppController.h"
 #include "CVLDocumentController.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
     ImportAttributesCommand::installInDocuments(); // -- import settings
     QVTCurrenciesWindowController::installInDocuments(); // -- currencies window
     QVTScheduledTransactionsConfirmationWindowController::installInDocuments(); // -- schedule confirmation
+    QVTCheckPrintingWindowController::installInDocuments(); // check printing
     AppController *controller = AppController::sharedAppController();
     QObject::connect(&instance, &QVTSingleInstance::openRequested, controller, [controller](const QStringList &paths) {
         for (const QString &path : paths)

@@ -644,6 +644,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(accounts, "Adjust Balance…", "adjustBalance:");
     add(accounts, "Edit Loan…", "editLoan:"); // -- loans
     add(accounts, "Set Up Check Printing…", "showCheckPrintingSetupWindow:");
+    add(accounts, "Print Checks…", "printCheck:"); // -- check printing
 
     QMenu *transactions = bar->addMenu(qvtLocalizedString(QStringLiteral("&Transactions")));
     add(transactions, "New Transaction", "makeNewTransaction:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));

@@ -783,7 +783,6 @@ const QStringList kDisabledActions = {
     QStringLiteral("memorizeSelectedTransactions:"), QStringLiteral("recalculateAccountBalances:"),
     QStringLiteral("downloadSecurityPrices:"),
     QStringLiteral("directDownloadTransactionsForSelectedAccount:"),
-    QStringLiteral("showCheckPrintingSetupWindow:"),
 };
 // -- online banking: answered by the online-banking responder after the
 // document when the application installed one; disabled here otherwise.
@@ -802,6 +801,27 @@ std::function<void(AccountsDocument *)> &showImportAttributesHandler()
 }
 } // namespace AccountsDocumentImportSettings
 
+// -- check printing
+namespace AccountsDocumentCheckPrinting {
+AccountsDocument::CheckPrintingHandlers &handlers()
+{
+    static AccountsDocument::CheckPrintingHandlers installed;
+    return installed;
+}
+} // namespace AccountsDocumentCheckPrinting
+
+void AccountsDocument::setCheckPrintingHandlers(CheckPrintingHandlers handlers)
+{
+    AccountsDocumentCheckPrinting::handlers() = std::move(handlers);
+}
+
+QList<QVTLineItem *> AccountsDocument::selectedLineItems() const
+{
+    QVTMainAccountsWindowController *main = mainAccountsWindowController();
+    QVTAccountsViewControllerBase *view = main ? main->currentViewController() : nullptr;
+    return view ? view->selectedLineItems() : QList<QVTLineItem *>();
+}
+
 void AccountsDocument::setShowImportAttributesHandler(std::function<void(AccountsDocument *document)> handler)
 {
     AccountsDocumentImportSettings::showImportAttributesHandler() = std::move(handler);
@@ -811,6 +831,10 @@ bool AccountsDocument::respondsToAction(const QString &action) const
 {
     if (action == QStringLiteral("showImportAttributes:")) // -- import settings
         return bool(AccountsDocumentImportSettings::showImportAttributesHandler());
+    if (action == QStringLiteral("printCheck:")) // -- check printing
+        return bool(AccountsDocumentCheckPrinting::handlers().printCheck);
+    if (action == QStringLiteral("showCheckPrintingSetupWindow:")) // -- check printing
+        return bool(AccountsDocumentCheckPrinting::handlers().showCheckPrintingSetupWindow);
     if (action == QStringLiteral("showCurrenciesWindow:")) // -- currencies window
         return bool(AccountsDocumentCurrencies::showCurrenciesWindowHandler());
     if (action == QStringLiteral("showScheduledTransactionsConfirmationWindow:")) // -- schedule confirmation
@@ -835,6 +859,10 @@ bool AccountsDocument::validateAction(const QString &action, bool)
         return isLoaded() && selectedAccount();
     if (action == QStringLiteral("showImportAttributes:")) // -- import settings
         return isLoaded();
+    if (action == QStringLiteral("showCheckPrintingSetupWindow:")) // -- check printing
+        return isLoaded() && selectedAccount();
+    if (action == QStringLiteral("printCheck:")) // -- check printing
+        return isLoaded() && selectedAccount() && !selectedLineItems().isEmpty();
     if (action == QStringLiteral("showCurrenciesWindow:")) // -- currencies window
         return isLoaded();
     if (action == QStringLiteral("showScheduledTransactionsConfirmationWindow:")) // -- schedule confirmation
@@ -876,6 +904,12 @@ void AccountsDocument::performAction(const QString &action, QObject *)
         adjustBalance();
     } else if (action == QStringLiteral("showTaxItemsWindow:")) {
         showTaxItemsWindow();
+    } else if (action == QStringLiteral("printCheck:")) { // -- check printing
+        if (const auto &handler = AccountsDocumentCheckPrinting::handlers().printCheck)
+            handler(this);
+    } else if (action == QStringLiteral("showCheckPrintingSetupWindow:")) { // -- check printing
+        if (const auto &handler = AccountsDocumentCheckPrinting::handlers().showCheckPrintingSetupWindow)
+            handler(this);
     } else if (action == QStringLiteral("showImportAttributes:")) { // -- import settings
         if (const auto &handler = AccountsDocumentImportSettings::showImportAttributesHandler())
             handler(this);

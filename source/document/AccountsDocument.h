@@ -19,6 +19,7 @@
 #include <optional>
 
 class QVTPrimaryAccount;
+class QVTLineItem; // -- check printing
 class QVTSecurity;
 class AdjustBalanceController;
 class QVTAccountManagerWindowController;
@@ -169,6 +170,19 @@ public:
     // feature, a layer above; the feature installs what the command does.
     static void setShowImportAttributesHandler(std::function<void(AccountsDocument *document)> handler);
 
+    // -- check printing: "printCheck:" and "showCheckPrintingSetupWindow:"
+    // run the check printing window of the feature a layer above, which
+    // installs them; the document keeps that window's controller.
+    struct CheckPrintingHandlers {
+        std::function<void(AccountsDocument *document)> printCheck;
+        std::function<void(AccountsDocument *document)> showCheckPrintingSetupWindow;
+    };
+    static void setCheckPrintingHandlers(CheckPrintingHandlers handlers);
+    QObject *checkPrintingSetupController() const { return m_checkPrintingSetupController; }
+    void setCheckPrintingSetupController(QObject *controller) { m_checkPrintingSetupController = controller; }
+    // The line items selected in the shown register, in their order.
+    QList<QVTLineItem *> selectedLineItems() const;
+
     // Responder chain: the document's own commands.
     bool respondsToAction(const QString &action) const override;
     bool validateAction(const QString &action, bool toolbar) override;
@@ -250,4 +264,5 @@ private:
     bool m_opening = false;
     bool m_closed = false;
     bool m_hasMultipleCurrencies = false;
+    QPointer<QObject> m_checkPrintingSetupController; // -- check printing
 };

@@ -1,6 +1,8 @@
 #include "FixtureContent.h"
 
+#include "archive/KeyedArchiver.h"
 #include "budgets/QVTBudget.h"
+#include "checkprinting/QVTPrintCheck.h"
 #include "budgets/QVTBudgetCashFlowTransaction.h"
 #include "budgets/QVTBudgetFeaturePackage.h"
 #include "budgets/QVTBudgetItem.h"
@@ -124,7 +126,8 @@ public:
     bool write(Error *error)
     {
         return makeCurrencies(error) && makeAccounts(error) && makeCategories(error) && makeSecurity(error)
-            && makeTransactions(error) && makeTemplates(error) && makeBudget(error) && makeReports(error);
+            && makeTransactions(error) && makeTemplates(error) && makeBudget(error) && makeReports(error)
+            && makeCheckLayout(error); // check printing
     }
 
 private:
@@ -502,6 +505,23 @@ private:
         trip->setStoredSourceAccounts({m_euro});
         trip->setStoredDestinationAccounts({category("Food:Dining"), m_savings});
         return true;
+    }
+
+    // check printing: the checking account's stored custom layout.
+    bool makeCheckLayout(Error *error)
+    {
+        QVTPrintCheck *layout = QVTPrintCheck::insertNewObject(m_package.managedObjectContext());
+        if (!layout) {
+            *error = fixtureError(QStringLiteral("a check layout cannot be made"));
+            return false;
+        }
+        const QVariantMap info{{QStringLiteral("checkStyle"), 3},
+                               {QStringLiteral("checkFrame"), QStringLiteral("{{0, 0}, {612, 252}}")},
+                               {QStringLiteral("graphicsAttributes"), QVariantList{}}};
+        setPrintCheck(m_checking, layout);
+        layout->setCheckStyle(3);
+        layout->setLayoutInfoData(mirvo::KeyedArchiver::archivedDataWithRootObject(info, error));
+        return !layout->layoutInfoData().isEmpty();
     }
 
     QVTAccountsPackage &m_package;

@@ -1,6 +1,12 @@
 #include "QVTScheduledTransactionsConfirmationWindowController.h"
 
-#include "QVTCheckPrintingStandIn.h"
+#include "QVTAddressBook.h"
+#include "QVTCheckLayoutStore.h"
+#include "QVTCheckPagePainter.h"
+#include "QVTCheckPrintOperation.h"
+#include "QVTCheckPrintingSetup.h"
+#include "QVTUserInteraction.h"
+#include "base/QVTFLogging.h"
 #include "QVTEditorSupport.h"
 #include "QVTTransactionTableViewController.h"
 #include "QVTTransactionEditorController.h"
@@ -15,7 +21,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -28,10 +33,7 @@ QVTScheduledTransactionsConfirmationWindowController::QVTScheduledTransactionsCo
     : QVTSheetController(parent),
       m_confirmation(std::move(package), defaults),
       m_table(std::make_unique<QVTTransactionTableViewController>()),
-      m_clock([] { return QDateTime::currentDateTimeUtc(); }),
-      m_chooseCheckFile([](QWidget *sheet) {
-          return QFileDialog::getSaveFileName(sheet, qvtEditorText("Print Checks"), QString(), QStringLiteral("PDF (*.pdf)"));
-      })
+      m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
     setObjectName(QStringLiteral("QVTScheduledTransactionsConfirmationWindow"));
     setWindowTitle(qvtEditorText("Scheduled Transactions"));
@@ -160,17 +162,20 @@ void QVTScheduledTransactionsConfirmationWindowController::doPrintCheck()
         return;
     }
     if (printing.kind == Kind::Nothing) {
-        QApplication::beep();
+        QVTUserInteraction::current().beep();
         return;
     }
-    const QString path = m_chooseCheckFile(this);
-    if (path.isEmpty())
-        return;
-    mirvo::Error error;
-    if (!QVTCheckPrintingStandIn::printChecks(printing.checks, path, &error)) {
-        presentError(error);
+    // With the account's own layout, through a check printing window of its own.
+    const std::optional<QVariantMap> layout = QVTCheckLayoutStore::storedLayout(printing.account);
+    if (!layout) {
+        qCWarning(qvtfLogCategory) << "no check printing layout info for account";
+        QVTUserInteraction::current().beep();
         return;
     }
+    QVTCheckPrintingSetup checks;
+    QVTCheckPrintJob::layOut(checks, printing.lineItems, layout, QVTAddressBook::userAddressBook());
+    QVTCheckPrintOperation operation(checks);
+    QVTUserInteraction::current().runPrintOperation(operation, this);
     QMessageBox *ask = showAlert(qvtEditorText("Post Selected Transactions"),
                                  qvtEditorText("Do you want to post the selected transactions now that they have been printed?"));
     ask->setStandardButtons(QMessageBox::NoButton);

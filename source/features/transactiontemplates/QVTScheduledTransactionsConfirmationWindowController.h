@@ -26,7 +26,6 @@ class QVTScheduledTransactionsConfirmationWindowController : public QVTSheetCont
 public:
     using Clock = std::function<QDateTime()>;
     // Where checks go: the file to write, or empty to print nothing.
-    using CheckFileChooser = std::function<QString(QWidget *sheet)>;
 
     QVTScheduledTransactionsConfirmationWindowController(std::shared_ptr<QVTAccountsPackage> package,
                                                          mirvo::UserDefaults &defaults, QWidget *parent = nullptr);
@@ -38,7 +37,6 @@ public:
     bool onlyShowOverdue() const { return m_confirmation.onlyShowOverdue(); }
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
-    void setCheckFileChooser(CheckFileChooser chooser) { m_chooseCheckFile = std::move(chooser); }
     // The alert on the sheet, while one is up.
     QMessageBox *alert() const { return m_alert; }
 
@@ -79,5 +77,4 @@ private:
     QAbstractButton *m_dueSegment = nullptr;
     QPointer<QMessageBox> m_alert;
     Clock m_clock;
-    CheckFileChooser m_chooseCheckFile;
 };

@@ -1,4 +1,5 @@
 #include "primary/QVTAccountsModel.h"
+#include "checkprinting/QVTPrintCheck.h"
 
 #include "primary/QVTAccount.h"
 #include "primary/QVTCategory.h"
@@ -195,7 +196,7 @@ void declareFeatureRecords(ObjectModel &m)
     qvtDeclareLoanEntities(m); // loan terms
 
     // Records found by the account's unique id.
-    m.addEntity(QStringLiteral("PrintCheck")).addAttribute(QStringLiteral("accountID"), T::String).setIndexed(true);
+    QVTPrintCheck::declareEntity(m); // check printing: one layout per account
     OFXSettings::declareEntity(m); // online banking
     AccountImportAttributes::declareEntity(m); // import settings
 }
@@ -231,6 +232,7 @@ std::shared_ptr<const ObjectModel> makeModel()
     registerClass<QVTCurrencyExchangeRate>(*m, "CurrencyExchangeRate");
     registerClass<SyncedEntityTracker>(*m, "SyncedEntityTracker");
     AccountImportAttributes::registerClass(*m); // import settings
+    QVTPrintCheck::registerClass(*m); // check printing
     OFXSettings::registerClass(*m); // online banking
     qvtRegisterTransactionTemplateClasses(*m);
     qvtRegisterBudgetClasses(*m); // budgets
@@ -250,7 +252,8 @@ std::shared_ptr<const ObjectModel> makeModel()
 
 QStringList qvtAccountsModelEarlierVersions()
 {
-    return {QStringLiteral("MirvoAccounts-73495956512b4321")};
+    return {QStringLiteral("MirvoAccounts-73495956512b4321"),
+            QStringLiteral("MirvoAccounts-ecd86785c7b420db")};
 }
 
 std::shared_ptr<const ObjectModel> qvtAccountsObjectModel()

@@ -240,6 +240,15 @@ CASES += [
                                           "steps": [{"untick": "Savings"}, "removeBudgetAccounts"]}, set()),
 ]
 
+# Check printing: content, the set-up window and printing.
+CASES += [
+    ("check.content", "books", lambda fx: {"lineItems": [fx["lunchLine"]], "locale": "en_US", "timeZone": "UTC"},
+     set()),
+    ("check.setup", "books", lambda fx: {"account": "Checking", "steps": [{"checkStyle": 3}, {"save": True}]}, set()),
+    ("check.print", "books", lambda fx: {"account": "Checking", "lineItems": [fx["lunchLine"]], "layout": None,
+                                         "locale": "en_US", "timeZone": "UTC"}, set()),
+]
+
 
 def package_digests(package):
     """Every file of the package folder by its relative path, as SHA-256."""

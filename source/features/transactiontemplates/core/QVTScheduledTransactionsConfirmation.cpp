@@ -257,22 +257,6 @@ void QVTScheduledTransactionsConfirmation::dropRows(const QList<QVTLineItem *> &
     }
 }
 
-QVariantMap QVTScheduledTransactionsConfirmation::checkPrintingInfo(const QVTLineItem &row)
-{
-    const QVTTransaction *transaction = row.transaction();
-    const QVTAccount *account = row.account();
-    // A check pays out: it shows what leaves the account.
-    const Decimal amount = Decimal(0) - row.transactionAmount();
-    QVariantMap info{{QStringLiteral("payee"), transaction ? transaction->title() : QString()},
-                     {QStringLiteral("amount"), amount.toString()},
-                     {QStringLiteral("date"), transaction ? transaction->date() : QDateTime()},
-                     {QStringLiteral("memo"), transaction ? transaction->note() : QString()},
-                     {QStringLiteral("account"), account ? account->fullName() : QString()}};
-    if (transaction && transaction->checkNumber())
-        info.insert(QStringLiteral("checkNumber"), *transaction->checkNumber());
-    return info;
-}
-
 QVTScheduledTransactionsConfirmation::CheckPrinting
 QVTScheduledTransactionsConfirmation::checkPrintingForLineItems(const QList<QVTLineItem *> &rows)
 {
@@ -294,6 +278,6 @@ QVTScheduledTransactionsConfirmation::checkPrintingForLineItems(const QList<QVTL
     printing.account = accounts.first();
     for (const QVTLineItem *row : rows)
         if (row && row->account() == printing.account)
-            printing.checks.append(checkPrintingInfo(*row));
+            printing.lineItems.append(const_cast<QVTLineItem *>(row));
     return printing;
 }

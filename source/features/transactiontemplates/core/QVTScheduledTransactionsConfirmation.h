@@ -86,12 +86,9 @@ public:
         QString messageText;
         QString informativeText;
         QVTPrimaryAccount *account = nullptr; // of the scratch pad
-        QList<QVariantMap> checks;            // one per row of the account
+        QList<QVTLineItem *> lineItems;       // the rows of the account, in order
     };
     static CheckPrinting checkPrintingForLineItems(const QList<QVTLineItem *> &rows);
-    // The values one check shows: "payee", "amount", "date", "memo",
-    // "checkNumber", "account".
-    static QVariantMap checkPrintingInfo(const QVTLineItem &row);
 
     void setCopyTransaction(CopyTransaction copy) { m_copy = std::move(copy); }
 

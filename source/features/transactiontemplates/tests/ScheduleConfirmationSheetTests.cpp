@@ -3,6 +3,10 @@
 #include "TemplateCoreTestSupport.h"
 
 #include "QVTScheduledTransactionsConfirmationWindowController.h"
+#include "QVTCheckLayoutStore.h"
+#include "QVTCheckPrintingSetup.h"
+#include "QVTPrintOperation.h"
+#include "QVTUserInteraction.h"
 #include "QVTTransactionTableViewController.h"
 
 #include "base/QVTFCalendarInterval.h"
@@ -14,13 +18,34 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <poppler-qt6.h>
 
 namespace {
+
+// Prints into a PDF instead of asking for a printer, and counts beeps.
+class CheckPrintingInteraction : public QVTUserInteraction
+{
+public:
+    explicit CheckPrintingInteraction(QString path) : pdf(std::move(path)) { QVTUserInteraction::setCurrent(this); }
+    ~CheckPrintingInteraction() override { QVTUserInteraction::setCurrent(nullptr); }
+    void runPrintOperation(QVTPrintOperation &operation, QWidget *) override
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(72);
+        mirvo::Error error;
+        printed += operation.runOnDevice(writer, &error) ? 1 : 0;
+    }
+    void beep() override { ++beeps; }
+    QString pdf;
+    int printed = 0;
+    int beeps = 0;
+};
 
 using Sheet = QVTScheduledTransactionsConfirmationWindowController;
 
@@ -166,13 +191,26 @@ TEST_F(ScheduleConfirmationSheet, TheFilterListsEveryScheduleAndPrintingTwoAccou
               QStringLiteral("Please select transaction that belong to the same account for printing checks."));
     sheet->alert()->close();
 
-    // One account: the checks are written, then posting is offered.
+    // An account without a check layout only beeps.
     QTemporaryDir folder;
-    const QString pdf = folder.filePath(QStringLiteral("checks.pdf"));
-    sheet->setCheckFileChooser([pdf](QWidget *) { return pdf; });
+    CheckPrintingInteraction interaction(folder.filePath(QStringLiteral("checks.pdf")));
     ASSERT_TRUE(sheet->transactionTableViewController()->selectLineItems({rowDated(day(2, 10)), rowDated(day(3, 10))}));
     click("printCheckButton");
-    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(interaction.beeps, 1);
+    EXPECT_FALSE(QFile::exists(interaction.pdf));
+
+    // With the account's layout the checks are printed, then posting is offered.
+    QVTCheckPrintingSetup layout;
+    layout.setCheckStyle(CheckLayout::Voucher);
+    mirvo::Error error;
+    ASSERT_TRUE(QVTCheckLayoutStore::storeLayout(checking, layout.checkLayoutInfo(), &error));
+    ASSERT_TRUE(package->save(&error));
+    click("printCheckButton");
+    ASSERT_EQ(interaction.printed, 1);
+    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(interaction.pdf);
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->numPages(), 2); // one voucher a page
+    EXPECT_TRUE(pdf->page(0)->text(QRectF()).contains(QStringLiteral("Landlord")));
     ASSERT_TRUE(sheet->alert());
     EXPECT_EQ(sheet->alert()->text(), QStringLiteral("Post Selected Transactions"));
     QAbstractButton *post = nullptr;

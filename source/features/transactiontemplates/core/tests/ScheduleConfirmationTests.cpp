@@ -2,7 +2,6 @@
 // posting, skipping and editing a row do to the document, and printing.
 #include "TemplateCoreTestSupport.h"
 
-#include "QVTCheckPrintingStandIn.h"
 #include "QVTScheduledTransactionsConfirmation.h"
 
 #include "base/QVTFCalendarInterval.h"
@@ -255,7 +254,7 @@ TEST_F(ScheduleConfirmation, ACopyErrorTakesTheHalfCopyBackAndKeepsScheduleAndRo
     EXPECT_EQ(c->scheduleForLineItem(c->visibleLineItems().first()), failing);
 }
 
-TEST_F(ScheduleConfirmation, PrintingRowsOfTwoAccountsIsRefusedAndOneAccountPrintsAPageACheck)
+TEST_F(ScheduleConfirmation, PrintingRowsOfTwoAccountsIsRefusedAndOneAccountPrintsItsRows)
 {
     monthly(QStringLiteral("Landlord"), "-900", checking, dayAt(2025, 3, 10, 0));
     monthly(QStringLiteral("Gym"), "-30", savings, dayAt(2025, 4, 1, 0));
@@ -267,26 +266,14 @@ TEST_F(ScheduleConfirmation, PrintingRowsOfTwoAccountsIsRefusedAndOneAccountPrin
     EXPECT_EQ(mixed.kind, Confirmation::CheckPrinting::Kind::MultipleAccounts);
     EXPECT_EQ(mixed.messageText, QStringLiteral("Multiple Accounts Selected"));
     EXPECT_EQ(mixed.informativeText, QStringLiteral("Please select transaction that belong to the same account for printing checks."));
-    EXPECT_TRUE(mixed.checks.isEmpty());
+    EXPECT_TRUE(mixed.lineItems.isEmpty());
     EXPECT_EQ(Confirmation::checkPrintingForLineItems({}).kind, Confirmation::CheckPrinting::Kind::Nothing);
 
     const Confirmation::CheckPrinting one = Confirmation::checkPrintingForLineItems({rows[0], rows[1]});
     ASSERT_EQ(one.kind, Confirmation::CheckPrinting::Kind::Print);
-    ASSERT_EQ(one.checks.size(), 2);
-    EXPECT_EQ(one.checks[0].value(QStringLiteral("payee")).toString(), QStringLiteral("Landlord"));
-    EXPECT_EQ(one.checks[0].value(QStringLiteral("amount")).toString(), QStringLiteral("900"));
-    EXPECT_EQ(one.checks[1].value(QStringLiteral("date")).toDateTime(), dayAt(2025, 4, 10, 0));
-
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("checks.pdf"));
-    mirvo::Error error;
-    ASSERT_TRUE(QVTCheckPrintingStandIn::printChecks(one.checks, pdf, &error)) << error.localizedDescription().toStdString();
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromLatin1(file.readAll());
-    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))), 2);
-    EXPECT_FALSE(QVTCheckPrintingStandIn::printChecks({}, pdf, &error));
-    EXPECT_FALSE(QVTCheckPrintingStandIn::printChecks(one.checks, dir.filePath(QStringLiteral("no/such/dir/c.pdf")), &error));
+    ASSERT_NE(one.account, nullptr);
+    EXPECT_EQ(one.account->uniqueID(), checking->uniqueID()); // its scratch-pad twin
+    EXPECT_EQ(one.lineItems, (QList<QVTLineItem *>{rows[0], rows[1]}));
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+class QVTCheckPrintingSetup;
+
+// The page view of the check printing window: the sheets one below the
+// other with their printable areas, and the check views on them.
+class QVTMultiplePageCheckView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit QVTMultiplePageCheckView(const QVTCheckPrintingSetup &setup, QWidget *parent = nullptr);
+
+    // The size of the sheets, the check views at their frames.
+    void updateFrame();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const QVTCheckPrintingSetup &m_setup;
+};

@@ -1,0 +1,209 @@
+#include "QVTCheckPrintingWindowController.h"
+#include "QVTCheckView.h"
+#include "QVTMultiplePageCheckView.h"
+
+#include "CheckLayoutArchive.h"
+#include "QVTCheckLayoutStore.h"
+#include "TextGraphic.h"
+
+#include "DocumentTestSupport.h"
+#include "QVTMainAccountsWindowController.h"
+#include "QVTPrintOperation.h"
+
+#include "checkprinting/QVTPrintCheck.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTTransaction.h"
+
+#include <QPdfWriter>
+#include <QTest>
+#include <QTimeZone>
+
+#include <poppler-qt6.h>
+
+namespace {
+
+// Prints the job into a PDF instead of asking for a printer.
+class PrintingInteraction : public ScriptedInteraction
+{
+public:
+    explicit PrintingInteraction(QString path) : pdf(std::move(path)) { }
+    void runPrintOperation(QVTPrintOperation &operation, QWidget *) override
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(72);
+        mirvo::Error error;
+        printed += operation.runOnDevice(writer, &error) ? 1 : 0;
+    }
+    QString pdf;
+    int printed = 0;
+};
+
+QVTCheckView *viewAt(QVTCheckPrintingWindowController &window, int index)
+{
+    for (QVTCheckView *view : window.checkViews())
+        if (view->layout() == window.setup().checkViews().value(index).get())
+            return view;
+    return nullptr;
+}
+
+TEST(CheckPrintingWindowTest, EachStyleShowsItsChecksAndADragMovesTheFieldOnAll)
+{
+    TempHome home;
+    QVTCheckPrintingWindowController window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const char *names[] = {"standard", "wallet", "voucher", "custom"};
+    for (int style = 0; style < 4; ++style) {
+        window.setCheckStyle(style);
+        EXPECT_EQ(window.checkViews().size(), style == 2 ? 1 : 3) << style;
+        QVTCheckView *first = viewAt(window, 0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->geometry(), QRect(0, 0, 612, style == 2 ? 758 : 252)) << style;
+        saveScreenshot(&window, QStringLiteral("check-printing-%1").arg(QLatin1String(names[style])));
+    }
+
+    window.setCheckStyle(0);
+    QVTCheckView *first = viewAt(window, 0);
+    Graphic *memo = first->layout()->graphicWithIdentifier(QStringLiteral("memo"));
+    ASSERT_NE(memo, nullptr);
+    QTest::mousePress(first, Qt::LeftButton, {}, QPoint(80, 195));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(152, 231), first->mapToGlobal(QPointF(152, 231)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(first, &drag);
+    EXPECT_EQ(memo->bounds().topLeft(), QPointF(144, 224));
+    EXPECT_TRUE(memo->isBeingDragged());
+    // The other checks show the same field in its new place.
+    EXPECT_EQ(viewAt(window, 2)->layout()->graphicWithIdentifier(QStringLiteral("memo")), memo);
+    saveScreenshot(&window, QStringLiteral("check-printing-drag"));
+    QTest::mouseRelease(first, Qt::LeftButton, {}, QPoint(152, 231));
+    EXPECT_FALSE(memo->isBeingDragged());
+    // Only the first check takes clicks.
+    QTest::mouseClick(viewAt(window, 1), Qt::LeftButton, {}, QPoint(80, 195));
+    EXPECT_TRUE(viewAt(window, 1)->layout()->selected().isEmpty());
+}
+
+TEST(CheckPrintingWindowTest, PageSetUpPutsTheChecksInTheSlotsOfTheSheet)
+{
+    TempHome home;
+    QVTCheckPrintingWindowController window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CheckPrintInfo a4;
+    a4.paperSize = QSizeF(595, 842);
+    a4.margins = QMarginsF(36, 36, 36, 36);
+    window.didEndPageLayout(true, a4);
+    const double slot = (842 - 72) / 3.0;
+    EXPECT_EQ(window.pageView()->size(), QSize(595, 842));
+    EXPECT_DOUBLE_EQ(window.setup().checkHeight(), slot);
+    EXPECT_EQ(viewAt(window, 2)->geometry(), QRectF(0, 2 * slot, 595 - 62, slot).toAlignedRect());
+    saveScreenshot(&window, QStringLiteral("check-printing-page-setup"));
+}
+
+class CheckPrintingDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mirvo::Error error;
+        const QString path = makeDocumentPackage(home.path(QStringLiteral("Checks.mirvo")));
+        document = CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
+        ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+        QVTCheckPrintingWindowController::installInDocuments();
+        mirvo::ManagedObjectContext *context = document->managedObjectContext();
+        auto *usd = QVTCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"),
+                                                   QStringLiteral("$"), context, &error);
+        checking = document->accountsPackage()->insertNewPrimaryAccount(QStringLiteral("Checking"), 0, usd, &error);
+        ASSERT_NE(checking, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            QVTLineItem *item = QVTTransaction::insertNewTransactionWithPrimaryAcccount(
+                checking, QDateTime(QDate(2026, 4, 1 + i), QTime(12, 0), QTimeZone::utc()), context);
+            item->transaction()->setTitle(QStringLiteral("Payee %1").arg(i));
+            item->setAccountAmount(mirvo::Decimal(100 + i));
+            items.append(item);
+        }
+        ASSERT_TRUE(document->saveDocument(&error));
+        document->mainAccountsWindowController()->reloadSourceList();
+        document->mainAccountsWindowController()->selectPrimaryAccount(checking);
+        ASSERT_EQ(document->selectedAccount(), checking);
+    }
+    void TearDown() override { AccountsDocument::setCheckPrintingHandlers({}); }
+
+    TempHome home;
+    AccountsDocument *document = nullptr;
+    QVTPrimaryAccount *checking = nullptr;
+    QList<QVTLineItem *> items;
+};
+
+TEST_F(CheckPrintingDocumentTest, WithoutALayoutPrintingOpensTheSetUpWindowWhichStoresOne)
+{
+    PrintingInteraction interaction(home.path(QStringLiteral("none.pdf")));
+    ASSERT_TRUE(document->respondsToAction(QStringLiteral("printCheck:")));
+    ASSERT_TRUE(document->validateAction(QStringLiteral("showCheckPrintingSetupWindow:"), false));
+    document->performAction(QStringLiteral("printCheck:"), nullptr);
+    auto *window = qobject_cast<QVTCheckPrintingWindowController *>(document->checkPrintingSetupController());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(interaction.printed, 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Check Printing Setup for Checking"));
+    window->setCheckStyle(CheckLayout::Wallet);
+    window->save();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->selectedAccount(), nullptr);
+    QVTPrintCheck *record = printCheck(checking);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->checkStyle(), 1);
+    EXPECT_FALSE(record->printInfo().isEmpty());
+    const std::optional<QVariantMap> stored = QVTCheckLayoutStore::storedLayout(checking);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->value(QStringLiteral("graphicsAttributes")).toList().size(), 9);
+
+    // Opening it again brings the stored style back.
+    document->performAction(QStringLiteral("showCheckPrintingSetupWindow:"), nullptr);
+    EXPECT_EQ(window->setup().checkStyle(), 1);
+    EXPECT_EQ(window->setup().firstCheckView()->graphicWithIdentifier(QStringLiteral("payee"))->bounds().x(), 252);
+}
+
+TEST_F(CheckPrintingDocumentTest, ChecksPrintInSelectionOrderAndTheControllerGoes)
+{
+    PrintingInteraction interaction(home.path(QStringLiteral("checks.pdf")));
+    QVTCheckPrintingWindowController setup;
+    setup.setCheckStyle(CheckLayout::Custom);
+    mirvo::Error error;
+    ASSERT_TRUE(QVTCheckLayoutStore::storeLayout(checking, setup.setup().checkLayoutInfo(), &error));
+    const QList<QVTLineItem *> selection{items[3], items[0], items[2], items[1]};
+    QVTCheckPrintingWindowController::printChecksForTransactions(document, selection,
+                                                                 QVTCheckLayoutStore::storedLayout(checking));
+    EXPECT_EQ(interaction.printed, 1);
+    EXPECT_EQ(document->checkPrintingSetupController(), nullptr);
+
+    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(interaction.pdf);
+    ASSERT_TRUE(pdf);
+    ASSERT_EQ(pdf->numPages(), 2);
+    const QString page1 = pdf->page(0)->text(QRectF());
+    const qsizetype third = page1.indexOf(QStringLiteral("Payee 3"));
+    const qsizetype zeroth = page1.indexOf(QStringLiteral("Payee 0"));
+    ASSERT_GE(third, 0);
+    EXPECT_LT(third, zeroth);
+    EXPECT_TRUE(pdf->page(1)->text(QRectF()).contains(QStringLiteral("Payee 1")));
+}
+
+TEST_F(CheckPrintingDocumentTest, ADamagedStoredLayoutPrintsStandardChecks)
+{
+    PrintingInteraction interaction(home.path(QStringLiteral("damaged.pdf")));
+    QVTPrintCheck *record = QVTPrintCheck::insertNewObject(document->managedObjectContext());
+    setPrintCheck(checking, record);
+    record->setLayoutInfoData(QByteArray("bplist00 but not really"));
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) { logged.append(message); });
+    document->performAction(QStringLiteral("printCheck:"), nullptr);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(interaction.printed, 1);
+    EXPECT_EQ(document->checkPrintingSetupController(), nullptr); // printed, not the set-up window
+    EXPECT_TRUE(logged.contains(QStringLiteral("Check template layout info is nil, going to use default")));
+}
+
+} // namespace
