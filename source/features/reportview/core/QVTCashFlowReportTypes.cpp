@@ -2,6 +2,7 @@
 
 #include "QVTDebtReportTypes.h"
 #include "QVTExpenseReportData.h"
+#include "QVTInvestmentReportTypes.h"
 #include "QVTNetWorthReportTypes.h"
 
 // Each family of cash-flow data classes registers its own report types.
@@ -11,4 +12,6 @@ void qvtRegisterCashFlowReportTypes()
     qvtRegisterLiabilityReportTypes();
     qvtRegisterNetWorthReportTypes();
     qvtRegisterExpenseReportTypes();
+    // Investment reports
+    qvtRegisterInvestmentReportTypes();
 }

@@ -414,3 +414,8 @@ void QVTLineItemTableData::setClickHandlers(ClickHandlers handlers)
 {
     lineItemClickHandlers() = std::move(handlers);
 }
+
+const QVTLineItemTableData::ClickHandlers &QVTLineItemTableData::clickHandlers()
+{
+    return lineItemClickHandlers();
+}

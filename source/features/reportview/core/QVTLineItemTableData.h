@@ -88,6 +88,8 @@ public:
         std::function<void(QVTLineItem *lineItem, QObject *view)> displayLineItem;
     };
     static void setClickHandlers(ClickHandlers handlers);
+    // Also what other tables use to show a line item in its register.
+    static const ClickHandlers &clickHandlers();
 
     // The light yellow of a forecast line item's rows.
     static QColor forecastBackgroundColor();

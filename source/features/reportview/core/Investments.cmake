@@ -1,0 +1,34 @@
+# Investment report data: the summary, holdings, return, capital gains,
+# income and security detail tables, the account overview page, and their
+# shipped layouts.
+set(_investments ${CMAKE_CURRENT_LIST_DIR}/investments)
+target_include_directories(mirvo_reportview_core PUBLIC ${_investments})
+target_sources(mirvo_reportview_core PRIVATE
+  ${_investments}/QVTInvestmentReportDataSources.h
+  ${_investments}/QVTInvestmentReportInfos.h ${_investments}/QVTInvestmentReportInfos.cpp
+  ${_investments}/QVTInvestmentReportFormat.h ${_investments}/QVTInvestmentReportFormat.cpp
+  ${_investments}/QVTSecurityReportTableData.h ${_investments}/QVTSecurityReportTableData.cpp
+  ${_investments}/QVTROISummaryReportTableData.h ${_investments}/QVTROISummaryReportTableData.cpp
+  ${_investments}/QVTCapitalGainsReportTableData.h ${_investments}/QVTCapitalGainsReportTableData.cpp
+  ${_investments}/QVTSecurityIncomeReportTableData.h ${_investments}/QVTSecurityIncomeReportTableData.cpp
+  ${_investments}/QVTSecurityDetailReportData.h ${_investments}/QVTSecurityDetailReportData.cpp
+  ${_investments}/QVTInvestmentReportData.h ${_investments}/QVTInvestmentReportData.cpp
+  ${_investments}/QVTInvestmentReportTypes.h ${_investments}/QVTInvestmentReportTypes.cpp
+)
+qt_add_resources(mirvo_reportview_core investment_report_layouts PREFIX "/reportlayouts"
+  BASE ${_investments}/layouts
+  FILES ${_investments}/layouts/investment_report_layout.xml
+        ${_investments}/layouts/securities_layout.xml
+        ${_investments}/layouts/roi_detail_layout.xml
+        ${_investments}/layouts/capital_gains_layout.xml
+        ${_investments}/layouts/security_income_detail_layout.xml
+        ${_investments}/layouts/security_detail_layout.xml
+        ${_investments}/layouts/account_overview_report_layout.xml)
+# Each file keeps its own helpers and row alias.
+set_source_files_properties(
+  ${_investments}/QVTInvestmentReportInfos.cpp ${_investments}/QVTInvestmentReportFormat.cpp
+  ${_investments}/QVTSecurityReportTableData.cpp ${_investments}/QVTROISummaryReportTableData.cpp
+  ${_investments}/QVTCapitalGainsReportTableData.cpp ${_investments}/QVTSecurityIncomeReportTableData.cpp
+  ${_investments}/QVTSecurityDetailReportData.cpp ${_investments}/QVTInvestmentReportData.cpp
+  ${_investments}/QVTInvestmentReportTypes.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
