@@ -32,3 +32,10 @@ set_source_files_properties(
   ${_investments}/QVTSecurityDetailReportData.cpp ${_investments}/QVTInvestmentReportData.cpp
   ${_investments}/QVTInvestmentReportTypes.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+mirvo_add_test(reportview_investment_report_tests QT_MAIN
+  SOURCES ${_investments}/tests/InvestmentReportFixture.h ${_investments}/tests/InvestmentReportDataTests.cpp
+  LIBRARIES mirvo_reportview_core)
+if(TARGET reportview_investment_report_tests)
+  target_include_directories(reportview_investment_report_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
+endif()
