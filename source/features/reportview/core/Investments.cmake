@@ -14,6 +14,7 @@ target_sources(mirvo_reportview_core PRIVATE
   ${_investments}/QVTSecurityDetailReportData.h ${_investments}/QVTSecurityDetailReportData.cpp
   ${_investments}/QVTInvestmentReportData.h ${_investments}/QVTInvestmentReportData.cpp
   ${_investments}/QVTInvestmentReportTypes.h ${_investments}/QVTInvestmentReportTypes.cpp
+  ${_investments}/QVTProtfolioReport.h ${_investments}/QVTProtfolioReport.cpp
 )
 qt_add_resources(mirvo_reportview_core investment_report_layouts PREFIX "/reportlayouts"
   BASE ${_investments}/layouts
@@ -30,7 +31,7 @@ set_source_files_properties(
   ${_investments}/QVTSecurityReportTableData.cpp ${_investments}/QVTROISummaryReportTableData.cpp
   ${_investments}/QVTCapitalGainsReportTableData.cpp ${_investments}/QVTSecurityIncomeReportTableData.cpp
   ${_investments}/QVTSecurityDetailReportData.cpp ${_investments}/QVTInvestmentReportData.cpp
-  ${_investments}/QVTInvestmentReportTypes.cpp
+  ${_investments}/QVTInvestmentReportTypes.cpp ${_investments}/QVTProtfolioReport.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 mirvo_add_test(reportview_investment_report_tests QT_MAIN

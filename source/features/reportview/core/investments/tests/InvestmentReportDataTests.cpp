@@ -5,6 +5,7 @@
 
 #include "QVTCapitalGainsReportTableData.h"
 #include "QVTInvestmentReportFormat.h"
+#include "QVTProtfolioReport.h"
 #include "QVTInvestmentReportData.h"
 #include "QVTROISummaryReportTableData.h"
 #include "QVTSecurityDetailReportData.h"
@@ -18,6 +19,8 @@
 #include "QVTReportTable.h"
 #include "QVTReportText.h"
 #include "QVTReportTextFormat.h"
+
+#include "reports/QVTReportUtilities.h"
 
 #include "primary/QVTCurrency.h"
 #include "primary/QVTLineItem.h"
@@ -493,4 +496,61 @@ TEST_F(InvestmentReportTest, SecurityDetailFiguresAndItsEmbeddedReturn)
     EXPECT_FALSE(gone.securityDetailInfo()->costPerShare.has_value());
     EXPECT_EQ(gone.securityDetailInfo()->fractionalGain, 0.0);
     EXPECT_EQ(gone.reportTableValueForColumn(table, 3, 0), QString());
+}
+
+TEST_F(InvestmentReportTest, AccountOverviewPieBarsRowsAndDescription)
+{
+    QVTProtfolioReport overview(brokerage, [] { return noon(2026, 6, 15); });
+    const auto slices = overview.slices();
+    ASSERT_EQ(slices.size(), 2);
+    EXPECT_EQ(slices[0].legend, QStringLiteral("Cash"));
+    EXPECT_EQ(slices[1].legend, QStringLiteral("Acme"));
+    EXPECT_EQ(slices[1].value, D("125")); // 5 shares at the 25 of 2025-12-31
+
+    QStringList rows;
+    for (const QVTROIDataRow &row : overview.returnOnInvestmentData())
+        rows.append(row.summary + QLatin1Char('/') + row.shares);
+    EXPECT_EQ(rows, (QStringList{"ACM - Acme/", "Beg Mkt Value/10", "Sell/-10", "Buy/10", "Sell/-5", "End Mkt Value/5",
+                                 "Total/"}))
+        << rows.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(overview.returnOnInvestmentData()[3].cashOut, money(usd(), "200"));
+
+    ASSERT_EQ(overview.cashAssets().size(), 12u);
+    // The last group closes the current month: 1 July, with 5 shares at 40.
+    EXPECT_EQ(overview.securityAssets().back(), D("200"));
+    EXPECT_EQ(overview.securityAssets().front(), D("0")); // 1 August 2025: no price yet
+    EXPECT_EQ(overview.labelForGroup(11),
+              QVTReportUtilities::displayLabelForDate(noon(2026, 6, 15), QVTFCalendarIntervalMonth,
+                                                      mirvo::Calendar::current()));
+
+    const QString text = overview.reportText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Report\n") + QString(85, QLatin1Char('*')) + QStringLiteral("\nACM - Acme\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\tRealized short gain 50 long gain 200 total gain 250\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Acme (ACM) shares 5 cost -100 current price 40\n")));
+
+    QVTPrimaryAccount *empty = account("Empty", "USD", 4);
+    QVTProtfolioReport nothing(empty, [] { return noon(2026, 6, 15); });
+    EXPECT_EQ(nothing.slices().size(), 1);
+    EXPECT_TRUE(nothing.returnOnInvestmentData().isEmpty());
+    EXPECT_EQ(nothing.reportText(), QStringLiteral("Report\n") + QString(85, QLatin1Char('*')) + QLatin1Char('\n'));
+    EXPECT_EQ(nothing.securityAssets(), std::vector<Decimal>(12, Decimal()));
+}
+
+TEST_F(InvestmentReportTest, AccountOverviewShowsAnEditAfterASaveOrAnInvalidation)
+{
+    ASSERT_TRUE(save(*package));
+    QVTProtfolioReport overview(brokerage, [] { return noon(2026, 6, 15); });
+    EXPECT_EQ(overview.slices()[1].value, D("125"));
+    const qsizetype before = overview.returnOnInvestmentData().size();
+
+    trade(brokerage, noon(2026, 6, 1), "Buy", "3", "25");
+    ASSERT_TRUE(save(*package));
+    EXPECT_EQ(overview.slices()[1].value, D("200"));
+    EXPECT_EQ(overview.returnOnInvestmentData().size(), before + 1);
+
+    trade(brokerage, noon(2026, 6, 2), "Buy", "2", "25");
+    CountingLoader loader;
+    EXPECT_TRUE(overview.reportCoordinatorLoaderLoadDataForReport(loader, QString()));
+    overview.reportCoordinatorLoaderInvalidateDataForReport(loader, QString());
+    EXPECT_EQ(overview.slices()[1].value, D("250"));
 }
