@@ -209,6 +209,16 @@ CASES += [
     ("report.assistant", "books", lambda fx: {"today": "2026-03-15", "steps": [
         {"type": 3}, {"uncheck": ["Savings"]}, {}, {"name": "Made", "currency": "USD"}]}, set()),
 ]
+# Expense timeline, category detail and forecast report data.
+CASES += [
+    ("report.timeline", "books", lambda fx: {"start": "2026-01-01", "end": "2026-04-01", "includeScheduled": True,
+                                             "clicks": [{"region": "expense_table_0", "column": 0, "row": 4}]}, set()),
+    ("report.timeline, stored", "books", lambda fx: {"report": fx["report"], "today": "2026-03-15"}, set()),
+    ("report.categoryDetail", "books", lambda fx: {"start": "2026-01-01", "end": "2026-04-01",
+                                                   "includeUncategorized": True}, set()),
+    ("report.forecast", "books", lambda fx: {"start": "2026-03-01", "end": "2026-04-01", "includeScheduled": True,
+                                             "clicks": [{"region": "line_graph", "line": 0, "point": 3}]}, set()),
+]
 
 # Investment reports and the overview of an investment account.
 CASES += [

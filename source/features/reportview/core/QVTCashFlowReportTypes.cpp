@@ -4,6 +4,7 @@
 #include "QVTExpenseReportData.h"
 #include "QVTInvestmentReportTypes.h"
 #include "QVTNetWorthReportTypes.h"
+#include "QVTTimelineReportTypes.h"
 
 // Each family of cash-flow data classes registers its own report types.
 void qvtRegisterCashFlowReportTypes()
@@ -12,6 +13,7 @@ void qvtRegisterCashFlowReportTypes()
     qvtRegisterLiabilityReportTypes();
     qvtRegisterNetWorthReportTypes();
     qvtRegisterExpenseReportTypes();
+    qvtRegisterTimelineReportTypes(); // timeline, category detail and forecast
     // Investment reports
     qvtRegisterInvestmentReportTypes();
 }

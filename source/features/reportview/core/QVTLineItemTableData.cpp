@@ -352,7 +352,12 @@ QVTReportTableCellRange QVTLineItemTableData::reportTableActiveCellRangeForPropo
 
 void QVTLineItemTableData::reportTableDidClickOnActiveColumn(QVTReportTable &, quint64, quint64 row, QObject *view)
 {
-    QVTLineItem *lineItem = lineItemForTableRow(row);
+    if (QVTLineItem *lineItem = lineItemForTableRow(row))
+        displayClickedLineItem(lineItem, view);
+}
+
+void QVTLineItemTableData::displayClickedLineItem(QVTLineItem *lineItem, QObject *view)
+{
     if (!lineItem)
         return;
     const ClickHandlers &handlers = lineItemClickHandlers();
@@ -365,6 +370,17 @@ void QVTLineItemTableData::reportTableDidClickOnActiveColumn(QVTReportTable &, q
     }
     if (handlers.displayLineItem)
         handlers.displayLineItem(lineItem, view);
+}
+
+QString QVTLineItemTableData::forecastNoticeMessage()
+{
+    return qvtLocalizedString(QStringLiteral("Forecasted Transaction"));
+}
+
+QString QVTLineItemTableData::forecastNoticeInformativeText()
+{
+    return qvtLocalizedString(QStringLiteral(
+        "This transaction was created from a scheduled transaction and has not yet been posted to your account register."));
 }
 
 quint64 QVTLineItemTableData::reportTableRegionBreakRowForRowIndex(QVTReportTable &, quint64 rowIndex, quint64 count)
@@ -413,9 +429,4 @@ QString QVTLineItemTableData::copyText()
 void QVTLineItemTableData::setClickHandlers(ClickHandlers handlers)
 {
     lineItemClickHandlers() = std::move(handlers);
-}
-
-const QVTLineItemTableData::ClickHandlers &QVTLineItemTableData::clickHandlers()
-{
-    return lineItemClickHandlers();
 }

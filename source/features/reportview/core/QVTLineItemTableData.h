@@ -88,8 +88,11 @@ public:
         std::function<void(QVTLineItem *lineItem, QObject *view)> displayLineItem;
     };
     static void setClickHandlers(ClickHandlers handlers);
-    // Also what other tables use to show a line item in its register.
-    static const ClickHandlers &clickHandlers();
+    // What a click on a line item of any report does, through those handlers.
+    static void displayClickedLineItem(QVTLineItem *lineItem, QObject *view);
+    // The notice about a forecast line item.
+    static QString forecastNoticeMessage();
+    static QString forecastNoticeInformativeText();
 
     // The light yellow of a forecast line item's rows.
     static QColor forecastBackgroundColor();

@@ -335,9 +335,7 @@ void QVTCapitalGainsReportTableData::reportTableDidClickOnActiveColumn(QVTReport
     const Row *info = rowAt(row);
     if (!info || !info->lineItem)
         return;
-    const auto &handlers = QVTLineItemTableData::clickHandlers();
-    if (handlers.displayLineItem)
-        handlers.displayLineItem(info->lineItem, view);
+    QVTLineItemTableData::displayClickedLineItem(info->lineItem, view);
 }
 
 quint64 QVTCapitalGainsReportTableData::reportTableRegionBreakRowForRowIndex(QVTReportTable &, quint64 rowIndex,

@@ -298,16 +298,23 @@ TEST_F(ExpenseReportTest, EmbeddedTableListsCategoryTotalsAndTheNetTotal)
     ASSERT_TRUE(table);
     QVTExpenseTableReportData *totals = data->profitLossData();
     ASSERT_TRUE(totals);
-    ASSERT_EQ(totals->rows().size(), 3u);
-    EXPECT_EQ(totals->rows()[0].title, QStringLiteral("Food"));
-    EXPECT_EQ(totals->rows()[0].amount, D("-80.10"));
-    EXPECT_EQ(totals->rows()[1].amount, D("1500"));
-    EXPECT_EQ(totals->rows()[2].title, QStringLiteral("Uncategorized"));
-    EXPECT_EQ(totals->netTotal(), D("1410"));
+    const auto &rows = totals->categoryInfos();
+    QStringList titles;
+    for (const auto &row : rows)
+        titles.append(row.title);
+    EXPECT_EQ(titles, (QStringList{"Income", "Salary", "Uncategorized", "Income Total", "Expenses", "Food",
+                                   "Uncategorized", "Expenses Total", "TOTAL"}));
+    EXPECT_EQ(rows[1].convertedValuesSum(), D("1500"));
+    EXPECT_EQ(rows[5].convertedValuesSum(), D("-80.10"));
+    EXPECT_EQ(rows[6].convertedValuesSum(), D("-9.90"));
+    EXPECT_EQ(rows[8].convertedValuesSum(), D("1410"));
+    // The embedded form: one whole-range total per row under the host's title.
     EXPECT_EQ(totals->titleForReportTable(*table), QStringLiteral("Income & Expenses by Category"));
-    EXPECT_EQ(totals->numberOfRowsInReportTable(*table), 4u);
-    EXPECT_EQ(totals->reportTableValueForColumn(*table, 0, 3), QStringLiteral("Net Total"));
-    EXPECT_FALSE(totals->reportTableValueForColumn(*table, 1, 3).isEmpty());
+    EXPECT_EQ(totals->numberOfColumnsInReportTable(*table), 2u);
+    EXPECT_EQ(totals->reportTableHeaderValueForColumn(*table, 1), QStringLiteral("Total"));
+    EXPECT_EQ(totals->numberOfRowsInReportTable(*table), 9u);
+    EXPECT_EQ(totals->reportTableValueForColumn(*table, 0, 8), QStringLiteral("TOTAL"));
+    EXPECT_FALSE(totals->reportTableValueForColumn(*table, 1, 8).isEmpty());
     EXPECT_TRUE(totals->reportTableValueForColumn(*table, 0, 9).isNull());
 }
 
@@ -358,7 +365,7 @@ TEST_F(ExpenseReportTest, TwoLoadersAreToldOnceAfterTheTableToo)
     EXPECT_EQ(first.notices, 1);
     EXPECT_EQ(second.notices, 1);
     ASSERT_TRUE(data->profitLossData());
-    EXPECT_EQ(data->profitLossData()->rows().size(), 2u);
+    EXPECT_EQ(data->profitLossData()->categoryInfos().back().convertedValuesSum(), D("-808"));
     EXPECT_TRUE(data->reportCoordinatorLoaderLoadDataForReport(first, QString()));
     EXPECT_EQ(data->expensesSummary(), D("808"));
 }
@@ -385,7 +392,7 @@ TEST_F(ExpenseReportTest, InvalidationMidRunDropsPartialSumsAndTheLoaderHearsAft
     waitFor(loader);
     EXPECT_EQ(loader.notices, 1);
     EXPECT_EQ(data->expensesSummary(), D("40"));
-    EXPECT_EQ(data->profitLossData()->netTotal(), D("-40"));
+    EXPECT_EQ(data->profitLossData()->categoryInfos().back().convertedValuesSum(), D("-40"));
 }
 
 TEST_F(ExpenseReportTest, CategorySliceOpensItsChildrenAndTheCategoryItself)
