@@ -13,6 +13,7 @@
 //   Clicks go in order to the level shown last; each one that opens a level
 //   loads it and adds it to "pushed". "during": a second loader asks after
 //   the first pass; load.during is its answer.
+//   {"op":"report.tax", …the same…} → "rows":{"expense":…as report.timeline's rows,"summary":[…as investments' rows]}
 //   {"op":"report.accountOverview","path","password","account","now":"2025-06-15T12:00:00Z",
 //    "edit":null|{"addTransaction":{…doc.addTransaction's fields…}}}
 //     → {"regions","rows":[{"type","date","summary","shares","cashIn","cashOut"}],"cashAssets","cashLiabilities",
@@ -28,6 +29,9 @@
 #include "QVTSecurityDetailReportData.h"
 #include "QVTSecurityIncomeReportTableData.h"
 #include "QVTSecurityReportTableData.h"
+#include "QVTUSTaxReportData.h"
+
+#include "QVTExpenseTableReportData.h"
 
 #include "QVTLineItemTableData.h"
 #include "QVTReportBarChart.h"
@@ -566,6 +570,51 @@ ProbeResult reportHoldings(const QJsonObject &json)
         });
 }
 
+// The single-total table's rows, in report.timeline's form.
+QJsonObject expenseRows(QVTExpenseTableReportData &data)
+{
+    QJsonArray tables;
+    if (const auto *managers = data.tableDataManagers())
+        for (const auto &manager : *managers)
+            tables.append(QJsonArray{qint64(manager.dataRange.location), qint64(manager.dataRange.length)});
+    QJsonArray rows;
+    for (const auto &row : data.categoryInfos()) {
+        QJsonArray amounts;
+        for (const auto &flow : row.cashFlowInfos)
+            amounts.append(flow.amount.toString());
+        rows.append(QJsonObject{{QStringLiteral("title"), row.title},
+                                {QStringLiteral("rowType"), row.rowType},
+                                {QStringLiteral("accountID"), row.accountID.isEmpty() ? QJsonValue() : QJsonValue(row.accountID)},
+                                {QStringLiteral("amounts"), amounts},
+                                {QStringLiteral("total"), row.convertedValuesSum().toString()}});
+    }
+    return QJsonObject{{QStringLiteral("headerLabels"), QJsonArray::fromStringList(data.headerLabels())},
+                       {QStringLiteral("intervalType"), qint32(data.intervalType())},
+                       {QStringLiteral("intervalCount"), qint64(data.intervalCount())},
+                       {QStringLiteral("tables"), tables},
+                       {QStringLiteral("rows"), rows}};
+}
+
+ProbeResult reportTax(const QJsonObject &json)
+{
+    return runReport(
+        json, QStringLiteral("ustax_layout"),
+        [](ProbeReportRequest &request) {
+            auto data = std::make_shared<QVTUSTaxReportData>();
+            data->setDataSource(&request.parameters<QVTUSTaxReportDataSource>());
+            return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+        },
+        [](QVTReportCoordinatorDataSource &root, QJsonObject &answer) {
+            auto &data = static_cast<QVTUSTaxReportData &>(root);
+            answer.insert(QStringLiteral("rows"),
+                          QJsonObject{{QStringLiteral("expense"), expenseRows(data.profitLossData())},
+                                      {QStringLiteral("summary"), investmentRows(data.investmentReportData())}});
+            QVTMissingExchangeRates missing = data.investmentReportData().missingRates();
+            missing.unite(data.profitLossData().missingExchangeRates());
+            answer.insert(QStringLiteral("missingRates"), missingRatesJson(missing));
+        });
+}
+
 // --- the account overview ---------------------------------------------------------
 
 QJsonArray decimalsJson(const std::vector<Decimal> &values)
@@ -642,6 +691,7 @@ ProbeResult reportAccountOverview(const QJsonObject &json)
 
 MIRVO_PROBE_OP("report.investments", reportInvestments);
 MIRVO_PROBE_OP("report.holdings", reportHoldings);
+MIRVO_PROBE_OP("report.tax", reportTax);
 MIRVO_PROBE_OP("report.accountOverview", reportAccountOverview);
 
 const ProbeReportClickRegistration investmentClicks(

@@ -224,6 +224,7 @@ CASES += [
 CASES += [
     ("report.investments", "books", lambda fx: {"start": "2026-01-01", "end": "2026-04-01", "currency": "USD"}, set()),
     ("report.holdings", "books", lambda fx: {"start": "2026-01-01", "end": "2026-04-01", "currency": "USD"}, set()),
+    ("report.tax", "books", lambda fx: {"start": "2026-01-01", "end": "2026-04-01", "currency": "USD"}, set()),
     ("report.accountOverview", "books", lambda fx: {"account": "Brokerage", "now": "2026-03-15T12:00:00Z"}, set()),
 ]
 

@@ -45,7 +45,7 @@ def main():
         ])
         check("the book is made: " + str([a for a in setup if not a.get("ok")]), all(a.get("ok") for a in setup))
         usd = {"path": doc, "start": "2026-01-01", "end": "2026-07-01", "currency": "USD"}
-        summary, both, clicked, holdings, detail, overview, bad = ask(PROBE, [
+        summary, both, clicked, holdings, detail, overview, bad, tax = ask(PROBE, [
             dict(usd, op="report.investments", accounts=["Brokerage"], reload="during"),
             dict(usd, op="report.investments", accounts=["Brokerage", "Paris"]),
             dict(usd, op="report.investments", accounts=["Brokerage"], clicks=[{"region": "capital_gains_summary_table",
@@ -57,6 +57,8 @@ def main():
             {"op": "report.accountOverview", "path": doc, "account": "Brokerage", "now": "2026-06-15T12:00:00Z",
              "edit": {"addTransaction": trade(doc, "2026-06-01", "Buy", "3", "25")}},
             {"op": "report.accountOverview", "path": doc, "account": "Nobody", "now": "2026-06-15T12:00:00Z"},
+            dict(usd, op="report.tax", accounts=["Brokerage"], reload="during",
+                 clicks=[{"region": "capital_gains_summary_table", "column": 0, "row": 7}]),
         ])
 
     got = summary.get("result", {})
@@ -121,6 +123,17 @@ def main():
     check(f"description: {page.get('regions', {}).get('descrptionText')}",
           page.get("regions", {}).get("descrptionText", {}).get("text", "").startswith("Report\n" + "*" * 85 + "\n"))
     check(f"an unknown account is refused: {bad}", bad.get("ok") is False)
+    taxed = tax.get("result", {})
+    check(f"the tax report: {taxed.get('regions', {}).get('report_title')} {taxed.get('load')}",
+          taxed.get("regions", {}).get("report_title", {}).get("text") == "Tax Report"
+          and taxed.get("load", {}).get("during") is False and taxed.get("load", {}).get("notices") == [1, 1])
+    check(f"its summary rows: {taxed.get('rows', {}).get('summary')}",
+          [r["amount"] for r in taxed.get("rows", {}).get("summary", [])][1:3] == ["50", "200"]
+          and "rows" in taxed.get("rows", {}).get("expense", {}))
+    check(f"its categories table: {taxed.get('regions', {}).get('expense_table_0', {}).get('title')}",
+          taxed.get("regions", {}).get("expense_table_0", {}).get("title") == "Taxable Categories")
+    check(f"an income row of its summary opens the income: {[p.get('class') for p in taxed.get('pushed', [])]}",
+          [p.get("class") for p in taxed.get("pushed", [])] == ["QVTSecurityIncomeReportTableData"])
     return check.report("report.investments")
 
 

@@ -2,6 +2,7 @@
 
 #include "QVTInvestmentReportData.h"
 #include "QVTSecurityReportTableData.h"
+#include "QVTUSTaxReportData.h"
 
 #include "QVTReportDataTypes.h"
 
@@ -11,6 +12,11 @@ void qvtRegisterInvestmentReportTypes()
 {
     QVTReportDataTypes::registerType(5, {QStringLiteral("investment_report_layout"), [](QVTReport &report) {
                                              auto data = std::make_shared<QVTInvestmentReportData>();
+                                             data->setDataSource(&report);
+                                             return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+                                         }});
+    QVTReportDataTypes::registerType(9, {QStringLiteral("ustax_layout"), [](QVTReport &report) {
+                                             auto data = std::make_shared<QVTUSTaxReportData>();
                                              data->setDataSource(&report);
                                              return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
                                          }});
