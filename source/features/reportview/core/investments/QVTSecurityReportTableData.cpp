@@ -103,14 +103,17 @@ QVTAccountsPackage *QVTSecurityReportTableData::accountsPackage() const
     return reportCurrency ? reportCurrency->accountsPackage() : nullptr;
 }
 
+QDateTime QVTSecurityReportTableData::dayBeforeDisplayEndDate() const
+{
+    mirvo::DateComponents dayBack;
+    dayBack.day = -1;
+    return mirvo::Calendar::current().dateByAddingComponents(dayBack, displayEndDate());
+}
+
 std::optional<QDateTime>
 QVTSecurityReportTableData::previousDateForRecentChangeCalculationForSecurity(const QVTSecurity *security) const
 {
-    const mirvo::Calendar current = mirvo::Calendar::current();
-    mirvo::DateComponents dayBack;
-    dayBack.day = -1;
-    const QDateTime dayBefore = current.dateByAddingComponents(dayBack, displayEndDate());
-    return F::latestPriceDate(accountsPackage(), security, dayBefore, calendar());
+    return F::latestPriceDate(accountsPackage(), security, dayBeforeDisplayEndDate(), calendar());
 }
 
 // --- loading ------------------------------------------------------------------------
@@ -173,12 +176,14 @@ QList<QVTReportSecurityInfo> QVTSecurityReportTableData::securityInfosForAccount
     const QDateTime start = reportStartDate();
     const QDateTime end = reportEndDate();
     const QDateTime displayEnd = displayEndDate();
+    // The latest price before the end of the day before the display end.
+    const QDateTime dayBefore = dayBeforeDisplayEndDate();
 
     QVTAccountPortfolio portfolio(account);
     portfolio.loadData();
     for (QVTPortfolioSecurityItem *item : portfolio.orderedSecurityItems()) {
         QVTSecurity *security = item->security();
-        std::optional<QDateTime> previousQuote = previousDateForRecentChangeCalculationForSecurity(security);
+        std::optional<QDateTime> previousQuote = F::latestPriceDate(package, security, dayBefore, reportCalendar);
         if (!previousQuote || !(*previousQuote > start))
             previousQuote = start;
         if (!m_previousDate || *m_previousDate < *previousQuote)

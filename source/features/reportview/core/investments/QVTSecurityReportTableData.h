@@ -100,6 +100,7 @@ public:
     QVTCurrency *currencyForSecurityDetail(QVTReportAsker report) override { Q_UNUSED(report); return currency(); }
 
 private:
+    QDateTime dayBeforeDisplayEndDate() const;
     void processAccountSnapShot(QVTPrimaryAccount *account);
     QList<QVTReportSecurityInfo> securityInfosForAccount(QVTPrimaryAccount *account);
     void appendGrandTotal();
