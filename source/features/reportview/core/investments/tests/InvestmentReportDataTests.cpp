@@ -160,21 +160,27 @@ TEST_F(InvestmentReportTest, AccountInAnotherCurrencyWithoutARateIsCountedAtOneA
     EXPECT_FALSE(regionText(data, "report_subtitle").contains(QStringLiteral("exchange rate")));
 }
 
-TEST_F(InvestmentReportTest, LoadersAskingDuringALoadAreEachToldOnce)
+TEST_F(InvestmentReportTest, ALoaderAskingAfterAnEmbeddedLoadEndedIsToldOnceAndSoIsTheFirst)
 {
+    // Cash accounts lengthen the own pass and the net worth's, not the
+    // return table's: it ends first.
+    for (const char *name : {"Cash 1", "Cash 2", "Cash 3", "Cash 4", "Cash 5", "Cash 6"})
+        parameters.accounts.append(account(name));
     QVTInvestmentReportData data;
     data.setDataSource(&parameters);
     CountingLoader first;
     CountingLoader second;
     ASSERT_FALSE(data.reportCoordinatorLoaderLoadDataForReport(first, QString()));
-    // A few turns: the own pass and an embedded object may have ended.
-    for (int turn = 0; turn < 3; ++turn)
+    QElapsedTimer timer;
+    timer.start();
+    while (!data.roiSummaryReportData()->hasResults() && timer.elapsed() < 20000)
         QCoreApplication::processEvents();
-    if (!data.reportCoordinatorLoaderLoadDataForReport(second, QString()))
-        waitFor(second);
-    waitFor(first);
+    ASSERT_TRUE(data.roiSummaryReportData()->hasResults());
+    ASSERT_FALSE(data.hasResults());
+    EXPECT_FALSE(data.reportCoordinatorLoaderLoadDataForReport(second, QString()));
+    waitFor(second);
     EXPECT_EQ(first.notices, 1);
-    EXPECT_LE(second.notices, 1);
+    EXPECT_EQ(second.notices, 1);
     EXPECT_TRUE(data.reportCoordinatorLoaderLoadDataForReport(second, QString()));
     EXPECT_TRUE(data.investmentSummaryInfos().has_value());
 }
