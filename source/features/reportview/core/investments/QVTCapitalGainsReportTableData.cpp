@@ -234,11 +234,13 @@ quint64 QVTCapitalGainsReportTableData::numberOfColumnsInReportTable(QVTReportTa
     return kColumnCount;
 }
 
-double QVTCapitalGainsReportTableData::reportTableWidthOfColumn(QVTReportTable &, quint64 column, double tableWidth)
+double QVTCapitalGainsReportTableData::reportTableWidthOfColumn(QVTReportTable &, quint64 column, double)
 {
     if (column == 0)
         return 60;
-    return column == 7 ? tableWidth / 6 : tableWidth / 7;
+    // Shares of what the first column leaves; fractions of the whole width
+    // taken as points would run past the table's right edge.
+    return column == 7 ? 1.0 / 6 : 1.0 / 7;
 }
 
 QString QVTCapitalGainsReportTableData::reportTableHeaderValueForColumn(QVTReportTable &, quint64 column)
