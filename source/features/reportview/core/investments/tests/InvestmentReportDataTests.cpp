@@ -12,7 +12,11 @@
 #include "QVTSecurityIncomeReportTableData.h"
 #include "QVTSecurityReportTableData.h"
 
+#include "QVTCashFlowReportTypes.h"
 #include "QVTNetWorthReportData.h"
+#include "QVTReportDataTypes.h"
+#include "QVTReportLayout.h"
+#include "QVTUSTaxReportData.h"
 #include "QVTReportCoordinator.h"
 #include "QVTReportPieChart.h"
 #include "QVTReportStyle.h"
@@ -559,4 +563,72 @@ TEST_F(InvestmentReportTest, AccountOverviewShowsAnEditAfterASaveOrAnInvalidatio
     EXPECT_TRUE(overview.reportCoordinatorLoaderLoadDataForReport(loader, QString()));
     overview.reportCoordinatorLoaderInvalidateDataForReport(loader, QString());
     EXPECT_EQ(overview.slices()[1].value, D("250"));
+}
+
+namespace {
+
+void leafRegionIds(const QVTReportObjectRegion::Regions &regions, QStringList &ids)
+{
+    for (const auto &region : regions) {
+        if (region->isGroupRegion())
+            leafRegionIds(region->subregions(), ids);
+        else
+            ids.append(region->reportObjectId());
+    }
+}
+
+} // namespace
+
+TEST_F(InvestmentReportTest, EveryShippedLayoutNamesOnlyRegionsItsDataAnswers)
+{
+    qvtRegisterCashFlowReportTypes();
+    for (const auto &[type, layoutName] : {std::pair{5, "investment_report_layout"}, std::pair{9, "ustax_layout"},
+                                           std::pair{12, "securities_layout"}}) {
+        const auto entry = QVTReportDataTypes::entryForType(type);
+        ASSERT_TRUE(entry.has_value()) << type;
+        EXPECT_EQ(entry->layoutName, QString::fromLatin1(layoutName));
+    }
+
+    QVTInvestmentReportData summary;
+    summary.setDataSource(&parameters);
+    load(summary);
+    auto holdings = std::make_shared<QVTSecurityReportTableData>();
+    holdings->setDataSource(&parameters);
+    auto detail = std::make_shared<QVTSecurityDetailReportData>();
+    detail->setDataSource(holdings.get());
+    detail->setAccountID(brokerage->uniqueID());
+    detail->setSecurityID(acme->uniqueID());
+    auto tax = std::make_shared<QVTUSTaxReportData>();
+    tax->setDataSource(&parameters);
+    auto investments = std::make_shared<QVTInvestmentReportData>();
+    investments->setDataSource(&parameters);
+    auto detailedReturn = std::make_shared<QVTROISummaryReportTableData>();
+    detailedReturn->setDataSource(&summary);
+    detailedReturn->setShowFullDetails(true);
+    QString layout;
+    const std::pair<const char *, std::shared_ptr<QVTReportCoordinatorDataSource>> cases[] = {
+        {"investment_report_layout", investments},
+        {"securities_layout", holdings},
+        {"ustax_layout", tax},
+        {"roi_detail_layout", detailedReturn},
+        {"capital_gains_layout", summary.newDrillDownForRow(0, &layout)},
+        {"security_income_detail_layout", summary.newDrillDownForRow(7, &layout)},
+        {"security_detail_layout", detail},
+        {"account_overview_report_layout", std::make_shared<QVTProtfolioReport>(brokerage)},
+    };
+    QVTReportCoordinator coordinator;
+    for (const auto &[name, data] : cases) {
+        mirvo::Error error;
+        auto shipped = qvtShippedReportLayout(QString::fromLatin1(name), &error);
+        ASSERT_NE(shipped, nullptr) << name << ": " << error.localizedDescription().toStdString();
+        EXPECT_EQ(shipped->reportLayoutId(), std::optional<QString>(QString::fromLatin1(name)));
+        // The coordinator asks for the objects once the data has loaded.
+        load(*data);
+        QStringList ids;
+        leafRegionIds(shipped->regions(), ids);
+        EXPECT_FALSE(ids.isEmpty()) << name;
+        for (const QString &id : ids)
+            EXPECT_NE(data->reportCoordinatorNewReportObjectForId(coordinator, id), nullptr) << name << " " << id.toStdString();
+        EXPECT_EQ(data->reportCoordinatorNewReportObjectForId(coordinator, QStringLiteral("no_such_region")), nullptr) << name;
+    }
 }

@@ -55,7 +55,9 @@ inline void load(QVTReportCoordinatorDataSource &data)
     ASSERT_TRUE(data.reportCoordinatorLoaderLoadDataForReport(loader, QString()));
 }
 
-class Parameters : public QVTInvestmentReportDataSource, public QVTSecurityReportTableDataSource
+class Parameters : public QVTInvestmentReportDataSource,
+                   public QVTSecurityReportTableDataSource,
+                   public QVTUSTaxReportDataSource
 {
 public:
     QList<QVTPrimaryAccount *> accounts;
@@ -75,6 +77,14 @@ public:
     QDateTime endDateForSecurityTable(QVTReportAsker) override { return end; }
     QVTCurrency *currencyForSecurityTable(QVTReportAsker) override { return currency; }
     mirvo::Calendar calendarForSecurityTable(QVTReportAsker) override { return calendar; }
+
+    QList<QVTPrimaryAccount *> sourceAccountsForUSTaxReport(QVTReportAsker) override { return accounts; }
+    QList<QVTAccount *> destinationAccountsForUSTaxReport(QVTReportAsker) override { return {}; }
+    mirvo::Calendar calendarForUSTaxReport(QVTReportAsker) override { return calendar; }
+    QVTCurrency *currencyForUSTaxReport(QVTReportAsker) override { return currency; }
+    QDateTime startDateForUSTaxReport(QVTReportAsker) override { return start; }
+    QDateTime endDateForUSTaxReport(QVTReportAsker) override { return end; }
+    bool includeUncategorizedLineItemsForUSTaxReport(QVTReportAsker) override { return true; }
 };
 
 // The book every test starts from, over the first half of 2026:
