@@ -709,4 +709,16 @@ const ProbeReportClickRegistration holdingsClicks(
                                          return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
                                      }});
 
+// report.click describes a level it opened by its rows, as "pushed" does.
+QJsonValue describeLevel(QVTReportCoordinatorDataSource &data, ProbeReportRequest &)
+{
+    const auto [className, rows] = levelRows(&data);
+    return QJsonObject{{QStringLiteral("class"), className}, {QStringLiteral("rows"), rows}};
+}
+const ProbeReportClickRegistration capitalGainsLevel("capital_gains_layout", ProbeReportLevelDescriber(describeLevel));
+const ProbeReportClickRegistration holdingsLevel("securities_layout", ProbeReportLevelDescriber(describeLevel));
+const ProbeReportClickRegistration incomeLevel("security_income_detail_layout", ProbeReportLevelDescriber(describeLevel));
+const ProbeReportClickRegistration returnLevel("roi_detail_layout", ProbeReportLevelDescriber(describeLevel));
+const ProbeReportClickRegistration detailLevel("security_detail_layout", ProbeReportLevelDescriber(describeLevel));
+
 } // namespace
