@@ -1,7 +1,7 @@
 # The account overview: a printable page with the account's name and
-# balance, from the overview's figures (core/QVTProtfolioReport).
+# balance, from the overview's figures (core/QVTAccountOverviewFigures).
 target_sources(mirvo_accountview_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/core/QVTProtfolioReport.h ${CMAKE_CURRENT_LIST_DIR}/core/QVTProtfolioReport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/QVTAccountOverviewFigures.h ${CMAKE_CURRENT_LIST_DIR}/core/QVTAccountOverviewFigures.cpp
 )
 
 target_sources(mirvo_accountview PRIVATE

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QVTAccountAspectViewController.h"
-#include "QVTProtfolioReport.h"
+#include "QVTAccountOverviewFigures.h"
 
 #include <QPointer>
 
@@ -23,7 +23,7 @@ public:
     // The scroll view's page; asking for it loads the view.
     QVTAccountOverviewPageView *pageView();
     // The figures of the page; none without an account.
-    const std::optional<QVTProtfolioReport> &profolioReport() const { return m_profolioReport; }
+    const std::optional<QVTAccountOverviewFigures> &profolioReport() const { return m_profolioReport; }
 
     // The aspect.
     void setPrimaryAccount(QVTPrimaryAccount *account) override;
@@ -38,7 +38,7 @@ protected:
     QWidget *makeView() override;
 
 private:
-    std::optional<QVTProtfolioReport> m_profolioReport;
+    std::optional<QVTAccountOverviewFigures> m_profolioReport;
     // Kept here too: a page made again after releaseViews prints alike.
     QPageLayout m_printInfo;
     QPointer<QVTAccountOverviewPageView> m_pageView;

@@ -20,7 +20,7 @@ QVTAccountOverviewPageView::QVTAccountOverviewPageView(QWidget *parent)
     setNeedsLayout();
 }
 
-void QVTAccountOverviewPageView::setReport(std::optional<QVTProtfolioReport> report)
+void QVTAccountOverviewPageView::setReport(std::optional<QVTAccountOverviewFigures> report)
 {
     m_report = std::move(report);
     update();
@@ -46,7 +46,7 @@ QSize QVTAccountOverviewPageView::sizeHint() const
 }
 
 void QVTAccountOverviewPageView::paintContents(QPainter &painter, const QSizeF &printableSize,
-                                               const std::optional<QVTProtfolioReport> &report)
+                                               const std::optional<QVTAccountOverviewFigures> &report)
 {
     if (!report)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QVTProtfolioReport.h"
+#include "QVTAccountOverviewFigures.h"
 
 #include <QPageLayout>
 #include <QWidget>
@@ -16,8 +16,8 @@ public:
     explicit QVTAccountOverviewPageView(QWidget *parent = nullptr);
 
     // The figures shown; none leaves the page empty.
-    const std::optional<QVTProtfolioReport> &report() const { return m_report; }
-    void setReport(std::optional<QVTProtfolioReport> report);
+    const std::optional<QVTAccountOverviewFigures> &report() const { return m_report; }
+    void setReport(std::optional<QVTAccountOverviewFigures> report);
 
     const QPageLayout &printInfo() const { return m_printInfo; }
     void setPrintInfo(const QPageLayout &printInfo);
@@ -27,7 +27,7 @@ public:
     // Draws the page's contents with the painter in points, the origin at
     // the top left of the printable area.
     static void paintContents(QPainter &painter, const QSizeF &printableSize,
-                              const std::optional<QVTProtfolioReport> &report);
+                              const std::optional<QVTAccountOverviewFigures> &report);
 
     QSize sizeHint() const override;
 
@@ -35,6 +35,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    std::optional<QVTProtfolioReport> m_report;
+    std::optional<QVTAccountOverviewFigures> m_report;
     QPageLayout m_printInfo;
 };

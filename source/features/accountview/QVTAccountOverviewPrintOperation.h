@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QVTPrintOperation.h"
-#include "QVTProtfolioReport.h"
+#include "QVTAccountOverviewFigures.h"
 
 #include <optional>
 
@@ -10,16 +10,16 @@
 class QVTAccountOverviewPrintOperation : public QVTPrintOperation
 {
 public:
-    QVTAccountOverviewPrintOperation(const QPageLayout &printInfo, std::optional<QVTProtfolioReport> report)
+    QVTAccountOverviewPrintOperation(const QPageLayout &printInfo, std::optional<QVTAccountOverviewFigures> report)
         : QVTPrintOperation(printInfo), m_report(std::move(report))
     {
     }
 
-    const std::optional<QVTProtfolioReport> &report() const { return m_report; }
+    const std::optional<QVTAccountOverviewFigures> &report() const { return m_report; }
 
 protected:
     int printPages(QPainter &painter, QPagedPaintDevice &device) override;
 
 private:
-    std::optional<QVTProtfolioReport> m_report;
+    std::optional<QVTAccountOverviewFigures> m_report;
 };

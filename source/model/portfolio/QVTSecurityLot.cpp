@@ -22,7 +22,20 @@ std::optional<QDateTime> shiftedDate(const QDateTime &date, const std::optional<
 {
     if (!components)
         return std::nullopt;
-    return calendar.dateByAddingComponents(*components, date);
+    // Every lot of a query is judged against the same reference date: the
+    // calendar arithmetic, the costly part, is done once for the run of them.
+    struct Shift
+    {
+        QDateTime date;
+        DateComponents components;
+        std::optional<Calendar> calendar;
+        QDateTime shifted;
+    };
+    thread_local Shift last;
+    if (last.calendar && last.date == date && last.components == *components && *last.calendar == calendar)
+        return last.shifted;
+    last = Shift{date, *components, calendar, calendar.dateByAddingComponents(*components, date)};
+    return last.shifted;
 }
 
 // The holding window of a lot judged at `date`: bought on or after

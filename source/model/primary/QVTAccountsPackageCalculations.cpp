@@ -157,13 +157,14 @@ Decimal QVTPrimaryAccount::balanceForDate(const QDateTime &date, QVTCurrency *cu
     return balance.isNaN() ? Decimal(0) : balance;
 }
 
-Decimal QVTPrimaryAccount::securitiesValueOnDate(const QDateTime &date, QVTCurrency *currency,
-                                                 QVTMissingExchangeRates *missingRates)
+namespace {
+
+// The value of the portfolio's shares held before the date, in the currency.
+Decimal portfolioValueOnDate(QVTPrimaryAccount &account, const QVTAccountPortfolio &portfolio, const QDateTime &date,
+                             QVTCurrency *currency, QVTMissingExchangeRates *missingRates)
 {
-    QVTAccountsPackage *package = accountsPackage();
+    QVTAccountsPackage *package = account.accountsPackage();
     auto *securities = package ? dynamic_cast<QVTSecurityFeaturePackage *>(package->securityFeaturePackage()) : nullptr;
-    QVTAccountPortfolio portfolio(this);
-    portfolio.loadData();
     Decimal total;
     const std::optional<QDateTime> onDate = date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
     for (const QVTPortfolioSecurityItem *item : portfolio.orderedSecurityItems()) {
@@ -180,7 +181,7 @@ Decimal QVTPrimaryAccount::securitiesValueOnDate(const QDateTime &date, QVTCurre
         if (!valueCurrency) {
             qvtfLogConditionFailed("securityCurrency != nil", QStringLiteral("The security %1:%2 did not have a currency")
                                                                   .arg(security->name(), security->symbol()));
-            valueCurrency = this->currency();
+            valueCurrency = account.currency();
         }
         std::optional<Decimal> value = QVTCurrency::multiply(*price, shares);
         if (!value)
@@ -194,6 +195,28 @@ Decimal QVTPrimaryAccount::securitiesValueOnDate(const QDateTime &date, QVTCurre
         total = QVTCurrency::add(total, *value).value_or(total);
     }
     return total;
+}
+
+} // namespace
+
+Decimal QVTPrimaryAccount::securitiesValueOnDate(const QDateTime &date, QVTCurrency *currency,
+                                                 QVTMissingExchangeRates *missingRates)
+{
+    QVTAccountPortfolio portfolio(this);
+    portfolio.loadData();
+    return portfolioValueOnDate(*this, portfolio, date, currency, missingRates);
+}
+
+std::vector<Decimal> QVTPrimaryAccount::securitiesValuesOnDates(const std::vector<QDateTime> &dates,
+                                                                QVTMissingExchangeRates *missingRates)
+{
+    QVTAccountPortfolio portfolio(this);
+    portfolio.loadData();
+    std::vector<Decimal> values;
+    values.reserve(dates.size());
+    for (const QDateTime &date : dates)
+        values.push_back(portfolioValueOnDate(*this, portfolio, date, currency(), missingRates));
+    return values;
 }
 
 Decimal QVTPrimaryAccount::securitiesValueOnDate(const QDateTime &date)

@@ -157,6 +157,10 @@ public:
     mirvo::Decimal securitiesValueOnDate(const QDateTime &date, QVTCurrency *currency,
                                          QVTMissingExchangeRates *missingRates = nullptr);
     mirvo::Decimal securitiesValueOnDate(const QDateTime &date);
+    // The same at each of the dates, in the account's currency, from one
+    // replay of its line items: reports ask it for every interval.
+    std::vector<mirvo::Decimal> securitiesValuesOnDates(const std::vector<QDateTime> &dates,
+                                                        QVTMissingExchangeRates *missingRates = nullptr);
     // Inserts each form as a new transaction of this account and answers
     // the new line items booked here. When one form is refused (a security
     // in another currency than this investment account's) nothing is

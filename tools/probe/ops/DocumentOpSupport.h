@@ -63,3 +63,6 @@ QJsonValue probeDecimalJson(const std::optional<mirvo::Decimal> &value);
 
 // -- ipc: the doc.addTransaction answer of a transaction (ops/TransactionOps.cpp).
 QJsonObject probeDescribeTransaction(QVTTransaction *transaction);
+// A transaction in doc.addTransaction's form inserted into the open
+// document, not saved; null with the reason when refused.
+QVTTransaction *probeInsertTransaction(ProbeDocument &document, const QJsonObject &request, mirvo::Error *error);

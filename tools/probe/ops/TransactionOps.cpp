@@ -134,9 +134,15 @@ ProbeResult answerSaved(ProbeDocument &document, QVTTransaction *transaction)
     return document.answerAfterSaving(describeTransaction(transaction));
 }
 
-ProbeResult docAddTransaction(const QJsonObject &request)
+// A transaction from the request's fields, inserted into the open document
+// and not saved; null with the reason when the request is refused.
+QVTTransaction *insertTransaction(ProbeDocument &document, const QJsonObject &request, Error *refusal)
 {
     Error error;
+    const auto fail = [refusal](const Error &why) -> QVTTransaction * {
+        *refusal = why;
+        return nullptr;
+    };
     const QJsonValue linesValue = request.value(QLatin1String("lines"));
     const auto dateText = probeRequiredString(request, "date", &error);
     const auto title = probeOptionalString(request, "title", &error);
@@ -145,21 +151,18 @@ ProbeResult docAddTransaction(const QJsonObject &request)
     const auto note = probeOptionalString(request, "note", &error);
     const QJsonValue checkNumber = request.value(QLatin1String("checkNumber"));
     if (error)
-        return ProbeResult::fail(error);
+        return fail(error);
     if (!checkNumber.isUndefined() && !checkNumber.isNull()
         && (!checkNumber.isDouble() || checkNumber.toDouble() != double(checkNumber.toInteger())))
-        return ProbeResult::fail(probeMalformed(QStringLiteral("\"checkNumber\" must be a whole number")));
+        return fail(probeMalformed(QStringLiteral("\"checkNumber\" must be a whole number")));
     if (!dateText || !linesValue.isArray() || linesValue.toArray().isEmpty())
-        return ProbeResult::fail(probeMalformed(QStringLiteral("\"date\" and a non-empty \"lines\" array are required")));
-    ProbeDocument document;
-    if (!document.open(request, &error))
-        return ProbeResult::fail(error);
+        return fail(probeMalformed(QStringLiteral("\"date\" and a non-empty \"lines\" array are required")));
     mirvo::ManagedObjectContext *context = document.context();
 
     // Everything is read and checked before the first change.
     const QDateTime date = probeReadDocumentDate(*dateText, document.package());
     if (!date.isValid())
-        return ProbeResult::fail(probeMalformed(QStringLiteral("\"date\" must be an ISO 8601 date")));
+        return fail(probeMalformed(QStringLiteral("\"date\" must be an ISO 8601 date")));
     struct Line {
         QVTAccount *account = nullptr;
         OptionalDecimal amount, rate, accountAmount;
@@ -172,19 +175,19 @@ ProbeResult docAddTransaction(const QJsonObject &request)
     std::vector<Line> lines;
     for (const QJsonValue &value : linesValue.toArray()) {
         if (!value.isObject())
-            return ProbeResult::fail(probeMalformed(QStringLiteral("each line must be an object")));
+            return fail(probeMalformed(QStringLiteral("each line must be an object")));
         const QJsonObject object = value.toObject();
         Line line;
         const QJsonValue accountName = object.value(QLatin1String("account"));
         if (accountName.isString()) {
             line.account = objectNamed<QVTAccount>(context, QStringLiteral("Account"), accountName.toString());
             if (!line.account)
-                return ProbeResult::fail(probeRefused(QStringLiteral("no account or category \"%1\"").arg(accountName.toString())));
+                return fail(probeRefused(QStringLiteral("no account or category \"%1\"").arg(accountName.toString())));
             // Group and smart accounts gather line items; nothing is booked to them.
             if (!line.account->canBeUsedByLineItems())
-                return ProbeResult::fail(probeRefused(QStringLiteral("\"%1\" cannot take line items").arg(accountName.toString())));
+                return fail(probeRefused(QStringLiteral("\"%1\" cannot take line items").arg(accountName.toString())));
         } else if (!accountName.isNull() && !accountName.isUndefined()) {
-            return ProbeResult::fail(probeMalformed(QStringLiteral("\"account\" must be a name or null")));
+            return fail(probeMalformed(QStringLiteral("\"account\" must be a name or null")));
         }
         line.memo = probeOptionalString(object, "memo", &error);
         if (error || !readDecimal(object, "amount", &line.amount, &error) || !readDecimal(object, "rate", &line.rate, &error)
@@ -192,44 +195,44 @@ ProbeResult docAddTransaction(const QJsonObject &request)
             || !readDecimal(object, "shares", &line.shares, &error) || !readDecimal(object, "price", &line.price, &error)
             || !readDecimal(object, "commission", &line.commission, &error)
             || !readDecimal(object, "income", &line.income, &error))
-            return ProbeResult::fail(error);
+            return fail(error);
         line.distribution = probeOptionalInt(object, "distribution", &error);
         const QJsonValue cleared = object.value(QLatin1String("cleared"));
         if (cleared.isBool())
             line.cleared = cleared.toBool();
         else if (!cleared.isUndefined() && !cleared.isNull())
-            return ProbeResult::fail(probeMalformed(QStringLiteral("\"cleared\" must be a boolean")));
+            return fail(probeMalformed(QStringLiteral("\"cleared\" must be a boolean")));
         if (const auto security = probeOptionalString(object, "security", &error); security && !error) {
             line.security = QVTSecurity::securityWithSymbol(*security, context);
             if (!line.security)
                 line.security = securityWithID(context, *security);
             if (!line.security)
-                return ProbeResult::fail(probeRefused(QStringLiteral("no security \"%1\"").arg(*security)));
+                return fail(probeRefused(QStringLiteral("no security \"%1\"").arg(*security)));
         }
         if (error)
-            return ProbeResult::fail(error);
+            return fail(error);
         lines.push_back(line);
     }
     auto *source = dynamic_cast<QVTPrimaryAccount *>(lines.front().account);
     if (!source || qvtAccountRoleOf(source) != 1)
-        return ProbeResult::fail(probeRefused(QStringLiteral("the first line must be booked to a source account")));
+        return fail(probeRefused(QStringLiteral("the first line must be booked to a source account")));
     QVTCurrency *currency = nullptr;
     if (currencyCode) {
         currency = QVTCurrency::currencyForCurrencyCode(*currencyCode, context, nullptr);
         if (!currency)
-            return ProbeResult::fail(probeRefused(QStringLiteral("no currency \"%1\"").arg(*currencyCode)));
+            return fail(probeRefused(QStringLiteral("no currency \"%1\"").arg(*currencyCode)));
     }
     QVTTransactionType *type = nullptr;
     if (typeName) {
         type = document->transactionTypeForIdentifier(*typeName);
         if (!type)
-            return ProbeResult::fail(probeRefused(QStringLiteral("no transaction type \"%1\"").arg(*typeName)));
+            return fail(probeRefused(QStringLiteral("no transaction type \"%1\"").arg(*typeName)));
     }
 
     QVTLineItem *first = source->insertNewTransaction(date);
     QVTTransaction *transaction = first ? first->transaction() : nullptr;
     if (!transaction)
-        return ProbeResult::fail(probeRefused(QStringLiteral("the account has no currency")));
+        return fail(probeRefused(QStringLiteral("the account has no currency")));
     transaction->beginEditing();
     if (title)
         transaction->setTitle(*title);
@@ -258,11 +261,23 @@ ProbeResult docAddTransaction(const QJsonObject &request)
                 item->setSecurityDistribution(*lines[i].distribution);
         }
         if (!applyAmounts(item, lines[i].amount, lines[i].rate, lines[i].accountAmount, &error))
-            return ProbeResult::fail(error); // closed without saving
+            return fail(error); // closed without saving
         if (lines[i].cleared)
             item->setCleared(lines[i].cleared);
     }
     transaction->endEditing();
+    return transaction;
+}
+
+ProbeResult docAddTransaction(const QJsonObject &request)
+{
+    Error error;
+    ProbeDocument document;
+    if (!document.open(request, &error))
+        return ProbeResult::fail(error);
+    QVTTransaction *transaction = insertTransaction(document, request, &error);
+    if (!transaction)
+        return ProbeResult::fail(error); // closed without saving
     return answerSaved(document, transaction);
 }
 
@@ -325,6 +340,11 @@ MIRVO_PROBE_OP("doc.register", docRegister);
 } // namespace
 
 // -- ipc: the transaction answer, shared with the inter-application op.
+QVTTransaction *probeInsertTransaction(ProbeDocument &document, const QJsonObject &request, Error *error)
+{
+    return insertTransaction(document, request, error);
+}
+
 QJsonObject probeDescribeTransaction(QVTTransaction *transaction)
 {
     return describeTransaction(transaction);

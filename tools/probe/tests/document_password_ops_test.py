@@ -249,6 +249,14 @@ CASES += [
                                          "locale": "en_US", "timeZone": "UTC"}, set()),
 ]
 
+# Investment reports and the overview of an investment account.
+CASES += [
+    ("report.investments", "books", lambda fx: {"start": "2026-01-01", "end": "2026-04-01", "currency": "USD"}, set()),
+    ("report.holdings", "books", lambda fx: {"start": "2026-01-01", "end": "2026-04-01", "currency": "USD"}, set()),
+    ("report.tax", "books", lambda fx: {"start": "2026-01-01", "end": "2026-04-01", "currency": "USD"}, set()),
+    ("report.accountOverview", "books", lambda fx: {"account": "Brokerage", "now": "2026-03-15T12:00:00Z"}, set()),
+]
+
 
 def package_digests(package):
     """Every file of the package folder by its relative path, as SHA-256."""

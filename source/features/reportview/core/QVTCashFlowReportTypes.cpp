@@ -2,6 +2,7 @@
 
 #include "QVTDebtReportTypes.h"
 #include "QVTExpenseReportData.h"
+#include "QVTInvestmentReportTypes.h"
 #include "QVTNetWorthReportTypes.h"
 #include "QVTTimelineReportTypes.h"
 
@@ -13,4 +14,6 @@ void qvtRegisterCashFlowReportTypes()
     qvtRegisterNetWorthReportTypes();
     qvtRegisterExpenseReportTypes();
     qvtRegisterTimelineReportTypes(); // timeline, category detail and forecast
+    // Investment reports
+    qvtRegisterInvestmentReportTypes();
 }

@@ -182,29 +182,37 @@ void QVTNetWorthReportData::processAccountSnapShot(QVTAccount *sourceAccount)
     const QDateTime start = reportStartDate();
     const QDateTime end = reportEndDate();
     const bool securities = account->supportsSecurityLineItems();
+    const QVTReportIntervalDivision division = bestInterval();
+    const mirvo::Calendar reportCalendar = calendar();
+    const std::size_t count = std::size_t(division.count);
+    // The start, then each interval's date: the securities are valued at
+    // all of them from one replay of the account.
+    std::vector<QDateTime> dates{start};
+    for (std::size_t i = 0; i < count; ++i) {
+        QDateTime date = QVTReportUtilities::dateForIntervalIndex(qint64(i), division.type, 0, reportCalendar, start);
+        dates.push_back(date < end ? date : end);
+    }
+    const std::vector<Decimal> values =
+        securities ? account->securitiesValuesOnDates(dates) : std::vector<Decimal>(dates.size(), Decimal(0));
+
     const Decimal cash = account->balanceByDate(start);
     auto &cashSide = cash.isNegative() ? m_startCashLiabilities : m_startCashAssets;
     *cashSide = netWorthAdded(*cashSide, netWorthConverted(cash, rate));
     if (securities) {
-        const Decimal value = account->securitiesValueOnDate(start);
+        const Decimal value = values.front();
         auto &side = value.isNegative() ? m_startSecurityLiabilities : m_startSecurityAssets;
         *side = netWorthAdded(*side, netWorthConverted(value, rate));
     }
 
-    const QVTReportIntervalDivision division = bestInterval();
-    const mirvo::Calendar reportCalendar = calendar();
-    const std::size_t count = std::size_t(division.count);
     if (m_cashAssets.size() < count) {
         for (auto *series : {&m_cashAssets, &m_cashLiabilities, &m_securityAssets, &m_securityLiabilities})
             series->resize(count, Decimal(0));
         m_balanceDates.resize(count);
     }
     for (std::size_t i = 0; i < count; ++i) {
-        QDateTime date = QVTReportUtilities::dateForIntervalIndex(qint64(i), division.type, 0, reportCalendar, start);
-        if (!(date < end))
-            date = end;
+        const QDateTime &date = dates[i + 1];
         const Decimal balance = account->balanceByDate(date);
-        const Decimal value = securities ? account->securitiesValueOnDate(date) : Decimal(0);
+        const Decimal value = values[i + 1];
         auto &valueSide = value.isNegative() ? m_securityLiabilities[i] : m_securityAssets[i];
         valueSide += netWorthConverted(value, rate);
         auto &balanceSide = balance.isNegative() ? m_cashLiabilities[i] : m_cashAssets[i];

@@ -1,11 +1,11 @@
-#include "QVTProtfolioReport.h"
+#include "QVTAccountOverviewFigures.h"
 
 #include "base/QVTFNumberFormatter.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
 
-QVTProtfolioReport::QVTProtfolioReport(const QVTPrimaryAccount &account)
+QVTAccountOverviewFigures::QVTAccountOverviewFigures(const QVTPrimaryAccount &account)
     : m_accountName(account.name()), m_balance(account.totalBalance())
 {
     const QVTCurrency *currency = account.currency();

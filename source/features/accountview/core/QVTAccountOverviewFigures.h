@@ -6,14 +6,14 @@
 
 class QVTPrimaryAccount;
 
-// The figures of an account's overview page. Stands in for the investment
-// reports' overview data source until that comes: the account's name and
-// balance only, read when it is made (the page makes a new one each time
-// the register changes, so it never shows old figures for long).
-class QVTProtfolioReport
+// The figures of an account's printable overview page: the account's name
+// and balance, read when it is made (the page makes a new one each time
+// the register changes, so it never shows old figures for long). The
+// investment overview report's data is QVTProtfolioReport of the reports.
+class QVTAccountOverviewFigures
 {
 public:
-    explicit QVTProtfolioReport(const QVTPrimaryAccount &account);
+    explicit QVTAccountOverviewFigures(const QVTPrimaryAccount &account);
 
     const QString &accountName() const { return m_accountName; }
     const mirvo::Decimal &balance() const { return m_balance; }
