@@ -209,6 +209,12 @@ CASES += [
     ("report.assistant", "books", lambda fx: {"today": "2026-03-15", "steps": [
         {"type": 3}, {"uncheck": ["Savings"]}, {}, {"name": "Made", "currency": "USD"}]}, set()),
 ]
+# Setup assistants: the new-account assistant.
+CASES += [
+    ("newaccount.run", "books", lambda fx: {"name": "Fresh", "type": 0, "currency": "USD", "route": "notAtFI",
+                                            "balance": "25.00", "date": "2026-03-01", "end": "done"},
+     {"lastImportDate"}),
+]
 
 
 def package_digests(package):

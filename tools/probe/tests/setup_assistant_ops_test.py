@@ -160,11 +160,143 @@ def new_document_cases(probe, source_root, tmp, check):
     check("no region: nothing proposed", result(plain, check, "plain").get("selected") is None)
 
 
+NEWACCOUNT = "QVTNewAccount%sViewController"
+
+
+def na(*names):
+    return [NEWACCOUNT % n for n in names]
+
+
+def new_account_cases(probe, source_root, tmp, check):
+    doc = os.path.join(tmp, "Accounts.mirvo")
+    lonely = os.path.join(tmp, "Lonely.mirvo")
+    qfx = os.path.join(tmp, "statement.QFX")
+    with open(os.path.join(source_root, "testdata", "ofx", "bank_medium.ofx"), "rb") as f, open(qfx, "wb") as out:
+        out.write(f.read())
+    csv = write(os.path.join(tmp, "data.csv"), "date,amount\n")
+    one = write(os.path.join(tmp, "one.qif"), "!Account\nNChecking\nTBank\nB1234.56\n^\n!Type:Bank\n"
+                "D3/21/2026\nT-12.00\nPLunch\n^\nD3/22/2026\nT-8.00\nPBus\n^\n")
+    bare = write(os.path.join(tmp, "bare.qif"), "!Type:Bank\nD3/21/2026\nT-12.00\nPLunch\n^\n")
+    items = [{"date": {"$date": f"2026-03-{d:02d}T12:00:00.000Z"}, "amount": {"$decimal": f"-{d}.25"},
+              "payee": f"Shop {d}"} for d in range(1, 26)]
+
+    def run(**fields):
+        request = {"op": "newaccount.run", "path": doc, "password": None, "currency": "USD", "end": "done"}
+        request.update(fields)
+        return request
+
+    requests = [
+        {"op": "doc.create", "path": doc, "password": None},
+        {"op": "doc.addCategory", "path": doc, "fullName": "Mortgage Int", "debit": True},
+        run(name="Checking", type=0, route="notAtFI", balance="1500.00", date="2026-01-02"),
+        {"op": "doc.register", "path": doc, "password": None, "account": "Checking"},
+        run(name="Kept Out", type=0, route="notAtFI", balance="10.00", end="cancel"),
+        run(name="Visa", type=2, route="notAtFI", interestRate="18.9", balance="-250.00"),
+        run(name="Mortgage", type=10, loan={"principal": "200000.00", "rate": "6.5", "payments": 360, "interval": 0,
+                                            "payFrom": "Checking"}),
+        {"op": "doc.templates", "path": doc, "password": None},
+        run(name="Car Loan", type=10, loan={"principal": "12000.00", "rate": "4", "skip": True}),
+        run(name="Brokerage", type=4, route="download", balance="500.00",
+            download={"items": [], "balance": "0",
+                      "positions": [{"symbol": "ACME", "name": "Acme Corp", "shares": "40", "marketValue": "4000",
+                                     "priceAsOf": "2026-03-01"},
+                                    {"symbol": "BOLT", "name": "Bolt Inc", "shares": "1", "marketValue": "25",
+                                     "priceAsOf": "2026-03-01"}]},
+            costBasis=[{"symbol": "ACME", "purchases": [
+                {"date": "2026-01-05", "shares": "0", "price": "10"},
+                {"date": "2026-01-05", "shares": "41", "price": "10"},
+                {"date": "2026-01-05", "shares": "15", "price": "1500"},
+                {"date": "2026-01-06", "shares": "25", "price": "2500", "commission": "9.95"}]},
+                {"symbol": "BOLT", "skip": True}]),
+        {"op": "doc.portfolio", "path": doc, "password": None, "account": "Brokerage"},
+        run(name="Later", type=13, route="download", balance="0",
+            download={"items": [], "balance": "0", "positions": [
+                {"symbol": "FUND", "name": "Index Fund", "shares": "2.5", "marketValue": "300", "priceAsOf": "2026-03-01"}]},
+            later=True),
+        run(name="Statement", type=0, route="otherFI", institution={"name": "Small Bank", "url": "https://small.example"},
+            file=qfx),
+        run(name="Spreadsheet", type=0, route="webImport", file=csv),
+        run(name="From QIF", type=0, route="webImport", file=one),
+        run(name="Bare QIF", type=0, route="webImport", file=bare, balance="40.00"),
+        run(name="Downloaded", type=0, route="download", download={"items": items, "balance": "1000.00"}),
+        {"op": "doc.create", "path": lonely, "password": None},
+        run(path=lonely, name="Only Loan", type=10, loan={"principal": "-5000", "rate": "0.05", "payments": 12}),
+    ]
+    (_, _, checking, register, cancelled, visa, mortgage, templates, car, brokerage, portfolio, later, statement,
+     spreadsheet, from_qif, bare_qif, downloaded, _, only) = ask(probe, requests, timeout=300)
+
+    r = result(checking, check, "checking")
+    check("not at an institution: the balance step, then finished",
+          r.get("steps") == na("NameTypeSetup", "FIList", "SetBalance", "Finished") and r.get("returnCode") == 1)
+    check("checking: the opening balance", Decimal(r.get("account", {}).get("balance", "0")) == Decimal("1500"))
+    check("one line item: no last import date", r.get("account", {}).get("lastImportDate") is None)
+    check("checking: a Balance Adjust", "Balance Adjust" in json.dumps(result(register, check, "register")))
+    r = result(cancelled, check, "cancelled")
+    check("cancel: nothing reaches the document", r.get("returnCode") == 0 and r.get("account") is None)
+    r = result(visa, check, "visa")
+    check("a credit card asks for its rate", NEWACCOUNT % "SetInterestRate" in r.get("steps", []))
+
+    r = result(mortgage, check, "mortgage")
+    check("loan: its steps", r.get("steps") == na("NameTypeSetup", "LoanSettings", "LoanScheduledPayment", "Finished"))
+    check(f"loan: 6.5 % of 200000.00 over 360 months {r.get('minimumPayment')}", r.get("minimumPayment") == "1264.14")
+    check("loan: the first payment split", (r.get("nextInterestPaymentAmount"), r.get("nextPrincipalPaymentAmount"))
+          == ("1083.33", "180.81"))
+    loan = r.get("loan") or {}
+    check("loan: Mortgage Int as its interest category", loan.get("interestCategory") == "Mortgage Int")
+    check("loan: schedule and template linked", bool(loan.get("scheduleMatchTemplateID"))
+          and bool(loan.get("transactionTemplateID")))
+    check("loan: a debt", Decimal(r.get("account", {}).get("balance", "0")) == Decimal("-200000"))
+    check("loan: its payment template", loan.get("transactionTemplateID", "?") in json.dumps(
+        result(templates, check, "templates")))
+    r = result(car, check, "car loan")
+    check("loan skipped: no schedule", not (r.get("loan") or {}).get("scheduleMatchTemplateID")
+          and Decimal(r.get("account", {}).get("balance", "0")) == Decimal("-12000"))
+
+    r = result(brokerage, check, "brokerage")
+    check("positions: the status and cost-basis steps", r.get("steps", [])[-3:] ==
+          na("Status", "EnterCostBasis", "Finished") and r.get("returnCode") == 1)
+    check(f"positions: what to fix {r.get('fixups')}", [(f["symbol"], f["numberOfSharesToFix"]) for f in r.get("fixups", [])]
+          == [("ACME", "40"), ("BOLT", "1")])
+    check("positions: the report", r.get("report", "").startswith("*** Current Positions ***.\n\n")
+          and "You hold 40 shares worth " in r.get("report", "") and "You hold 1 share worth " in r.get("report", ""))
+    check(f"cost basis: 0 and too many shares refused {r.get('refused')}",
+          [e["error"]["code"] for e in r.get("refused", [])] == [113, 112])
+    check("an investment account gets the portfolio report", r.get("portfolioReport") is True)
+    held = json.dumps(result(portfolio, check, "portfolio"))
+    check("cost basis: 15 and 25 bought", "ACME" in held and '"40"' in held)
+    r = result(later, check, "later")
+    check("later: committed with the report", r.get("returnCode") == 1 and "2.5 shares" in r.get("report", "")
+          and r.get("portfolioReport") is False)
+
+    r = result(statement, check, "statement")
+    check("statement.QFX read as OFX", r.get("steps") == na("NameTypeSetup", "FIList", "OtherFISetup", "WebImport",
+                                                            "ImportInstructions", "Transactions", "Finished"))
+    check("statement: its ledger balance", Decimal(r.get("account", {}).get("balance", "0")) == Decimal("382.34"))
+    check("statement: several items note the import", r.get("account", {}).get("lastImportDate") is not None)
+    r = result(spreadsheet, check, "csv")
+    check("data.csv is ignored", r.get("steps", [])[-1:] == na("WebImport") and r.get("returnCode") is None)
+    r = result(from_qif, check, "qif")
+    check("a QIF with its balance goes to the review", NEWACCOUNT % "Transactions" in r.get("steps", [])
+          and Decimal(r.get("account", {}).get("balance", "0")) == Decimal("1234.56"))
+    r = result(bare_qif, check, "bare qif")
+    check("a QIF without a balance asks for one", r.get("steps", [])[-5:-1] ==
+          na("ImportInstructions", "SetBalance", "InsertLineItemProgress", "Transactions")
+          and Decimal(r.get("account", {}).get("balance", "0")) == Decimal("40"))
+    r = result(downloaded, check, "downloaded")
+    check(f"25 inserted: both counters 25 {r.get('counters')}", r.get("counters") == [25, 25])
+    check("downloaded: the ledger balance", Decimal(r.get("account", {}).get("balance", "0")) == Decimal("1000"))
+    r = result(only, check, "only loan")
+    check("nothing to pay a loan from: the alert, then finished without a schedule",
+          (r.get("alert") or {}).get("message") == "No Accounts from Which to Pay Loan" and r.get("returnCode") == 1
+          and Decimal(r.get("account", {}).get("balance", "0")) == Decimal("-5000"))
+
+
 def main():
     probe, source_root = sys.argv[1], sys.argv[2]
     check = Checks()
     with tempfile.TemporaryDirectory() as tmp:
         new_document_cases(probe, source_root, tmp, check)
+        new_account_cases(probe, source_root, tmp, check)
     return check.report("setup assistants")
 
 

@@ -12,6 +12,10 @@
 
 using mirvo::Decimal;
 
+namespace {
+Q_LOGGING_CATEGORY(qvtNewAccountLoanLog, "mirvo.newaccount.loan", QtWarningMsg)
+}
+
 QVTNewAccountLoanSettingsController::QVTNewAccountLoanSettingsController(QVTNewAccountSetupInfo &info)
     : m_info(info)
 {
@@ -70,7 +74,7 @@ void QVTNewAccountLoanSettingsController::updateMinPaymentForce(bool force)
         return;
     const Decimal periods = details->compoundSemiAnnually() ? Decimal(2) : qvtLoanPaymentsPerYear(details->paymentInterval());
     if (!m_interestRate) {
-        qDebug() << "There is no interest rate set on the loan, we won't do any calcs until there is one.";
+        qCDebug(qvtNewAccountLoanLog) << "There is no interest rate set on the loan, we won't do any calcs until there is one.";
         return;
     }
     QVTLoanInfo calculator(m_info.scratchPadAccount ? m_info.scratchPadAccount->currency() : nullptr,

@@ -67,7 +67,9 @@ mergeInvestmentPositions(const QList<QVTInvestmentPositionInfo> &positions, QVTP
 QString investmentPositionsReportString(const QVTNewAccountSetupInfo &info)
 {
     QString report = qvtLocalizedString(QStringLiteral("*** Current Positions ***.")) + QStringLiteral("\n\n");
-    const mirvo::NumberFormatter plain;
+    // Shares keep their fraction: 2.5 shares are not 2 or 3.
+    mirvo::NumberFormatter plain;
+    plain.setMaximumFractionDigits(10);
     QVTCurrency *currency = info.scratchPadAccount ? info.scratchPadAccount->currency() : nullptr;
     for (const auto &fixup : info.investmentPositionFixups) {
         const QString shares = plain.stringFromNumber(fixup->numberOfSharesToFix);

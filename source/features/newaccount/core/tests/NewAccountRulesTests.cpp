@@ -219,23 +219,24 @@ TEST_F(NewAccountPositionsTest, PositionsKeepOnlyWhatTheTransactionsDoNotExplain
 {
     const auto fixups = QVTNewAccountPositions::mergeInvestmentPositions(
         {position("ACME", "Acme Corp", "100", "1000"), position("BOLT", "", "100", "2500"),
-         position("", "named fund", "6", "60"), position("NEWS", "New Security", "1", "12.5")},
+         position("", "named fund", "7.5", "75"), position("NEWS", "New Security", "1", "12.5")},
         account);
     ASSERT_EQ(fixups.size(), 3);
     EXPECT_EQ(fixups[0]->security, bolt);
     EXPECT_EQ(fixups[0]->numberOfSharesToFix, D("40")) << "other securities count nothing";
     EXPECT_EQ(fixups[1]->security, named) << "matched by name";
-    EXPECT_EQ(fixups[1]->numberOfSharesToFix, D("1"));
+    EXPECT_EQ(fixups[1]->numberOfSharesToFix, D("2.5"));
     ASSERT_TRUE(fixups[2]->security);
     EXPECT_EQ(fixups[2]->security->symbol(), QStringLiteral("NEWS")) << "a new security";
     EXPECT_EQ(fixups[2]->security->currency(), account->currency());
 
-    info.investmentPositionFixups = {fixups[0], fixups[1]};
+    info.investmentPositionFixups = {fixups[0], fixups[1], fixups[2]};
     const QString report = QVTNewAccountPositions::investmentPositionsReportString(info);
     const QString dollars = usd->currencyFormatter().stringFromNumber(D("2500"));
     EXPECT_TRUE(report.startsWith(QStringLiteral("*** Current Positions ***.\n\n")));
     EXPECT_TRUE(report.contains(bolt->displaySymbolAndName() + QStringLiteral("\nYou hold 40 shares worth ") + dollars
                                 + QStringLiteral(".\n\n")));
+    EXPECT_TRUE(report.contains(QStringLiteral("You hold 2.5 shares worth "))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("You hold 1 share worth "))) << report.toStdString();
 }
 
