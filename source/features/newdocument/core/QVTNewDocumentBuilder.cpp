@@ -14,14 +14,23 @@ namespace QVTNewDocumentBuilder {
 
 namespace {
 
+// A document without any currency could hold no transaction: with none
+// chosen (a locale without a region proposes none) it is kept in US dollars.
+QVTCurrencyInfo currencyOf(const QVTNewDocumentSetupInfo &info)
+{
+    if (info.currencyInfo)
+        return *info.currencyInfo;
+    return {QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$")};
+}
+
 void insertCurrency(QVTAccountsPackage &package, const QVTNewDocumentSetupInfo &info)
 {
-    if (!info.currencyInfo || package.currencyForCurrencyCode(info.currencyInfo->code))
+    const QVTCurrencyInfo currency = currencyOf(info);
+    if (package.currencyForCurrencyCode(currency.code))
         return;
     Error error;
-    if (!package.insertNewCurrency(info.currencyInfo->code, info.currencyInfo->name, info.currencyInfo->symbol, &error))
-        qWarning() << "new document: the currency" << info.currencyInfo->code
-                   << "was not added:" << error.localizedDescription();
+    if (!package.insertNewCurrency(currency.code, currency.name, currency.symbol, &error))
+        qWarning() << "new document: the currency" << currency.code << "was not added:" << error.localizedDescription();
 }
 
 } // namespace
@@ -66,8 +75,7 @@ std::shared_ptr<QVTQIFImportOperation> makeQIFImportOperation(const std::shared_
     operation->setSourceFilePath(info.sourceFilePath);
     operation->setDateFormat(dateFormat);
     operation->setAccountsPackage(package);
-    if (info.currencyInfo)
-        operation->setDefaultCurrencyInfo(*info.currencyInfo);
+    operation->setDefaultCurrencyInfo(currencyOf(info));
     return operation;
 }
 
