@@ -23,4 +23,12 @@ void qvtDeclareMigrationEntities(ObjectModel &m)
     item.addAttribute(QStringLiteral("accountID"), T::String);
     item.addAttribute(QStringLiteral("amount"), T::Decimal);
     item.addRelationship(QStringLiteral("forecast"), QStringLiteral("Forecast"), QStringLiteral("forecastItems"), false);
+
+    // Payments beyond the schedule that older loans kept.
+    EntityDescription &payment = m.addEntity(QStringLiteral("AdditionalLoanPayment"));
+    payment.addAttribute(QStringLiteral("uniqueID"), T::String).setIndexed(true);
+    payment.addAttribute(QStringLiteral("loanID"), T::String);
+    payment.addAttribute(QStringLiteral("categoryID"), T::String);
+    payment.addAttribute(QStringLiteral("amount"), T::Decimal);
+    payment.addAttribute(QStringLiteral("date"), T::Date);
 }

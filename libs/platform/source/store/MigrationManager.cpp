@@ -5,6 +5,9 @@
 #include "store/ManagedObject.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistentStoreCoordinator.h"
+#include "store/SqliteConnection.h"
+
+#include <sqlite3.h>
 
 #include <QFileInfo>
 
@@ -38,6 +41,37 @@ MigrationManager::~MigrationManager()
     m_associations.clear();
     m_destinationContext.reset();
     m_sourceContext.reset();
+}
+
+bool MigrationManager::snapshotStore(const QString &sourcePath, const QString &snapshotPath, Error *error)
+{
+    if (!QFileInfo(sourcePath).isFile()) {
+        if (error)
+            *error = Error(QString::fromLatin1(kMigrationErrorDomain), MigrationStoreFailed,
+                           QStringLiteral("There is no store at %1.").arg(sourcePath));
+        return false;
+    }
+    const bool logExists = QFileInfo::exists(sourcePath + QStringLiteral("-wal"));
+    SqliteConnection source;
+    if (!source.open(sourcePath, logExists ? SqliteConnection::Mode::ReadOnly : SqliteConnection::Mode::ReadOnlyUnchanged, error))
+        return false;
+    SqliteConnection copy;
+    if (!copy.open(snapshotPath, SqliteConnection::Mode::Scratch, error))
+        return false;
+    sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
+    if (!backup) {
+        if (error)
+            *error = copy.lastError(QStringLiteral("copy store"));
+        return false;
+    }
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        if (error)
+            *error = SqliteConnection::sqliteError(rc, QString::fromUtf8(sqlite3_errstr(rc)), QStringLiteral("copy store"), snapshotPath);
+        return false;
+    }
+    return true;
 }
 
 bool MigrationManager::open(const QString &sourcePath, const QString &destinationPath, Error *error)
@@ -77,24 +111,30 @@ bool MigrationManager::migrateStore(const QString &sourcePath, const QString &de
             return false;
         }
         Error ignored;
-        m_total += 2 * qMax<qsizetype>(0, m_sourceContext->countForFetchRequest(ownObjects(mappings[size_t(i)].sourceEntity), &ignored));
+        const qsizetype count = qMax<qsizetype>(0, m_sourceContext->countForFetchRequest(ownObjects(mappings[size_t(i)].sourceEntity), &ignored));
+        m_counts.insert(i, count);
+        m_total += 3 * count;
     }
     m_done = 0;
     m_progress = 0;
     if (m_progressHandler)
         m_progressHandler(0);
 
-    for (const EntityMapping &entityMapping : mappings) {
-        m_current = &entityMapping;
-        if (!createInstances(entityMapping, error))
+    // A mapping's relationships are filled as soon as every mapping they
+    // can point into has run, so that later policies find earlier objects
+    // linked (a category under its parent); the rest at the end.
+    for (int i = 0; i < int(mappings.size()); ++i) {
+        m_current = &mappings[size_t(i)];
+        if (!createInstances(*m_current, error) || !createRelationships(*m_current, i, false, error))
             return false;
     }
-    for (const EntityMapping &entityMapping : mappings) {
-        m_current = &entityMapping;
-        if (!createRelationships(entityMapping, error))
+    for (int i = 0; i < int(mappings.size()); ++i) {
+        m_current = &mappings[size_t(i)];
+        if (!createRelationships(*m_current, i, true, error))
             return false;
     }
     m_current = nullptr;
+    m_destinationContext->setValidatesOnSave(m_validatesDestination);
     if (!m_destinationContext->save(error))
         return false;
     m_progress = 1;
@@ -154,9 +194,8 @@ ManagedObject *MigrationManager::destinationOfRelated(ManagedObject *related, co
     return nullptr;
 }
 
-bool MigrationManager::createRelationships(const EntityMapping &mapping, Error *error)
+bool MigrationManager::createRelationships(const EntityMapping &mapping, int index, bool deferred, Error *error)
 {
-    const int index = m_mappingIndex.value(mapping.name, -1);
     const EntityDescription *sourceEntity = m_sourceModel->entityNamed(mapping.sourceEntity);
     const EntityDescription *destinationEntity = m_destinationModel->entityNamed(mapping.destinationEntity);
     const std::vector<RelationshipMapping> relationships = relationshipMappingsOf(mapping);
@@ -181,7 +220,21 @@ bool MigrationManager::createRelationships(const EntityMapping &mapping, Error *
                                              .arg(relationship.name, mapping.destinationEntity));
             return false;
         }
-        resolved.push_back({from, to});
+        // The last mapping whose objects the relationship may reach.
+        int last = -1;
+        const std::vector<EntityMapping> &mappings = m_mapping->entityMappings();
+        for (int i = 0; i < int(mappings.size()); ++i) {
+            const EntityDescription *candidate = m_sourceModel->entityNamed(mappings[size_t(i)].sourceEntity);
+            if (candidate && candidate->isKindOfEntity(from->destinationEntity()))
+                last = i;
+        }
+        if ((last > index) == deferred)
+            resolved.push_back({from, to});
+    }
+    if (resolved.empty()) {
+        for (qsizetype i = 0; i < m_counts.value(index); ++i)
+            advance();
+        return true;
     }
 
     Error fetchError;
@@ -195,8 +248,6 @@ bool MigrationManager::createRelationships(const EntityMapping &mapping, Error *
         if (cancelled(error))
             return false;
         advance();
-        if (resolved.empty())
-            continue;
         const auto pairs = m_associations.constFind(source->objectID());
         if (pairs == m_associations.constEnd())
             continue;

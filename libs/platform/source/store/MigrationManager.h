@@ -44,6 +44,10 @@ public:
     bool migrateStore(const QString &sourcePath, const QString &destinationPath, const MappingModel &mapping,
                       Error *error);
 
+    // A consistent copy of the store at `sourcePath` (its log included),
+    // read without writing a byte of it; `snapshotPath` must be free.
+    static bool snapshotStore(const QString &sourcePath, const QString &snapshotPath, Error *error);
+
     const ObjectModel &sourceModel() const { return *m_sourceModel; }
     const ObjectModel &destinationModel() const { return *m_destinationModel; }
     ManagedObjectContext *sourceContext() const { return m_sourceContext.get(); }
@@ -66,13 +70,16 @@ public:
     // 0 .. 1 over both passes; told to the handler as it grows.
     double migrationProgress() const { return m_progress; }
     void setProgressHandler(std::function<void(double)> handler) { m_progressHandler = std::move(handler); }
+    // Off: the destination is saved without validating its objects, for
+    // conversions whose repairs come after them.
+    void setValidatesDestination(bool validates) { m_validatesDestination = validates; }
     // Asked between objects; answering true ends the conversion (MigrationCancelled).
     void setShouldCancel(std::function<bool()> shouldCancel) { m_shouldCancel = std::move(shouldCancel); }
 
 private:
     bool open(const QString &sourcePath, const QString &destinationPath, Error *error);
     bool createInstances(const EntityMapping &mapping, Error *error);
-    bool createRelationships(const EntityMapping &mapping, Error *error);
+    bool createRelationships(const EntityMapping &mapping, int index, bool deferred, Error *error);
     std::vector<RelationshipMapping> relationshipMappingsOf(const EntityMapping &mapping) const;
     ManagedObject *destinationOfRelated(ManagedObject *related, const EntityDescription *destination) const;
     void advance();
@@ -89,11 +96,13 @@ private:
     // Source object -> (mapping index, destination object), in the order made.
     QHash<ObjectID, QList<std::pair<int, ManagedObject *>>> m_associations;
     QHash<QString, int> m_mappingIndex;
+    QHash<int, qsizetype> m_counts;
     qint64 m_total = 0;
     qint64 m_done = 0;
     double m_progress = 0;
     std::function<void(double)> m_progressHandler;
     std::function<bool()> m_shouldCancel;
+    bool m_validatesDestination = true;
 };
 
 } // namespace mirvo
