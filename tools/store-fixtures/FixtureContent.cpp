@@ -24,6 +24,7 @@
 
 #include "decimal/Decimal.h"
 #include "predicate/Predicate.h"
+#include "store/ManagedObjectContext.h"
 
 #include <QHash>
 #include <QTimeZone>
@@ -124,7 +125,8 @@ public:
     bool write(Error *error)
     {
         return makeCurrencies(error) && makeAccounts(error) && makeCategories(error) && makeSecurity(error)
-            && makeTransactions(error) && makeTemplates(error) && makeBudget(error) && makeReports(error);
+            && makeTransactions(error) && makeTemplates(error) && makeBudget(error) && makeReports(error)
+            && makeMigrationRecords();
     }
 
 private:
@@ -501,6 +503,26 @@ private:
         trip->setDurationIntervalCount(14);
         trip->setStoredSourceAccounts({m_euro});
         trip->setStoredDestinationAccounts({category("Food:Dining"), m_savings});
+        return true;
+    }
+
+    // Document migration: the document's attributes and a forecast with an item.
+    bool makeMigrationRecords()
+    {
+        mirvo::ManagedObjectContext *context = m_package.managedObjectContext();
+        mirvo::ManagedObject *attributes = context->insertNewObject(QStringLiteral("DocumentAttributes"));
+        attributes->setStringValue(QStringLiteral("uniqueID"), QStringLiteral("fixture-document"));
+        attributes->setStringValue(QStringLiteral("syncID"), QStringLiteral("fixture-document"));
+        attributes->setStringValue(QStringLiteral("currencyID"), m_usd->uniqueID());
+        mirvo::ManagedObject *forecast = context->insertNewObject(QStringLiteral("Forecast"));
+        forecast->setStringValue(QStringLiteral("uniqueID"), QStringLiteral("fixture-forecast"));
+        forecast->setStringValue(QStringLiteral("name"), QStringLiteral("Next Year"));
+        forecast->setStringValue(QStringLiteral("currencyID"), m_usd->uniqueID());
+        mirvo::ManagedObject *item = context->insertNewObject(QStringLiteral("ForecastItem"));
+        item->setStringValue(QStringLiteral("uniqueID"), QStringLiteral("fixture-forecast-item"));
+        item->setStringValue(QStringLiteral("accountID"), m_checking->uniqueID());
+        item->setDecimalValue(QStringLiteral("amount"), number("-1200.5"));
+        item->setToOne(QStringLiteral("forecast"), forecast);
         return true;
     }
 

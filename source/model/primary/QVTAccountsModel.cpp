@@ -25,6 +25,8 @@
 #include "budgets/QVTBudgetsModel.h"
 // Reports: the stored report definitions.
 #include "reports/QVTReportsModel.h"
+// Document migration: the records older documents carry.
+#include "migration/QVTMigrationModel.h"
 
 #include "base/QVTFLogging.h"
 
@@ -215,6 +217,7 @@ std::shared_ptr<const ObjectModel> makeModel()
     qvtDeclareTransactionTemplateEntities(*m);
     qvtDeclareBudgetEntities(*m); // budgets
     qvtDeclareReportEntities(*m); // reports
+    qvtDeclareMigrationEntities(*m); // document migration
     registerClass<QVTAccount>(*m, "Account");
     registerClass<QVTCategory>(*m, "Category");
     registerClass<QVTPrimaryAccount>(*m, "PrimaryAccount");
@@ -250,7 +253,7 @@ std::shared_ptr<const ObjectModel> makeModel()
 
 QStringList qvtAccountsModelEarlierVersions()
 {
-    return {QStringLiteral("MirvoAccounts-73495956512b4321")};
+    return {QStringLiteral("MirvoAccounts-73495956512b4321"), QStringLiteral("MirvoAccounts-ecd86785c7b420db")};
 }
 
 std::shared_ptr<const ObjectModel> qvtAccountsObjectModel()

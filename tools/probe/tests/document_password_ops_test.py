@@ -352,6 +352,13 @@ def check_malformed_password(probe, check, folder):
               and answer["error"].get("code") == 1)
 
 
+# Document migration: the repairs after a conversion and the numbered repairs at open.
+CASES += [
+    ("migration.fixupData", "books", lambda fx: {}, set()),
+    ("doc.fixupDatabase", "books", lambda fx: {}, set()),
+]
+
+
 def main():
     probe = sys.argv[1]
     check = Checks()
