@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QHBoxLayout;
@@ -28,6 +29,8 @@ struct QVTNewDocumentAssistantHost
     // The date sheet's answer for a QIF file whose dates settle on no
     // format (null: cancelled); the preset is given.
     std::function<QString(QWidget *window, const QString &preset)> askDateFormat;
+    // The password sheet of a converted document that kept one (null: cancelled).
+    std::function<std::optional<QString>(QWidget *window)> askPassword;
     // A save panel's answer (null: cancelled).
     std::function<QString(QWidget *window)> askSavePath;
 };

@@ -9,6 +9,7 @@
 #include "primary/QVTAccountsPackage.h"
 #include "runloop/OperationQueue.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -94,9 +95,28 @@ void QVTNewDocumentProgressViewController::applySetupInfo()
     if (info.sourceFileOption == QVTNewDocumentConvert) {
         showMessage(tr("Updating data from previous version of Mirvo..."));
         QVTNewDocumentConversion::Result result;
-        if (!QVTNewDocumentConversion::convert(info.sourceFilePath, info.savePath, std::nullopt, &result, &error)) {
-            failRun(error);
-            return;
+        std::optional<QString> password;
+        while (true) {
+            if (!QVTNewDocumentConversion::convert(info.sourceFilePath, info.savePath, password, &result, &error)) {
+                failRun(error);
+                return;
+            }
+            if (!result.passwordNeeded)
+                break;
+            // The old document kept a password: asked until it is right or the sheet is cancelled.
+            if (password)
+                QApplication::beep();
+            bool entered = false;
+            password = host.askPassword ? host.askPassword(window())
+                                        : std::optional<QString>(QInputDialog::getText(
+                                              window(), tr("Password"), tr("The document's password:"),
+                                              QLineEdit::Password, QString(), &entered));
+            if (!host.askPassword && !entered)
+                password.reset();
+            if (!password) {
+                failRun(mirvo::Error());
+                return;
+            }
         }
         QList<QVTNewDocumentConversion::Issue> issues = result.issues;
         push(std::make_unique<QVTNewDocumentFinishedViewController>(run(), issues));

@@ -282,10 +282,8 @@ ProbeResult newdocRun(const QJsonObject &request)
             run.returnCode = 0;
             return run.answer();
         }
-        if (result.passwordNeeded) {
-            run.returnCode = 0;
-            return run.answer();
-        }
+        if (result.passwordNeeded)
+            return run.answer(); // the password sheet stays until the right one or Cancel
         for (const auto &issue : result.issues)
             run.warnings.append(QJsonObject{{QStringLiteral("type"), issue.type}, {QStringLiteral("message"), issue.message}});
         ProbeDocument converted;

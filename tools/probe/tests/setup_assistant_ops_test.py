@@ -291,12 +291,49 @@ def new_account_cases(probe, source_root, tmp, check):
           and Decimal(r.get("account", {}).get("balance", "0")) == Decimal("-5000"))
 
 
+def conversion_cases(probe, tmp, check):
+    book = {"model": "Mirvo20", "objects": [
+        {"entity": "Currency", "ref": "usd", "values": {"code": "USD", "name": "US Dollar"}},
+        {"entity": "PrimaryAccount", "values": {"name": "Checking", "fullName": "Checking", "type": 0},
+         "to": {"currency": "usd"}}]}
+    old = os.path.join(tmp, "old.mirvo")
+    locked = os.path.join(tmp, "locked.mirvo")
+    answers = ask(probe, [
+        {"op": "legacy.writeStore", "path": old, **book},
+        {"op": "legacy.writeStore", "path": locked, **book, "password": "s3cret"},
+        {"op": "newdoc.run", "option": 1, "sources": [old], "savePath": os.path.join(tmp, "Converted.mirvo")},
+        {"op": "newdoc.run", "option": 6, "sources": [old]},
+        {"op": "newdoc.run", "option": 1, "sources": [locked], "savePath": os.path.join(tmp, "Locked.mirvo"),
+         "password": "wrong"},
+        {"op": "newdoc.run", "option": 1, "sources": [locked], "savePath": os.path.join(tmp, "Unlocked.mirvo"),
+         "password": "s3cret"},
+        {"op": "doc.open", "path": os.path.join(tmp, "Unlocked.mirvo"), "password": "s3cret"},
+        {"op": "doc.open", "path": os.path.join(tmp, "Unlocked.mirvo"), "password": None},
+    ], timeout=300)
+    for i in (0, 1):
+        check(f"older store {i} written", answers[i].get("ok"))
+    r = result(answers[2], check, "conversion")
+    check(f"conversion: its steps {r.get('steps')}", r.get("steps") == [FIRST, INSTRUCTIONS, SAVE, PROGRESS, FINISHED])
+    check("conversion: done, accounts exist", r.get("returnCode") == 1 and r.get("hideAccountSetupButton") is True)
+    check("conversion: the warnings are the issues", isinstance(r.get("warnings"), list))
+    r = result(answers[3], check, "option 6 on an older document")
+    check("option 6 on an older document: Incompatible File",
+          (r.get("alert") or {}).get("message") == "Incompatible File" and r.get("returnCode") is None)
+    r = result(answers[4], check, "wrong password")
+    check("a wrong password: the sheet stays, nothing written",
+          r.get("returnCode") is None and not os.path.exists(os.path.join(tmp, "Locked.mirvo")))
+    r = result(answers[5], check, "right password")
+    check("the right password converts", r.get("returnCode") == 1)
+    check("the new document keeps the password", answers[6].get("ok") and not answers[7].get("ok"))
+
+
 def main():
     probe, source_root = sys.argv[1], sys.argv[2]
     check = Checks()
     with tempfile.TemporaryDirectory() as tmp:
         new_document_cases(probe, source_root, tmp, check)
         new_account_cases(probe, source_root, tmp, check)
+        conversion_cases(probe, tmp, check)
     return check.report("setup assistants")
 
 

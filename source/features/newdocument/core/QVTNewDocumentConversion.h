@@ -8,10 +8,8 @@
 #include <functional>
 #include <optional>
 
-// The road that turns a document of an earlier version into a new package,
-// as the migration of older documents provides it. It registers itself here
-// (the assistant does not link it); until then no file needs converting and
-// a conversion fails with "Conversion Not Available".
+// The road that turns a document of an earlier version into a new package:
+// the migration of older documents, unless a test sets another road.
 namespace QVTNewDocumentConversion {
 
 struct Issue

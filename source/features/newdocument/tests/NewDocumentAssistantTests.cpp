@@ -9,6 +9,7 @@
 #include "QVTNewDocumentSaveLocationViewController.h"
 
 #include "PackageTestSupport.h"
+#include "QVTLegacyStoreWriter.h"
 
 #include "primary/QVTCategory.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QTableWidget>
 #include <QTest>
@@ -178,6 +181,43 @@ TEST_F(NewDocumentAssistantTest, AnOpenedQIFFileStartsAtTheSaveLocationAndCancel
     save->cancel();
     EXPECT_EQ(codes, QList<qint64>{0});
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(NewDocumentAssistantTest, AConvertedDocumentAsksForItsPasswordUntilItIsRight)
+{
+    const QString old = folder.filePath(QStringLiteral("Old.mirvo"));
+    const QJsonObject book = QJsonDocument::fromJson(R"({"model": "Mirvo20", "password": "s3cret", "objects": [
+        {"entity": "Currency", "ref": "usd", "values": {"code": "USD", "name": "US Dollar"}},
+        {"entity": "PrimaryAccount", "values": {"name": "Checking", "fullName": "Checking", "type": 0},
+         "to": {"currency": "usd"}}]})").object();
+    QJsonObject request = book;
+    request.insert(QStringLiteral("path"), old);
+    mirvo::Error error;
+    ASSERT_TRUE(qvtWriteLegacyStore(request, &error)) << error.localizedDescription().toStdString();
+    QStringList answers = {QStringLiteral("wrong"), QStringLiteral("s3cret")};
+    int asked = 0;
+    host.askPassword = [&](QWidget *) -> std::optional<QString> {
+        ++asked;
+        return answers.isEmpty() ? std::nullopt : std::optional<QString>(answers.takeFirst());
+    };
+    begin();
+    auto *first = current<QVTNewDocumentImportSelectionsViewController>();
+    first->setSourceFileOption(1);
+    first->next();
+    auto *instructions = current<QVTNewDocumentImportInstructionsViewController>();
+    ASSERT_TRUE(instructions);
+    instructions->fileDropImageViewDidAcceptDraggedFiles(nullptr, {old});
+    instructions->next();
+    const QString converted = folder.filePath(QStringLiteral("Converted.mirvo"));
+    current<QVTNewDocumentSaveLocationViewController>()->savePanelDidEnd(converted);
+    QTRY_VERIFY_WITH_TIMEOUT(current<QVTNewDocumentFinishedViewController>(), 30000);
+    EXPECT_EQ(asked, 2) << "a wrong password is asked again";
+    grab(QStringLiteral("new-document-converted"));
+    current<QVTNewDocumentFinishedViewController>()->done();
+    auto reopened = makeDocumentPackage();
+    EXPECT_FALSE(reopened->readFromURL(converted, std::nullopt, &error)) << "the password stays on the new document";
+    auto unlocked = makeDocumentPackage();
+    EXPECT_TRUE(unlocked->readFromURL(converted, QStringLiteral("s3cret"), &error));
 }
 
 } // namespace
