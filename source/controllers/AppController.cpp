@@ -1,5 +1,7 @@
 #include "AppController.h"
 
+#include "QVTNewDocumentAssistant.h" // -- setup assistants
+
 #include "AccountsDocument.h"
 #include "CVLDocumentController.h"
 #include "Preferences.h"
@@ -102,6 +104,7 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
 {
     g_shared = this;
     QVTResponderChain::setApplicationResponder(this);
+    qvtRegisterNewDocumentAssistant(); // -- setup assistants: new documents start the assistant
     QVTMainAccountsWindowController::setWindowDecorator(
         [this](QMainWindow *window, QVTMainAccountsWindowController *controller) { decorateWindow(window, controller); });
     // -- import entry points: every document answers the import commands.

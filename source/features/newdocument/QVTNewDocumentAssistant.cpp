@@ -4,7 +4,13 @@
 #include "QVTNewDocumentImportSelectionsViewController.h"
 #include "QVTNewDocumentSaveLocationViewController.h"
 
+#include "AccountsDocument.h"
+#include "CVLDocumentController.h"
+#include "QVTMainAccountsWindowController.h"
+
+#include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 QVTAssistantWindowController *qvtBeginNewDocumentAssistant(QWidget *window, QVTNewDocumentAssistantHost host,
                                                            std::function<void(qint64 returnCode)> didEnd,
@@ -29,4 +35,45 @@ QVTAssistantWindowController *qvtBeginNewDocumentAssistant(QWidget *window, QVTN
         sheet.deleteLater();
     });
     return assistant;
+}
+
+void qvtRegisterNewDocumentAssistant()
+{
+    CVLDocumentController::setNewDocumentAssistant([](AccountsDocument *document) {
+        QPointer<AccountsDocument> guarded(document);
+        QVTNewDocumentAssistantHost host;
+        host.package = document->sharedAccountsPackage();
+        const QString untitledPath = document->fileURL();
+        host.saveAs = [guarded, untitledPath](const QString &path, mirvo::Error *error) {
+            if (!guarded || !guarded->writeToURL(path, false, error))
+                return false;
+            guarded->setFileURL(path);
+            if (!guarded->accountsPackage()->save(error))
+                return false;
+            // The untitled package was only ever this run's: the chosen one replaces it.
+            if (QFileInfo(untitledPath).isDir() && QFileInfo(untitledPath).canonicalFilePath() != QFileInfo(path).canonicalFilePath())
+                QDir(untitledPath).removeRecursively();
+            CVLDocumentController::sharedDocumentController().noteNewRecentDocumentURL(path);
+            return true;
+        };
+        host.openExisting = [guarded](const QString &path, mirvo::Error *error) {
+            if (!CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, error))
+                return false;
+            if (guarded)
+                CVLDocumentController::sharedDocumentController().newDocumentSetupDidEnd(guarded, false);
+            return true;
+        };
+        host.closeDocument = [guarded] {
+            if (guarded)
+                CVLDocumentController::sharedDocumentController().newDocumentSetupDidEnd(guarded, false);
+        };
+        host.makeNewAccount = [guarded] {
+            if (QVTMainAccountsWindowController *main = guarded ? guarded->mainAccountsWindowController() : nullptr)
+                main->performAction(QStringLiteral("makeNewAccount:"), nullptr);
+        };
+        qvtBeginNewDocumentAssistant(document->windowForSheet(), host, [guarded](qint64 code) {
+            if (guarded && code == 1)
+                CVLDocumentController::sharedDocumentController().newDocumentSetupDidEnd(guarded, true);
+        });
+    });
 }

@@ -11,3 +11,7 @@
 QVTAssistantWindowController *qvtBeginNewDocumentAssistant(QWidget *window, QVTNewDocumentAssistantHost host,
                                                            std::function<void(qint64 returnCode)> didEnd,
                                                            const QString &openedFilePath = QString());
+
+// Makes every new untitled document shown on screen start the assistant
+// (called once by the application at start-up).
+void qvtRegisterNewDocumentAssistant();
