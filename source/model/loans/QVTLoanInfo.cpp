@@ -33,11 +33,8 @@ std::optional<Decimal> QVTLoanInfo::calculateMinimumPaymentForPrincipal(const De
 {
     QVTFAssert(interestRate.has_value(), QStringLiteral("The interest rate can't be nil"));
     const Decimal rate = periodicCompoundingRateForInterestRate(interestRate.value_or(Decimal()));
-    // Unrounded: cents taken off the interest first can lose a cent of the
-    // payment (200000.00 at 6.5 % over 360 months is 1264.14, not 1264.13).
-    mirvo::DecimalStatus status;
-    const std::optional<Decimal> interest = principal.multiply(rate, mirvo::DecimalBehavior::defaultBehavior(), &status);
-    if (!interest || interest->isNaN())
+    const std::optional<Decimal> interest = QVTCurrency::multiply(principal, rate);
+    if (!interest)
         return std::nullopt;
     // 1 − (1 + i)^−n, as 1 − 1 / (1 + i)^n in 38-digit arithmetic.
     const Decimal growth = (Decimal(1) + rate).power(unsigned(std::min<std::uint64_t>(totalNumberOfPayments, 1u << 30)));

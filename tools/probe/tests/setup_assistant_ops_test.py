@@ -31,7 +31,7 @@ def result(answer, check, name):
 
 def new_document_cases(probe, source_root, tmp, check):
     book = os.path.join(tmp, "book")
-    generator = os.path.join(source_root, "..", "shared", "tools", "gen_household.py")
+    generator = os.path.join(source_root, "tools", "testdata", "gen_household.py")
     subprocess.run([sys.executable, generator, "1200", book], check=True, stdout=subprocess.DEVNULL)
     with open(os.path.join(book, "expected.json")) as f:
         expected = json.load(f)

@@ -6,6 +6,7 @@
 #include "QVTLoanInfo.h"
 
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
 
 #include <QLoggingCategory>
@@ -13,8 +14,31 @@
 using mirvo::Decimal;
 
 namespace {
+
 Q_LOGGING_CATEGORY(qvtNewAccountLoanLog, "mirvo.newaccount.loan", QtWarningMsg)
+
+// P·r / (1 − (1 + r)^−n), rounded to cents once at the end: the payment the
+// person is told is that of the exact annuity (200000.00 at 6.5 % over 360
+// months is 1264.14; cents taken off the interest first would say 1264.13).
+std::optional<Decimal> levelPayment(const QVTLoanInfo &calculator, const Decimal &principal, const Decimal &rate,
+                                    qint32 payments)
+{
+    if (payments <= 0)
+        return std::nullopt;
+    const Decimal periodic = calculator.periodicCompoundingRateForInterestRate(rate);
+    if (periodic.isNaN())
+        return std::nullopt;
+    if (periodic.isZero())
+        return (principal / Decimal(payments)).rounded(QVTCurrency::scale(), mirvo::RoundingMode::Plain);
+    const Decimal growth = (Decimal(1) + periodic).power(unsigned(payments));
+    const Decimal repaidShare = Decimal(1) - Decimal(1) / growth;
+    if (repaidShare.isZero() || repaidShare.isNaN())
+        return std::nullopt;
+    const Decimal payment = (principal * periodic / repaidShare).rounded(QVTCurrency::scale(), mirvo::RoundingMode::Plain);
+    return payment.isNaN() ? std::nullopt : std::optional<Decimal>(payment);
 }
+
+} // namespace
 
 QVTNewAccountLoanSettingsController::QVTNewAccountLoanSettingsController(QVTNewAccountSetupInfo &info)
     : m_info(info)
@@ -80,9 +104,8 @@ void QVTNewAccountLoanSettingsController::updateMinPaymentForce(bool force)
     QVTLoanInfo calculator(m_info.scratchPadAccount ? m_info.scratchPadAccount->currency() : nullptr,
                            details->paymentInterval());
     calculator.setCompoundingPeriodsPerYear(periods);
-    const auto payment = calculator.calculateMinimumPaymentForPrincipal(
-        m_remainingPrinciple.value_or(Decimal(0)).abs(), details->interestRate(),
-        std::uint64_t(std::max(details->totalNumberOfPayments(), 0)));
+    const auto payment = levelPayment(calculator, m_remainingPrinciple.value_or(Decimal(0)).abs(),
+                                      *details->interestRate(), details->totalNumberOfPayments());
     if (!payment)
         return;
     const auto current = details->minimumPayment();
