@@ -7,6 +7,7 @@
 #include "AccountsDocument.h"
 #include "CVLDocumentController.h"
 #include "QVTMainAccountsWindowController.h"
+#include "QVTMigrationWarningsWindowController.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,6 +71,17 @@ void qvtRegisterNewDocumentAssistant()
         host.makeNewAccount = [guarded] {
             if (QVTMainAccountsWindowController *main = guarded ? guarded->mainAccountsWindowController() : nullptr)
                 main->performAction(QStringLiteral("makeNewAccount:"), nullptr);
+        };
+        host.showWarnings = [guarded](const QList<std::pair<qint32, QString>> &issues) {
+            if (!guarded)
+                return;
+            QVTMigrationIssues log;
+            for (const auto &[type, message] : issues)
+                log.append(QVTMigrationIssue(type, message));
+            auto *window = new QVTMigrationWarningsWindowController(log, guarded);
+            window->setDocument(guarded);
+            guarded->addWindowController(window);
+            window->showWindow();
         };
         qvtBeginNewDocumentAssistant(document->windowForSheet(), host, [guarded](qint64 code) {
             if (guarded && code == 1)

@@ -31,6 +31,8 @@ struct QVTNewDocumentAssistantHost
     std::function<QString(QWidget *window, const QString &preset)> askDateFormat;
     // The password sheet of a converted document that kept one (null: cancelled).
     std::function<std::optional<QString>(QWidget *window)> askPassword;
+    // Opens the window of a conversion's repairs and warnings.
+    std::function<void(const QList<std::pair<qint32, QString>> &issues)> showWarnings;
     // A save panel's answer (null: cancelled).
     std::function<QString(QWidget *window)> askSavePath;
 };

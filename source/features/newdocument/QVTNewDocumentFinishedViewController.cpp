@@ -28,6 +28,10 @@ void QVTNewDocumentFinishedViewController::loadView(QWidget *view)
         for (const auto &issue : m_warningItems)
             warnings->appendPlainText(issue.message);
         layout->addWidget(warnings, 1);
+        auto *changes = new QPushButton(tr("View Changes..."));
+        changes->setObjectName(QStringLiteral("viewChangesButton"));
+        connect(changes, &QPushButton::clicked, this, &QVTNewDocumentFinishedViewController::viewChanges);
+        layout->addWidget(changes, 0, Qt::AlignLeft);
     }
     layout->addStretch(1);
     QPushButton *doneButton = makeButtonBar(false, tr("Done"));
@@ -43,8 +47,20 @@ void QVTNewDocumentFinishedViewController::loadView(QWidget *view)
     connect(accounts, &QPushButton::clicked, this, &QVTNewDocumentFinishedViewController::setupAccounts);
 }
 
+void QVTNewDocumentFinishedViewController::viewChanges()
+{
+    if (!run()->host.showWarnings)
+        return;
+    QList<std::pair<qint32, QString>> issues;
+    for (const auto &issue : m_warningItems)
+        issues.append({issue.type, issue.message});
+    run()->host.showWarnings(issues);
+}
+
 void QVTNewDocumentFinishedViewController::done()
 {
+    if (showWarningInfo())
+        viewChanges();
     if (assistant())
         assistant()->done();
     mirvo::Error ignored;

@@ -17,6 +17,8 @@ public:
     const QList<QVTNewDocumentConversion::Issue> &warningItems() const { return m_warningItems; }
     bool showWarningInfo() const { return !m_warningItems.isEmpty(); }
     bool hideAccountSetupButton() const { return m_hideAccountSetupButton; }
+    // The window of the conversion's repairs and warnings.
+    void viewChanges();
     void done();
     void setupAccounts();
 
