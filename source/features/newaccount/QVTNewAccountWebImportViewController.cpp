@@ -15,6 +15,66 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace {
+
+QVTNewAccountWebImportViewController::BankWindowFactory &bankWindowFactory()
+{
+    static QVTNewAccountWebImportViewController::BankWindowFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void QVTNewAccountWebImportViewController::setBankWindowFactory(BankWindowFactory factory)
+{
+    bankWindowFactory() = std::move(factory);
+}
+
+QVTNewAccountWebImportViewController::~QVTNewAccountWebImportViewController()
+{
+    delete m_childWindow.data();
+}
+
+void QVTNewAccountWebImportViewController::showBrowser()
+{
+    if (m_childWindow) {
+        m_childWindow->raise();
+        m_childWindow->activateWindow();
+        return;
+    }
+    const QString site = scratchPadAccount() ? scratchPadAccount()->bankWebSiteURLText() : QString();
+    const QUrl url = QUrl::fromUserInput(site.isEmpty() ? m_bankFIInfo.websiteLoginURL.toString() : site);
+    if (!bankWindowFactory()) {
+        // No web engine here: the site in the person's browser; the statement comes back as a file.
+        if (!url.isValid() || !QDesktopServices::openUrl(url))
+            QApplication::beep();
+        return;
+    }
+    QPointer<QVTNewAccountWebImportViewController> self(this);
+    m_childWindow = bankWindowFactory()(url, scratchPadAccount(), [self](const QString &path) {
+        if (self)
+            self->childAccountsWindowControllerDidDownloadFileAtPath(path);
+    });
+    if (!m_childWindow)
+        return;
+    m_childWindow->setWindowTitle(tr("Login and Download Transactions"));
+    m_childWindow->resize(900, 700);
+    if (const QWidget *owner = window())
+        m_childWindow->move(owner->geometry().center() - QPoint(450, 350));
+    m_childWindow->show();
+    m_childWindow->raise();
+    m_childWindow->activateWindow();
+}
+
+void QVTNewAccountWebImportViewController::childAccountsWindowControllerDidDownloadFileAtPath(const QString &path)
+{
+    m_importFileSourcePath = path;
+    if (m_childWindow)
+        m_childWindow->deleteLater();
+    m_childWindow.clear();
+    next();
+}
+
 void QVTNewAccountWebImportViewController::setBankFIInfo(const QVTNewAccountFIInfo &info)
 {
     m_bankFIInfo = info;
@@ -77,12 +137,7 @@ void QVTNewAccountWebImportViewController::goForward()
         next();
         return;
     }
-    // The institution's site in the person's browser; the statement comes back as a file.
-    QPointer<QVTNewAccountWebImportViewController> self(this);
-    const QString site = scratchPadAccount() ? scratchPadAccount()->bankWebSiteURLText() : QString();
-    const QUrl url = QUrl::fromUserInput(site.isEmpty() ? m_bankFIInfo.websiteLoginURL.toString() : site);
-    if (!url.isValid() || !QDesktopServices::openUrl(url))
-        QApplication::beep();
+    showBrowser();
 }
 
 void QVTNewAccountWebImportViewController::next()

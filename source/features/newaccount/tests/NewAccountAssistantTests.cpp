@@ -192,12 +192,28 @@ TEST_F(NewAccountAssistantTest, AStatementFileFromAnotherInstitutionIsReviewedAn
     auto *webImport = current<QVTNewAccountWebImportViewController>();
     ASSERT_TRUE(webImport);
     EXPECT_EQ(webImport->nextButtonTitle(), QStringLiteral("Download"));
+    int windowsMade = 0;
+    std::function<void(const QString &)> downloaded;
+    QVTNewAccountWebImportViewController::setBankWindowFactory(
+        [&](const QUrl &site, QVTPrimaryAccount *, std::function<void(const QString &)> done) -> QWidget * {
+            ++windowsMade;
+            EXPECT_EQ(site.host(), QStringLiteral("small.example"));
+            downloaded = std::move(done);
+            return new QWidget;
+        });
+    webImport->showBrowser();
+    webImport->showBrowser();
+    EXPECT_EQ(windowsMade, 1) << "one bank window";
+    ASSERT_TRUE(webImport->childWindow());
+    EXPECT_EQ(webImport->childWindow()->size(), QSize(900, 700));
+    EXPECT_EQ(webImport->childWindow()->windowTitle(), QStringLiteral("Login and Download Transactions"));
+    QVTNewAccountWebImportViewController::setBankWindowFactory(nullptr);
     const QString qfx = folder.filePath(QStringLiteral("statement.QFX"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(MIRVO_SOURCE_DIR "/testdata/ofx/bank_medium.ofx"), qfx));
-    webImport->fileDropImageViewDidAcceptDraggedFiles(nullptr, {qfx});
-    EXPECT_EQ(webImport->nextButtonTitle(), QStringLiteral("Next"));
     grab(QStringLiteral("web-import"));
-    webImport->next();
+    // The statement downloaded in the bank window is read at once.
+    downloaded(qfx);
+    EXPECT_FALSE(webImport->childWindow());
     ASSERT_TRUE(current<QVTNewAccountImportInstructionsViewController>());
     grab(QStringLiteral("import-instructions"));
     current<QVTNewAccountImportInstructionsViewController>()->next();
