@@ -258,8 +258,7 @@ TEST_F(NewAccountPositionsTest, PurchasesExplainAPositionOneAfterAnotherThenTheA
         mirvo::Error error;
         EXPECT_EQ(step.commitCostBasisInfo(&error), QVTNewAccountCostBasisController::Outcome::Stayed) << shares;
         EXPECT_TRUE(error) << shares;
-        if (QByteArray(shares) == "41")
-            EXPECT_EQ(error.code(), 112);
+        EXPECT_EQ(error.code(), QByteArray(shares) == "41" ? 112 : 113) << shares;
     }
     EXPECT_TRUE(step.currentInvestmentPosition()->costBasisInfos().isEmpty());
 
