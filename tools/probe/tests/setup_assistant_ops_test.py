@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The new-document and new-account assistants through the probe: the step
 graph of each choice, the documents the roads make (checked against the
-household book's own totals), the alerts and the mended faults.
+household book's own totals), the alerts and the unsafe inputs they refuse.
 Run as: setup_assistant_ops_test.py <probe> <source folder>."""
 import json
 import os
