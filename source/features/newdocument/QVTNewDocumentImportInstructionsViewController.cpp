@@ -4,12 +4,51 @@
 #include "QVTNewDocumentQIFCombiner.h"
 #include "QVTNewDocumentSaveLocationViewController.h"
 
+#include "runloop/OperationQueue.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+QVTNewDocumentImportInstructionsViewController::QVTNewDocumentImportInstructionsViewController(
+    std::shared_ptr<QVTNewDocumentRun> run)
+    : QVTNewDocumentAssistantViewControllerBase(std::move(run))
+{
+}
+
+QVTNewDocumentImportInstructionsViewController::~QVTNewDocumentImportInstructionsViewController()
+{
+    // A pending preview must not reach a step that is gone.
+    if (m_operationQueue)
+        m_operationQueue->cancelAllOperations();
+}
+
+void QVTNewDocumentImportInstructionsViewController::updateIconForFileAtPath(const QString &path)
+{
+    view();
+    if (path.isEmpty()) {
+        m_imageView->setImage(QImage());
+        return;
+    }
+    if (!m_operationQueue) {
+        m_operationQueue = std::make_unique<mirvo::OperationQueue>();
+        m_operationQueue->setMaxConcurrentOperationCount(1);
+    }
+    m_operationQueue->cancelAllOperations();
+    auto preview = std::make_shared<QVTGenerateQLPreviewOperation>();
+    preview->setFileURL(QUrl::fromLocalFile(path));
+    preview->setDelegate(this);
+    m_operationQueue->addOperation(preview);
+}
+
+void QVTNewDocumentImportInstructionsViewController::qlGeneratePreviewOperationDidFinish(QVTGenerateQLPreviewOperation &operation)
+{
+    if (m_imageView)
+        m_imageView->setImage(operation.image());
+}
 
 QString QVTNewDocumentImportInstructionsViewController::instructions() const
 {
@@ -31,11 +70,11 @@ void QVTNewDocumentImportInstructionsViewController::loadView(QWidget *view)
     text->setWordWrap(true);
     layout->addWidget(text, 1);
     auto *side = new QVBoxLayout;
-    auto *drop = new QVTMFileDropImageView;
-    drop->setObjectName(QStringLiteral("imageView"));
-    drop->setMinimumSize(140, 120);
-    drop->setDelegate(this);
-    side->addWidget(drop);
+    m_imageView = new QVTMFileDropImageView;
+    m_imageView->setObjectName(QStringLiteral("imageView"));
+    m_imageView->setMinimumSize(140, 120);
+    m_imageView->setDelegate(this);
+    side->addWidget(m_imageView);
     m_file = new QLabel(tr("Drag File Here"));
     m_file->setObjectName(QStringLiteral("sourceFile"));
     side->addWidget(m_file);
@@ -87,6 +126,7 @@ void QVTNewDocumentImportInstructionsViewController::fileDropImageViewDidAcceptD
         m_file->setText(QFileInfo(files.last()).fileName());
     }
     m_forward->setEnabled(true);
+    updateIconForFileAtPath(info.sourceFilePath);
 }
 
 void QVTNewDocumentImportInstructionsViewController::next()

@@ -145,6 +145,7 @@ TEST_F(NewDocumentAssistantTest, AQIFExportBecomesADocumentWithItsAccountTypes)
     EXPECT_FALSE(instructions->fileDropImageViewCanAcceptFiles(nullptr, {csv}));
     EXPECT_TRUE(instructions->fileDropImageViewCanAcceptFiles(nullptr, {source}));
     instructions->fileDropImageViewDidAcceptDraggedFiles(nullptr, {source});
+    QTRY_VERIFY_WITH_TIMEOUT(!instructions->imageView()->image().isNull(), 10000);
     grab(QStringLiteral("new-document-instructions"));
     instructions->next();
     auto *save = current<QVTNewDocumentSaveLocationViewController>();
