@@ -10,6 +10,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
@@ -145,9 +147,18 @@ void QVTNewAccountWebImportViewController::next()
     const auto info = newAccountSetupInfo();
     if (!info || m_importFileSourcePath.isEmpty())
         return;
-    const QVTNewAccountStatementFile statement = QVTNewAccountStatementFile::read(m_importFileSourcePath);
+    QVTNewAccountStatementFile statement = QVTNewAccountStatementFile::read(m_importFileSourcePath);
     if (statement.kind == QVTNewAccountStatementFile::Kind::NotRead)
         return;
+    if (statement.needsDateFormat) {
+        // The file's dates settle on no format: the person says how they are written.
+        bool entered = false;
+        const QString format = QInputDialog::getText(window(), tr("Date Format"), tr("The dates of the file are written as:"),
+                                                     QLineEdit::Normal, QStringLiteral("M/d/yy"), &entered);
+        if (!entered || format.isEmpty())
+            return;
+        statement = QVTNewAccountStatementFile::read(m_importFileSourcePath, format);
+    }
     if (statement.error) {
         showAlert({statement.error.localizedDescription(), {}}, QVTNewAccountAlerts::Kind::Warning);
         return;
