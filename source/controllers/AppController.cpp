@@ -1,5 +1,7 @@
 #include "AppController.h"
 
+#include "QVTNewDocumentAssistant.h" // -- setup assistants
+
 #include "AccountsDocument.h"
 #include "CVLDocumentController.h"
 #include "Preferences.h"
@@ -10,6 +12,9 @@
 #include "entrypoints/QVTDocumentImporter.h" // -- import entry points
 #ifdef MIRVO_HAVE_WEBENGINE
 #include "QVTBankWebsiteContentView.h" // bank web sites
+#include "QVTBankWebsiteViewController.h" // -- setup assistants: the new account's bank window
+#include "QVTNewAccountWebImportViewController.h"
+#include "primary/QVTWebsiteInfo.h"
 #endif
 #include "entrypoints/QVTQIFImport.h" // qif: the QIF reader
 #include "entrypoints/QVTTCFImport.h" // one-line bank text
@@ -39,6 +44,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -102,6 +108,7 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
 {
     g_shared = this;
     QVTResponderChain::setApplicationResponder(this);
+    qvtRegisterNewDocumentAssistant(); // -- setup assistants: new documents start the assistant
     QVTMainAccountsWindowController::setWindowDecorator(
         [this](QMainWindow *window, QVTMainAccountsWindowController *controller) { decorateWindow(window, controller); });
     // -- import entry points: every document answers the import commands.
@@ -150,6 +157,24 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
     });
 #ifdef MIRVO_HAVE_WEBENGINE
     qvtRegisterBankWebsiteContentView(); // web-site rows open the bank browser
+    // -- setup assistants: a new account's statement downloaded in a bank window.
+    QVTNewAccountWebImportViewController::setBankWindowFactory(
+        [](const QUrl &site, QVTPrimaryAccount *account, std::function<void(const QString &)> downloaded) -> QWidget * {
+            auto *window = new QWidget(nullptr, Qt::Window);
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            auto *browser = new QVTBankWebsiteViewController;
+            browser->setParent(window);
+            browser->setShowAccountsPopUp(false);
+            browser->setSelectedAccount(account);
+            browser->setRepresentedObject(std::make_shared<QVTWebsiteInfo>(site.toString()));
+            browser->setDelegate([downloaded](QVTBankWebsiteViewController *, const QString &path, QVTPrimaryAccount *) {
+                downloaded(path);
+            });
+            auto *layout = new QVBoxLayout(window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(browser->view());
+            return window;
+        });
 #endif
     // A failed assertion asks the person whether to go on.
     QVTFAssertionHandler::setAlertPresenter([](const Error &error) -> QVTFAssertionHandler::AlertAnswer {

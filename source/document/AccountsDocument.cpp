@@ -1,5 +1,7 @@
 #include "AccountsDocument.h"
 
+#include "primary/QVTAccountsPackageFixupDatabase.h" // document migration: the numbered repairs
+
 #include "QVTAccountsViewControllerBase.h"
 #include "QVTDocumentFeatures.h"
 #include "QVTMainAccountsWindowController.h"
@@ -506,10 +508,10 @@ void AccountsDocument::close()
 
 void AccountsDocument::runDatabaseFixupIfNeeded()
 {
+    // A document being filled by a conversion gets the repairs after it instead.
     if (m_migrating || !isLoaded())
         return;
-    // The numbered fix-ups come with document migration; until then no
-    // store needs one.
+    qvtRunDatabaseFixupIfNeeded(accountsPackage());
 }
 
 void AccountsDocument::startSyncService()

@@ -277,7 +277,14 @@ AccountsDocument *CVLDocumentController::openUntitledDocumentAndDisplay(bool dis
         path = folder.filePath(QStringLiteral("%1 %2.mirvo").arg(base).arg(n));
 
     auto *document = new AccountsDocument;
-    if (!document->writeToURL(path, true, error) || !qvtSetupNewDocument(document->accountsPackage(), error)) {
+    const bool assisted = display && newDocumentAssistant();
+    // An assisted document gets its contents from the assistant's choices.
+    const auto fill = [&] {
+        return assisted ? document->accountsPackage()->setupDefaultTransactionTypes(error)
+                              && document->accountsPackage()->save(error)
+                        : qvtSetupNewDocument(document->accountsPackage(), error);
+    };
+    if (!document->writeToURL(path, true, error) || !fill()) {
         const bool made = QFileInfo(path).isDir();
         delete document;
         if (made)
@@ -291,9 +298,23 @@ AccountsDocument *CVLDocumentController::openUntitledDocumentAndDisplay(bool dis
     if (display) {
         document->makeWindowControllers();
         document->showWindows();
-        newDocumentSetupDidEnd(document, true);
+        if (assisted)
+            newDocumentAssistant()(document);
+        else
+            newDocumentSetupDidEnd(document, true);
     }
     return document;
+}
+
+CVLDocumentController::NewDocumentAssistant &CVLDocumentController::newDocumentAssistant()
+{
+    static NewDocumentAssistant assistant;
+    return assistant;
+}
+
+void CVLDocumentController::setNewDocumentAssistant(NewDocumentAssistant assistant)
+{
+    newDocumentAssistant() = std::move(assistant);
 }
 
 void CVLDocumentController::newDocumentSetupDidEnd(AccountsDocument *document, bool done)

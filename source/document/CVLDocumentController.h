@@ -47,6 +47,12 @@ public:
     void setUntitledDocumentFolder(const QString &folder) { m_untitledFolder = folder; }
     QString untitledDocumentFolder() const;
 
+    // The new-document assistant, registered by the application: a new
+    // untitled document shown on screen starts it instead of receiving every
+    // starter content at once. Without one, new documents get them all.
+    using NewDocumentAssistant = std::function<void(AccountsDocument *document)>;
+    static void setNewDocumentAssistant(NewDocumentAssistant assistant);
+
     // The end of setting up a new document: nothing selected in its window;
     // a cancelled set-up closes the empty document through its window.
     void newDocumentSetupDidEnd(AccountsDocument *document, bool done);
@@ -67,6 +73,7 @@ signals:
 private:
     explicit CVLDocumentController(QObject *parent = nullptr);
     void closeNext(QList<AccountsDocument *> remaining, std::function<void(bool)> done);
+    static NewDocumentAssistant &newDocumentAssistant();
 
     QList<AccountsDocument *> m_documents;
     QString m_untitledFolder;

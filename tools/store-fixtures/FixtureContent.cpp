@@ -26,6 +26,7 @@
 
 #include "decimal/Decimal.h"
 #include "predicate/Predicate.h"
+#include "store/ManagedObjectContext.h"
 
 #include <QHash>
 #include <QTimeZone>
@@ -127,7 +128,8 @@ public:
     {
         return makeCurrencies(error) && makeAccounts(error) && makeCategories(error) && makeSecurity(error)
             && makeTransactions(error) && makeTemplates(error) && makeBudget(error) && makeReports(error)
-            && makeCheckLayout(error); // check printing
+            && makeCheckLayout(error) // check printing
+            && makeMigrationRecords();
     }
 
 private:
@@ -522,6 +524,26 @@ private:
         layout->setCheckStyle(3);
         layout->setLayoutInfoData(mirvo::KeyedArchiver::archivedDataWithRootObject(info, error));
         return !layout->layoutInfoData().isEmpty();
+    }
+
+    // Document migration: the document's attributes and a forecast with an item.
+    bool makeMigrationRecords()
+    {
+        mirvo::ManagedObjectContext *context = m_package.managedObjectContext();
+        mirvo::ManagedObject *attributes = context->insertNewObject(QStringLiteral("DocumentAttributes"));
+        attributes->setStringValue(QStringLiteral("uniqueID"), QStringLiteral("fixture-document"));
+        attributes->setStringValue(QStringLiteral("syncID"), QStringLiteral("fixture-document"));
+        attributes->setStringValue(QStringLiteral("currencyID"), m_usd->uniqueID());
+        mirvo::ManagedObject *forecast = context->insertNewObject(QStringLiteral("Forecast"));
+        forecast->setStringValue(QStringLiteral("uniqueID"), QStringLiteral("fixture-forecast"));
+        forecast->setStringValue(QStringLiteral("name"), QStringLiteral("Next Year"));
+        forecast->setStringValue(QStringLiteral("currencyID"), m_usd->uniqueID());
+        mirvo::ManagedObject *item = context->insertNewObject(QStringLiteral("ForecastItem"));
+        item->setStringValue(QStringLiteral("uniqueID"), QStringLiteral("fixture-forecast-item"));
+        item->setStringValue(QStringLiteral("accountID"), m_checking->uniqueID());
+        item->setDecimalValue(QStringLiteral("amount"), number("-1200.5"));
+        item->setToOne(QStringLiteral("forecast"), forecast);
+        return true;
     }
 
     QVTAccountsPackage &m_package;

@@ -1,5 +1,7 @@
 #include "QVTMainWindowFeatures.h"
 
+#include "QVTNewAccountAssistant.h"
+
 #include "QVTAccountManagerWindowController.h"
 #include "QVTContentViewControllers.h"
 #include "QVTDocumentFeatures.h"
@@ -205,9 +207,14 @@ void qvtRegisterMainWindowFeatures()
     qvtRegisterContentViewControllers(features);
     qvtRegisterReportFeatures(features);
 
-    // Until the new-account assistant comes, the new-account sheet makes accounts.
+    // The new-account assistant: the new account is selected once it is in the document.
     features.windowSheets.insert(QStringLiteral("makeNewAccount:"), [](QVTMainAccountsWindowController *window) {
-        runNewItemSheet(window, new NewAccountController(window->sharedAccountsPackage(), window->window()));
+        QPointer<QVTMainAccountsWindowController> main(window);
+        qvtBeginNewAccountAssistant(window->window(), window->sharedAccountsPackage(), QString(),
+                                    [main](QVTPrimaryAccount *made) {
+                                        if (main && made)
+                                            main->selectPrimaryAccount(made);
+                                    });
     });
     features.windowSheets.insert(QStringLiteral("makeNewAccountGroup:"), [](QVTMainAccountsWindowController *window) {
         runNewItemSheet(window, new NewAccountGroupController(window->sharedAccountsPackage(), window->window()));

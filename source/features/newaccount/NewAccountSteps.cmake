@@ -1,6 +1,4 @@
 target_sources(mirvo_feature_newaccount PRIVATE
-  assistant/QVTAssistantViewController.h
-  assistant/QVTAssistantWindowController.h assistant/QVTAssistantWindowController.cpp
   QVTNewAccountAssistantViewController.h QVTNewAccountAssistantViewController.cpp
   QVTNewAccountFIListViewController.h QVTNewAccountFIListViewController.cpp
   QVTNewAccountOFXSetupViewController.h QVTNewAccountOFXSetupViewController.cpp

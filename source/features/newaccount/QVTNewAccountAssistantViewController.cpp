@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -135,8 +136,12 @@ void QVTNewAccountAssistantViewController::cancel()
 
 void QVTNewAccountAssistantViewController::goBack()
 {
-    if (m_assistant)
-        m_assistant->popViewController();
+    // The first step has nothing to go back to.
+    if (!m_assistant || !m_assistant->canGoBack()) {
+        QApplication::beep();
+        return;
+    }
+    m_assistant->popViewController();
 }
 
 void QVTNewAccountAssistantViewController::push(std::unique_ptr<QVTAssistantViewController> step)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QVTAssistantViewController.h"
+#include "QVTAssistantWindowController.h"
 #include "QVTNewAccountFIInfo.h"
 #include "QVTNewAccountOFXAnswer.h"
 #include "QVTNewAccountSetupInfo.h"

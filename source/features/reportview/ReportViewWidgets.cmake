@@ -6,7 +6,7 @@ target_sources(mirvo_reportview PRIVATE
   QVTReportEditorWindowController.h QVTReportEditorWindowController.cpp
   QVTNewReportAssistantStepViewController.h QVTNewReportAssistantStepViewController.cpp
 )
-target_link_libraries(mirvo_reportview PUBLIC mirvo_document mirvo_feature_editors mirvo_feature_newaccount)
+target_link_libraries(mirvo_reportview PUBLIC mirvo_document mirvo_feature_editors mirvo_feature_assistant)
 
 mirvo_add_test(reportview_view_tests WIDGETS_MAIN
   SOURCES tests/ReportViewControllerTests.cpp tests/ReportEditorWindowTests.cpp tests/NewReportAssistantWindowTests.cpp

@@ -26,6 +26,8 @@
 #include "budgets/QVTBudgetsModel.h"
 // Reports: the stored report definitions.
 #include "reports/QVTReportsModel.h"
+// Document migration: the records older documents carry.
+#include "migration/QVTMigrationModel.h"
 
 #include "base/QVTFLogging.h"
 
@@ -216,6 +218,7 @@ std::shared_ptr<const ObjectModel> makeModel()
     qvtDeclareTransactionTemplateEntities(*m);
     qvtDeclareBudgetEntities(*m); // budgets
     qvtDeclareReportEntities(*m); // reports
+    qvtDeclareMigrationEntities(*m); // document migration
     registerClass<QVTAccount>(*m, "Account");
     registerClass<QVTCategory>(*m, "Category");
     registerClass<QVTPrimaryAccount>(*m, "PrimaryAccount");

@@ -1,4 +1,5 @@
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTAccountsPackageFixupDatabase.h" // document migration: new documents start at the current level
 
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTCategory.h"
@@ -358,6 +359,10 @@ bool QVTAccountsPackage::writeToURL(const QString &path, Error *error)
             setError(error, storeError);
             return false;
         }
+        // Document migration: a new document has nothing to repair; it starts at the current fix-up level.
+        qvtUpdateFixupDatabaseNumber(this);
+        if (!m_context->persistentStoreCoordinator()->saveMetadata(&storeError))
+            qCWarning(qvtfLogCategory) << "new file writeToURL: fix-up level not written:" << storeError.localizedDescription();
         std::lock_guard guard(m_lock);
         m_packageURL = url;
     } else if (url != current) {

@@ -24,9 +24,8 @@ QString icuCurrencyName(const QString &code, const QByteArray &locale, UCurrName
     return QString(reinterpret_cast<const QChar *>(name), length);
 }
 
-QList<QVTCurrencyInfo> buildCommonCurrencyInfos()
+QList<QVTCurrencyInfo> buildCommonCurrencyInfos(const QLocale &locale)
 {
-    const QLocale locale;
     // The C locale names nothing; its texts are English.
     const QByteArray localeName = locale.language() == QLocale::C ? QByteArrayLiteral("en") : locale.name().toLatin1();
     const QString ownCode = locale.currencySymbol(QLocale::CurrencyIsoCode);
@@ -51,8 +50,6 @@ QList<QVTCurrencyInfo> buildCommonCurrencyInfos()
             infos.append(info);
     }
     uenum_close(codes);
-    std::stable_sort(infos.begin(), infos.end(),
-                     [](const QVTCurrencyInfo &a, const QVTCurrencyInfo &b) { return a.nameLessThan(b); });
     return infos;
 }
 
@@ -61,8 +58,18 @@ QList<QVTCurrencyInfo> buildCommonCurrencyInfos()
 const QList<QVTCurrencyInfo> &QVTCurrencyInfo::commonCurrencyInfos()
 {
     // A function-local static is built once, even on concurrent first calls.
-    static const QList<QVTCurrencyInfo> infos = buildCommonCurrencyInfos();
+    static const QList<QVTCurrencyInfo> infos = [] {
+        QList<QVTCurrencyInfo> sorted = buildCommonCurrencyInfos(QLocale());
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const QVTCurrencyInfo &a, const QVTCurrencyInfo &b) { return a.nameLessThan(b); });
+        return sorted;
+    }();
     return infos;
+}
+
+QList<QVTCurrencyInfo> QVTCurrencyInfo::commonCurrencyInfosInCodeOrder(const QLocale &locale)
+{
+    return buildCommonCurrencyInfos(locale);
 }
 
 const QVTCurrencyInfo *QVTCurrencyInfo::commonCurrencyInfoForCode(const QString &code)

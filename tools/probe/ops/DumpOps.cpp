@@ -31,6 +31,7 @@
 // with the compact JSON text of an entry breaking ties, so the same content
 // always dumps the same. Nothing is saved.
 #include "DocumentOpSupport.h"
+#include "EntityDumpSupport.h" // document migration
 #include "ProbeRegistry.h"
 
 #include "budgets/QVTBudget.h"
@@ -438,8 +439,18 @@ ProbeResult docDump(const QJsonObject &request)
         {QStringLiteral("budgets"), dumpBudgets(context, day)},
         {QStringLiteral("rules"), dumpRules(context)},
         {QStringLiteral("reports"), dumpReports(context, day)}};
+    // Document migration: every object of the entities asked for, and the group files.
+    QJsonObject answer = dump;
+    if (request.value(QLatin1String("entities")).isArray()) {
+        QStringList entities;
+        for (const QJsonValue &entity : request.value(QLatin1String("entities")).toArray())
+            entities.append(entity.toString());
+        const QJsonObject entityDump = probeDumpEntities(context, entities, document->packageURL());
+        for (auto it = entityDump.begin(); it != entityDump.end(); ++it)
+            answer.insert(it.key(), it.value());
+    }
     document.close(); // read only: nothing is saved
-    return ProbeResult::ok(dump);
+    return ProbeResult::ok(answer);
 }
 
 MIRVO_PROBE_OP("doc.dump", docDump);

@@ -257,6 +257,13 @@ CASES += [
     ("report.accountOverview", "books", lambda fx: {"account": "Brokerage", "now": "2026-03-15T12:00:00Z"}, set()),
 ]
 
+# Setup assistants: the new-account assistant.
+CASES += [
+    ("newaccount.run", "books", lambda fx: {"name": "Fresh", "type": 0, "currency": "USD", "route": "notAtFI",
+                                            "balance": "25.00", "date": "2026-03-01", "end": "done"},
+     {"lastImportDate"}),
+]
+
 
 def package_digests(package):
     """Every file of the package folder by its relative path, as SHA-256."""
@@ -391,6 +398,13 @@ def check_malformed_password(probe, check, folder):
         check(f"{name}: a password that is no string is a malformed request",
               not answer.get("ok") and answer.get("error", {}).get("domain") == "MirvoProbe"
               and answer["error"].get("code") == 1)
+
+
+# Document migration: the repairs after a conversion and the numbered repairs at open.
+CASES += [
+    ("migration.fixupData", "books", lambda fx: {}, set()),
+    ("doc.fixupDatabase", "books", lambda fx: {}, set()),
+]
 
 
 def main():

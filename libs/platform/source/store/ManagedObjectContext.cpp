@@ -1621,7 +1621,7 @@ bool ManagedObjectContext::save(Error *error)
         if (o->isInserted() || o->isUpdated())
             o->willSave();
     }
-    if (!validateChanges(error))
+    if (m_validatesOnSave && !validateChanges(error))
         return false;
     processPendingChanges();
 

@@ -119,6 +119,10 @@ public:
     // (or deleted) since it read it; nothing is written then and the
     // context keeps its changes.
     bool save(Error *error);
+    // Off: saves write what the objects hold without asking them to
+    // validate (willSave still runs). For tools that write stores as given,
+    // such as fixtures of broken documents; never for a document.
+    void setValidatesOnSave(bool validates) { m_validatesOnSave = validates; }
     // Forgets every unsaved change; objects go back to their saved values.
     void rollback();
     // Forgets every object (pointers to them become invalid) and the undo stack.
@@ -267,6 +271,7 @@ private:
     std::vector<std::vector<ManagedObject *>> m_changedByRoot;
     std::vector<ManagedObject *> m_pending;  // objects to announce in objects-did-change
     quint64 m_invalidationEpoch = 1;
+    bool m_validatesOnSave = true;
     std::vector<quint64> m_entityChanges; // by entity index in the model
     quint64 m_wideChanges = 0; // rollbacks, resets, refreshes and merges
     std::unique_ptr<Lending> m_lending;

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -141,15 +142,23 @@ protected:
                                  {QVTImportKey::amount, QVariant::fromValue(mirvo::Decimal::fromString(QStringLiteral("-4.20")))}};
         return {QVariantMap{{QStringLiteral("registerType"), 0}, {QStringLiteral("transactions"), QVariantList{bakery}}}};
     }
-    QList<NewAccountController *> newAccountSheets() const
+    // The new-account assistant's sheets on the main window.
+    QList<QDialog *> newAccountSheets() const
     {
-        return document->mainAccountsWindowController()->window()->findChildren<NewAccountController *>();
+        QList<QDialog *> sheets;
+        for (QDialog *dialog : document->mainAccountsWindowController()->window()->findChildren<QDialog *>())
+            if (dialog->objectName() == QStringLiteral("QVTAssistantWindow") && dialog->isVisible())
+                sheets.append(dialog);
+        return sheets;
     }
     // The new-account sheet may have made the dollar already.
     QVTPrimaryAccount *makeChecking() const
     {
         QVTCurrency *dollar = QVTCurrency::currencyForCurrencyCode(QStringLiteral("USD"), document->managedObjectContext());
-        return insertAccount(document, QStringLiteral("Checking"), dollar ? dollar : insertUSDollar(document));
+        QVTPrimaryAccount *account = insertAccount(document, QStringLiteral("Checking"), dollar ? dollar : insertUSDollar(document));
+        // The account lists hear of the insert as the event loop would tell them.
+        document->managedObjectContext()->processPendingChanges();
+        return account;
     }
     static void grab(QWidget *window, const QString &name)
     {
@@ -192,6 +201,7 @@ TEST_F(ImportWindowWithoutAccountsTest, AReviewAsksForAnAccountAndGoesWithTheWin
     EXPECT_TRUE(newAccountSheets().first()->isVisible());
     newAccountSheets().first()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(); // the assistant's scratch package goes on the main thread
 
     // An account made meanwhile: the review waits for it to be chosen.
     makeChecking();
@@ -222,6 +232,7 @@ TEST_F(ImportWindowWithoutAccountsTest, TheWindowWithNoReviewSaysSoAndOffersAnAc
     ASSERT_EQ(newAccountSheets().size(), 1);
     newAccountSheets().first()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(); // the assistant's scratch package goes on the main thread
 
     makeChecking();
     multiView->window()->hide();

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QVTAccountsPackage;
+class QVTNewAccountInvestmentPositionFixup;
 class QVTPrimaryAccount;
 
 // One position an institution reported for a downloaded investment account.
@@ -35,6 +36,8 @@ public:
     QString clientOFXUID;
 
     QList<QVTInvestmentPositionInfo> investmentPositions;
+    // Positions whose shares the account's transactions do not explain.
+    QList<std::shared_ptr<QVTNewAccountInvestmentPositionFixup>> investmentPositionFixups;
     QVariantList importDictionaries;
     std::optional<mirvo::Decimal> accountBalance;
     QDateTime accountBalanceDate;

@@ -332,7 +332,8 @@ TEST_F(NewAccountSteps, AssistantSheetStackIconFullWindowAndCancel)
     EXPECT_FALSE(assistant->iconShown());
     assistant->pushViewController(std::make_unique<RecordedStep>(QVTNewAccountStep::None, false));
     EXPECT_FALSE(assistant->showingFullWindowView());
-    EXPECT_EQ(assistant->size(), normalSize);
+    // The sheet goes back to its size animated.
+    EXPECT_TRUE(waitUntil([&] { return assistant->size() == normalSize; }, 10000));
     EXPECT_EQ(assistant->viewControllers().size(), 3);
 
     assistant->cancel(); // this step refuses

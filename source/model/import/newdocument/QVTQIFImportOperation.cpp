@@ -290,8 +290,11 @@ QVTQIFImportOperation::CreatedAccount QVTQIFImportOperation::createAccountFromDi
     CreatedAccount created;
     created.transactions = registerDictionary.value(QVTImportKey::transactions).toList();
     const qint32 type = accountTypeForRegisterType(qifImportRegisterType(registerDictionary));
-    const QString name =
-        accountNameForRegisterName(registerDictionary.value(QVTImportKey::name).toString(), *m_backgroundPackage);
+    // Cut as the reader cuts the names of transfers, so that they still meet.
+    QString registerName = registerDictionary.value(QVTImportKey::name).toString();
+    if (m_maxAccountNameLength && registerName.size() > *m_maxAccountNameLength)
+        registerName.truncate(*m_maxAccountNameLength);
+    const QString name = accountNameForRegisterName(registerName, *m_backgroundPackage);
     Error error;
     created.account = m_backgroundPackage->insertNewPrimaryAccount(name, type, defaultCurrency(), &error);
     if (created.account)

@@ -1,5 +1,8 @@
 #include "QVTAssistantWindowController.h"
 
+#include "completion/QVTAutoCompleteTextFieldCell.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -7,6 +10,7 @@
 #include <QStackedLayout>
 #include <QStyle>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 QVTAssistantWindowController::QVTAssistantWindowController(QWidget *parent)
@@ -129,13 +133,15 @@ void QVTAssistantWindowController::setupViewsForViewController(QVTAssistantViewC
     if (step.viewUsesFullWindowForAssistantWindowController(*this)) {
         placeView(m_mainContentBox, nullptr);
         placeView(m_bottomBarBox, nullptr);
+        // Only the normal content's size is kept: two full-window steps in
+        // a row come back to the size before the first.
         if (m_pages->currentWidget() != m_fullWindowBox)
             m_previousContentSize = size();
         QWidget *view = step.fullWindowViewForAssistantWindowController(*this);
         placeView(m_fullWindowBox, view);
         m_pages->setCurrentWidget(m_fullWindowBox);
         if (view && view->sizeHint().isValid())
-            resize(size().expandedTo(view->sizeHint()));
+            resizeAnimated(size().expandedTo(view->sizeHint()));
         if (view)
             view->setFocus(Qt::TabFocusReason);
         return;
@@ -151,7 +157,7 @@ void QVTAssistantWindowController::setupViewsForViewController(QVTAssistantViewC
         placeView(m_fullWindowBox, nullptr);
         m_pages->setCurrentWidget(m_normalContent);
         if (m_previousContentSize.isValid())
-            resize(m_previousContentSize);
+            resizeAnimated(m_previousContentSize);
         m_previousContentSize = QSize();
     }
     QWidget *main = step.mainViewForAssistantWindowController(*this);
@@ -159,6 +165,42 @@ void QVTAssistantWindowController::setupViewsForViewController(QVTAssistantViewC
     placeView(m_bottomBarBox, step.bottomButtonBarViewForAssistantWindowController(*this));
     if (main)
         main->setFocus(Qt::TabFocusReason);
+}
+
+void QVTAssistantWindowController::resizeAnimated(const QSize &target)
+{
+    if (m_frameAnimation)
+        m_frameAnimation->stop();
+    if (!isVisible() || target == size()) {
+        resize(target);
+        return;
+    }
+    if (!m_frameAnimation) {
+        m_frameAnimation = new QVariantAnimation(this);
+        m_frameAnimation->setDuration(200);
+        m_frameAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+        connect(m_frameAnimation, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant &value) { resize(value.toSize()); });
+    }
+    m_frameAnimation->setStartValue(size());
+    m_frameAnimation->setEndValue(target);
+    m_frameAnimation->start();
+}
+
+QVTAutoCompleteTextView *QVTAssistantWindowController::windowWillReturnFieldEditor(QObject *client)
+{
+    if (auto *table = qobject_cast<QAbstractItemView *>(client)) {
+        const QModelIndex current = table->currentIndex();
+        auto *cell = qobject_cast<QVTAutoCompleteTextFieldCell *>(
+            current.isValid() ? table->itemDelegateForIndex(current) : table->itemDelegate());
+        return cell ? cell->autoCompleteTextView() : nullptr;
+    }
+    if (client) {
+        auto *cell = qobject_cast<QVTAutoCompleteTextFieldCell *>(
+            client->property(kAutoCompleteCellProperty).value<QObject *>());
+        return cell ? cell->autoCompleteTextView() : nullptr;
+    }
+    return nullptr;
 }
 
 void QVTAssistantWindowController::showIconView()

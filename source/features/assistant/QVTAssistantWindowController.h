@@ -13,6 +13,8 @@
 
 class QLabel;
 class QStackedLayout;
+class QVariantAnimation;
+class QVTAutoCompleteTextView;
 
 // The sheet every guided set-up runs in: a stack of steps over one shared
 // setup info, the current step's main view beside the assistant's icon and
@@ -58,6 +60,14 @@ public:
     bool iconShown() const;
     bool showingFullWindowView() const;
 
+    // The completion editor for a client whose cell completes as one types
+    // (a table whose current cell, or a field whose cell, is a
+    // QVTAutoCompleteTextFieldCell); none for every other client, which
+    // keeps its own editor.
+    static QVTAutoCompleteTextView *windowWillReturnFieldEditor(QObject *client);
+    // A field names its completing cell through this property.
+    static constexpr auto kAutoCompleteCellProperty = "qvtAutoCompleteTextFieldCell";
+
 protected:
     void reject() override; // Escape is Cancel
 
@@ -65,6 +75,8 @@ private:
     void setupViewsForViewController(QVTAssistantViewController &step);
     void showIconView();
     static void placeView(QWidget *box, QWidget *view);
+    // Grows or shrinks the sheet, animated while it is on screen.
+    void resizeAnimated(const QSize &size);
 
     std::any m_representedObject;
     std::vector<std::unique_ptr<QVTAssistantViewController>> m_viewControllers;
@@ -75,6 +87,7 @@ private:
     QWidget *m_bottomBarBox = nullptr;
     QLabel *m_iconView = nullptr;
     QSize m_previousContentSize;
+    QVariantAnimation *m_frameAnimation = nullptr;
     DidEnd m_didEnd;
     bool m_ended = false;
 };

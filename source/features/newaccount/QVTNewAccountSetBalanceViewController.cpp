@@ -1,0 +1,92 @@
+#include "QVTNewAccountSetBalanceViewController.h"
+
+#include "QVTNewAccountFinishedController.h"
+#include "QVTNewAccountFinishedViewController.h"
+#include "QVTNewAccountInsertLineItemProgressViewController.h"
+#include "QVTNewAccountPositions.h"
+#include "QVTNewAccountStatusViewController.h"
+#include "QVTNewAccountTransactionsViewController.h"
+
+#include "base/QVTFNumberFormatter.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTPrimaryAccount.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+QVTNewAccountSetBalanceViewController::QVTNewAccountSetBalanceViewController(const QVTNewAccountSetBalanceOptions &options,
+                                                                             QObject *parent)
+    : QVTNewAccountAssistantViewController(parent), m_options(options)
+{
+}
+
+void QVTNewAccountSetBalanceViewController::loadView(QWidget *view)
+{
+    auto *form = new QFormLayout(view);
+    form->addRow(new QLabel(tr("What is the balance of this account?")));
+    m_balance = new QLineEdit;
+    m_balance->setObjectName(QStringLiteral("balanceTextField"));
+    form->addRow(tr("Balance:"), m_balance);
+    m_date = new QDateEdit(m_options.date.isValid() ? m_options.date.date() : QDate::currentDate());
+    m_date->setObjectName(QStringLiteral("dateField"));
+    m_date->setCalendarPopup(true);
+    m_date->setVisible(m_options.showDateField);
+    if (m_options.showDateField)
+        form->addRow(tr("As of:"), m_date);
+    connect(makeButtonBar(m_options.showBackButton, tr("Continue")), &QPushButton::clicked, this,
+            &QVTNewAccountSetBalanceViewController::next);
+}
+
+bool QVTNewAccountSetBalanceViewController::commitEditing()
+{
+    // An amount the field cannot read keeps the step.
+    std::optional<mirvo::Decimal> value;
+    return m_balance->text().trimmed().isEmpty() || evaluateAmountExpression(m_balance->text(), &value, nullptr);
+}
+
+void QVTNewAccountSetBalanceViewController::next()
+{
+    const auto info = newAccountSetupInfo();
+    QVTPrimaryAccount *account = scratchPadAccount();
+    if (!info || !account || !commitEditing()) {
+        QApplication::beep();
+        return;
+    }
+    std::optional<mirvo::Decimal> balance;
+    if (!m_balance->text().trimmed().isEmpty())
+        evaluateAmountExpression(m_balance->text(), &balance, nullptr);
+    info->accountBalance = balance;
+    info->accountBalanceDate = m_options.showDateField ? QDateTime(m_date->date(), QTime(12, 0)) : QDateTime();
+    mirvo::Error error;
+    if (account->supportsSecurityLineItems()) {
+        // Inserted and merged out of sight; the review is not shown.
+        QVTNewAccountTransactionsViewController hidden;
+        hidden.setNewAccountSetupInfo(info);
+        hidden.insertLineItemsIntoScratchPadAccount();
+        info->investmentPositionFixups = QVTNewAccountPositions::mergeInvestmentPositions(info->investmentPositions, account);
+        if (!info->investmentPositionFixups.isEmpty()) {
+            push(std::make_unique<QVTNewAccountStatusViewController>());
+            return;
+        }
+        QVTNewAccountFinishedController::createLineItemForBalance(balance, QDateTime(), account);
+    } else if (!info->importDictionaries.isEmpty()) {
+        auto insertion = std::make_unique<QVTNewAccountInsertLineItemProgressViewController>();
+        QPointer<QVTNewAccountInsertLineItemProgressViewController> pushed = insertion.get();
+        push(std::move(insertion));
+        if (pushed)
+            pushed->insertLineItems();
+        return;
+    } else {
+        QVTNewAccountFinishedController::createLineItemForBalance(balance, info->accountBalanceDate, account);
+    }
+    if (!QVTNewAccountFinishedController::commitAccount(account, &error)) {
+        showAlert({error.localizedDescription(), error.localizedRecoverySuggestion()}, QVTNewAccountAlerts::Kind::Critical);
+        return;
+    }
+    push(std::make_unique<QVTNewAccountFinishedViewController>());
+}

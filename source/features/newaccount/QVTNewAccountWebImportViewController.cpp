@@ -1,0 +1,187 @@
+#include "QVTNewAccountWebImportViewController.h"
+
+#include "QVTNewAccountImportInstructionsViewController.h"
+#include "QVTNewAccountSetBalanceViewController.h"
+#include "QVTNewAccountStatementFile.h"
+
+#include "primary/QVTPrimaryAccount.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QVTNewAccountWebImportViewController::BankWindowFactory &bankWindowFactory()
+{
+    static QVTNewAccountWebImportViewController::BankWindowFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void QVTNewAccountWebImportViewController::setBankWindowFactory(BankWindowFactory factory)
+{
+    bankWindowFactory() = std::move(factory);
+}
+
+QVTNewAccountWebImportViewController::~QVTNewAccountWebImportViewController()
+{
+    delete m_childWindow.data();
+}
+
+void QVTNewAccountWebImportViewController::showBrowser()
+{
+    if (m_childWindow) {
+        m_childWindow->raise();
+        m_childWindow->activateWindow();
+        return;
+    }
+    const QString site = scratchPadAccount() ? scratchPadAccount()->bankWebSiteURLText() : QString();
+    const QUrl url = QUrl::fromUserInput(site.isEmpty() ? m_bankFIInfo.websiteLoginURL.toString() : site);
+    if (!bankWindowFactory()) {
+        // No web engine here: the site in the person's browser; the statement comes back as a file.
+        if (!url.isValid() || !QDesktopServices::openUrl(url))
+            QApplication::beep();
+        return;
+    }
+    QPointer<QVTNewAccountWebImportViewController> self(this);
+    m_childWindow = bankWindowFactory()(url, scratchPadAccount(), [self](const QString &path) {
+        if (self)
+            self->childAccountsWindowControllerDidDownloadFileAtPath(path);
+    });
+    if (!m_childWindow)
+        return;
+    m_childWindow->setWindowTitle(tr("Login and Download Transactions"));
+    m_childWindow->resize(900, 700);
+    if (const QWidget *owner = window())
+        m_childWindow->move(owner->geometry().center() - QPoint(450, 350));
+    m_childWindow->show();
+    m_childWindow->raise();
+    m_childWindow->activateWindow();
+}
+
+void QVTNewAccountWebImportViewController::childAccountsWindowControllerDidDownloadFileAtPath(const QString &path)
+{
+    m_importFileSourcePath = path;
+    if (m_childWindow)
+        m_childWindow->deleteLater();
+    m_childWindow.clear();
+    next();
+}
+
+void QVTNewAccountWebImportViewController::setBankFIInfo(const QVTNewAccountFIInfo &info)
+{
+    m_bankFIInfo = info;
+    if (QVTPrimaryAccount *account = scratchPadAccount()) {
+        if (!info.websiteLoginURL.isEmpty())
+            account->setBankWebSiteURLText(info.websiteLoginURL.toString());
+        if (!info.bankName.isEmpty())
+            account->setBankName(info.bankName);
+    }
+}
+
+void QVTNewAccountWebImportViewController::loadView(QWidget *view)
+{
+    auto *layout = new QVBoxLayout(view);
+    auto *text = new QLabel(tr("Download a statement of this account from your institution's web site (QIF, OFX or "
+                               "QFX), then drop it on the box below or choose it."));
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto *drop = new QVTMFileDropImageView;
+    drop->setObjectName(QStringLiteral("fileDropImageView"));
+    drop->setMinimumSize(160, 120);
+    drop->setDelegate(this);
+    layout->addWidget(drop, 1, Qt::AlignHCenter);
+    m_file = new QLabel;
+    m_file->setObjectName(QStringLiteral("importFileSourcePath"));
+    layout->addWidget(m_file);
+    auto *choose = new QPushButton(tr("Choose File…"));
+    layout->addWidget(choose, 0, Qt::AlignLeft);
+    m_nextButtonTitle = tr("Download");
+    m_forward = makeButtonBar(true, m_nextButtonTitle);
+    auto *skipButton = new QPushButton(tr("Skip"));
+    skipButton->setObjectName(QStringLiteral("skipButton"));
+    buttonBarLayout()->insertWidget(buttonBarLayout()->count() - 1, skipButton);
+    connect(m_forward, &QPushButton::clicked, this, &QVTNewAccountWebImportViewController::goForward);
+    connect(skipButton, &QPushButton::clicked, this, &QVTNewAccountWebImportViewController::skip);
+    connect(choose, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(window(), tr("Choose a Statement"), QString(),
+                                                          tr("Statements (*.qif *.ofx *.qfx);;All Files (*)"));
+        if (!path.isEmpty())
+            fileDropImageViewDidAcceptDraggedFiles(nullptr, {path});
+    });
+}
+
+void QVTNewAccountWebImportViewController::fileDropImageViewDidAcceptDraggedFiles(QVTMFileDropImageView *,
+                                                                                  const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    m_importFileSourcePath = files.last();
+    view();
+    m_file->setText(QFileInfo(m_importFileSourcePath).fileName());
+    m_useDraggedFile = true;
+    m_nextButtonTitle = tr("Next");
+    m_forward->setText(m_nextButtonTitle);
+}
+
+void QVTNewAccountWebImportViewController::goForward()
+{
+    if (m_useDraggedFile) {
+        next();
+        return;
+    }
+    showBrowser();
+}
+
+void QVTNewAccountWebImportViewController::next()
+{
+    const auto info = newAccountSetupInfo();
+    if (!info || m_importFileSourcePath.isEmpty())
+        return;
+    QVTNewAccountStatementFile statement = QVTNewAccountStatementFile::read(m_importFileSourcePath);
+    if (statement.kind == QVTNewAccountStatementFile::Kind::NotRead)
+        return;
+    if (statement.needsDateFormat) {
+        // The file's dates settle on no format: the person says how they are written.
+        bool entered = false;
+        const QString format = QInputDialog::getText(window(), tr("Date Format"), tr("The dates of the file are written as:"),
+                                                     QLineEdit::Normal, QStringLiteral("M/d/yy"), &entered);
+        if (!entered || format.isEmpty())
+            return;
+        statement = QVTNewAccountStatementFile::read(m_importFileSourcePath, format);
+    }
+    if (statement.error) {
+        showAlert({statement.error.localizedDescription(), {}}, QVTNewAccountAlerts::Kind::Warning);
+        return;
+    }
+    if (statement.multipleAccounts) {
+        showAlert({QVTNewAccountStatementFile::multipleAccountsMessage(),
+                   QVTNewAccountStatementFile::multipleAccountsInformative()},
+                  QVTNewAccountAlerts::Kind::Warning);
+        return;
+    }
+    info->importDictionaries = statement.importDictionaries;
+    goForwardWithBalance(statement.balance);
+}
+
+void QVTNewAccountWebImportViewController::goForwardWithBalance(const std::optional<mirvo::Decimal> &balance)
+{
+    if (const auto info = newAccountSetupInfo())
+        info->accountBalance = balance;
+    push(std::make_unique<QVTNewAccountImportInstructionsViewController>());
+}
+
+void QVTNewAccountWebImportViewController::skip()
+{
+    push(std::make_unique<QVTNewAccountSetBalanceViewController>(
+        QVTNewAccountSetBalanceOptions{QDateTime::currentDateTime(), true, true}));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "QVTNewAccountAssistantViewController.h"
+
+#include "views/QVTMFileDropImageView.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class QLabel;
+
+// The account's recent history from a statement file: chosen, dropped or
+// downloaded from the institution's site, then read for the review.
+class QVTNewAccountWebImportViewController : public QVTNewAccountAssistantViewController,
+                                             private QVTMFileDropImageViewDelegate
+{
+    Q_OBJECT
+
+public:
+    using QVTNewAccountAssistantViewController::QVTNewAccountAssistantViewController;
+
+    // Makes the bank window showing the site for the account; the window
+    // tells `downloaded` the path of a file downloaded in it. Registered by
+    // the application where a web engine is; without one the site opens in
+    // the person's browser.
+    using BankWindowFactory = std::function<QWidget *(const QUrl &site, QVTPrimaryAccount *account,
+                                                      std::function<void(const QString &path)> downloaded)>;
+    static void setBankWindowFactory(BankWindowFactory factory);
+
+    ~QVTNewAccountWebImportViewController() override;
+
+    void setBankFIInfo(const QVTNewAccountFIInfo &info);
+    // The one bank window of the step, brought to the front when it exists.
+    void showBrowser();
+    QWidget *childWindow() const { return m_childWindow; }
+    // A file downloaded in the bank window: the window goes and the file is read.
+    void childAccountsWindowControllerDidDownloadFileAtPath(const QString &path);
+    QString importFileSourcePath() const { return m_importFileSourcePath; }
+    QString nextButtonTitle() const { return m_nextButtonTitle; }
+    bool useDraggedFile() const { return m_useDraggedFile; }
+    // The file was dropped (or chosen): Next reads it.
+    void fileDropImageViewDidAcceptDraggedFiles(QVTMFileDropImageView *, const QStringList &files) override;
+    // Reads the file by its extension; another kind of file does nothing.
+    void next();
+    void skip();
+
+protected:
+    void loadView(QWidget *view) override;
+
+private:
+    void goForward();
+    void goForwardWithBalance(const std::optional<mirvo::Decimal> &balance);
+
+    QVTNewAccountFIInfo m_bankFIInfo;
+    QString m_importFileSourcePath;
+    QString m_nextButtonTitle;
+    bool m_useDraggedFile = false;
+    QPushButton *m_forward = nullptr;
+    QLabel *m_file = nullptr;
+    QPointer<QWidget> m_childWindow;
+};

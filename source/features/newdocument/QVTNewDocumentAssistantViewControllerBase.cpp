@@ -1,0 +1,124 @@
+#include "QVTNewDocumentAssistantViewControllerBase.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+std::function<void(const QString &, const QString &)> &alertPresenter()
+{
+    static std::function<void(const QString &, const QString &)> presenter;
+    return presenter;
+}
+
+} // namespace
+
+void QVTNewDocumentAssistantViewControllerBase::setAlertPresenter(
+    std::function<void(const QString &message, const QString &informative)> presenter)
+{
+    alertPresenter() = std::move(presenter);
+}
+
+QVTNewDocumentAssistantViewControllerBase::QVTNewDocumentAssistantViewControllerBase(std::shared_ptr<QVTNewDocumentRun> run)
+    : m_run(std::move(run))
+{
+}
+
+QVTNewDocumentAssistantViewControllerBase::~QVTNewDocumentAssistantViewControllerBase()
+{
+    delete m_bar.data();
+    delete m_view.data();
+}
+
+QWidget *QVTNewDocumentAssistantViewControllerBase::view()
+{
+    if (!m_view) {
+        m_view = new QWidget;
+        m_view->setObjectName(QString::fromLatin1(metaObject()->className()).replace(QLatin1String("Controller"), QString()));
+        loadView(m_view);
+    }
+    return m_view;
+}
+
+QWidget *QVTNewDocumentAssistantViewControllerBase::bottomButtonBarViewForAssistantWindowController(QVTAssistantWindowController &)
+{
+    view();
+    return m_bar;
+}
+
+QPushButton *QVTNewDocumentAssistantViewControllerBase::makeButtonBar(bool withBack, const QString &forwardTitle)
+{
+    m_bar = new QWidget;
+    m_bar->setObjectName(QStringLiteral("bottomButtonBar"));
+    m_barLayout = new QHBoxLayout(m_bar);
+    if (withBack) {
+        auto *back = new QPushButton(tr("Go Back"));
+        back->setObjectName(QStringLiteral("backButton"));
+        connect(back, &QPushButton::clicked, this, &QVTNewDocumentAssistantViewControllerBase::goBack);
+        m_barLayout->addWidget(back);
+    }
+    m_barLayout->addStretch(1);
+    auto *cancelButton = new QPushButton(tr("Cancel"));
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancelButton, &QPushButton::clicked, this, &QVTNewDocumentAssistantViewControllerBase::cancel);
+    m_barLayout->addWidget(cancelButton);
+    auto *forward = new QPushButton(forwardTitle);
+    forward->setObjectName(QStringLiteral("continueButton"));
+    forward->setDefault(true);
+    m_barLayout->addWidget(forward);
+    return forward;
+}
+
+bool QVTNewDocumentAssistantViewControllerBase::canGoBack() const
+{
+    return m_assistant && m_assistant->canGoBack();
+}
+
+void QVTNewDocumentAssistantViewControllerBase::goBack()
+{
+    if (!canGoBack()) {
+        QApplication::beep();
+        return;
+    }
+    m_assistant->popViewController();
+}
+
+void QVTNewDocumentAssistantViewControllerBase::closeSheet()
+{
+    if (m_assistant)
+        m_assistant->cancel();
+}
+
+void QVTNewDocumentAssistantViewControllerBase::cancel()
+{
+    const bool couldCancel = !m_assistant || viewCanCancelForAssistantWindowController(*m_assistant);
+    closeSheet();
+    if (couldCancel && m_run->host.closeDocument)
+        m_run->host.closeDocument();
+}
+
+void QVTNewDocumentAssistantViewControllerBase::push(std::unique_ptr<QVTAssistantViewController> step)
+{
+    if (m_assistant)
+        m_assistant->pushViewController(std::move(step));
+}
+
+void QVTNewDocumentAssistantViewControllerBase::alert(const QString &message, const QString &informative)
+{
+    m_lastAlert = {message, informative};
+    if (alertPresenter()) {
+        alertPresenter()(message, informative);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok, window());
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(informative);
+    box.exec();
+}
+
+QWidget *QVTNewDocumentAssistantViewControllerBase::window() const
+{
+    return m_assistant ? static_cast<QWidget *>(m_assistant.data()) : nullptr;
+}

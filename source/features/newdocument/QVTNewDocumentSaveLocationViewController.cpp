@@ -1,0 +1,63 @@
+#include "QVTNewDocumentSaveLocationViewController.h"
+
+#include "QVTNewDocumentCurrencyChoiceViewController.h"
+#include "QVTNewDocumentOptions.h"
+#include "QVTNewDocumentProgressViewController.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+void QVTNewDocumentSaveLocationViewController::assistantWindowControllerWillLoadView(QVTAssistantWindowController &assistant)
+{
+    QVTNewDocumentAssistantViewControllerBase::assistantWindowControllerWillLoadView(assistant);
+    m_canGoBack = !assistant.viewControllers().isEmpty();
+}
+
+void QVTNewDocumentSaveLocationViewController::loadView(QWidget *view)
+{
+    auto *layout = new QVBoxLayout(view);
+    auto *text = new QLabel(tr("Choose where to save your new document. Click \"Continue\" to choose a name and a "
+                               "folder."));
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    layout->addStretch(1);
+    connect(makeButtonBar(m_canGoBack, tr("Continue")), &QPushButton::clicked, this,
+            &QVTNewDocumentSaveLocationViewController::next);
+}
+
+void QVTNewDocumentSaveLocationViewController::next()
+{
+    const auto ask = run()->host.askSavePath;
+    QString path = ask ? ask(window())
+                       : QFileDialog::getSaveFileName(window(), tr("Save New Document"), QDir::homePath(),
+                                                      tr("Mirvo Documents (*.mirvo)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".mirvo"), Qt::CaseInsensitive))
+        path += QStringLiteral(".mirvo");
+    savePanelDidEnd(path);
+}
+
+void QVTNewDocumentSaveLocationViewController::savePanelDidEnd(const QString &path)
+{
+    QVTNewDocumentSetupInfo &info = setupInfo();
+    if (QVTNewDocumentOptions::savePathConflictsWithSource(info.sourceFilePath, path)) {
+        alert(QVTNewDocumentOptions::sameSourceAndDestinationMessage(),
+              QVTNewDocumentOptions::sameSourceAndDestinationInformative());
+        return;
+    }
+    info.savePath = path;
+    if (info.sourceFileOption == QVTNewDocumentConvert) {
+        auto progress = std::make_unique<QVTNewDocumentProgressViewController>(run());
+        QPointer<QVTNewDocumentProgressViewController> pushed = progress.get();
+        push(std::move(progress));
+        if (pushed)
+            pushed->applySetupInfoLater();
+        return;
+    }
+    push(std::make_unique<QVTNewDocumentCurrencyChoiceViewController>(run()));
+}

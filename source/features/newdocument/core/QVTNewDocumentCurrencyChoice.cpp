@@ -1,0 +1,20 @@
+#include "QVTNewDocumentCurrencyChoice.h"
+
+#include <algorithm>
+
+QVTNewDocumentCurrencyChoice QVTNewDocumentCurrencyChoice::build(const QLocale &locale,
+                                                                 const std::optional<QVTCurrencyInfo> &chosen)
+{
+    QVTNewDocumentCurrencyChoice choice;
+    choice.currencies = QVTCurrencyInfo::commonCurrencyInfosInCodeOrder(locale);
+    const QString localeCode = locale.language() == QLocale::C ? QString() : locale.currencySymbol(QLocale::CurrencyIsoCode);
+    for (const QVTCurrencyInfo &info : std::as_const(choice.currencies)) {
+        if ((!localeCode.isEmpty() && info.code == localeCode) || (chosen && info.code == chosen->code)) {
+            choice.preselected = info;
+            break;
+        }
+    }
+    std::stable_sort(choice.currencies.begin(), choice.currencies.end(),
+                     [](const QVTCurrencyInfo &a, const QVTCurrencyInfo &b) { return a.nameLessThan(b); });
+    return choice;
+}

@@ -1,0 +1,224 @@
+#include "QVTNewDocumentAccountTypeSelectionViewController.h"
+#include "QVTNewDocumentAssistant.h"
+#include "QVTNewDocumentCategoryOptionsViewController.h"
+#include "QVTNewDocumentCurrencyChoiceViewController.h"
+#include "QVTNewDocumentFinishedViewController.h"
+#include "QVTNewDocumentImportInstructionsViewController.h"
+#include "QVTNewDocumentImportSelectionsViewController.h"
+#include "QVTNewDocumentProgressViewController.h"
+#include "QVTNewDocumentSaveLocationViewController.h"
+
+#include "PackageTestSupport.h"
+#include "QVTLegacyStoreWriter.h"
+
+#include "primary/QVTCategory.h"
+#include "primary/QVTPrimaryAccount.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMainWindow>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NewDocumentAssistantTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QVTNewDocumentAssistantViewControllerBase::setAlertPresenter(
+            [this](const QString &message, const QString &) { alerts.append(message); });
+        ASSERT_TRUE(folder.isValid());
+        package = makeDocumentPackage();
+        mirvo::Error error;
+        ASSERT_TRUE(package->writeToURL(folder.filePath(QStringLiteral("Untitled.mirvo")), &error));
+        host.package = package;
+        host.saveAs = [this](const QString &path, mirvo::Error *error) {
+            return package->writeToURL(path, error) && package->save(error);
+        };
+        host.closeDocument = [this] { ++closed; };
+        host.makeNewAccount = [this] { ++newAccounts; };
+        window.resize(900, 700);
+        window.show();
+    }
+    void TearDown() override
+    {
+        QVTNewDocumentAssistantViewControllerBase::setAlertPresenter(nullptr);
+        delete assistant.data();
+    }
+    void begin(const QString &opened = QString())
+    {
+        assistant = qvtBeginNewDocumentAssistant(&window, host, [this](qint64 code) { codes.append(code); }, opened);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(assistant));
+    }
+    template<typename Step>
+    Step *current() const
+    {
+        return assistant ? dynamic_cast<Step *>(assistant->currentViewController()) : nullptr;
+    }
+    void grab(const QString &step)
+    {
+        QApplication::processEvents();
+        QDir().mkpath(QStringLiteral(MIRVO_SCREENSHOT_DIR));
+        assistant->grab().save(QStringLiteral(MIRVO_SCREENSHOT_DIR "/assistant-") + step + QStringLiteral(".png"));
+    }
+    QString write(const char *name, const QByteArray &text)
+    {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<QVTAccountsPackage> package;
+    QVTNewDocumentAssistantHost host;
+    QMainWindow window;
+    QPointer<QVTAssistantWindowController> assistant;
+    QStringList alerts;
+    QList<qint64> codes;
+    int closed = 0;
+    int newAccounts = 0;
+};
+
+TEST_F(NewDocumentAssistantTest, AnEmptyDocumentWithItsCurrencyAndNoCategories)
+{
+    begin();
+    auto *first = current<QVTNewDocumentImportSelectionsViewController>();
+    ASSERT_TRUE(first);
+    grab(QStringLiteral("new-document-start"));
+    first->goBack();
+    EXPECT_EQ(assistant->viewControllers().size(), 1) << "the first step only beeps";
+    first->setSourceFileOption(0);
+    first->next();
+    auto *save = current<QVTNewDocumentSaveLocationViewController>();
+    ASSERT_TRUE(save);
+    EXPECT_TRUE(save->stepCanGoBack());
+    grab(QStringLiteral("new-document-save-location"));
+    const QString path = folder.filePath(QStringLiteral("Fresh.mirvo"));
+    save->savePanelDidEnd(path);
+    auto *currency = current<QVTNewDocumentCurrencyChoiceViewController>();
+    ASSERT_TRUE(currency);
+    EXPECT_FALSE(currency->currencies().isEmpty());
+    grab(QStringLiteral("new-document-currency"));
+    currency->next();
+    auto *categories = current<QVTNewDocumentCategoryOptionsViewController>();
+    ASSERT_TRUE(categories);
+    categories->homeCheckBox()->setChecked(false);
+    grab(QStringLiteral("new-document-categories"));
+    categories->next();
+    ASSERT_TRUE(current<QVTNewDocumentProgressViewController>());
+    grab(QStringLiteral("new-document-progress"));
+    assistant->cancel();
+    EXPECT_TRUE(codes.isEmpty()) << "the progress step cannot be cancelled";
+    QTRY_VERIFY_WITH_TIMEOUT(current<QVTNewDocumentFinishedViewController>(), 10000);
+    auto *finished = current<QVTNewDocumentFinishedViewController>();
+    EXPECT_FALSE(finished->hideAccountSetupButton());
+    grab(QStringLiteral("new-document-finished"));
+    finished->setupAccounts();
+    EXPECT_EQ(codes, QList<qint64>{1});
+    EXPECT_EQ(newAccounts, 1);
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("/accountsData.mirvo")));
+    EXPECT_TRUE(package->orderedActiveTopLevelCategories().isEmpty());
+}
+
+TEST_F(NewDocumentAssistantTest, AQIFExportBecomesADocumentWithItsAccountTypes)
+{
+    const QString source = write("Export.QIF", "!Account\nNEveryday\nTBank\n^\n!Type:Bank\nD3/21/2026\nT-12.00\n"
+                                               "PLunch\n^\nD3/22/2026\nT1500.00\nPPay\n^\n");
+    const QString csv = write("export.csv", "date,amount\n");
+    begin();
+    auto *first = current<QVTNewDocumentImportSelectionsViewController>();
+    first->setSourceFileOption(2);
+    first->next();
+    auto *instructions = current<QVTNewDocumentImportInstructionsViewController>();
+    ASSERT_TRUE(instructions);
+    EXPECT_TRUE(instructions->instructions().startsWith(QStringLiteral("Launch Quicken, choose File > Export > To QIF")));
+    EXPECT_FALSE(instructions->fileDropImageViewCanAcceptFiles(nullptr, {csv}));
+    EXPECT_TRUE(instructions->fileDropImageViewCanAcceptFiles(nullptr, {source}));
+    instructions->fileDropImageViewDidAcceptDraggedFiles(nullptr, {source});
+    QTRY_VERIFY_WITH_TIMEOUT(!instructions->imageView()->image().isNull(), 10000);
+    grab(QStringLiteral("new-document-instructions"));
+    instructions->next();
+    auto *save = current<QVTNewDocumentSaveLocationViewController>();
+    ASSERT_TRUE(save);
+    save->savePanelDidEnd(folder.path());
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Source and Destination Paths Must Be Different")});
+    EXPECT_EQ(current<QVTNewDocumentSaveLocationViewController>(), save);
+    save->savePanelDidEnd(folder.filePath(QStringLiteral("Imported.mirvo")));
+    current<QVTNewDocumentCurrencyChoiceViewController>()->next();
+    QTRY_VERIFY_WITH_TIMEOUT(current<QVTNewDocumentAccountTypeSelectionViewController>(), 30000);
+    auto *types = current<QVTNewDocumentAccountTypeSelectionViewController>();
+    ASSERT_EQ(types->tableView()->rowCount(), 1);
+    types->setAccountType(0, 1);
+    grab(QStringLiteral("new-document-account-types"));
+    types->next();
+    auto *finished = current<QVTNewDocumentFinishedViewController>();
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(finished->hideAccountSetupButton());
+    finished->done();
+    EXPECT_EQ(codes, QList<qint64>{1});
+    QVTPrimaryAccount *account = package->primaryAccountForName(QStringLiteral("Everyday"));
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->accountType(), 1);
+    EXPECT_EQ(account->orderedLineItems().size(), 2);
+}
+
+TEST_F(NewDocumentAssistantTest, AnOpenedQIFFileStartsAtTheSaveLocationAndCancelClosesTheDocument)
+{
+    begin(write("Opened.QIF", "!Type:Bank\nD3/21/2026\nT-12.00\n^\n"));
+    auto *save = current<QVTNewDocumentSaveLocationViewController>();
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->stepCanGoBack());
+    EXPECT_EQ(save->setupInfo().sourceFileOption, 5);
+    save->cancel();
+    EXPECT_EQ(codes, QList<qint64>{0});
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(NewDocumentAssistantTest, AConvertedDocumentAsksForItsPasswordUntilItIsRight)
+{
+    const QString old = folder.filePath(QStringLiteral("Old.mirvo"));
+    const QJsonObject book = QJsonDocument::fromJson(R"({"model": "Mirvo20", "password": "s3cret", "objects": [
+        {"entity": "Currency", "ref": "usd", "values": {"code": "USD", "name": "US Dollar"}},
+        {"entity": "PrimaryAccount", "values": {"name": "Checking", "fullName": "Checking", "type": 0},
+         "to": {"currency": "usd"}}]})").object();
+    QJsonObject request = book;
+    request.insert(QStringLiteral("path"), old);
+    mirvo::Error error;
+    ASSERT_TRUE(qvtWriteLegacyStore(request, &error)) << error.localizedDescription().toStdString();
+    QStringList answers = {QStringLiteral("wrong"), QStringLiteral("s3cret")};
+    int asked = 0;
+    host.askPassword = [&](QWidget *) -> std::optional<QString> {
+        ++asked;
+        return answers.isEmpty() ? std::nullopt : std::optional<QString>(answers.takeFirst());
+    };
+    begin();
+    auto *first = current<QVTNewDocumentImportSelectionsViewController>();
+    first->setSourceFileOption(1);
+    first->next();
+    auto *instructions = current<QVTNewDocumentImportInstructionsViewController>();
+    ASSERT_TRUE(instructions);
+    instructions->fileDropImageViewDidAcceptDraggedFiles(nullptr, {old});
+    instructions->next();
+    const QString converted = folder.filePath(QStringLiteral("Converted.mirvo"));
+    current<QVTNewDocumentSaveLocationViewController>()->savePanelDidEnd(converted);
+    QTRY_VERIFY_WITH_TIMEOUT(current<QVTNewDocumentFinishedViewController>(), 30000);
+    EXPECT_EQ(asked, 2) << "a wrong password is asked again";
+    grab(QStringLiteral("new-document-converted"));
+    current<QVTNewDocumentFinishedViewController>()->done();
+    auto reopened = makeDocumentPackage();
+    EXPECT_FALSE(reopened->readFromURL(converted, std::nullopt, &error)) << "the password stays on the new document";
+    auto unlocked = makeDocumentPackage();
+    EXPECT_TRUE(unlocked->readFromURL(converted, QStringLiteral("s3cret"), &error));
+}
+
+} // namespace
