@@ -209,6 +209,13 @@ CASES += [
     ("report.assistant", "books", lambda fx: {"today": "2026-03-15", "steps": [
         {"type": 3}, {"uncheck": ["Savings"]}, {}, {"name": "Made", "currency": "USD"}]}, set()),
 ]
+# The summary pane's totals and the net-worth chart.
+CASES += [
+    ("doc.summary", "books", lambda fx: {"currency": "USD", "now": "2026-03-15T12:00:00Z", "locale": "en_US",
+                                         "timeZone": "UTC"}, set()),
+    ("doc.netWorth", "books", lambda fx: {"currency": "USD", "now": "2026-03-15T12:00:00Z", "locale": "en_US",
+                                          "timeZone": "UTC", "yValues": [2500]}, set()),
+]
 
 
 def package_digests(package):
