@@ -50,8 +50,8 @@ QVTCoverItemLayout &QVTCoverItemLayout::layoutManager()
 
 double QVTCoverItemLayout::rowStart(const QVTLayer &body)
 {
-    const double margin = sizeValue(body, kMargin, {}).width();
-    const double spacing = sizeValue(body, kSpacing, {}).width();
+    const double margin = sizeValue(body, kMargin, QSizeF(0, 0)).width();
+    const double spacing = sizeValue(body, kSpacing, QSizeF(0, 0)).width();
     const QSizeF cell = sizeValue(body, kCellSize, QSizeF(100, 100));
     const double count = double(body.value(kCount).toLongLong());
     return std::floor(margin + (body.bounds().width() - count * cell.width() - (count - 1) * spacing) / 2);
@@ -63,7 +63,7 @@ void QVTCoverItemLayout::layoutSublayersOfLayer(QVTLayer &body)
     const qint64 count = body.value(kCount).toLongLong();
     if (count <= 0)
         return;
-    const double spacing = sizeValue(body, kSpacing, {}).width();
+    const double spacing = sizeValue(body, kSpacing, QSizeF(0, 0)).width();
     QSizeF cell = sizeValue(body, kCellSize, QSizeF(100, 100));
     const qint64 selected = body.value(kSelected).toLongLong();
     const qint64 layersToMove = body.value(kLayersToMove).toLongLong();
@@ -148,9 +148,9 @@ float QVTCoverItemLayout::positionOfSelectedDesktopImageInLayer(const QVTLayer &
     if (cw == 0)
         cw = 100;
     const float count = float(body.value(kCount).toLongLong());
-    const float spacing = float(sizeValue(body, kSpacing, {}).width());
+    const float spacing = float(sizeValue(body, kSpacing, QSizeF(0, 0)).width());
     const float width = float(body.bounds().width());
-    const float margin = float(sizeValue(body, kMargin, {}).width());
+    const float margin = float(sizeValue(body, kMargin, QSizeF(0, 0)).width());
     const qint64 selected = body.value(kSelected).toLongLong();
     const float start = std::floor((width - cw * count - (count - 1) * spacing) * 0.5f + margin);
     return cw * 0.5f + ((cw + spacing) * float(selected) + start - width * 0.5f);
@@ -162,7 +162,7 @@ std::vector<qsizetype> QVTCoverItemLayout::desktopImageIndicesOfLayer(const QVTL
     if (count <= 0)
         return {};
     const double cw = sizeValue(body, kCellSize, QSizeF(100, 100)).width();
-    const double spacing = sizeValue(body, kSpacing, {}).width();
+    const double spacing = sizeValue(body, kSpacing, QSizeF(0, 0)).width();
     const double selected = double(body.value(kSelected).toLongLong());
     const double left = rowStart(body);
     const double step = (1 - sideSpacingFactor) * cw + spacing;

@@ -38,10 +38,10 @@ public:
     const QMatrix4x4 &leftTransform() const { return m_leftTransform; }
     const QMatrix4x4 &rightTransform() const { return m_rightTransform; }
 
-    static constexpr float zCenterPosition = 100;
-    static constexpr float zSidePosition = 0;
-    static constexpr float sideSpacingFactor = 0.75f;
-    static constexpr float rowScaleFactor = 0.85f;
+    static constexpr double zCenterPosition = 100;
+    static constexpr double zSidePosition = 0;
+    static constexpr double sideSpacingFactor = 0.75;
+    static constexpr double rowScaleFactor = 0.85;
 
 private:
     QVTCoverItemLayout();

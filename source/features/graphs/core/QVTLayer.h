@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -59,8 +60,10 @@ public:
 
     QRectF frame() const { return m_frame; }
     void setFrame(const QRectF &frame) { m_frame = frame; }
-    // The layer's own coordinates: its size at its scroll origin.
-    QRectF bounds() const { return QRectF(m_scrollPosition, m_frame.size()); }
+    // The layer's own coordinates: its size (the frame's unless set apart)
+    // at its scroll origin.
+    QRectF bounds() const { return QRectF(m_scrollPosition, m_boundsSize.value_or(m_frame.size())); }
+    void setBoundsSize(const QSizeF &size) { m_boundsSize = size; }
     double zPosition() const { return m_zPosition; }
     void setZPosition(double z) { m_zPosition = z; }
     const QMatrix4x4 &transform() const { return m_transform; }
@@ -124,6 +127,7 @@ public:
 private:
     QString m_name;
     QRectF m_frame;
+    std::optional<QSizeF> m_boundsSize;
     double m_zPosition = 0;
     QMatrix4x4 m_transform;
     QMatrix4x4 m_sublayerTransform;
