@@ -1,5 +1,7 @@
 #include "QVTMainWindowFeatures.h"
 
+#include "QVTMainAuxiliaryViewController.h"
+
 #include "QVTAccountManagerWindowController.h"
 #include "QVTContentViewControllers.h"
 #include "QVTDocumentFeatures.h"
@@ -221,4 +223,7 @@ void qvtRegisterMainWindowFeatures()
     features.accountManagerSheet = showAccountManager;
     features.adjustBalanceSheet = adjustBalance;
     features.taxItemsWindow = showTaxItems;
+
+    // The summary pane under the source list.
+    features.auxiliaryPane = [] { return std::make_unique<QVTMainAuxiliaryViewController>(); };
 }
