@@ -9,6 +9,7 @@
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
+#include "runloop/Operation.h"
 #include "runloop/OperationQueue.h"
 
 #include <QVBoxLayout>
@@ -81,9 +82,10 @@ void QVTMainNetWorthChartAuxiliaryViewController::recalcValues()
     auto operation = std::make_shared<QVTNetWorthCalculationOperation>(
         m_accountsPackage, start, m_chart.baseCurrency ? m_chart.baseCurrency->uniqueID() : QString(),
         m_chart.intervalLength);
-    m_running[operation.get()] = mirvo::NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(QVTNetWorthCalcuationOperationDidFinishNotification), operation.get(), this,
-        [this, operation](const mirvo::Notification &) { netWorthCalculationDidFinish(operation); });
+    // Its end, on this thread: also a run cancelled before it started, which announces nothing.
+    m_running[operation.get()] = operation->addObserver(
+        mirvo::OperationEvent::Finished, this,
+        [this, operation](const std::shared_ptr<mirvo::Operation> &) { netWorthCalculationDidFinish(operation); });
     ++m_oustandingCalcluations;
     ++m_calculationsStarted;
     m_needsToRunCalculations = false;

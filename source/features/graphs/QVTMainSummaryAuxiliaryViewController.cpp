@@ -8,6 +8,7 @@
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
+#include "runloop/Operation.h"
 #include "runloop/OperationQueue.h"
 #include "transactiontemplates/QVTScheduleMatchTemplate.h"
 
@@ -120,9 +121,10 @@ void QVTMainSummaryAuxiliaryViewController::recalcValues()
     if (!m_baseCurrency || !m_accountsPackage)
         return;
     auto operation = std::make_shared<QVTSummaryCalculationOperation>(m_accountsPackage, m_baseCurrency->uniqueID());
-    m_running[operation.get()] = mirvo::NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(QVTSummaryCalcuationOperationDidFinishNotification), operation.get(), this,
-        [this, operation](const mirvo::Notification &) { summaryCalculationOperationDidFinish(operation); });
+    // Its end, on this thread: also a run cancelled before it started, which announces nothing.
+    m_running[operation.get()] = operation->addObserver(
+        mirvo::OperationEvent::Finished, this,
+        [this, operation](const std::shared_ptr<mirvo::Operation> &) { summaryCalculationOperationDidFinish(operation); });
     ++m_oustandingCalcluations;
     ++m_calculationsStarted;
     m_needsToRunCalculations = false;

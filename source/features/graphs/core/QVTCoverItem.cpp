@@ -61,6 +61,15 @@ public:
         return qsizetype(m_queue.size());
     }
 
+    void setSuspended(bool suspended)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_suspended = suspended;
+        }
+        m_condition.notify_all();
+    }
+
     void stop()
     {
         {
@@ -80,7 +89,7 @@ private:
             std::shared_ptr<QVTCoverItem> card;
             {
                 std::unique_lock lock(m_mutex);
-                m_condition.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+                m_condition.wait(lock, [this] { return m_stopping || (!m_suspended && !m_queue.empty()); });
                 if (m_stopping)
                     return;
                 card = std::move(m_queue.front());
@@ -103,6 +112,7 @@ private:
     std::deque<std::shared_ptr<QVTCoverItem>> m_queue;
     std::thread m_thread;
     bool m_stopping = false;
+    bool m_suspended = false;
 };
 
 QVTCoverItem::QVTCoverItem() = default;
@@ -181,6 +191,11 @@ void QVTCoverItem::sweepImageQueue()
 qsizetype QVTCoverItem::queuedImageCount()
 {
     return QVTCoverItemLoader::shared().count();
+}
+
+void QVTCoverItem::setImageLoaderSuspended(bool suspended)
+{
+    QVTCoverItemLoader::shared().setSuspended(suspended);
 }
 
 void QVTCoverItem::stopImageLoader()

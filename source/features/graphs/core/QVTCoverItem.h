@@ -73,6 +73,8 @@ public:
     static void sweepImageQueue();
     // Cards waiting for the loader, front first (for tests and diagnostics).
     static qsizetype queuedImageCount();
+    // A suspended loader takes no card off its queue until resumed.
+    static void setImageLoaderSuspended(bool suspended);
     // Stops the loader and waits for it; called at quit. Requests made
     // afterwards start it again.
     static void stopImageLoader();

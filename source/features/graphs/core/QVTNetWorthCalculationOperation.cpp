@@ -8,6 +8,7 @@
 #include "primary/QVTFeaturePackages.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "runloop/OperationQueue.h"
+#include "QVTDocumentReadability.h"
 
 #include <QLoggingCategory>
 
@@ -88,10 +89,8 @@ bool QVTNetWorthCalculationOperation::calculate(Series *series, QString *failure
         return false;
     }
     const std::shared_ptr<QVTAccountsPackage> background = m_accountsPackage->makeBackgroundAccountsPackage();
-    if (!background) {
-        *failure = QStringLiteral("the document could not be read");
+    if (!background || !qvtDocumentIsReadable(*background, failure))
         return false;
-    }
     QVTCurrency *baseCurrency = background->currencyForId(m_baseCurrencyID);
     auto *rates = dynamic_cast<QVTCurrencyFeaturePackage *>(background->currencyFeaturePackage());
     const mirvo::Calendar calendar = m_calendar.value_or(background->packageCalendar());

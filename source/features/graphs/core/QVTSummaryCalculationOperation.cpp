@@ -6,6 +6,7 @@
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "runloop/OperationQueue.h"
+#include "QVTDocumentReadability.h"
 
 #include <QLoggingCategory>
 
@@ -69,10 +70,8 @@ bool QVTSummaryCalculationOperation::calculate(Decimal *assets, Decimal *liabili
         return false;
     }
     const std::shared_ptr<QVTAccountsPackage> background = m_accountsPackage->makeBackgroundAccountsPackage();
-    if (!background) {
-        *failure = QStringLiteral("the document could not be read");
+    if (!background || !qvtDocumentIsReadable(*background, failure))
         return false;
-    }
     QVTCurrency *baseCurrency = background->currencyForId(m_baseCurrencyID);
     if (!baseCurrency) {
         // Without it every balance would count as zero: a wrong total.
