@@ -137,6 +137,17 @@ void QVTCoverFlowView::paintEvent(QPaintEvent *)
         }
     }
 
+    // The mask's gradients darken the row towards its ends and its bottom.
+    if (const QVTLayer *mask = body->superlayer() ? body->superlayer()->sublayerNamed(QStringLiteral("mask")) : nullptr) {
+        for (qsizetype i = 0; i < mask->sublayerCount(); ++i) {
+            const QVTLayer *gradient = mask->sublayerAt(i);
+            const QRectF frame = gradient->frameInAncestor(nullptr);
+            if (!gradient->contents().isNull() && !frame.isEmpty())
+                painter.drawImage(QRectF(frame.x(), height() - frame.bottom(), frame.width(), frame.height()),
+                                  gradient->contents());
+        }
+    }
+
     // The texts over the row.
     painter.setPen(Qt::white);
     for (const QVTLayer *text : {m_controller->headerTextLayer(), m_controller->subheaderTextLayer(),
