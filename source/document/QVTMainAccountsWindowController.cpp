@@ -147,7 +147,10 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
     m_auxiliaryView->setMaximumHeight(kAuxiliaryViewHeight);
     if (const auto &makePane = QVTDocumentFeatures::shared().auxiliaryPane) {
         m_auxiliaryPane = makePane();
+        // The divider decides the pane's height, down to nothing; its content is clipped.
+        m_auxiliaryView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
         auto *paneLayout = new QVBoxLayout(m_auxiliaryView);
+        paneLayout->setSizeConstraint(QLayout::SetNoConstraint);
         paneLayout->setContentsMargins(0, 0, 0, 0);
         paneLayout->addWidget(m_auxiliaryPane->view());
         m_auxiliaryPane->setAccountsPackage(m_package);

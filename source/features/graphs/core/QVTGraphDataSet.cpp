@@ -26,6 +26,36 @@ QColor opaqueColor(const QColor &color)
     return solid;
 }
 
+// Many more points than pixel columns draw as the first, lowest, highest and
+// last point of each column: the same picture at a fraction of the path.
+QList<QPointF> thinnedForDrawing(const QList<QPointF> &points, double width)
+{
+    if (points.size() <= qsizetype(4 * std::max(width, 1.0)))
+        return points;
+    QList<QPointF> thinned;
+    thinned.reserve(qsizetype(4 * width) + 4);
+    qsizetype start = 0;
+    while (start < points.size()) {
+        const double column = std::floor(points[start].x());
+        qsizetype end = start;
+        qsizetype lowest = start;
+        qsizetype highest = start;
+        while (end < points.size() && std::floor(points[end].x()) == column) {
+            if (points[end].y() < points[lowest].y())
+                lowest = end;
+            if (points[end].y() > points[highest].y())
+                highest = end;
+            ++end;
+        }
+        thinned.append(points[start]);
+        thinned.append(points[std::min(lowest, highest)]);
+        thinned.append(points[std::max(lowest, highest)]);
+        thinned.append(points[end - 1]);
+        start = end;
+    }
+    return thinned;
+}
+
 } // namespace
 
 QRectF QVTGraphDataSet::barRectForValue(double value, qsizetype index, const QVTXYGraphMainLayerHelper &main) const
@@ -139,10 +169,14 @@ void QVTGraphDataSet::drawBars(QPainter &painter, const QVTXYGraphMainLayerHelpe
 void QVTGraphDataSet::drawLine(QPainter &painter, const QVTXYGraphMainLayerHelper &main, double mainLayerY)
 {
     const bool fill = main.useFillColors;
-    const QList<QPointF> drawn = pointsToDraw(main);
-    QPainterPath path;
-    QList<QPointF> origins;
+    const QList<QPointF> all = pointsToDraw(main);
     const QPointF half(nodeSize.width() / 2, nodeSize.height() / 2);
+    QList<QPointF> origins;
+    origins.reserve(all.size());
+    for (const QPointF &point : all)
+        origins.append(point - half);
+    const QList<QPointF> drawn = thinnedForDrawing(all, frame.width());
+    QPainterPath path;
     for (qsizetype i = 0; i < drawn.size(); ++i) {
         if (i == 0) {
             if (fill) {
@@ -154,7 +188,6 @@ void QVTGraphDataSet::drawLine(QPainter &painter, const QVTXYGraphMainLayerHelpe
         } else {
             path.lineTo(drawn[i]);
         }
-        origins.append(drawn[i] - half);
         if (fill && values.size() == 1)
             path.lineTo(QPointF(frame.right(), 0));
     }
