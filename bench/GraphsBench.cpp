@@ -189,9 +189,21 @@ BENCHMARK(BM_CoverPictureFromLargeJpeg)->Unit(benchmark::kMillisecond);
 
 // --- 60,000 points loaded and painted --------------------------------------------
 
+// A running balance over 60,000 line items: daily spending, a salary twice a
+// month, now and then a large bill, as the register's graph shows it.
 class Points final : public QVTXYGraphContainerViewDataSource
 {
 public:
+    Points()
+    {
+        std::int64_t balance = 250000; // cents
+        for (qint64 i = 0; i < 60000; ++i) {
+            balance += i % 40 == 0 ? 320000 : i % 997 == 0 ? -450000 : -((i * 7919) % 9000);
+            balances.push_back(QVariant::fromValue(mirvo::Decimal::fromString(QString::number(balance / 100.0, 'f', 2))));
+        }
+    }
+    std::vector<QVariant> balances;
+
     qsizetype numberOfDataSetsForXYGraphContainerView(QVTXYGraph &) override { return 1; }
     QVariant dataSetObjectAtIndex(QVTXYGraph &, qsizetype) override { return 0; }
     qsizetype numberOfDataPointsForDataSetObject(QVTXYGraph &, const QVariant &) override { return 60000; }
@@ -201,7 +213,7 @@ public:
     {
         const qint64 i = point.toLongLong();
         if (key == QLatin1String("yValue"))
-            return QVariant::fromValue(mirvo::Decimal(std::int64_t((i * 7919) % 20000 - 5000)));
+            return balances[std::size_t(i)];
         return start.addSecs(i * 3 * 3600);
     }
     const QDateTime start = QDateTime(QDate(2006, 1, 1), QTime(12, 0), QTimeZone::utc());
@@ -225,6 +237,18 @@ void BM_PositionGraph60000Points(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PositionGraph60000Points)->Unit(benchmark::kMillisecond);
+
+// The load alone, without painting.
+void BM_PositionGraph60000PointsLoaded(benchmark::State &state)
+{
+    Points points;
+    QVTXYGraph graph;
+    graph.setSize(QSizeF(900, 200));
+    graph.setDelegate(&points);
+    for (auto _ : state)
+        graph.reloadData();
+}
+BENCHMARK(BM_PositionGraph60000PointsLoaded)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -324,6 +324,7 @@ void QVTCoverFlowController::removeCoverItemAtIndex(qint64 index)
         m_coverItems[i]->setIndex(qint64(i));
     if (QVTLayer *image = card->layer())
         m_bodyLayer->removeSublayer(image->superlayer());
+    m_bodyLayer->removeValue(QStringLiteral("shownWindow")); // the containers moved: the next pass looks at all
     card->setLayer(nullptr);
     card->setDelegateDatasource(nullptr);
     m_bodyLayer->setValue(QStringLiteral("desktopImageCount"), qint64(m_coverItems.size()));

@@ -1,5 +1,6 @@
 #include "QVTCoverItemLayout.h"
 
+#include <QPoint>
 #include <QSizeF>
 
 #include <cmath>
@@ -16,6 +17,8 @@ const QString kLayersToMove = QStringLiteral("numberOfLayersToMove");
 const QString kAllNeedLayout = QStringLiteral("allSublayersNeedLayout");
 const QString kIndex = QStringLiteral("desktopImageIndex");
 const QString kIsLeft = QStringLiteral("isLeftTransform");
+// The window the last window-only pass showed: [x, y).
+const QString kShownWindow = QStringLiteral("shownWindow");
 
 QSizeF sizeValue(const QVTLayer &layer, const QString &key, const QSizeF &absent)
 {
@@ -95,7 +98,22 @@ void QVTCoverItemLayout::layoutSublayersOfLayer(QVTLayer &body)
     // A short, quick step moves only the cards near the selection.
     const bool windowOnly =
         !needAll && layersToMove < 6 && QVTLayerTransaction::animationDuration() < 0.8;
-    for (qsizetype position = 0; position < sublayers; ++position) {
+    // The containers this pass touches: all of them, or for a window-only pass
+    // the window and those the last window-only pass showed (every other one
+    // is hidden already); that keeps a short step over a long row short.
+    qsizetype from = 0;
+    qsizetype to = sublayers;
+    const QVariant shown = body.value(kShownWindow);
+    if (windowOnly && shown.isValid()) {
+        const QPoint last = shown.toPoint();
+        from = std::min<qsizetype>(start, last.x());
+        to = std::min<qsizetype>(sublayers, std::max<qsizetype>(start + length, last.y()));
+    }
+    if (windowOnly)
+        body.setValue(kShownWindow, QPoint(int(start), int(start + length)));
+    else
+        body.removeValue(kShownWindow);
+    for (qsizetype position = from; position < to; ++position) {
         QVTLayer *container = body.sublayerAt(position);
         const bool inWindow = position >= start && position < start + length;
         if (windowOnly && !inWindow) {

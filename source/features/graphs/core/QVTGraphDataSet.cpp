@@ -196,7 +196,8 @@ void QVTGraphDataSet::drawLine(QPainter &painter, const QVTXYGraphMainLayerHelpe
     if (fill && !values.isEmpty()) {
         path.lineTo(QPointF(frame.right(), frame.top()));
         path.closeSubpath();
-        painter.setClipPath(path);
+        // The shape under the line, filled area by area: a rectangle clip
+        // and a filled path cost far less than a path clip.
         const struct
         {
             QRectF area;
@@ -206,13 +207,14 @@ void QVTGraphDataSet::drawLine(QPainter &painter, const QVTXYGraphMainLayerHelpe
         for (const auto &area : areas) {
             if (area.area.isNull())
                 continue;
-            painter.fillRect(area.area, opaqueColor(area.color));
+            painter.setClipRect(area.area);
+            painter.fillPath(path, opaqueColor(area.color));
             // Darkest far from the axis, the plain colour at it.
             QLinearGradient gradient(area.fromBottom ? area.area.topLeft() : area.area.bottomLeft(),
                                      area.fromBottom ? area.area.bottomLeft() : area.area.topLeft());
             gradient.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.9));
             gradient.setColorAt(1, area.color);
-            painter.fillRect(area.area, gradient);
+            painter.fillPath(path, gradient);
         }
         painter.setClipping(false);
     } else if (!fill && !drawn.isEmpty()) {

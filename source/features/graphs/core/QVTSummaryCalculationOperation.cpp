@@ -84,9 +84,12 @@ bool QVTSummaryCalculationOperation::calculate(Decimal *assets, Decimal *liabili
             return false;
         if (!account->includeInAccountTotals())
             continue;
+        // Only accounts that hold securities have any to value.
+        const Decimal securities = account->supportsSecurityLineItems()
+            ? account->securitiesValueOnDate(now, baseCurrency)
+            : Decimal(0);
         const std::optional<Decimal> value =
-            QVTCurrency::add(account->balanceForDate(QDateTime(), baseCurrency),
-                             account->securitiesValueOnDate(now, baseCurrency));
+            QVTCurrency::add(account->balanceForDate(QDateTime(), baseCurrency), securities);
         Decimal *side = value && value->isNegative() ? liabilities : assets;
         const std::optional<Decimal> sum = value ? QVTCurrency::add(*side, *value) : std::nullopt;
         if (!sum) {

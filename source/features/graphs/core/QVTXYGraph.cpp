@@ -34,8 +34,12 @@ std::optional<float> floatValue(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return std::nullopt;
-    if (value.canConvert<mirvo::Decimal>() && value.metaType() == QMetaType::fromType<mirvo::Decimal>())
-        return value.value<mirvo::Decimal>().toString().toFloat();
+    if (value.metaType() == QMetaType::fromType<mirvo::Decimal>()) {
+        const auto *amount = static_cast<const mirvo::Decimal *>(value.constData());
+        return amount->isNaN() ? std::nullopt : std::optional<float>(float(amount->toDouble()));
+    }
+    if (value.metaType().id() == QMetaType::Double)
+        return float(*static_cast<const double *>(value.constData()));
     bool ok = false;
     const float number = value.toFloat(&ok);
     return ok ? std::optional<float>(number) : std::nullopt;
@@ -44,14 +48,20 @@ std::optional<float> floatValue(const QVariant &value)
 // x values compare as dates or as numbers.
 bool xLess(const QVariant &a, const QVariant &b)
 {
-    if (a.metaType().id() == QMetaType::QDateTime || b.metaType().id() == QMetaType::QDateTime)
+    const bool aDate = a.metaType().id() == QMetaType::QDateTime;
+    const bool bDate = b.metaType().id() == QMetaType::QDateTime;
+    if (aDate && bDate)
+        return *static_cast<const QDateTime *>(a.constData()) < *static_cast<const QDateTime *>(b.constData());
+    if (aDate || bDate)
         return a.toDateTime() < b.toDateTime();
-    return floatValue(a).value_or(0) < floatValue(b).value_or(0);
+    return a.toDouble() < b.toDouble();
 }
 
 QVariant normalisedX(const QVariant &value)
 {
-    if (value.metaType().id() == QMetaType::QDateTime || value.metaType().id() == QMetaType::QDate)
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value;
+    if (value.metaType().id() == QMetaType::QDate)
         return value.toDateTime();
     const std::optional<float> number = floatValue(value);
     return number ? QVariant(double(*number)) : QVariant();
@@ -135,12 +145,13 @@ void QVTXYGraph::layoutDataPointsOfDataSets()
             maxY = std::max(maxY, *std::max_element(ys.cbegin(), ys.cend()));
             minY = std::min(minY, *std::min_element(ys.cbegin(), ys.cend()));
         }
-        std::sort(xs.begin(), xs.end(), xLess);
+        // The first and last of the sorted x values are their least and greatest.
         if (!xs.isEmpty()) {
-            if (!minX.isValid() || xLess(xs.first(), minX))
-                minX = xs.first();
-            if (!maxX.isValid() || xLess(maxX, xs.last()))
-                maxX = xs.last();
+            const auto [least, greatest] = std::minmax_element(xs.cbegin(), xs.cend(), xLess);
+            if (!minX.isValid() || xLess(*least, minX))
+                minX = *least;
+            if (!maxX.isValid() || xLess(maxX, *greatest))
+                maxX = *greatest;
         }
         dataSet->values = ys;
         const QVariant line = m_delegate->objectValueForKeyOfDataSetObject(*this, QStringLiteral("lineColor"), object);
