@@ -1,6 +1,8 @@
 // The cover flow's cards: fitting and rendering pictures from files the tests
 // write, the loader's queue, and cards outliving the cover flow that asked.
+#include "CoverFlowDelegate.h"
 #include "QVTCoverFlowController.h"
+#include "QVTXYGraph.h"
 #include "QVTCoverFlowControllerDelegate.h"
 #include "QVTCoverItem.h"
 
@@ -249,4 +251,30 @@ TEST_F(Pictures, CardsLiveWhileQueuedOrRenderedThoughTheCoverFlowReloadsAndGoes)
     const int settled = announced;
     EXPECT_TRUE(waitFor([&] { return announced == settled; }, 200));
     QCoreApplication::processEvents();
+}
+
+TEST(CoverFlowSample, FeedsTheCoverFlowAndTheGraphWithItsThreeHundredEntries)
+{
+    const QDateTime now(QDate(2025, 6, 15), QTime(12, 0), QTimeZone::utc());
+    CoverFlowDelegate sample(now);
+    QVTXYGraph graph;
+    sample.xyGraph = &graph;
+    graph.setDelegate(&sample);
+    sample.awakeFromNib();
+    ASSERT_EQ(graph.dataSetCount(), 1);
+    const QList<float> &values = graph.mainLayerHelper().dataSets.front()->values;
+    ASSERT_EQ(values.size(), 300);
+    EXPECT_FLOAT_EQ(values[49], 49 * 3.4f - 300);
+    EXPECT_FLOAT_EQ(values[50], 50 * 3.4f - 1500);
+    EXPECT_EQ(graph.mainLayerHelper().minX().toDateTime(), now.addYears(-2));
+    EXPECT_EQ(graph.mainLayerHelper().maxX().toDateTime(), now.addYears(-2).addDays(299));
+
+    QVTCoverFlowController coverFlow;
+    coverFlow.setDelegate(&sample);
+    coverFlow.reloadData();
+    EXPECT_EQ(coverFlow.totalDesktopImages(), 300);
+    EXPECT_EQ(coverFlow.headerTextLayer()->text(), QStringLiteral("Title 0"));
+    EXPECT_EQ(coverFlow.subheaderTextLayer()->text(), QStringLiteral("-300"));
+    EXPECT_TRUE(sample.objectValueForKey(QStringLiteral("imageURL"), 0).isNull());
+    coverFlow.setDelegate(nullptr);
 }
