@@ -52,6 +52,6 @@ struct QVTDocumentFeatures
     AccountManagerSheet accountManagerSheet;
     AdjustBalanceSheet adjustBalanceSheet;
     TaxItemsWindow taxItemsWindow;
-    // The pane under the source list (the summary); none leaves it empty.
-    std::function<std::unique_ptr<QVTMainAuxiliaryPane>()> auxiliaryPane;
+    // The pane under the source list (the summary) of a window; none leaves it empty.
+    std::function<std::unique_ptr<QVTMainAuxiliaryPane>(QVTMainAccountsWindowController *window)> auxiliaryPane;
 };

@@ -146,7 +146,7 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
     m_auxiliaryView->setAutoFillBackground(true);
     m_auxiliaryView->setMaximumHeight(kAuxiliaryViewHeight);
     if (const auto &makePane = QVTDocumentFeatures::shared().auxiliaryPane) {
-        m_auxiliaryPane = makePane();
+        m_auxiliaryPane = makePane(this);
         // The divider decides the pane's height, down to nothing; its content is clipped.
         m_auxiliaryView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
         auto *paneLayout = new QVBoxLayout(m_auxiliaryView);

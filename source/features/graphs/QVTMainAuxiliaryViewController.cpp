@@ -80,6 +80,7 @@ void QVTMainAuxiliaryViewController::loadView()
         ? m_accountsPackage->settingsObjectForKey(QString::fromLatin1(QVTAuxillaryViewSelectionKey)).toString()
         : QString();
     m_summary = std::make_unique<QVTMainSummaryAuxiliaryViewController>();
+    m_summary->setTransactionTemplateDisplayer(m_displayer);
     m_summary->setAccountsPackage(m_accountsPackage);
     m_summary->setBaseCurrency(baseCurrency());
     if (stored.isEmpty() || stored == QLatin1String(QVTSummaryAuxillaryView))
@@ -180,4 +181,11 @@ void QVTMainAuxiliaryViewController::accountsPackageDidSave()
     refillCurrencies();
     for (QVTMainAuxiliaryViewControllerProtocol *controller : viewControllers())
         controller->setBaseCurrency(baseCurrency());
+}
+
+void QVTMainAuxiliaryViewController::setTransactionTemplateDisplayer(std::function<void(QVTTransactionTemplate *)> displayer)
+{
+    m_displayer = std::move(displayer);
+    if (m_summary)
+        m_summary->setTransactionTemplateDisplayer(m_displayer);
 }

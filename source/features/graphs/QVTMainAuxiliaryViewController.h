@@ -7,12 +7,14 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QComboBox;
 class QPushButton;
 class QVTCurrency;
+class QVTTransactionTemplate;
 class QVTMainAuxiliaryViewControllerProtocol;
 class QVTMainNetWorthChartAuxiliaryViewController;
 class QVTMainSummaryAuxiliaryViewController;
@@ -46,6 +48,8 @@ public:
     QVTMainAuxiliaryViewControllerProtocol *currentViewController() const { return m_currentViewController; }
     QVTMainSummaryAuxiliaryViewController *summaryViewController() const { return m_summary.get(); }
     QVTMainNetWorthChartAuxiliaryViewController *netWorthViewController() const { return m_netWorth.get(); }
+    // What the summary's schedule buttons open the schedule with.
+    void setTransactionTemplateDisplayer(std::function<void(QVTTransactionTemplate *)> displayer);
     QPushButton *nextViewButton() const { return m_nextViewButton; }
     QComboBox *currencyPopUp() const { return m_currencyPopUp; }
 
@@ -66,4 +70,5 @@ private:
     QVTMainAuxiliaryViewControllerProtocol *m_currentViewController = nullptr;
     mirvo::ObserverToken m_didSave;
     bool m_filling = false;
+    std::function<void(QVTTransactionTemplate *)> m_displayer;
 };

@@ -1,6 +1,9 @@
 #include "QVTMainWindowFeatures.h"
 
 #include "QVTMainAuxiliaryViewController.h"
+#include "QVTTransactionTemplateViewController.h"
+
+#include <QPointer>
 
 #include "QVTAccountManagerWindowController.h"
 #include "QVTContentViewControllers.h"
@@ -224,6 +227,18 @@ void qvtRegisterMainWindowFeatures()
     features.adjustBalanceSheet = adjustBalance;
     features.taxItemsWindow = showTaxItems;
 
-    // The summary pane under the source list.
-    features.auxiliaryPane = [] { return std::make_unique<QVTMainAuxiliaryViewController>(); };
+    // The summary pane under the source list; its schedule buttons show the
+    // scheduled transactions with that schedule's template selected.
+    features.auxiliaryPane = [](QVTMainAccountsWindowController *window) {
+        auto pane = std::make_unique<QVTMainAuxiliaryViewController>();
+        pane->setTransactionTemplateDisplayer([window = QPointer<QVTMainAccountsWindowController>(window)](
+                                                  QVTTransactionTemplate *transactionTemplate) {
+            if (!window || !window->mainSourceListController())
+                return;
+            window->mainSourceListController()->selectManagedItem(QStringLiteral("Scheduled Transactions"));
+            if (auto *schedules = dynamic_cast<QVTTransactionTemplateViewController *>(window->currentViewController()))
+                schedules->selectTransactionTemplate(transactionTemplate, false);
+        });
+        return pane;
+    };
 }
