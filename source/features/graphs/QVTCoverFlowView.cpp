@@ -66,6 +66,25 @@ QPolygonF QVTCoverFlowView::shownQuad(const QVTLayer &image, bool reflection) co
     return found == from.cend() ? target : blended(*found, target, m_progress);
 }
 
+const QImage &QVTCoverFlowView::fadedReflection(const QImage &picture)
+{
+    // Made once per picture: the mirror fades out away from the card.
+    const auto found = m_faded.constFind(picture.cacheKey());
+    if (found != m_faded.cend())
+        return *found;
+    if (m_faded.size() > 512)
+        m_faded.clear();
+    QImage faded = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter fade(&faded);
+    fade.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    QLinearGradient gradient(0, faded.height(), 0, 0);
+    gradient.setColorAt(0, QColor(0, 0, 0, 110));
+    gradient.setColorAt(0.6, QColor(0, 0, 0, 0));
+    fade.fillRect(faded.rect(), gradient);
+    fade.end();
+    return *m_faded.insert(picture.cacheKey(), faded);
+}
+
 void QVTCoverFlowView::layersChanged(double duration)
 {
     if (duration <= 0 || !isVisible()) {
@@ -120,16 +139,7 @@ void QVTCoverFlowView::paintEvent(QPaintEvent *)
             painter.save();
             painter.setTransform(transform);
             if (reflection) {
-                // The mirror fades out away from the card.
-                QImage faded = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-                QPainter fade(&faded);
-                fade.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                QLinearGradient gradient(0, faded.height(), 0, 0);
-                gradient.setColorAt(0, QColor(0, 0, 0, 110));
-                gradient.setColorAt(0.6, QColor(0, 0, 0, 0));
-                fade.fillRect(faded.rect(), gradient);
-                fade.end();
-                painter.drawImage(0, 0, faded);
+                painter.drawImage(0, 0, fadedReflection(picture));
             } else {
                 painter.drawImage(0, 0, picture);
             }

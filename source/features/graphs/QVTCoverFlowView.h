@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QImage>
 #include <QPolygonF>
 #include <QWidget>
 
@@ -37,6 +38,7 @@ protected:
 private:
     void layersChanged(double duration);
     QPolygonF shownQuad(const QVTLayer &image, bool reflection) const;
+    const QImage &fadedReflection(const QImage &picture);
     QPointF toView(const QPointF &yUp) const { return QPointF(yUp.x(), height() - yUp.y()); }
 
     std::unique_ptr<QVTCoverFlowController> m_controller;
@@ -48,4 +50,5 @@ private:
     QHash<const QVTLayer *, QPolygonF> m_painted;
     QHash<const QVTLayer *, QPolygonF> m_paintedReflection;
     double m_progress = 1;
+    QHash<qint64, QImage> m_faded;
 };
