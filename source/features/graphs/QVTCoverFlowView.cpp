@@ -112,10 +112,16 @@ void QVTCoverFlowView::paintEvent(QPaintEvent *)
     // Farther cards first.
     const QVTLayer *body = m_controller->bodyLayer();
     std::vector<const QVTLayer *> images;
+    // Only cards near the view: a card in perspective stays within twice its width of its frame.
+    const QPointF origin = body->frameInAncestor(nullptr).topLeft() - body->scrollPosition();
     for (qsizetype i = 0; i < body->sublayerCount(); ++i) {
         const QVTLayer *container = body->sublayerAt(i);
-        if (!container->isHidden() && container->firstSublayer())
-            images.push_back(container->firstSublayer());
+        if (container->isHidden() || !container->firstSublayer())
+            continue;
+        const QRectF frame = container->frame().translated(origin);
+        if (frame.right() + 2 * frame.width() < 0 || frame.left() - 2 * frame.width() > width())
+            continue;
+        images.push_back(container->firstSublayer());
     }
     std::stable_sort(images.begin(), images.end(), [](const QVTLayer *a, const QVTLayer *b) {
         return a->superlayer()->zPosition() + a->zPosition() < b->superlayer()->zPosition() + b->zPosition();

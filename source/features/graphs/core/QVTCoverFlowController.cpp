@@ -165,12 +165,11 @@ void QVTCoverFlowController::reloadData()
     std::vector<std::shared_ptr<QVTCoverItem>> cards;
     cards.reserve(std::size_t(std::max<qint64>(0, count)));
     for (qint64 i = 0; i < count; ++i) {
-        auto card = std::make_shared<QVTCoverItem>(m_delegate->objectValueForKey(QStringLiteral("title"), i).toString());
-        card->setSubtitle(m_delegate->objectValueForKey(QStringLiteral("subtitle"), i).toString());
-        card->setSubtitle2(m_delegate->objectValueForKey(QStringLiteral("subtitle2"), i).toString());
-        card->setImageURL(m_delegate->objectValueForKey(QStringLiteral("imageURL"), i).toString());
+        // Named cards: what the data source says of them is asked when they are shown.
+        auto card = std::make_shared<QVTCoverItem>(QString());
         card->setIndex(i);
         card->setDelegateDatasource(m_delegate);
+        card->setNeedsProperties();
         cards.push_back(std::move(card));
     }
     for (const auto &old : m_coverItems)
@@ -227,6 +226,7 @@ void QVTCoverFlowController::updateSelection()
         QVTCoverItem &card = *m_coverItems[std::size_t(m_selectedCoverIndex)];
         if (!card.layer()) // a card without layers shows nothing and is not reported
             return;
+        card.ensureProperties();
         const float position = QVTCoverItemLayout::layoutManager().positionOfSelectedDesktopImageInLayer(*m_bodyLayer);
         m_bodyLayer->scrollToPoint(QPointF(position, m_bodyLayer->scrollPosition().y()));
         m_headerTextLayer->setText(card.name());
@@ -255,6 +255,7 @@ void QVTCoverFlowController::updateImage()
 
 void QVTCoverFlowController::updateImageForLayer(QVTLayer &layer, QVTCoverItem &card)
 {
+    card.ensureProperties(); // the loader reads them
     const QImage picture = card.imageOfSize(layer.frame().size());
     if (picture.isNull()) {
         card.requestImageOfSizeValue(layer.frame().size());

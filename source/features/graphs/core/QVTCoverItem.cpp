@@ -147,19 +147,28 @@ QVTLayer *QVTCoverItem::reflectionLayer() const
     return m_layer ? m_layer->sublayerNamed(QStringLiteral("reflection")) : nullptr;
 }
 
+void QVTCoverItem::ensureProperties()
+{
+    if (!m_needsProperties)
+        return;
+    m_needsProperties = false;
+    if (!m_dataSource)
+        return;
+    const QString title = m_dataSource->objectValueForKey(QStringLiteral("title"), m_index).toString();
+    const QString subtitle = m_dataSource->objectValueForKey(QStringLiteral("subtitle"), m_index).toString();
+    const QString subtitle2 = m_dataSource->objectValueForKey(QStringLiteral("subtitle2"), m_index).toString();
+    const QString url = m_dataSource->objectValueForKey(QStringLiteral("imageURL"), m_index).toString();
+    std::lock_guard lock(m_mutex);
+    m_name = title;
+    m_subtitle = subtitle;
+    m_subtitle2 = subtitle2;
+    m_imageURL = url;
+}
+
 void QVTCoverItem::refreshPropertiesFromDataSource()
 {
-    if (m_dataSource) {
-        const QString title = m_dataSource->objectValueForKey(QStringLiteral("title"), m_index).toString();
-        const QString subtitle = m_dataSource->objectValueForKey(QStringLiteral("subtitle"), m_index).toString();
-        const QString subtitle2 = m_dataSource->objectValueForKey(QStringLiteral("subtitle2"), m_index).toString();
-        const QString url = m_dataSource->objectValueForKey(QStringLiteral("imageURL"), m_index).toString();
-        std::lock_guard lock(m_mutex);
-        m_name = title;
-        m_subtitle = subtitle;
-        m_subtitle2 = subtitle2;
-        m_imageURL = url;
-    }
+    m_needsProperties = true;
+    ensureProperties();
     std::lock_guard lock(m_mutex);
     m_image = QImage();
 }

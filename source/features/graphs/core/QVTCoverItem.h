@@ -64,6 +64,10 @@ public:
 
     // Asks the data source again and drops the picture.
     void refreshPropertiesFromDataSource();
+    // Values asked of the data source when first needed (main thread): a
+    // row of 60,000 cards asks only for those it shows.
+    void setNeedsProperties() { m_needsProperties = true; }
+    void ensureProperties();
     // The picture rendered last, none before the first.
     QImage imageOfSize(const QSizeF &size) const;
     // Asks for a picture of the size: announced at once when the card has
@@ -115,6 +119,7 @@ private:
     qint64 m_index = 0;
     QVTLayer *m_layer = nullptr;
     bool m_respectImageAlpha = false;
+    bool m_needsProperties = false;
 };
 
 // What a card asks its data source for: "title", "subtitle", "subtitle2"
