@@ -7,6 +7,7 @@
 #include "BookGenerator.h"
 
 #include "QVTCoverFlowController.h"
+#include "QVTCoverFlowView.h"
 #include "QVTLineItemPrefetch.h"
 #include "QVTTransactionCoverFlowViewController.h"
 #include "QVTXYGraphContainerView.h"
@@ -49,7 +50,7 @@ void BM_CoverFlowRefill(benchmark::State &state)
         if (painted)
             shown.window.grab();
     }
-    state.counters["points"] = double(shown.coverFlow.graphView()->dataSets().constFirst().points.size());
+    state.counters["points"] = double(shown.coverFlow.graphView()->graph().mainLayerHelper().dataSets.front()->values.size());
 }
 // 0: the cards and the graph asked again; 1: and the window painted.
 BENCHMARK(BM_CoverFlowRefill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -61,10 +62,10 @@ void BM_CoverFlowStepPainted(benchmark::State &state)
     qsizetype step = 1;
     for (auto _ : state) {
         // Forwards and back through fresh cards: each step asks a new one.
-        if (strip->selectedIndex() + step >= strip->numberOfItems() || strip->selectedIndex() + step < 0)
+        if (strip->selectedCoverIndex() + step >= strip->totalDesktopImages() || strip->selectedCoverIndex() + step < 0)
             step = -step;
         strip->moveSelection(step);
-        strip->repaint();
+        shown.coverFlow.coverFlowView()->repaint();
     }
 }
 BENCHMARK(BM_CoverFlowStepPainted)->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QVTMainAuxiliaryPane.h"
 #include "QVTSourceListItem.h"
 
 #include <QHash>
@@ -51,4 +52,6 @@ struct QVTDocumentFeatures
     AccountManagerSheet accountManagerSheet;
     AdjustBalanceSheet adjustBalanceSheet;
     TaxItemsWindow taxItemsWindow;
+    // The pane under the source list (the summary) of a window; none leaves it empty.
+    std::function<std::unique_ptr<QVTMainAuxiliaryPane>(QVTMainAccountsWindowController *window)> auxiliaryPane;
 };

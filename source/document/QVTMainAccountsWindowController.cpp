@@ -111,6 +111,8 @@ QVTMainAccountsWindowController::QVTMainAccountsWindowController(QObject *parent
 
 QVTMainAccountsWindowController::~QVTMainAccountsWindowController()
 {
+    if (m_auxiliaryPane)
+        m_auxiliaryPane->setAccountsPackage(nullptr);
     if (m_currentViewController)
         m_currentViewController->releaseViews();
 }
@@ -143,6 +145,16 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
     m_auxiliaryView->setObjectName(QStringLiteral("auxiliaryView"));
     m_auxiliaryView->setAutoFillBackground(true);
     m_auxiliaryView->setMaximumHeight(kAuxiliaryViewHeight);
+    if (const auto &makePane = QVTDocumentFeatures::shared().auxiliaryPane) {
+        m_auxiliaryPane = makePane(this);
+        // The divider decides the pane's height, down to nothing; its content is clipped.
+        m_auxiliaryView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+        auto *paneLayout = new QVBoxLayout(m_auxiliaryView);
+        paneLayout->setSizeConstraint(QLayout::SetNoConstraint);
+        paneLayout->setContentsMargins(0, 0, 0, 0);
+        paneLayout->addWidget(m_auxiliaryPane->view());
+        m_auxiliaryPane->setAccountsPackage(m_package);
+    }
     m_sourceListSplitView->setCollapsible(0, false);
     m_sourceListSplitView->setCollapsible(1, true);
     m_sourceListSplitView->setStretchFactor(0, 1);
@@ -248,6 +260,8 @@ void QVTMainAccountsWindowController::setAccountsPackage(const std::shared_ptr<Q
     m_package = package;
     if (!m_window)
         return;
+    if (m_auxiliaryPane)
+        m_auxiliaryPane->setAccountsPackage(package);
     if (m_currentViewController)
         m_currentViewController->setAccountsPackage(package);
     reloadSourceList();

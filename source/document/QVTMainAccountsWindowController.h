@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QVTMainAuxiliaryPane.h"
+
 #include "QVTMainWindowSettings.h"
 #include "QVTPasswordSheets.h"
 #include "QVTResponder.h"
@@ -94,6 +96,8 @@ public:
     // The pane's divider after a drag: snaps to shown (220) or hidden.
     void auxilliarySplitViewDidEndResize();
     bool auxiliaryViewVisible() const { return m_auxiliaryViewVisible; }
+    // The feature's pane in it, none without the feature.
+    QVTMainAuxiliaryPane *auxiliaryPane() const { return m_auxiliaryPane.get(); }
 
     // The window's parts, for the window and its tests; the source list is
     // there once the window is loaded and the source-list feature is registered.
@@ -183,6 +187,7 @@ private:
     QSplitter *m_sourceListSplitView = nullptr;
     QVTMainSourceList *m_sourceListController = nullptr;
     QWidget *m_auxiliaryView = nullptr;
+    std::unique_ptr<QVTMainAuxiliaryPane> m_auxiliaryPane;
     QWidget *m_mainView = nullptr;
     QWidget *m_mainButtonBarView = nullptr;
     QLineEdit *m_searchField = nullptr;

@@ -1,16 +1,12 @@
 # The cover flow of an account's transactions with its running-balance
-# graph, the card strip and line graph it is drawn with (engines/), and
+# graph (drawn by the graphs feature's cover flow and position graph), and
 # the delete warning it shares with the register.
 target_sources(mirvo_accountview_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/core/QVTLineItemCoverFlow.h ${CMAKE_CURRENT_LIST_DIR}/core/QVTLineItemCoverFlow.cpp
 )
 
-target_include_directories(mirvo_accountview PUBLIC ${CMAKE_CURRENT_LIST_DIR}/engines)
+target_link_libraries(mirvo_accountview PUBLIC mirvo_graphs)
 target_sources(mirvo_accountview PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/engines/QVTCoverFlowControllerDelegate.h
-  ${CMAKE_CURRENT_LIST_DIR}/engines/QVTCoverFlowController.h ${CMAKE_CURRENT_LIST_DIR}/engines/QVTCoverFlowController.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/engines/QVTXYGraphContainerViewDataSource.h
-  ${CMAKE_CURRENT_LIST_DIR}/engines/QVTXYGraphContainerView.h ${CMAKE_CURRENT_LIST_DIR}/engines/QVTXYGraphContainerView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionDeletionWarning.h ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionDeletionWarning.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionCoverFlowViewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionCoverFlowViewController.cpp
 )

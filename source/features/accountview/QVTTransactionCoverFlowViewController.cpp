@@ -1,12 +1,15 @@
 #include "QVTTransactionCoverFlowViewController.h"
 
 #include "QVTCoverFlowController.h"
+#include "QVTCoverFlowView.h"
 #include "QVTLineItemCoverFlow.h"
 #include "QVTLineItemFeatureDisplay.h"
 #include "QVTResponder.h"
 #include "QVTTransactionDeletionWarning.h"
 #include "QVTUserInteraction.h"
 #include "QVTXYGraphContainerView.h"
+
+#include "QVTCoverItem.h"
 
 #include "base/QVTFNumberFormatter.h"
 #include "defaults/UserDefaults.h"
@@ -85,18 +88,18 @@ QVTTransactionCoverFlowViewController::~QVTTransactionCoverFlowViewController()
 {
     // The base deletes the view; the engines in it must not call back into
     // a controller that is half gone.
-    if (m_coverFlowController)
-        m_coverFlowController->setDelegate(nullptr);
+    if (m_coverFlowView)
+        m_coverFlowView->controller().setDelegate(nullptr);
     if (m_graphView)
         m_graphView->setDelegate(nullptr);
 }
 
 QVTCoverFlowController *QVTTransactionCoverFlowViewController::coverFlowController() const
 {
-    return m_coverFlowController;
+    return m_coverFlowView ? &m_coverFlowView->controller() : nullptr;
 }
 
-QVTXYGraphContainerView *QVTTransactionCoverFlowViewController::graphView() const
+CoverFlowXYGraph *QVTTransactionCoverFlowViewController::graphView() const
 {
     return m_graphView;
 }
@@ -117,14 +120,22 @@ QWidget *QVTTransactionCoverFlowViewController::makeView()
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_coverFlowController = new QVTCoverFlowController(view);
+    m_coverFlowView = new QVTCoverFlowView(view);
+    m_coverFlowView->setObjectName(QStringLiteral("coverFlowView"));
     m_selectedCoverItemSlider = new QSlider(Qt::Horizontal, view);
     m_selectedCoverItemSlider->setObjectName(QStringLiteral("selectedCoverItemSlider"));
-    m_graphView = new QVTXYGraphContainerView(view);
-    layout->addWidget(m_coverFlowController, 3);
+    m_graphView = new CoverFlowXYGraph(view);
+    m_graphView->setObjectName(QStringLiteral("graphView"));
+    layout->addWidget(m_coverFlowView, 3);
     layout->addWidget(m_selectedCoverItemSlider);
     layout->addWidget(m_graphView, 2);
-    m_coverFlowController->setDelegate(this);
+    QVTCoverFlowController &coverFlow = m_coverFlowView->controller();
+    coverFlow.setDelegate(this);
+    coverFlow.setGraphReloader([graph = m_graphView] {
+        if (graph)
+            graph->reloadData();
+    });
+    m_graphView->setCoverFlowController(&coverFlow);
     m_graphView->setDelegate(this);
     QObject::connect(m_selectedCoverItemSlider, &QSlider::valueChanged, view, [this] { sliderChanged(); });
     updateSlider();
@@ -133,14 +144,14 @@ QWidget *QVTTransactionCoverFlowViewController::makeView()
 
 void QVTTransactionCoverFlowViewController::loadViewIfNeeded()
 {
-    if (!m_coverFlowController)
+    if (!m_coverFlowView)
         view();
 }
 
 void QVTTransactionCoverFlowViewController::releaseViews()
 {
-    if (m_coverFlowController)
-        m_coverFlowController->setDelegate(nullptr);
+    if (m_coverFlowView)
+        m_coverFlowView->controller().setDelegate(nullptr);
     if (m_graphView)
         m_graphView->setDelegate(nullptr);
     QVTAccountAspectViewController::releaseViews();
@@ -155,7 +166,7 @@ void QVTTransactionCoverFlowViewController::setVisibleLineItems(const QList<QVTL
 void QVTTransactionCoverFlowViewController::refreshCoverFlow()
 {
     loadViewIfNeeded();
-    m_coverFlowController->reloadData();
+    m_coverFlowView->controller().reloadData();
     m_graphView->reloadData();
     updateSlider();
 }
@@ -174,9 +185,9 @@ void QVTTransactionCoverFlowViewController::updateSlider()
 
 void QVTTransactionCoverFlowViewController::sliderChanged()
 {
-    if (!m_coverFlowController || !m_selectedCoverItemSlider)
+    if (!m_coverFlowView || !m_selectedCoverItemSlider)
         return;
-    m_coverFlowController->moveSelection(m_selectedCoverItemSlider->value() - 1 - m_selectedIndex);
+    m_coverFlowView->controller().moveSelection(m_selectedCoverItemSlider->value() - 1 - m_selectedIndex);
 }
 
 bool QVTTransactionCoverFlowViewController::selectLineItems(const QList<QVTLineItem *> &lineItems)
@@ -187,8 +198,9 @@ bool QVTTransactionCoverFlowViewController::selectLineItems(const QList<QVTLineI
     if (index < 0)
         return false;
     loadViewIfNeeded();
-    m_coverFlowController->moveSelection(index - m_selectedIndex);
-    m_coverFlowController->setNeedsLayout();
+    QVTCoverFlowController &coverFlow = m_coverFlowView->controller();
+    coverFlow.moveSelection(index - m_selectedIndex);
+    coverFlow.bodyLayer()->setNeedsLayout();
     return true;
 }
 
@@ -250,8 +262,7 @@ qsizetype QVTTransactionCoverFlowViewController::numberOfCoverItemsForView(QVTCo
     return visibleLineItems().size();
 }
 
-QVariant QVTTransactionCoverFlowViewController::objectValueForKey(QVTCoverFlowController &, const QString &key,
-                                                                  qsizetype index)
+QVariant QVTTransactionCoverFlowViewController::objectValueForKey(const QString &key, qint64 index)
 {
     const QList<QVTLineItem *> &lineItems = visibleLineItems();
     if (index < 0 || index >= lineItems.size())
@@ -271,7 +282,7 @@ QVariant QVTTransactionCoverFlowViewController::objectValueForKey(QVTCoverFlowCo
     return {};
 }
 
-void QVTTransactionCoverFlowViewController::coverFlowViewDidSelectItemAtIndex(QVTCoverFlowController &, qsizetype index)
+void QVTTransactionCoverFlowViewController::coverFlowFiew(QVTCoverFlowController &, qint64 index)
 {
     m_selectedIndex = index;
     updateSlider();
@@ -279,23 +290,23 @@ void QVTTransactionCoverFlowViewController::coverFlowViewDidSelectItemAtIndex(QV
 
 // --- the graph -----------------------------------------------------------------
 
-qsizetype QVTTransactionCoverFlowViewController::numberOfDataSetsForXYGraphContainerView(QVTXYGraphContainerView &)
+qsizetype QVTTransactionCoverFlowViewController::numberOfDataSetsForXYGraphContainerView(QVTXYGraph &)
 {
     return 1;
 }
 
-QVariant QVTTransactionCoverFlowViewController::dataSetObjectAtIndex(QVTXYGraphContainerView &, qsizetype)
+QVariant QVTTransactionCoverFlowViewController::dataSetObjectAtIndex(QVTXYGraph &, qsizetype)
 {
     return QVariant::fromValue(visibleLineItems());
 }
 
-qsizetype QVTTransactionCoverFlowViewController::numberOfDataPointsForDataSetObject(QVTXYGraphContainerView &,
+qsizetype QVTTransactionCoverFlowViewController::numberOfDataPointsForDataSetObject(QVTXYGraph &,
                                                                                     const QVariant &dataSet)
 {
     return dataSet.value<QList<QVTLineItem *>>().size();
 }
 
-QVariant QVTTransactionCoverFlowViewController::dataPointObjectAtIndex(QVTXYGraphContainerView &, qsizetype index,
+QVariant QVTTransactionCoverFlowViewController::dataPointObjectAtIndex(QVTXYGraph &, qsizetype index,
                                                                        const QVariant &dataSet)
 {
     const QList<QVTLineItem *> lineItems = dataSet.value<QList<QVTLineItem *>>();
@@ -304,14 +315,14 @@ QVariant QVTTransactionCoverFlowViewController::dataPointObjectAtIndex(QVTXYGrap
     return QVariant::fromValue(lineItems.at(index));
 }
 
-QVariant QVTTransactionCoverFlowViewController::objectValueForKeyOfDataSetObject(QVTXYGraphContainerView &,
+QVariant QVTTransactionCoverFlowViewController::objectValueForKeyOfDataSetObject(QVTXYGraph &,
                                                                                  const QString &, const QVariant &)
 {
     // The graph's own colours and label.
     return {};
 }
 
-QVariant QVTTransactionCoverFlowViewController::objectValueForKeyOfDataPointObject(QVTXYGraphContainerView &,
+QVariant QVTTransactionCoverFlowViewController::objectValueForKeyOfDataPointObject(QVTXYGraph &,
                                                                                    const QString &key,
                                                                                    const QVariant &dataPoint)
 {

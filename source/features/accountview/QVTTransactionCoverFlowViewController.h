@@ -2,13 +2,13 @@
 
 #include "QVTAccountAspectViewController.h"
 #include "QVTCoverFlowControllerDelegate.h"
+#include "QVTCoverFlowView.h"
+#include "QVTXYGraphContainerView.h"
 #include "QVTXYGraphContainerViewDataSource.h"
 
 #include <QPointer>
 
 class QSlider;
-class QVTCoverFlowController;
-class QVTXYGraphContainerView;
 
 namespace mirvo {
 class UserDefaults;
@@ -31,7 +31,8 @@ public:
 
     // Made with the view; null before it and after releaseViews.
     QVTCoverFlowController *coverFlowController() const;
-    QVTXYGraphContainerView *graphView() const;
+    QVTCoverFlowView *coverFlowView() const { return m_coverFlowView; }
+    CoverFlowXYGraph *graphView() const;
     QSlider *selectedCoverItemSlider() const;
 
     // The index the cover flow reported last; 0 at first.
@@ -65,18 +66,18 @@ public:
 
     // The cards.
     qsizetype numberOfCoverItemsForView(QVTCoverFlowController &coverFlow) override;
-    QVariant objectValueForKey(QVTCoverFlowController &coverFlow, const QString &key, qsizetype index) override;
-    void coverFlowViewDidSelectItemAtIndex(QVTCoverFlowController &coverFlow, qsizetype index) override;
+    QVariant objectValueForKey(const QString &key, qint64 index) override;
+    void coverFlowFiew(QVTCoverFlowController &coverFlow, qint64 index) override;
 
     // The graph: one data set, the visible line items, each a point of its
     // date and running balance; the graph's own colours and label.
-    qsizetype numberOfDataSetsForXYGraphContainerView(QVTXYGraphContainerView &graph) override;
-    QVariant dataSetObjectAtIndex(QVTXYGraphContainerView &graph, qsizetype index) override;
-    qsizetype numberOfDataPointsForDataSetObject(QVTXYGraphContainerView &graph, const QVariant &dataSet) override;
-    QVariant dataPointObjectAtIndex(QVTXYGraphContainerView &graph, qsizetype index, const QVariant &dataSet) override;
-    QVariant objectValueForKeyOfDataSetObject(QVTXYGraphContainerView &graph, const QString &key,
+    qsizetype numberOfDataSetsForXYGraphContainerView(QVTXYGraph &graph) override;
+    QVariant dataSetObjectAtIndex(QVTXYGraph &graph, qsizetype index) override;
+    qsizetype numberOfDataPointsForDataSetObject(QVTXYGraph &graph, const QVariant &dataSet) override;
+    QVariant dataPointObjectAtIndex(QVTXYGraph &graph, qsizetype index, const QVariant &dataSet) override;
+    QVariant objectValueForKeyOfDataSetObject(QVTXYGraph &graph, const QString &key,
                                               const QVariant &dataSet) override;
-    QVariant objectValueForKeyOfDataPointObject(QVTXYGraphContainerView &graph, const QString &key,
+    QVariant objectValueForKeyOfDataPointObject(QVTXYGraph &graph, const QString &key,
                                                 const QVariant &dataPoint) override;
 
 protected:
@@ -87,8 +88,8 @@ private:
     void loadViewIfNeeded();
     void updateSlider();
 
-    QPointer<QVTCoverFlowController> m_coverFlowController;
-    QPointer<QVTXYGraphContainerView> m_graphView;
+    QPointer<QVTCoverFlowView> m_coverFlowView;
+    QPointer<CoverFlowXYGraph> m_graphView;
     QPointer<QSlider> m_selectedCoverItemSlider;
     qsizetype m_selectedIndex = 0;
     mirvo::UserDefaults *m_userDefaults = nullptr;

@@ -1,6 +1,10 @@
 #include "QVTMainWindowFeatures.h"
 
 #include "QVTNewAccountAssistant.h"
+#include "QVTMainAuxiliaryViewController.h"
+#include "QVTTransactionTemplateViewController.h"
+
+#include <QPointer>
 
 #include "QVTAccountManagerWindowController.h"
 #include "QVTContentViewControllers.h"
@@ -228,4 +232,19 @@ void qvtRegisterMainWindowFeatures()
     features.accountManagerSheet = showAccountManager;
     features.adjustBalanceSheet = adjustBalance;
     features.taxItemsWindow = showTaxItems;
+
+    // The summary pane under the source list; its schedule buttons show the
+    // scheduled transactions with that schedule's template selected.
+    features.auxiliaryPane = [](QVTMainAccountsWindowController *window) {
+        auto pane = std::make_unique<QVTMainAuxiliaryViewController>();
+        pane->setTransactionTemplateDisplayer([window = QPointer<QVTMainAccountsWindowController>(window)](
+                                                  QVTTransactionTemplate *transactionTemplate) {
+            if (!window || !window->mainSourceListController())
+                return;
+            window->mainSourceListController()->selectManagedItem(QStringLiteral("Scheduled Transactions"));
+            if (auto *schedules = dynamic_cast<QVTTransactionTemplateViewController *>(window->currentViewController()))
+                schedules->selectTransactionTemplate(transactionTemplate, false);
+        });
+        return pane;
+    };
 }

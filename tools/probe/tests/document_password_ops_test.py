@@ -264,6 +264,14 @@ CASES += [
      {"lastImportDate"}),
 ]
 
+# The summary pane's totals and the net-worth chart.
+CASES += [
+    ("doc.summary", "books", lambda fx: {"currency": "USD", "now": "2026-03-15T12:00:00Z", "locale": "en_US",
+                                         "timeZone": "UTC"}, set()),
+    ("doc.netWorth", "books", lambda fx: {"currency": "USD", "now": "2026-03-15T12:00:00Z", "locale": "en_US",
+                                          "timeZone": "UTC", "yValues": [2500]}, set()),
+]
+
 
 def package_digests(package):
     """Every file of the package folder by its relative path, as SHA-256."""

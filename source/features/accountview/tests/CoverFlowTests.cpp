@@ -2,7 +2,8 @@
 
 #include "QVTAccountViewController.h"
 #include "QVTCoverFlowController.h"
-#include "QVTCoverFlowControllerDelegate.h"
+#include "QVTCoverFlowView.h"
+#include "QVTCoverItem.h"
 #include "QVTLineItemCoverFlow.h"
 #include "QVTResponder.h"
 #include "QVTTransactionCoverFlowViewController.h"
@@ -65,94 +66,7 @@ void answer(QMessageBox *box, const QString &button, bool tickBox)
     FAIL() << "no button " << button.toStdString();
 }
 
-// Answers as many cards as told and records what the strip asked.
-class RecordingCoverFlowDelegate : public QVTCoverFlowControllerDelegate
-{
-public:
-    qsizetype numberOfCoverItemsForView(QVTCoverFlowController &) override { return count; }
-    QVariant objectValueForKey(QVTCoverFlowController &, const QString &key, qsizetype index) override
-    {
-        keys.insert(key);
-        indexes.insert(index);
-        return QStringLiteral("%1 %2").arg(key).arg(index);
-    }
-    void coverFlowViewDidSelectItemAtIndex(QVTCoverFlowController &, qsizetype index) override
-    {
-        selections.append(index);
-    }
-
-    qsizetype count = 0;
-    QSet<QString> keys;
-    QSet<qsizetype> indexes;
-    QList<qsizetype> selections;
-};
-
 } // namespace
-
-// --- the card strip on its own -----------------------------------------------------
-
-TEST(CoverFlowControllerTest, AsksTheFourKeysOfTheCardsItShowsAndKeepsTheSelectionOnTheStrip)
-{
-    RecordingCoverFlowDelegate delegate;
-    delegate.count = 5000;
-    QVTCoverFlowController strip;
-    strip.resize(800, 260);
-    strip.setDelegate(&delegate);
-    strip.reloadData();
-    strip.moveSelection(2500);
-    ASSERT_EQ(delegate.selections, QList<qsizetype>{2500});
-    strip.grab();
-
-    EXPECT_EQ(delegate.keys, (QSet<QString>{QStringLiteral("title"), QStringLiteral("subtitle"),
-                                            QStringLiteral("subtitle2"), QStringLiteral("imageURL")}));
-    EXPECT_TRUE(delegate.indexes.contains(2500));
-    // A strip of thousands asks for the handful of cards it draws.
-    EXPECT_LT(delegate.indexes.size(), 40);
-    EXPECT_EQ(strip.cardAtIndex(2500).subtitle2, QStringLiteral("subtitle2 2500"));
-
-    // Either end stops the move, and the stop is reported.
-    strip.moveSelection(-10000);
-    strip.moveSelection(10000);
-    EXPECT_EQ(delegate.selections, (QList<qsizetype>{2500, 0, 4999}));
-
-    // Fewer cards: a selection past the end comes back to the last card
-    // and says so; none at all selects nothing and reports nothing.
-    delegate.count = 3;
-    strip.reloadData();
-    EXPECT_EQ(strip.selectedIndex(), 2);
-    EXPECT_EQ(delegate.selections.constLast(), 2);
-    delegate.count = 0;
-    strip.reloadData();
-    strip.moveSelection(1);
-    EXPECT_EQ(strip.numberOfItems(), 0);
-    EXPECT_EQ(delegate.selections.size(), 4);
-}
-
-TEST(CoverFlowControllerTest, ClicksAndArrowKeysMoveTheSelection)
-{
-    RecordingCoverFlowDelegate delegate;
-    delegate.count = 7;
-    QVTCoverFlowController strip;
-    strip.resize(800, 260);
-    strip.setDelegate(&delegate);
-    strip.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
-    strip.reloadData();
-    strip.moveSelection(3);
-
-    const QRectF right = strip.frameOfCardAtIndex(4);
-    ASSERT_FALSE(right.isEmpty());
-    EXPECT_GT(right.center().x(), strip.frameOfCardAtIndex(3).center().x());
-    EXPECT_LT(right.height(), strip.frameOfCardAtIndex(3).height()) << "the selected card is the larger";
-    // The side card's edge that the selected card does not cover.
-    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPointF(right.right() - 2, right.center().y()).toPoint());
-    EXPECT_EQ(strip.selectedIndex(), 4);
-    QTest::keyClick(&strip, Qt::Key_Left);
-    QTest::keyClick(&strip, Qt::Key_Left);
-    EXPECT_EQ(strip.selectedIndex(), 2);
-    QTest::keyClick(&strip, Qt::Key_End);
-    EXPECT_EQ(delegate.selections, (QList<qsizetype>{3, 4, 3, 2, 6}));
-}
 
 // --- the aspect ------------------------------------------------------------------
 
@@ -185,7 +99,7 @@ protected:
 
     QString card(const char *key, qsizetype index)
     {
-        return coverFlow.objectValueForKey(*coverFlow.coverFlowController(), QString::fromLatin1(key), index).toString();
+        return coverFlow.objectValueForKey(QString::fromLatin1(key), index).toString();
     }
 
     static QString shortDate(const QDateTime &date)
@@ -225,15 +139,15 @@ TEST_F(CoverFlowTest, ACardShowsPayeeDateAmountOtherSideNoteAndTheCategoryPictur
                                                + QStringLiteral("  ") + expected.otherSide);
         EXPECT_EQ(card("subtitle2", index), QStringLiteral("weekly"));
     }
-    EXPECT_TRUE(coverFlow.objectValueForKey(*coverFlow.coverFlowController(), QStringLiteral("colour"), 0).isNull());
-    EXPECT_TRUE(coverFlow.objectValueForKey(*coverFlow.coverFlowController(), QStringLiteral("title"), 3).isNull());
+    EXPECT_TRUE(coverFlow.objectValueForKey(QStringLiteral("colour"), 0).isNull());
+    EXPECT_TRUE(coverFlow.objectValueForKey(QStringLiteral("title"), 3).isNull());
 
     // The category's picture, a file of the document; the strip reads it through the same key.
     const QString picture = card("imageURL", 0);
     EXPECT_EQ(picture, food->imageURL());
     EXPECT_TRUE(QFileInfo(picture).isFile());
-    EXPECT_EQ(coverFlow.coverFlowController()->cardAtIndex(0).imageURL, picture);
-    EXPECT_EQ(coverFlow.coverFlowController()->cardAtIndex(0).title, QStringLiteral("Grocer"));
+    EXPECT_EQ(coverFlow.coverFlowController()->visibleCoverItems().at(0)->imageURL(), picture);
+    EXPECT_EQ(coverFlow.coverFlowController()->visibleCoverItems().at(0)->name(), QStringLiteral("Grocer"));
     EXPECT_EQ(card("imageURL", 1), QVTLineItemFeatureDisplay::imageURL(*uncategorised)) << "the default picture";
 }
 
@@ -292,14 +206,14 @@ TEST_F(CoverFlowTest, SliderAndCardsStayInStepBothWays)
 
     ASSERT_TRUE(coverFlow.selectLineItems({lineItems[0], lineItems[2]})) << "the last of the list decides";
     EXPECT_EQ(coverFlow.selectedIndex(), 2);
-    EXPECT_EQ(strip->selectedIndex(), 2);
+    EXPECT_EQ(strip->selectedCoverIndex(), 2);
     EXPECT_EQ(slider->value(), 3);
     EXPECT_EQ(coverFlow.selectedLineItems(), QList<QVTLineItem *>{lineItems[2]});
 
     slider->setValue(1);
-    EXPECT_EQ(strip->selectedIndex(), 0);
+    EXPECT_EQ(strip->selectedCoverIndex(), 0);
     EXPECT_EQ(coverFlow.selectedLineItems(), QList<QVTLineItem *>{lineItems[0]});
-    QTest::keyClick(strip, Qt::Key_Right);
+    QTest::keyClick(coverFlow.coverFlowView(), Qt::Key_Right);
     EXPECT_EQ(slider->value(), 2);
     EXPECT_EQ(coverFlow.selectedLineItems(), QList<QVTLineItem *>{lineItems[1]});
 
@@ -327,26 +241,27 @@ TEST_F(CoverFlowTest, TheGraphPlotsTheRunningBalancesInRegisterOrder)
     const QList<QVTLineItem *> lineItems = checking->orderedLineItems();
     show(lineItems);
 
-    const QList<QVTXYGraphContainerView::DataSet> &sets = coverFlow.graphView()->dataSets();
-    ASSERT_EQ(sets.size(), 1);
-    EXPECT_EQ(sets[0].lineColor, QVTXYGraphContainerView::defaultLineColor());
-    EXPECT_EQ(sets[0].fillColor, QVTXYGraphContainerView::defaultFillColor());
-    EXPECT_TRUE(sets[0].label.isEmpty());
-    ASSERT_EQ(sets[0].points.size(), lineItems.size());
-    for (qsizetype i = 0; i < lineItems.size(); ++i) {
-        EXPECT_EQ(sets[0].points[i].yValue.value<Decimal>(), *lineItems[i]->runningBalance());
-        EXPECT_EQ(sets[0].points[i].xValue.toDateTime(), lineItems[i]->transaction()->date());
-    }
-    EXPECT_EQ(sets[0].points.constLast().yValue.value<Decimal>(), D("94.50"));
+    QVTXYGraph &graph = coverFlow.graphView()->graph();
+    ASSERT_EQ(graph.dataSetCount(), 1);
+    const QVTGraphDataSet &set = *graph.mainLayerHelper().dataSets.front();
+    EXPECT_EQ(set.fillColor, QColor(Qt::red)) << "the graph's own colours";
+    EXPECT_TRUE(set.label.isEmpty());
+    ASSERT_EQ(set.values.size(), lineItems.size());
+    for (qsizetype i = 0; i < lineItems.size(); ++i)
+        EXPECT_FLOAT_EQ(set.values[i], lineItems[i]->runningBalance()->toString().toFloat());
+    EXPECT_FLOAT_EQ(set.values.constLast(), 94.5f);
+    // The x range runs over the line items' dates.
+    EXPECT_EQ(graph.mainLayerHelper().minX().toDateTime(), lineItems.constFirst()->transaction()->date());
+    EXPECT_EQ(graph.mainLayerHelper().maxX().toDateTime(), lineItems.constLast()->transaction()->date());
 }
 
 TEST_F(CoverFlowTest, AnEmptyRegisterHasNoCardsAnEmptyGraphAndNoSelection)
 {
     show({});
-    EXPECT_EQ(coverFlow.coverFlowController()->numberOfItems(), 0);
-    const QList<QVTXYGraphContainerView::DataSet> &sets = coverFlow.graphView()->dataSets();
-    ASSERT_EQ(sets.size(), 1);
-    EXPECT_TRUE(sets[0].points.isEmpty());
+    EXPECT_EQ(coverFlow.coverFlowController()->totalDesktopImages(), 0);
+    EXPECT_EQ(coverFlow.coverFlowController()->headerTextLayer()->text(), QStringLiteral("No Data"));
+    ASSERT_EQ(coverFlow.graphView()->graph().dataSetCount(), 1);
+    EXPECT_TRUE(coverFlow.graphView()->graph().mainLayerHelper().dataSets.front()->values.isEmpty());
     EXPECT_TRUE(coverFlow.selectedLineItems().isEmpty());
     EXPECT_FALSE(coverFlow.selectedCoverItemSlider()->isEnabled());
     window.grab();
@@ -437,6 +352,12 @@ TEST_F(CoverFlowInAccountViewTest, SwitchingAspectsKeepsTheSelectedLineItem)
     EXPECT_EQ(cards->selectedCoverItemSlider()->value(), 3);
     QTest::qWait(30);
     saveScreenshot(&window, QStringLiteral("cover-flow"));
+    // A click on the position graph selects the card under it.
+    CoverFlowXYGraph *graph = cards->graphView();
+    const QRectF axes = graph->graph().mainLayerHelper().axesRect().translated(graph->graph().mainLayerFrame().topLeft());
+    QTest::mouseClick(graph, Qt::LeftButton, {}, QPoint(int(axes.left() + 2), graph->height() - int(axes.center().y())));
+    EXPECT_EQ(cards->selectedLineItems(), QList<QVTLineItem *>{rentLine});
+    EXPECT_EQ(cards->selectedCoverItemSlider()->value(), 1);
 
     cards->selectedCoverItemSlider()->setValue(1);
     accountView.setAspect(QVTAccountViewController::RegisterAspect);
@@ -448,7 +369,7 @@ TEST_F(CoverFlowInAccountViewTest, SwitchingAspectsKeepsTheSelectedLineItem)
     accountView.setAspect(QVTAccountViewController::CoverFlowAspect);
     ASSERT_TRUE(shownCoverFlow());
     EXPECT_EQ(shownCoverFlow()->selectedIndex(), 1);
-    EXPECT_EQ(shownCoverFlow()->coverFlowController()->selectedIndex(), 1);
+    EXPECT_EQ(shownCoverFlow()->coverFlowController()->selectedCoverIndex(), 1);
 }
 
 TEST_F(CoverFlowInAccountViewTest, NewAddsACardWithoutAnEditorAndCommandsFindNoOperationalLineItems)
@@ -458,8 +379,8 @@ TEST_F(CoverFlowInAccountViewTest, NewAddsACardWithoutAnEditorAndCommandsFindNoO
     EXPECT_TRUE(accountView.operationalLineItems().isEmpty());
 
     accountView.transactionButtonGroupPushed(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownCoverFlow()->coverFlowController()->numberOfItems() == 4; }));
-    EXPECT_EQ(shownCoverFlow()->graphView()->dataSets().constFirst().points.size(), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownCoverFlow()->coverFlowController()->totalDesktopImages() == 4; }));
+    EXPECT_EQ(shownCoverFlow()->graphView()->graph().mainLayerHelper().dataSets.front()->values.size(), 4);
     EXPECT_EQ(checking->orderedLineItems().size(), 4);
     // Dated now, so the last card: the new transaction itself, not opened anywhere.
     const QList<QVTLineItem *> shown = shownCoverFlow()->visibleLineItems();
@@ -471,14 +392,14 @@ TEST_F(CoverFlowInAccountViewTest, TheDeleteCommandReachesTheCoverFlowThroughThe
 {
     defaults->setBool(false, QString::fromLatin1(kQVTTransactionTableViewWarnBeforeDeletingLineItemKey));
     shownCoverFlow()->setUserDefaults(defaults.get());
-    QWidget *strip = shownCoverFlow()->coverFlowController();
+    QWidget *strip = shownCoverFlow()->coverFlowView();
     QVTResponder *target = QVTResponderChain::targetForAction(QStringLiteral("deleteLineItem:"), strip);
     ASSERT_TRUE(target);
     ASSERT_TRUE(target->validateAction(QStringLiteral("deleteLineItem:"), false));
     target->performAction(QStringLiteral("deleteLineItem:"), nullptr);
 
     EXPECT_TRUE(groceries->isDeleted() || groceries->isInvalid());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownCoverFlow()->coverFlowController()->numberOfItems() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownCoverFlow()->coverFlowController()->totalDesktopImages() == 2; }));
     EXPECT_EQ(shownCoverFlow()->selectedLineItems(), QList<QVTLineItem *>{salary}) << "the new last card";
 }
 

@@ -13,12 +13,21 @@
 #include "QVTChildAccountWindowController.h"
 #include "QVTContentViewControllers.h"
 #include "QVTMainAccountsWindowController.h"
+#include "QVTMainAuxiliaryViewController.h"
+#include "QVTMainSummaryAuxiliaryViewController.h"
+#include "QVTTransactionTemplateTableView.h"
+#include "QVTTransactionTemplateView.h"
+#include "QVTTransactionTemplateViewController.h"
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 #include "QVTMainSourceListController.h"
 #include "QVTMainWindowSettings.h"
 #include "NewItemController.h"
 #include "TaxItemsController.h"
 #include "QVTMainSourceListItemEditorWindowController.h"
 
+#include "base/QVTFNumberFormatter.h"
 #include "decimal/Decimal.h"
 #include "calculations/QVTCalculationFeaturePackage.h"
 #include "runloop/OperationQueue.h"
@@ -31,6 +40,8 @@
 #include "splitview/MainDocumentSplitViewHandle.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -481,4 +492,44 @@ TEST_F(MainWindowFixture, AReportsRowOpensTheEditorOfItsTypeAndABudgetSummaryHas
     editor->cancel();
     QTest::qWait(10);
     EXPECT_EQ(controller->mainSourceListController()->currentEditorController(), nullptr);
+}
+
+// --- the summary pane under the source list -------------------------------------------
+
+TEST_F(MainWindowFixture, TheSummaryPaneShowsTheTotalsAndItsButtonsOpenTheSchedules)
+{
+    QVTAccountsPackage *package = document->accountsPackage();
+    package->setDisplayCurrency(eur);
+    auto *templates = dynamic_cast<QVTTransactionTemplateFeaturePackage *>(package->transactionTemplateFeaturePackage());
+    ASSERT_TRUE(templates);
+    QVTTransactionTemplate *rent = templates->insertNewTemplateForMatch(nullptr);
+    rent->setTitle(QStringLiteral("Landlord"));
+    rent->setAmount(Decimal(-900));
+    QVTScheduleMatchTemplate *schedule = templates->insertNewScheduleMatchTemplate(checking);
+    schedule->setTransactionTemplate(rent);
+    schedule->setNextDate(QDateTime(QDate(2031, 7, 1), QTime(12, 0)));
+    QVTLineItem *deposit = checking->insertNewTransaction(QDateTime(QDate(2025, 1, 2), QTime(12, 0)));
+    deposit->setTransactionAmount(Decimal(750));
+    Error error;
+    ASSERT_TRUE(document->saveDocument(&error)) << error.localizedDescription().toStdString();
+
+    auto *pane = dynamic_cast<QVTMainAuxiliaryViewController *>(controller->auxiliaryPane());
+    ASSERT_TRUE(pane) << "the feature's pane is under the source list";
+    QVTMainSummaryAuxiliaryViewController *summary = pane->summaryViewController();
+    ASSERT_TRUE(summary);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary->totalAssets() == Decimal(750) && summary->oustandingCalcluations() == 0; },
+                                30000));
+    EXPECT_EQ(summary->sumTotalField()->text(), eur->currencyFormatter().stringFromNumber(Decimal(750)));
+    ASSERT_TRUE(summary->scheduledTranButton(0)->isVisibleTo(summary->view()));
+    EXPECT_TRUE(summary->scheduledTranTextField(0)->text().contains(QStringLiteral("Landlord")));
+
+    summary->scheduledTranButton(0)->click();
+    auto *schedules = dynamic_cast<QVTTransactionTemplateViewController *>(controller->currentViewController());
+    ASSERT_TRUE(schedules) << "the scheduled transactions are shown";
+    ASSERT_TRUE(schedules->templateView());
+    EXPECT_EQ(schedules->templateView()->table().rows().selectedTemplates(), QList<QVTTransactionTemplate *>{rent});
+
+    // The window lets go of the document: the pane does too.
+    controller->setAccountsPackage(nullptr);
+    EXPECT_EQ(pane->accountsPackage(), nullptr);
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "QVTMainAuxiliaryViewControllerProtocol.h"
+#include "QVTNetWorthChartDataSource.h"
+
+#include "notifications/ObserverToken.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+class QVTNetWorthCalculationOperation;
+class QVTReportBarChart;
+class QVTReportBarChartView;
+
+// The Net Worth view of the pane: a small bar chart of the last six month-end
+// positions (cash and security assets and liabilities of the accounts that
+// count in totals) in the base currency, drawn by the report engine's bar
+// chart. Computed in the background after every save; requests made while one
+// runs merge into one more.
+class QVTMainNetWorthChartAuxiliaryViewController : public QObject, public QVTMainAuxiliaryViewControllerProtocol
+{
+    Q_OBJECT
+
+public:
+    QVTMainNetWorthChartAuxiliaryViewController();
+    ~QVTMainNetWorthChartAuxiliaryViewController() override;
+
+    QString topBarButtonTitleForMainAuxiliaryViewController() const override;
+    QWidget *view() override;
+    void setAccountsPackage(const std::shared_ptr<QVTAccountsPackage> &package) override;
+    void setBaseCurrency(QVTCurrency *currency) override;
+
+    void recalcValues();
+    const QVTNetWorthChartDataSource &chartData() const { return m_chart; }
+    quint64 intervalLength() const { return m_chart.intervalLength; }
+    qint64 oustandingCalcluations() const { return m_oustandingCalcluations; }
+    int calculationsStarted() const { return m_calculationsStarted; }
+    QVTReportBarChartView *barChartView() const { return m_barChartView; }
+    QVTReportBarChart *barChart() const { return m_barChart.get(); }
+    // The day the chart ends on; invalid: today.
+    void setToday(const QDateTime &today) { m_today = today; }
+
+Q_SIGNALS:
+    void calculationDidFinish();
+
+private:
+    void netWorthCalculationDidFinish(const std::shared_ptr<QVTNetWorthCalculationOperation> &operation);
+
+    QPointer<QWidget> m_view;
+    QVTReportBarChartView *m_barChartView = nullptr;
+    std::unique_ptr<QVTReportBarChart> m_barChart;
+    std::shared_ptr<QVTAccountsPackage> m_accountsPackage;
+    QVTNetWorthChartDataSource m_chart;
+    qint64 m_oustandingCalcluations = 0;
+    bool m_needsToRunCalculations = false;
+    int m_calculationsStarted = 0;
+    QDateTime m_today;
+    mirvo::ObserverToken m_didSave;
+    std::map<const void *, mirvo::ObserverToken> m_running;
+};

@@ -1,0 +1,180 @@
+#include "QVTMainSummaryAuxiliaryViewController.h"
+
+#include "QVTSummaryCalculationOperation.h"
+#include "QVTUpcomingTransactions.h"
+
+#include "base/QVTFNumberFormatter.h"
+#include "notifications/NotificationCenter.h"
+#include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
+#include "runloop/Operation.h"
+#include "runloop/OperationQueue.h"
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QToolButton>
+
+using mirvo::Decimal;
+
+QVTMainSummaryAuxiliaryViewController::QVTMainSummaryAuxiliaryViewController() = default;
+
+QVTMainSummaryAuxiliaryViewController::~QVTMainSummaryAuxiliaryViewController()
+{
+    m_running.clear(); // a run that ends later tells no one
+    delete m_view;
+}
+
+QString QVTMainSummaryAuxiliaryViewController::topBarButtonTitleForMainAuxiliaryViewController() const
+{
+    return qvtLocalizedString(QStringLiteral("Summary"));
+}
+
+QWidget *QVTMainSummaryAuxiliaryViewController::view()
+{
+    if (m_view)
+        return m_view;
+    m_view = new QWidget;
+    m_view->setObjectName(QStringLiteral("QVTMainSummaryAuxiliaryView"));
+    auto *layout = new QGridLayout(m_view);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setVerticalSpacing(3);
+    const auto addTotal = [&](int row, const char *title, const char *name) {
+        auto *label = new QLabel(qvtLocalizedString(QString::fromLatin1(title)), m_view);
+        auto *field = new QLabel(m_view);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(label, row, 0);
+        layout->addWidget(field, row, 1, 1, 2);
+        return field;
+    };
+    m_totalAssetsField = addTotal(0, "Total Assets:", "totalAssetsField");
+    m_totalLiabilitiesField = addTotal(1, "Total Liabilities:", "totalLiabilitiesField");
+    m_sumTotalField = addTotal(2, "Net Worth:", "sumTotalField");
+    QFont bold = m_sumTotalField->font();
+    bold.setBold(true);
+    m_sumTotalField->setFont(bold);
+    auto *upcoming = new QLabel(qvtLocalizedString(QStringLiteral("Upcoming")), m_view);
+    upcoming->setFont(bold);
+    layout->addWidget(upcoming, 3, 0, 1, 3);
+    for (int line = 0; line < 3; ++line) {
+        m_lines[std::size_t(line)] = new QLabel(m_view);
+        m_lines[std::size_t(line)]->setObjectName(QStringLiteral("scheduledTranTextField%1").arg(line + 1));
+        m_buttons[std::size_t(line)] = new QToolButton(m_view);
+        m_buttons[std::size_t(line)]->setObjectName(QStringLiteral("scheduledTranButton%1").arg(line + 1));
+        m_buttons[std::size_t(line)]->setArrowType(Qt::RightArrow);
+        m_buttons[std::size_t(line)]->setAutoRaise(true);
+        connect(m_buttons[std::size_t(line)], &QToolButton::clicked, this, [this, line] { goToScheduledTran(line); });
+        layout->addWidget(m_lines[std::size_t(line)], 4 + line, 0, 1, 2);
+        layout->addWidget(m_buttons[std::size_t(line)], 4 + line, 2);
+    }
+    layout->setRowStretch(7, 1);
+    layout->setColumnStretch(1, 1);
+    refreshCurrencyFormatters();
+    updateUpcomingTransactionFields();
+    return m_view;
+}
+
+void QVTMainSummaryAuxiliaryViewController::setAccountsPackage(const std::shared_ptr<QVTAccountsPackage> &package)
+{
+    if (package == m_accountsPackage)
+        return;
+    m_didSave = {};
+    m_accountsPackage = package;
+    m_upcomingTransactions.clear();
+    if (!package) {
+        m_baseCurrency = nullptr;
+        return;
+    }
+    m_didSave = mirvo::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(QVTAccountsPackageDidSave), package.get(), this,
+        [this](const mirvo::Notification &) { recalcValues(); });
+    recalcValues();
+}
+
+void QVTMainSummaryAuxiliaryViewController::setBaseCurrency(QVTCurrency *currency)
+{
+    m_baseCurrency = currency;
+    refreshCurrencyFormatters();
+    recalcValues();
+}
+
+void QVTMainSummaryAuxiliaryViewController::refreshCurrencyFormatters()
+{
+    if (!m_totalAssetsField)
+        return;
+    const auto show = [this](QLabel *field, const Decimal &amount) {
+        field->setText(m_baseCurrency ? m_baseCurrency->currencyFormatter().stringFromNumber(amount) : amount.toString());
+    };
+    show(m_totalAssetsField, m_totalAssets);
+    show(m_totalLiabilitiesField, m_totalLiabilities);
+    show(m_sumTotalField, m_sumTotal);
+}
+
+void QVTMainSummaryAuxiliaryViewController::recalcValues()
+{
+    if (m_oustandingCalcluations != 0) {
+        m_needsToRunCalculations = true;
+        return;
+    }
+    if (!m_baseCurrency || !m_accountsPackage)
+        return;
+    auto operation = std::make_shared<QVTSummaryCalculationOperation>(m_accountsPackage, m_baseCurrency->uniqueID());
+    // Its end, on this thread: also a run cancelled before it started, which announces nothing.
+    m_running[operation.get()] = operation->addObserver(
+        mirvo::OperationEvent::Finished, this,
+        [this, operation](const std::shared_ptr<mirvo::Operation> &) { summaryCalculationOperationDidFinish(operation); });
+    ++m_oustandingCalcluations;
+    ++m_calculationsStarted;
+    m_needsToRunCalculations = false;
+    QVTSummaryCalculationOperation::summaryQueue().addOperation(operation);
+}
+
+void QVTMainSummaryAuxiliaryViewController::summaryCalculationOperationDidFinish(
+    const std::shared_ptr<QVTSummaryCalculationOperation> &operation)
+{
+    // Only a complete run replaces the figures; a failed one keeps the last.
+    if (operation->isComplete()) {
+        m_totalAssets = operation->totalAssets();
+        m_totalLiabilities = operation->totalLiabilities();
+        m_sumTotal = QVTCurrency::add(m_totalAssets, m_totalLiabilities).value_or(m_sumTotal);
+        refreshCurrencyFormatters();
+    }
+    m_upcomingTransactions = QVTUpcomingTransactions::upcomingTransactions(m_accountsPackage.get());
+    updateUpcomingTransactionFields();
+    if (m_oustandingCalcluations > 0)
+        --m_oustandingCalcluations;
+    // The observer goes once this handler has returned.
+    QMetaObject::invokeMethod(this, [this, key = static_cast<const void *>(operation.get())] { m_running.erase(key); },
+                              Qt::QueuedConnection);
+    Q_EMIT calculationDidFinish();
+    if (m_oustandingCalcluations == 0 && m_needsToRunCalculations)
+        recalcValues();
+}
+
+QString QVTMainSummaryAuxiliaryViewController::summaryOfScheduledTransaction(QVTScheduleMatchTemplate *schedule)
+{
+    return QVTUpcomingTransactions::summaryOfScheduledTransaction(schedule, QTimeZone::systemTimeZone());
+}
+
+void QVTMainSummaryAuxiliaryViewController::updateUpcomingTransactionFields()
+{
+    if (!m_lines[0])
+        return;
+    for (int line = 0; line < 3; ++line) {
+        m_lines[std::size_t(line)]->clear();
+        m_buttons[std::size_t(line)]->setVisible(false);
+    }
+    for (qsizetype line = 0; line < m_upcomingTransactions.size() && line < 3; ++line) {
+        m_lines[std::size_t(line)]->setText(summaryOfScheduledTransaction(m_upcomingTransactions[line]));
+        m_buttons[std::size_t(line)]->setVisible(true);
+    }
+}
+
+void QVTMainSummaryAuxiliaryViewController::goToScheduledTran(int line)
+{
+    if (line < 0 || line >= m_upcomingTransactions.size() || !m_displayer)
+        return;
+    m_displayer(m_upcomingTransactions[line]->transactionTemplate());
+}

@@ -1,0 +1,127 @@
+#include "QVTSummaryCalculationOperation.h"
+
+#include "filesystem/QVTFThreading.h"
+#include "notifications/NotificationCenter.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "runloop/OperationQueue.h"
+#include "QVTDocumentReadability.h"
+
+#include <QLoggingCategory>
+
+using mirvo::Decimal;
+
+Q_LOGGING_CATEGORY(qvtSummaryLog, "mirvo.graphs.summary")
+
+QVTSummaryCalculationOperation::QVTSummaryCalculationOperation(std::shared_ptr<QVTAccountsPackage> accountsPackage,
+                                                               QString baseCurrencyID, QDateTime now)
+    : m_accountsPackage(std::move(accountsPackage))
+    , m_baseCurrencyID(std::move(baseCurrencyID))
+    , m_now(std::move(now))
+{
+}
+
+QVTSummaryCalculationOperation::~QVTSummaryCalculationOperation()
+{
+    // The last reference may go on a worker; the package must go on the main thread.
+    qvtfReleaseOnMainThread(std::move(m_accountsPackage));
+}
+
+mirvo::OperationQueue &QVTSummaryCalculationOperation::summaryQueue()
+{
+    static mirvo::OperationQueue *queue = [] {
+        auto *made = new mirvo::OperationQueue; // one for every window, for the life of the process
+        made->setName(QStringLiteral("Summary"));
+        made->setMaxConcurrentOperationCount(4);
+        return made;
+    }();
+    return *queue;
+}
+
+Decimal QVTSummaryCalculationOperation::totalAssets() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_totalAssets;
+}
+
+Decimal QVTSummaryCalculationOperation::totalLiabilities() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_totalLiabilities;
+}
+
+bool QVTSummaryCalculationOperation::isComplete() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_complete;
+}
+
+QString QVTSummaryCalculationOperation::failure() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_failure;
+}
+
+bool QVTSummaryCalculationOperation::calculate(Decimal *assets, Decimal *liabilities, QString *failure)
+{
+    if (!m_accountsPackage) {
+        *failure = QStringLiteral("no document");
+        return false;
+    }
+    const std::shared_ptr<QVTAccountsPackage> background = m_accountsPackage->makeBackgroundAccountsPackage();
+    if (!background || !qvtDocumentIsReadable(*background, failure))
+        return false;
+    QVTCurrency *baseCurrency = background->currencyForId(m_baseCurrencyID);
+    if (!baseCurrency) {
+        // Without it every balance would count as zero: a wrong total.
+        *failure = QStringLiteral("the currency %1 is not in the document").arg(m_baseCurrencyID);
+        return false;
+    }
+    const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
+    for (QVTPrimaryAccount *account : background->orderedActiveSourceAccounts()) {
+        if (isCancelled())
+            return false;
+        if (!account->includeInAccountTotals())
+            continue;
+        // Only accounts that hold securities have any to value.
+        const Decimal securities = account->supportsSecurityLineItems()
+            ? account->securitiesValueOnDate(now, baseCurrency)
+            : Decimal(0);
+        const std::optional<Decimal> value =
+            QVTCurrency::add(account->balanceForDate(QDateTime(), baseCurrency), securities);
+        Decimal *side = value && value->isNegative() ? liabilities : assets;
+        const std::optional<Decimal> sum = value ? QVTCurrency::add(*side, *value) : std::nullopt;
+        if (!sum) {
+            *failure = QStringLiteral("the total of %1 is out of range").arg(account->name());
+            return false;
+        }
+        *side = *sum;
+    }
+    return !isCancelled();
+}
+
+void QVTSummaryCalculationOperation::main()
+{
+    Decimal assets(0);
+    Decimal liabilities(0);
+    QString failure;
+    const bool complete = !isCancelled() && calculate(&assets, &liabilities, &failure);
+    if (!complete) {
+        if (failure.isEmpty())
+            qCInfo(qvtSummaryLog) << "QVTSummaryCalculationOperation cancelled";
+        else
+            qCWarning(qvtSummaryLog).noquote() << "QVTSummaryCalculationOperation failed:" << failure;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_complete = complete;
+        m_failure = failure;
+        if (complete) {
+            m_totalAssets = assets;
+            m_totalLiabilities = liabilities;
+        }
+    }
+    mirvo::NotificationCenter::defaultCenter().postNotificationOnMainThread(
+        {QString::fromLatin1(QVTSummaryCalcuationOperationDidFinishNotification), this, {}}, true);
+}
