@@ -1,0 +1,99 @@
+#include "QVTExportWriting.h"
+
+#include "QVTExportErrors.h"
+#include "QVTExportFileSaver.h"
+#include "QVTExportStepRules.h"
+#include "QVTQIFWriter.h"
+#include "QVTTXFWriter.h"
+
+#include "portfolio/QVTAccountPortfolio.h"
+#include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCategory.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTSecurity.h"
+
+QVTCurrency *QVTExportWriting::exportCurrency(const QVTExportInfo &info)
+{
+    QVTAccountsPackage *package = info.accountsPackage();
+    if (!package)
+        return nullptr;
+    if (QVTCurrency *currency = package->defaultCurrencyCreate(false))
+        return currency;
+    if (QVTCurrency *currency = package->displayCurrency())
+        return currency;
+    return info.exportAccounts().isEmpty() ? nullptr : info.exportAccounts().first()->currency();
+}
+
+QVTExportWriting::Output QVTExportWriting::qifText(const QVTExportInfo &info, const mirvo::Locale &locale,
+                                                   const QTimeZone &timeZone)
+{
+    QVTQIFWriter writer(locale, timeZone);
+    const QList<QVTPrimaryAccount *> &accounts = info.exportAccounts();
+    writer.writeQIFDataForAccounts(accounts);
+    writer.writeQIFDataForCategories(QVTExportStepRules::activeCategories(info.accountsPackage()));
+    for (QVTPrimaryAccount *account : accounts)
+        writer.writeQIFDataForLineItems(account->orderedLineItemsBetweenStartDate(info.startDate(), info.endDate()), account);
+    QList<QVTSecurity *> securities;
+    if (!accounts.isEmpty() && info.accountsPackage()) {
+        const QVTCurrency *currency = accounts.last()->currency();
+        for (QVTSecurity *security : info.accountsPackage()->orderedActiveSecurities()) {
+            if (security->currency() == currency)
+                securities.append(security);
+        }
+    }
+    writer.writeQIFDataForSecurities(securities);
+    return Output{writer.qifString(), {}};
+}
+
+QVTExportWriting::Output QVTExportWriting::txfText(const QVTExportInfo &info, const mirvo::Calendar &calendar,
+                                                   const QDateTime &today, const mirvo::Locale &locale)
+{
+    QVTAccountsPackage *package = info.accountsPackage();
+    QVTTXFWriter writer(package, calendar, today, locale);
+    QVTCurrency *currency = exportCurrency(info);
+    const std::optional<QList<QVTPrimaryAccount *>> accounts = info.exportAccounts();
+    for (QVTCategory *category : info.exportCategories()) {
+        const QList<QVTLineItem *> lineItems =
+            package->lineItemsFromAccount(category, info.startDate(), info.endDate(), accounts);
+        if (!lineItems.isEmpty())
+            writer.writeTXFDataForLineItems(lineItems, currency, 1);
+    }
+    for (QVTPrimaryAccount *account : info.exportAccounts()) {
+        if (!account->supportsSecurityLineItems())
+            continue;
+        QVTAccountPortfolio portfolio(account);
+        portfolio.loadData();
+        writer.writeTXFDataForPortfolioSecurityItems(portfolio.orderedSecurityItems(), currency, info.startDate(),
+                                                     info.endDate());
+    }
+    // Nothing of the year to report is still a valid file: its header.
+    writer.writeHeaderIfNeeded();
+    return Output{writer.txfString(), writer.missingRates()};
+}
+
+QString QVTExportWriting::describeMissingRates(const QVTMissingExchangeRates &missing)
+{
+    QStringList pairs;
+    for (const QVTMissingExchangeRates::Pair &pair : missing.pairs())
+        pairs.append(qvtLocalizedString(QStringLiteral("%1 to %2")).arg(pair.first, pair.second));
+    return pairs.join(QLatin1String(", "));
+}
+
+bool QVTExportWriting::writeToPath(const QVTExportInfo &info, const QString &path, bool allowMissingRates,
+                                   const mirvo::Calendar &calendar, const QDateTime &today, const mirvo::Locale &locale,
+                                   qint64 *bytes, QVTMissingExchangeRates *missingRates, mirvo::Error *error)
+{
+    const Output output = info.exportType() == QVTExportInfo::TXF ? txfText(info, calendar, today, locale)
+                                                                   : qifText(info, locale, calendar.timeZone());
+    if (missingRates)
+        *missingRates = output.missingRates;
+    if (!output.missingRates.isEmpty() && !allowMissingRates) {
+        if (error)
+            *error = mirvo::Error(QString::fromLatin1(kQVTExportErrorDomain), QVTExportMissingExchangeRatesError,
+                                  qvtLocalizedString(QStringLiteral("No exchange rate is known for %1."))
+                                      .arg(describeMissingRates(output.missingRates)));
+        return false;
+    }
+    return QVTExportFileSaver::saveString(output.text, path, bytes, error);
+}
