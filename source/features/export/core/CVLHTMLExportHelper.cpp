@@ -13,6 +13,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -53,29 +55,39 @@ int compareValues(const QVariant &a, const QVariant &b)
     return a.toString().compare(b.toString());
 }
 
+// "isIndex==1 || type == 6", read straight from the values.
 bool isIndex(const CVLHTMLExportSecurity &security)
 {
-    static const mirvo::Predicate indices = mirvo::Predicate::parse(QStringLiteral("isIndex==1 || type == 6"));
-    return indices.evaluate(QVariant(security.values()));
+    const auto number = [&security](const QString &key) {
+        bool ok = false;
+        const double value = security.values().value(key).toDouble(&ok);
+        return ok ? std::optional<double>(value) : std::nullopt;
+    };
+    return number(QStringLiteral("isIndex")) == 1.0 || number(QStringLiteral("type")) == 6.0;
 }
 
 } // namespace
 
 QString CVLHTMLExportSecurity::HTMLString() const
 {
-    QStringList fields;
+    QString row;
+    row.reserve(160);
+    row += QLatin1Char('{');
     for (const char *key : kRowKeys) {
-        const QString name = QString::fromLatin1(key);
+        const QLatin1StringView name(key);
         // The company name column is the security's name.
-        const QVariant value = name == QLatin1String("coName") ? m_values.value(QStringLiteral("name")) : m_values.value(name);
-        if (value.isValid() && !value.isNull())
-            fields.append(name + QLatin1Char(':') + scriptValue(value));
+        const auto found = m_values.constFind(name == QLatin1String("coName") ? QStringLiteral("name") : QString(name));
+        if (found == m_values.constEnd() || found->isNull())
+            continue;
+        row += name;
+        row += QLatin1Char(':');
+        row += scriptValue(*found);
+        row += QLatin1Char(',');
     }
-    for (const char *key : {"isIndex", "type"}) {
-        const QVariant value = m_values.value(QLatin1String(key));
-        fields.append(QLatin1String(key) + QLatin1Char(':') + QString::number(value.toLongLong()));
-    }
-    return QLatin1Char('{') + fields.join(QLatin1Char(',')) + QLatin1String("};\n");
+    row += QLatin1String("isIndex:") + QString::number(m_values.value(QStringLiteral("isIndex")).toLongLong());
+    row += QLatin1String(",type:") + QString::number(m_values.value(QStringLiteral("type")).toLongLong());
+    row += QLatin1String("};\n");
+    return row;
 }
 
 CVLHTMLExportOptions CVLHTMLExportOptions::fromUserDefaults(const mirvo::UserDefaults &defaults)
@@ -132,31 +144,42 @@ QString CVLHTMLExportHelper::pageTitle() const
 QList<CVLHTMLExportSecurity> CVLHTMLExportHelper::listedSecurities() const
 {
     const QList<CVLHTMLExportSecurity> all = m_delegate ? m_delegate->securities() : QList<CVLHTMLExportSecurity>();
-    QList<CVLHTMLExportSecurity> list = all;
+    // Positions in `all`: a security is listed once, whatever values it shares with another.
+    std::vector<qsizetype> order(size_t(all.size()));
+    std::iota(order.begin(), order.end(), 0);
     if (!m_sortDescriptors.isEmpty()) {
-        std::stable_sort(list.begin(), list.end(), [this](const CVLHTMLExportSecurity &a, const CVLHTMLExportSecurity &b) {
-            for (const mirvo::SortDescriptor &sort : m_sortDescriptors) {
-                const int order = compareValues(mirvo::valueForKeyPath(QVariant(a.values()), sort.keyPath),
-                                                mirvo::valueForKeyPath(QVariant(b.values()), sort.keyPath));
-                if (order != 0)
-                    return sort.ascending ? order < 0 : order > 0;
+        // Each sort key read once per security, not once per comparison.
+        const qsizetype keyCount = m_sortDescriptors.size();
+        std::vector<QVariant> keys(size_t(all.size() * keyCount));
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const QVariant object(all.at(i).values());
+            for (qsizetype k = 0; k < keyCount; ++k)
+                keys[size_t(i * keyCount + k)] = mirvo::valueForKeyPath(object, m_sortDescriptors.at(k).keyPath);
+        }
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            for (qsizetype k = 0; k < keyCount; ++k) {
+                const int compared = compareValues(keys[size_t(a * keyCount + k)], keys[size_t(b * keyCount + k)]);
+                if (compared != 0)
+                    return m_sortDescriptors.at(k).ascending ? compared < 0 : compared > 0;
             }
             return false;
         });
     }
     if (m_filterPredicate)
-        list.removeIf([this](const CVLHTMLExportSecurity &s) { return !m_filterPredicate->evaluate(QVariant(s.values())); });
+        std::erase_if(order, [&](qsizetype i) { return !m_filterPredicate->evaluate(QVariant(all.at(i).values())); });
     if (options().includeIndices == 1) {
-        for (const CVLHTMLExportSecurity &security : all) {
-            if (!isIndex(security))
-                continue;
-            const bool listed = std::any_of(list.cbegin(), list.cend(), [&security](const CVLHTMLExportSecurity &s) {
-                return s.values() == security.values();
-            });
-            if (!listed)
-                list.append(security);
+        std::vector<bool> listed(size_t(all.size()), false);
+        for (qsizetype i : order)
+            listed[size_t(i)] = true;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (!listed[size_t(i)] && isIndex(all.at(i)))
+                order.push_back(i);
         }
     }
+    QList<CVLHTMLExportSecurity> list;
+    list.reserve(qsizetype(order.size()));
+    for (qsizetype i : order)
+        list.append(all.at(i));
     return list;
 }
 
@@ -191,8 +214,11 @@ QString CVLHTMLExportHelper::HTMLString() const
     QString script = QLatin1String("var pageTitle = ") + QVTExportText::scriptStringLiteral(pageTitle())
         + QLatin1String(";\nvar stocks = new Array();\n");
     const QList<CVLHTMLExportSecurity> securities = listedSecurities();
-    for (qsizetype i = 0; i < securities.size(); ++i)
-        script += QStringLiteral("stocks[%1] = ").arg(i) + securities.at(i).HTMLString();
+    script.reserve(script.size() + securities.size() * 200);
+    for (qsizetype i = 0; i < securities.size(); ++i) {
+        script += QLatin1String("stocks[") + QString::number(i) + QLatin1String("] = ");
+        script += securities.at(i).HTMLString();
+    }
     script += displayParametersString();
     QString result = page;
     result.replace(kMarker, script, Qt::CaseInsensitive);

@@ -11,7 +11,37 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTLineItem.h"
 #include "primary/QVTSecurity.h"
+#include "primary/QVTTransaction.h"
+
+#include "store/ManagedObjectContext.h"
+
+void QVTExportWriting::loadRegister(QVTPrimaryAccount *account, const QList<QVTLineItem *> &lineItems)
+{
+    mirvo::ManagedObjectContext *context = account->managedObjectContext();
+    if (!context || lineItems.isEmpty())
+        return;
+    // A register read in full already (drawn, searched, exported) shows it
+    // in its first, middle and last entries.
+    const auto loaded = [](const QVTLineItem *lineItem) {
+        const QVTTransaction *transaction = lineItem->isFault() ? nullptr : lineItem->transaction();
+        return transaction && !transaction->isFault();
+    };
+    if (loaded(lineItems.first()) && loaded(lineItems.at(lineItems.size() / 2)) && loaded(lineItems.last()))
+        return;
+    account->loadOrderedLineItemsFrom(lineItems, 0);
+    const QList<mirvo::ManagedObject *> objects(lineItems.cbegin(), lineItems.cend());
+    context->prefetchRelationship(objects, QStringLiteral("transaction"), nullptr);
+    context->prefetchRelationship(objects, QStringLiteral("security"), nullptr);
+    QList<mirvo::ManagedObject *> transactions;
+    transactions.reserve(objects.size());
+    for (const QVTLineItem *lineItem : lineItems) {
+        if (QVTTransaction *transaction = lineItem->transaction())
+            transactions.append(transaction);
+    }
+    context->prefetchRelationship(transactions, QStringLiteral("lineItems"), nullptr);
+}
 
 QVTCurrency *QVTExportWriting::exportCurrency(const QVTExportInfo &info)
 {
@@ -32,8 +62,11 @@ QVTExportWriting::Output QVTExportWriting::qifText(const QVTExportInfo &info, co
     const QList<QVTPrimaryAccount *> &accounts = info.exportAccounts();
     writer.writeQIFDataForAccounts(accounts);
     writer.writeQIFDataForCategories(QVTExportStepRules::activeCategories(info.accountsPackage()));
-    for (QVTPrimaryAccount *account : accounts)
-        writer.writeQIFDataForLineItems(account->orderedLineItemsBetweenStartDate(info.startDate(), info.endDate()), account);
+    for (QVTPrimaryAccount *account : accounts) {
+        const QList<QVTLineItem *> lineItems = account->orderedLineItemsBetweenStartDate(info.startDate(), info.endDate());
+        loadRegister(account, lineItems);
+        writer.writeQIFDataForLineItems(lineItems, account);
+    }
     QList<QVTSecurity *> securities;
     if (!accounts.isEmpty() && info.accountsPackage()) {
         const QVTCurrency *currency = accounts.last()->currency();

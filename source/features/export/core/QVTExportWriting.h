@@ -14,6 +14,8 @@
 #include <QString>
 
 class QVTCurrency;
+class QVTLineItem;
+class QVTPrimaryAccount;
 
 
 class QVTExportWriting
@@ -46,6 +48,11 @@ public:
     static bool writeToPath(const QVTExportInfo &info, const QString &path, bool allowMissingRates,
                             const mirvo::Calendar &calendar, const QDateTime &today, const mirvo::Locale &locale,
                             qint64 *bytes, QVTMissingExchangeRates *missingRates, mirvo::Error *error);
+
+    // A register is written whole: its line items, their transactions with
+    // every other leg and their securities are read in a few queries, not a
+    // few per entry.
+    static void loadRegister(QVTPrimaryAccount *account, const QList<QVTLineItem *> &lineItems);
 
     // "EUR to USD, GBP to USD"
     static QString describeMissingRates(const QVTMissingExchangeRates &missing);

@@ -16,21 +16,6 @@
 
 using mirvo::Decimal;
 
-namespace {
-
-// A leg's target: a source account in brackets, a category by its full
-// name, nothing for a leg without an account.
-QString targetOfLeg(const QVTLineItem *leg)
-{
-    const QVTAccount *account = leg->account();
-    if (!account)
-        return QString();
-    if (account->accountRole() == 1)
-        return QLatin1Char('[') + account->name() + QLatin1Char(']');
-    return account->fullName();
-}
-
-} // namespace
 
 QVTQIFWriter::QVTQIFWriter(const mirvo::Locale &locale, const QTimeZone &timeZone)
     : m_numbers(mirvo::NumberFormatter::Style::Decimal, locale)
@@ -41,16 +26,77 @@ QVTQIFWriter::QVTQIFWriter(const mirvo::Locale &locale, const QTimeZone &timeZon
     m_dates.setDateStyle(mirvo::DateFormatter::Style::Short);
     m_dates.setTimeStyle(mirvo::DateFormatter::Style::None);
     m_dates.setTimeZone(timeZone);
+
+    // Grouping sizes from the pattern ("#,##,##0.###": 3, then 2).
+    const QString pattern = m_numbers.format().section(QLatin1Char(';'), 0, 0);
+    const QString integer = pattern.section(QLatin1Char('.'), 0, 0);
+    const qsizetype last = integer.lastIndexOf(QLatin1Char(','));
+    if (last >= 0) {
+        m_fastNumbers.primaryGrouping = int(integer.size() - last - 1);
+        const qsizetype previous = integer.lastIndexOf(QLatin1Char(','), last - 1);
+        m_fastNumbers.secondaryGrouping = previous >= 0 ? int(last - previous - 1) : m_fastNumbers.primaryGrouping;
+    }
+    if (!m_numbers.usesGroupingSeparator())
+        m_fastNumbers.primaryGrouping = 0;
+    m_fastNumbers.decimalSeparator = m_numbers.decimalSeparator();
+    m_fastNumbers.groupingSeparator = m_numbers.groupingSeparator();
+    m_fastNumbers.negativePrefix = m_numbers.negativePrefix();
+    m_fastNumbers.negativeSuffix = m_numbers.negativeSuffix();
+    m_fastNumbers.usable = true;
+    for (const char *sample : {"-1234567.891", "1234.5", "12", "0.05", "-0.5", "100", "12345678901234567890.123456789"}) {
+        const Decimal number = Decimal::fromString(QString::fromLatin1(sample));
+        if (m_fastNumbers.format(number) != m_numbers.stringFromNumber(number)) {
+            m_fastNumbers.usable = false;
+            break;
+        }
+    }
+}
+
+QString QVTQIFWriter::FastDecimalStyle::format(const Decimal &number) const
+{
+    const QString plain = number.toString(); // "-1234.5": no exponent, no trailing zeros
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    const qsizetype begin = negative ? 1 : 0;
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    const qsizetype integerEnd = point < 0 ? plain.size() : point;
+    QString text;
+    text.reserve(plain.size() + 8);
+    if (negative)
+        text += negativePrefix;
+    const qsizetype digits = integerEnd - begin;
+    for (qsizetype i = 0; i < digits; ++i) {
+        text += plain.at(begin + i);
+        const qsizetype left = digits - i - 1; // digits still to come
+        if (primaryGrouping > 0 && left > 0) {
+            const bool boundary = left == primaryGrouping
+                || (left > primaryGrouping && secondaryGrouping > 0 && (left - primaryGrouping) % secondaryGrouping == 0);
+            if (boundary)
+                text += groupingSeparator;
+        }
+    }
+    text += decimalSeparator;
+    if (point >= 0)
+        text += QStringView(plain).mid(point + 1);
+    if (negative)
+        text += negativeSuffix;
+    return text;
 }
 
 QString QVTQIFWriter::numberText(const Decimal &number) const
 {
-    return m_numbers.stringFromNumber(number);
+    return m_fastNumbers.usable ? m_fastNumbers.format(number) : m_numbers.stringFromNumber(number);
 }
 
 QString QVTQIFWriter::dateText(const QDateTime &date) const
 {
-    return date.isValid() ? m_dates.format(date) : QString();
+    if (!date.isValid())
+        return QString();
+    // A register holds many entries of one day: each instant is formatted once.
+    const qint64 key = date.toMSecsSinceEpoch();
+    auto known = m_dateTexts.constFind(key);
+    if (known == m_dateTexts.constEnd())
+        known = m_dateTexts.insert(key, m_dates.format(date));
+    return *known;
 }
 
 void QVTQIFWriter::begin()
@@ -70,8 +116,26 @@ void QVTQIFWriter::appendField(char letter, const QString &value)
 {
     begin();
     m_qifString += QLatin1Char(letter);
-    m_qifString += QVTExportText::singleLine(value);
+    if (QVTExportText::hasLineBreak(value))
+        m_qifString += QVTExportText::singleLine(value);
+    else
+        m_qifString += value;
     m_qifString += QLatin1Char('\n');
+}
+
+const QString &QVTQIFWriter::targetOfLeg(const QVTLineItem *leg)
+{
+    // A source account in brackets, a category by its full name, nothing
+    // for a leg without an account; each account's text made once.
+    static const QString none;
+    const QVTAccount *account = leg->account();
+    if (!account)
+        return none;
+    auto known = m_targets.constFind(account);
+    if (known == m_targets.constEnd())
+        known = m_targets.insert(account, account->accountRole() == 1 ? QLatin1Char('[') + account->name() + QLatin1Char(']')
+                                                                       : account->fullName());
+    return *known;
 }
 
 void QVTQIFWriter::appendNumberField(char letter, const std::optional<Decimal> &number)
@@ -160,6 +224,8 @@ void QVTQIFWriter::writeQIFDataForCategories(const QList<QVTCategory *> &categor
 void QVTQIFWriter::writeQIFDataForLineItems(const QList<QVTLineItem *> &lineItems, QVTPrimaryAccount *account)
 {
     appendHeader(QLatin1StringView("!Account"));
+    // An entry takes some sixty characters: one allocation instead of a growing copy.
+    m_qifString.reserve(m_qifString.size() + lineItems.size() * 64);
     m_qifString += accountStringForAccount(account);
     begin();
     m_qifString += QLatin1String("!Type:") + qifTypeForAccountType(account->accountType()) + QLatin1Char('\n');

@@ -7,12 +7,14 @@
 #include "locale/Locale.h"
 #include "locale/NumberFormatter.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTimeZone>
 
 #include <optional>
 
+class QVTAccount;
 class QVTCategory;
 class QVTLineItem;
 class QVTPrimaryAccount;
@@ -56,8 +58,22 @@ private:
     void appendField(char letter) { appendField(letter, QString()); }
     void appendNumberField(char letter, const std::optional<mirvo::Decimal> &number);
     void appendEnd() { appendHeader(QLatin1StringView("^")); }
+    const QString &targetOfLeg(const QVTLineItem *leg);
+
+    // The locale's decimal style written without the formatter, for speed;
+    // used only when it gives what the formatter gives on sample numbers.
+    struct FastDecimalStyle
+    {
+        bool usable = false;
+        QString decimalSeparator, groupingSeparator, negativePrefix, negativeSuffix;
+        int primaryGrouping = 0, secondaryGrouping = 0;
+        QString format(const mirvo::Decimal &number) const;
+    };
 
     QString m_qifString;
     mirvo::NumberFormatter m_numbers;
+    FastDecimalStyle m_fastNumbers;
     mirvo::DateFormatter m_dates;
+    mutable QHash<qint64, QString> m_dateTexts;
+    QHash<const QVTAccount *, QString> m_targets;
 };

@@ -26,7 +26,6 @@ QVTTXFWriter::QVTTXFWriter(QVTAccountsPackage *package, const mirvo::Calendar &c
     , m_calendar(calendar)
     , m_today(today)
     , m_dates(locale)
-    , m_wholeNumbers(mirvo::NumberFormatter::Style::None, locale)
 {
     m_dates.setDateStyle(mirvo::DateFormatter::Style::Short);
     m_dates.setTimeStyle(mirvo::DateFormatter::Style::None);
@@ -35,7 +34,21 @@ QVTTXFWriter::QVTTXFWriter(QVTAccountsPackage *package, const mirvo::Calendar &c
 
 QString QVTTXFWriter::dateText(const QDateTime &date) const
 {
-    return date.isValid() ? m_dates.format(date) : QString();
+    if (!date.isValid())
+        return QString();
+    // Many records share a day: each instant is formatted once.
+    const qint64 key = date.toMSecsSinceEpoch();
+    auto known = m_dateTexts.constFind(key);
+    if (known == m_dateTexts.constEnd())
+        known = m_dateTexts.insert(key, m_dates.format(date));
+    return *known;
+}
+
+QString QVTTXFWriter::wholeNumberText(const Decimal &amount)
+{
+    // As a formatter without style writes it: rounded half to even, no
+    // grouping, no fraction.
+    return amount.rounded(0, mirvo::RoundingMode::Bankers).toString();
 }
 
 void QVTTXFWriter::appendLine(const QString &line)
@@ -133,11 +146,12 @@ void QVTTXFWriter::writeTXFDataForPortfolioSecurityItems(const QList<QVTPortfoli
                 appendLine(longTerm.isZero() ? QStringLiteral("N321") : QStringLiteral("N323"));
                 appendLine(QStringLiteral("C1"));
                 appendLine(QStringLiteral("L1"));
-                appendLine(QStringLiteral("P%1 %2").arg(shares.toInt64().value_or(0)).arg(security ? security->name() : QString()));
+                appendLine(QLatin1Char('P') + QString::number(shares.toInt64().value_or(0)) + QLatin1Char(' ')
+                           + (security ? security->name() : QString()));
                 appendLine(QLatin1Char('D') + dateText(lot->purchaseDate()));
                 appendLine(QLatin1Char('D') + dateText(sold));
-                appendLine(QLatin1Char('$') + m_wholeNumbers.stringFromNumber(cost));
-                appendLine(QLatin1Char('$') + m_wholeNumbers.stringFromNumber(proceeds));
+                appendLine(QLatin1Char('$') + wholeNumberText(cost));
+                appendLine(QLatin1Char('$') + wholeNumberText(proceeds));
                 appendLine(QStringLiteral("^"));
             }
         }

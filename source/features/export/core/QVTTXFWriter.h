@@ -8,9 +8,9 @@
 #include "calendar/Calendar.h"
 #include "locale/DateFormatter.h"
 #include "locale/Locale.h"
-#include "locale/NumberFormatter.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -53,12 +53,13 @@ public:
 private:
     void appendLine(const QString &line);
     QString dateText(const QDateTime &date) const;
+    static QString wholeNumberText(const mirvo::Decimal &amount);
 
     QVTAccountsPackage *m_package = nullptr;
     mirvo::Calendar m_calendar;
     QDateTime m_today;
     mirvo::DateFormatter m_dates;
-    mirvo::NumberFormatter m_wholeNumbers;
+    mutable QHash<qint64, QString> m_dateTexts;
     QString m_txfString;
     QVTMissingExchangeRates m_missingRates;
 };

@@ -101,11 +101,29 @@ TEST(QIFWriter, NumbersKeepEveryDigitAndAlwaysShowTheSeparator)
     } cases[] = {
         {"en_US", "12", "12."},         {"en_US", "1000", "1,000."},        {"en_US", "-1012.5", "-1,012.5"},
         {"en_US", "10.1234", "10.1234"}, {"en_US", "12.34567", "12.34567"}, {"en_US", "0", "0."},
-        {"de_DE", "1234.5", "1.234,5"}, {"de_DE", "7", "7,"},
+        {"de_DE", "1234.5", "1.234,5"}, {"de_DE", "7", "7,"},    {"en_IN", "1234567.5", "12,34,567.5"},
     };
     for (const auto &c : cases) {
         const QVTQIFWriter writer(mirvo::Locale(QString::fromLatin1(c.locale)), QTimeZone::utc());
         EXPECT_EQ(writer.numberText(Dec(c.number)), QLatin1String(c.text)) << c.locale << " " << c.number;
+    }
+}
+
+// The writer formats numbers itself for speed; it must write what the
+// locale's formatter writes, in every locale's grouping and signs.
+TEST(QIFWriter, NumbersAsTheLocalesFormatterWritesThem)
+{
+    const char *const locales[] = {"en_US", "de_DE", "fr_FR", "de_CH", "en_IN", "es_ES", "pl_PL", "ar_EG", "fa_IR", "ja_JP", "sv_SE"};
+    const char *const numbers[] = {"0", "7", "-7", "12.5", "999", "1000", "-1000.25", "12345", "123456.789",
+                                   "-9876543210.0123456789", "0.0001", "10.1234", "100000000000000000000"};
+    for (const char *id : locales) {
+        const mirvo::Locale locale{QString::fromLatin1(id)};
+        const QVTQIFWriter writer(locale, QTimeZone::utc());
+        mirvo::NumberFormatter reference(mirvo::NumberFormatter::Style::Decimal, locale);
+        reference.setAlwaysShowsDecimalSeparator(true);
+        reference.setMaximumFractionDigits(38);
+        for (const char *number : numbers)
+            EXPECT_EQ(writer.numberText(Dec(number)), reference.stringFromNumber(Dec(number))) << id << " " << number;
     }
 }
 
@@ -346,6 +364,11 @@ TEST_F(TXFExportTest, MissingRatesWriteNothingUnlessAllowed)
 TEST(ExportFileSaver, AFailedWriteLeavesNothingBehind)
 {
     QTemporaryDir folder;
+    // Nothing of an export passes through the temporary folder.
+    QTemporaryDir temporary;
+    const std::optional<QByteArray> savedTemporary =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional<QByteArray>(qgetenv("TMPDIR")) : std::nullopt;
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     const QString target = folder.filePath(QStringLiteral("taken"));
     ASSERT_TRUE(QDir().mkdir(target));
     mirvo::Error error;
@@ -369,4 +392,9 @@ TEST(ExportFileSaver, AFailedWriteLeavesNothingBehind)
     ASSERT_TRUE(read.open(QIODevice::ReadOnly));
     EXPECT_EQ(read.readAll(), QByteArray("n\xC3\xA9"));
     EXPECT_EQ(filesIn(folder.path()), QStringList{QStringLiteral("a.qif")});
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    if (savedTemporary)
+        qputenv("TMPDIR", *savedTemporary);
+    else
+        qunsetenv("TMPDIR");
 }
