@@ -186,6 +186,8 @@ SalesBook &salesBook()
             line->setSecurityDistribution(1);
             transaction->endEditing();
         };
+        // Running balances once at the end, not after each of the 20,000 trades.
+        made.brokerage->beginEditingLineItems();
         for (int s = 0; s < kSecurities; ++s) {
             QVTSecurity *security = made.package->insertNewSecurity(QStringLiteral("Fund %1").arg(s), QStringLiteral("F%1").arg(s),
                                                                     made.usd, &error);
@@ -196,6 +198,7 @@ SalesBook &salesBook()
             for (int sale = 0; sale < kLotsPerSecurity; ++sale)
                 trade(security, QDateTime(QDate(2024, 3, 1).addDays(sale), QTime(12, 0), kUTC), sell, -10, 12 + sale % 23);
         }
+        made.brokerage->endEditingLineItems();
         if (!made.brokerage || !made.package->save(&error)) {
             std::fprintf(stderr, "the sales book could not be made: %s\n", qPrintable(error.localizedDescription()));
             std::exit(1);
