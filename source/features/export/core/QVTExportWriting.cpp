@@ -62,10 +62,16 @@ QVTExportWriting::Output QVTExportWriting::qifText(const QVTExportInfo &info, co
     const QList<QVTPrimaryAccount *> &accounts = info.exportAccounts();
     writer.writeQIFDataForAccounts(accounts);
     writer.writeQIFDataForCategories(QVTExportStepRules::activeCategories(info.accountsPackage()));
+    QList<QList<QVTLineItem *>> registers;
+    qsizetype entries = 0;
     for (QVTPrimaryAccount *account : accounts) {
-        const QList<QVTLineItem *> lineItems = account->orderedLineItemsBetweenStartDate(info.startDate(), info.endDate());
-        loadRegister(account, lineItems);
-        writer.writeQIFDataForLineItems(lineItems, account);
+        registers.append(account->orderedLineItemsBetweenStartDate(info.startDate(), info.endDate()));
+        entries += registers.last().size();
+    }
+    writer.reserve(entries);
+    for (qsizetype i = 0; i < accounts.size(); ++i) {
+        loadRegister(accounts.at(i), registers.at(i));
+        writer.writeQIFDataForLineItems(registers.at(i), accounts.at(i));
     }
     QList<QVTSecurity *> securities;
     if (!accounts.isEmpty() && info.accountsPackage()) {

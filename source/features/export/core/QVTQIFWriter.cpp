@@ -99,6 +99,13 @@ QString QVTQIFWriter::dateText(const QDateTime &date) const
     return *known;
 }
 
+void QVTQIFWriter::reserve(qsizetype entries)
+{
+    begin();
+    // An entry takes some sixty characters: one allocation instead of a growing copy.
+    m_qifString.reserve(m_qifString.size() + entries * 64);
+}
+
 void QVTQIFWriter::begin()
 {
     if (m_qifString.isNull())
@@ -224,8 +231,6 @@ void QVTQIFWriter::writeQIFDataForCategories(const QList<QVTCategory *> &categor
 void QVTQIFWriter::writeQIFDataForLineItems(const QList<QVTLineItem *> &lineItems, QVTPrimaryAccount *account)
 {
     appendHeader(QLatin1StringView("!Account"));
-    // An entry takes some sixty characters: one allocation instead of a growing copy.
-    m_qifString.reserve(m_qifString.size() + lineItems.size() * 64);
     m_qifString += accountStringForAccount(account);
     begin();
     m_qifString += QLatin1String("!Type:") + qifTypeForAccountType(account->accountType()) + QLatin1Char('\n');

@@ -37,6 +37,9 @@ public:
     void writeQIFDataForLineItems(const QList<QVTLineItem *> &lineItems, QVTPrimaryAccount *account);
     void writeQIFDataForSecurities(const QList<QVTSecurity *> &securities);
 
+    // Room for this many more register entries.
+    void reserve(qsizetype entries);
+
     // Null before the first write.
     const QString &qifString() const { return m_qifString; }
 
