@@ -1,5 +1,7 @@
 #include "QVTExportAccountSelectionViewController.h"
 
+#include "primary/QVTAccountModelErrors.h"
+
 #include "QVTExportCategorySelectionViewController.h"
 #include "QVTExportChooseSaveLocationViewController.h"
 #include "QVTExportStepRules.h"
@@ -20,12 +22,12 @@ bool QVTExportAccountSelectionViewController::allowMultiCurrencies() const
 void QVTExportAccountSelectionViewController::loadView(QWidget *view)
 {
     auto *layout = new QVBoxLayout(view);
-    auto *hint = new QLabel(allowMultiCurrencies() ? tr("Choose the accounts whose tax data to export:")
-                                                   : tr("Choose the accounts to export (all in one currency):"));
+    auto *hint = new QLabel(allowMultiCurrencies() ? qvtLocalizedString(QStringLiteral("Choose the accounts whose tax data to export:"))
+                                                   : qvtLocalizedString(QStringLiteral("Choose the accounts to export (all in one currency):")));
     layout->addWidget(hint);
     m_table = new QTableWidget(0, 3);
     m_table->setObjectName(QStringLiteral("accountsController"));
-    m_table->setHorizontalHeaderLabels({tr("Export"), tr("Account"), tr("Currency")});
+    m_table->setHorizontalHeaderLabels({qvtLocalizedString(QStringLiteral("Export")), qvtLocalizedString(QStringLiteral("Account")), qvtLocalizedString(QStringLiteral("Currency"))});
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_table->verticalHeader()->hide();
     m_table->setSelectionMode(QAbstractItemView::NoSelection);

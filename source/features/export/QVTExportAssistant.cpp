@@ -1,5 +1,7 @@
 #include "QVTExportAssistant.h"
 
+#include "primary/QVTAccountModelErrors.h"
+
 #include "QVTAssistantWindowController.h"
 #include "QVTExportInfo.h"
 #include "QVTExportTypeViewController.h"
@@ -12,7 +14,7 @@
 QVTAssistantWindowController *qvtBeginExportAssistant(QWidget *window, QVTAccountsPackage *package)
 {
     auto *assistant = new QVTAssistantWindowController(window);
-    assistant->setWindowTitle(QCoreApplication::translate("QVTExportAssistant", "Export"));
+    assistant->setWindowTitle(qvtLocalizedString(QStringLiteral("Export")));
     assistant->setRepresentedObject(std::make_shared<QVTExportInfo>(package));
     assistant->pushViewController(std::make_unique<QVTExportTypeViewController>());
     // Whatever its end, the assistant goes once it has ended.

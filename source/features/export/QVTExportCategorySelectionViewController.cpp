@@ -1,5 +1,7 @@
 #include "QVTExportCategorySelectionViewController.h"
 
+#include "primary/QVTAccountModelErrors.h"
+
 #include "QVTExportChooseSaveLocationViewController.h"
 #include "QVTExportStepRules.h"
 
@@ -13,10 +15,10 @@
 void QVTExportCategorySelectionViewController::loadView(QWidget *view)
 {
     auto *layout = new QVBoxLayout(view);
-    layout->addWidget(new QLabel(tr("Choose the tax categories to export:")));
+    layout->addWidget(new QLabel(qvtLocalizedString(QStringLiteral("Choose the tax categories to export:"))));
     m_table = new QTableWidget(0, 3);
     m_table->setObjectName(QStringLiteral("categoriesArrayController"));
-    m_table->setHorizontalHeaderLabels({tr("Export"), tr("Category"), tr("Tax Code")});
+    m_table->setHorizontalHeaderLabels({qvtLocalizedString(QStringLiteral("Export")), qvtLocalizedString(QStringLiteral("Category")), qvtLocalizedString(QStringLiteral("Tax Code"))});
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_table->verticalHeader()->hide();
     m_table->setSelectionMode(QAbstractItemView::NoSelection);

@@ -1,5 +1,7 @@
 #include "QVTExportChooseSaveLocationViewController.h"
 
+#include "primary/QVTAccountModelErrors.h"
+
 #include "QVTAssistantWindowController.h"
 #include "QVTExportErrors.h"
 #include "QVTExportWriting.h"
@@ -33,8 +35,8 @@ Hooks &hooks()
 QString runSavePanel(QWidget *window, const QString &fileType, const QString &suggestedName)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path = QFileDialog::getSaveFileName(window, QObject::tr("Export"), QDir(folder).filePath(suggestedName),
-                                                QObject::tr("%1 files (*.%2)").arg(fileType.toUpper(), fileType));
+    QString path = QFileDialog::getSaveFileName(window, qvtLocalizedString(QStringLiteral("Export")), QDir(folder).filePath(suggestedName),
+                                                qvtLocalizedString(QStringLiteral("%1 files (*.%2)")).arg(fileType.toUpper(), fileType));
     if (!path.isEmpty() && !path.endsWith(QLatin1Char('.') + fileType, Qt::CaseInsensitive))
         path += QLatin1Char('.') + fileType;
     return path;
@@ -43,11 +45,11 @@ QString runSavePanel(QWidget *window, const QString &fileType, const QString &su
 bool askAboutMissingRates(QWidget *window, const QString &pairs)
 {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                    QObject::tr("Some amounts have no exchange rate."), QMessageBox::Cancel, window);
+                    qvtLocalizedString(QStringLiteral("Some amounts have no exchange rate.")), QMessageBox::Cancel, window);
     box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(QObject::tr("No rate is known for %1. Exported anyway, these amounts count one to one.")
+    box.setInformativeText(qvtLocalizedString(QStringLiteral("No rate is known for %1. Exported anyway, these amounts count one to one."))
                                .arg(pairs));
-    QPushButton *anyway = box.addButton(QObject::tr("Export Anyway"), QMessageBox::AcceptRole);
+    QPushButton *anyway = box.addButton(qvtLocalizedString(QStringLiteral("Export Anyway")), QMessageBox::AcceptRole);
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();
     return box.clickedButton() == anyway;
@@ -86,12 +88,12 @@ QString QVTExportChooseSaveLocationViewController::allowedFileType() const
 void QVTExportChooseSaveLocationViewController::loadView(QWidget *view)
 {
     auto *layout = new QVBoxLayout(view);
-    auto *text = new QLabel(tr("Choose where to save the %1 file. Nothing in the document changes.")
+    auto *text = new QLabel(qvtLocalizedString(QStringLiteral("Choose where to save the %1 file. Nothing in the document changes."))
                                 .arg(allowedFileType().toUpper()));
     text->setWordWrap(true);
     layout->addWidget(text);
     layout->addStretch(1);
-    makeButtonBar(true, tr("Save…"));
+    makeButtonBar(true, qvtLocalizedString(QStringLiteral("Save…")));
 }
 
 bool QVTExportChooseSaveLocationViewController::writeToPath(const QString &path)
@@ -123,7 +125,7 @@ void QVTExportChooseSaveLocationViewController::next()
 {
     const QString type = allowedFileType();
     const auto panel = hooks().savePanel ? hooks().savePanel : runSavePanel;
-    const QString path = panel(window(), type, tr("Export") + QLatin1Char('.') + type);
+    const QString path = panel(window(), type, qvtLocalizedString(QStringLiteral("Export")) + QLatin1Char('.') + type);
     if (path.isEmpty())
         return; // a cancelled panel leaves the assistant here
     if (writeToPath(path) && assistantWindowController())

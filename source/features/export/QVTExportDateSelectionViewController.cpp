@@ -1,5 +1,7 @@
 #include "QVTExportDateSelectionViewController.h"
 
+#include "primary/QVTAccountModelErrors.h"
+
 #include "QVTExportAccountSelectionViewController.h"
 #include "QVTExportStepRules.h"
 
@@ -12,8 +14,8 @@ void QVTExportDateSelectionViewController::loadView(QWidget *view)
     auto *layout = new QFormLayout(view);
     m_taxYearPopup = new QComboBox;
     m_taxYearPopup->setObjectName(QStringLiteral("taxYearPopup"));
-    layout->addRow(new QLabel(tr("Choose the tax year to export:")));
-    layout->addRow(tr("Tax year:"), m_taxYearPopup);
+    layout->addRow(new QLabel(qvtLocalizedString(QStringLiteral("Choose the tax year to export:"))));
+    layout->addRow(qvtLocalizedString(QStringLiteral("Tax year:")), m_taxYearPopup);
     makeButtonBar(true);
     setupTaxYearPopupForFirstDate(
         QVTExportStepRules::firstDate(exportInfo() ? exportInfo()->accountsPackage() : nullptr, now()));

@@ -1,5 +1,7 @@
 #include "QVTExportStartEndDateSelectionViewController.h"
 
+#include "primary/QVTAccountModelErrors.h"
+
 #include "QVTExportAccountSelectionViewController.h"
 #include "QVTExportStepRules.h"
 
@@ -22,15 +24,15 @@ void QVTExportStartEndDateSelectionViewController::loadView(QWidget *view)
     if (exportInfo())
         QVTExportStepRules::prepareDateRange(*exportInfo(), now());
     auto *layout = new QFormLayout(view);
-    layout->addRow(new QLabel(tr("Export the transactions of this period:")));
+    layout->addRow(new QLabel(qvtLocalizedString(QStringLiteral("Export the transactions of this period:"))));
     m_start = new QDateEdit;
     m_start->setObjectName(QStringLiteral("startDate"));
     m_start->setCalendarPopup(true);
     m_end = new QDateEdit;
     m_end->setObjectName(QStringLiteral("endDate"));
     m_end->setCalendarPopup(true);
-    layout->addRow(tr("From:"), m_start);
-    layout->addRow(tr("Through:"), m_end);
+    layout->addRow(qvtLocalizedString(QStringLiteral("From:")), m_start);
+    layout->addRow(qvtLocalizedString(QStringLiteral("Through:")), m_end);
     makeButtonBar(true);
     if (exportInfo()) {
         m_start->setDate(dayOf(exportInfo()->startDate()));

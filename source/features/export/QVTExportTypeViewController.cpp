@@ -1,5 +1,7 @@
 #include "QVTExportTypeViewController.h"
 
+#include "primary/QVTAccountModelErrors.h"
+
 #include "QVTExportDateSelectionViewController.h"
 #include "QVTExportStartEndDateSelectionViewController.h"
 #include "QVTExportStepRules.h"
@@ -17,12 +19,12 @@ QString QVTExportTypeViewController::fileTypeDescription() const
 void QVTExportTypeViewController::loadView(QWidget *view)
 {
     auto *layout = new QVBoxLayout(view);
-    auto *title = new QLabel(tr("Choose the kind of file to export:"));
+    auto *title = new QLabel(qvtLocalizedString(QStringLiteral("Choose the kind of file to export:")));
     layout->addWidget(title);
     m_types = new QButtonGroup(view);
-    auto *qif = new QRadioButton(tr("QIF file"));
+    auto *qif = new QRadioButton(qvtLocalizedString(QStringLiteral("QIF file")));
     qif->setObjectName(QStringLiteral("qifButton"));
-    auto *txf = new QRadioButton(tr("TXF tax file"));
+    auto *txf = new QRadioButton(qvtLocalizedString(QStringLiteral("TXF tax file")));
     txf->setObjectName(QStringLiteral("txfButton"));
     m_types->addButton(qif, QVTExportInfo::QIF);
     m_types->addButton(txf, QVTExportInfo::TXF);

@@ -1,5 +1,7 @@
 #include "QVTExportViewControllerBase.h"
 
+#include "primary/QVTAccountModelErrors.h"
+
 #include "QVTAssistantWindowController.h"
 
 #include "primary/QVTAccountsPackage.h"
@@ -68,17 +70,17 @@ QPushButton *QVTExportViewControllerBase::makeButtonBar(bool withBack, const QSt
     m_buttonBarView = bar;
     auto *layout = new QHBoxLayout(bar);
     if (withBack) {
-        auto *back = new QPushButton(tr("Go Back"));
+        auto *back = new QPushButton(qvtLocalizedString(QStringLiteral("Go Back")));
         back->setObjectName(QStringLiteral("backButton"));
         connect(back, &QPushButton::clicked, this, &QVTExportViewControllerBase::goBack);
         layout->addWidget(back);
     }
     layout->addStretch(1);
-    auto *cancelButton = new QPushButton(tr("Cancel"));
+    auto *cancelButton = new QPushButton(qvtLocalizedString(QStringLiteral("Cancel")));
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     connect(cancelButton, &QPushButton::clicked, this, &QVTExportViewControllerBase::cancel);
     layout->addWidget(cancelButton);
-    auto *forward = new QPushButton(forwardTitle.isEmpty() ? tr("Continue") : forwardTitle);
+    auto *forward = new QPushButton(forwardTitle.isEmpty() ? qvtLocalizedString(QStringLiteral("Continue")) : forwardTitle);
     forward->setObjectName(QStringLiteral("continueButton"));
     forward->setDefault(true);
     connect(forward, &QPushButton::clicked, this, &QVTExportViewControllerBase::next);

@@ -1,5 +1,7 @@
 #include "QVTExportFileSaver.h"
 
+#include "primary/QVTAccountModelErrors.h"
+
 #include "QVTExportErrors.h"
 
 #include <QDir>
@@ -17,7 +19,7 @@ namespace {
 mirvo::Error writeError(const QString &path, const QString &why)
 {
     return mirvo::Error(QString::fromLatin1(kQVTExportErrorDomain), QVTExportWriteError,
-                        QStringLiteral("The file \u201C%1\u201D could not be saved: %2")
+                        qvtLocalizedString(QStringLiteral("The file \u201C%1\u201D could not be saved: %2"))
                             .arg(QFileInfo(path).fileName(), why));
 }
 
@@ -82,7 +84,7 @@ QString QVTExportFileSaver::makePrivateTemporaryFolder(mirvo::Error *error)
     if (!folder.isValid()) {
         if (error)
             *error = mirvo::Error(QString::fromLatin1(kQVTExportErrorDomain), QVTExportWriteError,
-                                  QStringLiteral("No private folder could be made: %1").arg(folder.errorString()));
+                                  qvtLocalizedString(QStringLiteral("No private folder could be made: %1")).arg(folder.errorString()));
         return QString();
     }
     folder.setAutoRemove(false);

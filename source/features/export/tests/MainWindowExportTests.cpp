@@ -3,12 +3,18 @@
 #include "QVTAssistantWindowController.h"
 #include "QVTExportTypeViewController.h"
 
+#include "QVTExportAssistant.h"
 #include "QVTMainAccountsWindowController.h"
+#include "localization/QVTApplicationTranslator.h"
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
 
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -39,4 +45,27 @@ TEST(MainWindowExport, TheCommandRunsTheAssistantOnTheWindow)
     saveScreenshot(window, QStringLiteral("export-main-window"));
     assistant->cancel();
     EXPECT_TRUE(waitFor([&] { return !window->findChild<QVTAssistantWindowController *>(); }));
+}
+
+// A German user gets the assistant in German.
+TEST(MainWindowExport, TheAssistantSpeaksTheUsersLanguage)
+{
+    std::unique_ptr<QTranslator> german = QVTApplicationTranslator::translatorForLanguages({QStringLiteral("de-DE")});
+    ASSERT_TRUE(german);
+    QCoreApplication::installTranslator(german.get());
+    QWidget window;
+    window.resize(700, 480);
+    window.show();
+    QPointer<QVTAssistantWindowController> assistant = qvtBeginExportAssistant(&window, nullptr);
+    auto *type = dynamic_cast<QVTExportTypeViewController *>(assistant->currentViewController());
+    ASSERT_TRUE(type);
+    EXPECT_EQ(type->view()->findChild<QLabel *>(QStringLiteral("exportInfoField"))->text(),
+              QStringLiteral("Üblich für die Übertragung von Finanzdaten zwischen Finanzprogrammen."));
+    EXPECT_EQ(type->buttonBarView()->findChild<QPushButton *>(QStringLiteral("backButton")), nullptr);
+    EXPECT_EQ(type->buttonBarView()->findChild<QPushButton *>(QStringLiteral("continueButton"))->text(),
+              QStringLiteral("Fortfahren"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(assistant));
+    saveScreenshot(assistant, QStringLiteral("export-type-de"));
+    assistant->cancel();
+    QCoreApplication::removeTranslator(german.get());
 }
