@@ -1,6 +1,9 @@
 #include "CVLHTMLExportHelper.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -148,4 +152,34 @@ TEST(HTMLExportHelper, TheProposedFileIsInAPrivateFolder)
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(info.st_uid, ::getuid());
     EXPECT_FALSE(QFileInfo::exists(helper.fullSavePath())); // proposed, not written
+}
+
+TEST(HTMLExportHelper, AFolderOthersCouldEnterIsNeverProposed)
+{
+    QTemporaryDir temporary;
+    const std::optional<QByteArray> saved =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional<QByteArray>(qgetenv("TMPDIR")) : std::nullopt;
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    // The usual name taken by a folder anyone may read, then by a link.
+    const QString usual = QDir(temporary.path()).filePath(QStringLiteral("mirvo-export-%1").arg(::getuid()));
+    ASSERT_TRUE(QDir().mkdir(usual));
+    ASSERT_TRUE(QFile::setPermissions(usual, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                 | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString open = CVLHTMLExportHelper().savePath();
+    ASSERT_TRUE(QDir().rmdir(usual));
+    ASSERT_TRUE(QFile::link(temporary.path(), usual));
+    const QString linked = CVLHTMLExportHelper().savePath();
+    if (saved)
+        qputenv("TMPDIR", *saved);
+    else
+        qunsetenv("TMPDIR");
+    for (const QString &folder : {open, linked}) {
+        ASSERT_FALSE(folder.isEmpty());
+        EXPECT_NE(folder, usual);
+        EXPECT_TRUE(folder.startsWith(temporary.path()));
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
 }
