@@ -9,6 +9,7 @@
 #include "CVLHTMLExportHelper.h"
 #include "QVTExportFileSaver.h"
 #include "QVTExportInfo.h"
+#include "QVTExportStepRules.h"
 #include "QVTExportWriting.h"
 #include "QVTTXFWriter.h"
 
@@ -119,6 +120,23 @@ void BM_QIFExportHouseholdReadsFloor(benchmark::State &state)
     }
 }
 BENCHMARK(BM_QIFExportHouseholdReadsFloor)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// What the tax-year and date steps look up as they open: the first
+// transaction of every account, from a fresh scratch pad.
+void BM_ExportFirstDateHousehold(benchmark::State &state)
+{
+    const HouseholdBenchBook &book = householdBenchBook();
+    const auto document = book.isValid() ? openBook(book.documentPath) : nullptr;
+    if (!document) {
+        state.SkipWithError("the household book could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        auto scratch = document->makeScratchPadAccountsPackage();
+        benchmark::DoNotOptimize(QVTExportStepRules::firstDate(scratch.get(), QDateTime::currentDateTimeUtc()));
+    }
+}
+BENCHMARK(BM_ExportFirstDateHousehold)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // `ledger print` writes every transaction of the same journal; its
 // processor time (a child's) is the counter beside the wall time.

@@ -6,6 +6,9 @@
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
 
+#include "store/FetchRequest.h"
+#include "store/ManagedObjectContext.h"
+
 #include "primary/QVTAccountModelErrors.h"
 
 using mirvo::Calendar;
@@ -26,14 +29,23 @@ QString QVTExportStepRules::fileTypeDescription(qint32 exportType)
 QDateTime QVTExportStepRules::firstDate(QVTAccountsPackage *package, const QDateTime &now)
 {
     QDateTime first;
-    if (package) {
-        for (QVTPrimaryAccount *account : package->orderedActiveSourceAccounts()) {
-            const QList<QVTLineItem *> lineItems = account->orderedLineItems();
-            const QVTTransaction *transaction = lineItems.isEmpty() ? nullptr : lineItems.first()->transaction();
-            const QDateTime date = transaction ? transaction->date() : QDateTime();
-            if (date.isValid() && (!first.isValid() || date < first))
-                first = date;
-        }
+    mirvo::ManagedObjectContext *context = package ? package->managedObjectContext() : nullptr;
+    if (!context)
+        return now;
+    for (QVTPrimaryAccount *account : package->orderedActiveSourceAccounts()) {
+        // The register's first line item alone, not the whole register.
+        mirvo::FetchRequest request(QStringLiteral("LineItem"),
+                                    mirvo::Predicate::parse(QStringLiteral("account == %@"),
+                                                            {QVariant::fromValue(mirvo::ObjectReference(account))}),
+                                    QVTAccount::orderedLineItemSortDescriptors());
+        request.fetchLimit = 1;
+        mirvo::Error error;
+        const QList<mirvo::ManagedObject *> found = context->executeFetchRequest(request, &error);
+        const auto *lineItem = found.isEmpty() ? nullptr : dynamic_cast<const QVTLineItem *>(found.first());
+        const QVTTransaction *transaction = lineItem ? lineItem->transaction() : nullptr;
+        const QDateTime date = transaction ? transaction->date() : QDateTime();
+        if (date.isValid() && (!first.isValid() || date < first))
+            first = date;
     }
     return first.isValid() ? first : now;
 }
