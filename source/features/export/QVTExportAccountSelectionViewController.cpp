@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -33,7 +34,7 @@ void QVTExportAccountSelectionViewController::loadView(QWidget *view)
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_table);
-    makeButtonBar(true);
+    m_continue = makeButtonBar(true);
     if (exportInfo()) {
         m_accounts = QVTExportStepRules::listedAccounts(*exportInfo());
         QVTExportStepRules::preselectAccounts(*exportInfo());
@@ -61,6 +62,7 @@ void QVTExportAccountSelectionViewController::reloadData()
         }
     }
     m_reloading = false;
+    m_continue->setEnabled(!exportInfo()->exportAccounts().isEmpty());
 }
 
 bool QVTExportAccountSelectionViewController::setAccountTicked(QVTPrimaryAccount *account, bool ticked)
@@ -82,7 +84,7 @@ void QVTExportAccountSelectionViewController::itemChanged(QTableWidgetItem *item
 
 void QVTExportAccountSelectionViewController::next()
 {
-    if (!exportInfo())
+    if (!exportInfo() || exportInfo()->exportAccounts().isEmpty())
         return;
     if (exportInfo()->exportType() == QVTExportInfo::TXF)
         push(std::make_unique<QVTExportCategorySelectionViewController>());

@@ -2,6 +2,7 @@
 
 #include "QVTExportViewControllerBase.h"
 
+class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
 class QVTPrimaryAccount;
@@ -17,6 +18,8 @@ public:
 
     bool allowMultiCurrencies() const;
     QTableWidget *accountsController() const { return m_table; }
+    // Off while no account is ticked: an export of nothing is no export.
+    QPushButton *continueButton() const { return m_continue; }
     // As a click on the row's "active" box does; false for a disabled row.
     bool setAccountTicked(QVTPrimaryAccount *account, bool ticked);
     void next() override;
@@ -29,6 +32,7 @@ private:
     void itemChanged(QTableWidgetItem *item);
 
     QTableWidget *m_table = nullptr;
+    QPushButton *m_continue = nullptr;
     QList<QVTPrimaryAccount *> m_accounts;
     bool m_reloading = false;
 };

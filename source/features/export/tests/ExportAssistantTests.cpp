@@ -121,6 +121,15 @@ TEST_F(ExportAssistantTest, QIFRoadFromTypeToFile)
     ASSERT_TRUE(waitUntil([&] { return !accounts->exportInfo()->exportAccounts().contains(book.savings); }));
     grabScreenshot(assistant, QStringLiteral("export-accounts"));
 
+    // With nothing ticked there is nothing to export.
+    for (QVTPrimaryAccount *account : {book.brokerage, book.checking})
+        accounts->setAccountTicked(account, false);
+    EXPECT_FALSE(accounts->continueButton()->isEnabled());
+    accounts->next();
+    EXPECT_EQ(current<QVTExportAccountSelectionViewController>(), accounts);
+    accounts->setAccountTicked(book.checking, true);
+    EXPECT_TRUE(accounts->continueButton()->isEnabled());
+
     // Back and forward: preselected afresh, no account twice.
     accounts->goBack();
     ASSERT_TRUE(current<QVTExportStartEndDateSelectionViewController>());
@@ -151,7 +160,9 @@ TEST_F(ExportAssistantTest, QIFRoadFromTypeToFile)
     QFile written(target);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray text = written.readAll();
-    EXPECT_TRUE(text.startsWith("!Option:AutoSwitch\n!Account\nNBrokerage\n"));
+    // In the order the accounts were ticked: Checking again first, then the preselection's.
+    EXPECT_TRUE(text.startsWith("!Option:AutoSwitch\n!Account\nNChecking\n")) << text.constData();
+    EXPECT_TRUE(text.contains("^\nNBrokerage\n"));
     EXPECT_TRUE(text.contains("D3/2/24\nPLunch\n")) << text.constData();
     EXPECT_FALSE(text.contains("NEuros"));
     EXPECT_TRUE(waitUntil([&] { return !assistant || !assistant->isVisible(); }));
