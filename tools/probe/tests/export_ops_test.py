@@ -228,6 +228,30 @@ def check_page(probe, check):
           '[var pageTitle = "Ours";\nvar stocks = new Array();\n\n\n\nvar displayParams = new Array("symbol","quote");\n\n\n]')
 
 
+def check_malformed(probe, check, folder, doc):
+    """Requests that cannot be answered: a malformed-request error, nothing written."""
+    out = os.path.join(folder, "never.qif")
+    cases = [
+        ("steps: an unknown type", {"op": "export.steps", "path": doc, "type": "csv"}),
+        ("steps: a year not offered", {"op": "export.steps", "path": doc, "type": "txf", "now": "2025-01-04", "year": 1999}),
+        ("steps: an account not listed", {"op": "export.steps", "path": doc, "type": "qif", "ticks": ["Nowhere"]}),
+        ("steps: an unknown time zone", {"op": "export.steps", "path": doc, "type": "qif", "timeZone": "Mars/Olympus"}),
+        ("qif: no out", {"op": "export.qif", "path": doc, "accounts": ["Checking"]}),
+        ("qif: a bad date", {"op": "export.qif", "path": doc, "accounts": ["Checking"], "start": "soon", "out": out}),
+        ("qif: accounts not a list", {"op": "export.qif", "path": doc, "accounts": "Checking", "out": out}),
+        ("txf: an unknown category", {"op": "export.txf", "path": doc, "year": 2024, "categories": ["Nowhere"], "out": out}),
+        ("txf: the flag not a boolean", {"op": "export.txf", "path": doc, "year": 2024, "out": out, "allowMissingRates": 1}),
+        ("html: a filter that is no predicate", {"op": "export.html", "securities": [], "filter": "type ==== 6"}),
+        ("html: securities not objects", {"op": "export.html", "securities": ["ACME"]}),
+        ("html: a sort that is no key", {"op": "export.html", "securities": [], "sort": [7]}),
+    ]
+    answers = ask(probe, [request for _, request in cases])
+    for (name, _), answer in zip(cases, answers):
+        check(name, not answer.get("ok") and answer.get("error", {}).get("domain") == "MirvoProbe"
+              and answer["error"].get("code") == 1)
+    check("malformed: nothing written", not os.path.exists(out))
+
+
 def check_household(probe, check, folder, generator):
     book = os.path.join(folder, "household")
     subprocess.run([sys.executable, generator, "2000", book], check=True)
@@ -288,6 +312,7 @@ def main():
         check_steps(probe, check, doc)
         check("no export changes the document", ask(probe, [{"op": "doc.dump", "path": doc}])[0] == before)
         check_page(probe, check)
+        check_malformed(probe, check, folder, doc)
         check_household(probe, check, folder, generator)
     return check.report("export ops")
 
