@@ -50,10 +50,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(book.ok);
-        QVTExportViewControllerBase::setClock([] { return utcDay(2025, 4, 1, 15); });
-        book.book(utcDay(2024, 3, 1), QStringLiteral("Employer"), {{book.checking, "2000"}, {book.salary, "-2000"}});
-        book.book(utcDay(2024, 3, 2), QStringLiteral("Lunch"), {{book.checking, "-12.50"}, {book.dining, "12.50"}});
-        book.book(utcDay(2023, 6, 1), QStringLiteral("Bonus"), {{book.euros, "100"}, {book.salary, "-100"}}, nullptr, book.eur);
+        // Noon of the day in the document's zone: the steps show days as the user sees them.
+        const QTimeZone zone = book.package->packageCalendar().timeZone();
+        const auto day = [zone](int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(12, 0), zone); };
+        const QDateTime now = day(2025, 4, 1);
+        QVTExportViewControllerBase::setClock([now] { return now; });
+        book.book(day(2024, 3, 1), QStringLiteral("Employer"), {{book.checking, "2000"}, {book.salary, "-2000"}});
+        book.book(day(2024, 3, 2), QStringLiteral("Lunch"), {{book.checking, "-12.50"}, {book.dining, "12.50"}});
+        book.book(day(2023, 6, 1), QStringLiteral("Bonus"), {{book.euros, "100"}, {book.salary, "-100"}}, nullptr, book.eur);
         mirvo::Error error;
         ASSERT_TRUE(book.package->save(&error));
         window.resize(900, 640);
