@@ -5239,4 +5239,124 @@ Diese Buchung sollte für den Import abgehakt werden</translation>
             <translation>US-Dollar (USD)</translation>
         </message>
     </context>
+    <!-- export: the assistant's steps, the writers' errors and the securities page -->
+    <context>
+        <name>Localizable</name>
+        <message>
+            <source>Go Back</source>
+            <translation>Zurück</translation>
+        </message>
+        <message>
+            <source>Export</source>
+            <translation>Exportieren</translation>
+        </message>
+        <message>
+            <source>Export…</source>
+            <translation>Exportieren…</translation>
+        </message>
+        <message>
+            <source>%1 files (*.%2)</source>
+            <translation>%1-Dateien (*.%2)</translation>
+        </message>
+        <message>
+            <source>%1 to %2</source>
+            <translation>%1 nach %2</translation>
+        </message>
+        <message>
+            <source>Choose the accounts to export (all in one currency):</source>
+            <translation>Wählen Sie die zu exportierenden Konten (alle in einer Währung):</translation>
+        </message>
+        <message>
+            <source>Choose the accounts whose tax data to export:</source>
+            <translation>Wählen Sie die Konten, deren Steuerdaten exportiert werden:</translation>
+        </message>
+        <message>
+            <source>Choose the kind of file to export:</source>
+            <translation>Wählen Sie die Art der Exportdatei:</translation>
+        </message>
+        <message>
+            <source>Choose the tax categories to export:</source>
+            <translation>Wählen Sie die zu exportierenden Steuerkategorien:</translation>
+        </message>
+        <message>
+            <source>Choose the tax year to export:</source>
+            <translation>Wählen Sie das zu exportierende Steuerjahr:</translation>
+        </message>
+        <message>
+            <source>Choose where to save the %1 file. Nothing in the document changes.</source>
+            <translation>Wählen Sie, wo die %1-Datei gesichert wird. Das Dokument bleibt unverändert.</translation>
+        </message>
+        <message>
+            <source>Commonly used to transfer financial information between financial apps.</source>
+            <translation>Üblich für die Übertragung von Finanzdaten zwischen Finanzprogrammen.</translation>
+        </message>
+        <message>
+            <source>Currency</source>
+            <translation>Währung</translation>
+        </message>
+        <message>
+            <source>Export Anyway</source>
+            <translation>Trotzdem exportieren</translation>
+        </message>
+        <message>
+            <source>Export the transactions of this period:</source>
+            <translation>Die Buchungen dieses Zeitraums exportieren:</translation>
+        </message>
+        <message>
+            <source>From:</source>
+            <translation>Von:</translation>
+        </message>
+        <message>
+            <source>Mirvo Portfolio</source>
+            <translation>Mirvo-Depot</translation>
+        </message>
+        <message>
+            <source>No exchange rate is known for %1.</source>
+            <translation>Für %1 ist kein Wechselkurs bekannt.</translation>
+        </message>
+        <message>
+            <source>No private folder could be made: %1</source>
+            <translation>Es konnte kein privater Ordner angelegt werden: %1</translation>
+        </message>
+        <message>
+            <source>No rate is known for %1. Exported anyway, these amounts count one to one.</source>
+            <translation>Für %1 ist kein Kurs bekannt. Wird trotzdem exportiert, zählen diese Beträge eins zu eins.</translation>
+        </message>
+        <message>
+            <source>QIF file</source>
+            <translation>QIF-Datei</translation>
+        </message>
+        <message>
+            <source>Save…</source>
+            <translation>Sichern…</translation>
+        </message>
+        <message>
+            <source>Some amounts have no exchange rate.</source>
+            <translation>Für einige Beträge gibt es keinen Wechselkurs.</translation>
+        </message>
+        <message>
+            <source>TXF tax file</source>
+            <translation>TXF-Steuerdatei</translation>
+        </message>
+        <message>
+            <source>Tax Code</source>
+            <translation>Steuercode</translation>
+        </message>
+        <message>
+            <source>Tax year:</source>
+            <translation>Steuerjahr:</translation>
+        </message>
+        <message>
+            <source>The file “%1” could not be saved: %2</source>
+            <translation>Die Datei „%1“ konnte nicht gesichert werden: %2</translation>
+        </message>
+        <message>
+            <source>Through:</source>
+            <translation>Bis:</translation>
+        </message>
+        <message>
+            <source>Used to transfer tax-related information to programs like TurboTax(c).</source>
+            <translation>Für die Übertragung steuerlicher Daten an Steuerprogramme.</translation>
+        </message>
+    </context>
 </TS>

@@ -607,6 +607,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     // -- import entry points
     add(file, "Import…", "import:");
     add(file, "Show Import Window", "showImportWindow:");
+    add(file, "Export…", "export:"); // -- export
     file->addSeparator();
     // -- page margins
     add(file, "Page Setup…", "runPageLayout:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));

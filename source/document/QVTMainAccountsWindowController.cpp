@@ -646,7 +646,6 @@ const QStringList kWindowActions = {
 // those come, each with the part it waits for.
 const QHash<QString, const char *> kPendingActions = {
     {QStringLiteral("makeNewBudget:"), "budgets"},
-    {QStringLiteral("export:"), "the export assistant"},
 };
 
 } // namespace
@@ -671,6 +670,8 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
         return loaded;
     if (action == QStringLiteral("editLoan:"))
         return loaded && canEditLoan() && hasWindowSheet(action);
+    if (action == QStringLiteral("export:")) // -- export: the assistant registers itself
+        return loaded && hasWindowSheet(action);
     if (action == QStringLiteral("importFromWebsite:"))
         return loaded && chosenAccountWithWebsite();
     if (action == QStringLiteral("printDocument:"))
@@ -704,6 +705,8 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
     else if (action == QStringLiteral("changePassword:"))
         changePassword();
     else if (action == QStringLiteral("editLoan:"))
+        runWindowSheet(action);
+    else if (action == QStringLiteral("export:")) // -- export
         runWindowSheet(action);
     else if (action == QStringLiteral("importFromWebsite:"))
         showWebsiteOfChosenAccount();

@@ -272,6 +272,18 @@ CASES += [
                                           "timeZone": "UTC", "yValues": [2500]}, set()),
 ]
 
+# Export: the assistant's writes and its steps' rules.
+CASES += [
+    ("export.qif", "books", lambda fx: {"accounts": ["Checking", "Savings"], "start": "2026-01-01", "end": "2027-01-01",
+                                        "out": os.path.join(os.path.dirname(fx["qif"]), "Export.qif"),
+                                        "locale": "en_US", "timeZone": "UTC"}, set()),
+    ("export.txf", "books", lambda fx: {"year": 2026, "accounts": None, "categories": None, "today": "2027-02-01",
+                                        "out": os.path.join(os.path.dirname(fx["qif"]), "Export.txf"),
+                                        "locale": "en_US", "timeZone": "UTC", "allowMissingRates": False}, set()),
+    ("export.steps", "books", lambda fx: {"type": "qif", "now": "2026-03-15", "ticks": [], "unticks": ["Savings"],
+                                          "locale": "en_US", "timeZone": "UTC"}, set()),
+]
+
 
 def package_digests(package):
     """Every file of the package folder by its relative path, as SHA-256."""
