@@ -84,6 +84,10 @@
     <context>
         <name>CheckPrinting</name>
         <message>
+            <source>Check Printing Setup for %1</source>
+            <translation>Scheckdruck-Einrichtung für %1</translation>
+        </message>
+        <message>
             <source>Pay to the order of %1</source>
             <translation>An die Order von %1</translation>
         </message>
@@ -3211,6 +3215,280 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
     </context>
     <context>
+        <name>Localizable</name>
+        <message>
+            <source>%1 files (*.%2)</source>
+            <translation>%1-Dateien (*.%2)</translation>
+        </message>
+        <message>
+            <source>%1 to %2</source>
+            <translation>%1 nach %2</translation>
+        </message>
+        <message>
+            <source>*** Current Positions ***.</source>
+            <translation>*** Aktuelle Positionen ***.</translation>
+        </message>
+        <message>
+            <source>Asset Allocation</source>
+            <translation>Vermögensaufteilung</translation>
+        </message>
+        <message>
+            <source>Balance Adjust</source>
+            <translation>Saldoanpassung</translation>
+        </message>
+        <message>
+            <source>Choose the accounts to export (all in one currency):</source>
+            <translation>Wählen Sie die zu exportierenden Konten (alle in einer Währung):</translation>
+        </message>
+        <message>
+            <source>Choose the accounts whose tax data to export:</source>
+            <translation>Wählen Sie die Konten, deren Steuerdaten exportiert werden:</translation>
+        </message>
+        <message>
+            <source>Choose the kind of file to export:</source>
+            <translation>Wählen Sie die Art der Exportdatei:</translation>
+        </message>
+        <message>
+            <source>Choose the tax categories to export:</source>
+            <translation>Wählen Sie die zu exportierenden Steuerkategorien:</translation>
+        </message>
+        <message>
+            <source>Choose the tax year to export:</source>
+            <translation>Wählen Sie das zu exportierende Steuerjahr:</translation>
+        </message>
+        <message>
+            <source>Choose where to save the %1 file. Nothing in the document changes.</source>
+            <translation>Wählen Sie, wo die %1-Datei gesichert wird. Das Dokument bleibt unverändert.</translation>
+        </message>
+        <message>
+            <source>Click "Choose File..." or drag a file onto the box to choose which file you want to open with Mirvo 4.  Your original Mirvo document will not be modified.</source>
+            <translation>Klicken Sie auf „Datei auswählen ...“ oder ziehen Sie eine Datei auf das Feld, um die Datei auszuwählen, die Sie mit Mirvo 4 öffnen möchten.  Ihr ursprüngliches Mirvo-Dokument wird nicht verändert.</translation>
+        </message>
+        <message>
+            <source>Commonly used to transfer financial information between financial apps.</source>
+            <translation>Üblich für die Übertragung von Finanzdaten zwischen Finanzprogrammen.</translation>
+        </message>
+        <message>
+            <source>Currency</source>
+            <translation>Währung</translation>
+        </message>
+        <message>
+            <source>Deleted stranded line item from account/category %1. Amount was %2.</source>
+            <translation>Verwaister Posten aus Konto/Kategorie %1 gelöscht. Der Betrag war %2.</translation>
+        </message>
+        <message>
+            <source>Expenditures &amp; Income Through Time</source>
+            <translation>Ausgaben &amp; Einnahmen im Zeitverlauf</translation>
+        </message>
+        <message>
+            <source>Export</source>
+            <translation>Exportieren</translation>
+        </message>
+        <message>
+            <source>Export Anyway</source>
+            <translation>Trotzdem exportieren</translation>
+        </message>
+        <message>
+            <source>Export the transactions of this period:</source>
+            <translation>Die Buchungen dieses Zeitraums exportieren:</translation>
+        </message>
+        <message>
+            <source>Export…</source>
+            <translation>Exportieren…</translation>
+        </message>
+        <message>
+            <source>From:</source>
+            <translation>Von:</translation>
+        </message>
+        <message>
+            <source>Go Back</source>
+            <translation>Zurück</translation>
+        </message>
+        <message>
+            <source>Incompatible File</source>
+            <translation>Inkompatible Datei</translation>
+        </message>
+        <message>
+            <source>Launch MS Money. Then choose "File&gt;Export"  and export each of your accounts as a QIF file.  Name each QIF exactly the same as the name of the account you are exporting.  Finally, drag all of the QIF files into the "Drag File Here" box.</source>
+            <translation>Starten Sie MS Money. Wählen Sie dann „File&gt;Export“ und exportieren Sie jedes Ihrer Konten als QIF-Datei.  Geben Sie jeder QIF-Datei genau den Namen des Kontos, das Sie exportieren.  Ziehen Sie zum Schluss alle QIF-Dateien in das Feld „Datei hierher ziehen“.</translation>
+        </message>
+        <message>
+            <source>Launch Quicken Essentials, choose File &gt; Export &gt; Quicken 2007, and save the file to your Desktop. Once you have done this, drag the QMTF file into the box shown to the right, or click "Choose File..." to select it.  Click "Next" to continue.</source>
+            <translation>Starten Sie Quicken Essentials, wählen Sie „File &gt; Export &gt; Quicken 2007“ und sichern Sie die Datei auf Ihrem Schreibtisch. Ziehen Sie danach die QMTF-Datei in das Feld rechts oder klicken Sie auf „Datei auswählen ...“, um sie auszuwählen.  Klicken Sie auf „Weiter“, um fortzufahren.</translation>
+        </message>
+        <message>
+            <source>Launch Quicken and export all of your data to a QIF file.  Since each version of Quicken is slightly different, refer to the documentation that came with your version if you need help locating the export command.  Save the QIF file to a flash drive (or other removable media) and then copy the file to your Mac Desktop.  Once you have done this, drag the QIF file into the box shown to the right, or click "Choose File..." to select it.  Click "Next" to continue.</source>
+            <translation>Starten Sie Quicken und exportieren Sie alle Ihre Daten in eine QIF-Datei.  Da sich die Versionen von Quicken leicht unterscheiden, sehen Sie bei Bedarf in der Dokumentation Ihrer Version nach, wo sich der Exportbefehl befindet.  Sichern Sie die QIF-Datei auf einem USB-Stick (oder einem anderen Wechseldatenträger) und kopieren Sie die Datei dann auf den Schreibtisch Ihres Mac.  Ziehen Sie danach die QIF-Datei in das Feld rechts oder klicken Sie auf „Datei auswählen ...“, um sie auszuwählen.  Klicken Sie auf „Weiter“, um fortzufahren.</translation>
+        </message>
+        <message>
+            <source>Launch Quicken, choose File &gt; Export &gt; To QIF, and save the file to your Desktop.  Once you have done this, drag the file into the box shown to the right, or click "Choose File..." to select it.  Click "Next" to continue.</source>
+            <translation>Starten Sie Quicken, wählen Sie „File &gt; Export &gt; To QIF“ und sichern Sie die Datei auf Ihrem Schreibtisch.  Ziehen Sie danach die Datei in das Feld rechts oder klicken Sie auf „Datei auswählen ...“, um sie auszuwählen.  Klicken Sie auf „Weiter“, um fortzufahren.</translation>
+        </message>
+        <message>
+            <source>Loading Images...</source>
+            <translation>Bilder werden geladen ...</translation>
+        </message>
+        <message>
+            <source>Migration Failed</source>
+            <translation>Migration fehlgeschlagen</translation>
+        </message>
+        <message>
+            <source>Mirvo Portfolio</source>
+            <translation>Mirvo-Depot</translation>
+        </message>
+        <message>
+            <source>Mortgage Int</source>
+            <translation>Hypothekenzinsen</translation>
+        </message>
+        <message>
+            <source>Most financial management applications offer a command to export your data to a QIF file.  For help locating this command, refer to the documentation that came with your software.  You will need to export all of your data to a QIF file and save it to your Desktop.  Once you have done this, drag the QIF file into the box shown to the right, or click "Choose File..." to select it.  Click "Next" to continue.</source>
+            <translation>Die meisten Finanzprogramme bieten einen Befehl, mit dem Sie Ihre Daten in eine QIF-Datei exportieren können.  Wo sich dieser Befehl befindet, erfahren Sie in der Dokumentation Ihrer Software.  Exportieren Sie alle Ihre Daten in eine QIF-Datei und sichern Sie diese auf Ihrem Schreibtisch.  Ziehen Sie danach die QIF-Datei in das Feld rechts oder klicken Sie auf „Datei auswählen ...“, um sie auszuwählen.  Klicken Sie auf „Weiter“, um fortzufahren.</translation>
+        </message>
+        <message>
+            <source>Multiple Accounts Found</source>
+            <translation>Mehrere Konten gefunden</translation>
+        </message>
+        <message>
+            <source>Net Worth</source>
+            <translation>Reinvermögen</translation>
+        </message>
+        <message>
+            <source>No Accounts from Which to Pay Loan</source>
+            <translation>Keine Konten zum Bezahlen des Darlehens</translation>
+        </message>
+        <message>
+            <source>No Assets</source>
+            <translation>Keine Vermögenswerte</translation>
+        </message>
+        <message>
+            <source>No Data</source>
+            <translation>Keine Daten</translation>
+        </message>
+        <message>
+            <source>No exchange rate is known for %1.</source>
+            <translation>Für %1 ist kein Wechselkurs bekannt.</translation>
+        </message>
+        <message>
+            <source>No payee</source>
+            <translation>Kein Empfänger</translation>
+        </message>
+        <message>
+            <source>No private folder could be made: %1</source>
+            <translation>Es konnte kein privater Ordner angelegt werden: %1</translation>
+        </message>
+        <message>
+            <source>No rate is known for %1. Exported anyway, these amounts count one to one.</source>
+            <translation>Für %1 ist kein Kurs bekannt. Wird trotzdem exportiert, zählen diese Beträge eins zu eins.</translation>
+        </message>
+        <message>
+            <source>Please choose a different location or name.</source>
+            <translation>Bitte wählen Sie einen anderen Ort oder Namen.</translation>
+        </message>
+        <message>
+            <source>Portfolio</source>
+            <translation>Depot</translation>
+        </message>
+        <message>
+            <source>QIF file</source>
+            <translation>QIF-Datei</translation>
+        </message>
+        <message>
+            <source>Save…</source>
+            <translation>Sichern…</translation>
+        </message>
+        <message>
+            <source>Skip %1</source>
+            <translation>%1 überspringen</translation>
+        </message>
+        <message>
+            <source>Smart fill rule for "%1" compared with the unknown operator "%2"; that comparison was left out.</source>
+            <translation>Die Regel für intelligentes Ausfüllen zu „%1“ verglich mit dem unbekannten Operator „%2“; dieser Vergleich wurde ausgelassen.</translation>
+        </message>
+        <message>
+            <source>Some amounts have no exchange rate.</source>
+            <translation>Für einige Beträge gibt es keinen Wechselkurs.</translation>
+        </message>
+        <message>
+            <source>Source and Destination Paths Must Be Different</source>
+            <translation>Quell- und Zielpfad müssen sich unterscheiden</translation>
+        </message>
+        <message>
+            <source>TXF tax file</source>
+            <translation>TXF-Steuerdatei</translation>
+        </message>
+        <message>
+            <source>Tax Code</source>
+            <translation>Steuercode</translation>
+        </message>
+        <message>
+            <source>Tax Report</source>
+            <translation>Steuerbericht</translation>
+        </message>
+        <message>
+            <source>Tax year:</source>
+            <translation>Steuerjahr:</translation>
+        </message>
+        <message>
+            <source>Taxable Categories</source>
+            <translation>Steuerpflichtige Kategorien</translation>
+        </message>
+        <message>
+            <source>The file you are trying to open is not compatible with Mirvo 4, it is probably from an earlier version.</source>
+            <translation>Die Datei, die Sie öffnen möchten, ist nicht mit Mirvo 4 kompatibel; sie stammt wahrscheinlich aus einer früheren Version.</translation>
+        </message>
+        <message>
+            <source>The file “%1” could not be saved: %2</source>
+            <translation>Die Datei „%1“ konnte nicht gesichert werden: %2</translation>
+        </message>
+        <message>
+            <source>There aren't any accounts from which to pay this loan, you  can setup a scheduled payment for this loan later by choosing "Account&gt;Show Loan Settings...".</source>
+            <translation>Es gibt keine Konten, von denen dieses Darlehen bezahlt werden kann. Sie können später eine geplante Zahlung für dieses Darlehen einrichten, indem Sie „Konten &gt; Darlehen bearbeiten ...“ wählen.</translation>
+        </message>
+        <message>
+            <source>There is more than one account in the QIF file.  Please choose a different file or skip this step.</source>
+            <translation>Die QIF-Datei enthält mehr als ein Konto.  Bitte wählen Sie eine andere Datei oder überspringen Sie diesen Schritt.</translation>
+        </message>
+        <message>
+            <source>Through:</source>
+            <translation>Bis:</translation>
+        </message>
+        <message>
+            <source>Upcoming</source>
+            <translation>Anstehend</translation>
+        </message>
+        <message>
+            <source>Used to transfer tax-related information to programs like TurboTax(c).</source>
+            <translation>Für die Übertragung steuerlicher Daten an Steuerprogramme.</translation>
+        </message>
+        <message>
+            <source>What is the interest rate for this account?</source>
+            <translation>Wie hoch ist der Zinssatz für dieses Konto?</translation>
+        </message>
+        <message>
+            <source>What is the interest rate for this credit card?</source>
+            <translation>Wie hoch ist der Zinssatz für diese Kreditkarte?</translation>
+        </message>
+        <message>
+            <source>You hold %1 %2 worth %3.</source>
+            <translation>Sie halten %1 %2 im Wert von %3.</translation>
+        </message>
+        <message>
+            <source>share</source>
+            <translation>Anteil</translation>
+        </message>
+        <message>
+            <source>shares</source>
+            <translation>Anteile</translation>
+        </message>
+    </context>
+    <context>
+        <name>MultiplePageView</name>
+        <message>
+            <source>Page %1 of %2</source>
+            <translation>Seite %1 von %2</translation>
+        </message>
+    </context>
+    <context>
         <name>Preferences</name>
         <message>
             <source>Advanced</source>
@@ -3991,6 +4269,49 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
     </context>
     <context>
+        <name>QVTMigrationWarningsWindowController</name>
+        <message>
+            <source>A check marks a change Mirvo made while it updated your document. A warning marks something you should look at and correct where needed. Save keeps the list as a text file.</source>
+            <translation>Ein Häkchen kennzeichnet eine Änderung, die Mirvo beim Aktualisieren Ihres Dokuments vorgenommen hat. Eine Warnung kennzeichnet etwas, das Sie prüfen und bei Bedarf korrigieren sollten. „Sichern“ legt die Liste als Textdatei ab.</translation>
+        </message>
+        <message>
+            <source>Document Upgrade</source>
+            <translation>Dokumentaktualisierung</translation>
+        </message>
+        <message>
+            <source>Document upgrade message log</source>
+            <translation>Meldungsprotokoll der Dokumentaktualisierung</translation>
+        </message>
+        <message>
+            <source>Explain</source>
+            <translation>Erklären</translation>
+        </message>
+        <message>
+            <source>Mirvo made these changes while it updated your document. Items marked with a warning need your attention.</source>
+            <translation>Mirvo hat diese Änderungen beim Aktualisieren Ihres Dokuments vorgenommen. Mit einer Warnung markierte Einträge erfordern Ihre Aufmerksamkeit.</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Rich Text (*.rtf)</source>
+            <translation>Rich-Text (*.rtf)</translation>
+        </message>
+        <message>
+            <source>Save...</source>
+            <translation>Sichern ...</translation>
+        </message>
+        <message>
+            <source>Text (*.txt)</source>
+            <translation>Text (*.txt)</translation>
+        </message>
+        <message>
+            <source>The log could not be saved to "%1": %2</source>
+            <translation>Das Protokoll konnte nicht in „%1“ gesichert werden: %2</translation>
+        </message>
+    </context>
+    <context>
         <name>QVTNewAccountAssistantViewController</name>
         <message>
             <source>Cancel</source>
@@ -4018,6 +4339,37 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Your bank asks you to choose a new password.</source>
             <translation>Ihre Bank fordert Sie auf, ein neues Passwort zu wählen.</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountEnterCostBasisViewController</name>
+        <message>
+            <source>%1: %2 shares to explain</source>
+            <translation>%1: %2 Anteile zu klären</translation>
+        </message>
+        <message>
+            <source>Add Purchase</source>
+            <translation>Kauf hinzufügen</translation>
+        </message>
+        <message>
+            <source>Commission:</source>
+            <translation>Provision:</translation>
+        </message>
+        <message>
+            <source>Done</source>
+            <translation>Fertig</translation>
+        </message>
+        <message>
+            <source>Purchase date:</source>
+            <translation>Kaufdatum:</translation>
+        </message>
+        <message>
+            <source>Shares:</source>
+            <translation>Anteile:</translation>
+        </message>
+        <message>
+            <source>Total price:</source>
+            <translation>Gesamtpreis:</translation>
         </message>
     </context>
     <context>
@@ -4086,6 +4438,120 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Where is this account held?</source>
             <translation>Wo wird dieses Konto geführt?</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountFinishedViewController</name>
+        <message>
+            <source>Done</source>
+            <translation>Fertig</translation>
+        </message>
+        <message>
+            <source>The account “%1” has been set up.</source>
+            <translation>Das Konto „%1“ wurde eingerichtet.</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountImportInstructionsViewController</name>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>The statement's transactions are shown next. Check them, then click Continue to add them to the new account.</source>
+            <translation>Als Nächstes werden die Buchungen des Kontoauszugs angezeigt. Prüfen Sie sie und klicken Sie dann auf „Fortfahren“, um sie dem neuen Konto hinzuzufügen.</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountInsertLineItemProgressViewController</name>
+        <message>
+            <source>Adding the downloaded transactions…</source>
+            <translation>Die geladenen Buchungen werden hinzugefügt …</translation>
+        </message>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountLoanScheduledPaymentViewController</name>
+        <message>
+            <source>%1 interest, %2 principal</source>
+            <translation>%1 Zinsen, %2 Tilgung</translation>
+        </message>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>Next payment:</source>
+            <translation>Nächste Rate:</translation>
+        </message>
+        <message>
+            <source>Pay from:</source>
+            <translation>Zahlung von:</translation>
+        </message>
+        <message>
+            <source>Set up the scheduled payment of the loan.</source>
+            <translation>Richten Sie die geplante Zahlung des Darlehens ein.</translation>
+        </message>
+        <message>
+            <source>Skip</source>
+            <translation>Überspringen</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountLoanSettingsViewController</name>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>Enter the terms of the loan.</source>
+            <translation>Geben Sie die Konditionen des Darlehens ein.</translation>
+        </message>
+        <message>
+            <source>Interest rate (%):</source>
+            <translation>Zinssatz (%):</translation>
+        </message>
+        <message>
+            <source>Minimum payment:</source>
+            <translation>Mindestrate:</translation>
+        </message>
+        <message>
+            <source>Number of payments:</source>
+            <translation>Anzahl der Raten:</translation>
+        </message>
+        <message>
+            <source>Paid every:</source>
+            <translation>Zahlungsweise:</translation>
+        </message>
+        <message>
+            <source>Remaining principal:</source>
+            <translation>Restschuld:</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountNameTypeSetupViewController</name>
+        <message>
+            <source>Account name:</source>
+            <translation>Kontoname:</translation>
+        </message>
+        <message>
+            <source>Account type:</source>
+            <translation>Kontoart:</translation>
+        </message>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>Currency:</source>
+            <translation>Währung:</translation>
+        </message>
+        <message>
+            <source>Name the new account and choose its type and currency.</source>
+            <translation>Benennen Sie das neue Konto und wählen Sie seine Art und Währung.</translation>
         </message>
     </context>
     <context>
@@ -4161,6 +4627,140 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
     </context>
     <context>
+        <name>QVTNewAccountOtherFISetupViewController</name>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>Institution:</source>
+            <translation>Finanzinstitut:</translation>
+        </message>
+        <message>
+            <source>Web site:</source>
+            <translation>Website:</translation>
+        </message>
+        <message>
+            <source>Where is this account held?</source>
+            <translation>Wo wird dieses Konto geführt?</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountSetBalanceViewController</name>
+        <message>
+            <source>As of:</source>
+            <translation>Stand:</translation>
+        </message>
+        <message>
+            <source>Balance:</source>
+            <translation>Saldo:</translation>
+        </message>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>What is the balance of this account?</source>
+            <translation>Wie hoch ist der Saldo dieses Kontos?</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountSetInterestRateViewController</name>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>Interest rate (%):</source>
+            <translation>Zinssatz (%):</translation>
+        </message>
+        <message>
+            <source>for example 18.9</source>
+            <translation>zum Beispiel 18.9</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountStatusViewController</name>
+        <message>
+            <source>Do It Later</source>
+            <translation>Später</translation>
+        </message>
+        <message>
+            <source>Enter Cost Basis</source>
+            <translation>Einstandswert eingeben</translation>
+        </message>
+        <message>
+            <source>Your institution reports shares that the downloaded transactions do not explain.</source>
+            <translation>Ihr Finanzinstitut meldet Anteile, die sich aus den geladenen Buchungen nicht ergeben.</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountTransactionsViewController</name>
+        <message>
+            <source>Amount</source>
+            <translation>Betrag</translation>
+        </message>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>Date</source>
+            <translation>Datum</translation>
+        </message>
+        <message>
+            <source>Payee</source>
+            <translation>Empfänger</translation>
+        </message>
+        <message>
+            <source>These transactions will be added to the new account.</source>
+            <translation>Diese Buchungen werden dem neuen Konto hinzugefügt.</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewAccountWebImportViewController</name>
+        <message>
+            <source>Choose File…</source>
+            <translation>Datei auswählen …</translation>
+        </message>
+        <message>
+            <source>Choose a Statement</source>
+            <translation>Kontoauszug auswählen</translation>
+        </message>
+        <message>
+            <source>Date Format</source>
+            <translation>Datumsformat</translation>
+        </message>
+        <message>
+            <source>Download</source>
+            <translation>Laden</translation>
+        </message>
+        <message>
+            <source>Download a statement of this account from your institution's web site (QIF, OFX or QFX), then drop it on the box below or choose it.</source>
+            <translation>Laden Sie einen Kontoauszug dieses Kontos von der Website Ihres Finanzinstituts herunter (QIF, OFX oder QFX) und legen Sie ihn dann auf dem Feld unten ab oder wählen Sie ihn aus.</translation>
+        </message>
+        <message>
+            <source>Login and Download Transactions</source>
+            <translation>Anmelden und Buchungen laden</translation>
+        </message>
+        <message>
+            <source>Next</source>
+            <translation>Weiter</translation>
+        </message>
+        <message>
+            <source>Skip</source>
+            <translation>Überspringen</translation>
+        </message>
+        <message>
+            <source>Statements (*.qif *.ofx *.qfx);;All Files (*)</source>
+            <translation>Kontoauszüge (*.qif *.ofx *.qfx);;Alle Dateien (*)</translation>
+        </message>
+        <message>
+            <source>The dates of the file are written as:</source>
+            <translation>Die Datumsangaben der Datei sind so geschrieben:</translation>
+        </message>
+    </context>
+    <context>
         <name>QVTNewCurrency</name>
         <message>
             <source>Add</source>
@@ -4189,6 +4789,221 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Symbol</source>
             <translation>Symbol</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewDocumentAccountTypeSelectionViewController</name>
+        <message>
+            <source>Account</source>
+            <translation>Konto</translation>
+        </message>
+        <message>
+            <source>Check the type of each imported account.</source>
+            <translation>Prüfen Sie die Art jedes importierten Kontos.</translation>
+        </message>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>Type</source>
+            <translation>Art</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewDocumentAssistantViewControllerBase</name>
+        <message>
+            <source>Cancel</source>
+            <translation>Abbrechen</translation>
+        </message>
+        <message>
+            <source>Go Back</source>
+            <translation>Zurück</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewDocumentCategoryOptionsViewController</name>
+        <message>
+            <source>Business categories</source>
+            <translation>Geschäftliche Kategorien</translation>
+        </message>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>Home categories</source>
+            <translation>Private Kategorien</translation>
+        </message>
+        <message>
+            <source>Which categories would you like to start with?</source>
+            <translation>Mit welchen Kategorien möchten Sie beginnen?</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewDocumentCurrencyChoiceViewController</name>
+        <message>
+            <source>Choose the currency the document's amounts are in.</source>
+            <translation>Wählen Sie die Währung, in der die Beträge des Dokuments angegeben sind.</translation>
+        </message>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>Currency:</source>
+            <translation>Währung:</translation>
+        </message>
+        <message>
+            <source>None</source>
+            <translation>Keine</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewDocumentFinishedViewController</name>
+        <message>
+            <source>Done</source>
+            <translation>Fertig</translation>
+        </message>
+        <message>
+            <source>Set Up Accounts...</source>
+            <translation>Konten einrichten ...</translation>
+        </message>
+        <message>
+            <source>View Changes...</source>
+            <translation>Änderungen anzeigen ...</translation>
+        </message>
+        <message>
+            <source>Your new document is ready.</source>
+            <translation>Ihr neues Dokument ist fertig.</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewDocumentImportInstructionsViewController</name>
+        <message>
+            <source>%n files</source>
+            <translation>%n Dateien</translation>
+        </message>
+        <message>
+            <source>Choose File</source>
+            <translation>Datei auswählen</translation>
+        </message>
+        <message>
+            <source>Choose File...</source>
+            <translation>Datei auswählen ...</translation>
+        </message>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>Drag File Here</source>
+            <translation>Datei hierher ziehen</translation>
+        </message>
+        <message>
+            <source>Files (%1)</source>
+            <translation>Dateien (%1)</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewDocumentImportSelectionsViewController</name>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>How would you like to start your new document?</source>
+            <translation>Wie möchten Sie Ihr neues Dokument beginnen?</translation>
+        </message>
+        <message>
+            <source>Import a QIF file of another application</source>
+            <translation>QIF-Datei eines anderen Programms importieren</translation>
+        </message>
+        <message>
+            <source>Import from MS Money</source>
+            <translation>Aus MS Money importieren</translation>
+        </message>
+        <message>
+            <source>Import from Quicken Essentials</source>
+            <translation>Aus Quicken Essentials importieren</translation>
+        </message>
+        <message>
+            <source>Import from Quicken on another computer</source>
+            <translation>Aus Quicken auf einem anderen Computer importieren</translation>
+        </message>
+        <message>
+            <source>Import from Quicken on this computer</source>
+            <translation>Aus Quicken auf diesem Computer importieren</translation>
+        </message>
+        <message>
+            <source>Open a Mirvo Document</source>
+            <translation>Mirvo-Dokument öffnen</translation>
+        </message>
+        <message>
+            <source>Open an existing Mirvo document</source>
+            <translation>Vorhandenes Mirvo-Dokument öffnen</translation>
+        </message>
+        <message>
+            <source>Start with an empty document</source>
+            <translation>Mit einem leeren Dokument beginnen</translation>
+        </message>
+        <message>
+            <source>Update a document of an earlier version of Mirvo</source>
+            <translation>Dokument einer früheren Version von Mirvo aktualisieren</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewDocumentProgressViewController</name>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>Date Format</source>
+            <translation>Datumsformat</translation>
+        </message>
+        <message>
+            <source>Parsing file...</source>
+            <translation>Datei wird gelesen ...</translation>
+        </message>
+        <message>
+            <source>Password</source>
+            <translation>Passwort</translation>
+        </message>
+        <message>
+            <source>Setting up your document...</source>
+            <translation>Ihr Dokument wird eingerichtet ...</translation>
+        </message>
+        <message>
+            <source>The dates of the file are written as:</source>
+            <translation>Die Datumsangaben der Datei sind so geschrieben:</translation>
+        </message>
+        <message>
+            <source>The document's password:</source>
+            <translation>Passwort des Dokuments:</translation>
+        </message>
+        <message>
+            <source>Updating data from previous version of Mirvo...</source>
+            <translation>Daten aus der vorherigen Version von Mirvo werden aktualisiert ...</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTNewDocumentSaveLocationViewController</name>
+        <message>
+            <source>Choose where to save your new document. Click "Continue" to choose a name and a folder.</source>
+            <translation>Wählen Sie, wo Ihr neues Dokument gesichert werden soll. Klicken Sie auf „Fortfahren“, um einen Namen und einen Ordner zu wählen.</translation>
+        </message>
+        <message>
+            <source>Continue</source>
+            <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>Mirvo Documents (*.mirvo)</source>
+            <translation>Mirvo-Dokumente (*.mirvo)</translation>
+        </message>
+        <message>
+            <source>Save New Document</source>
+            <translation>Neues Dokument sichern</translation>
         </message>
     </context>
     <context>
@@ -5237,126 +6052,6 @@ Diese Buchung sollte für den Import abgehakt werden</translation>
         <message>
             <source>US Dollar (USD)</source>
             <translation>US-Dollar (USD)</translation>
-        </message>
-    </context>
-    <!-- export: the assistant's steps, the writers' errors and the securities page -->
-    <context>
-        <name>Localizable</name>
-        <message>
-            <source>Go Back</source>
-            <translation>Zurück</translation>
-        </message>
-        <message>
-            <source>Export</source>
-            <translation>Exportieren</translation>
-        </message>
-        <message>
-            <source>Export…</source>
-            <translation>Exportieren…</translation>
-        </message>
-        <message>
-            <source>%1 files (*.%2)</source>
-            <translation>%1-Dateien (*.%2)</translation>
-        </message>
-        <message>
-            <source>%1 to %2</source>
-            <translation>%1 nach %2</translation>
-        </message>
-        <message>
-            <source>Choose the accounts to export (all in one currency):</source>
-            <translation>Wählen Sie die zu exportierenden Konten (alle in einer Währung):</translation>
-        </message>
-        <message>
-            <source>Choose the accounts whose tax data to export:</source>
-            <translation>Wählen Sie die Konten, deren Steuerdaten exportiert werden:</translation>
-        </message>
-        <message>
-            <source>Choose the kind of file to export:</source>
-            <translation>Wählen Sie die Art der Exportdatei:</translation>
-        </message>
-        <message>
-            <source>Choose the tax categories to export:</source>
-            <translation>Wählen Sie die zu exportierenden Steuerkategorien:</translation>
-        </message>
-        <message>
-            <source>Choose the tax year to export:</source>
-            <translation>Wählen Sie das zu exportierende Steuerjahr:</translation>
-        </message>
-        <message>
-            <source>Choose where to save the %1 file. Nothing in the document changes.</source>
-            <translation>Wählen Sie, wo die %1-Datei gesichert wird. Das Dokument bleibt unverändert.</translation>
-        </message>
-        <message>
-            <source>Commonly used to transfer financial information between financial apps.</source>
-            <translation>Üblich für die Übertragung von Finanzdaten zwischen Finanzprogrammen.</translation>
-        </message>
-        <message>
-            <source>Currency</source>
-            <translation>Währung</translation>
-        </message>
-        <message>
-            <source>Export Anyway</source>
-            <translation>Trotzdem exportieren</translation>
-        </message>
-        <message>
-            <source>Export the transactions of this period:</source>
-            <translation>Die Buchungen dieses Zeitraums exportieren:</translation>
-        </message>
-        <message>
-            <source>From:</source>
-            <translation>Von:</translation>
-        </message>
-        <message>
-            <source>Mirvo Portfolio</source>
-            <translation>Mirvo-Depot</translation>
-        </message>
-        <message>
-            <source>No exchange rate is known for %1.</source>
-            <translation>Für %1 ist kein Wechselkurs bekannt.</translation>
-        </message>
-        <message>
-            <source>No private folder could be made: %1</source>
-            <translation>Es konnte kein privater Ordner angelegt werden: %1</translation>
-        </message>
-        <message>
-            <source>No rate is known for %1. Exported anyway, these amounts count one to one.</source>
-            <translation>Für %1 ist kein Kurs bekannt. Wird trotzdem exportiert, zählen diese Beträge eins zu eins.</translation>
-        </message>
-        <message>
-            <source>QIF file</source>
-            <translation>QIF-Datei</translation>
-        </message>
-        <message>
-            <source>Save…</source>
-            <translation>Sichern…</translation>
-        </message>
-        <message>
-            <source>Some amounts have no exchange rate.</source>
-            <translation>Für einige Beträge gibt es keinen Wechselkurs.</translation>
-        </message>
-        <message>
-            <source>TXF tax file</source>
-            <translation>TXF-Steuerdatei</translation>
-        </message>
-        <message>
-            <source>Tax Code</source>
-            <translation>Steuercode</translation>
-        </message>
-        <message>
-            <source>Tax year:</source>
-            <translation>Steuerjahr:</translation>
-        </message>
-        <message>
-            <source>The file “%1” could not be saved: %2</source>
-            <translation>Die Datei „%1“ konnte nicht gesichert werden: %2</translation>
-        </message>
-        <message>
-            <source>Through:</source>
-            <translation>Bis:</translation>
-        </message>
-        <message>
-            <source>Used to transfer tax-related information to programs like TurboTax(c).</source>
-            <translation>Für die Übertragung steuerlicher Daten an Steuerprogramme.</translation>
         </message>
     </context>
 </TS>
