@@ -25,6 +25,7 @@
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
 #include "reports/QVTReportsFeaturePackage.h"
+#include "predicate/KeyValueCoding.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 #include "transactiontemplates/QVTImportMatchTemplate.h"
@@ -272,8 +273,7 @@ QVTMigrationIssues fixupImportRule(QVTAccountsPackage *package, QVTImportMatchTe
 QList<QVTLineItem *> securityLineItems(QVTSecurity *security)
 {
     FetchRequest request(QStringLiteral("LineItem"),
-                         Predicate::comparison(Expression::keyPath(QStringLiteral("security")),
-                                               Expression::constant(QVariant::fromValue(security->objectID())), PredicateOperator::EqualTo),
+                         Predicate::parse(QStringLiteral("security == %@"), {ObjectReference::toVariant(security)}),
                          {SortDescriptor{QStringLiteral("transaction.date"), true}});
     Error ignored;
     QList<QVTLineItem *> lines;
@@ -368,8 +368,29 @@ QVTMigrationIssues fixupLineItem(QVTLineItem *line)
     return issues;
 }
 
+// Whether the repair below would change anything: most converted
+// transactions are sound, and the editing bracket of the repair costs more
+// than this look.
+bool transactionNeedsRepair(QVTTransaction *transaction)
+{
+    if (transaction->stringValue(QStringLiteral("uniqueID")).isEmpty() || !transaction->dateValue(QStringLiteral("creationTime")).isValid()
+        || !transaction->currency() || !transaction->date().isValid() || !transaction->isTransactionBalanced())
+        return true;
+    for (ManagedObject *object : transaction->toMany(QStringLiteral("lineItems"))) {
+        auto *line = static_cast<QVTLineItem *>(object);
+        if (!canHoldSecurities(line->account()) && (line->security() || line->decimalValue(QStringLiteral("shares"))))
+            return true;
+        const std::optional<Decimal> rate = line->exchangeRate();
+        if (rate && !rate->isNaN() && *rate != Decimal(1) && !line->canVaryExchangeRate())
+            return true;
+    }
+    return false;
+}
+
 QVTMigrationIssues fixupTransaction(QVTAccountsPackage *package, QVTTransaction *transaction)
 {
+    if (!transactionNeedsRepair(transaction))
+        return {};
     QVTMigrationIssues issues;
     transaction->markAsCreated();
     transaction->beginEditing();
@@ -595,6 +616,20 @@ QVTMigrationIssues qvtFixupDataAfterMigration(QVTAccountsPackage *package)
     for (QVTGroupAccount *group : QVTGroupAccount::orderedGroupAccountsLimitToActive(false, context))
         issues.append(renamed(group, "Group account name changed to \"%1\" (was \"%2\")"));
 
+    {
+        // Every line item with its transaction in a few queries, instead of
+        // a query per transaction as the accounts' repairs reach them.
+        FetchRequest everyLine(QStringLiteral("LineItem"));
+        everyLine.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
+        Error ignored;
+        const QList<ManagedObject *> lines = context->executeFetchRequest(everyLine, &ignored);
+        QList<ManagedObject *> transactions;
+        transactions.reserve(lines.size());
+        for (ManagedObject *line : lines)
+            if (ManagedObject *transaction = line->toOne(QStringLiteral("transaction")))
+                transactions.append(transaction);
+        context->prefetchRelationship(transactions, QStringLiteral("lineItems"), &ignored);
+    }
     for (QVTPrimaryAccount *account : QVTPrimaryAccount::orderedSourceAccountsLimitToActive(false, context)) {
         account->refreshFullName();
         issues.append(fixupSourceAccount(package, account));

@@ -97,6 +97,8 @@ private:
     QHash<ObjectID, QList<std::pair<int, ManagedObject *>>> m_associations;
     QHash<QString, int> m_mappingIndex;
     QHash<int, qsizetype> m_counts;
+    // Per mapping, its (source, destination) pairs in the order made.
+    std::vector<std::vector<std::pair<ManagedObject *, ManagedObject *>>> m_pairs;
     qint64 m_total = 0;
     qint64 m_done = 0;
     double m_progress = 0;

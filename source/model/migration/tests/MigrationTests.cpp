@@ -383,8 +383,9 @@ TEST(ConversionKilled, LeavesTheSourceAndTheOldSavePathOrTheWholeDocument)
         probe.waitForFinished(30000);
         EXPECT_EQ(treeDigest(source), sourceDigest) << delay;
         const QByteArray now = treeDigest(savePath);
-        if (now != oldDigest)
+        if (now != oldDigest) {
             EXPECT_EQ(convertedTransactions(savePath), transactions) << delay;
+        }
     }
     // A run to its end converts, and leaves no private folder behind.
     QProcess probe;
