@@ -402,3 +402,75 @@ TEST(ConversionKilled, LeavesTheSourceAndTheOldSavePathOrTheWholeDocument)
 }
 
 } // namespace
+
+// -- the conversion as an operation of the new-document queue ---------------------------------
+
+#include "migration/QVTMigrationOperation.h"
+#include "runloop/OperationQueue.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+
+// Runs the operation on a queue and waits, serving the main thread, until
+// its delegate has been told there.
+QVTMigrationOperation *runOnQueue(const std::shared_ptr<QVTMigrationOperation> &operation, QThread **toldOn)
+{
+    bool told = false;
+    operation->migrationDidFinish = [&](QVTMigrationOperation *) {
+        told = true;
+        *toldOn = QThread::currentThread();
+    };
+    mirvo::OperationQueue queue;
+    queue.addOperation(operation);
+    for (int i = 0; i < 120000 && !told; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!told)
+            QThread::msleep(1);
+    }
+    EXPECT_TRUE(told);
+    return operation.get();
+}
+
+TEST(MigrationOperation, ConvertsOnTheQueueAndTellsTheMainThread)
+{
+    QTemporaryDir folder;
+    Error error;
+    const QString source = folder.filePath(QStringLiteral("Old.mirvo"));
+    ASSERT_TRUE(qvtWriteLegacyStore(QJsonObject{{QStringLiteral("path"), source},
+                                                {QStringLiteral("objects"), QJsonArray{object("Currency", {{"code", "USD"}, {"name", "US Dollar"}})}}},
+                                    &error));
+    auto operation = std::make_shared<QVTMigrationOperation>();
+    operation->sourceURL = source;
+    operation->destinationURL = folder.filePath(QStringLiteral("New.mirvo"));
+    double last = -1;
+    operation->progress = [&](double fraction, const QString &) { last = fraction; };
+    QThread *toldOn = nullptr;
+    runOnQueue(operation, &toldOn);
+    EXPECT_EQ(toldOn, QCoreApplication::instance()->thread());
+    EXPECT_TRUE(operation->error().isNull()) << operation->error().localizedDescription().toStdString();
+    EXPECT_EQ(last, 1.0);
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("New.mirvo/accountsData.mirvo"))));
+}
+
+TEST(MigrationOperation, AFailedConversionAlwaysLeavesItsError)
+{
+    // A store without a model to convert it with: the delegate must not take
+    // the run for a success and read a package that was never made.
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("Old.mirvo"));
+    QFile notAStore(source);
+    ASSERT_TRUE(notAStore.open(QIODevice::WriteOnly));
+    notAStore.write(QByteArray(4096, 'x'));
+    notAStore.close();
+    auto operation = std::make_shared<QVTMigrationOperation>();
+    operation->sourceURL = source;
+    operation->destinationURL = folder.filePath(QStringLiteral("New.mirvo"));
+    QThread *toldOn = nullptr;
+    runOnQueue(operation, &toldOn);
+    EXPECT_FALSE(operation->error().isNull());
+    EXPECT_FALSE(QFileInfo::exists(operation->destinationURL));
+}
+
+} // namespace
