@@ -4,6 +4,8 @@
 #include "base/QVTFLogging.h"
 #include "base/StringUtils.h"
 #include "budgets/QVTBudget.h"
+#include "budgets/QVTBudgetCashFlow.h"
+#include "budgets/QVTBudgetItem.h"
 #include "budgets/QVTBudgetFeaturePackage.h"
 #include "budgets/QVTBudgetSnapshot.h"
 #include "loans/QVTLoanDetails.h"
@@ -487,18 +489,83 @@ QVTMigrationIssues fixupSmartAccount(QVTAccountsPackage *package, QVTSmartAccoun
     return issues;
 }
 
+bool isDebitAccountType(qint64 type)
+{
+    // Credit card, liability, loan, line of credit.
+    return type == 2 || type == 8 || type == 10 || type == 12;
+}
+
 QVTMigrationIssues fixupBudget(QVTAccountsPackage *package, QVTBudget *budget)
 {
-    Error ignored;
-    QVariant name = budget->stringValue(QStringLiteral("name"));
-    if (name.toString().trimmed().isEmpty())
+    QVTMigrationIssues issues;
+    if (budget->stringValue(QStringLiteral("name")).trimmed().isEmpty())
         budget->setStringValue(QStringLiteral("name"), tr("Untitled"));
+
+    const QList<QVTBudgetSnapshot *> snapshots = budget->orderedBudgetSanpshots();
+    if (QVTBudgetSnapshot *snapshot = snapshots.isEmpty() ? nullptr : snapshots.last()) {
+        // Envelopes of source accounts are no envelopes: what they name is
+        // where the money comes from.
+        const QList<QVTPrimaryAccount *> active = package->orderedActiveSourceAccounts();
+        QList<QVTPrimaryAccount *> sources = active;
+        QList<QVTPrimaryAccount *> enveloped;
+        for (QVTBudgetItem *item : snapshot->orderedBudgetItems())
+            if (QVTAccount *account = item->account(); account && account->accountRole() == 1) {
+                auto *primary = static_cast<QVTPrimaryAccount *>(account);
+                if (!enveloped.contains(primary))
+                    enveloped.append(primary);
+                sources.removeAll(primary);
+            }
+        if (sources.isEmpty() && !active.isEmpty()) {
+            sources = enveloped;
+            int removed = 0;
+            for (QVTBudgetItem *item : snapshot->orderedBudgetItems())
+                if (item->account() && item->account()->accountRole() == 1) {
+                    package->managedObjectContext()->deleteObject(item);
+                    ++removed;
+                }
+            issues.append(warning(tr("All of your accounts were used in budget \"%1\".  %2 budget items were removed.  All existing accounts will be used as the source for this budget.")
+                                      .arg(budget->stringValue(QStringLiteral("name")))
+                                      .arg(removed)));
+        }
+        snapshot->setSourceAccounts(sources);
+
+        // The money the sources hold at the start, handed out to the expense
+        // envelopes in order.
+        Decimal money(0);
+        QVTCurrency *currency = budget->currency();
+        const QDateTime start = snapshot->snapshotStartDate();
+        for (QVTPrimaryAccount *source : sources)
+            if (!isDebitAccountType(source->integerValue(QStringLiteral("type")).value_or(0)))
+                money = money + source->balanceForDate(start, currency);
+        for (QVTBudgetItem *item : snapshot->orderedBudgetItems()) {
+            if (item->isDeleted())
+                continue;
+            // By its size: older documents kept expense payments of either sign.
+            const Decimal payment = item->paymentAmount() < Decimal(0) ? item->paymentAmount().negated() : item->paymentAmount();
+            if (item->boolValue(QStringLiteral("expense")).value_or(false) && !payment.isZero()) {
+                if (money - payment > Decimal(0)) {
+                    item->setOpeningBalance(payment.negated());
+                    money = money - payment;
+                } else if (money > Decimal(0)) {
+                    item->setOpeningBalance(money.negated());
+                    money = Decimal(0);
+                }
+            } else {
+                // The ending balance of the envelope's own cash flows.
+                Decimal flows(0);
+                for (QVTBudgetCashFlow *flow : item->cashFlowItems())
+                    flows = flows + flow->amount();
+                item->setOpeningBalance(flows);
+            }
+        }
+    }
+
     // Snapshots without a start date begin with the current calendar year.
     const QDateTime year = dateByRoundingDownDate(package->packageCalendar(), QDateTime::currentDateTimeUtc(), QVTFCalendarIntervalYear);
-    for (QVTBudgetSnapshot *snapshot : budget->orderedBudgetSanpshots())
+    for (QVTBudgetSnapshot *snapshot : snapshots)
         if (!snapshot->startDate().isValid())
             snapshot->setStartDate(year);
-    return {};
+    return issues;
 }
 
 QVTMigrationIssues oversoldHoldings(QVTAccountsPackage *package)
