@@ -474,3 +474,44 @@ TEST(MigrationOperation, AFailedConversionAlwaysLeavesItsError)
 }
 
 } // namespace
+
+// -- the transaction types of a converted document ---------------------------------------------
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTAccountsPackageMigration.h"
+#include "primary/QVTFeaturePackages.h"
+#include "store/ManagedObjectContext.h"
+#include "primary/QVTTransactionType.h"
+
+namespace {
+
+TEST(TransactionTypesAfterMigration, CompletesTheListWithoutASecondTypeOfAName)
+{
+    QTemporaryDir folder;
+    auto package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
+    for (const auto &feature : qvtMakeDocumentFeaturePackages())
+        package->addFeaturePackage(feature);
+    Error error;
+    ASSERT_TRUE(package->writeToURL(folder.filePath(QStringLiteral("Doc.mirvo")), &error));
+    auto *kept = package->managedObjectContext()->insertNewObject<QVTTransactionType>(QStringLiteral("TransactionType"));
+    kept->setStringValue(QStringLiteral("name"), QStringLiteral("deposit"));
+    kept->setStringValue(QStringLiteral("shortName"), QStringLiteral("mine"));
+    // A miss remembered before the completion must not hide the new type after it.
+    EXPECT_EQ(package->transactionTypeForIdentifier(QStringLiteral("Withdrawal")), nullptr);
+
+    qvtFixupTransactionTypesAfterMigration(package.get());
+
+    const QVariantList rows = qvtDefaultTransactionTypeDictionaries(&error);
+    ASSERT_FALSE(rows.isEmpty());
+    const QList<ManagedObject *> types =
+        package->managedObjectContext()->executeFetchRequest(FetchRequest(QStringLiteral("TransactionType")), &error);
+    EXPECT_EQ(types.size(), rows.size());
+    int deposits = 0;
+    for (ManagedObject *type : types)
+        deposits += type->stringValue(QStringLiteral("name")).compare(QStringLiteral("Deposit"), Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(deposits, 1);
+    EXPECT_EQ(kept->stringValue(QStringLiteral("shortName")), QStringLiteral("mine"));
+    EXPECT_NE(package->transactionTypeForIdentifier(QStringLiteral("Withdrawal")), nullptr);
+}
+
+} // namespace
