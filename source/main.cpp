@@ -12,6 +12,7 @@
 #include "QVTCurrenciesWindowController.h" // -- currencies window
 #include "QVTScheduledTransactionsConfirmationWindowController.h" // -- schedule confirmation
 #include "runloop/OperationQueue.h"
+#include "QVTMigrationWarningsWindowController.h" // -- document migration: the repair log window
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
     ImportAttributesCommand::installInDocuments(); // -- import settings
     QVTCurrenciesWindowController::installInDocuments(); // -- currencies window
     QVTScheduledTransactionsConfirmationWindowController::installInDocuments(); // -- schedule confirmation
+    QVTMigrationWarningsWindowController::installInDocuments(); // -- document migration: the repair log window
     AppController *controller = AppController::sharedAppController();
     QObject::connect(&instance, &QVTSingleInstance::openRequested, controller, [controller](const QStringList &paths) {
         for (const QString &path : paths)

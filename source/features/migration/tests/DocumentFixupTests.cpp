@@ -84,3 +84,76 @@ TEST(LegacyPasswordCipher, IsTheDocumentsOwn)
 }
 
 } // namespace
+
+// -- the document's side of a conversion ---------------------------------------------------------
+
+#include "AccountsDocumentMigration.h"
+#include "QVTMigrationWarningsWindowController.h"
+#include "migration/QVTDocumentConversion.h"
+
+namespace {
+
+QString convertedDocument(const QTemporaryDir &folder)
+{
+    mirvo::Error error;
+    const QJsonArray objects{
+        QJsonObject{{"entity", "PrimaryAccount"}, {"ref", "loan"}, {"values", QJsonObject{{"name", "Loan"}, {"fullName", "Loan"}, {"type", 10}}}},
+        QJsonObject{{"entity", "CVLLoan"}, {"values", QJsonObject{{"lenderName", "Bank"}, {"interestRate", "3"}}}, {"to", QJsonObject{{"account", "loan"}}}}};
+    const QString old = folder.filePath(QStringLiteral("Old.mirvo"));
+    EXPECT_TRUE(qvtWriteLegacyStore(QJsonObject{{"path", old}, {"objects", objects}}, &error));
+    const QString converted = folder.filePath(QStringLiteral("New.mirvo"));
+    EXPECT_TRUE(QVTDocumentConversion::convert(old, converted, std::nullopt, {}, &error)) << error.localizedDescription().toStdString();
+    return converted;
+}
+
+TEST(DocumentMigration, OlderStoresNeedConvertingAndOursDoNot)
+{
+    QTemporaryDir folder;
+    const QString converted = convertedDocument(folder);
+    mirvo::Error error;
+    EXPECT_EQ(AccountsDocumentMigration::needToMigrateFileAtURL(folder.filePath(QStringLiteral("Old.mirvo")), &error), true);
+    EXPECT_EQ(AccountsDocumentMigration::needToMigrateFileAtURL(converted, &error), false);
+    EXPECT_EQ(AccountsDocumentMigration::needToMigrateFileAtURL(folder.filePath(QStringLiteral("nothing")), &error), std::nullopt);
+    EXPECT_EQ(error.domain(), QStringLiteral("Source Metadata Nil."));
+}
+
+TEST(DocumentMigration, TheForegroundRepairsShowTheirLogInAWindowOfTheDocument)
+{
+    QTemporaryDir folder;
+    const QString converted = convertedDocument(folder);
+    QVTMigrationWarningsWindowController::installInDocuments();
+    QPointer<AccountsDocument> document = new AccountsDocument;
+    mirvo::Error error;
+    ASSERT_TRUE(document->readFromURL(converted, &error));
+    const QVTMigrationIssues issues = AccountsDocumentMigration::fixupDataAfterMigration(document);
+    ASSERT_FALSE(issues.isEmpty());
+    QVTMigrationWarningsWindowController *shown = nullptr;
+    for (QVTWindowController *controller : document->windowControllers())
+        if (auto *warnings = qobject_cast<QVTMigrationWarningsWindowController *>(controller))
+            shown = warnings;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->issues(), issues);
+    EXPECT_TRUE(shown->window()->isVisible());
+    document->close();
+    QTRY_VERIFY_WITH_TIMEOUT(document.isNull(), 10000);
+}
+
+TEST(DocumentMigration, AFailedConversionsDocumentClosesWithoutSaving)
+{
+    QTemporaryDir folder;
+    const QString converted = convertedDocument(folder);
+    QPointer<AccountsDocument> document = new AccountsDocument;
+    mirvo::Error error;
+    ASSERT_TRUE(document->readFromURL(converted, &error));
+    ASSERT_TRUE(document->accountsPackage()->insertNewPrimaryAccount(QStringLiteral("Unsaved"), 0, nullptr, &error));
+    AccountsDocumentMigration::closeBecauseMigrationDidFail(document);
+    QTRY_VERIFY_WITH_TIMEOUT(document.isNull(), 10000);
+    QPointer<AccountsDocument> again = new AccountsDocument;
+    ASSERT_TRUE(again->readFromURL(converted, &error));
+    EXPECT_EQ(again->accountsPackage()->primaryAccountForName(QStringLiteral("Unsaved")), nullptr);
+    EXPECT_NE(again->accountsPackage()->primaryAccountForName(QStringLiteral("Loan")), nullptr);
+    again->close();
+    QTRY_VERIFY_WITH_TIMEOUT(again.isNull(), 10000);
+}
+
+} // namespace
