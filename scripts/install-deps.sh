@@ -26,6 +26,7 @@ packages=(
   libfinance-qif-perl # qif: another program reading the same QIF files
   gnuplot-nox # -- line chart benchmark: the peer drawing the same points (pngcairo)
   ledger # reports: another program adding up the same household book
+  sqlite3 # -- document migration: the benchmark's peer copying the same older store
 )
 
 missing=()
