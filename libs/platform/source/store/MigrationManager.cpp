@@ -282,6 +282,25 @@ bool MigrationManager::createRelationships(const EntityMapping &mapping, int ind
     return true;
 }
 
+const MigrationManager::AttributePairs &MigrationManager::attributePairs(const EntityMapping &mapping)
+{
+    auto found = m_attributePairs.find(&mapping);
+    if (found != m_attributePairs.end())
+        return *found;
+    AttributePairs pairs;
+    const EntityDescription *entity = m_destinationModel->entityNamed(mapping.destinationEntity);
+    const EntityDescription *source = m_sourceModel->entityNamed(mapping.sourceEntity);
+    if (entity && source)
+        for (const PropertyDescription *property : entity->properties()) {
+            if (!property->isAttribute() || property->isTransient() || mapping.excludedAttributes.contains(property->name()))
+                continue;
+            const PropertyDescription *from = source->propertyNamed(mapping.attributeSources.value(property->name(), property->name()));
+            if (from && from->isAttribute() && !from->isTransient() && from->attributeType() == property->attributeType())
+                pairs.push_back({property, from});
+        }
+    return *m_attributePairs.insert(&mapping, std::move(pairs));
+}
+
 void MigrationManager::associateSourceInstance(ManagedObject *source, ManagedObject *destination,
                                                const EntityMapping &mapping)
 {
