@@ -28,6 +28,7 @@ packages=(
   ledger # reports: another program adding up the same household book
   hledger # budgets: another program comparing a month with its budget
   python3-fonttools # check printing: the build draws the MICR font
+  sqlite3 # -- document migration: the benchmark's peer copying the same older store
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include "QVTCurrenciesWindowController.h" // -- currencies window
 #include "QVTScheduledTransactionsConfirmationWindowController.h" // -- schedule confirmation
 #include "runloop/OperationQueue.h"
+#include "QVTMigrationWarningsWindowController.h" // -- document migration: the repair log window
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     QVTCurrenciesWindowController::installInDocuments(); // -- currencies window
     QVTScheduledTransactionsConfirmationWindowController::installInDocuments(); // -- schedule confirmation
     QVTCheckPrintingWindowController::installInDocuments(); // check printing
+    QVTMigrationWarningsWindowController::installInDocuments(); // -- document migration: the repair log window
     AppController *controller = AppController::sharedAppController();
     QObject::connect(&instance, &QVTSingleInstance::openRequested, controller, [controller](const QStringList &paths) {
         for (const QString &path : paths)

@@ -1,5 +1,7 @@
 #include "QVTMigrationWarningsWindowController.h"
 
+#include "AccountsDocument.h"
+#include "AccountsDocumentMigration.h"
 #include "primary/QVTAccountModelErrors.h"
 
 #include <QDialog>
@@ -13,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString tr(const char *english)
+QString localized(const char *english)
 {
     return qvtLocalizedString(QString::fromUtf8(english));
 }
@@ -40,10 +42,10 @@ QWidget *QVTMigrationWarningsWindowController::loadWindow()
 {
     auto *window = new QDialog;
     window->setObjectName(windowNibName());
-    window->setWindowTitle(tr("Document Upgrade"));
+    window->setWindowTitle(localized("Document Upgrade"));
     window->setModal(false);
     auto *layout = new QVBoxLayout(window);
-    auto *heading = new QLabel(tr("Mirvo made these changes while it updated your document. Items marked with a warning need your attention."));
+    auto *heading = new QLabel(localized("Mirvo made these changes while it updated your document. Items marked with a warning need your attention."));
     heading->setWordWrap(true);
     layout->addWidget(heading);
     m_list = new QListWidget;
@@ -59,11 +61,11 @@ QWidget *QVTMigrationWarningsWindowController::loadWindow()
     }
     layout->addWidget(m_list, 1);
     auto *buttons = new QDialogButtonBox;
-    QPushButton *help = buttons->addButton(tr("Explain"), QDialogButtonBox::HelpRole);
+    QPushButton *help = buttons->addButton(localized("Explain"), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("help"));
-    QPushButton *saveButton = buttons->addButton(tr("Save..."), QDialogButtonBox::ActionRole);
+    QPushButton *saveButton = buttons->addButton(localized("Save..."), QDialogButtonBox::ActionRole);
     saveButton->setObjectName(QStringLiteral("save"));
-    QPushButton *okButton = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton *okButton = buttons->addButton(localized("OK"), QDialogButtonBox::AcceptRole);
     okButton->setObjectName(QStringLiteral("ok"));
     okButton->setDefault(true);
     connect(help, &QPushButton::clicked, this, [this] { showLogExplanation(); });
@@ -72,6 +74,26 @@ QWidget *QVTMigrationWarningsWindowController::loadWindow()
     layout->addWidget(buttons);
     window->resize(560, 360);
     return window;
+}
+
+void QVTMigrationWarningsWindowController::installInDocuments()
+{
+    AccountsDocumentMigration::setShowMigrationWarningsHandler(
+        [](AccountsDocument *document, const QVTMigrationIssues &issues) { showForDocument(document, issues); });
+}
+
+QVTMigrationWarningsWindowController *QVTMigrationWarningsWindowController::showForDocument(AccountsDocument *document,
+                                                                                           const QVTMigrationIssues &issues)
+{
+    auto *controller = new QVTMigrationWarningsWindowController(issues, document);
+    document->addWindowController(controller);
+    QWidget *window = controller->window();
+    if (QWidget *over = document->windowForSheet())
+        window->move(over->geometry().center() - window->rect().center());
+    controller->showWindow();
+    window->raise();
+    window->activateWindow();
+    return controller;
 }
 
 void QVTMigrationWarningsWindowController::ok()
@@ -88,7 +110,7 @@ void QVTMigrationWarningsWindowController::save()
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setWindowModality(Qt::WindowModal);
     panel->setOption(QFileDialog::DontUseNativeDialog);
-    panel->setNameFilters({tr("Text (*.txt)"), tr("Rich Text (*.rtf)")});
+    panel->setNameFilters({localized("Text (*.txt)"), localized("Rich Text (*.rtf)")});
     panel->setDefaultSuffix(QStringLiteral("txt"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     m_savePanel = panel;
@@ -107,9 +129,9 @@ void QVTMigrationWarningsWindowController::savePanelDidEnd(int returnCode, const
     if (writeLog(path, &error))
         return;
     // A log that could not be written says so, instead of seeming saved.
-    const QString message = tr("The log could not be saved to \"%1\": %2").arg(path, error.localizedDescription());
+    const QString message = localized("The log could not be saved to \"%1\": %2").arg(path, error.localizedDescription());
     emit logSaveFailed(message);
-    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Document Upgrade"), message, QMessageBox::Ok, window());
+    auto *alert = new QMessageBox(QMessageBox::Warning, localized("Document Upgrade"), message, QMessageBox::Ok, window());
     alert->setObjectName(QStringLiteral("saveFailed"));
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
@@ -130,8 +152,8 @@ bool QVTMigrationWarningsWindowController::writeLog(const QString &path, mirvo::
 void QVTMigrationWarningsWindowController::showLogExplanation()
 {
     // The help book's page on the log, here as the window's own words.
-    auto *explanation = new QMessageBox(QMessageBox::Information, tr("Document upgrade message log"),
-                                        tr("A check marks a change Mirvo made while it updated your document. A warning "
+    auto *explanation = new QMessageBox(QMessageBox::Information, localized("Document upgrade message log"),
+                                        localized("A check marks a change Mirvo made while it updated your document. A warning "
                                            "marks something you should look at and correct where needed. Save keeps the "
                                            "list as a text file."),
                                         QMessageBox::Ok, window());

@@ -24,6 +24,10 @@ public:
     explicit QVTMigrationWarningsWindowController(const QVTMigrationIssues &issues, QObject *parent = nullptr);
 
     static QString windowNibName() { return QStringLiteral("QVTMigrationWarningsWindow"); }
+    // Documents show their repair log in this window: added to the
+    // document's windows, centred and brought to the front.
+    static void installInDocuments();
+    static QVTMigrationWarningsWindowController *showForDocument(AccountsDocument *document, const QVTMigrationIssues &issues);
     const QVTMigrationIssues &issues() const { return m_issues; }
 
     // Actions of the window's buttons.

@@ -10,6 +10,7 @@ target_sources(mirvo_model PRIVATE
   ${_migration}/QVT20toCurrentMigrationPolicy.h ${_migration}/QVT20toCurrentMigrationPolicy.cpp
   ${_migration}/QVTStoreMigration.h ${_migration}/QVTStoreMigration.cpp
   ${_migration}/QVTDocumentConversion.h ${_migration}/QVTDocumentConversion.cpp
+  ${_migration}/QVTMigrationOperation.h ${_migration}/QVTMigrationOperation.cpp
   ${_migration}/legacy/QVTLegacyModels.h ${_migration}/legacy/QVTLegacyModels.cpp
   ${_migration}/legacy/QVTLegacyPassword.h ${_migration}/legacy/QVTLegacyPassword.cpp
   ${_primary_repairs}/QVTAccountsPackageMigration.h ${_primary_repairs}/QVTAccountsPackageMigration.cpp

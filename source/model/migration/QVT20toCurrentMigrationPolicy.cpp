@@ -988,9 +988,8 @@ MappingModel qvt20ToCurrentMappingModel(const std::shared_ptr<QVTMigrationEnviro
         std::make_shared<AccountSettingsPolicy>(environment, QStringLiteral("printCheck")));
     add("TransactionToTransaction", "Transaction", "Transaction", std::make_shared<TransactionPolicy>(environment));
     add("LineItemToLineItem", "LineItem", "LineItem", std::make_shared<LineItemPolicy>(environment));
-    EntityMapping &scheduled = add("ScheduledTransactionToTransactionTemplate", "ScheduledTransaction", "TransactionTemplate",
-                                   std::make_shared<ScheduledTransactionPolicy>(environment));
-    scheduled.excludedAttributes = {QStringLiteral("uniqueID")};
+    add("ScheduledTransactionToTransactionTemplate", "ScheduledTransaction", "TransactionTemplate",
+        std::make_shared<ScheduledTransactionPolicy>(environment));
     EntityMapping &split = add("ScheduledTransactionSplitToLineItemTemplate", "ScheduledTransactionSplit", "LineItemTemplate",
                                std::make_shared<ScheduledSplitPolicy>(environment));
     split.relationshipMappings.push_back({QStringLiteral("transactionTemplate"), QStringLiteral("scheduledTransaction")});

@@ -71,7 +71,7 @@ void syncTree(const QString &folder)
 // The finished package takes the save path in one step: a new name is
 // renamed onto it, an existing one is exchanged with it, so that no moment
 // leaves the save path missing or half written.
-bool moveIntoPlace(const QString &package, const QString &savePath, const QString &oldPlace, Error *error)
+bool moveIntoPlace(const QString &package, const QString &savePath, Error *error)
 {
     const QByteArray from = QFile::encodeName(package);
     const QByteArray to = QFile::encodeName(savePath);
@@ -86,7 +86,6 @@ bool moveIntoPlace(const QString &package, const QString &savePath, const QStrin
                 QDir(package).removeRecursively();
             else
                 QFile::remove(package);
-            Q_UNUSED(oldPlace);
             return true;
         }
     } else {
@@ -192,7 +191,7 @@ std::optional<QVTConversionResult> QVTDocumentConversion::convert(const QString 
     }
     QDir(temporary).removeRecursively();
     syncTree(package);
-    if (!moveIntoPlace(package, savePath, work.path(), error))
+    if (!moveIntoPlace(package, savePath, error))
         return std::nullopt;
     tell(1, "Checking over database...");
     return result;

@@ -4,6 +4,8 @@
 #include "base/QVTFLogging.h"
 #include "base/StringUtils.h"
 #include "budgets/QVTBudget.h"
+#include "budgets/QVTBudgetCashFlow.h"
+#include "budgets/QVTBudgetItem.h"
 #include "budgets/QVTBudgetFeaturePackage.h"
 #include "budgets/QVTBudgetSnapshot.h"
 #include "loans/QVTLoanDetails.h"
@@ -25,6 +27,7 @@
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
 #include "reports/QVTReportsFeaturePackage.h"
+#include "predicate/KeyValueCoding.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 #include "transactiontemplates/QVTImportMatchTemplate.h"
@@ -272,8 +275,7 @@ QVTMigrationIssues fixupImportRule(QVTAccountsPackage *package, QVTImportMatchTe
 QList<QVTLineItem *> securityLineItems(QVTSecurity *security)
 {
     FetchRequest request(QStringLiteral("LineItem"),
-                         Predicate::comparison(Expression::keyPath(QStringLiteral("security")),
-                                               Expression::constant(QVariant::fromValue(security->objectID())), PredicateOperator::EqualTo),
+                         Predicate::parse(QStringLiteral("security == %@"), {ObjectReference::toVariant(security)}),
                          {SortDescriptor{QStringLiteral("transaction.date"), true}});
     Error ignored;
     QList<QVTLineItem *> lines;
@@ -348,15 +350,93 @@ bool canHoldSecurities(const QVTAccount *account)
     return account && account->supportsSecurityLineItems();
 }
 
-QVTMigrationIssues fixupLineItem(QVTLineItem *line)
+// A sibling's security data moved into a transaction of its own in an
+// account that can hold it; the sibling keeps its amount, nothing else.
+QVTLineItem *fixedUpLineItemByCreatingSecurityLineItemInAccount(QVTAccount *account, QVTLineItem *sibling)
+{
+    QVTLineItem *made = nullptr;
+    if (account && account->accountRole() == 1 && account->supportsSecurityLineItems()) {
+        QVTTransaction *from = sibling->transaction();
+        made = static_cast<QVTPrimaryAccount *>(account)->insertNewTransaction(from ? from->date() : QDateTime::currentDateTimeUtc());
+        if (made) {
+            made->setToOne(QStringLiteral("security"), sibling->security());
+            made->setDecimalValue(QStringLiteral("shares"), sibling->securityShares());
+            made->setDecimalValue(QStringLiteral("commission"), sibling->decimalValue(QStringLiteral("commission")));
+            made->setDecimalValue(QStringLiteral("price"), sibling->securityPricePerShare());
+            made->setMemo(sibling->memo());
+            made->setBoolValue(QStringLiteral("cleared"), sibling->boolValue(QStringLiteral("cleared")).value_or(false));
+            made->setToOne(QStringLiteral("statement"), sibling->toOne(QStringLiteral("statement")));
+            made->setIntegerValue(QStringLiteral("securityDistribution"), sibling->integerValue(QStringLiteral("securityDistribution")));
+            if (made->transaction() && from)
+                made->transaction()->setTransactionType(from->transactionType());
+        }
+    }
+    for (const char *key : {"shares", "commission", "price"})
+        sibling->setDecimalValue(QString::fromLatin1(key), std::nullopt);
+    sibling->setToOne(QStringLiteral("security"), nullptr);
+    sibling->setToOne(QStringLiteral("account"), nullptr);
+    sibling->setToOne(QStringLiteral("statement"), nullptr);
+    sibling->setBoolValue(QStringLiteral("cleared"), false);
+    return made;
+}
+
+// Every other line item of the transaction with security data moved out;
+// the new line items get the distribution, and with a sign their
+// transaction the type of a purchase or sale.
+void moveSiblingsWithSecurityData(QVTAccountsPackage *package, QVTLineItem *line, qint64 distribution, bool typeBySign)
+{
+    QVTTransaction *transaction = line->transaction();
+    if (!transaction)
+        return;
+    for (QVTLineItem *sibling : transaction->orderedLineItems()) {
+        if (sibling == line || !sibling->hasSecurityData())
+            continue;
+        QVTLineItem *made = fixedUpLineItemByCreatingSecurityLineItemInAccount(sibling->account(), sibling);
+        if (!made)
+            continue;
+        made->setIntegerValue(QStringLiteral("securityDistribution"), distribution);
+        const std::optional<Decimal> shares = made->securityShares();
+        if (typeBySign && shares && !shares->isNaN() && !shares->isZero() && made->transaction())
+            made->transaction()->setTransactionType(
+                package->transactionTypeForIdentifier(*shares > Decimal(0) ? QStringLiteral("Buy") : QStringLiteral("Sell")));
+    }
+}
+
+QVTMigrationIssues fixupLineItem(QVTAccountsPackage *package, QVTLineItem *line)
 {
     QVTMigrationIssues issues;
     QVTTransaction *transaction = line->transaction();
+    const QString payee = transaction && !transaction->title().isEmpty() ? transaction->title() : tr("no payee");
+    const QString accountName = line->account() ? line->account()->fullName() : tr("no category");
+    const QString date = transaction ? shortDate(transaction->date()) : QString();
+    const std::optional<Decimal> shares = line->securityShares();
+    const bool hasShares = shares && !shares->isNaN();
+
+    // 1. Share moves become purchases and sales.
+    if (transaction && transaction->transactionType() && transaction->transactionType()->identifier() == QLatin1String("Move Shares")
+        && hasShares && line->security()) {
+        line->setSecurityDistribution(2);
+        if (!shares->isZero())
+            transaction->setTransactionType(
+                package->transactionTypeForIdentifier(*shares < Decimal(0) ? QStringLiteral("Sell") : QStringLiteral("Buy")));
+        if (!line->canVarySecurityAmount())
+            moveSiblingsWithSecurityData(package, line, 2, true);
+    }
+    // 2. Security data that cannot stay beside its siblings'.
+    if (line->hasSecurityData() && !line->canVarySecurityAmount())
+        moveSiblingsWithSecurityData(package, line, 1, false);
+    // 3. Security info that does not validate goes.
+    Error invalid;
+    if (line->security() && !line->validateSecurityInfo(&invalid)) {
+        issues.append(warning(tr("Security info deleted from transaction \"%1\" on %2  in account/category \"%3\". Security line items have to be in an investment account.")
+                                  .arg(payee, date, accountName)));
+        line->setToOne(QStringLiteral("security"), nullptr);
+        line->setDecimalValue(QStringLiteral("shares"), std::nullopt);
+        line->setDecimalValue(QStringLiteral("commission"), std::nullopt);
+    }
+    // 4. An exchange rate where none can be.
     const std::optional<Decimal> rate = line->exchangeRate();
     if (!line->canVaryExchangeRate() && rate && !rate->isNaN() && *rate != Decimal(1)) {
-        const QString payee = transaction && !transaction->title().isEmpty() ? transaction->title() : tr("no payee");
-        const QString accountName = line->account() ? line->account()->fullName() : tr("no category");
-        const QString date = transaction ? shortDate(transaction->date()) : QString();
         issues.append(change(tr("Exchange rate changed to 1 (was %1) for \"%2\" on %3 in account/category \"%4\".")
                                  .arg(rate->toString(), payee, date, accountName)));
         line->setMemo(line->memo() + tr("old ex. rate was %1").arg(rate->toString()));
@@ -365,11 +445,63 @@ QVTMigrationIssues fixupLineItem(QVTLineItem *line)
         else
             line->setTransactionAmount(line->transactionAmount(), Decimal(1), std::nullopt);
     }
+    // 5. Security income as the current model keeps it.
+    QVTTransactionType *type = transaction ? transaction->transactionType() : nullptr;
+    if (type && type->securityIncomeType() != 0 && line->canVarySecurityAmount()) {
+        const std::optional<Decimal> now = line->securityShares();
+        if (!now || now->isNaN() || now->isZero()) {
+            line->setSecurityIncome(line->transactionAmount());
+            line->setSecurityDistribution(1);
+        } else {
+            line->setSecurityIncome(line->securityAmount().negated());
+            line->setSecurityDistribution(3);
+        }
+    }
+    // 6. The amounts as one valid triple.
+    std::optional<Decimal> amount = line->transactionAmount();
+    std::optional<Decimal> exchange = line->exchangeRate();
+    std::optional<Decimal> account = line->decimalValue(QStringLiteral("amount"));
+    const bool missing = !amount || !exchange || !account;
+    Error refused;
+    if (line->validateTransactionAmount(&amount, &exchange, &account, &refused)) {
+        if (missing)
+            line->setTransactionAmount(amount, exchange, account);
+    } else if (line->canVarySecurityAmount()) {
+        line->setTransactionAmount(std::nullopt, std::nullopt, std::nullopt);
+    } else if (line->canVaryExchangeRate() && exchange && exchange->isZero()) {
+        line->setTransactionAmount(line->transactionAmount(), Decimal(1), std::nullopt);
+    } else if (line->canVaryExchangeRate() && exchange && *exchange < Decimal(0)) {
+        line->setTransactionAmount(line->transactionAmount(), exchange->negated(), std::nullopt);
+    } else if (line->canVaryExchangeRate()) {
+        line->setTransactionAmount(line->transactionAmount(), std::nullopt, line->decimalValue(QStringLiteral("amount")));
+    }
     return issues;
+}
+
+// Whether the repair below would change anything: most converted
+// transactions are sound, and the editing bracket of the repair costs more
+// than this look.
+bool transactionNeedsRepair(QVTTransaction *transaction)
+{
+    if ((transaction->transactionType() && transaction->transactionType()->securityRelated() != 0)
+        || transaction->stringValue(QStringLiteral("uniqueID")).isEmpty() || !transaction->dateValue(QStringLiteral("creationTime")).isValid()
+        || !transaction->currency() || !transaction->date().isValid() || !transaction->isTransactionBalanced())
+        return true;
+    for (ManagedObject *object : transaction->toMany(QStringLiteral("lineItems"))) {
+        auto *line = static_cast<QVTLineItem *>(object);
+        if (line->security() || line->decimalValue(QStringLiteral("shares")) || !line->decimalValue(QStringLiteral("amount")))
+            return true;
+        const std::optional<Decimal> rate = line->exchangeRate();
+        if (rate && !rate->isNaN() && *rate != Decimal(1) && !line->canVaryExchangeRate())
+            return true;
+    }
+    return false;
 }
 
 QVTMigrationIssues fixupTransaction(QVTAccountsPackage *package, QVTTransaction *transaction)
 {
+    if (!transactionNeedsRepair(transaction))
+        return {};
     QVTMigrationIssues issues;
     transaction->markAsCreated();
     transaction->beginEditing();
@@ -406,7 +538,7 @@ QVTMigrationIssues fixupTransaction(QVTAccountsPackage *package, QVTTransaction 
                 issues.append(warning(tr("Transaction on %1 with payee \"%2\" had invalid security info. The security info was removed.")
                                           .arg(shortDate(transaction->date()), transaction->title())));
         }
-        issues.append(fixupLineItem(line));
+        issues.append(fixupLineItem(package, line));
         transfer = transfer && line->account() && line->account()->accountRole() == 1;
     }
     QVTLineItem *added = nullptr;
@@ -466,18 +598,83 @@ QVTMigrationIssues fixupSmartAccount(QVTAccountsPackage *package, QVTSmartAccoun
     return issues;
 }
 
+bool isDebitAccountType(qint64 type)
+{
+    // Credit card, liability, loan, line of credit.
+    return type == 2 || type == 8 || type == 10 || type == 12;
+}
+
 QVTMigrationIssues fixupBudget(QVTAccountsPackage *package, QVTBudget *budget)
 {
-    Error ignored;
-    QVariant name = budget->stringValue(QStringLiteral("name"));
-    if (name.toString().trimmed().isEmpty())
+    QVTMigrationIssues issues;
+    if (budget->stringValue(QStringLiteral("name")).trimmed().isEmpty())
         budget->setStringValue(QStringLiteral("name"), tr("Untitled"));
+
+    const QList<QVTBudgetSnapshot *> snapshots = budget->orderedBudgetSanpshots();
+    if (QVTBudgetSnapshot *snapshot = snapshots.isEmpty() ? nullptr : snapshots.last()) {
+        // Envelopes of source accounts are no envelopes: what they name is
+        // where the money comes from.
+        const QList<QVTPrimaryAccount *> active = package->orderedActiveSourceAccounts();
+        QList<QVTPrimaryAccount *> sources = active;
+        QList<QVTPrimaryAccount *> enveloped;
+        for (QVTBudgetItem *item : snapshot->orderedBudgetItems())
+            if (QVTAccount *account = item->account(); account && account->accountRole() == 1) {
+                auto *primary = static_cast<QVTPrimaryAccount *>(account);
+                if (!enveloped.contains(primary))
+                    enveloped.append(primary);
+                sources.removeAll(primary);
+            }
+        if (sources.isEmpty() && !active.isEmpty()) {
+            sources = enveloped;
+            int removed = 0;
+            for (QVTBudgetItem *item : snapshot->orderedBudgetItems())
+                if (item->account() && item->account()->accountRole() == 1) {
+                    package->managedObjectContext()->deleteObject(item);
+                    ++removed;
+                }
+            issues.append(warning(tr("All of your accounts were used in budget \"%1\".  %2 budget items were removed.  All existing accounts will be used as the source for this budget.")
+                                      .arg(budget->stringValue(QStringLiteral("name")))
+                                      .arg(removed)));
+        }
+        snapshot->setSourceAccounts(sources);
+
+        // The money the sources hold at the start, handed out to the expense
+        // envelopes in order.
+        Decimal money(0);
+        QVTCurrency *currency = budget->currency();
+        const QDateTime start = snapshot->snapshotStartDate();
+        for (QVTPrimaryAccount *source : sources)
+            if (!isDebitAccountType(source->integerValue(QStringLiteral("type")).value_or(0)))
+                money = money + source->balanceForDate(start, currency);
+        for (QVTBudgetItem *item : snapshot->orderedBudgetItems()) {
+            if (item->isDeleted())
+                continue;
+            // By its size: older documents kept expense payments of either sign.
+            const Decimal payment = item->paymentAmount() < Decimal(0) ? item->paymentAmount().negated() : item->paymentAmount();
+            if (item->boolValue(QStringLiteral("expense")).value_or(false) && !payment.isZero()) {
+                if (money - payment > Decimal(0)) {
+                    item->setOpeningBalance(payment.negated());
+                    money = money - payment;
+                } else if (money > Decimal(0)) {
+                    item->setOpeningBalance(money.negated());
+                    money = Decimal(0);
+                }
+            } else {
+                // The ending balance of the envelope's own cash flows.
+                Decimal flows(0);
+                for (QVTBudgetCashFlow *flow : item->cashFlowItems())
+                    flows = flows + flow->amount();
+                item->setOpeningBalance(flows);
+            }
+        }
+    }
+
     // Snapshots without a start date begin with the current calendar year.
     const QDateTime year = dateByRoundingDownDate(package->packageCalendar(), QDateTime::currentDateTimeUtc(), QVTFCalendarIntervalYear);
-    for (QVTBudgetSnapshot *snapshot : budget->orderedBudgetSanpshots())
+    for (QVTBudgetSnapshot *snapshot : snapshots)
         if (!snapshot->startDate().isValid())
             snapshot->setStartDate(year);
-    return {};
+    return issues;
 }
 
 QVTMigrationIssues oversoldHoldings(QVTAccountsPackage *package)
@@ -595,6 +792,20 @@ QVTMigrationIssues qvtFixupDataAfterMigration(QVTAccountsPackage *package)
     for (QVTGroupAccount *group : QVTGroupAccount::orderedGroupAccountsLimitToActive(false, context))
         issues.append(renamed(group, "Group account name changed to \"%1\" (was \"%2\")"));
 
+    {
+        // Every line item with its transaction in a few queries, instead of
+        // a query per transaction as the accounts' repairs reach them.
+        FetchRequest everyLine(QStringLiteral("LineItem"));
+        everyLine.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
+        Error ignored;
+        const QList<ManagedObject *> lines = context->executeFetchRequest(everyLine, &ignored);
+        QList<ManagedObject *> transactions;
+        transactions.reserve(lines.size());
+        for (ManagedObject *line : lines)
+            if (ManagedObject *transaction = line->toOne(QStringLiteral("transaction")))
+                transactions.append(transaction);
+        context->prefetchRelationship(transactions, QStringLiteral("lineItems"), &ignored);
+    }
     for (QVTPrimaryAccount *account : QVTPrimaryAccount::orderedSourceAccountsLimitToActive(false, context)) {
         account->refreshFullName();
         issues.append(fixupSourceAccount(package, account));

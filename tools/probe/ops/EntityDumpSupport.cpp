@@ -78,9 +78,11 @@ QJsonObject probeDumpEntities(mirvo::ManagedObjectContext *context, const QStrin
                     row.insert(property->name(), attributeJson(object, property));
                 } else if (property->isToOne()) {
                     const mirvo::ManagedObject *target = object->toOne(property);
-                    const QString id = target && target->entity()->propertyNamed(QStringLiteral("uniqueID"))
-                        ? target->stringValue(QStringLiteral("uniqueID"))
-                        : QString();
+                    // Records without a unique id (transaction types) by their name.
+                    const QString id = !target ? QString()
+                        : target->entity()->propertyNamed(QStringLiteral("uniqueID")) ? target->stringValue(QStringLiteral("uniqueID"))
+                        : target->entity()->propertyNamed(QStringLiteral("name"))     ? target->stringValue(QStringLiteral("name"))
+                                                                                      : QString();
                     row.insert(property->name(), target ? QJsonValue(id) : QJsonValue());
                 }
             }

@@ -1,7 +1,7 @@
 #pragma once
 // doc.dump's "entities": every object of the named entities with its stored
-// attributes and its to-ones as the destination's uniqueID, and the files
-// of the package's groups.
+// attributes and its to-ones as the destination's uniqueID (a transaction type
+// by its name), and the files of the package's groups.
 
 #include <QJsonObject>
 #include <QStringList>

@@ -17,14 +17,7 @@ bool EntityMigrationPolicy::createDestinationInstances(ManagedObject *source, co
         return false;
     }
     ManagedObject *destination = manager.destinationContext()->insertNewObject(entity);
-    const EntityDescription *sourceEntity = source->entity();
-    for (const PropertyDescription *property : entity->properties()) {
-        if (!property->isAttribute() || property->isTransient() || mapping.excludedAttributes.contains(property->name()))
-            continue;
-        const QString sourceName = mapping.attributeSources.value(property->name(), property->name());
-        const PropertyDescription *from = sourceEntity->propertyNamed(sourceName);
-        if (!from || !from->isAttribute() || from->isTransient() || from->attributeType() != property->attributeType())
-            continue;
+    for (const auto &[property, from] : manager.attributePairs(mapping)) {
         const QVariant value = source->value(from);
         // A missing value keeps the destination's default.
         if (value.isValid() && !value.isNull())

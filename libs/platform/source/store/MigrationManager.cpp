@@ -100,6 +100,7 @@ bool MigrationManager::migrateStore(const QString &sourcePath, const QString &de
         return false;
     m_mapping = &mapping;
     m_mappingIndex.clear();
+    m_pairs.assign(mapping.entityMappings().size(), {});
     m_total = 0;
     const std::vector<EntityMapping> &mappings = mapping.entityMappings();
     for (int i = 0; i < int(mappings.size()); ++i) {
@@ -237,55 +238,76 @@ bool MigrationManager::createRelationships(const EntityMapping &mapping, int ind
         return true;
     }
 
-    Error fetchError;
-    const QList<ManagedObject *> sources = m_sourceContext->executeFetchRequest(ownObjects(mapping.sourceEntity), &fetchError);
-    if (!fetchError.isNull()) {
-        if (error)
-            *error = fetchError;
-        return false;
-    }
-    for (ManagedObject *source : sources) {
-        if (cancelled(error))
+    // The pairs the first pass made: no second fetch, no lookup.
+    static const std::vector<std::pair<ManagedObject *, ManagedObject *>> none;
+    const auto &pairs = index >= 0 && size_t(index) < m_pairs.size() ? m_pairs[size_t(index)] : none;
+    qsizetype step = 0;
+    for (const auto &[source, destination] : pairs) {
+        if ((++step & 1023) == 0 && cancelled(error))
             return false;
-        advance();
-        const auto pairs = m_associations.constFind(source->objectID());
-        if (pairs == m_associations.constEnd())
+        if (destination->isDeleted())
             continue;
-        for (const auto &[mappingIndex, destination] : *pairs) {
-            if (mappingIndex != index || destination->isDeleted())
-                continue;
-            for (const Resolved &r : resolved) {
-                QList<ManagedObject *> related;
-                if (r.from->isToOne()) {
-                    if (ManagedObject *one = source->toOne(r.from))
-                        related.append(one);
-                } else {
-                    for (ManagedObject *one : source->toMany(r.from))
-                        related.append(one);
-                }
+        for (const Resolved &r : resolved) {
+            if (r.from->isToOne()) {
+                ManagedObject *one = source->toOne(r.from);
+                ManagedObject *target = one ? destinationOfRelated(one, r.to->destinationEntity()) : nullptr;
                 if (r.to->isToOne()) {
-                    ManagedObject *target = nullptr;
-                    for (ManagedObject *one : related)
-                        if ((target = destinationOfRelated(one, r.to->destinationEntity())))
-                            break;
                     if (target && destination->toOne(r.to) != target)
                         destination->setToOne(r.to, target);
-                } else {
-                    for (ManagedObject *one : related)
-                        if (ManagedObject *target = destinationOfRelated(one, r.to->destinationEntity()))
-                            if (!destination->toManyContains(r.to, target))
-                                destination->addToMany(r.to, target);
+                } else if (target && !destination->toManyContains(r.to, target)) {
+                    destination->addToMany(r.to, target);
                 }
+                continue;
+            }
+            QList<ManagedObject *> related;
+            for (ManagedObject *one : source->toMany(r.from))
+                related.append(one);
+            if (r.to->isToOne()) {
+                ManagedObject *target = nullptr;
+                for (ManagedObject *one : related)
+                    if ((target = destinationOfRelated(one, r.to->destinationEntity())))
+                        break;
+                if (target && destination->toOne(r.to) != target)
+                    destination->setToOne(r.to, target);
+            } else {
+                for (ManagedObject *one : related)
+                    if (ManagedObject *target = destinationOfRelated(one, r.to->destinationEntity()))
+                        if (!destination->toManyContains(r.to, target))
+                            destination->addToMany(r.to, target);
             }
         }
     }
+    for (qsizetype i = 0; i < m_counts.value(index); ++i)
+        advance();
     return true;
+}
+
+const MigrationManager::AttributePairs &MigrationManager::attributePairs(const EntityMapping &mapping)
+{
+    auto found = m_attributePairs.find(&mapping);
+    if (found != m_attributePairs.end())
+        return *found;
+    AttributePairs pairs;
+    const EntityDescription *entity = m_destinationModel->entityNamed(mapping.destinationEntity);
+    const EntityDescription *source = m_sourceModel->entityNamed(mapping.sourceEntity);
+    if (entity && source)
+        for (const PropertyDescription *property : entity->properties()) {
+            if (!property->isAttribute() || property->isTransient() || mapping.excludedAttributes.contains(property->name()))
+                continue;
+            const PropertyDescription *from = source->propertyNamed(mapping.attributeSources.value(property->name(), property->name()));
+            if (from && from->isAttribute() && !from->isTransient() && from->attributeType() == property->attributeType())
+                pairs.push_back({property, from});
+        }
+    return *m_attributePairs.insert(&mapping, std::move(pairs));
 }
 
 void MigrationManager::associateSourceInstance(ManagedObject *source, ManagedObject *destination,
                                                const EntityMapping &mapping)
 {
-    m_associations[source->objectID()].append({m_mappingIndex.value(mapping.name, -1), destination});
+    const int index = m_mappingIndex.value(mapping.name, -1);
+    m_associations[source->objectID()].append({index, destination});
+    if (index >= 0 && size_t(index) < m_pairs.size())
+        m_pairs[size_t(index)].push_back({source, destination});
 }
 
 QList<ManagedObject *> MigrationManager::destinationInstancesForEntityMappingNamed(

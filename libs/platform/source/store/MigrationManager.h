@@ -56,6 +56,10 @@ public:
     const EntityMapping *currentEntityMapping() const { return m_current; }
 
     void associateSourceInstance(ManagedObject *source, ManagedObject *destination, const EntityMapping &mapping);
+    // The destination attributes of the mapping with the source attributes
+    // they are copied from, worked out once per mapping.
+    using AttributePairs = std::vector<std::pair<const PropertyDescription *, const PropertyDescription *>>;
+    const AttributePairs &attributePairs(const EntityMapping &mapping);
     // The destination objects made under the named mapping for the given
     // source objects, in their order.
     QList<ManagedObject *> destinationInstancesForEntityMappingNamed(const QString &mappingName,
@@ -97,6 +101,9 @@ private:
     QHash<ObjectID, QList<std::pair<int, ManagedObject *>>> m_associations;
     QHash<QString, int> m_mappingIndex;
     QHash<int, qsizetype> m_counts;
+    QHash<const EntityMapping *, AttributePairs> m_attributePairs;
+    // Per mapping, its (source, destination) pairs in the order made.
+    std::vector<std::vector<std::pair<ManagedObject *, ManagedObject *>>> m_pairs;
     qint64 m_total = 0;
     qint64 m_done = 0;
     double m_progress = 0;

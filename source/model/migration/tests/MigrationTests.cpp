@@ -383,8 +383,9 @@ TEST(ConversionKilled, LeavesTheSourceAndTheOldSavePathOrTheWholeDocument)
         probe.waitForFinished(30000);
         EXPECT_EQ(treeDigest(source), sourceDigest) << delay;
         const QByteArray now = treeDigest(savePath);
-        if (now != oldDigest)
+        if (now != oldDigest) {
             EXPECT_EQ(convertedTransactions(savePath), transactions) << delay;
+        }
     }
     // A run to its end converts, and leaves no private folder behind.
     QProcess probe;
@@ -398,6 +399,119 @@ TEST(ConversionKilled, LeavesTheSourceAndTheOldSavePathOrTheWholeDocument)
     EXPECT_EQ(convertedTransactions(savePath), transactions);
     EXPECT_EQ(treeDigest(source), sourceDigest);
     EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral(".New.mirvo.converting-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
+}
+
+} // namespace
+
+// -- the conversion as an operation of the new-document queue ---------------------------------
+
+#include "migration/QVTMigrationOperation.h"
+#include "runloop/OperationQueue.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+
+// Runs the operation on a queue and waits, serving the main thread, until
+// its delegate has been told there.
+QVTMigrationOperation *runOnQueue(const std::shared_ptr<QVTMigrationOperation> &operation, QThread **toldOn)
+{
+    bool told = false;
+    operation->migrationDidFinish = [&](QVTMigrationOperation *) {
+        told = true;
+        *toldOn = QThread::currentThread();
+    };
+    mirvo::OperationQueue queue;
+    queue.addOperation(operation);
+    for (int i = 0; i < 120000 && !told; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!told)
+            QThread::msleep(1);
+    }
+    EXPECT_TRUE(told);
+    return operation.get();
+}
+
+TEST(MigrationOperation, ConvertsOnTheQueueAndTellsTheMainThread)
+{
+    QTemporaryDir folder;
+    Error error;
+    const QString source = folder.filePath(QStringLiteral("Old.mirvo"));
+    ASSERT_TRUE(qvtWriteLegacyStore(QJsonObject{{QStringLiteral("path"), source},
+                                                {QStringLiteral("objects"), QJsonArray{object("Currency", {{"code", "USD"}, {"name", "US Dollar"}})}}},
+                                    &error));
+    auto operation = std::make_shared<QVTMigrationOperation>();
+    operation->sourceURL = source;
+    operation->destinationURL = folder.filePath(QStringLiteral("New.mirvo"));
+    double last = -1;
+    operation->progress = [&](double fraction, const QString &) { last = fraction; };
+    QThread *toldOn = nullptr;
+    runOnQueue(operation, &toldOn);
+    EXPECT_EQ(toldOn, QCoreApplication::instance()->thread());
+    EXPECT_TRUE(operation->error().isNull()) << operation->error().localizedDescription().toStdString();
+    EXPECT_EQ(last, 1.0);
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("New.mirvo/accountsData.mirvo"))));
+}
+
+TEST(MigrationOperation, AFailedConversionAlwaysLeavesItsError)
+{
+    // A store without a model to convert it with: the delegate must not take
+    // the run for a success and read a package that was never made.
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("Old.mirvo"));
+    QFile notAStore(source);
+    ASSERT_TRUE(notAStore.open(QIODevice::WriteOnly));
+    notAStore.write(QByteArray(4096, 'x'));
+    notAStore.close();
+    auto operation = std::make_shared<QVTMigrationOperation>();
+    operation->sourceURL = source;
+    operation->destinationURL = folder.filePath(QStringLiteral("New.mirvo"));
+    QThread *toldOn = nullptr;
+    runOnQueue(operation, &toldOn);
+    EXPECT_FALSE(operation->error().isNull());
+    EXPECT_FALSE(QFileInfo::exists(operation->destinationURL));
+}
+
+} // namespace
+
+// -- the transaction types of a converted document ---------------------------------------------
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTAccountsPackageMigration.h"
+#include "primary/QVTFeaturePackages.h"
+#include "store/ManagedObjectContext.h"
+#include "primary/QVTTransactionType.h"
+
+namespace {
+
+TEST(TransactionTypesAfterMigration, CompletesTheListWithoutASecondTypeOfAName)
+{
+    QTemporaryDir folder;
+    auto package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
+    for (const auto &feature : qvtMakeDocumentFeaturePackages())
+        package->addFeaturePackage(feature);
+    Error error;
+    ASSERT_TRUE(package->writeToURL(folder.filePath(QStringLiteral("Doc.mirvo")), &error));
+    auto *kept = package->managedObjectContext()->insertNewObject<QVTTransactionType>(QStringLiteral("TransactionType"));
+    kept->setStringValue(QStringLiteral("name"), QStringLiteral("deposit"));
+    kept->setStringValue(QStringLiteral("shortName"), QStringLiteral("mine"));
+    // A miss remembered before the completion must not hide the new type after it.
+    EXPECT_EQ(package->transactionTypeForIdentifier(QStringLiteral("Withdrawal")), nullptr);
+
+    qvtFixupTransactionTypesAfterMigration(package.get());
+
+    const QVariantList rows = qvtDefaultTransactionTypeDictionaries(&error);
+    ASSERT_FALSE(rows.isEmpty());
+    const QList<ManagedObject *> types =
+        package->managedObjectContext()->executeFetchRequest(FetchRequest(QStringLiteral("TransactionType")), &error);
+    EXPECT_EQ(types.size(), rows.size());
+    int deposits = 0;
+    for (ManagedObject *type : types)
+        deposits += type->stringValue(QStringLiteral("name")).compare(QStringLiteral("Deposit"), Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(deposits, 1);
+    EXPECT_EQ(kept->stringValue(QStringLiteral("shortName")), QStringLiteral("mine"));
+    EXPECT_NE(package->transactionTypeForIdentifier(QStringLiteral("Withdrawal")), nullptr);
 }
 
 } // namespace
