@@ -16,7 +16,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static int argc = 1;
     static char name[] = "check_layout_fuzzer";
     static char *argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv); // fonts need the application
+    // Fonts need the application. It is never destroyed: at exit Qt's
+    // thread storage is gone before a static's destructor would run, and
+    // the font cache it tears down lives there.
+    static QGuiApplication *app = new QGuiApplication(argc, argv);
+    (void)app;
     return 0;
 }
 

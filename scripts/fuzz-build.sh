@@ -19,6 +19,7 @@ fi
 cmake --build "$build" --parallel "$(nproc)" --target $targets
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # One locale, time zone and hash order for every run, whatever the machine's:
 # Qt otherwise seeds its hashes anew in each process.
