@@ -11,6 +11,7 @@
 #include "primary/QVTCurrency.h"
 #include "runloop/Operation.h"
 #include "runloop/OperationQueue.h"
+#include "runloop/ThreadCalls.h"
 
 #include <QVBoxLayout>
 
@@ -18,6 +19,7 @@ QVTMainNetWorthChartAuxiliaryViewController::QVTMainNetWorthChartAuxiliaryViewCo
 
 QVTMainNetWorthChartAuxiliaryViewController::~QVTMainNetWorthChartAuxiliaryViewController()
 {
+    m_alive.reset(); // a run's end that arrives later finds no one
     m_running.clear();
     if (m_barChartView)
         m_barChartView->setBarChart(nullptr);
@@ -82,10 +84,24 @@ void QVTMainNetWorthChartAuxiliaryViewController::recalcValues()
     auto operation = std::make_shared<QVTNetWorthCalculationOperation>(
         m_accountsPackage, start, m_chart.baseCurrency ? m_chart.baseCurrency->uniqueID() : QString(),
         m_chart.intervalLength);
-    // Its end, on this thread: also a run cancelled before it started, which announces nothing.
+    // Its end, also a run cancelled before it started, which announces
+    // nothing. The run ends on a worker, and a call queued on this object
+    // from there could meet it half destroyed: the call goes through the
+    // application instead, holding nothing but weak references, and finds
+    // out there whether this controller is still alive.
+    const std::weak_ptr<QVTNetWorthCalculationOperation> weakOperation = operation;
     m_running[operation.get()] = operation->addObserver(
-        mirvo::OperationEvent::Finished, this,
-        [this, operation](const std::shared_ptr<mirvo::Operation> &) { netWorthCalculationDidFinish(operation); });
+        mirvo::OperationEvent::Finished, nullptr,
+        [this, alive = std::weak_ptr<const bool>(m_alive), weakOperation,
+         operation](const std::shared_ptr<mirvo::Operation> &) {
+            mirvo::performOnMainThread(
+                [this, alive, weakOperation] {
+                    const auto finished = weakOperation.lock();
+                    if (!alive.expired() && finished)
+                        netWorthCalculationDidFinish(finished);
+                },
+                false);
+        });
     ++m_oustandingCalcluations;
     ++m_calculationsStarted;
     m_needsToRunCalculations = false;

@@ -61,4 +61,5 @@ private:
     QDateTime m_today;
     mirvo::ObserverToken m_didSave;
     std::map<const void *, mirvo::ObserverToken> m_running;
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };

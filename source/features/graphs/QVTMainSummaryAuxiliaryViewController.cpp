@@ -10,6 +10,7 @@
 #include "primary/QVTCurrency.h"
 #include "runloop/Operation.h"
 #include "runloop/OperationQueue.h"
+#include "runloop/ThreadCalls.h"
 #include "transactiontemplates/QVTScheduleMatchTemplate.h"
 
 #include <QGridLayout>
@@ -22,6 +23,7 @@ QVTMainSummaryAuxiliaryViewController::QVTMainSummaryAuxiliaryViewController() =
 
 QVTMainSummaryAuxiliaryViewController::~QVTMainSummaryAuxiliaryViewController()
 {
+    m_alive.reset(); // a run's end that arrives later finds no one
     m_running.clear(); // a run that ends later tells no one
     delete m_view;
 }
@@ -121,10 +123,24 @@ void QVTMainSummaryAuxiliaryViewController::recalcValues()
     if (!m_baseCurrency || !m_accountsPackage)
         return;
     auto operation = std::make_shared<QVTSummaryCalculationOperation>(m_accountsPackage, m_baseCurrency->uniqueID());
-    // Its end, on this thread: also a run cancelled before it started, which announces nothing.
+    // Its end, also a run cancelled before it started, which announces
+    // nothing. The run ends on a worker, and a call queued on this object
+    // from there could meet it half destroyed: the call goes through the
+    // application instead, holding nothing but weak references, and finds
+    // out there whether this controller is still alive.
+    const std::weak_ptr<QVTSummaryCalculationOperation> weakOperation = operation;
     m_running[operation.get()] = operation->addObserver(
-        mirvo::OperationEvent::Finished, this,
-        [this, operation](const std::shared_ptr<mirvo::Operation> &) { summaryCalculationOperationDidFinish(operation); });
+        mirvo::OperationEvent::Finished, nullptr,
+        [this, alive = std::weak_ptr<const bool>(m_alive), weakOperation,
+         operation](const std::shared_ptr<mirvo::Operation> &) {
+            mirvo::performOnMainThread(
+                [this, alive, weakOperation] {
+                    const auto finished = weakOperation.lock();
+                    if (!alive.expired() && finished)
+                        summaryCalculationOperationDidFinish(finished);
+                },
+                false);
+        });
     ++m_oustandingCalcluations;
     ++m_calculationsStarted;
     m_needsToRunCalculations = false;

@@ -92,5 +92,6 @@ private:
     QList<QVTScheduleMatchTemplate *> m_upcomingTransactions;
     mirvo::ObserverToken m_didSave;
     std::map<const void *, mirvo::ObserverToken> m_running;
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
     std::function<void(QVTTransactionTemplate *)> m_displayer;
 };

@@ -10,6 +10,7 @@
 #include "runloop/OperationQueue.h"
 #include "QVTDocumentReadability.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 using mirvo::Decimal;
@@ -36,6 +37,13 @@ mirvo::OperationQueue &QVTNetWorthCalculationOperation::netWorthQueue()
     static mirvo::OperationQueue *queue = [] {
         auto *made = new mirvo::OperationQueue; // one for every window, for the life of the process
         made->setName(QStringLiteral("Net Worth"));
+        // Drained when the application object goes: a run still reading
+        // the document while the process tears down its statics crashes.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] {
+                QVTNetWorthCalculationOperation::netWorthQueue().cancelAllOperations();
+                QVTNetWorthCalculationOperation::netWorthQueue().waitUntilAllOperationsAreFinished();
+            });
         return made;
     }();
     return *queue;

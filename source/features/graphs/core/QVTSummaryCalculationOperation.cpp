@@ -8,6 +8,7 @@
 #include "runloop/OperationQueue.h"
 #include "QVTDocumentReadability.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 using mirvo::Decimal;
@@ -33,6 +34,13 @@ mirvo::OperationQueue &QVTSummaryCalculationOperation::summaryQueue()
     static mirvo::OperationQueue *queue = [] {
         auto *made = new mirvo::OperationQueue; // one for every window, for the life of the process
         made->setName(QStringLiteral("Summary"));
+        // Drained when the application object goes: a run still reading
+        // the document while the process tears down its statics crashes.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] {
+                QVTSummaryCalculationOperation::summaryQueue().cancelAllOperations();
+                QVTSummaryCalculationOperation::summaryQueue().waitUntilAllOperationsAreFinished();
+            });
         made->setMaxConcurrentOperationCount(4);
         return made;
     }();
