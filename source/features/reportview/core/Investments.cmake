@@ -49,6 +49,7 @@ mirvo_add_test(reportview_us_tax_report_tests QT_MAIN
   SOURCES ${_investments}/tests/USTaxReportTests.cpp
   LIBRARIES mirvo_reportview_core mirvo_import)
 if(TARGET reportview_us_tax_report_tests)
-  target_include_directories(reportview_us_tax_report_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
+  target_include_directories(reportview_us_tax_report_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests
+    ${CMAKE_CURRENT_LIST_DIR}/tests)
   target_compile_definitions(reportview_us_tax_report_tests PRIVATE MIRVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()
