@@ -7,6 +7,7 @@ target_sources(mirvo_reportview_core PRIVATE
   ${_investments}/QVTInvestmentReportDataSources.h
   ${_investments}/QVTInvestmentReportInfos.h ${_investments}/QVTInvestmentReportInfos.cpp
   ${_investments}/QVTInvestmentReportFormat.h ${_investments}/QVTInvestmentReportFormat.cpp
+  ${_investments}/QVTInvestmentReportTableRows.h
   ${_investments}/QVTSecurityReportTableData.h ${_investments}/QVTSecurityReportTableData.cpp
   ${_investments}/QVTROISummaryReportTableData.h ${_investments}/QVTROISummaryReportTableData.cpp
   ${_investments}/QVTCapitalGainsReportTableData.h ${_investments}/QVTCapitalGainsReportTableData.cpp
