@@ -37,10 +37,7 @@ namespace {
 
 std::shared_ptr<QVTAccountsPackage> householdDocument()
 {
-    static const std::shared_ptr<QVTAccountsPackage> document = [] {
-        const HouseholdBenchBook &book = householdBenchBook();
-        return book.isValid() ? openBook(book.documentPath) : nullptr;
-    }();
+    static const std::shared_ptr<QVTAccountsPackage> document = openHouseholdBenchBook();
     return document;
 }
 

@@ -31,12 +31,31 @@ inline void runLedger(benchmark::State &state, const QStringList &arguments)
     }
 }
 
+// The processor time of the child processes that ended since it was made,
+// in milliseconds: ledger's own, beside a benchmark's wall time.
+class ChildProcessorTime
+{
+public:
+    ChildProcessorTime() { getrusage(RUSAGE_CHILDREN, &m_start); }
+
+    double milliseconds() const
+    {
+        rusage now{};
+        getrusage(RUSAGE_CHILDREN, &now);
+        return ms(now.ru_utime) + ms(now.ru_stime) - ms(m_start.ru_utime) - ms(m_start.ru_stime);
+    }
+
+private:
+    static double ms(const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; }
+
+    rusage m_start{};
+};
+
 // `ledger` on the journal with its processor time (its children's) beside
 // the wall time, and the lines it printed.
 inline void runLedgerTimed(benchmark::State &state, const QString &journal, const QStringList &arguments)
 {
-    rusage before{};
-    getrusage(RUSAGE_CHILDREN, &before);
+    const ChildProcessorTime ledgerTime;
     qint64 lines = 0;
     for (auto _ : state) {
         QProcess ledger;
@@ -47,10 +66,6 @@ inline void runLedgerTimed(benchmark::State &state, const QString &journal, cons
         }
         lines = ledger.readAllStandardOutput().count('\n');
     }
-    rusage after{};
-    getrusage(RUSAGE_CHILDREN, &after);
-    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
-    state.counters["ledger_cpu_ms"] = benchmark::Counter(
-        (ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime)) / double(state.iterations()));
+    state.counters["ledger_cpu_ms"] = benchmark::Counter(ledgerTime.milliseconds() / double(state.iterations()));
     state.counters["lines"] = double(lines);
 }

@@ -258,8 +258,7 @@ void netWorthOverHousehold(benchmark::State &state, QDate start, QDate end)
 // line items with their running balances out of the store.
 void BM_ScratchPadLineItemsFloor(benchmark::State &state)
 {
-    const HouseholdBenchBook &book = householdBenchBook();
-    const auto document = book.isValid() ? openBook(book.documentPath) : nullptr;
+    const auto document = openHouseholdBenchBook();
     if (!document) {
         state.SkipWithError("the household book could not be made");
         return;
@@ -324,8 +323,6 @@ BENCHMARK(BM_Ledger20YearsBalance)->Unit(benchmark::kMillisecond)->UseRealTime()
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-
-#include <sys/resource.h>
 
 namespace {
 

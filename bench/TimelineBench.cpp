@@ -22,8 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 namespace {
 
 std::shared_ptr<QVTAccountsPackage> &householdDocument()
