@@ -147,17 +147,21 @@ protected:
         ASSERT_TRUE(book->readFromURL(documentPath(), std::nullopt, &error)) << error.localizedDescription().toStdString();
     }
 
-    // The categories without subcategories: each stands on its own, as the
-    // journal's accounts do.
-    QList<QVTAccount *> leafCategories() const
+    // A report over the whole book: its four accounts in their currency,
+    // and each category without subcategories on its own, as the journal's
+    // accounts are.
+    template <typename Parameters>
+    void chooseTheWholeBook(Parameters &parameters) const
     {
-        QList<QVTAccount *> leaves;
+        parameters.sources = book->orderedActiveSourceAccounts();
+        ASSERT_EQ(parameters.sources.size(), 4);
+        parameters.currency = parameters.sources.front()->currency();
+        parameters.destinations.clear();
         for (QVTAccount *account : book->orderedActiveDestinationAccounts()) {
             const auto *category = dynamic_cast<QVTCategory *>(account);
             if (category && category->childCategories().isEmpty())
-                leaves.append(account);
+                parameters.destinations.append(account);
         }
-        return leaves;
     }
 
     QStringList ledgerLines(const QStringList &arguments) const { return household.ledgerLines(arguments); }

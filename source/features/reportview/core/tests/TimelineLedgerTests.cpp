@@ -53,10 +53,7 @@ protected:
         HouseholdLedgerTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        parameters.sources = book->orderedActiveSourceAccounts();
-        ASSERT_EQ(parameters.sources.size(), 4);
-        parameters.currency = parameters.sources.front()->currency();
-        parameters.destinations = leafCategories();
+        chooseTheWholeBook(parameters);
     }
 
     Parameters parameters;

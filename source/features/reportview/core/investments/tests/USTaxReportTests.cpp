@@ -77,9 +77,9 @@ protected:
         HouseholdLedgerTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        parameters.sources = book->orderedActiveSourceAccounts();
-        parameters.currency = parameters.sources.front()->currency();
-        parameters.destinations = leafCategories();
+        chooseTheWholeBook(parameters);
+        if (HasFatalFailure())
+            return;
         parameters.start = utcDay(2018, 1, 1);
         parameters.end = utcDay(2019, 1, 1);
     }
