@@ -5,6 +5,7 @@
 #include "BookBenchMain.h"
 #include "BookGenerator.h"
 #include "HouseholdBenchBook.h"
+#include "HouseholdLedgerRun.h"
 
 #include "CVLHTMLExportHelper.h"
 #include "QVTExportFileSaver.h"
@@ -29,8 +30,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 using mirvo::Decimal;
 
 namespace {
@@ -44,8 +43,7 @@ const QTimeZone kUTC = QTimeZone::utc();
 // the file.
 void BM_QIFExportHousehold(benchmark::State &state)
 {
-    const HouseholdBenchBook &book = householdBenchBook();
-    const auto document = book.isValid() ? openBook(book.documentPath) : nullptr;
+    const auto document = openHouseholdBenchBook();
     if (!document) {
         state.SkipWithError("the household book could not be made");
         return;
@@ -71,8 +69,7 @@ BENCHMARK(BM_QIFExportHousehold)->Unit(benchmark::kMillisecond)->MeasureProcessC
 // (a document in use has them): the writer's own cost.
 void BM_QIFExportHouseholdLoaded(benchmark::State &state)
 {
-    const HouseholdBenchBook &book = householdBenchBook();
-    const auto document = book.isValid() ? openBook(book.documentPath) : nullptr;
+    const auto document = openHouseholdBenchBook();
     if (!document) {
         state.SkipWithError("the household book could not be made");
         return;
@@ -98,8 +95,7 @@ BENCHMARK(BM_QIFExportHouseholdLoaded)->Unit(benchmark::kMillisecond)->MeasurePr
 // legs and accounts), nothing written.
 void BM_QIFExportHouseholdReadsFloor(benchmark::State &state)
 {
-    const HouseholdBenchBook &book = householdBenchBook();
-    const auto document = book.isValid() ? openBook(book.documentPath) : nullptr;
+    const auto document = openHouseholdBenchBook();
     if (!document) {
         state.SkipWithError("the household book could not be made");
         return;
@@ -125,8 +121,7 @@ BENCHMARK(BM_QIFExportHouseholdReadsFloor)->Unit(benchmark::kMillisecond)->Measu
 // transaction of every account, from a fresh scratch pad.
 void BM_ExportFirstDateHousehold(benchmark::State &state)
 {
-    const HouseholdBenchBook &book = householdBenchBook();
-    const auto document = book.isValid() ? openBook(book.documentPath) : nullptr;
+    const auto document = openHouseholdBenchBook();
     if (!document) {
         state.SkipWithError("the household book could not be made");
         return;
@@ -147,8 +142,7 @@ void BM_LedgerPrintHousehold(benchmark::State &state)
         state.SkipWithError("the household book could not be made");
         return;
     }
-    rusage before{};
-    getrusage(RUSAGE_CHILDREN, &before);
+    const ChildProcessorTime ledgerTime;
     qint64 bytes = 0;
     for (auto _ : state) {
         QProcess ledger;
@@ -159,11 +153,7 @@ void BM_LedgerPrintHousehold(benchmark::State &state)
         }
         bytes = ledger.readAllStandardOutput().size();
     }
-    rusage after{};
-    getrusage(RUSAGE_CHILDREN, &after);
-    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
-    state.counters["ledger_cpu_ms"] = benchmark::Counter(
-        (ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime)) / double(state.iterations()));
+    state.counters["ledger_cpu_ms"] = benchmark::Counter(ledgerTime.milliseconds() / double(state.iterations()));
     state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_LedgerPrintHousehold)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,6 +8,7 @@
 #include "BookBenchMain.h"
 #include "BookGenerator.h"
 #include "HouseholdBenchBook.h"
+#include "HouseholdLedgerRun.h"
 
 #include "QVTCoverItem.h"
 #include "QVTCoverItemLayout.h"
@@ -36,10 +37,7 @@ namespace {
 
 std::shared_ptr<QVTAccountsPackage> householdDocument()
 {
-    static const std::shared_ptr<QVTAccountsPackage> document = [] {
-        const HouseholdBenchBook &book = householdBenchBook();
-        return book.isValid() ? openBook(book.documentPath) : nullptr;
-    }();
+    static const std::shared_ptr<QVTAccountsPackage> document = openHouseholdBenchBook();
     return document;
 }
 
@@ -80,26 +78,6 @@ void BM_NetWorthSixMonthsHousehold(benchmark::State &state)
     });
 }
 BENCHMARK(BM_NetWorthSixMonthsHousehold)->Unit(benchmark::kMillisecond);
-
-// ledger's processor time is its child's: measured as the wall time of a
-// process doing nothing else.
-void runLedger(benchmark::State &state, const QStringList &arguments)
-{
-    const HouseholdBenchBook &book = householdBenchBook();
-    if (!book.isValid()) {
-        state.SkipWithError("the household book could not be made");
-        return;
-    }
-    for (auto _ : state) {
-        QProcess ledger;
-        ledger.start(QStringLiteral("ledger"), QStringList{QStringLiteral("-f"), book.journalPath} + arguments);
-        if (!ledger.waitForFinished(600000) || ledger.exitCode() != 0) {
-            state.SkipWithError("ledger did not run (scripts/install-deps.sh installs it)");
-            return;
-        }
-        benchmark::DoNotOptimize(ledger.readAllStandardOutput().size());
-    }
-}
 
 void BM_LedgerBalanceAssetsLiabilities(benchmark::State &state)
 {

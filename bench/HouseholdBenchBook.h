@@ -72,3 +72,10 @@ inline const HouseholdBenchBook &householdBenchBook()
     static const HouseholdBenchBook book = makeHouseholdBenchBook();
     return book;
 }
+
+// The household book opened on its own; none when it could not be made.
+inline std::shared_ptr<QVTAccountsPackage> openHouseholdBenchBook()
+{
+    const HouseholdBenchBook &book = householdBenchBook();
+    return book.isValid() ? openBook(book.documentPath) : nullptr;
+}

@@ -170,6 +170,7 @@ BENCHMARK(BM_PayeeReportRowsInMemory)->Unit(benchmark::kMillisecond)->MeasurePro
 // net worth report through the event loop and reads every figure, as the
 // report view does; ledger adds up the same postings in the same run.
 #include "HouseholdBenchBook.h"
+#include "HouseholdLedgerRun.h"
 #include "QVTNetWorthReportData.h"
 
 #include "primary/QVTCurrency.h"
@@ -253,30 +254,11 @@ void netWorthOverHousehold(benchmark::State &state, QDate start, QDate end)
     state.counters["figures"] = double(figures);
 }
 
-void runLedger(benchmark::State &state, const QStringList &arguments)
-{
-    const HouseholdBenchBook &book = householdBenchBook();
-    if (!book.isValid()) {
-        state.SkipWithError("the household book could not be made");
-        return;
-    }
-    for (auto _ : state) {
-        QProcess ledger;
-        ledger.start(QStringLiteral("ledger"), QStringList{QStringLiteral("-f"), book.journalPath} + arguments);
-        if (!ledger.waitForFinished(600000) || ledger.exitCode() != 0) {
-            state.SkipWithError("ledger did not run (scripts/install-deps.sh installs it)");
-            return;
-        }
-        benchmark::DoNotOptimize(ledger.readAllStandardOutput().size());
-    }
-}
-
 // The floor of any report from a fresh scratch pad: reading every account's
 // line items with their running balances out of the store.
 void BM_ScratchPadLineItemsFloor(benchmark::State &state)
 {
-    const HouseholdBenchBook &book = householdBenchBook();
-    const auto document = book.isValid() ? openBook(book.documentPath) : nullptr;
+    const auto document = openHouseholdBenchBook();
     if (!document) {
         state.SkipWithError("the household book could not be made");
         return;
@@ -341,8 +323,6 @@ BENCHMARK(BM_Ledger20YearsBalance)->Unit(benchmark::kMillisecond)->UseRealTime()
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -430,30 +410,6 @@ void loadIncomeExpense(benchmark::State &state, QDate start, QDate end)
     state.counters["figures"] = double(figures);
 }
 
-// `ledger` on the book's journal; its processor time beside the wall time.
-void runLedgerTimed(benchmark::State &state, const QStringList &arguments)
-{
-    const QString journal = householdBook().journal;
-    rusage before{};
-    getrusage(RUSAGE_CHILDREN, &before);
-    qint64 lines = 0;
-    for (auto _ : state) {
-        QProcess ledger;
-        ledger.start(QStringLiteral("ledger"), QStringList{QStringLiteral("-f"), journal} + arguments);
-        if (!ledger.waitForFinished(600000) || ledger.exitCode() != 0) {
-            state.SkipWithError("ledger did not run");
-            return;
-        }
-        lines = ledger.readAllStandardOutput().count('\n');
-    }
-    rusage after{};
-    getrusage(RUSAGE_CHILDREN, &after);
-    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
-    state.counters["ledger_cpu_ms"] = benchmark::Counter(
-        (ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime)) / double(state.iterations()));
-    state.counters["lines"] = double(lines);
-}
-
 void BM_IncomeExpenseOver24Months(benchmark::State &state)
 {
     loadIncomeExpense(state, QDate(2024, 1, 1), QDate(2026, 1, 1));
@@ -462,9 +418,10 @@ BENCHMARK(BM_IncomeExpenseOver24Months)->Unit(benchmark::kMillisecond)->UseRealT
 
 void BM_LedgerRegMonthlyExpensesIncome24Months(benchmark::State &state)
 {
-    runLedgerTimed(state, {QStringLiteral("reg"), QStringLiteral("--monthly"), QStringLiteral("^Expenses"),
-                      QStringLiteral("^Income"), QStringLiteral("-b"), QStringLiteral("2024/01/01"),
-                      QStringLiteral("-e"), QStringLiteral("2026/01/01")});
+    runLedgerTimed(state, householdBook().journal,
+                   {QStringLiteral("reg"), QStringLiteral("--monthly"), QStringLiteral("^Expenses"),
+                    QStringLiteral("^Income"), QStringLiteral("-b"), QStringLiteral("2024/01/01"),
+                    QStringLiteral("-e"), QStringLiteral("2026/01/01")});
 }
 BENCHMARK(BM_LedgerRegMonthlyExpensesIncome24Months)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -509,7 +466,8 @@ BENCHMARK(BM_HouseholdRowsFloor20Years)->Unit(benchmark::kMillisecond)->UseRealT
 
 void BM_LedgerBalExpensesIncome(benchmark::State &state)
 {
-    runLedgerTimed(state, {QStringLiteral("bal"), QStringLiteral("^Expenses"), QStringLiteral("^Income")});
+    runLedgerTimed(state, householdBook().journal,
+                   {QStringLiteral("bal"), QStringLiteral("^Expenses"), QStringLiteral("^Income")});
 }
 BENCHMARK(BM_LedgerBalExpensesIncome)->Unit(benchmark::kMillisecond)->UseRealTime();
 

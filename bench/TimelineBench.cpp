@@ -6,6 +6,7 @@
 #include "BookBenchMain.h"
 #include "BookGenerator.h"
 #include "HouseholdBenchBook.h"
+#include "HouseholdLedgerRun.h"
 
 #include "QVTCategoryDetailReportData.h"
 #include "QVTExpenseTableReportData.h"
@@ -20,8 +21,6 @@
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -108,29 +107,6 @@ void timeline(benchmark::State &state, QDate start, QDate end, quint64 maxTables
     state.counters["figures"] = double(figures);
 }
 
-void runLedgerTimed(benchmark::State &state, const QStringList &arguments)
-{
-    const QString journal = householdBenchBook().journalPath;
-    rusage before{};
-    getrusage(RUSAGE_CHILDREN, &before);
-    qint64 lines = 0;
-    for (auto _ : state) {
-        QProcess ledger;
-        ledger.start(QStringLiteral("ledger"), QStringList{QStringLiteral("-f"), journal} + arguments);
-        if (!ledger.waitForFinished(600000) || ledger.exitCode() != 0) {
-            state.SkipWithError("ledger did not run");
-            return;
-        }
-        lines = ledger.readAllStandardOutput().count('\n');
-    }
-    rusage after{};
-    getrusage(RUSAGE_CHILDREN, &after);
-    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
-    state.counters["ledger_cpu_ms"] = benchmark::Counter(
-        (ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime)) / double(state.iterations()));
-    state.counters["lines"] = double(lines);
-}
-
 void BM_Timeline13Months(benchmark::State &state)
 {
     timeline(state, QDate(2024, 12, 1), QDate(2026, 1, 1), ~quint64(0));
@@ -139,9 +115,10 @@ BENCHMARK(BM_Timeline13Months)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LedgerRegMonthly13Months(benchmark::State &state)
 {
-    runLedgerTimed(state, {QStringLiteral("reg"), QStringLiteral("--monthly"), QStringLiteral("^Expenses"),
-                           QStringLiteral("^Income"), QStringLiteral("-b"), QStringLiteral("2024/12/01"),
-                           QStringLiteral("-e"), QStringLiteral("2026/01/01")});
+    runLedgerTimed(state, householdBenchBook().journalPath,
+                   {QStringLiteral("reg"), QStringLiteral("--monthly"), QStringLiteral("^Expenses"),
+                    QStringLiteral("^Income"), QStringLiteral("-b"), QStringLiteral("2024/12/01"),
+                    QStringLiteral("-e"), QStringLiteral("2026/01/01")});
 }
 BENCHMARK(BM_LedgerRegMonthly13Months)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -153,9 +130,10 @@ BENCHMARK(BM_CategoryTotalsOneYear)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 void BM_LedgerBalOneYear(benchmark::State &state)
 {
-    runLedgerTimed(state, {QStringLiteral("bal"), QStringLiteral("^Expenses"), QStringLiteral("^Income"),
-                           QStringLiteral("-b"), QStringLiteral("2025/01/01"), QStringLiteral("-e"),
-                           QStringLiteral("2026/01/01")});
+    runLedgerTimed(state, householdBenchBook().journalPath,
+                   {QStringLiteral("bal"), QStringLiteral("^Expenses"), QStringLiteral("^Income"),
+                    QStringLiteral("-b"), QStringLiteral("2025/01/01"), QStringLiteral("-e"),
+                    QStringLiteral("2026/01/01")});
 }
 BENCHMARK(BM_LedgerBalOneYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -7,6 +7,7 @@ target_sources(mirvo_reportview_core PRIVATE
   ${_investments}/QVTInvestmentReportDataSources.h
   ${_investments}/QVTInvestmentReportInfos.h ${_investments}/QVTInvestmentReportInfos.cpp
   ${_investments}/QVTInvestmentReportFormat.h ${_investments}/QVTInvestmentReportFormat.cpp
+  ${_investments}/QVTInvestmentReportTableRows.h
   ${_investments}/QVTSecurityReportTableData.h ${_investments}/QVTSecurityReportTableData.cpp
   ${_investments}/QVTROISummaryReportTableData.h ${_investments}/QVTROISummaryReportTableData.cpp
   ${_investments}/QVTCapitalGainsReportTableData.h ${_investments}/QVTCapitalGainsReportTableData.cpp
@@ -49,6 +50,7 @@ mirvo_add_test(reportview_us_tax_report_tests QT_MAIN
   SOURCES ${_investments}/tests/USTaxReportTests.cpp
   LIBRARIES mirvo_reportview_core mirvo_import)
 if(TARGET reportview_us_tax_report_tests)
-  target_include_directories(reportview_us_tax_report_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
+  target_include_directories(reportview_us_tax_report_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests
+    ${CMAKE_CURRENT_LIST_DIR}/tests)
   target_compile_definitions(reportview_us_tax_report_tests PRIVATE MIRVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()

@@ -1,5 +1,6 @@
 #include "QVTCategoryDetailReportData.h"
 
+#include "QVTCategoryReportAccounts.h"
 #include "QVTExpenseTableReportData.h"
 #include "QVTLineItemTableData.h"
 #include "QVTReportCoordinator.h"
@@ -105,34 +106,12 @@ QDateTime QVTCategoryDetailReportData::endDate() const
 
 QVTAccountsPackage *QVTCategoryDetailReportData::accountsPackage() const
 {
-    // The report's own package: a report of uncategorized line items alone
-    // has no destination to take it from.
-    if (QVTCurrency *reportCurrency = currency(); reportCurrency && reportCurrency->accountsPackage())
-        return reportCurrency->accountsPackage();
-    for (QVTPrimaryAccount *source : sourceAccounts()) {
-        if (source && source->accountsPackage())
-            return source->accountsPackage();
-    }
-    const QList<QVTAccount *> destinations = destinationAccounts();
-    return destinations.isEmpty() || !destinations.last() ? nullptr : destinations.last()->accountsPackage();
+    return QVTCategoryReportAccounts::accountsPackage(currency(), sourceAccounts(), destinationAccounts());
 }
 
 QList<QVTAccount *> QVTCategoryDetailReportData::filteredDestinationAccounts() const
 {
-    const QList<QVTAccount *> destinations = destinationAccounts();
-    const QSet<QVTAccount *> selected(destinations.begin(), destinations.end());
-    const QList<QVTPrimaryAccount *> sources = sourceAccounts();
-    const QSet<QVTAccount *> sourceSet(sources.begin(), sources.end());
-    QList<QVTAccount *> topLevel;
-    for (QVTAccount *account : destinations) {
-        if (!account || sourceSet.contains(account))
-            continue;
-        if (const auto *category = dynamic_cast<const QVTCategory *>(account);
-            category && selected.contains(category->parentCategory()))
-            continue;
-        topLevel.append(account);
-    }
-    return topLevel;
+    return QVTCategoryReportAccounts::topLevelDestinations(destinationAccounts(), sourceAccounts());
 }
 
 QVTReportLineItemQuery &QVTCategoryDetailReportData::lineItemQuery()
@@ -374,18 +353,8 @@ std::shared_ptr<QVTReportObject> QVTCategoryDetailReportData::reportCoordinatorN
     if (objectId == QLatin1String("report_description")) {
         QVTAccountsPackage *package = accountsPackage();
         const mirvo::Calendar calendar = package ? package->packageCalendar() : mirvo::Calendar::current();
-        QString description = qvtReportFormat(
-            qvtLocalizedString(QStringLiteral("Summary Between %@ and %@")),
-            {QVTReportTextFormat::shortDate(startDate()),
-             QVTReportTextFormat::shortDate(QVTReportUtilities::displayDateForEndDate(endDate(), calendar))});
-        if (!m_missingRates.isEmpty()) {
-            QStringList pairs;
-            for (const auto &pair : m_missingRates.pairs())
-                pairs.append(pair.first + QLatin1Char('/') + pair.second);
-            description += QLatin1Char(' ')
-                + qvtReportFormat(qvtLocalizedString(QStringLiteral("Some amounts were converted without an exchange rate (%@).")),
-                                  {pairs.join(QStringLiteral(", "))});
-        }
+        const QString description = QVTReportTextFormat::summaryDescription(
+            startDate(), QVTReportUtilities::displayDateForEndDate(endDate(), calendar), m_missingRates);
         return QVTReportTextFormat::newText(objectId, style->reportSubtitleAttribedStringFromString(description));
     }
     if (objectId == QLatin1String("category_detail")) {

@@ -1,5 +1,6 @@
 #include "QVTExpenseTableReportData.h"
 
+#include "QVTCategoryReportAccounts.h"
 #include "QVTExpenseTableReportLineItemSubreportData.h"
 #include "QVTReportCoordinator.h"
 #include "QVTReportDataTypes.h"
@@ -97,16 +98,7 @@ QDateTime QVTExpenseTableReportData::endDate() const
 
 QVTAccountsPackage *QVTExpenseTableReportData::accountsPackage() const
 {
-    // The report's own package: taking it from a destination account alone
-    // would leave a report of uncategorized line items without one.
-    if (QVTCurrency *reportCurrency = currency(); reportCurrency && reportCurrency->accountsPackage())
-        return reportCurrency->accountsPackage();
-    for (QVTPrimaryAccount *source : sourceAccounts()) {
-        if (source && source->accountsPackage())
-            return source->accountsPackage();
-    }
-    const QList<QVTAccount *> destinations = destinationAccounts();
-    return destinations.isEmpty() || !destinations.last() ? nullptr : destinations.last()->accountsPackage();
+    return QVTCategoryReportAccounts::accountsPackage(currency(), sourceAccounts(), destinationAccounts());
 }
 
 mirvo::Calendar QVTExpenseTableReportData::calendar() const
@@ -117,20 +109,7 @@ mirvo::Calendar QVTExpenseTableReportData::calendar() const
 
 QList<QVTAccount *> QVTExpenseTableReportData::filteredDestinationAccounts() const
 {
-    const QList<QVTAccount *> destinations = destinationAccounts();
-    const QSet<QVTAccount *> selected(destinations.begin(), destinations.end());
-    const QList<QVTPrimaryAccount *> sources = sourceAccounts();
-    const QSet<QVTAccount *> sourceSet(sources.begin(), sources.end());
-    QList<QVTAccount *> topLevel;
-    for (QVTAccount *account : destinations) {
-        if (!account || sourceSet.contains(account))
-            continue;
-        if (const auto *category = dynamic_cast<const QVTCategory *>(account);
-            category && selected.contains(category->parentCategory()))
-            continue;
-        topLevel.append(account);
-    }
-    return topLevel;
+    return QVTCategoryReportAccounts::topLevelDestinations(destinationAccounts(), sourceAccounts());
 }
 
 // --- intervals ------------------------------------------------------------------------
@@ -493,18 +472,8 @@ std::shared_ptr<QVTReportObject> QVTExpenseTableReportData::reportCoordinatorNew
         return QVTReportTextFormat::newText(objectId,
                                             style->reportMainTitleAttribedStringFromString(qvtLocalizedString(QStringLiteral("Expense Timeline"))));
     if (objectId == QLatin1String("report_description")) {
-        QString description = qvtReportFormat(
-            qvtLocalizedString(QStringLiteral("Summary Between %@ and %@")),
-            {QVTReportTextFormat::shortDate(startDate()),
-             QVTReportTextFormat::shortDate(QVTReportUtilities::displayDateForEndDate(endDate(), calendar()))});
-        if (!m_missingRates.isEmpty()) {
-            QStringList pairs;
-            for (const auto &pair : m_missingRates.pairs())
-                pairs.append(pair.first + QLatin1Char('/') + pair.second);
-            description += QLatin1Char(' ')
-                + qvtReportFormat(qvtLocalizedString(QStringLiteral("Some amounts were converted without an exchange rate (%@).")),
-                                  {pairs.join(QStringLiteral(", "))});
-        }
+        const QString description = QVTReportTextFormat::summaryDescription(
+            startDate(), QVTReportUtilities::displayDateForEndDate(endDate(), calendar()), m_missingRates);
         return QVTReportTextFormat::newText(objectId, style->reportSubtitleAttribedStringFromString(description));
     }
     return nullptr;

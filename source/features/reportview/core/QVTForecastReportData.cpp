@@ -253,18 +253,8 @@ std::shared_ptr<QVTReportObject> QVTForecastReportData::reportCoordinatorNewRepo
     if (objectId == QLatin1String("report_title"))
         return QVTReportTextFormat::newText(objectId, style->reportMainTitleAttribedStringFromString(qvtLocalizedString(QStringLiteral("Forecast"))));
     if (objectId == QLatin1String("report_description")) {
-        QString description = qvtReportFormat(
-            qvtLocalizedString(QStringLiteral("Summary Between %@ and %@")),
-            {QVTReportTextFormat::shortDate(startDate()),
-             QVTReportTextFormat::shortDate(QVTReportUtilities::displayDateForEndDate(endDate(), calendar()))});
-        if (!m_missingRates.isEmpty()) {
-            QStringList pairs;
-            for (const auto &pair : m_missingRates.pairs())
-                pairs.append(pair.first + QLatin1Char('/') + pair.second);
-            description += QLatin1Char(' ')
-                + qvtReportFormat(qvtLocalizedString(QStringLiteral("Some amounts were converted without an exchange rate (%@).")),
-                                  {pairs.join(QStringLiteral(", "))});
-        }
+        const QString description = QVTReportTextFormat::summaryDescription(
+            startDate(), QVTReportUtilities::displayDateForEndDate(endDate(), calendar()), m_missingRates);
         return QVTReportTextFormat::newText(objectId, style->reportSubtitleAttribedStringFromString(description));
     }
     if (objectId == QLatin1String("line_graph")) {

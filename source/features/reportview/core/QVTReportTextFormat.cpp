@@ -1,5 +1,6 @@
 #include "QVTReportTextFormat.h"
 
+#include "QVTReportFormat.h"
 #include "QVTReportText.h"
 
 #include "locale/DateFormatter.h"
@@ -8,9 +9,31 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTFeaturePackages.h"
+#include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTMissingExchangeRates.h"
 #include "base/QVTFNumberFormatter.h"
 
 namespace QVTReportTextFormat {
+
+QString missingRatesNote(const QVTMissingExchangeRates &missing)
+{
+    if (missing.isEmpty())
+        return QString();
+    QStringList pairs;
+    for (const auto &pair : missing.pairs())
+        pairs.append(pair.first + QLatin1Char('/') + pair.second);
+    return qvtReportFormat(qvtLocalizedString(QStringLiteral("Some amounts were converted without an exchange rate (%@).")),
+                           {pairs.join(QStringLiteral(", "))});
+}
+
+QString summaryDescription(const QDateTime &start, const QDateTime &displayEnd, const QVTMissingExchangeRates &missing)
+{
+    QString description = qvtReportFormat(qvtLocalizedString(QStringLiteral("Summary Between %@ and %@")),
+                                          {shortDate(start), shortDate(displayEnd)});
+    if (const QString note = missingRatesNote(missing); !note.isEmpty())
+        description += QLatin1Char(' ') + note;
+    return description;
+}
 
 QString shortDate(const QDateTime &date)
 {

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QVTAccount;
+class QVTMissingExchangeRates;
 class QVTCurrency;
 class QVTReportText;
 
@@ -34,6 +35,14 @@ mirvo::Decimal exchangeRate(const QVTAccount *account, const QVTCurrency *report
 
 // A text object for a region, its content set in one edit.
 std::shared_ptr<QVTReportText> newText(const QString &objectId, const QVTAttributedString &content);
+
+// The note of amounts converted without an exchange rate, their currency
+// pairs listed; empty when there were none.
+QString missingRatesNote(const QVTMissingExchangeRates &missing);
+
+// "Summary Between <start> and <end>", then the note of amounts converted
+// without an exchange rate when there were any.
+QString summaryDescription(const QDateTime &start, const QDateTime &displayEnd, const QVTMissingExchangeRates &missing);
 
 // Rounded as every amount of the report currency is.
 mirvo::Decimal roundedAmount(const mirvo::Decimal &value);

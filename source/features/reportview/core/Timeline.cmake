@@ -11,6 +11,7 @@ target_sources(mirvo_reportview_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTForecastReportLineItemTableData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTCategoryDetailInfo.h
   ${CMAKE_CURRENT_LIST_DIR}/QVTCategoryDetailReportData.h ${CMAKE_CURRENT_LIST_DIR}/QVTCategoryDetailReportData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTCategoryReportAccounts.h ${CMAKE_CURRENT_LIST_DIR}/QVTCategoryReportAccounts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTTimelineReportTypes.h ${CMAKE_CURRENT_LIST_DIR}/QVTTimelineReportTypes.cpp
 )
 qt_add_resources(mirvo_reportview_core timeline_report_layouts PREFIX "/reportlayouts"

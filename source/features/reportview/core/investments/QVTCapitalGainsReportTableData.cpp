@@ -1,6 +1,7 @@
 #include "QVTCapitalGainsReportTableData.h"
 
 #include "QVTInvestmentReportFormat.h"
+#include "QVTInvestmentReportTableRows.h"
 
 #include "QVTLineItemTableData.h"
 #include "QVTReportCoordinator.h"
@@ -23,6 +24,7 @@
 using mirvo::Decimal;
 using Row = QVTReportCapGainsInfo;
 namespace F = QVTInvestmentReportFormat;
+namespace Rows = QVTInvestmentReportTableRows;
 
 namespace {
 
@@ -199,24 +201,14 @@ void QVTCapitalGainsReportTableData::appendGrandTotal()
 
 const Row *QVTCapitalGainsReportTableData::rowAt(quint64 row) const
 {
-    if (!m_rows || row >= quint64(m_rows->size()))
-        return nullptr;
-    return &m_rows->at(qsizetype(row));
+    return Rows::rowAt(m_rows, row);
 }
 
 std::shared_ptr<QVTReportObject>
 QVTCapitalGainsReportTableData::reportCoordinatorNewReportObjectForId(QVTReportCoordinator &coordinator,
                                                                       const QString &objectId)
 {
-    if (objectId == QLatin1String("report_title"))
-        return QVTReportTextFormat::newText(
-            objectId, coordinator.reportStyle()->reportMainTitleAttribedStringFromString(text("Capital Gains")));
-    if (objectId == QLatin1String("capital_gains_table")) {
-        auto table = std::make_shared<QVTReportTable>(objectId);
-        table->setDataSource(this);
-        return table;
-    }
-    return nullptr;
+    return Rows::newTitleOrTable(coordinator, objectId, text("Capital Gains"), QStringLiteral("capital_gains_table"), this);
 }
 
 QString QVTCapitalGainsReportTableData::titleForReportTable(QVTReportTable &)
@@ -317,8 +309,7 @@ double QVTCapitalGainsReportTableData::reportTableIndentationForColumn(QVTReport
 
 double QVTCapitalGainsReportTableData::reportTableLineThicknessForRow(QVTReportTable &, quint64 row)
 {
-    const Row *before = row > 0 ? rowAt(row - 1) : nullptr;
-    return before && before->rowType == Row::SecurityTotal ? 2 : 1;
+    return Rows::lineThicknessBelowSecurityTotals(m_rows, row);
 }
 
 QVTReportTableCellRange

@@ -132,13 +132,7 @@ QString percent(double fraction, int minDigits, int maxDigits)
 
 QString missingRatesNote(const QVTMissingExchangeRates &missing)
 {
-    if (missing.isEmpty())
-        return QString();
-    QStringList pairs;
-    for (const auto &pair : missing.pairs())
-        pairs.append(pair.first + QLatin1Char('/') + pair.second);
-    return qvtReportFormat(qvtLocalizedString(QStringLiteral("Some amounts were converted without an exchange rate (%@).")),
-                           {pairs.join(QStringLiteral(", "))});
+    return QVTReportTextFormat::missingRatesNote(missing);
 }
 
 QString withMissingRatesNote(const QString &title, const QVTMissingExchangeRates &missing)

@@ -1,6 +1,7 @@
 #include "QVTROISummaryReportTableData.h"
 
 #include "QVTInvestmentReportFormat.h"
+#include "QVTInvestmentReportTableRows.h"
 
 #include "QVTReportCoordinator.h"
 #include "QVTReportFormat.h"
@@ -29,6 +30,7 @@
 using mirvo::Decimal;
 using Row = QVTReportROISummaryInfo;
 namespace F = QVTInvestmentReportFormat;
+namespace Rows = QVTInvestmentReportTableRows;
 
 namespace {
 
@@ -340,24 +342,14 @@ void QVTROISummaryReportTableData::appendGrandTotal()
 
 const Row *QVTROISummaryReportTableData::rowAt(quint64 row) const
 {
-    if (!m_rows || row >= quint64(m_rows->size()))
-        return nullptr;
-    return &m_rows->at(qsizetype(row));
+    return Rows::rowAt(m_rows, row);
 }
 
 std::shared_ptr<QVTReportObject>
 QVTROISummaryReportTableData::reportCoordinatorNewReportObjectForId(QVTReportCoordinator &coordinator,
                                                                     const QString &objectId)
 {
-    if (objectId == QLatin1String("report_title"))
-        return QVTReportTextFormat::newText(
-            objectId, coordinator.reportStyle()->reportMainTitleAttribedStringFromString(text("Return on Investment (ROI)")));
-    if (objectId == QLatin1String("roi_table")) {
-        auto table = std::make_shared<QVTReportTable>(objectId);
-        table->setDataSource(this);
-        return table;
-    }
-    return nullptr;
+    return Rows::newTitleOrTable(coordinator, objectId, text("Return on Investment (ROI)"), QStringLiteral("roi_table"), this);
 }
 
 QString QVTROISummaryReportTableData::titleForReportTable(QVTReportTable &)
@@ -488,8 +480,7 @@ double QVTROISummaryReportTableData::reportTableIndentationForColumn(QVTReportTa
 
 double QVTROISummaryReportTableData::reportTableLineThicknessForRow(QVTReportTable &, quint64 row)
 {
-    const Row *before = row > 0 ? rowAt(row - 1) : nullptr;
-    return before && before->rowType == Row::SecurityTotal ? 2 : 1;
+    return Rows::lineThicknessBelowSecurityTotals(m_rows, row);
 }
 
 QVTReportTableCellRange
@@ -499,17 +490,7 @@ QVTROISummaryReportTableData::reportTableActiveCellRangeForProposedRange(QVTRepo
     const quint64 count = m_rows ? quint64(m_rows->size()) : 0;
     if (!m_showFullDetails)
         return count == 0 ? QVTReportTableCellRangeMake(0, 0, 0, 0) : QVTReportTableCellRangeMake(0, 0, kColumnCount, count);
-    const quint64 row = proposed.cellLocation.row;
-    const Row *info = rowAt(row);
-    if (!info || info->rowType != Row::Activity)
-        return QVTReportTableCellRangeMake(0, 0, 0, 0);
-    quint64 first = row;
-    while (first > 0 && rowAt(first - 1)->rowType == Row::Activity)
-        --first;
-    quint64 last = row;
-    while (last + 1 < count && rowAt(last + 1)->rowType == Row::Activity)
-        ++last;
-    return QVTReportTableCellRangeMake(0, first, kColumnCount, last - first + 1);
+    return Rows::runOfRowsAround(m_rows, proposed.cellLocation.row, Row::Activity, kColumnCount);
 }
 
 std::shared_ptr<QVTROISummaryReportTableData> QVTROISummaryReportTableData::newDetailTable() const
@@ -546,24 +527,7 @@ void QVTROISummaryReportTableData::reportTableDidClickOnActiveColumn(QVTReportTa
 quint64 QVTROISummaryReportTableData::reportTableRegionBreakRowForRowIndex(QVTReportTable &, quint64 rowIndex,
                                                                            quint64 count)
 {
-    quint64 first, last, candidate;
-    if (count > 5) {
-        first = rowIndex + count - 6;
-        last = rowIndex + count - 2;
-        candidate = rowIndex + count - 1;
-    } else {
-        first = rowIndex;
-        last = rowIndex + count - 1;
-        candidate = rowIndex + count;
-    }
-    for (quint64 row = last;; --row) {
-        const Row *info = rowAt(row);
-        if (info && info->rowType == Row::SecurityTotal)
-            return candidate;
-        if (row == first)
-            break;
-    }
-    return first;
+    return Rows::regionBreakRowKeepingSecurityTotals(m_rows, rowIndex, count);
 }
 
 QList<QVTLineItem *> QVTROISummaryReportTableData::lineItemsForLineItemTable(QVTLineItemTableData &table)
@@ -575,17 +539,6 @@ QList<QVTLineItem *> QVTROISummaryReportTableData::lineItemsForLineItemTable(QVT
             QStringLiteral("We should always have our custom subclass"));
         return {};
     }
-    if (list->securityID.isEmpty() || list->accountID.isEmpty())
-        return {};
-    QVTAccountsPackage *package = accountsPackage();
-    QVTPrimaryAccount *account = package ? package->primaryAccountForId(list->accountID) : nullptr;
-    if (!account)
-        return {};
-    QList<QVTLineItem *> kept;
-    for (QVTLineItem *lineItem : account->orderedLineItemsBetweenStartDate(reportStartDate(), reportEndDate())) {
-        const QVTSecurity *security = lineItem->security();
-        if (security && security->uniqueID() == list->securityID)
-            kept.append(lineItem);
-    }
-    return kept;
+    return Rows::securityLineItems(accountsPackage(), list->accountID, list->securityID, reportStartDate(),
+                                   reportEndDate());
 }

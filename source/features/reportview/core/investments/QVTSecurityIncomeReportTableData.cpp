@@ -1,6 +1,7 @@
 #include "QVTSecurityIncomeReportTableData.h"
 
 #include "QVTInvestmentReportFormat.h"
+#include "QVTInvestmentReportTableRows.h"
 
 #include "QVTReportCoordinator.h"
 #include "QVTReportFormat.h"
@@ -26,6 +27,7 @@
 using mirvo::Decimal;
 using Row = QVTReportSecurityIncomeInfo;
 namespace F = QVTInvestmentReportFormat;
+namespace Rows = QVTInvestmentReportTableRows;
 
 namespace {
 
@@ -193,24 +195,14 @@ void QVTSecurityIncomeReportTableData::appendGrandTotal()
 
 const Row *QVTSecurityIncomeReportTableData::rowAt(quint64 row) const
 {
-    if (!m_rows || row >= quint64(m_rows->size()))
-        return nullptr;
-    return &m_rows->at(qsizetype(row));
+    return Rows::rowAt(m_rows, row);
 }
 
 std::shared_ptr<QVTReportObject>
 QVTSecurityIncomeReportTableData::reportCoordinatorNewReportObjectForId(QVTReportCoordinator &coordinator,
                                                                         const QString &objectId)
 {
-    if (objectId == QLatin1String("report_title"))
-        return QVTReportTextFormat::newText(
-            objectId, coordinator.reportStyle()->reportMainTitleAttribedStringFromString(text("Security Income")));
-    if (objectId == QLatin1String("income_table")) {
-        auto table = std::make_shared<QVTReportTable>(objectId);
-        table->setDataSource(this);
-        return table;
-    }
-    return nullptr;
+    return Rows::newTitleOrTable(coordinator, objectId, text("Security Income"), QStringLiteral("income_table"), this);
 }
 
 QString QVTSecurityIncomeReportTableData::titleForReportTable(QVTReportTable &)
@@ -296,25 +288,14 @@ double QVTSecurityIncomeReportTableData::reportTableIndentationForColumn(QVTRepo
 
 double QVTSecurityIncomeReportTableData::reportTableLineThicknessForRow(QVTReportTable &, quint64 row)
 {
-    const Row *before = row > 0 ? rowAt(row - 1) : nullptr;
-    return before && before->rowType == Row::SecurityTotal ? 2 : 1;
+    return Rows::lineThicknessBelowSecurityTotals(m_rows, row);
 }
 
 QVTReportTableCellRange
 QVTSecurityIncomeReportTableData::reportTableActiveCellRangeForProposedRange(QVTReportTable &,
                                                                              const QVTReportTableCellRange &proposed)
 {
-    const quint64 row = proposed.cellLocation.row;
-    const Row *info = rowAt(row);
-    if (!info || info->rowType != Row::Income)
-        return QVTReportTableCellRangeMake(0, 0, 0, 0);
-    quint64 first = row;
-    while (first > 0 && rowAt(first - 1)->rowType == Row::Income)
-        --first;
-    quint64 last = row;
-    while (rowAt(last + 1) && rowAt(last + 1)->rowType == Row::Income)
-        ++last;
-    return QVTReportTableCellRangeMake(0, first, kColumnCount, last - first + 1);
+    return Rows::runOfRowsAround(m_rows, proposed.cellLocation.row, Row::Income, kColumnCount);
 }
 
 std::shared_ptr<QVTSecurityIncomeReportLineItemSubreportData>
@@ -340,15 +321,7 @@ void QVTSecurityIncomeReportTableData::reportTableDidClickOnActiveColumn(QVTRepo
 quint64 QVTSecurityIncomeReportTableData::reportTableRegionBreakRowForRowIndex(QVTReportTable &, quint64 rowIndex,
                                                                                quint64 count)
 {
-    const bool tall = count > 5;
-    const quint64 first = tall ? rowIndex + count - 6 : rowIndex;
-    const quint64 last = tall ? rowIndex + count - 2 : rowIndex + count - 1;
-    for (quint64 row = first; row <= last; ++row) {
-        const Row *info = rowAt(row);
-        if (info && info->rowType == Row::SecurityTotal)
-            return tall ? rowIndex + count - 1 : rowIndex + count;
-    }
-    return tall ? rowIndex + count - 6 : rowIndex;
+    return Rows::regionBreakRowKeepingSecurityTotals(m_rows, rowIndex, count);
 }
 
 QList<QVTLineItem *> QVTSecurityIncomeReportTableData::lineItemsForLineItemTable(QVTLineItemTableData &table)
@@ -360,19 +333,10 @@ QList<QVTLineItem *> QVTSecurityIncomeReportTableData::lineItemsForLineItemTable
             QStringLiteral("We should always have our custom subclass"));
         return {};
     }
-    if (list->securityID.isEmpty() || list->accountID.isEmpty())
-        return {};
-    QVTAccountsPackage *package = accountsPackage();
-    QVTPrimaryAccount *account = package ? package->primaryAccountForId(list->accountID) : nullptr;
-    if (!account)
-        return {};
-    QList<QVTLineItem *> kept;
-    for (QVTLineItem *lineItem : account->orderedLineItemsBetweenStartDate(reportStartDate(), reportEndDate())) {
-        const QVTSecurity *security = lineItem->security();
-        const qint32 distribution = lineItem->securityDistribution();
-        if (security && security->uniqueID() == list->securityID && (distribution == 1 || distribution == 3)
-            && lineItem->securityIncome())
-            kept.append(lineItem);
-    }
-    return kept;
+    // Only the income lines, as the table lists them.
+    return Rows::securityLineItems(accountsPackage(), list->accountID, list->securityID, reportStartDate(),
+                                   reportEndDate(), [](const QVTLineItem &lineItem) {
+                                       const qint32 distribution = lineItem.securityDistribution();
+                                       return (distribution == 1 || distribution == 3) && lineItem.securityIncome();
+                                   });
 }

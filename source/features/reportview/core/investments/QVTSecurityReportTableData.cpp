@@ -1,6 +1,7 @@
 #include "QVTSecurityReportTableData.h"
 
 #include "QVTInvestmentReportFormat.h"
+#include "QVTInvestmentReportTableRows.h"
 #include "QVTSecurityDetailReportData.h"
 
 #include "QVTReportCoordinator.h"
@@ -26,6 +27,7 @@
 
 using mirvo::Decimal;
 namespace F = QVTInvestmentReportFormat;
+namespace Rows = QVTInvestmentReportTableRows;
 
 namespace {
 
@@ -257,9 +259,7 @@ void QVTSecurityReportTableData::appendGrandTotal()
 
 const QVTReportSecurityInfo *QVTSecurityReportTableData::rowAt(quint64 row) const
 {
-    if (!m_securities || row >= quint64(m_securities->size()))
-        return nullptr;
-    return &m_securities->at(qsizetype(row));
+    return Rows::rowAt(m_securities, row);
 }
 
 const QVTReportSecurityInfo *QVTSecurityReportTableData::grandTotal() const

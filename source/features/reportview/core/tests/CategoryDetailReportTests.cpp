@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LedgerTestSupport.h"
+#include "CheckingReportTest.h"
 
 #include "QVTCategoryDetailReportData.h"
 #include "QVTExpenseTableReportData.h"
@@ -57,28 +57,15 @@ struct Line
     friend void PrintTo(const Line &l, std::ostream *os) { *os << l.title << "/" << l.type << "=" << l.amount; }
 };
 
-class CategoryDetailReportTest : public LedgerTest
+class CategoryDetailReportTest : public CheckingReportTest<DetailParameters>
 {
 protected:
     void SetUp() override
     {
-        LedgerTest::SetUp();
-        checking = account(QStringLiteral("Checking"));
-        parameters.sources = {checking};
-        parameters.currency = usd;
+        CheckingReportTest::SetUp();
         parameters.start = QDateTime(QDate(2021, 1, 1), QTime(0, 0), QTimeZone::systemTimeZone());
         parameters.end = QDateTime(QDate(2022, 1, 1), QTime(0, 0), QTimeZone::systemTimeZone());
-        defaultsDir.emplace();
-        mirvo::UserDefaults::standardUserDefaults().setPersistentDomainPath(
-            defaultsDir->filePath(QStringLiteral("defaults.plist")));
-    }
-
-    QVTCategory *category(const QString &fullName, bool debit = true)
-    {
-        mirvo::Error error;
-        QVTCategory *made = package->insertNewCategoryWithFullName(fullName, debit, true, &error);
-        EXPECT_TRUE(made) << error.localizedDescription().toStdString();
-        return made;
+        useOwnUserDefaults();
     }
 
     std::unique_ptr<QVTCategoryDetailReportData> loaded()
@@ -112,11 +99,7 @@ protected:
         return line;
     }
 
-    QString money(const char *amount) const { return usd->currencyFormatter().stringFromNumber(D(amount)); }
 
-    QVTPrimaryAccount *checking = nullptr;
-    DetailParameters parameters;
-    std::optional<QTemporaryDir> defaultsDir;
 };
 
 TEST_F(CategoryDetailReportTest, SectionsNestSubcategoriesUnderTheirParentWithTotals)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LedgerTestSupport.h"
+#include "CheckingReportTest.h"
 
 #include "QVTExpenseTableReportData.h"
 #include "QVTExpenseTableReportLineItemSubreportData.h"
@@ -94,28 +94,15 @@ QDateTime midnight(int year, int month, int day)
     return QDateTime(QDate(year, month, day), QTime(0, 0), QTimeZone::systemTimeZone());
 }
 
-class ExpenseTimelineTest : public LedgerTest
+class ExpenseTimelineTest : public CheckingReportTest<Parameters>
 {
 protected:
     void SetUp() override
     {
-        LedgerTest::SetUp();
-        checking = account(QStringLiteral("Checking"));
-        parameters.sources = {checking};
-        parameters.currency = usd;
+        CheckingReportTest::SetUp();
         parameters.start = midnight(2021, 1, 1);
         parameters.end = midnight(2021, 4, 1);
-        defaultsDir.emplace();
-        mirvo::UserDefaults::standardUserDefaults().setPersistentDomainPath(
-            defaultsDir->filePath(QStringLiteral("defaults.plist")));
-    }
-
-    QVTCategory *category(const QString &fullName, bool debit = true)
-    {
-        mirvo::Error error;
-        QVTCategory *made = package->insertNewCategoryWithFullName(fullName, debit, true, &error);
-        EXPECT_TRUE(made) << error.localizedDescription().toStdString();
-        return made;
+        useOwnUserDefaults();
     }
 
     std::shared_ptr<QVTExpenseTableReportData> loaded()
@@ -147,9 +134,6 @@ protected:
         return made;
     }
 
-    QVTPrimaryAccount *checking = nullptr;
-    Parameters parameters;
-    std::optional<QTemporaryDir> defaultsDir;
 };
 
 TEST_F(ExpenseTimelineTest, RowsGroupChildrenUnderTheirParentAndSectionsSumByInterval)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LedgerTestSupport.h"
+#include "CheckingReportTest.h"
 
 #include "QVTForecastReportData.h"
 #include "QVTForecastReportLineItemTableData.h"
@@ -63,15 +63,12 @@ QDateTime midnight(int year, int month, int day)
     return QDateTime(QDate(year, month, day), QTime(0, 0), QTimeZone::systemTimeZone());
 }
 
-class ForecastReportTest : public LedgerTest
+class ForecastReportTest : public CheckingReportTest<ForecastParameters>
 {
 protected:
     void SetUp() override
     {
-        LedgerTest::SetUp();
-        checking = account(QStringLiteral("Checking"));
-        parameters.sources = {checking};
-        parameters.currency = usd;
+        CheckingReportTest::SetUp();
         parameters.start = midnight(2021, 1, 1);
         parameters.end = midnight(2021, 1, 11);
         book(checking, dayAt(2020, 12, 31), "100");
@@ -88,10 +85,7 @@ protected:
         return data;
     }
 
-    QString money(const char *amount) const { return usd->currencyFormatter().stringFromNumber(D(amount)); }
 
-    QVTPrimaryAccount *checking = nullptr;
-    ForecastParameters parameters;
 };
 
 TEST_F(ForecastReportTest, DaysCarryTheirRunningBalancesAndQuietDaysAfterTheFirstAreEmpty)

@@ -1,22 +1,13 @@
 // The net worth of the household book, imported from its QIF file, against
 // another program adding up the same postings: the balances before each
 // month's end over two years.
+#include "HouseholdLedgerBook.h"
+
 #include "QVTNetWorthReportData.h"
 
-#include "QVTQIFImportOperation.h"
 #include "primary/QVTAccountsModel.h"
-#include "primary/QVTAccountsPackage.h"
 #include "primary/QVTFeaturePackages.h"
 #include "primary/QVTPrimaryAccount.h"
-#include "runloop/OperationQueue.h"
-
-#include <QCoreApplication>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QTimeZone>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -44,29 +35,26 @@ public:
 };
 
 // The other program's total of every asset account before the day.
-std::optional<mirvo::Decimal> ledgerNetWorthBefore(const QString &journal, const QDate &day)
+std::optional<mirvo::Decimal> ledgerNetWorthBefore(const HouseholdLedgerBook &household, const QDate &day)
 {
-    QProcess ledger;
-    ledger.start(QStringLiteral("ledger"), {QStringLiteral("-f"), journal, QStringLiteral("-e"), day.toString(Qt::ISODate),
-                                            QStringLiteral("--depth"), QStringLiteral("1"), QStringLiteral("--format"),
-                                            QStringLiteral("%(display_total)\\n"), QStringLiteral("bal"),
-                                            QStringLiteral("^Assets")});
-    if (!ledger.waitForFinished(60000) || ledger.exitCode() != 0)
+    const std::optional<QString> output =
+        household.ledgerOutput({QStringLiteral("-e"), day.toString(Qt::ISODate), QStringLiteral("--depth"), QStringLiteral("1"),
+                                QStringLiteral("--format"), QStringLiteral("%(display_total)\\n"), QStringLiteral("bal"),
+                                QStringLiteral("^Assets")});
+    if (!output)
         return std::nullopt;
-    const QString text = QString::fromUtf8(ledger.readAllStandardOutput()).trimmed();
+    const QString text = output->trimmed();
     const mirvo::Decimal total = mirvo::Decimal::fromString(text.isEmpty() ? QStringLiteral("0") : text);
     return total.isNaN() ? std::nullopt : std::optional<mirvo::Decimal>(total);
 }
 
 TEST(NetWorthLedgerTest, MonthEndNetWorthOfTheHouseholdBookMatchesTheOtherProgram)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("ledger")).isEmpty())
+    if (!HouseholdLedgerBook::ledgerIsInstalled())
         GTEST_SKIP() << "ledger is not installed (scripts/install-deps.sh installs it)";
+    HouseholdLedgerBook household;
+    ASSERT_TRUE(household.generate(3000));
     QTemporaryDir folder;
-    QProcess generator;
-    generator.start(QStringLiteral("python3"), {QStringLiteral(MIRVO_SOURCE_DIR "/tools/testdata/gen_household.py"),
-                                                QStringLiteral("3000"), folder.path()});
-    ASSERT_TRUE(generator.waitForFinished(120000) && generator.exitCode() == 0);
 
     auto package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
     for (const auto &feature : qvtMakeDocumentFeaturePackages())
@@ -74,18 +62,8 @@ TEST(NetWorthLedgerTest, MonthEndNetWorthOfTheHouseholdBookMatchesTheOtherProgra
     mirvo::Error error;
     ASSERT_TRUE(package->writeToURL(folder.filePath(QStringLiteral("Household.mirvodoc")), &error));
     ASSERT_TRUE(package->setupDefaultTransactionTypes(&error));
-    auto operation = std::make_shared<QVTQIFImportOperation>();
-    operation->setAccountsPackage(package);
-    operation->setSourceFilePath(folder.filePath(QStringLiteral("household.qif")));
-    operation->setDateFormat(QStringLiteral("MM/dd/yyyy"));
-    operation->setDefaultCurrencyInfo({QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$")});
-    {
-        mirvo::OperationQueue queue;
-        queue.addOperation(operation);
-        operation->waitUntilFinished();
-    }
-    ASSERT_FALSE(operation->error()) << operation->error().localizedDescription().toStdString();
-    QCoreApplication::processEvents();
+    error = household.importInto(package);
+    ASSERT_FALSE(error) << error.localizedDescription().toStdString();
 
     BookParameters parameters;
     parameters.calendar = mirvo::Calendar(QTimeZone::utc());
@@ -105,17 +83,16 @@ TEST(NetWorthLedgerTest, MonthEndNetWorthOfTheHouseholdBookMatchesTheOtherProgra
     ASSERT_EQ(loader.notices, 1);
     ASSERT_EQ(data.cashAssets().size(), 24u);
 
-    const QString journal = folder.filePath(QStringLiteral("household.ledger"));
     for (std::size_t i = 0; i < 24; ++i) {
         const QDate day = data.balanceDates()[i].toTimeZone(QTimeZone::utc()).date();
         SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
-        const std::optional<mirvo::Decimal> expected = ledgerNetWorthBefore(journal, day);
+        const std::optional<mirvo::Decimal> expected = ledgerNetWorthBefore(household, day);
         ASSERT_TRUE(expected.has_value());
         const mirvo::Decimal ours = data.cashAssets()[i] + data.cashLiabilities()[i] + data.securityAssets()[i] +
                                     data.securityLiabilities()[i];
         EXPECT_EQ(ours.toString(), expected->toString());
     }
-    const std::optional<mirvo::Decimal> atStart = ledgerNetWorthBefore(journal, QDate(2007, 1, 1));
+    const std::optional<mirvo::Decimal> atStart = ledgerNetWorthBefore(household, QDate(2007, 1, 1));
     ASSERT_TRUE(atStart.has_value());
     EXPECT_EQ((*data.startCashAssetsBalance() + *data.startCashLiabilitiesBalance()).toString(), atStart->toString());
 }

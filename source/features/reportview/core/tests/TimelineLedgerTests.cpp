@@ -2,22 +2,12 @@
 // adding up the same household book: the generated QIF file imported into a
 // new document, its ledger journal read by `ledger`, per category and month
 // over thirteen months and per category over a year.
-#include "LedgerTestSupport.h"
+#include "HouseholdLedgerBook.h"
 
 #include "QVTCategoryDetailReportData.h"
 #include "QVTExpenseTableReportData.h"
 
-#include "newdocument/QVTQIFImportOperation.h"
-#include "primary/QVTAccountsPackage.h"
-#include "primary/QVTCategory.h"
 #include "reports/QVTReportDataSources.h"
-#include "runloop/OperationQueue.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QMap>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace TimelineLedgerTests {
 
@@ -46,105 +36,27 @@ public:
     QDateTime endDateForCategoryDetailReport(QVTReportAsker) override { return end; }
 };
 
-class Loader : public QVTReportCoordinatorDataLoading
-{
-public:
-    void doneLoadingReportDataForDataSource(QVTReportCoordinatorDataSource &) override { done = true; }
-    bool done = false;
-};
-
-void load(QVTReportCoordinatorDataSource &data)
-{
-    Loader loader;
-    if (data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
-        return;
-    QDeadlineTimer deadline(120000);
-    while (!loader.done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(loader.done);
-}
-
-// Category full name → amount as ledger has it: expenses positive, income
-// negative. Ledger's "Expenses:Auto:Fuel" is the category "Auto:Fuel".
-using Totals = QMap<QString, mirvo::Decimal>;
-
-void addLedgerLine(Totals &totals, const QString &account, const QString &amount)
-{
-    const QString category = account.section(QLatin1Char(':'), 1);
-    totals[category] = totals.value(category).add(D(amount.toLatin1().constData()));
-}
+using Totals = LedgerTotals;
 
 QDateTime utcDay(int year, int month, int day)
 {
     return QDateTime(QDate(year, month, day), QTime(0, 0), QTimeZone::utc());
 }
 
-class TimelineLedgerTest : public LedgerTest
+class TimelineLedgerTest : public HouseholdLedgerTest
 {
 protected:
+    TimelineLedgerTest() : HouseholdLedgerTest(3000) {}
+
     void SetUp() override
     {
-        LedgerTest::SetUp();
-        if (QStandardPaths::findExecutable(QStringLiteral("ledger")).isEmpty())
-            GTEST_SKIP() << "ledger is not installed (scripts/install-deps.sh installs it)";
-        QProcess generator;
-        generator.start(QStringLiteral("python3"), {QStringLiteral(MIRVO_SOURCE_DIR "/tools/testdata/gen_household.py"),
-                                                    QStringLiteral("3000"), m_files.path()});
-        ASSERT_TRUE(generator.waitForFinished(60000) && generator.exitCode() == 0);
-        mirvo::Error error;
-        ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
-        auto operation = std::make_shared<QVTQIFImportOperation>();
-        operation->setAccountsPackage(package);
-        operation->setSourceFilePath(m_files.filePath(QStringLiteral("household.qif")));
-        operation->setDateFormat(QStringLiteral("MM/dd/yyyy"));
-        operation->setDefaultCurrencyInfo({QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$")});
-        mirvo::OperationQueue queue;
-        queue.addOperation(operation);
-        operation->waitUntilFinished();
-        ASSERT_FALSE(operation->error());
-        for (int turn = 0; turn < 10; ++turn)
-            QCoreApplication::processEvents();
-        book = makeDocumentPackage();
-        ASSERT_TRUE(book->readFromURL(documentPath(), std::nullopt, &error))
-            << error.localizedDescription().toStdString();
-
-        parameters.sources = book->orderedActiveSourceAccounts();
-        ASSERT_EQ(parameters.sources.size(), 4);
-        parameters.currency = parameters.sources.front()->currency();
-        // Each category on its own, as the journal's accounts are.
-        for (QVTAccount *account : book->orderedActiveDestinationAccounts()) {
-            const auto *category = dynamic_cast<QVTCategory *>(account);
-            if (category && category->childCategories().isEmpty())
-                parameters.destinations.append(account);
-        }
+        HouseholdLedgerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        chooseTheWholeBook(parameters);
     }
 
-    QStringList ledgerLines(const QStringList &arguments) const
-    {
-        QProcess ledger;
-        ledger.start(QStringLiteral("ledger"),
-                     QStringList{QStringLiteral("-f"), m_files.filePath(QStringLiteral("household.ledger"))} + arguments);
-        EXPECT_TRUE(ledger.waitForFinished(60000));
-        return QString::fromUtf8(ledger.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-    Totals ledgerBalances(const QString &begin, const QString &end) const
-    {
-        Totals totals;
-        for (const QString &line : ledgerLines({QStringLiteral("bal"), QStringLiteral("^Expenses"), QStringLiteral("^Income"),
-                                                QStringLiteral("-b"), begin, QStringLiteral("-e"), end,
-                                                QStringLiteral("--flat"), QStringLiteral("--no-total"),
-                                                QStringLiteral("--format"),
-                                                QStringLiteral("%(account)|%(quantity(scrub(display_total)))\n")}))
-            addLedgerLine(totals, line.section(QLatin1Char('|'), 0, 0), line.section(QLatin1Char('|'), 1));
-        return totals;
-    }
-
-    std::shared_ptr<QVTAccountsPackage> book;
     Parameters parameters;
-
-private:
-    QTemporaryDir m_files;
 };
 
 TEST_F(TimelineLedgerTest, ThirteenMonthsOfEveryCategoryMatchLedgersMonthlyRegister)
@@ -153,17 +65,11 @@ TEST_F(TimelineLedgerTest, ThirteenMonthsOfEveryCategoryMatchLedgersMonthlyRegis
     parameters.end = utcDay(2013, 2, 1);
     auto data = std::make_shared<QVTExpenseTableReportData>();
     data->setDataSource(&parameters);
-    load(*data);
+    loadReportData(*data);
     ASSERT_EQ(data->intervalCount(), 13u);
 
-    QMap<QString, Totals> ledger; // by "yyyy-MM"
-    for (const QString &line :
-         ledgerLines({QStringLiteral("reg"), QStringLiteral("--monthly"), QStringLiteral("^Expenses"),
-                      QStringLiteral("^Income"), QStringLiteral("-b"), QStringLiteral("2012/01/01"), QStringLiteral("-e"),
-                      QStringLiteral("2013/02/01"), QStringLiteral("--format"),
-                      QStringLiteral("%(format_date(date, \"%Y-%m\"))|%(account)|%(quantity(scrub(display_amount)))\n")}))
-        addLedgerLine(ledger[line.section(QLatin1Char('|'), 0, 0)], line.section(QLatin1Char('|'), 1, 1),
-                      line.section(QLatin1Char('|'), 2));
+    const QMap<QString, Totals> ledger =
+        household.monthlyCategoryTotals(QStringLiteral("2012/01/01"), QStringLiteral("2013/02/01"));
     ASSERT_EQ(ledger.size(), 13);
 
     QMap<QString, Totals> timeline;
@@ -194,13 +100,14 @@ TEST_F(TimelineLedgerTest, AYearOfCategoryTotalsMatchesLedgersBalanceInBothRepor
 {
     parameters.start = utcDay(2018, 1, 1);
     parameters.end = utcDay(2019, 1, 1);
-    const Totals ledger = ledgerBalances(QStringLiteral("2018/01/01"), QStringLiteral("2019/01/01"));
+    const Totals ledger = household.categoryBalances(
+        {QStringLiteral("-b"), QStringLiteral("2018/01/01"), QStringLiteral("-e"), QStringLiteral("2019/01/01")});
     ASSERT_GE(ledger.size(), 15);
 
     parameters.maxTables = 1; // the single-total form
     auto timeline = std::make_shared<QVTExpenseTableReportData>();
     timeline->setDataSource(&parameters);
-    load(*timeline);
+    loadReportData(*timeline);
     Totals fromTimeline;
     for (const auto &row : timeline->categoryInfos())
         if (row.rowType == QVTExpenseTableCategoryInfo::TopLevelRow)
@@ -209,7 +116,7 @@ TEST_F(TimelineLedgerTest, AYearOfCategoryTotalsMatchesLedgersBalanceInBothRepor
 
     QVTCategoryDetailReportData detail;
     detail.setDataSource(&parameters);
-    load(detail);
+    loadReportData(detail);
     Totals fromDetail;
     qsizetype transactions = 0;
     for (const auto &row : detail.categoryInfos()) {

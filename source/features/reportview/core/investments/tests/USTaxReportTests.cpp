@@ -1,7 +1,7 @@
 // The tax report on the household book imported from its QIF file: the
 // taxable categories' totals against `ledger balance` on the same book's
 // journal, the embedded capital gains summary, and its loading.
-#include "LedgerTestSupport.h"
+#include "HouseholdLedgerBook.h"
 
 #include "QVTExpenseTableReportData.h"
 #include "QVTInvestmentReportData.h"
@@ -12,16 +12,7 @@
 #include "QVTReportText.h"
 #include "QVTReportTextFormat.h"
 
-#include "newdocument/QVTQIFImportOperation.h"
-#include "primary/QVTAccountsPackage.h"
-#include "primary/QVTCategory.h"
-#include "runloop/OperationQueue.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QMap>
-#include <QProcess>
-#include <QStandardPaths>
+#include <functional>
 
 namespace USTaxReportTests {
 
@@ -69,73 +60,31 @@ void turnUntil(const std::function<bool()> &done)
         QCoreApplication::processEvents();
 }
 
-using Totals = QMap<QString, mirvo::Decimal>;
+using Totals = LedgerTotals;
 
 QDateTime utcDay(int year, int month, int day)
 {
     return QDateTime(QDate(year, month, day), QTime(0, 0), QTimeZone::utc());
 }
 
-class USTaxReportTest : public LedgerTest
+class USTaxReportTest : public HouseholdLedgerTest
 {
 protected:
+    USTaxReportTest() : HouseholdLedgerTest(3000) {}
+
     void SetUp() override
     {
-        LedgerTest::SetUp();
-        if (QStandardPaths::findExecutable(QStringLiteral("ledger")).isEmpty())
-            GTEST_SKIP() << "ledger is not installed (scripts/install-deps.sh installs it)";
-        QProcess generator;
-        generator.start(QStringLiteral("python3"), {QStringLiteral(MIRVO_SOURCE_DIR "/tools/testdata/gen_household.py"),
-                                                    QStringLiteral("3000"), m_files.path()});
-        ASSERT_TRUE(generator.waitForFinished(60000) && generator.exitCode() == 0);
-        mirvo::Error error;
-        ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
-        auto operation = std::make_shared<QVTQIFImportOperation>();
-        operation->setAccountsPackage(package);
-        operation->setSourceFilePath(m_files.filePath(QStringLiteral("household.qif")));
-        operation->setDateFormat(QStringLiteral("MM/dd/yyyy"));
-        operation->setDefaultCurrencyInfo({QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$")});
-        mirvo::OperationQueue queue;
-        queue.addOperation(operation);
-        operation->waitUntilFinished();
-        ASSERT_FALSE(operation->error());
-        for (int turn = 0; turn < 10; ++turn)
-            QCoreApplication::processEvents();
-        book = makeDocumentPackage();
-        ASSERT_TRUE(book->readFromURL(documentPath(), std::nullopt, &error)) << error.localizedDescription().toStdString();
-        parameters.sources = book->orderedActiveSourceAccounts();
-        parameters.currency = parameters.sources.front()->currency();
-        for (QVTAccount *account : book->orderedActiveDestinationAccounts()) {
-            const auto *category = dynamic_cast<QVTCategory *>(account);
-            if (category && category->childCategories().isEmpty())
-                parameters.destinations.append(account);
-        }
+        HouseholdLedgerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        chooseTheWholeBook(parameters);
+        if (HasFatalFailure())
+            return;
         parameters.start = utcDay(2018, 1, 1);
         parameters.end = utcDay(2019, 1, 1);
     }
 
-    Totals ledgerBalances() const
-    {
-        QProcess ledger;
-        ledger.start(QStringLiteral("ledger"),
-                     {QStringLiteral("-f"), m_files.filePath(QStringLiteral("household.ledger")), QStringLiteral("bal"),
-                      QStringLiteral("^Expenses"), QStringLiteral("^Income"), QStringLiteral("-b"), QStringLiteral("2018/01/01"),
-                      QStringLiteral("-e"), QStringLiteral("2019/01/01"), QStringLiteral("--flat"), QStringLiteral("--no-total"),
-                      QStringLiteral("--format"), QStringLiteral("%(account)|%(quantity(scrub(display_total)))\n")});
-        EXPECT_TRUE(ledger.waitForFinished(60000));
-        Totals totals;
-        for (const QString &line : QString::fromUtf8(ledger.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QString category = line.section(QLatin1Char('|'), 0, 0).section(QLatin1Char(':'), 1);
-            totals[category] = totals.value(category) + D(line.section(QLatin1Char('|'), 1).toLatin1().constData());
-        }
-        return totals;
-    }
-
-    std::shared_ptr<QVTAccountsPackage> book;
     Parameters parameters;
-
-private:
-    QTemporaryDir m_files;
 };
 
 TEST_F(USTaxReportTest, TaxableCategoryTotalsMatchLedgersBalance)
@@ -151,7 +100,8 @@ TEST_F(USTaxReportTest, TaxableCategoryTotalsMatchLedgersBalance)
     for (const auto &row : tax.profitLossData().categoryInfos())
         if (row.rowType == QVTExpenseTableCategoryInfo::TopLevelRow)
             fromTax[row.title] = row.convertedValuesSum().negated();
-    const Totals ledger = ledgerBalances();
+    const Totals ledger = household.categoryBalances(
+        {QStringLiteral("-b"), QStringLiteral("2018/01/01"), QStringLiteral("-e"), QStringLiteral("2019/01/01")});
     ASSERT_GE(ledger.size(), 15);
     EXPECT_EQ(fromTax, ledger);
 
