@@ -240,6 +240,14 @@ CASES += [
                                           "steps": [{"untick": "Savings"}, "removeBudgetAccounts"]}, set()),
 ]
 
+# Budget sheets and editors
+CASES += [
+    ("budget.moveCash", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00",
+                                             "from": {"grid": "income", "rows": [0]}, "to": {"grid": "expense", "row": 0},
+                                             "amount": None}, set()),
+    ("budget.fillSheet", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00", "end": "cancel"}, set()),
+]
+
 
 def package_digests(package):
     """Every file of the package folder by its relative path, as SHA-256."""

@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""The budget view's sheets through the probe: dragging envelopes onto one
+another and confirming the move, refused and foreign drops, and filling
+envelopes from income, each on a fresh copy of one document.
+Run as: budget_sheet_ops_test.py <probe>."""
+import base64
+import os
+import plistlib
+import shutil
+import sys
+import tempfile
+
+from probe_client import Checks, ask
+
+NOW = "2025-05-15T12:00:00"
+
+
+def item(account, payment, held="0", expense=True):
+    # An opening balance is negative while the envelope holds money.
+    return {"account": account, "expense": expense, "paymentAmount": payment, "itemPeriod": 2, "itemFrequency": 1,
+            "paymentIntervalDue": 0, "accumulatesBalance": False, "openingBalance": f"-{held}" if held != "0" else "0"}
+
+
+def make_books(probe, doc):
+    answers = ask(probe, [
+        {"op": "doc.create", "path": doc, "password": None},
+        {"op": "doc.addAccount", "path": doc, "name": "Checking", "type": 0, "currency": "USD"},
+        {"op": "doc.addCategory", "path": doc, "fullName": "Food", "debit": True},
+        {"op": "doc.addCategory", "path": doc, "fullName": "Fuel", "debit": True},
+        {"op": "doc.addCategory", "path": doc, "fullName": "Rent", "debit": True},
+        {"op": "doc.addCategory", "path": doc, "fullName": "Salary", "debit": False},
+        # Expense grid: Food (holds 40), Fuel (holds 10), Rent (needs 50); income: Salary (holds 100).
+        {"op": "budget.create", "path": doc, "name": "Move", "currency": "USD", "period": 2, "startDate": "2025-01-01",
+         "sourceAccounts": ["Checking"],
+         "items": [item("Food", "0", "40"), item("Fuel", "0", "10"), item("Rent", "50"),
+                   item("Salary", "0", "100", expense=False)]},
+        # Unallocated 100; needs 30, 50, 40.
+        {"op": "budget.create", "path": doc, "name": "Fill", "currency": "USD", "period": 2, "startDate": "2025-01-01",
+         "sourceAccounts": ["Checking"],
+         "items": [item("Food", "30"), item("Fuel", "50"), item("Rent", "40"), item("Salary", "0", "100", expense=False)]},
+    ])
+    failed = [a for a in answers if not a.get("ok")]
+    if failed:
+        raise AssertionError(f"the document could not be made: {failed}")
+    return answers[-2]["result"]["items"], answers[-1]["result"]["items"]
+
+
+def drag_archive(class_name, ids):
+    """A keyed archive of one object of the class holding the ids, as the
+    platform's archiver lays it out."""
+    objects = ["$null", {"$class": plistlib.UID(2), "sourceIDs": plistlib.UID(3)},
+               {"$classname": class_name, "$classes": [class_name, "NSObject"]},
+               {"NS.objects": [plistlib.UID(5 + i) for i in range(len(ids))], "$class": plistlib.UID(4)},
+               {"$classname": "NSArray", "$classes": ["NSArray", "NSObject"]}] + list(ids)
+    archive = {"$archiver": "NSKeyedArchiver", "$version": 100000, "$top": {"root": plistlib.UID(1)},
+               "$objects": objects}
+    return base64.b64encode(plistlib.dumps(archive, fmt=plistlib.FMT_BINARY)).decode()
+
+
+class Fresh:
+    """A new copy of the document for every case that may change it."""
+
+    def __init__(self, folder, original):
+        self.folder, self.original, self.count = folder, original, 0
+
+    def __call__(self):
+        self.count += 1
+        copy = os.path.join(self.folder, f"Copy{self.count}.mirvodoc")
+        shutil.copytree(self.original, copy) if os.path.isdir(self.original) else shutil.copy(self.original, copy)
+        return copy
+
+
+def transactions(probe, doc, budget):
+    period, = ask(probe, [{"op": "budget.period", "path": doc, "budget": budget, "now": NOW}])
+    return period["result"]["transactions"]
+
+
+def check_move(probe, check, fresh, ids):
+    food, fuel, rent, salary = ids
+
+    def move(doc, source, rows, target, row, amount=None, **extra):
+        request = {"op": "budget.moveCash", "path": doc, "budget": "Move", "now": NOW,
+                   "from": {"grid": source, "rows": rows}, "to": {"grid": target, "row": row}, "amount": amount}
+        request.update(extra)
+        answer, = ask(probe, [request])
+        return answer
+
+    doc = fresh()
+    confirmed = move(doc, "expense", [0, 1], "expense", 2, "45")
+    result = confirmed.get("result", {})
+    check("move: a drag of envelopes holding cash starts", result.get("canDrag") is True)
+    check("move: the drop on another envelope copies", result.get("validateDrop") == "copy")
+    check("move: 40 and 10 available, 50 required: 50 proposed",
+          (result.get("available"), result.get("proposed")) == ("50", "50"))
+    check("move: the sheet's texts", (result.get("title"), result.get("sourceDescription"))
+          == ("Move Cash To Envelope", "From: Food, Fuel"))
+    flows = {f["item"]: f["amount"] for f in (result.get("transaction") or {}).get("flows", [])}
+    check("move: 45 into Rent, 40 from Food, 5 from Fuel", flows == {rent: "-45", food: "40", fuel: "5"})
+    check("move: the move balances and is dated now",
+          (result.get("transaction") or {}).get("remainingBalance") == "0"
+          and (result.get("transaction") or {}).get("date", "").startswith("2025-05-15"))
+    check("move: the move is saved", len(transactions(probe, doc, "Move")) == 1)
+
+    proposal = move(fresh(), "income", [0], "expense", 2)
+    check("move: income onto an expense envelope moves the proposal",
+          proposal["ok"] and {f["item"]: f["amount"] for f in proposal["result"]["transaction"]["flows"]}
+          == {rent: "-50", salary: "50"})
+    to_pile = move(fresh(), "expense", [0], "income", 0, "cancel")
+    check("move: onto an income envelope it goes to the cash pile",
+          to_pile["ok"] and to_pile["result"]["title"] == "Move Cash To Cash Pile")
+
+    for name, amount, code in [("zero", "0", 2), ("negative", "-5", 2), ("too much", "51", 1)]:
+        doc = fresh()
+        refused = move(doc, "expense", [0, 1], "expense", 2, amount)
+        error = (refused.get("result") or {}).get("refused") or {}
+        check(f"move: {name} refused", (error.get("domain"), error.get("code")) == ("Budget Drag and Drop Domain", code))
+        check(f"move: {name} records nothing", refused["ok"] and refused["result"]["transaction"] is None
+              and transactions(probe, doc, "Move") == [])
+    doc = fresh()
+    cancelled = move(doc, "expense", [0], "expense", 2, "cancel")
+    check("move: cancel records nothing", cancelled["ok"] and cancelled["result"]["accepted"]
+          and cancelled["result"]["transaction"] is None and transactions(probe, doc, "Move") == [])
+
+    for name, source, rows, target, row in [("onto itself", "expense", [0], "expense", 0),
+                                            ("onto another dragged one", "expense", [0, 1], "expense", 1)]:
+        answer = move(doc, source, rows, target, row, "5")
+        check(f"move: {name} is refused", answer["ok"] and answer["result"]["validateDrop"] == "none"
+              and not answer["result"]["accepted"])
+    empty = move(doc, "expense", [2], "expense", 0, "5")
+    check("move: an envelope without cash does not start a drag",
+          empty["ok"] and empty["result"]["canDrag"] is False and not empty["result"]["accepted"])
+
+    for name, source in [("ids of no envelope here", {"sourceIDs": ["no-such-envelope"]}),
+                         ("garbage", {"payloadBase64": base64.b64encode(b"bplist00garbage").decode()}),
+                         ("no ids", {"sourceIDs": []}),
+                         ("numbers for ids", {"payloadBase64": drag_archive("QVTBudgetItemDragInfo", [7])}),
+                         ("another class", {"payloadBase64": drag_archive("QVTForeignThing", [food])})]:
+        answer, = ask(probe, [{"op": "budget.moveCash", "path": doc, "budget": "Move", "now": NOW, "from": source,
+                               "to": {"grid": "expense", "row": 2}, "amount": "5"}])
+        check(f"move: a drop of {name} is refused without a sheet",
+              answer["ok"] and not answer["result"]["accepted"] and answer["result"]["refused"] is not None
+              and answer["result"]["title"] is None)
+    check("move: foreign drops record nothing", transactions(probe, doc, "Move") == [])
+    handmade, = ask(probe, [{"op": "budget.moveCash", "path": doc, "budget": "Move", "now": NOW,
+                             "from": {"payloadBase64": drag_archive("QVTBudgetItemDragInfo", [fuel])},
+                             "to": {"grid": "expense", "row": 2}, "amount": None}])
+    check("move: another archiver's payload of ours is read",
+          handmade["ok"] and handmade["result"]["accepted"] and handmade["result"]["proposed"] == "10")
+    known, = ask(probe, [{"op": "budget.moveCash", "path": doc, "budget": "Move", "now": NOW,
+                          "from": {"sourceIDs": [food]}, "to": {"grid": "expense", "row": 2}, "amount": None}])
+    check("move: a payload of known ids from elsewhere is accepted",
+          known["ok"] and known["result"]["accepted"] and known["result"]["proposed"] == "40")
+
+
+def check_fill(probe, check, fresh, ids):
+    food, fuel, rent, salary = ids
+
+    def fill(doc, end, edit=()):
+        answer, = ask(probe, [{"op": "budget.fillSheet", "path": doc, "budget": "Fill", "now": NOW,
+                               "edit": [list(e) for e in edit], "end": end}])
+        return answer
+
+    doc = fresh()
+    done = fill(doc, "done")
+    result = done.get("result", {})
+    check("fill: rows 30, 50, 20", [(r["item"], r["amount"]) for r in result.get("rows", [])]
+          == [(food, "30"), (fuel, "50"), (rent, "20")])
+    check("fill: 100 unallocated, 0 remaining", (result.get("unallocatedCash"), result.get("remainingCash")) == ("100", "0"))
+    flows = {f["item"]: f["amount"] for f in (result.get("transaction") or {}).get("flows", [])}
+    check("fill: done makes one balanced move", result.get("didEnd") is True
+          and flows == {food: "-30", fuel: "-50", rent: "-20", salary: "100"}
+          and result["transaction"]["remainingBalance"] == "0")
+    check("fill: the move is saved", len(transactions(probe, doc, "Fill")) == 1)
+
+    doc = fresh()
+    too_much = fill(doc, "done", [(0, "150")])
+    result = too_much.get("result", {})
+    check("fill: 150 typed over 100 unallocated is refused", result.get("remainingCash") == "-120"
+          and result.get("refused") is not None and result.get("didEnd") is None and result.get("transaction") is None)
+    check("fill: a refused fill stores nothing", transactions(probe, doc, "Fill") == [])
+    zeros = fill(doc, "done", [(0, "0"), (1, "0"), (2, "0")])
+    check("fill: all rows zero: done, no move", zeros["ok"] and zeros["result"]["didEnd"] is True
+          and zeros["result"]["transaction"] is None)
+    cancelled = fill(doc, "cancel", [(0, "10")])
+    check("fill: cancel: not done, no move", cancelled["ok"] and cancelled["result"]["didEnd"] is False
+          and cancelled["result"]["remainingCash"] == "20" and transactions(probe, doc, "Fill") == [])
+    bad, = ask(probe, [{"op": "budget.fillSheet", "path": doc, "budget": "Fill", "now": NOW, "edit": [[7, "1"]]}])
+    check("fill: an edit of no row is malformed", not bad["ok"])
+
+
+def main():
+    probe = sys.argv[1]
+    check = Checks()
+    with tempfile.TemporaryDirectory() as folder:
+        doc = os.path.join(folder, "Sheets.mirvodoc")
+        move_ids, fill_ids = make_books(probe, doc)
+        fresh = Fresh(folder, doc)
+        check_move(probe, check, fresh, move_ids)
+        check_fill(probe, check, fresh, fill_ids)
+    return check.report("budget sheet ops")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
