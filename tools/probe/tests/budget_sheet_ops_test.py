@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The budget view's sheets through the probe: dragging envelopes onto one
-another and confirming the move, refused and foreign drops, and filling
-envelopes from income, each on a fresh copy of one document.
+"""The budget view's sheets and editors through the probe: dragging
+envelopes onto one another and confirming the move, refused and foreign
+drops, filling envelopes from income, the budget and envelope editors and
+the new envelope sheet, each on a fresh copy of one document.
 Run as: budget_sheet_ops_test.py <probe>."""
 import base64
 import os
@@ -29,6 +30,11 @@ def make_books(probe, doc):
         {"op": "doc.addCategory", "path": doc, "fullName": "Fuel", "debit": True},
         {"op": "doc.addCategory", "path": doc, "fullName": "Rent", "debit": True},
         {"op": "doc.addCategory", "path": doc, "fullName": "Salary", "debit": False},
+        {"op": "doc.addAccount", "path": doc, "name": "Visa", "type": 2, "currency": "USD"},
+        # Spent from a wallet, which only the budget drawing on every account counts.
+        {"op": "doc.addAccount", "path": doc, "name": "Wallet", "type": 9, "currency": "USD"},
+        {"op": "doc.addTransaction", "path": doc, "date": "2025-05-03", "currency": "USD",
+         "lines": [{"account": "Wallet", "amount": "-25"}, {"account": "Food", "amount": "25"}]},
         # Expense grid: Food (holds 40), Fuel (holds 10), Rent (needs 50); income: Salary (holds 100).
         {"op": "budget.create", "path": doc, "name": "Move", "currency": "USD", "period": 2, "startDate": "2025-01-01",
          "sourceAccounts": ["Checking"],
@@ -38,11 +44,14 @@ def make_books(probe, doc):
         {"op": "budget.create", "path": doc, "name": "Fill", "currency": "USD", "period": 2, "startDate": "2025-01-01",
          "sourceAccounts": ["Checking"],
          "items": [item("Food", "30"), item("Fuel", "50"), item("Rent", "40"), item("Salary", "0", "100", expense=False)]},
+        # No stored source accounts; Visa is budgeted as an expense.
+        {"op": "budget.create", "path": doc, "name": "Edit", "currency": "USD", "period": 2, "startDate": "2025-01-01",
+         "items": [item("Food", "200"), item("Visa", "100"), {"account": None, "expense": False, "paymentAmount": "0"}]},
     ])
     failed = [a for a in answers if not a.get("ok")]
     if failed:
         raise AssertionError(f"the document could not be made: {failed}")
-    return answers[-2]["result"]["items"], answers[-1]["result"]["items"]
+    return answers[-3]["result"]["items"], answers[-2]["result"]["items"], answers[-1]["result"]["items"]
 
 
 def drag_archive(class_name, ids):
@@ -188,15 +197,112 @@ def check_fill(probe, check, fresh, ids):
     check("fill: an edit of no row is malformed", not bad["ok"])
 
 
+def check_budget_editor(probe, check, fresh):
+    def edit(doc, **values):
+        answer, = ask(probe, [dict({"op": "budget.editBudget", "path": doc, "budget": "Edit"}, **values)])
+        return answer
+
+    doc = fresh()
+    refused = edit(doc, name="House", end="save")
+    result = refused.get("result", {})
+    check("budget editor: no stored sources: every account ticked",
+          result.get("nodesAtOpen") == [{"account": n, "selected": 1} for n in ("Checking", "Visa", "Wallet")])
+    error = result.get("error") or {}
+    check("budget editor: a ticked envelope account is in use",
+          (error.get("code"), error.get("message")) == (5, "Account In Use")
+          and error.get("recoverySuggestion") == 'The account, "Visa" is already budgeted as an expense. '
+                                                 'Remove it from the budget to add it as a source account.')
+    check("budget editor: a refusal changes nothing", result.get("name") == "Edit"
+          and edit(doc, end="cancel")["result"]["name"] == "Edit")
+    saved = edit(doc, name="House", tick=["Checking"], end="save")
+    check("budget editor: save stores the name and the ticks",
+          saved["ok"] and saved["result"]["error"] is None
+          and (saved["result"]["name"], saved["result"]["sourceAccounts"]) == ("House", ["Checking"]))
+    reopened, = ask(probe, [{"op": "budget.editBudget", "path": doc, "budget": "House", "end": "cancel"}])
+    check("budget editor: the saved ticks show at the next opening",
+          reopened["ok"] and reopened["result"]["nodesAtOpen"]
+          == [{"account": "Checking", "selected": 1}, {"account": "Visa", "selected": 0},
+                                                {"account": "Wallet", "selected": 0}])
+    blank = edit(fresh(), name=" ", tick=["Checking"], end="save")
+    check("budget editor: a blank name is refused", blank["ok"] and blank["result"]["error"]["code"] == 1
+          and blank["result"]["name"] == "Edit")
+
+
+def check_item_editor(probe, check, fresh, ids):
+    food = ids[0]
+
+    def edit(doc, end, **settings):
+        answer, = ask(probe, [{"op": "budget.editItem", "path": doc, "budget": "Edit", "now": NOW, "item": food,
+                               "set": settings, "end": end}])
+        return answer
+
+    doc = fresh()
+    cancelled = edit(doc, "cancel", paymentAmount="90", itemPeriod=3)
+    result = cancelled.get("result", {})
+    check("envelope editor: the frequencies are tagged \"%d\"", [(i["title"], i["tag"]) for i in result.get("frequencyItems", [])]
+          == [("1", 1), ("2", 2), ("4", 4)])
+    check("envelope editor: a quarterly envelope offers three months", result.get("dueEnabled") is True
+          and [i["title"] for i in result.get("dueItems", [])] == ["April", "May", "June"])
+    check("envelope editor: the spent line items", len(result.get("lineItems", [])) == 1)
+    check("envelope editor: cancel leaves the document",
+          (result.get("item") or {}).get("paymentAmount") == "200" and result.get("undoActionName") is None)
+    monthly = edit(doc, "cancel")
+    check("envelope editor: a monthly envelope's due pop-up is off", monthly["ok"] and monthly["result"]["dueEnabled"] is False
+          and len(monthly["result"]["frequencyItems"]) == 6)
+    saved = edit(doc, "save", itemPeriod=3, paymentIntervalDue=2, paymentAmount="90")
+    item = (saved.get("result") or {}).get("item") or {}
+    check("envelope editor: save copies the settings as one undo step",
+          (item.get("paymentAmount"), item.get("itemPeriod"), item.get("paymentIntervalDue")) == ("90", 3, 2)
+          and saved["result"]["undoActionName"] == "Budget Item Change")
+    again = edit(doc, "cancel")
+    check("envelope editor: the saved settings are stored", again["ok"] and again["result"]["item"]["paymentAmount"] == "90")
+    bad = edit(doc, "save", itemFrequency=5)
+    check("envelope editor: a frequency the period does not allow is refused",
+          bad["ok"] and bad["result"]["error"]["code"] == 3 and bad["result"]["item"]["itemFrequency"] == 1)
+
+
+def check_new_item(probe, check, fresh):
+    def new(doc, **values):
+        answer, = ask(probe, [dict({"op": "budget.newItem", "path": doc, "budget": "Edit", "now": NOW}, **values)])
+        return answer
+
+    doc = fresh()
+    looked = new(doc, end="cancel")
+    check("new envelope: only what has no envelope; the uncategorized income envelope exists",
+          looked["ok"] and looked["result"]["menu"] == ["No Category", "-", "Fuel", "Rent", "Salary", "-",
+                                                        "Uncategorized Expense"])
+    source = new(doc, choose="Fuel", end="cancel")
+    check("new envelope: a category's kind is fixed", source["ok"] and source["result"]["canChangeExpense"] is False
+          and source["result"]["itemSaved"] is None)
+    saved = new(doc, choose="Fuel", set={"paymentAmount": "60", "itemPeriod": 3}, end="save")
+    made = (saved.get("result") or {}).get("itemSaved") or {}
+    check("new envelope: save makes it in the document",
+          (made.get("account"), made.get("paymentAmount"), made.get("itemPeriod"), made.get("expense"))
+          == ("Fuel", "60", 3, True))
+    check("new envelope: a made envelope leaves the menu", "Fuel" not in new(doc, end="cancel")["result"]["menu"])
+    nothing = new(doc, choose="No Category", end="save")
+    check("new envelope: no category saves nothing", nothing["ok"] and nothing["result"]["itemSaved"] is None
+          and nothing["result"]["frequencyItems"] == [])
+    uncategorized = new(doc, choose="Uncategorized Expense", end="save")
+    check("new envelope: uncategorized expenses are an expense",
+          uncategorized["ok"] and uncategorized["result"]["itemSaved"]["expense"] is True
+          and uncategorized["result"]["itemSaved"]["account"] is None)
+    unknown = new(doc, choose="Food", end="save")
+    check("new envelope: a budgeted category cannot be chosen", not unknown["ok"])
+
+
 def main():
     probe = sys.argv[1]
     check = Checks()
     with tempfile.TemporaryDirectory() as folder:
         doc = os.path.join(folder, "Sheets.mirvodoc")
-        move_ids, fill_ids = make_books(probe, doc)
+        move_ids, fill_ids, edit_ids = make_books(probe, doc)
         fresh = Fresh(folder, doc)
         check_move(probe, check, fresh, move_ids)
         check_fill(probe, check, fresh, fill_ids)
+        check_budget_editor(probe, check, fresh)
+        check_item_editor(probe, check, fresh, edit_ids)
+        check_new_item(probe, check, fresh)
     return check.report("budget sheet ops")
 
 

@@ -246,6 +246,12 @@ CASES += [
                                              "from": {"grid": "income", "rows": [0]}, "to": {"grid": "expense", "row": 0},
                                              "amount": None}, set()),
     ("budget.fillSheet", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00", "end": "cancel"}, set()),
+    ("budget.editBudget", "books", lambda fx: {"budget": "Home", "name": "House", "tick": ["Checking"], "end": "save"},
+     set()),
+    ("budget.editItem", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00", "item": fx["budgetItems"][0],
+                                             "set": {"paymentAmount": "45"}, "end": "save"}, set()),
+    ("budget.newItem", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00", "choose": "Food",
+                                            "set": {"paymentAmount": "10"}, "end": "save"}, set()),
 ]
 
 
