@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The budget view's sheets and editors through the probe: dragging
 envelopes onto one another and confirming the move, refused and foreign
-drops, filling envelopes from income, the budget and envelope editors and
-the new envelope sheet, each on a fresh copy of one document.
+drops, filling envelopes from income, the budget and envelope editors, the
+new envelope sheet and the new-budget assistant, each on a fresh copy of
+one document.
 Run as: budget_sheet_ops_test.py <probe>."""
 import base64
 import os
@@ -291,6 +292,54 @@ def check_new_item(probe, check, fresh):
     check("new envelope: a budgeted category cannot be chosen", not unknown["ok"])
 
 
+def check_assistant(probe, check, fresh):
+    def run(doc, steps, now="2025-05-17T12:00:00"):
+        answer, = ask(probe, [{"op": "budget.assistant", "path": doc, "now": now, "steps": steps}])
+        return answer
+
+    doc = fresh()
+    blank = run(doc, [{"name": "", "currency": "USD", "period": 2}, {"name": "  "}])
+    states = (blank.get("result") or {}).get("states", [])
+    check("assistant: Next is off without a name", states and states[0]["nextEnabled"] is False and states[0]["step"] == 1)
+    check("assistant: a blank name shows code 1 and stays",
+          len(states) == 2 and (states[1]["error"] or {}).get("code") == 1 and states[1]["step"] == 1)
+
+    plan = [{"name": "Home", "currency": "USD", "period": 2}, {"untick": ["Visa", "Wallet"]},
+            {"income": [{"account": "Salary", "amount": "1000", "period": 2}]},
+            {"expense": [{"account": "Food", "amount": "30", "period": 2}, {"account": "Fuel", "amount": "30", "period": 2},
+                         {"account": "Rent", "amount": "30", "period": 1}]}]
+    made = run(doc, plan + [{"startingCash": [{"account": "Fuel", "cash": "5"}], "openBalancesBasedOnToday": False},
+                            "finish"])
+    result = made.get("result", {})
+    states = result.get("states", [])
+    # Each state is of the step shown after the request's step.
+    check("assistant: the income step's texts", len(states) > 2 and states[1]["title"] == "Plan Your Income"
+          and states[1]["totalDescription"].startswith("Total income every month "))
+    check("assistant: the expense step names the income available",
+          states[2]["title"] == "Plan Your Expenses"
+          and states[2]["avalibleDescription"].startswith("Total income available every month ")
+          and "1000" in states[2]["avalibleDescription"].replace(",", ""))
+    check("assistant: the starting cash step", len(states) > 4 and states[4]["checkBoxTitle"].startswith(
+        "Adjust amounts using transactions since ") and states[4]["cashToDistribute"] is not None)
+    check("assistant: the last step cannot cancel", states and states[-1]["step"] == 6 and states[-1]["canCancel"] is False)
+    items = {i["account"]: i for i in result.get("items", [])}
+    check("assistant: done selects the budget made", result.get("finishedBudget") is not None and set(items)
+          >= {"Food", "Fuel", "Rent", "Salary"})
+    check("assistant: two weeks become a week paid every second week",
+          (items.get("Rent", {}).get("itemPeriod"), items.get("Rent", {}).get("itemFrequency")) == (0, 2))
+    check("assistant: an expense opens with minus its starting cash", items.get("Fuel", {}).get("openingBalance") == "-5")
+    period, = ask(probe, [{"op": "budget.period", "path": doc, "budget": "Home", "now": "2025-05-17T12:00:00"}])
+    check("assistant: the budget is saved", period["ok"])
+
+    doc = fresh()
+    failed = run(doc, plan + [{"deleteAccount": "Checking"}, "finish"])
+    result = failed.get("result", {})
+    check("assistant: a source account deleted meanwhile: the error shows, nothing is selected",
+          failed["ok"] and result["finishedBudget"] is None and result["states"][-1]["error"] is not None)
+    gone, = ask(probe, [{"op": "budget.period", "path": doc, "budget": "Home", "now": "2025-05-17T12:00:00"}])
+    check("assistant: a failed creation leaves no budget", not gone["ok"])
+
+
 def main():
     probe = sys.argv[1]
     check = Checks()
@@ -303,6 +352,7 @@ def main():
         check_budget_editor(probe, check, fresh)
         check_item_editor(probe, check, fresh, edit_ids)
         check_new_item(probe, check, fresh)
+        check_assistant(probe, check, fresh)
     return check.report("budget sheet ops")
 
 

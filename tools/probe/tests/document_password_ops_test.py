@@ -252,6 +252,9 @@ CASES += [
                                              "set": {"paymentAmount": "45"}, "end": "save"}, set()),
     ("budget.newItem", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00", "choose": "Food",
                                             "set": {"paymentAmount": "10"}, "end": "save"}, set()),
+    ("budget.assistant", "books", lambda fx: {"now": "2026-03-15T12:00:00",
+                                              "steps": [{"name": "Plan", "currency": "USD", "period": 2}, {"untick": []},
+                                                        {"income": []}, {"expense": []}, "finish"]}, set()),
 ]
 
 
