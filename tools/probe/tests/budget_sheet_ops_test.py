@@ -340,6 +340,49 @@ def check_assistant(probe, check, fresh):
     check("assistant: a failed creation leaves no budget", not gone["ok"])
 
 
+def check_view(probe, check, fresh, ids):
+    food, fuel, rent, salary = ids
+
+    def view(doc, steps):
+        answer, = ask(probe, [{"op": "budget.view", "path": doc, "budget": "Move", "now": NOW, "steps": steps}])
+        return answer
+
+    doc = fresh()
+    answer = view(doc, ["remove", {"select": {"grid": "income", "rows": [0]}}, {"select": {"grid": "expense", "rows": [0, 1, 2]}},
+                        "remove", "cancel", "remove", "confirm"])
+    states = (answer.get("result") or {}).get("states", [])
+    check("view: the label", states and states[0]["label"] == "May 2025")
+    check("view: remove with none selected beeps", states and states[0]["beeped"] is True and states[0]["sheet"] is None)
+    check("view: a selection in one grid clears the other",
+          len(states) > 2 and states[2]["selected"] == {"income": [], "expense": [0, 1, 2]})
+    check("view: remove asks first", len(states) > 3 and states[3]["sheet"] ==
+          "Are you sure you want to delete the selected budget items?")
+    check("view: cancel keeps them", len(states) > 4 and states[4]["expense"] == [food, fuel, rent])
+    check("view: delete takes all three with one rebuild",
+          len(states) > 6 and states[6]["expense"] == [] and states[6]["income"] == [salary]
+          and states[6]["refreshes"] == states[5]["refreshes"] + 1)
+
+    doc = fresh()
+    moved = ask(probe, [{"op": "budget.moveCash", "path": doc, "budget": "Move", "now": NOW,
+                         "from": {"grid": "expense", "rows": [0]}, "to": {"grid": "expense", "row": 2}, "amount": "5"}])
+    answer = view(doc, [{"go": -12}, {"tab": 1}, {"tab": 2}, "reset", "cancel", "reset", "confirm", {"saves": 3},
+                        {"option": 1}])
+    states = (answer.get("result") or {}).get("states", [])
+    check("view: a year back", states and states[0]["label"] == "May 2024")
+    check("view: the envelope tab shows the fill button",
+          len(states) > 1 and states[1]["controls"] == {"reportNavigationControl": False, "reportScaleControlView": False,
+                                                        "addRemoveItemsControl": True, "fillEnvelopesButton": True})
+    check("view: the report tab shows the report controls",
+          len(states) > 2 and states[2]["controls"]["reportNavigationControl"] and not states[2]["controls"]["addRemoveItemsControl"])
+    check("view: a reset asks first and cancel keeps the moves", moved[0]["ok"] and len(states) > 4
+          and states[3]["sheet"] == "Reset all cash moves of this budget?" and len(states[4]["transactions"]) == 1)
+    check("view: a confirmed reset removes every move", len(states) > 6 and states[6]["transactions"] == [])
+    check("view: three saves refresh once", len(states) > 7 and states[7]["refreshes"] == states[6]["refreshes"] + 1)
+    again = view(doc, [{"tab": 0}])
+    check("view: the option is kept under the budget", again["ok"] and again["result"]["states"][0]["viewOption"] == 1
+          and again["result"]["states"][0]["transactions"] == [])
+
+
 def main():
     probe = sys.argv[1]
     check = Checks()
@@ -353,6 +396,7 @@ def main():
         check_item_editor(probe, check, fresh, edit_ids)
         check_new_item(probe, check, fresh)
         check_assistant(probe, check, fresh)
+        check_view(probe, check, fresh, move_ids)
     return check.report("budget sheet ops")
 
 

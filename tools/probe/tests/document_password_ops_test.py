@@ -255,6 +255,9 @@ CASES += [
     ("budget.assistant", "books", lambda fx: {"now": "2026-03-15T12:00:00",
                                               "steps": [{"name": "Plan", "currency": "USD", "period": 2}, {"untick": []},
                                                         {"income": []}, {"expense": []}, "finish"]}, set()),
+    ("budget.view", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00",
+                                         "steps": [{"select": {"grid": "expense", "rows": [0]}}, "remove", "cancel",
+                                                   {"go": -1}, {"tab": 2}]}, set()),
 ]
 
 
