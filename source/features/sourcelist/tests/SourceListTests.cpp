@@ -6,6 +6,8 @@
 #include "QVTMainWindowSettings.h"
 
 #include "base/QVTFNumberFormatter.h"
+#include "budgets/QVTBudget.h"
+#include "budgets/QVTBudgetFeaturePackage.h"
 #include "calculations/QVTCalculationFeaturePackage.h"
 #include "runloop/OperationQueue.h"
 #include "decimal/Decimal.h"
@@ -560,4 +562,27 @@ TEST_F(SourceListFixture, SelectedTextIsWhiteBoldAndShadowed)
     EXPECT_GT(countPixels(selected, shadow), 10) << "a dark shadow under the white text";
     EXPECT_TRUE(QVTMainSourceListCell::titleFont(option.font, true).bold());
     EXPECT_FALSE(QVTMainSourceListCell::titleFont(option.font, false).bold());
+}
+
+TEST_F(SourceListFixture, BudgetsAreListedByNameAndAreNotRenamedInPlace)
+{
+    Error error;
+    QVTBudgetFeaturePackage *budgets = QVTAccountsPackageBudget::budgetFeaturePackage(*package);
+    for (const char *name : {"Travel", "Home"})
+        ASSERT_NE(budgets->insertNewBudgetWithName(QString::fromLatin1(name), eur, QVTFCalendarIntervalMonth, QDateTime(), &error),
+                  nullptr);
+    reopen();
+    const QModelIndex section = model()->sectionIndex(QVTSourceListSectionType::Budgets);
+    ASSERT_EQ(model()->rowCount(section), 2);
+    const QModelIndex home = model()->index(0, 0, section);
+    EXPECT_EQ(home.data().toString(), QStringLiteral("Home"));
+    EXPECT_EQ(model()->index(1, 0, section).data().toString(), QStringLiteral("Travel"));
+    const QVTSourceListItem *item = model()->itemForIndex(home);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->kind, QVTSourceListItemKind::Budget);
+    EXPECT_EQ(item->typeName, QStringLiteral("Budget"));
+    ASSERT_NE(item->budget, nullptr);
+    EXPECT_EQ(item->uniqueId, item->budget->uniqueID());
+    EXPECT_FALSE(model()->setData(home, QStringLiteral("Elsewhere"), Qt::EditRole));
+    EXPECT_EQ(item->budget->name(), QStringLiteral("Home"));
 }
