@@ -6,6 +6,7 @@
 #include "QVTLoanSetupWindowController.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTMainSourceListController.h"
+#include "QVTBudgetFeatures.h"
 #include "QVTReportFeatures.h"
 #include "QVTTransactionTemplateViewSettings.h"
 #include "QVTUserInteraction.h"
@@ -204,6 +205,7 @@ void qvtRegisterMainWindowFeatures()
     features.sourceList = makeSourceList;
     qvtRegisterContentViewControllers(features);
     qvtRegisterReportFeatures(features);
+    qvtRegisterBudgetFeatures(features);
 
     // Until the new-account assistant comes, the new-account sheet makes accounts.
     features.windowSheets.insert(QStringLiteral("makeNewAccount:"), [](QVTMainAccountsWindowController *window) {

@@ -476,6 +476,15 @@ void QVTMainSourceListController::selectReport(const QString &reportUniqueID)
     selectIndex(itemForIdentifier(reportUniqueID));
 }
 
+void QVTMainSourceListController::selectBudget(const QString &budgetUniqueID)
+{
+    // A budget just made has no row yet: the list is read again first.
+    reloadViewData();
+    m_view->expand(m_model->sectionIndex(QVTSourceListSectionType::Budgets));
+    selectIndex(itemForIdentifier(budgetUniqueID));
+    m_view->scrollTo(itemForIdentifier(budgetUniqueID));
+}
+
 void QVTMainSourceListController::selectScheduledTransactions()
 {
     selectManagedItem(QStringLiteral("Scheduled Transactions"));

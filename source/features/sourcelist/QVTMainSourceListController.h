@@ -79,6 +79,7 @@ public:
     // The row of the web site with that address text, which shows its page.
     void selectWebsite(const QString &websiteURLText) override;
     void selectReport(const QString &reportUniqueID) override;
+    void selectBudget(const QString &budgetUniqueID) override;
     QVTPrimaryAccount *selectedAccount() const override;
 
     // Commands.

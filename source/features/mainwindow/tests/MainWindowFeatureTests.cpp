@@ -4,6 +4,10 @@
 #include "QVTReportMultiPageView.h"
 #include "QVTReportTable.h"
 #include "QVTReportViewController.h"
+#include "QVTBudgetContentViewController.h"
+#include "QVTBudgetViewController.h"
+#include "budgets/QVTBudget.h"
+#include "budgets/QVTBudgetFeaturePackage.h"
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
 #include "DocumentTestSupport.h"
@@ -288,8 +292,8 @@ TEST_F(MainWindowFixture, DeleteIsOnlyEnabledWhileTheSourceListHasTheFocus)
     QTest::qWait(5);
     EXPECT_FALSE(controller->validateAction(QStringLiteral("delete:"), false));
     EXPECT_TRUE(controller->validateAction(QStringLiteral("deleteSelectedAccounts:"), false));
-    // Commands whose parts are not there yet stay disabled; new reports have theirs.
-    EXPECT_FALSE(controller->validateAction(QStringLiteral("makeNewBudget:"), false));
+    // New reports and new budgets have their assistants.
+    EXPECT_TRUE(controller->validateAction(QStringLiteral("makeNewBudget:"), false));
     EXPECT_TRUE(controller->validateAction(QStringLiteral("makeNewReport:"), false));
     // An account's register prints; content that cannot print leaves Print off.
     EXPECT_TRUE(controller->validateAction(QStringLiteral("printDocument:"), false));
@@ -481,4 +485,24 @@ TEST_F(MainWindowFixture, AReportsRowOpensTheEditorOfItsTypeAndABudgetSummaryHas
     editor->cancel();
     QTest::qWait(10);
     EXPECT_EQ(controller->mainSourceListController()->currentEditorController(), nullptr);
+}
+
+// Budgets in the window: a budget's row shows its budget view, selected
+// after it was made.
+TEST_F(MainWindowFixture, ABudgetsRowShowsItsBudgetView)
+{
+    Error error;
+    QVTAccountsPackage *package = document->accountsPackage();
+    QVTBudget *budget = QVTAccountsPackageBudget::budgetFeaturePackage(*package)
+                            ->insertNewBudgetWithName(QStringLiteral("Home"), eur, QVTFCalendarIntervalMonth, QDateTime(), &error);
+    ASSERT_NE(budget, nullptr);
+    ASSERT_TRUE(package->save(&error));
+    controller->selectBudget(budget);
+    QTest::qWait(10);
+    auto *content = dynamic_cast<QVTBudgetContentViewController *>(controller->currentViewController());
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->representedObject(), budget);
+    EXPECT_EQ(content->windowTitleDisplayName(), QStringLiteral("Home"));
+    EXPECT_NE(qobject_cast<QVTBudgetViewController *>(content->view()), nullptr);
+    EXPECT_NE(content->viewControllerForChildWindow(), nullptr);
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "QVTAccountsViewControllerBase.h"
+
+class QVTBudget;
+
+// A budget as the main window's content: the budget view of the budget,
+// in the main area or a child window.
+class QVTBudgetContentViewController : public QVTAccountsViewControllerBase
+{
+public:
+    QVTBudgetContentViewController(std::shared_ptr<QVTAccountsPackage> package, QVTBudget *budget);
+
+    QVTBudget *representedObject() const { return m_budget; }
+    QString windowTitleDisplayName() const override;
+    QString viewControllerContentId() const override;
+    QString childWindowContentId() const override;
+    std::unique_ptr<QVTAccountsViewControllerBase> viewControllerForChildWindow() const override;
+
+protected:
+    QWidget *makeView() override;
+
+private:
+    QVTBudget *m_budget = nullptr;
+};
