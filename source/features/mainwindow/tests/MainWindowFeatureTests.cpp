@@ -6,6 +6,9 @@
 #include "QVTReportViewController.h"
 #include "QVTBudgetContentViewController.h"
 #include "QVTBudgetViewController.h"
+#include "QVTBudgetReportViewController.h"
+#include "QVTPrintOperation.h"
+#include "QVTReportCoordinator.h"
 #include "budgets/QVTBudget.h"
 #include "budgets/QVTBudgetFeaturePackage.h"
 #include "reports/QVTReport.h"
@@ -35,6 +38,8 @@
 #include "splitview/MainDocumentSplitViewHandle.h"
 
 #include <QCheckBox>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -505,4 +510,15 @@ TEST_F(MainWindowFixture, ABudgetsRowShowsItsBudgetView)
     EXPECT_EQ(content->windowTitleDisplayName(), QStringLiteral("Home"));
     EXPECT_NE(qobject_cast<QVTBudgetViewController *>(content->view()), nullptr);
     EXPECT_NE(content->viewControllerForChildWindow(), nullptr);
+
+    // Printing draws the budget report's pages.
+    EXPECT_TRUE(controller->validateAction(QStringLiteral("printDocument:"), false));
+    auto *budgetView = qobject_cast<QVTBudgetViewController *>(content->view());
+    QTRY_VERIFY_WITH_TIMEOUT(!budgetView->budgetReportViewController()->reportCoordinator().loadingData(), 20000);
+    QTemporaryDir folder;
+    QPdfWriter pdf(folder.filePath(QStringLiteral("budget.pdf")));
+    const std::unique_ptr<QVTPrintOperation> print = content->printOperationWithSettings({}, &error);
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->runOnDevice(pdf, &error)) << error.localizedDescription().toStdString();
+    EXPECT_GE(print->pageCount(), 1);
 }
