@@ -522,11 +522,28 @@ void QVTMainSourceListController::setReportEditors(ReportEditors editors)
     reportEditors() = std::move(editors);
 }
 
+namespace {
+
+QVTMainSourceListController::BudgetEditorFactory &budgetEditor()
+{
+    static QVTMainSourceListController::BudgetEditorFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void QVTMainSourceListController::setBudgetEditor(BudgetEditorFactory factory)
+{
+    budgetEditor() = std::move(factory);
+}
+
 std::unique_ptr<QVTMainSourceListItemEditorWindowController>
 QVTMainSourceListController::makeEditor(QVTSourceListItem *item) const
 {
     if (item && item->report && m_package && reportEditors().makeEditor)
         return reportEditors().makeEditor(item->report, m_package);
+    if (item && item->budget && m_package)
+        return budgetEditor() ? budgetEditor()(item->budget, m_package) : nullptr;
     if (!item || !item->account || !m_package)
         return nullptr;
     if (auto *group = dynamic_cast<QVTGroupAccount *>(item->account)) {
@@ -549,6 +566,8 @@ bool QVTMainSourceListController::canShowAccountEditor() const
     const QVTSourceListItem *item = chosenItem();
     if (item && item->report)
         return reportEditors().hasEditor && reportEditors().hasEditor(item->report);
+    if (item && item->budget)
+        return bool(budgetEditor());
     return item && item->account;
 }
 
@@ -595,6 +614,15 @@ void QVTMainSourceListController::groupAccountEditorControllerDidCommitChanges(
     QVTMainSourceListItemEditorWindowController *editor, bool committed, QVTGroupAccount *)
 {
     editorControllerDidCommitChanges(editor, committed);
+}
+
+void QVTMainSourceListController::budgetEditorControllerDidCommitChanges(
+    QVTMainSourceListItemEditorWindowController *editor, bool committed, QVTBudget *)
+{
+    editorControllerDidCommitChanges(editor, committed);
+    // A new name shows in the row.
+    if (committed)
+        scheduleReload();
 }
 
 void QVTMainSourceListController::reportEditorControllerDidCommitChanges(

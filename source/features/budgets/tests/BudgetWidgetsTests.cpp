@@ -6,6 +6,7 @@
 #include "LedgerTestSupport.h"
 
 #include "QVTBudgetCashFlowTransactionWindowController.h"
+#include "QVTBudgetEditorWindowController.h"
 #include "QVTBudgetItemEditorWindowController.h"
 #include "QVTBudgetItemMoveCashWindowController.h"
 #include "QVTBudgetReportViewController.h"
@@ -262,6 +263,34 @@ TEST_F(BudgetWidgetsTest, TheNewEnvelopeSheetAndTheEnvelopeEditor)
     keep(*editor, "envelope-editor");
     editor->reject();
     EXPECT_EQ(expenseEnvelope(0)->budgetItem()->itemPeriod(), QVTFCalendarIntervalMonth);
+    EXPECT_FALSE(context->hasChanges());
+}
+
+TEST_F(BudgetWidgetsTest, TheBudgetEditorRefusesAnAccountInUseAndSavesTheTicks)
+{
+    QVTPrimaryAccount *visa = account(QStringLiteral("Visa"), 2);
+    budget->currentSnapShot()->budgetItemForAccount(visa, true)->setExpense(true);
+    ASSERT_TRUE(package->save(nullptr));
+    QVTBudgetEditorWindowController editor(package, budget);
+    editor.showAccountEditorForWindow(view.get(), QPointF(40, 40));
+    QListWidget *accounts = editor.sourceAccountsList();
+    ASSERT_NE(accounts, nullptr);
+    ASSERT_EQ(accounts->count(), 2);
+    EXPECT_EQ(accounts->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(accounts->item(1)->checkState(), Qt::Unchecked);
+    QDir().mkpath(QStringLiteral(MIRVO_SCREENSHOT_DIR));
+    accounts->window()->grab().save(QStringLiteral(MIRVO_SCREENSHOT_DIR "/budget-editor.png"));
+
+    accounts->item(1)->setCheckState(Qt::Checked);
+    editor.save();
+    EXPECT_TRUE(editor.errorText().startsWith(QStringLiteral("Account In Use")));
+    EXPECT_EQ(accounts->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(editor.isWindowVisible());
+
+    editor.nameField()->setText(QStringLiteral("House"));
+    editor.save();
+    EXPECT_EQ(budget->name(), QStringLiteral("House"));
+    EXPECT_EQ(budget->currentSnapShot()->sourceAccounts(), QList<QVTPrimaryAccount *>{checking});
     EXPECT_FALSE(context->hasChanges());
 }
 

@@ -5,6 +5,7 @@
 #include "QVTReportTable.h"
 #include "QVTReportViewController.h"
 #include "QVTBudgetContentViewController.h"
+#include "QVTBudgetEditorWindowController.h"
 #include "QVTBudgetViewController.h"
 #include "QVTBudgetReportViewController.h"
 #include "QVTPrintOperation.h"
@@ -510,6 +511,14 @@ TEST_F(MainWindowFixture, ABudgetsRowShowsItsBudgetView)
     EXPECT_EQ(content->windowTitleDisplayName(), QStringLiteral("Home"));
     EXPECT_NE(qobject_cast<QVTBudgetViewController *>(content->view()), nullptr);
     EXPECT_NE(content->viewControllerForChildWindow(), nullptr);
+
+    // The row's editor is the budget editor.
+    QVTMainSourceList *list = controller->mainSourceListController();
+    ASSERT_TRUE(list->canShowAccountEditor());
+    list->showAccountEditor();
+    EXPECT_NE(dynamic_cast<QVTBudgetEditorWindowController *>(list->currentEditorController()), nullptr);
+    if (list->currentEditorController())
+        list->currentEditorController()->cancel();
 
     // Printing draws the budget report's pages.
     EXPECT_TRUE(controller->validateAction(QStringLiteral("printDocument:"), false));
