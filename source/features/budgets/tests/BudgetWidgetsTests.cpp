@@ -279,7 +279,9 @@ TEST_F(BudgetWidgetsTest, TheBudgetEditorRefusesAnAccountInUseAndSavesTheTicks)
     EXPECT_EQ(accounts->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(accounts->item(1)->checkState(), Qt::Unchecked);
     QDir().mkpath(QStringLiteral(MIRVO_SCREENSHOT_DIR));
-    accounts->window()->grab().save(QStringLiteral(MIRVO_SCREENSHOT_DIR "/budget-editor.png"));
+    QWidget *content = accounts->parentWidget();
+    content->resize(content->sizeHint().expandedTo(QSize(280, 260)));
+    content->grab().save(QStringLiteral(MIRVO_SCREENSHOT_DIR "/budget-editor.png"));
 
     accounts->item(1)->setCheckState(Qt::Checked);
     editor.save();
