@@ -1,5 +1,6 @@
 #include "QVTMainSourceListController.h"
 
+#include "budgets/QVTBudgetFeaturePackage.h"
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
 
@@ -687,6 +688,18 @@ void QVTMainSourceListController::deleteItem(QVTSourceListItem *item)
     }
     Error error;
     bool deleted = false;
+    if (QVTBudget *budget = item->budget) {
+        QVTBudgetFeaturePackage *budgets = QVTAccountsPackageBudget::budgetFeaturePackage(*m_package);
+        if (!budgets || !budgets->deleteBudget(budget, &error)) {
+            QVTUserInteraction::current().presentError(error, m_view->window());
+            return;
+        }
+        if (!m_package->save(&error))
+            QVTUserInteraction::current().presentError(error, m_view->window());
+        // Budgets are not among the package's observed lists: the rows are read again.
+        scheduleReload();
+        return;
+    }
     if (auto *group = dynamic_cast<QVTGroupAccount *>(account))
         deleted = m_package->deleteGroupAccount(group, true, &error);
     else if (auto *smart = dynamic_cast<QVTSmartAccount *>(account))

@@ -1,5 +1,6 @@
 #include "QVTMainSourceListModel.h"
 
+#include "QVTUserInteraction.h"
 #include "budgets/QVTBudget.h"
 #include "budgets/QVTBudgetFeaturePackage.h"
 #include "reports/QVTReport.h"
@@ -20,7 +21,6 @@
 #include "receipts/QVTNeatReceipts.h"
 
 #include <QIcon>
-#include <QApplication>
 #include <QMimeData>
 #include <QPainter>
 #include <QSet>
@@ -424,7 +424,7 @@ bool QVTMainSourceListModel::setData(const QModelIndex &index, const QVariant &v
     QVTSourceListItem *item = itemForIndex(index);
     // A budget is renamed in its editor, never in place.
     if (role == Qt::EditRole && item && item->kind == QVTSourceListItemKind::Budget) {
-        QApplication::beep();
+        QVTUserInteraction::current().beep();
         return false;
     }
     if (role != Qt::EditRole || !item || !item->account)

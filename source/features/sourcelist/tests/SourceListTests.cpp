@@ -572,6 +572,7 @@ TEST_F(SourceListFixture, BudgetsAreListedByNameAndAreNotRenamedInPlace)
         ASSERT_NE(budgets->insertNewBudgetWithName(QString::fromLatin1(name), eur, QVTFCalendarIntervalMonth, QDateTime(), &error),
                   nullptr);
     reopen();
+    budgets = QVTAccountsPackageBudget::budgetFeaturePackage(*package);
     const QModelIndex section = model()->sectionIndex(QVTSourceListSectionType::Budgets);
     ASSERT_EQ(model()->rowCount(section), 2);
     const QModelIndex home = model()->index(0, 0, section);
@@ -585,4 +586,25 @@ TEST_F(SourceListFixture, BudgetsAreListedByNameAndAreNotRenamedInPlace)
     EXPECT_EQ(item->uniqueId, item->budget->uniqueID());
     EXPECT_FALSE(model()->setData(home, QStringLiteral("Elsewhere"), Qt::EditRole));
     EXPECT_EQ(item->budget->name(), QStringLiteral("Home"));
+
+    EXPECT_EQ(interaction.beeps, 1);
+
+    // Deleting asks first, by kind and name.
+    view()->setCurrentIndex(home);
+    ASSERT_TRUE(controller->canDeleteChosenItem());
+    controller->deleteSelectedAccounts();
+    QMessageBox *sheet = visibleSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->text(), QStringLiteral("Are you sure you want to delete the Budget named \"Home\"?"));
+    QTest::keyClick(sheet, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(budgets->orderedBudgets().size(), 2) << "Return means Cancel";
+    controller->deleteSelectedAccounts();
+    sheet = visibleSheet();
+    ASSERT_TRUE(sheet);
+    for (QAbstractButton *button : sheet->buttons())
+        if (button->text() == QStringLiteral("Delete"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return budgets->orderedBudgets().size() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return model()->rowCount(model()->sectionIndex(QVTSourceListSectionType::Budgets)) == 1; }));
 }
