@@ -21,6 +21,7 @@
 #include "primary/QVTLineItem.h"
 #include "primary/QVTSmartAccount.h"
 #include "primary/QVTTransaction.h"
+#include "budgets/QVTBudget.h"
 #include "reports/QVTReport.h"
 #include "splitview/MainDocumentSplitView.h"
 #include "store/FetchRequest.h"
@@ -319,6 +320,15 @@ void QVTMainAccountsWindowController::selectReport(QVTReport *report)
     window();
     if (m_sourceListController)
         m_sourceListController->selectReport(report->uniqueID());
+}
+
+void QVTMainAccountsWindowController::selectBudget(QVTBudget *budget)
+{
+    if (!budget)
+        return;
+    window();
+    if (m_sourceListController)
+        m_sourceListController->selectBudget(budget->uniqueID());
 }
 
 bool QVTMainAccountsWindowController::sourceListWillChangeSelection()
@@ -645,7 +655,6 @@ const QStringList kWindowActions = {
 // Commands whose subsystems are not there yet: they stay disabled until
 // those come, each with the part it waits for.
 const QHash<QString, const char *> kPendingActions = {
-    {QStringLiteral("makeNewBudget:"), "budgets"},
 };
 
 } // namespace

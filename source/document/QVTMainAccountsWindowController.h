@@ -18,6 +18,7 @@
 #include <memory>
 
 class AccountsDocument;
+class QVTBudget;
 class MainDocumentSplitView;
 class QLineEdit;
 class QSplitter;
@@ -86,6 +87,7 @@ public:
     void selectReport(std::nullptr_t);
     // Shows the report's row and its content.
     void selectReport(QVTReport *report);
+    void selectBudget(QVTBudget *budget);
     QVTPrimaryAccount *selectedAccount() const;
 
     // The editing chain: the source list first, then the content view.

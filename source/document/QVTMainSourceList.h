@@ -35,6 +35,8 @@ public:
     virtual void selectWebsite(const QString &websiteURLText) = 0;
     // The report's row, by its unique id.
     virtual void selectReport(const QString &reportUniqueID) = 0;
+    // Expands BUDGETS and selects the budget's row.
+    virtual void selectBudget(const QString &budgetUniqueID) = 0;
 
     virtual bool canDeleteChosenItem() const = 0;
     virtual void deleteSelectedAccounts() = 0;

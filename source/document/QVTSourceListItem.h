@@ -8,6 +8,7 @@
 #include <vector>
 
 class QVTPrimaryAccount;
+class QVTBudget;
 class QVTReport;
 
 // What a row of the source list is.
@@ -38,6 +39,7 @@ struct QVTSourceListItem
     QVTSourceListSectionType sectionType = QVTSourceListSectionType::Accounts; // headings only
     QVTPrimaryAccount *account = nullptr;
     QVTReport *report = nullptr; // report rows
+    QVTBudget *budget = nullptr; // budget rows
     QUrl websiteURL; // web sites: the address the accounts share
     QString uniqueId;
     QString title;
@@ -53,6 +55,6 @@ struct QVTSourceListItem
 
     bool isSelectable() const { return kind != QVTSourceListItemKind::Heading; }
     bool isGroup() const;
-    bool canDelete() const { return account != nullptr; }
+    bool canDelete() const { return account != nullptr || budget != nullptr; }
     int row() const;
 };

@@ -13,6 +13,7 @@ class QVTGroupAccount;
 class QVTMainSourceListItemEditorWindowController;
 class QVTMPopupWindow;
 class QVTPrimaryAccount;
+class QVTBudget;
 class QVTReport;
 class QVTSmartAccount;
 class QWidget;
@@ -46,6 +47,9 @@ public:
     {
     }
     virtual void reportEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *, bool, QVTReport *)
+    {
+    }
+    virtual void budgetEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *, bool, QVTBudget *)
     {
     }
 };

@@ -12,6 +12,7 @@
 #include "QVTLoanSetupWindowController.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTMainSourceListController.h"
+#include "QVTBudgetFeatures.h"
 #include "QVTReportFeatures.h"
 #include "QVTTransactionTemplateViewSettings.h"
 #include "QVTUserInteraction.h"
@@ -210,6 +211,7 @@ void qvtRegisterMainWindowFeatures()
     features.sourceList = makeSourceList;
     qvtRegisterContentViewControllers(features);
     qvtRegisterReportFeatures(features);
+    qvtRegisterBudgetFeatures(features);
 
     // The new-account assistant: the new account is selected once it is in the document.
     features.windowSheets.insert(QStringLiteral("makeNewAccount:"), [](QVTMainAccountsWindowController *window) {

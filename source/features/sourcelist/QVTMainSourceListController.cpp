@@ -1,5 +1,6 @@
 #include "QVTMainSourceListController.h"
 
+#include "budgets/QVTBudgetFeaturePackage.h"
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
 
@@ -476,6 +477,15 @@ void QVTMainSourceListController::selectReport(const QString &reportUniqueID)
     selectIndex(itemForIdentifier(reportUniqueID));
 }
 
+void QVTMainSourceListController::selectBudget(const QString &budgetUniqueID)
+{
+    // A budget just made has no row yet: the list is read again first.
+    reloadViewData();
+    m_view->expand(m_model->sectionIndex(QVTSourceListSectionType::Budgets));
+    selectIndex(itemForIdentifier(budgetUniqueID));
+    m_view->scrollTo(itemForIdentifier(budgetUniqueID));
+}
+
 void QVTMainSourceListController::selectScheduledTransactions()
 {
     selectManagedItem(QStringLiteral("Scheduled Transactions"));
@@ -513,11 +523,28 @@ void QVTMainSourceListController::setReportEditors(ReportEditors editors)
     reportEditors() = std::move(editors);
 }
 
+namespace {
+
+QVTMainSourceListController::BudgetEditorFactory &budgetEditor()
+{
+    static QVTMainSourceListController::BudgetEditorFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void QVTMainSourceListController::setBudgetEditor(BudgetEditorFactory factory)
+{
+    budgetEditor() = std::move(factory);
+}
+
 std::unique_ptr<QVTMainSourceListItemEditorWindowController>
 QVTMainSourceListController::makeEditor(QVTSourceListItem *item) const
 {
     if (item && item->report && m_package && reportEditors().makeEditor)
         return reportEditors().makeEditor(item->report, m_package);
+    if (item && item->budget && m_package)
+        return budgetEditor() ? budgetEditor()(item->budget, m_package) : nullptr;
     if (!item || !item->account || !m_package)
         return nullptr;
     if (auto *group = dynamic_cast<QVTGroupAccount *>(item->account)) {
@@ -540,6 +567,8 @@ bool QVTMainSourceListController::canShowAccountEditor() const
     const QVTSourceListItem *item = chosenItem();
     if (item && item->report)
         return reportEditors().hasEditor && reportEditors().hasEditor(item->report);
+    if (item && item->budget)
+        return bool(budgetEditor());
     return item && item->account;
 }
 
@@ -586,6 +615,15 @@ void QVTMainSourceListController::groupAccountEditorControllerDidCommitChanges(
     QVTMainSourceListItemEditorWindowController *editor, bool committed, QVTGroupAccount *)
 {
     editorControllerDidCommitChanges(editor, committed);
+}
+
+void QVTMainSourceListController::budgetEditorControllerDidCommitChanges(
+    QVTMainSourceListItemEditorWindowController *editor, bool committed, QVTBudget *)
+{
+    editorControllerDidCommitChanges(editor, committed);
+    // A new name shows in the row.
+    if (committed)
+        scheduleReload();
 }
 
 void QVTMainSourceListController::reportEditorControllerDidCommitChanges(
@@ -650,6 +688,18 @@ void QVTMainSourceListController::deleteItem(QVTSourceListItem *item)
     }
     Error error;
     bool deleted = false;
+    if (QVTBudget *budget = item->budget) {
+        QVTBudgetFeaturePackage *budgets = QVTAccountsPackageBudget::budgetFeaturePackage(*m_package);
+        if (!budgets || !budgets->deleteBudget(budget, &error)) {
+            QVTUserInteraction::current().presentError(error, m_view->window());
+            return;
+        }
+        if (!m_package->save(&error))
+            QVTUserInteraction::current().presentError(error, m_view->window());
+        // Budgets are not among the package's observed lists: the rows are read again.
+        scheduleReload();
+        return;
+    }
     if (auto *group = dynamic_cast<QVTGroupAccount *>(account))
         deleted = m_package->deleteGroupAccount(group, true, &error);
     else if (auto *smart = dynamic_cast<QVTSmartAccount *>(account))

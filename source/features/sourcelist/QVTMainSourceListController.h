@@ -15,6 +15,7 @@
 
 class GradientSelectionOutlineView;
 class QVTAccountsPackage;
+class QVTBudget;
 class QVTMainSourceListController;
 class QVTPrimaryAccount;
 class QWidget;
@@ -56,6 +57,10 @@ public:
             makeEditor;
     };
     static void setReportEditors(ReportEditors editors);
+    // The editor of a budget's row, from the budget windows above this list.
+    using BudgetEditorFactory = std::function<std::unique_ptr<QVTMainSourceListItemEditorWindowController>(
+        QVTBudget *budget, const std::shared_ptr<QVTAccountsPackage> &package)>;
+    static void setBudgetEditor(BudgetEditorFactory factory);
 
     GradientSelectionOutlineView *accountSelectionListView() const override { return m_view; }
     QVTMainSourceListModel *model() const { return m_model; }
@@ -79,6 +84,7 @@ public:
     // The row of the web site with that address text, which shows its page.
     void selectWebsite(const QString &websiteURLText) override;
     void selectReport(const QString &reportUniqueID) override;
+    void selectBudget(const QString &budgetUniqueID) override;
     QVTPrimaryAccount *selectedAccount() const override;
 
     // Commands.
@@ -94,6 +100,8 @@ public:
                                                         QVTPrimaryAccount *) override;
     void groupAccountEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
                                                       QVTGroupAccount *) override;
+    void budgetEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
+                                                QVTBudget *budget) override;
     void reportEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,
                                                 QVTReport *report) override;
     void smartAccountEditorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed,

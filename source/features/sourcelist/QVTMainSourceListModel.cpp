@@ -1,5 +1,8 @@
 #include "QVTMainSourceListModel.h"
 
+#include "QVTUserInteraction.h"
+#include "budgets/QVTBudget.h"
+#include "budgets/QVTBudgetFeaturePackage.h"
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
 
@@ -202,8 +205,8 @@ void QVTMainSourceListModel::loadChildren(QVTSourceListItem *item) const
         case QVTSourceListSectionType::Reports:
             loadReports(item);
             return;
-        // Budgets come with their own subsystem; until then the section is empty.
         case QVTSourceListSectionType::Budgets:
+            loadBudgets(item);
             return;
         }
     } else if (auto *group = dynamic_cast<QVTGroupAccount *>(item->account)) {
@@ -229,6 +232,25 @@ void QVTMainSourceListModel::loadReports(QVTSourceListItem *section) const
         item->title = report->name();
         item->typeName = qvtLocalizedString(QStringLiteral("report"));
         item->image = tileImage(report->name(), QColor(0x2f, 0x6f, 0xa8));
+        item->parent = section;
+        section->children.push_back(std::move(item));
+    }
+}
+
+void QVTMainSourceListModel::loadBudgets(QVTSourceListItem *section) const
+{
+    // The document's budgets by name, as the budget feature keeps them.
+    QVTBudgetFeaturePackage *budgets = QVTAccountsPackageBudget::budgetFeaturePackage(*m_package);
+    if (!budgets)
+        return;
+    for (QVTBudget *budget : budgets->orderedBudgets()) {
+        auto item = std::make_unique<QVTSourceListItem>();
+        item->kind = QVTSourceListItemKind::Budget;
+        item->budget = budget;
+        item->uniqueId = budget->uniqueID();
+        item->title = budget->name();
+        item->typeName = qvtLocalizedString(QStringLiteral("Budget"));
+        item->image = tileImage(budget->name(), QColor(0x3c, 0x8d, 0x5a));
         item->parent = section;
         section->children.push_back(std::move(item));
     }
@@ -400,6 +422,11 @@ QVariant QVTMainSourceListModel::data(const QModelIndex &index, int role) const
 bool QVTMainSourceListModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     QVTSourceListItem *item = itemForIndex(index);
+    // A budget is renamed in its editor, never in place.
+    if (role == Qt::EditRole && item && item->kind == QVTSourceListItemKind::Budget) {
+        QVTUserInteraction::current().beep();
+        return false;
+    }
     if (role != Qt::EditRole || !item || !item->account)
         return false;
     QString name = value.toString();

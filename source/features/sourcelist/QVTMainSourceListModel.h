@@ -93,6 +93,7 @@ private:
     void loadChildren(QVTSourceListItem *item) const;
     void loadWebsites(QVTSourceListItem *section) const;
     void loadReports(QVTSourceListItem *section) const;
+    void loadBudgets(QVTSourceListItem *section) const;
     std::unique_ptr<QVTSourceListItem> makeAccountItem(QVTPrimaryAccount *account, QVTSourceListItem *parent) const;
     void refreshBalances(QVTSourceListItem *item);
     QStringList droppedAccountIds(const QMimeData *data) const;

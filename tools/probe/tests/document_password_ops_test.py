@@ -284,6 +284,26 @@ CASES += [
                                           "locale": "en_US", "timeZone": "UTC"}, set()),
 ]
 
+# Budget sheets and editors
+CASES += [
+    ("budget.moveCash", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00",
+                                             "from": {"grid": "income", "rows": [0]}, "to": {"grid": "expense", "row": 0},
+                                             "amount": None}, set()),
+    ("budget.fillSheet", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00", "end": "cancel"}, set()),
+    ("budget.editBudget", "books", lambda fx: {"budget": "Home", "name": "House", "tick": ["Checking"], "end": "save"},
+     set()),
+    ("budget.editItem", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00", "item": fx["budgetItems"][0],
+                                             "set": {"paymentAmount": "45"}, "end": "save"}, set()),
+    ("budget.newItem", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00", "choose": "Food",
+                                            "set": {"paymentAmount": "10"}, "end": "save"}, set()),
+    ("budget.assistant", "books", lambda fx: {"now": "2026-03-15T12:00:00",
+                                              "steps": [{"name": "Plan", "currency": "USD", "period": 2}, {"untick": []},
+                                                        {"income": []}, {"expense": []}, "finish"]}, set()),
+    ("budget.view", "books", lambda fx: {"budget": "Home", "now": "2026-03-15T12:00:00",
+                                         "steps": [{"select": {"grid": "expense", "rows": [0]}}, "remove", "cancel",
+                                                   {"go": -1}, {"tab": 2}]}, set()),
+]
+
 
 def package_digests(package):
     """Every file of the package folder by its relative path, as SHA-256."""

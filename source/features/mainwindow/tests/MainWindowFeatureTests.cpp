@@ -4,6 +4,14 @@
 #include "QVTReportMultiPageView.h"
 #include "QVTReportTable.h"
 #include "QVTReportViewController.h"
+#include "QVTBudgetContentViewController.h"
+#include "QVTBudgetEditorWindowController.h"
+#include "QVTBudgetViewController.h"
+#include "QVTBudgetReportViewController.h"
+#include "QVTPrintOperation.h"
+#include "QVTReportCoordinator.h"
+#include "budgets/QVTBudget.h"
+#include "budgets/QVTBudgetFeaturePackage.h"
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
 #include "DocumentTestSupport.h"
@@ -42,6 +50,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QToolButton>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -299,8 +309,8 @@ TEST_F(MainWindowFixture, DeleteIsOnlyEnabledWhileTheSourceListHasTheFocus)
     QTest::qWait(5);
     EXPECT_FALSE(controller->validateAction(QStringLiteral("delete:"), false));
     EXPECT_TRUE(controller->validateAction(QStringLiteral("deleteSelectedAccounts:"), false));
-    // Commands whose parts are not there yet stay disabled; new reports have theirs.
-    EXPECT_FALSE(controller->validateAction(QStringLiteral("makeNewBudget:"), false));
+    // New reports and new budgets have their assistants.
+    EXPECT_TRUE(controller->validateAction(QStringLiteral("makeNewBudget:"), false));
     EXPECT_TRUE(controller->validateAction(QStringLiteral("makeNewReport:"), false));
     // An account's register prints; content that cannot print leaves Print off.
     EXPECT_TRUE(controller->validateAction(QStringLiteral("printDocument:"), false));
@@ -532,4 +542,43 @@ TEST_F(MainWindowFixture, TheSummaryPaneShowsTheTotalsAndItsButtonsOpenTheSchedu
     // The window lets go of the document: the pane does too.
     controller->setAccountsPackage(nullptr);
     EXPECT_EQ(pane->accountsPackage(), nullptr);
+}
+
+// Budgets in the window: a budget's row shows its budget view, selected
+// after it was made.
+TEST_F(MainWindowFixture, ABudgetsRowShowsItsBudgetView)
+{
+    Error error;
+    QVTAccountsPackage *package = document->accountsPackage();
+    QVTBudget *budget = QVTAccountsPackageBudget::budgetFeaturePackage(*package)
+                            ->insertNewBudgetWithName(QStringLiteral("Home"), eur, QVTFCalendarIntervalMonth, QDateTime(), &error);
+    ASSERT_NE(budget, nullptr);
+    ASSERT_TRUE(package->save(&error));
+    controller->selectBudget(budget);
+    QTest::qWait(10);
+    auto *content = dynamic_cast<QVTBudgetContentViewController *>(controller->currentViewController());
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->representedObject(), budget);
+    EXPECT_EQ(content->windowTitleDisplayName(), QStringLiteral("Home"));
+    EXPECT_NE(qobject_cast<QVTBudgetViewController *>(content->view()), nullptr);
+    EXPECT_NE(content->viewControllerForChildWindow(), nullptr);
+
+    // The row's editor is the budget editor.
+    QVTMainSourceList *list = controller->mainSourceListController();
+    ASSERT_TRUE(list->canShowAccountEditor());
+    list->showAccountEditor();
+    EXPECT_NE(dynamic_cast<QVTBudgetEditorWindowController *>(list->currentEditorController()), nullptr);
+    if (list->currentEditorController())
+        list->currentEditorController()->cancel();
+
+    // Printing draws the budget report's pages.
+    EXPECT_TRUE(controller->validateAction(QStringLiteral("printDocument:"), false));
+    auto *budgetView = qobject_cast<QVTBudgetViewController *>(content->view());
+    QTRY_VERIFY_WITH_TIMEOUT(!budgetView->budgetReportViewController()->reportCoordinator().loadingData(), 20000);
+    QTemporaryDir folder;
+    QPdfWriter pdf(folder.filePath(QStringLiteral("budget.pdf")));
+    const std::unique_ptr<QVTPrintOperation> print = content->printOperationWithSettings({}, &error);
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->runOnDevice(pdf, &error)) << error.localizedDescription().toStdString();
+    EXPECT_GE(print->pageCount(), 1);
 }

@@ -6,6 +6,8 @@
 #include "QVTMainWindowSettings.h"
 
 #include "base/QVTFNumberFormatter.h"
+#include "budgets/QVTBudget.h"
+#include "budgets/QVTBudgetFeaturePackage.h"
 #include "calculations/QVTCalculationFeaturePackage.h"
 #include "runloop/OperationQueue.h"
 #include "decimal/Decimal.h"
@@ -560,4 +562,49 @@ TEST_F(SourceListFixture, SelectedTextIsWhiteBoldAndShadowed)
     EXPECT_GT(countPixels(selected, shadow), 10) << "a dark shadow under the white text";
     EXPECT_TRUE(QVTMainSourceListCell::titleFont(option.font, true).bold());
     EXPECT_FALSE(QVTMainSourceListCell::titleFont(option.font, false).bold());
+}
+
+TEST_F(SourceListFixture, BudgetsAreListedByNameAndAreNotRenamedInPlace)
+{
+    Error error;
+    QVTBudgetFeaturePackage *budgets = QVTAccountsPackageBudget::budgetFeaturePackage(*package);
+    for (const char *name : {"Travel", "Home"})
+        ASSERT_NE(budgets->insertNewBudgetWithName(QString::fromLatin1(name), eur, QVTFCalendarIntervalMonth, QDateTime(), &error),
+                  nullptr);
+    reopen();
+    budgets = QVTAccountsPackageBudget::budgetFeaturePackage(*package);
+    const QModelIndex section = model()->sectionIndex(QVTSourceListSectionType::Budgets);
+    ASSERT_EQ(model()->rowCount(section), 2);
+    const QModelIndex home = model()->index(0, 0, section);
+    EXPECT_EQ(home.data().toString(), QStringLiteral("Home"));
+    EXPECT_EQ(model()->index(1, 0, section).data().toString(), QStringLiteral("Travel"));
+    const QVTSourceListItem *item = model()->itemForIndex(home);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->kind, QVTSourceListItemKind::Budget);
+    EXPECT_EQ(item->typeName, QStringLiteral("Budget"));
+    ASSERT_NE(item->budget, nullptr);
+    EXPECT_EQ(item->uniqueId, item->budget->uniqueID());
+    EXPECT_FALSE(model()->setData(home, QStringLiteral("Elsewhere"), Qt::EditRole));
+    EXPECT_EQ(item->budget->name(), QStringLiteral("Home"));
+
+    EXPECT_EQ(interaction.beeps, 1);
+
+    // Deleting asks first, by kind and name.
+    view()->setCurrentIndex(home);
+    ASSERT_TRUE(controller->canDeleteChosenItem());
+    controller->deleteSelectedAccounts();
+    QMessageBox *sheet = visibleSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->text(), QStringLiteral("Are you sure you want to delete the Budget named \"Home\"?"));
+    QTest::keyClick(sheet, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(budgets->orderedBudgets().size(), 2) << "Return means Cancel";
+    controller->deleteSelectedAccounts();
+    sheet = visibleSheet();
+    ASSERT_TRUE(sheet);
+    for (QAbstractButton *button : sheet->buttons())
+        if (button->text() == QStringLiteral("Delete"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return budgets->orderedBudgets().size() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return model()->rowCount(model()->sectionIndex(QVTSourceListSectionType::Budgets)) == 1; }));
 }

@@ -1,0 +1,128 @@
+#include "QVTBudgetCashFlowTransactionWindowController.h"
+
+#include "budgets/QVTBudgetController.h"
+#include "budgets/QVTBudgetItemController.h"
+#include "budgets/QVTBudgetText.h"
+
+#include "base/QVTFNumberFormatter.h"
+#include "primary/QVTCurrency.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using mirvo::Decimal;
+
+QVTBudgetCashFlowTransactionWindowController::QVTBudgetCashFlowTransactionWindowController(QVTBudgetController &controller,
+                                                                                           QWidget *parent)
+    : QDialog(parent)
+    , m_fill(controller)
+{
+    setObjectName(QStringLiteral("QVTBudgetCashFlowTransactionWindow"));
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(QVTBudgetText::localized("Fill Envelopes"));
+    auto *layout = new QVBoxLayout(this);
+    m_table = new QTableWidget(0, 2, this);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_table->setHorizontalHeaderLabels({QVTBudgetText::localized("Envelope"), QVTBudgetText::localized("Amount")});
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_table->verticalHeader()->hide();
+    layout->addWidget(m_table, 1);
+    auto *totals = new QFormLayout;
+    m_unallocated = new QLabel(this);
+    m_unallocated->setObjectName(QStringLiteral("unallocatedTextField"));
+    m_remaining = new QLabel(this);
+    m_remaining->setObjectName(QStringLiteral("remainingTextField"));
+    totals->addRow(QVTBudgetText::localized("Unallocated cash:"), m_unallocated);
+    totals->addRow(QVTBudgetText::localized("Remaining cash:"), m_remaining);
+    layout->addLayout(totals);
+    m_error = new QLabel(this);
+    m_error->setWordWrap(true);
+    m_error->setStyleSheet(QStringLiteral("color: #b00020"));
+    m_error->hide();
+    layout->addWidget(m_error);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    buttons->addButton(QVTBudgetText::localized("Done"), QDialogButtonBox::AcceptRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QVTBudgetCashFlowTransactionWindowController::done);
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
+        Q_EMIT sheetEnded(false, nullptr);
+        reject();
+    });
+    layout->addWidget(buttons);
+
+    connect(m_table, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (m_loading || column != 1)
+            return;
+        const QString text = m_table->item(row, column)->text().trimmed();
+        std::optional<Decimal> amount;
+        if (const QVTCurrency *currency = m_fill.budgetController().currency())
+            currency->currencyFormatter().getObjectValue(&amount, text, nullptr, nullptr);
+        if (!amount)
+            amount = Decimal::fromStringExactly(text);
+        m_fill.setAmount(row, amount);
+        refreshTotals();
+    });
+    reloadRows();
+    resize(420, 320);
+}
+
+QString QVTBudgetCashFlowTransactionWindowController::money(const Decimal &amount) const
+{
+    const QString text = m_fill.budgetController().currencyString(amount);
+    return text.isEmpty() ? amount.toString() : text;
+}
+
+void QVTBudgetCashFlowTransactionWindowController::reloadRows()
+{
+    m_loading = true;
+    const QList<QVTBudgetCashFlowFill::Row> &rows = m_fill.tempBudgetItems();
+    m_table->setRowCount(int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row) {
+        auto *name = new QTableWidgetItem(rows[row].budgetItemController->accountDisplayName());
+        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+        m_table->setItem(row, 0, name);
+        auto *amount = new QTableWidgetItem(rows[row].amount ? money(*rows[row].amount) : QString());
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_table->setItem(row, 1, amount);
+    }
+    m_loading = false;
+    refreshTotals();
+}
+
+void QVTBudgetCashFlowTransactionWindowController::refreshTotals()
+{
+    m_unallocated->setText(money(m_fill.unallocatedCash()));
+    m_remaining->setText(money(m_fill.remainingCash()));
+}
+
+QString QVTBudgetCashFlowTransactionWindowController::unallocatedText() const
+{
+    return m_unallocated->text();
+}
+
+QString QVTBudgetCashFlowTransactionWindowController::remainingText() const
+{
+    return m_remaining->text();
+}
+
+QString QVTBudgetCashFlowTransactionWindowController::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void QVTBudgetCashFlowTransactionWindowController::done()
+{
+    QVTBudgetCashFlowTransaction *move = nullptr;
+    mirvo::Error refused;
+    if (!m_fill.done(m_fill.budgetController().now(), &move, &refused)) {
+        m_error->setText(refused.localizedDescription() + QLatin1Char(' ') + refused.localizedRecoverySuggestion());
+        m_error->show();
+        return;
+    }
+    m_transaction = move;
+    Q_EMIT sheetEnded(true, move);
+    accept();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "QVTBudgetCashFlowFill.h"
+
+#include <QDialog>
+
+class QLabel;
+class QTableWidget;
+#include "budgets/QVTBudgetCashFlowTransaction.h"
+
+// The fill sheet: per expense envelope the cash to put in, editable, the
+// unallocated and remaining cash, and Done, refused with a message while
+// more is asked than there is.
+class QVTBudgetCashFlowTransactionWindowController : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The period controller must outlive the sheet.
+    explicit QVTBudgetCashFlowTransactionWindowController(QVTBudgetController &controller, QWidget *parent = nullptr);
+
+    QTableWidget *tableView() const { return m_table; }
+    QString unallocatedText() const;
+    QString remainingText() const;
+    QString errorText() const;
+    // The move Done made; null when none was needed or before Done.
+    QVTBudgetCashFlowTransaction *transaction() const { return m_transaction; }
+
+    void done();
+
+Q_SIGNALS:
+    // Ended with Done (true) or Cancel.
+    void sheetEnded(bool done, QVTBudgetCashFlowTransaction *transaction);
+
+private:
+    void reloadRows();
+    void refreshTotals();
+    QString money(const mirvo::Decimal &amount) const;
+
+    QVTBudgetCashFlowFill m_fill;
+    QTableWidget *m_table = nullptr;
+    QLabel *m_unallocated = nullptr;
+    QLabel *m_remaining = nullptr;
+    QLabel *m_error = nullptr;
+    QVTBudgetCashFlowTransaction *m_transaction = nullptr;
+    bool m_loading = false;
+};

@@ -1,0 +1,490 @@
+#include "QVTBudgetViewController.h"
+
+#include "QVTBudgetCashFlowTransactionWindowController.h"
+#include "QVTBudgetEnvelopeDragAndDrop.h"
+#include "QVTBudgetEnvelopeItemView.h"
+#include "QVTBudgetItemEditorWindowController.h"
+#include "QVTBudgetItemMoveCashWindowController.h"
+#include "QVTBudgetReportViewController.h"
+#include "QVTNewBudgetItemWindowController.h"
+
+#include "budgets/QVTBudget.h"
+#include "budgets/QVTBudgetItem.h"
+#include "budgets/QVTBudgetItemController.h"
+#include "budgets/QVTBudgetText.h"
+
+#include "collection/QVTMCollectionView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Grid = QVTBudgetViewSession::Grid;
+namespace dnd = QVTBudgetEnvelopeDragAndDrop;
+
+namespace {
+
+QWidget *buttonGroup(const QString &name, const QStringList &titles, QList<QToolButton *> *buttons, QWidget *parent)
+{
+    auto *group = new QWidget(parent);
+    group->setObjectName(name);
+    auto *layout = new QHBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const QString &title : titles) {
+        auto *button = new QToolButton(group);
+        button->setText(title);
+        layout->addWidget(button);
+        buttons->append(button);
+    }
+    return group;
+}
+
+QWidget *titled(const QString &title, QWidget *content, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(title, box);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    layout->addWidget(label);
+    layout->addWidget(content, 1);
+    return box;
+}
+
+} // namespace
+
+QVTBudgetViewController::QVTBudgetViewController(QVTBudget &budget, QWidget *parent)
+    : QWidget(parent)
+    , m_session(std::make_unique<QVTBudgetViewSession>(budget))
+{
+    setObjectName(QStringLiteral("QVTBudgetView"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *bar = new QHBoxLayout;
+    auto *previous = new QToolButton(this);
+    previous->setText(QStringLiteral("◀"));
+    auto *next = new QToolButton(this);
+    next->setText(QStringLiteral("▶"));
+    m_periodLabel = new QLabel(this);
+    m_periodLabel->setObjectName(QStringLiteral("visibleBudgetPeriodString"));
+    QFont large = m_periodLabel->font();
+    large.setBold(true);
+    large.setPointSizeF(large.pointSizeF() * 1.3);
+    m_periodLabel->setFont(large);
+    bar->addWidget(previous);
+    bar->addWidget(m_periodLabel);
+    bar->addWidget(next);
+    bar->addStretch(1);
+    QList<QToolButton *> addRemove;
+    m_controls.insert(QStringLiteral("addRemoveItemsControl"),
+                      buttonGroup(QStringLiteral("addRemoveItemsControl"), {QStringLiteral("+"), QStringLiteral("−")}, &addRemove, this));
+    QList<QToolButton *> navigation;
+    m_controls.insert(QStringLiteral("reportNavigationControl"),
+                      buttonGroup(QStringLiteral("reportNavigationControl"), {QStringLiteral("‹"), QStringLiteral("›")}, &navigation, this));
+    auto *fill = new QPushButton(QVTBudgetText::localized("Fill Envelopes"), this);
+    fill->setObjectName(QStringLiteral("fillEnvelopesButton"));
+    m_controls.insert(QStringLiteral("fillEnvelopesButton"), fill);
+    auto *fit = new QCheckBox(QVTBudgetText::localized("Fit"), this);
+    fit->setObjectName(QStringLiteral("reportScaleControlView"));
+    m_controls.insert(QStringLiteral("reportScaleControlView"), fit);
+    auto *reset = new QPushButton(QVTBudgetText::localized("Reset Cash Moves"), this);
+    for (QWidget *control : {m_controls.value(QStringLiteral("addRemoveItemsControl")), static_cast<QWidget *>(fill),
+                             m_controls.value(QStringLiteral("reportNavigationControl")), static_cast<QWidget *>(fit),
+                             static_cast<QWidget *>(reset)})
+        bar->addWidget(control);
+    layout->addLayout(bar);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabView"));
+    m_incomeTable = new QTableWidget(this);
+    m_expenseTable = new QTableWidget(this);
+    auto *lists = new QSplitter(Qt::Vertical, this);
+    lists->setObjectName(QStringLiteral("regularBudgetView"));
+    lists->addWidget(titled(QVTBudgetText::localized("Income"), m_incomeTable, lists));
+    lists->addWidget(titled(QVTBudgetText::localized("Expenses"), m_expenseTable, lists));
+    m_tabs->addTab(lists, QVTBudgetText::localized("Lists"));
+
+    auto *envelopes = new QWidget(this);
+    envelopes->setObjectName(QStringLiteral("envelopeBudgetView"));
+    auto *envelopeLayout = new QVBoxLayout(envelopes);
+    for (QVTMCollectionView **grid : {&m_incomeItems, &m_expenseItems}) {
+        *grid = new QVTMCollectionView;
+        (*grid)->setDelegate(this);
+        (*grid)->setItemSize(QSize(120, 120));
+        (*grid)->setAcceptDrops(true);
+        auto *scroll = new QScrollArea(envelopes);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(*grid);
+        envelopeLayout->addWidget(titled(*grid == m_incomeItems ? QVTBudgetText::localized("Income")
+                                                                : QVTBudgetText::localized("Expenses"),
+                                         scroll, envelopes),
+                                  1);
+    }
+    m_incomeItems->setObjectName(QStringLiteral("incomeItemsView"));
+    m_expenseItems->setObjectName(QStringLiteral("expenseItemsView"));
+    m_tabs->addTab(envelopes, QVTBudgetText::localized("Envelopes"));
+    m_report = new QVTBudgetReportViewController(this);
+    m_tabs->addTab(m_report, QVTBudgetText::localized("Report"));
+    layout->addWidget(m_tabs, 1);
+
+    connect(previous, &QToolButton::clicked, this, &QVTBudgetViewController::gotoPreviousBudgetPeriod);
+    connect(next, &QToolButton::clicked, this, &QVTBudgetViewController::gotoNextBudgetPeriod);
+    connect(addRemove[0], &QToolButton::clicked, this, &QVTBudgetViewController::addBudgetItem);
+    connect(addRemove[1], &QToolButton::clicked, this, &QVTBudgetViewController::removeBudgetItem);
+    connect(navigation[0], &QToolButton::clicked, m_report, &QVTBudgetReportViewController::goBack);
+    connect(navigation[1], &QToolButton::clicked, m_report, &QVTBudgetReportViewController::goForward);
+    connect(fill, &QPushButton::clicked, this, &QVTBudgetViewController::fillEnvelopes);
+    connect(reset, &QPushButton::clicked, this, &QVTBudgetViewController::resetCashflow);
+    fit->setChecked(m_report->sizeToFit());
+    connect(fit, &QCheckBox::toggled, m_report, &QVTBudgetReportViewController::setSizeToFit);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &QVTBudgetViewController::selectTab);
+    connect(m_session.get(), &QVTBudgetViewSession::refreshed, this, &QVTBudgetViewController::reloadEnvelopes);
+    connect(m_session.get(), &QVTBudgetViewSession::refreshed, m_report, &QVTBudgetReportViewController::reloadReportData);
+    // One grid holds the selection at a time.
+    for (QVTMCollectionView *grid : {m_incomeItems, m_expenseItems})
+        connect(grid, &QVTMCollectionView::selectionChanged, this, [this, grid] {
+            QList<qsizetype> indexes;
+            for (qint64 index : grid->selectionIndexes())
+                indexes.append(qsizetype(index));
+            m_session->setSelectionIndexes(gridOf(grid), indexes);
+            QVTMCollectionView *other = grid == m_incomeItems ? m_expenseItems : m_incomeItems;
+            if (!indexes.isEmpty() && !other->selectionIndexes().empty())
+                other->setSelectionIndexes({});
+        });
+    for (QTableWidget *table : {m_incomeTable, m_expenseTable}) {
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->verticalHeader()->hide();
+        connect(table, &QTableWidget::itemSelectionChanged, this, [this, table] {
+            QList<qsizetype> rows;
+            for (const QModelIndex &index : table->selectionModel()->selectedRows())
+                rows.append(index.row());
+            m_session->setSelectionIndexes(table == m_incomeTable ? Grid::Income : Grid::Expense, rows);
+        });
+        connect(table, &QTableWidget::cellDoubleClicked, this, [this, table](int row) {
+            const QList<QVTBudgetItemController *> envelopes = m_session->arrangedObjects(table == m_incomeTable ? Grid::Income : Grid::Expense);
+            if (row >= 0 && row < envelopes.size())
+                showEditorForBudgetItem(envelopes.at(row));
+        });
+    }
+    m_tabs->setCurrentIndex(qBound(0, m_session->budgetViewOption(), 2));
+    selectTab(m_tabs->currentIndex());
+    m_report->setRepresentedObject(&m_session->budgetController());
+    reloadEnvelopes();
+}
+
+QVTBudgetViewController::~QVTBudgetViewController()
+{
+    delete m_sheet;
+    m_incomeItems->setDelegate(nullptr);
+    m_expenseItems->setDelegate(nullptr);
+}
+
+QTableWidget *QVTBudgetViewController::tableView(Grid grid) const
+{
+    return grid == Grid::Income ? m_incomeTable : m_expenseTable;
+}
+
+QVTMCollectionView *QVTBudgetViewController::itemsView(Grid grid) const
+{
+    return grid == Grid::Income ? m_incomeItems : m_expenseItems;
+}
+
+QWidget *QVTBudgetViewController::control(const QString &name) const
+{
+    return m_controls.value(name);
+}
+
+QString QVTBudgetViewController::visibleBudgetPeriodString() const
+{
+    return m_periodLabel->text();
+}
+
+QDialog *QVTBudgetViewController::openSheet() const
+{
+    return sheetIsOpen() ? m_sheet.data() : nullptr;
+}
+
+bool QVTBudgetViewController::sheetIsOpen() const
+{
+    // An ended sheet is hidden at once and deleted a little later.
+    return m_sheet && m_sheet->isVisible();
+}
+
+Grid QVTBudgetViewController::gridOf(const QVTMCollectionView *view) const
+{
+    return view == m_incomeItems ? Grid::Income : Grid::Expense;
+}
+
+void QVTBudgetViewController::selectTab(int tab)
+{
+    m_session->selectTab(QVTBudgetViewSession::Tab(qBound(0, tab, 2)));
+    const QMap<QString, bool> shown = m_session->controlsShown();
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        if (QWidget *widget = m_controls.value(it.key()))
+            widget->setVisible(it.value());
+    if (m_session->budgetViewOption() != tab)
+        m_session->setBudgetViewOption(tab);
+}
+
+void QVTBudgetViewController::fillTable(QTableWidget &table, const QList<QVTBudgetItemController *> &envelopes)
+{
+    const QSignalBlocker quiet(&table);
+    table.clear();
+    table.setColumnCount(4);
+    table.setHorizontalHeaderLabels({QVTBudgetText::localized("Envelope"), QVTBudgetText::localized("Budgeted"),
+                                     QVTBudgetText::localized("Spent"), QVTBudgetText::localized("Remaining")});
+    table.horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table.setRowCount(int(envelopes.size()));
+    QVTBudgetController &controller = m_session->budgetController();
+    for (int row = 0; row < envelopes.size(); ++row) {
+        QVTBudgetItemController *envelope = envelopes.at(row);
+        const QStringList cells{envelope->accountDisplayName(), controller.currencyString(envelope->amountBudgeted()),
+                                controller.currencyString(envelope->amountSpent()),
+                                controller.currencyString(envelope->amountRemaining())};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto *item = new QTableWidgetItem(cells.at(column));
+            if (column > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table.setItem(row, column, item);
+        }
+    }
+}
+
+void QVTBudgetViewController::reloadEnvelopes()
+{
+    m_periodLabel->setText(m_session->visibleBudgetPeriodString());
+    for (const Grid grid : {Grid::Income, Grid::Expense}) {
+        const QList<QVTBudgetItemController *> envelopes = m_session->arrangedObjects(grid);
+        fillTable(*tableView(grid), envelopes);
+        QVTMCollectionView *view = itemsView(grid);
+        QVariantList content;
+        for (qsizetype index = 0; index < envelopes.size(); ++index)
+            content.append(qint64(index));
+        view->setItemPrototype([this, grid](const QVariant &object) -> std::unique_ptr<QWidget> {
+            const QList<QVTBudgetItemController *> arranged = m_session->arrangedObjects(grid);
+            const qsizetype index = object.toLongLong();
+            if (index < 0 || index >= arranged.size())
+                return std::make_unique<QWidget>();
+            QVTBudgetItemController *envelope = arranged.at(index);
+            return std::make_unique<QVTBudgetEnvelopeItemView>(envelope->accountDisplayName(),
+                                                               envelope->endingCashFlowBalanceDescription(),
+                                                               envelope->contianerImagePath());
+        });
+        const QSignalBlocker quiet(view);
+        view->setContent(content);
+    }
+}
+
+void QVTBudgetViewController::gotoNextBudgetPeriod()
+{
+    m_session->gotoNextBudgetPeriod();
+    m_report->setRepresentedObject(&m_session->budgetController());
+}
+
+void QVTBudgetViewController::gotoPreviousBudgetPeriod()
+{
+    m_session->gotoPreviousBudgetPeriod();
+    m_report->setRepresentedObject(&m_session->budgetController());
+}
+
+void QVTBudgetViewController::addBudgetItem()
+{
+    if (sheetIsOpen())
+        return;
+    auto *sheet = new QVTNewBudgetItemWindowController(m_session->budgetController(), this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QVTNewBudgetItemWindowController::didFinishWithBudgetItem, this, [this](QVTBudgetItem *item) {
+        if (item)
+            m_session->budgetItemsChanged();
+    });
+    m_sheet = sheet;
+    sheet->open();
+}
+
+void QVTBudgetViewController::removeBudgetItem()
+{
+    if (sheetIsOpen())
+        return;
+    if (m_session->removeBudgetItem() == QVTBudgetViewSession::Answer::Beep) {
+        QApplication::beep();
+        return;
+    }
+    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), QVTBudgetViewSession::removeQuestion(), QMessageBox::NoButton, this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *remove = alert->addButton(QVTBudgetText::localized("Delete"), QMessageBox::DestructiveRole);
+    alert->addButton(QVTBudgetText::localized("Cancel"), QMessageBox::RejectRole);
+    connect(alert, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton *clicked) {
+        if (clicked == remove)
+            m_session->doDelete();
+    });
+    m_sheet = alert;
+    alert->open();
+}
+
+void QVTBudgetViewController::resetCashflow()
+{
+    if (sheetIsOpen())
+        return;
+    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), QVTBudgetViewSession::resetQuestion(), QMessageBox::NoButton, this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *reset = alert->addButton(QVTBudgetText::localized("Reset"), QMessageBox::DestructiveRole);
+    alert->addButton(QVTBudgetText::localized("Cancel"), QMessageBox::RejectRole);
+    connect(alert, &QMessageBox::buttonClicked, this, [this, reset](QAbstractButton *clicked) {
+        if (clicked == reset)
+            m_session->doResetCashflow();
+    });
+    m_sheet = alert;
+    alert->open();
+}
+
+void QVTBudgetViewController::fillEnvelopes()
+{
+    if (sheetIsOpen())
+        return;
+    auto *sheet = new QVTBudgetCashFlowTransactionWindowController(m_session->budgetController(), this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QVTBudgetCashFlowTransactionWindowController::sheetEnded, this, [this](bool done) {
+        if (done)
+            m_session->budgetItemsChanged();
+    });
+    m_sheet = sheet;
+    sheet->open();
+}
+
+void QVTBudgetViewController::showEditorForBudgetItem(QVTBudgetItemController *envelope)
+{
+    if (sheetIsOpen() || !envelope)
+        return;
+    auto *editor = new QVTBudgetItemEditorWindowController(*envelope, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editor, &QVTBudgetItemEditorWindowController::didCommitChanges, this, [this](bool committed) {
+        if (committed)
+            m_session->budgetItemsChanged();
+    });
+    m_sheet = editor;
+    editor->open();
+}
+
+QList<QVTBudgetItemController *> QVTBudgetViewController::envelopesAt(Grid grid, const QVTMIndexSet &indexes)
+{
+    const QList<QVTBudgetItemController *> arranged = m_session->arrangedObjects(grid);
+    QList<QVTBudgetItemController *> envelopes;
+    for (qint64 index : indexes)
+        if (index >= 0 && index < arranged.size())
+            envelopes.append(arranged.at(index));
+    return envelopes;
+}
+
+std::optional<bool> QVTBudgetViewController::qvtmCollectionViewCanDragItemsAtIndexes(QVTMCollectionView *view,
+                                                                                     const QVTMIndexSet &indexes, QMouseEvent *)
+{
+    return !indexes.empty() && dnd::canDragItems(envelopesAt(gridOf(view), indexes));
+}
+
+std::optional<bool> QVTBudgetViewController::qvtmCollectionViewWriteItemsAtIndexes(QVTMCollectionView *view,
+                                                                                   const QVTMIndexSet &indexes, QMimeData *pasteboard)
+{
+    dnd::dragInfoForItems(envelopesAt(gridOf(view), indexes)).writeToMimeData(*pasteboard);
+    return true;
+}
+
+std::optional<QImage> QVTBudgetViewController::qvtmCollectionViewDraggingImageForItemsAtIndexes(QVTMCollectionView *,
+                                                                                                const QVTMIndexSet &, QMouseEvent *,
+                                                                                                QPointF &)
+{
+    // The drag picture: a small envelope whatever is dragged.
+    QImage image(48, 36, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(150, 120, 70));
+    painter.setBrush(QColor(240, 225, 190, 220));
+    painter.drawRect(QRectF(2, 8, 44, 26));
+    painter.drawLine(QPointF(2, 8), QPointF(24, 22));
+    painter.drawLine(QPointF(24, 22), QPointF(46, 8));
+    return image;
+}
+
+Qt::DropActions QVTBudgetViewController::validateDrop(QVTMCollectionView *view, const QObject *sourceView, qint64 index)
+{
+    QSet<qsizetype> selected;
+    for (qint64 at : view->selectionIndexes())
+        selected.insert(qsizetype(at));
+    const qsizetype proposed = index == QVTMCollectionViewNotFound ? -1 : qsizetype(index);
+    return dnd::validateDrop(sourceView != view, proposed, selected) == dnd::DropOperation::Copy ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+std::optional<Qt::DropActions> QVTBudgetViewController::qvtmCollectionViewValidateDrop(QVTMCollectionView *view, const QDropEvent &drop,
+                                                                                       qint64 index, QVTMCollectionViewDropOperation)
+{
+    return validateDrop(view, drop.source(), index);
+}
+
+bool QVTBudgetViewController::acceptDrop(QVTMCollectionView *view, const QMimeData &data, qint64 index)
+{
+    const Grid grid = gridOf(view);
+    const QList<QVTBudgetItemController *> receiving = m_session->arrangedObjects(grid);
+    if (sheetIsOpen() || index < 0 || index >= receiving.size() || !QVTBudgetItemDragInfo::mimeDataHasBudgetType(data))
+        return false;
+    const QList<QVTBudgetItemController *> other = m_session->arrangedObjects(grid == Grid::Income ? Grid::Expense : Grid::Income);
+    mirvo::Error refused;
+    const QList<QVTBudgetItemController *> sources = dnd::sourcesForDrop(data, receiving, other, &refused);
+    if (sources.isEmpty())
+        return false;
+    QVTBudgetItemController *destination = receiving.at(index);
+    auto *sheet = new QVTBudgetItemMoveCashWindowController(destination, sources, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // The envelopes by their stored objects: a refresh meanwhile makes new controllers.
+    QList<QVTBudgetItem *> sourceItems;
+    for (const QVTBudgetItemController *source : sources)
+        sourceItems.append(source->budgetItem());
+    connect(sheet, &QDialog::accepted, this, [this, sheet, target = destination->budgetItem(), sourceItems] {
+        QVTBudgetController &controller = m_session->budgetController();
+        QList<QVTBudgetItemController *> from;
+        for (const QVTBudgetItem *item : sourceItems)
+            if (QVTBudgetItemController *source = controller.controllerForBudgetItem(item))
+                from.append(source);
+        mirvo::Error notMoved;
+        if (sheet->movedAmount())
+            dnd::recordMove(controller, controller.controllerForBudgetItem(target), from, *sheet->movedAmount(), controller.now(),
+                            &notMoved);
+        // A move is not saved here; the lists show it at once.
+        reloadEnvelopes();
+    });
+    m_sheet = sheet;
+    sheet->open();
+    return true;
+}
+
+std::optional<bool> QVTBudgetViewController::qvtmCollectionViewAcceptDrop(QVTMCollectionView *view, const QDropEvent &drop,
+                                                                         qint64 index, QVTMCollectionViewDropOperation)
+{
+    return drop.mimeData() && acceptDrop(view, *drop.mimeData(), index);
+}
+
+void QVTBudgetViewController::qvtmCollecionViewDidRecieveDoubleClick(QVTMCollectionView *view, QMouseEvent *, const QVariant &object)
+{
+    if (!object.isValid())
+        return;
+    const QList<QVTBudgetItemController *> arranged = m_session->arrangedObjects(gridOf(view));
+    const qsizetype index = object.toLongLong();
+    if (index >= 0 && index < arranged.size())
+        showEditorForBudgetItem(arranged.at(index));
+}

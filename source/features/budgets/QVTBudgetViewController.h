@@ -1,0 +1,87 @@
+#pragma once
+
+#include "QVTBudgetViewSession.h"
+
+#include "collection/QVTMCollectionViewDelegate.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QMessageBox;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QVTBudgetCashFlowTransactionWindowController;
+class QVTBudgetItemEditorWindowController;
+class QVTBudgetItemMoveCashWindowController;
+class QVTBudgetReportViewController;
+class QVTMCollectionView;
+class QVTNewBudgetItemWindowController;
+
+// The content view of one budget: the visible period's envelopes as two
+// lists, as two grids that take drags of cash, and as the budget report;
+// with the sheets and the editor it opens.
+class QVTBudgetViewController : public QWidget, public QVTMCollectionViewDelegate
+{
+    Q_OBJECT
+
+public:
+    // The budget is the document's; it must outlive the view.
+    explicit QVTBudgetViewController(QVTBudget &budget, QWidget *parent = nullptr);
+    ~QVTBudgetViewController() override;
+
+    QVTBudgetViewSession &session() { return *m_session; }
+    QTabWidget *tabView() const { return m_tabs; }
+    QTableWidget *tableView(QVTBudgetViewSession::Grid grid) const;
+    QVTMCollectionView *itemsView(QVTBudgetViewSession::Grid grid) const;
+    QVTBudgetReportViewController *budgetReportViewController() const { return m_report; }
+    QWidget *control(const QString &name) const;
+    QString visibleBudgetPeriodString() const;
+    // The sheet or editor open now, if any.
+    QDialog *openSheet() const;
+
+    void gotoNextBudgetPeriod();
+    void gotoPreviousBudgetPeriod();
+    void addBudgetItem();
+    void removeBudgetItem();
+    void fillEnvelopes();
+    void resetCashflow();
+    void showEditorForBudgetItem(QVTBudgetItemController *envelope);
+
+    // Drag and drop between the grids.
+    std::optional<bool> qvtmCollectionViewCanDragItemsAtIndexes(QVTMCollectionView *view, const QVTMIndexSet &indexes,
+                                                                QMouseEvent *event) override;
+    std::optional<bool> qvtmCollectionViewWriteItemsAtIndexes(QVTMCollectionView *view, const QVTMIndexSet &indexes,
+                                                              QMimeData *pasteboard) override;
+    std::optional<QImage> qvtmCollectionViewDraggingImageForItemsAtIndexes(QVTMCollectionView *view, const QVTMIndexSet &indexes,
+                                                                           QMouseEvent *event, QPointF &offset) override;
+    std::optional<Qt::DropActions> qvtmCollectionViewValidateDrop(QVTMCollectionView *view, const QDropEvent &drop, qint64 index,
+                                                                  QVTMCollectionViewDropOperation operation) override;
+    std::optional<bool> qvtmCollectionViewAcceptDrop(QVTMCollectionView *view, const QDropEvent &drop, qint64 index,
+                                                     QVTMCollectionViewDropOperation operation) override;
+    void qvtmCollecionViewDidRecieveDoubleClick(QVTMCollectionView *view, QMouseEvent *event, const QVariant &object) override;
+
+    // The drop rules as the grid asks them, for a drag from `sourceView`.
+    Qt::DropActions validateDrop(QVTMCollectionView *view, const QObject *sourceView, qint64 index);
+    bool acceptDrop(QVTMCollectionView *view, const QMimeData &data, qint64 index);
+
+private:
+    bool sheetIsOpen() const;
+    QVTBudgetViewSession::Grid gridOf(const QVTMCollectionView *view) const;
+    QList<QVTBudgetItemController *> envelopesAt(QVTBudgetViewSession::Grid grid, const QVTMIndexSet &indexes);
+    void selectTab(int tab);
+    void reloadEnvelopes();
+    void fillTable(QTableWidget &table, const QList<QVTBudgetItemController *> &envelopes);
+
+    std::unique_ptr<QVTBudgetViewSession> m_session;
+    QLabel *m_periodLabel = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QTableWidget *m_incomeTable = nullptr;
+    QTableWidget *m_expenseTable = nullptr;
+    QVTMCollectionView *m_incomeItems = nullptr;
+    QVTMCollectionView *m_expenseItems = nullptr;
+    QVTBudgetReportViewController *m_report = nullptr;
+    QMap<QString, QWidget *> m_controls;
+    QPointer<QDialog> m_sheet;
+};

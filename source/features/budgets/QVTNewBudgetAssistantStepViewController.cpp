@@ -1,0 +1,289 @@
+#include "QVTNewBudgetAssistantStepViewController.h"
+
+#include "QVTAssistantWindowController.h"
+
+#include "budgets/QVTBudgetText.h"
+
+#include "primary/QVTAccount.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTPrimaryAccount.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using mirvo::Decimal;
+using Step = QVTNewBudgetAssistantSession::Step;
+
+namespace {
+
+QLabel *heading(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    label->setFont(font);
+    return label;
+}
+
+QString amountText(const std::optional<Decimal> &amount)
+{
+    return amount ? amount->toString() : QString();
+}
+
+} // namespace
+
+QVTNewBudgetAssistantStepViewController::QVTNewBudgetAssistantStepViewController(
+    std::shared_ptr<QVTNewBudgetAssistantSession> session, QVTAssistantWindowController &sheet)
+    : m_session(std::move(session))
+    , m_sheet(&sheet)
+    , m_step(m_session->step())
+{
+}
+
+QVTNewBudgetAssistantStepViewController::~QVTNewBudgetAssistantStepViewController()
+{
+    delete m_view;
+    delete m_buttonBar;
+}
+
+QWidget *QVTNewBudgetAssistantStepViewController::mainViewForAssistantWindowController(QVTAssistantWindowController &)
+{
+    if (!m_view)
+        m_view = makeView();
+    return m_view;
+}
+
+void QVTNewBudgetAssistantStepViewController::assistantWindowControllerWillRemoveView(QVTAssistantWindowController &)
+{
+    delete m_view;
+    m_view = nullptr;
+}
+
+bool QVTNewBudgetAssistantStepViewController::viewCanCancelForAssistantWindowController(QVTAssistantWindowController &)
+{
+    return m_step != Step::Finished;
+}
+
+bool QVTNewBudgetAssistantStepViewController::viewWantsIconForAssistantWindowController(QVTAssistantWindowController &)
+{
+    return m_step != Step::Income && m_step != Step::Expense && m_step != Step::StartingCash;
+}
+
+QWidget *QVTNewBudgetAssistantStepViewController::bottomButtonBarViewForAssistantWindowController(QVTAssistantWindowController &)
+{
+    if (m_buttonBar)
+        return m_buttonBar;
+    m_buttonBar = new QWidget;
+    auto *layout = new QHBoxLayout(m_buttonBar);
+    if (m_step != Step::Finished) {
+        auto *cancel = new QPushButton(QVTBudgetText::localized("Cancel"), m_buttonBar);
+        cancel->setObjectName(QStringLiteral("cancelButton"));
+        layout->addWidget(cancel);
+        connect(cancel, &QPushButton::clicked, this, [this] {
+            if (m_sheet)
+                QMetaObject::invokeMethod(m_sheet, [sheet = m_sheet] { if (sheet) sheet->cancel(); }, Qt::QueuedConnection);
+        });
+    }
+    layout->addStretch();
+    if (m_step != Step::Name && m_step != Step::Finished) {
+        auto *back = new QPushButton(QVTBudgetText::localized("Go Back"), m_buttonBar);
+        back->setObjectName(QStringLiteral("backButton"));
+        layout->addWidget(back);
+        connect(back, &QPushButton::clicked, this, &QVTNewBudgetAssistantStepViewController::goBack);
+    }
+    m_nextButton = new QPushButton(m_step == Step::Finished ? QVTBudgetText::localized("Done") : QVTBudgetText::localized("Continue"),
+                                   m_buttonBar);
+    m_nextButton->setObjectName(m_step == Step::Finished ? QStringLiteral("doneButton") : QStringLiteral("nextButton"));
+    m_nextButton->setDefault(true);
+    m_nextButton->setEnabled(m_session->nextEnabled());
+    layout->addWidget(m_nextButton);
+    connect(m_nextButton, &QPushButton::clicked, this, [this] {
+        if (m_step != Step::Finished) {
+            next();
+        } else if (m_sheet) {
+            QMetaObject::invokeMethod(m_sheet, [sheet = m_sheet] { if (sheet) sheet->done(); }, Qt::QueuedConnection);
+        }
+    });
+    return m_buttonBar;
+}
+
+void QVTNewBudgetAssistantStepViewController::next()
+{
+    if (!m_sheet || m_session->step() != m_step)
+        return;
+    if (m_commit)
+        m_commit();
+    mirvo::Error error;
+    if (!m_session->next(&error)) {
+        if (m_session->step() == m_step) {
+            QMessageBox::warning(m_sheet, QVTBudgetText::localized("The budget could not be made"), error.localizedDescription());
+            return;
+        }
+    }
+    // The last step shows what the creation gave, success or not.
+    m_sheet->pushViewController(std::make_unique<QVTNewBudgetAssistantStepViewController>(m_session, *m_sheet));
+}
+
+void QVTNewBudgetAssistantStepViewController::goBack()
+{
+    if (!m_sheet || m_session->step() != m_step)
+        return;
+    m_session->goBack();
+    m_sheet->popViewController();
+}
+
+QWidget *QVTNewBudgetAssistantStepViewController::makeView()
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("budgetAssistantStep%1").arg(int(m_step)));
+    auto *layout = new QVBoxLayout(view);
+    QVTBudgetSetupInfo &setup = m_session->budgetSetupInfo();
+    switch (m_step) {
+    case Step::Name: {
+        layout->addWidget(heading(QVTBudgetText::localized("Name Your Budget"), view));
+        auto *form = new QFormLayout;
+        auto *name = new QLineEdit(m_session->budgetName(), view);
+        name->setObjectName(QStringLiteral("budgetName"));
+        auto *currency = new QComboBox(view);
+        currency->setObjectName(QStringLiteral("currency"));
+        for (const QVTCurrencyInfo &info : QVTCurrencyInfo::commonCurrencyInfos())
+            currency->addItem(QStringLiteral("%1 (%2)").arg(info.name, info.code), info.code);
+        currency->setCurrentIndex(currency->findData(m_session->currencyInfo().code));
+        auto *period = new QComboBox(view);
+        period->setObjectName(QStringLiteral("budgetPeriod"));
+        for (const auto &[title, type] : {std::pair{"Weekly", QVTFCalendarIntervalWeek}, std::pair{"Every Two Weeks", QVTFCalendarIntervalTwoWeeks},
+                                          std::pair{"Monthly", QVTFCalendarIntervalMonth}, std::pair{"Quarterly", QVTFCalendarIntervalQuarter},
+                                          std::pair{"Yearly", QVTFCalendarIntervalYear}})
+            period->addItem(QVTBudgetText::localized(title), qint64(type));
+        period->setCurrentIndex(period->findData(qint64(m_session->budgetPeriod())));
+        form->addRow(QVTBudgetText::localized("Name:"), name);
+        form->addRow(QVTBudgetText::localized("Currency:"), currency);
+        form->addRow(QVTBudgetText::localized("Period:"), period);
+        layout->addLayout(form);
+        connect(name, &QLineEdit::textChanged, this, [this](const QString &text) {
+            m_session->setBudgetName(text);
+            if (m_nextButton)
+                m_nextButton->setEnabled(m_session->nextEnabled());
+        });
+        m_commit = [this, currency, period] {
+            if (const QVTCurrencyInfo *info = QVTCurrencyInfo::commonCurrencyInfoForCode(currency->currentData().toString()))
+                m_session->setCurrencyInfo(*info);
+            m_session->setBudgetPeriod(QVTFCalendarIntervalType(period->currentData().toLongLong()));
+        };
+        break;
+    }
+    case Step::SourceAccounts: {
+        layout->addWidget(heading(QVTBudgetText::localized("Choose the Accounts of Your Budget"), view));
+        auto *list = new QListWidget(view);
+        list->setObjectName(QStringLiteral("sourceAccounts"));
+        QVTAccountsPackage *pad = setup.scratchPadAccountsPackage();
+        const QList<QVTPrimaryAccount *> accounts = pad ? pad->orderedActiveSourceAccounts() : QList<QVTPrimaryAccount *>();
+        for (QVTPrimaryAccount *account : accounts) {
+            auto *item = new QListWidgetItem(account->name(), list);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(setup.budgetAccounts().contains(account) ? Qt::Checked : Qt::Unchecked);
+        }
+        connect(list, &QListWidget::itemChanged, this, [&setup, list, accounts](QListWidgetItem *item) {
+            const int row = list->row(item);
+            if (row >= 0 && row < accounts.size())
+                setup.setAccountIsBudgetAccount(accounts.at(row), item->checkState() == Qt::Checked);
+        });
+        layout->addWidget(list, 1);
+        break;
+    }
+    case Step::Income:
+    case Step::Expense:
+    case Step::StartingCash: {
+        layout->addWidget(heading(m_session->title(), view));
+        const bool cash = m_step == Step::StartingCash;
+        const QList<QVTBudgetSetupInfo::Row> rows = cash ? m_session->budgetInfos() : m_session->categories();
+        auto *table = new QTableWidget(int(rows.size()), 2, view);
+        table->setObjectName(QStringLiteral("tableView"));
+        table->setHorizontalHeaderLabels({QVTBudgetText::localized("Category"),
+                                          cash ? QVTBudgetText::localized("Starting Cash") : QVTBudgetText::localized("Amount")});
+        table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        table->verticalHeader()->hide();
+        for (int row = 0; row < rows.size(); ++row) {
+            auto *name = new QTableWidgetItem(rows[row]->account() ? rows[row]->account()->fullName() : QString());
+            name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+            table->setItem(row, 0, name);
+            table->setItem(row, 1, new QTableWidgetItem(amountText(cash ? rows[row]->startingAvailableCash() : rows[row]->amount())));
+        }
+        layout->addWidget(table, 1);
+        auto *total = new QLabel(m_session->totalDescription(), view);
+        total->setObjectName(QStringLiteral("totalDescription"));
+        auto *available = new QLabel(m_session->avalibleDescription(), view);
+        available->setObjectName(QStringLiteral("avalibleDescription"));
+        if (cash) {
+            auto *box = new QCheckBox(m_session->checkBoxTitle(), view);
+            box->setObjectName(QStringLiteral("startingCashOptionsCheckBoxButton"));
+            // Ticked: the transactions since the start reduce the envelopes (the flag off).
+            box->setChecked(!setup.openBalancesBasedOnToday());
+            connect(box, &QCheckBox::toggled, this, [&setup](bool on) { setup.setOpenBalancesBasedOnToday(!on); });
+            layout->addWidget(box);
+            total->hide();
+            available->hide();
+        } else {
+            layout->addWidget(total);
+            layout->addWidget(available);
+        }
+        connect(table, &QTableWidget::cellChanged, this, [this, rows, cash, total, available, table](int row, int column) {
+            if (column != 1 || row < 0 || row >= rows.size())
+                return;
+            const QString text = table->item(row, column)->text().trimmed();
+            const std::optional<Decimal> amount = text.isEmpty() ? std::nullopt : Decimal::fromStringExactly(text);
+            if (cash) {
+                rows[row]->setStartingAvailableCash(amount);
+                return;
+            }
+            rows[row]->setAmount(amount);
+            m_session->budgetSetupInfo().recalculateTotals();
+            total->setText(m_session->totalDescription());
+            available->setText(m_session->avalibleDescription());
+        });
+        break;
+    }
+    case Step::Finished: {
+        const bool made = m_session->finishedBudget();
+        layout->addWidget(heading(made ? QVTBudgetText::localized("Your Budget Is Ready")
+                                       : QVTBudgetText::localized("The Budget Could Not Be Made"),
+                                  view));
+        auto *text = new QLabel(made ? QVTBudgetText::localized("Press Done to see it.") : m_session->finishError().localizedDescription(),
+                                view);
+        text->setObjectName(QStringLiteral("finishedText"));
+        text->setWordWrap(true);
+        layout->addWidget(text);
+        layout->addStretch(1);
+        break;
+    }
+    }
+    return view;
+}
+
+QVTAssistantWindowController *qvtMakeNewBudget(QWidget *window, QVTAccountsPackage &package, std::function<void(QVTBudget *)> select,
+                                               QVTNewBudgetAssistantSession::Clock clock)
+{
+    if (!clock)
+        clock = [] { return QDateTime::currentDateTime(); };
+    auto *assistant = new QVTAssistantWindowController(window);
+    assistant->setAttribute(Qt::WA_DeleteOnClose);
+    auto session = std::make_shared<QVTNewBudgetAssistantSession>(package, std::move(clock));
+    assistant->setRepresentedObject(session);
+    assistant->pushViewController(std::make_unique<QVTNewBudgetAssistantStepViewController>(session, *assistant));
+    assistant->beginSheetModalForWindow(window, [session, select = std::move(select)](QVTAssistantWindowController &, qint64 code) {
+        if (code == 1 && session->finishedBudget() && select)
+            select(session->finishedBudget());
+    });
+    return assistant;
+}

@@ -1,0 +1,299 @@
+// The budget windows on real widgets (offscreen) over a real saved
+// document: the view's three tabs, a real drag payload dropped onto an
+// envelope and the move-cash sheet it opens, removal asked first, the fill
+// sheet refusing to make money, the new envelope sheet and the envelope
+// editor. Each window is kept as a screenshot.
+#include "LedgerTestSupport.h"
+
+#include "QVTBudgetCashFlowTransactionWindowController.h"
+#include "QVTBudgetEditorWindowController.h"
+#include "QVTBudgetItemEditorWindowController.h"
+#include "QVTBudgetItemMoveCashWindowController.h"
+#include "QVTBudgetReportViewController.h"
+#include "QVTBudgetViewController.h"
+#include "QVTNewBudgetItemWindowController.h"
+
+#include "budgets/QVTBudget.h"
+#include "budgets/QVTBudgetCashFlowTransaction.h"
+#include "budgets/QVTBudgetFeaturePackage.h"
+#include "budgets/QVTBudgetItem.h"
+#include "budgets/QVTBudgetItemController.h"
+#include "budgets/QVTBudgetSnapshot.h"
+
+#include "QVTReportCoordinator.h"
+#include "QVTReportMultiPageView.h"
+#include "base/QVTFNumberFormatter.h"
+#include "primary/QVTCurrency.h"
+#include "collection/QVTMCollectionView.h"
+#include "store/FetchRequest.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace mirvo;
+using Grid = QVTBudgetViewSession::Grid;
+
+namespace {
+
+void keep(QWidget &widget, const char *name)
+{
+    QDir().mkpath(QStringLiteral(MIRVO_SCREENSHOT_DIR));
+    widget.grab().save(QStringLiteral(MIRVO_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+}
+
+class BudgetWidgetsTest : public LedgerTest
+{
+protected:
+    void SetUp() override
+    {
+        LedgerTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        checking = account(QStringLiteral("Checking"));
+        Error error;
+        budget = QVTAccountsPackageBudget::budgetFeaturePackage(*package)
+                     ->insertNewBudgetWithName(QStringLiteral("Home"), usd, QVTFCalendarIntervalMonth, at(2025, 1, 1), &error);
+        ASSERT_NE(budget, nullptr);
+        budget->currentSnapShot()->setSourceAccounts({checking});
+        envelope("Salary", false, "1000", "100");
+        envelope("Food", true, "0", "40");
+        envelope("Fuel", true, "0", "10");
+        envelope("Rent", true, "50", "0");
+        category(QStringLiteral("Travel"))->setDebit(true);
+        book(checking, at(2025, 5, 3), "-12", food);
+        ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+        view = std::make_unique<QVTBudgetViewController>(*budget);
+        view->session().budgetController().setClock([this] { return at(2025, 5, 15, 12); });
+        view->session().goBy(0);
+        view->resize(900, 640);
+        view->show();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        LedgerTest::TearDown();
+    }
+
+    QDateTime at(int year, int month, int day, int hour = 0) const
+    {
+        return QDateTime(QDate(year, month, day), QTime(hour, 0), package->packageCalendar().timeZone());
+    }
+    void envelope(const char *name, bool expense, const char *payment, const char *held)
+    {
+        QVTCategory *on = category(QString::fromLatin1(name));
+        on->setDebit(expense);
+        if (QByteArray(name) == "Food")
+            food = on;
+        QVTBudgetItem *item = budget->currentSnapShot()->budgetItemForAccount(on, true);
+        item->setPaymentAmount(D(payment));
+        item->setOpeningBalance(-D(held));
+    }
+    QVTBudgetItemController *expenseEnvelope(int row) { return view->session().arrangedObjects(Grid::Expense).at(row); }
+    qsizetype moves() const
+    {
+        return context->countForFetchRequest(FetchRequest(QStringLiteral("BudgetCashFlowTransaction")), nullptr);
+    }
+
+    QVTPrimaryAccount *checking = nullptr;
+    QVTCategory *food = nullptr;
+    QVTBudget *budget = nullptr;
+    std::unique_ptr<QVTBudgetViewController> view;
+};
+
+TEST_F(BudgetWidgetsTest, TheViewShowsListsEnvelopesAndTheReport)
+{
+    EXPECT_EQ(view->visibleBudgetPeriodString(), QStringLiteral("May 2025"));
+    view->tabView()->setCurrentIndex(0);
+    QTableWidget *expenses = view->tableView(Grid::Expense);
+    ASSERT_EQ(expenses->rowCount(), 3);
+    EXPECT_EQ(expenses->item(0, 0)->text(), QStringLiteral("Food"));
+    EXPECT_EQ(expenses->item(0, 2)->text(), usd->currencyFormatter().stringFromNumber(D("12")));
+    EXPECT_FALSE(view->control(QStringLiteral("fillEnvelopesButton"))->isVisible());
+    EXPECT_TRUE(view->control(QStringLiteral("addRemoveItemsControl"))->isVisible());
+    keep(*view, "budget-lists");
+
+    view->tabView()->setCurrentIndex(1);
+    EXPECT_TRUE(view->control(QStringLiteral("fillEnvelopesButton"))->isVisible());
+    EXPECT_EQ(view->itemsView(Grid::Expense)->count(), 3);
+    EXPECT_EQ(view->itemsView(Grid::Income)->count(), 1);
+    keep(*view, "budget-envelopes");
+
+    view->tabView()->setCurrentIndex(2);
+    EXPECT_TRUE(view->control(QStringLiteral("reportNavigationControl"))->isVisible());
+    EXPECT_FALSE(view->control(QStringLiteral("addRemoveItemsControl"))->isVisible());
+    QVTBudgetReportViewController *report = view->budgetReportViewController();
+    QTRY_VERIFY_WITH_TIMEOUT(!report->reportCoordinator().loadingData(), 20000);
+    report->pageView()->layoutIfNeeded();
+    EXPECT_GE(report->pageView()->numberOfPages(), 1);
+    report->setSizeToFit(true);
+    EXPECT_EQ(report->scrollArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const double fitted = report->reportScale();
+    report->setSizeToFit(true);
+    EXPECT_DOUBLE_EQ(report->reportScale(), fitted);
+    keep(*view, "budget-report");
+    // Two saves in one turn reload the report once.
+    QTRY_VERIFY_WITH_TIMEOUT(!report->reloadPending(), 20000);
+    const int reloads = report->reloadCount();
+    report->reloadReportData();
+    report->reloadReportData();
+    QTRY_VERIFY_WITH_TIMEOUT(!report->reloadPending(), 20000);
+    EXPECT_EQ(report->reloadCount(), reloads + 1);
+    EXPECT_EQ(package->settingsObjectForKey(budget->uniqueID()).toInt(), 2);
+    // The zoom preferences are shared with the report views: leave them as found.
+    report->setSizeToFit(false);
+    report->setReportScale(1.0);
+}
+
+TEST_F(BudgetWidgetsTest, ADroppedPayloadOpensTheMoveSheetAndRecordsTheMove)
+{
+    view->tabView()->setCurrentIndex(1);
+    QVTMCollectionView *grid = view->itemsView(Grid::Expense);
+    grid->setSelectionIndexes({0, 1});
+    QMimeData dragged;
+    ASSERT_EQ(view->qvtmCollectionViewCanDragItemsAtIndexes(grid, {0, 1}, nullptr), true);
+    EXPECT_EQ(view->qvtmCollectionViewCanDragItemsAtIndexes(grid, {2}, nullptr), false);
+    ASSERT_EQ(view->qvtmCollectionViewWriteItemsAtIndexes(grid, {0, 1}, &dragged), true);
+    EXPECT_EQ(view->validateDrop(grid, grid, 0), Qt::IgnoreAction);
+    EXPECT_EQ(view->validateDrop(grid, grid, 2), Qt::CopyAction);
+    EXPECT_EQ(view->validateDrop(view->itemsView(Grid::Income), grid, 0), Qt::CopyAction);
+
+    QMimeData foreign;
+    foreign.setData(QStringLiteral("kQVTBudgetPboardDataType"), QByteArray("not an archive"));
+    EXPECT_FALSE(view->acceptDrop(grid, foreign, 2));
+    EXPECT_EQ(view->openSheet(), nullptr);
+
+    ASSERT_TRUE(view->acceptDrop(grid, dragged, 2));
+    auto *sheet = qobject_cast<QVTBudgetItemMoveCashWindowController *>(view->openSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->sheet().title(), QStringLiteral("Move Cash To Envelope"));
+    EXPECT_EQ(sheet->sheet().sourceDescription(), QStringLiteral("From: Food, Fuel"));
+    EXPECT_EQ(sheet->movedAmountTextField()->text(), usd->currencyFormatter().stringFromNumber(D("38")));
+    keep(*sheet, "move-cash");
+    sheet->movedAmountTextField()->setText(QStringLiteral("-5"));
+    sheet->ok();
+    EXPECT_TRUE(sheet->errorText().contains(QStringLiteral("more than zero")));
+    EXPECT_EQ(moves(), 0);
+    // Food gives the 28 it holds, Fuel the rest.
+    sheet->movedAmountTextField()->setText(QStringLiteral("30"));
+    sheet->ok();
+    EXPECT_EQ(moves(), 1);
+    EXPECT_EQ(expenseEnvelope(2)->endingCashFlowBalance(), D("30"));
+    EXPECT_EQ(expenseEnvelope(0)->endingCashFlowBalance(), D("0"));
+    EXPECT_EQ(expenseEnvelope(1)->endingCashFlowBalance(), D("8"));
+}
+
+TEST_F(BudgetWidgetsTest, RemovalAsksFirstAndTakesEverySelectedEnvelope)
+{
+    view->removeBudgetItem();
+    EXPECT_EQ(view->openSheet(), nullptr);
+    view->tabView()->setCurrentIndex(0);
+    view->tableView(Grid::Expense)->selectAll();
+    view->removeBudgetItem();
+    auto *alert = qobject_cast<QMessageBox *>(view->openSheet());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), QStringLiteral("Are you sure you want to delete the selected budget items?"));
+    for (QAbstractButton *button : alert->buttons())
+        if (button->text() == QStringLiteral("Delete"))
+            button->click();
+    EXPECT_EQ(view->tableView(Grid::Expense)->rowCount(), 0);
+    EXPECT_EQ(view->tableView(Grid::Income)->rowCount(), 1);
+    EXPECT_FALSE(context->hasChanges());
+}
+
+TEST_F(BudgetWidgetsTest, TheFillSheetProposesAndRefusesToMakeMoney)
+{
+    view->tabView()->setCurrentIndex(1);
+    view->fillEnvelopes();
+    auto *sheet = qobject_cast<QVTBudgetCashFlowTransactionWindowController *>(view->openSheet());
+    ASSERT_NE(sheet, nullptr);
+    QTableWidget *rows = sheet->tableView();
+    ASSERT_EQ(rows->rowCount(), 3);
+    // Food still holds 28 after its 12 were spent and Fuel 10, both needing
+    // nothing, so they give back; Rent needs 50.
+    EXPECT_EQ(rows->item(2, 0)->text(), QStringLiteral("Rent"));
+    EXPECT_EQ(rows->item(2, 1)->text(), usd->currencyFormatter().stringFromNumber(D("50")));
+    keep(*sheet, "fill-envelopes");
+    rows->item(2, 1)->setText(QStringLiteral("500"));
+    EXPECT_EQ(sheet->remainingText(), usd->currencyFormatter().stringFromNumber(D("-362")));
+    sheet->done();
+    EXPECT_FALSE(sheet->errorText().isEmpty());
+    EXPECT_EQ(moves(), 0);
+    rows->item(0, 1)->setText(QStringLiteral("0"));
+    rows->item(1, 1)->setText(QStringLiteral("0"));
+    rows->item(2, 1)->setText(QStringLiteral("50"));
+    sheet->done();
+    EXPECT_EQ(moves(), 1);
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_EQ(expenseEnvelope(2)->endingCashFlowBalance(), D("50"));
+}
+
+TEST_F(BudgetWidgetsTest, TheNewEnvelopeSheetAndTheEnvelopeEditor)
+{
+    view->addBudgetItem();
+    auto *sheet = qobject_cast<QVTNewBudgetItemWindowController *>(view->openSheet());
+    ASSERT_NE(sheet, nullptr);
+    QComboBox *menu = sheet->categorySelectionPopUp();
+    EXPECT_EQ(menu->itemText(0), QStringLiteral("No Category"));
+    const int travel = menu->findText(QStringLiteral("Travel"));
+    ASSERT_GE(travel, 0);
+    menu->setCurrentIndex(travel);
+    EXPECT_EQ(sheet->frequencyPopUpButton()->count(), 6);
+    sheet->amountTextField()->setText(QStringLiteral("60"));
+    keep(*sheet, "new-envelope");
+    sheet->save();
+    ASSERT_EQ(view->tableView(Grid::Expense)->rowCount(), 4);
+    EXPECT_FALSE(context->hasChanges());
+
+    view->showEditorForBudgetItem(expenseEnvelope(0));
+    auto *editor = qobject_cast<QVTBudgetItemEditorWindowController *>(view->openSheet());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->lineItemsList()->count(), 1);
+    EXPECT_FALSE(editor->intervalPopUpButton()->isEnabled());
+    editor->periodPopUpButton()->setCurrentIndex(editor->periodPopUpButton()->findText(QStringLiteral("Quarter")));
+    EXPECT_TRUE(editor->intervalPopUpButton()->isEnabled());
+    EXPECT_EQ(editor->intervalPopUpButton()->count(), 3);
+    keep(*editor, "envelope-editor");
+    editor->reject();
+    EXPECT_EQ(expenseEnvelope(0)->budgetItem()->itemPeriod(), QVTFCalendarIntervalMonth);
+    EXPECT_FALSE(context->hasChanges());
+}
+
+TEST_F(BudgetWidgetsTest, TheBudgetEditorRefusesAnAccountInUseAndSavesTheTicks)
+{
+    QVTPrimaryAccount *visa = account(QStringLiteral("Visa"), 2);
+    budget->currentSnapShot()->budgetItemForAccount(visa, true)->setExpense(true);
+    ASSERT_TRUE(package->save(nullptr));
+    QVTBudgetEditorWindowController editor(package, budget);
+    editor.showAccountEditorForWindow(view.get(), QPointF(40, 40));
+    QListWidget *accounts = editor.sourceAccountsList();
+    ASSERT_NE(accounts, nullptr);
+    ASSERT_EQ(accounts->count(), 2);
+    EXPECT_EQ(accounts->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(accounts->item(1)->checkState(), Qt::Unchecked);
+    QDir().mkpath(QStringLiteral(MIRVO_SCREENSHOT_DIR));
+    QWidget *content = accounts->parentWidget();
+    content->resize(content->sizeHint().expandedTo(QSize(280, 260)));
+    content->grab().save(QStringLiteral(MIRVO_SCREENSHOT_DIR "/budget-editor.png"));
+
+    accounts->item(1)->setCheckState(Qt::Checked);
+    editor.save();
+    EXPECT_TRUE(editor.errorText().startsWith(QStringLiteral("Account In Use")));
+    EXPECT_EQ(accounts->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(editor.isWindowVisible());
+
+    editor.nameField()->setText(QStringLiteral("House"));
+    editor.save();
+    EXPECT_EQ(budget->name(), QStringLiteral("House"));
+    EXPECT_EQ(budget->currentSnapShot()->sourceAccounts(), QList<QVTPrimaryAccount *>{checking});
+    EXPECT_FALSE(context->hasChanges());
+}
+
+} // namespace
