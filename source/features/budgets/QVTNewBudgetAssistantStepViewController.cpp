@@ -21,6 +21,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 using mirvo::Decimal;
 using Step = QVTNewBudgetAssistantSession::Step;
 
@@ -39,6 +43,14 @@ QLabel *heading(const QString &text, QWidget *parent)
 QString amountText(const std::optional<Decimal> &amount)
 {
     return amount ? amount->toString() : QString();
+}
+
+// The periods a budget and each of its planning rows may take.
+constexpr std::array<std::pair<const char *, QVTFCalendarIntervalType>, 5> rowPeriodChoices()
+{
+    return {{{"Weekly", QVTFCalendarIntervalWeek}, {"Every Two Weeks", QVTFCalendarIntervalTwoWeeks},
+             {"Monthly", QVTFCalendarIntervalMonth}, {"Quarterly", QVTFCalendarIntervalQuarter},
+             {"Yearly", QVTFCalendarIntervalYear}}};
 }
 
 } // namespace
@@ -162,9 +174,7 @@ QWidget *QVTNewBudgetAssistantStepViewController::makeView()
         currency->setCurrentIndex(currency->findData(m_session->currencyInfo().code));
         auto *period = new QComboBox(view);
         period->setObjectName(QStringLiteral("budgetPeriod"));
-        for (const auto &[title, type] : {std::pair{"Weekly", QVTFCalendarIntervalWeek}, std::pair{"Every Two Weeks", QVTFCalendarIntervalTwoWeeks},
-                                          std::pair{"Monthly", QVTFCalendarIntervalMonth}, std::pair{"Quarterly", QVTFCalendarIntervalQuarter},
-                                          std::pair{"Yearly", QVTFCalendarIntervalYear}})
+        for (const auto &[title, type] : rowPeriodChoices())
             period->addItem(QVTBudgetText::localized(title), qint64(type));
         period->setCurrentIndex(period->findData(qint64(m_session->budgetPeriod())));
         form->addRow(QVTBudgetText::localized("Name:"), name);
@@ -208,10 +218,13 @@ QWidget *QVTNewBudgetAssistantStepViewController::makeView()
         layout->addWidget(heading(m_session->title(), view));
         const bool cash = m_step == Step::StartingCash;
         const QList<QVTBudgetSetupInfo::Row> rows = cash ? m_session->budgetInfos() : m_session->categories();
-        auto *table = new QTableWidget(int(rows.size()), 2, view);
+        auto *table = new QTableWidget(int(rows.size()), cash ? 2 : 3, view);
         table->setObjectName(QStringLiteral("tableView"));
-        table->setHorizontalHeaderLabels({QVTBudgetText::localized("Category"),
-                                          cash ? QVTBudgetText::localized("Starting Cash") : QVTBudgetText::localized("Amount")});
+        QStringList headers{QVTBudgetText::localized("Category"),
+                            cash ? QVTBudgetText::localized("Starting Cash") : QVTBudgetText::localized("Amount")};
+        if (!cash)
+            headers.append(QVTBudgetText::localized("Every"));
+        table->setHorizontalHeaderLabels(headers);
         table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
         table->verticalHeader()->hide();
         for (int row = 0; row < rows.size(); ++row) {
@@ -225,6 +238,28 @@ QWidget *QVTNewBudgetAssistantStepViewController::makeView()
         total->setObjectName(QStringLiteral("totalDescription"));
         auto *available = new QLabel(m_session->avalibleDescription(), view);
         available->setObjectName(QStringLiteral("avalibleDescription"));
+        const auto refreshTotals = [this, total, available] {
+            m_session->budgetSetupInfo().recalculateTotals();
+            total->setText(m_session->totalDescription());
+            available->setText(m_session->avalibleDescription());
+        };
+        // Each planning row chooses its own period; "None" leaves the row
+        // out of the budget and so clears its amount.
+        for (int row = 0; !cash && row < rows.size(); ++row) {
+            auto *period = new QComboBox(table);
+            period->setObjectName(QStringLiteral("rowPeriod"));
+            period->addItem(QVTBudgetText::localized("None"), qint64(-1));
+            for (const auto &[title, type] : rowPeriodChoices())
+                period->addItem(QVTBudgetText::localized(title), qint64(type));
+            period->setCurrentIndex(std::max(0, period->findData(qint64(rows[row]->period()))));
+            table->setCellWidget(row, 2, period);
+            connect(period, &QComboBox::currentIndexChanged, this, [rows, row, period, table, refreshTotals] {
+                rows[row]->setPeriod(qint32(period->currentData().toLongLong()));
+                const QSignalBlocker quiet(table);
+                table->item(row, 1)->setText(amountText(rows[row]->amount()));
+                refreshTotals();
+            });
+        }
         if (cash) {
             auto *box = new QCheckBox(m_session->checkBoxTitle(), view);
             box->setObjectName(QStringLiteral("startingCashOptionsCheckBoxButton"));
@@ -238,7 +273,7 @@ QWidget *QVTNewBudgetAssistantStepViewController::makeView()
             layout->addWidget(total);
             layout->addWidget(available);
         }
-        connect(table, &QTableWidget::cellChanged, this, [this, rows, cash, total, available, table](int row, int column) {
+        connect(table, &QTableWidget::cellChanged, this, [rows, cash, table, refreshTotals](int row, int column) {
             if (column != 1 || row < 0 || row >= rows.size())
                 return;
             const QString text = table->item(row, column)->text().trimmed();
@@ -248,9 +283,12 @@ QWidget *QVTNewBudgetAssistantStepViewController::makeView()
                 return;
             }
             rows[row]->setAmount(amount);
-            m_session->budgetSetupInfo().recalculateTotals();
-            total->setText(m_session->totalDescription());
-            available->setText(m_session->avalibleDescription());
+            // An amount given to an unplanned row takes the budget's period.
+            if (auto *period = qobject_cast<QComboBox *>(table->cellWidget(row, 2))) {
+                const QSignalBlocker quiet(period);
+                period->setCurrentIndex(std::max(0, period->findData(qint64(rows[row]->period()))));
+            }
+            refreshTotals();
         });
         break;
     }

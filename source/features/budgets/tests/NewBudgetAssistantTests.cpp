@@ -14,6 +14,7 @@
 
 #include "primary/QVTPrimaryAccount.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
@@ -57,6 +58,22 @@ protected:
         for (int row = 0; row < table->rowCount(); ++row)
             if (table->item(row, 0)->text() == account)
                 table->item(row, 1)->setText(QString::fromLatin1(amount));
+    }
+    QComboBox *periodOf(const QString &account) const
+    {
+        auto *table = shown<QTableWidget>("tableView");
+        for (int row = 0; table && row < table->rowCount(); ++row)
+            if (table->item(row, 0)->text() == account)
+                return qobject_cast<QComboBox *>(table->cellWidget(row, 2));
+        return nullptr;
+    }
+    QString amountOf(const QString &account) const
+    {
+        auto *table = shown<QTableWidget>("tableView");
+        for (int row = 0; table && row < table->rowCount(); ++row)
+            if (table->item(row, 0)->text() == account)
+                return table->item(row, 1)->text();
+        return QStringLiteral("<no row>");
     }
     void clickNext()
     {
@@ -109,6 +126,50 @@ TEST_F(NewBudgetAssistantTest, TheStepsMakeTheBudgetAndDoneSelectsIt)
         envelopes.append(QStringLiteral("%1 %2").arg(item->account()->name(), item->openingBalance().toString()));
     EXPECT_EQ(envelopes, (QStringList{"Food -100", "Salary 0"}));
     EXPECT_FALSE(context->hasChanges());
+}
+
+TEST_F(NewBudgetAssistantTest, EachPlanningRowChoosesItsPeriod)
+{
+    QVTBudget *selected = nullptr;
+    assistant = qvtMakeNewBudget(&window, *package, [&selected](QVTBudget *budget) { selected = budget; },
+                                 [this] { return QDateTime(QDate(2025, 5, 17), QTime(12, 0), package->packageCalendar().timeZone()); });
+    QTRY_VERIFY_WITH_TIMEOUT(shown<QPushButton>("nextButton") != nullptr, 10000);
+    shown<QLineEdit>("budgetName")->setText(QStringLiteral("Home"));
+    clickNext();
+    clickNext();
+
+    QComboBox *salary = periodOf(QStringLiteral("Salary"));
+    ASSERT_NE(salary, nullptr);
+    EXPECT_EQ(salary->currentData().toLongLong(), -1);
+    // An amount takes the budget's period, shown in the row's choice.
+    setCell(QStringLiteral("Salary"), "1000");
+    EXPECT_EQ(salary->currentData().toLongLong(), qint64(QVTFCalendarIntervalMonth));
+    salary->setCurrentIndex(salary->findData(qint64(QVTFCalendarIntervalWeek)));
+    EXPECT_TRUE(shown<QLabel>("totalDescription")->text().contains(QStringLiteral("333.33")))
+        << shown<QLabel>("totalDescription")->text().toStdString();
+    // "None" drops the amount and the total with it.
+    salary->setCurrentIndex(salary->findData(qint64(-1)));
+    EXPECT_EQ(amountOf(QStringLiteral("Salary")), QString());
+    EXPECT_FALSE(shown<QLabel>("totalDescription")->text().contains(QStringLiteral("333.33")));
+    clickNext();
+
+    setCell(QStringLiteral("Food"), "150");
+    QComboBox *food = periodOf(QStringLiteral("Food"));
+    ASSERT_NE(food, nullptr);
+    food->setCurrentIndex(food->findData(qint64(QVTFCalendarIntervalTwoWeeks)));
+    clickNext();
+    clickNext();
+    QTRY_VERIFY_WITH_TIMEOUT(shown<QPushButton>("doneButton") != nullptr, 10000);
+    shown<QPushButton>("doneButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(selected != nullptr, 10000);
+    QStringList envelopes;
+    for (const QVTBudgetItem *item : selected->currentSnapShot()->orderedBudgetItems())
+        envelopes.append(QStringLiteral("%1 %2 every %3 of period %4")
+                             .arg(item->account()->name(), item->paymentAmount().toString())
+                             .arg(item->itemFrequency())
+                             .arg(int(item->itemPeriod())));
+    // Salary was left unplanned; two weeks are stored as week x 2.
+    EXPECT_EQ(envelopes, (QStringList{"Food 150 every 2 of period 0"}));
 }
 
 } // namespace
