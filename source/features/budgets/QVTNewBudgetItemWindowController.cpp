@@ -3,14 +3,21 @@
 #include "QVTBudgetItemPopUpButtons.h"
 
 #include "budgets/QVTBudgetItem.h"
+#include "budgets/QVTBudgetModelErrors.h"
 #include "budgets/QVTBudgetText.h"
 
-#include <QCheckBox>
+#include "base/QVTFNumberFormatter.h"
+#include "primary/QVTCurrency.h"
+
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using mirvo::Decimal;
@@ -36,21 +43,31 @@ QVTNewBudgetItemWindowController::QVTNewBudgetItemWindowController(QVTBudgetCont
     m_amount = new QLineEdit(this);
     m_amount->setObjectName(QStringLiteral("amountTextField"));
     m_period = new QComboBox(this);
+    m_period->setObjectName(QStringLiteral("periodPopUpButton"));
     for (const auto &[title, period] : {std::pair{"Week", QVTFCalendarIntervalWeek}, std::pair{"Month", QVTFCalendarIntervalMonth},
                                         std::pair{"Quarter", QVTFCalendarIntervalQuarter}, std::pair{"Year", QVTFCalendarIntervalYear}})
         m_period->addItem(QVTBudgetText::localized(title), qint64(period));
-    m_period->setCurrentIndex(1);
     m_frequency = new QComboBox(this);
     m_frequency->setObjectName(QStringLiteral("frequencyPopUpButton"));
     m_interval = new QComboBox(this);
     m_interval->setObjectName(QStringLiteral("intervalPopUpButton"));
-    m_expense = new QCheckBox(QVTBudgetText::localized("Expense"), this);
+    m_income = new QRadioButton(QVTBudgetText::localized("Income"), this);
+    m_income->setObjectName(QStringLiteral("incomeRadioButton"));
+    m_expense = new QRadioButton(QVTBudgetText::localized("Expense"), this);
+    m_expense->setObjectName(QStringLiteral("expenseRadioButton"));
+    auto *kind = new QButtonGroup(this);
+    kind->addButton(m_income);
+    kind->addButton(m_expense);
+    auto *kindRow = new QHBoxLayout;
+    kindRow->addWidget(m_income);
+    kindRow->addWidget(m_expense);
+    kindRow->addStretch(1);
     form->addRow(QVTBudgetText::localized("Budget:"), m_category);
+    form->addRow(QVTBudgetText::localized("Type:"), kindRow);
     form->addRow(QVTBudgetText::localized("Amount:"), m_amount);
     form->addRow(QVTBudgetText::localized("Every:"), m_period);
     form->addRow(QVTBudgetText::localized("Frequency:"), m_frequency);
     form->addRow(QVTBudgetText::localized("Due:"), m_interval);
-    form->addRow(QString(), m_expense);
     layout->addLayout(form);
     m_error = new QLabel(this);
     m_error->setStyleSheet(QStringLiteral("color: #b00020"));
@@ -66,10 +83,14 @@ QVTNewBudgetItemWindowController::QVTNewBudgetItemWindowController(QVTBudgetCont
 
     connect(m_category, &QComboBox::currentIndexChanged, this, &QVTNewBudgetItemWindowController::choose);
     connect(m_period, &QComboBox::currentIndexChanged, this, [this] {
-        if (QVTBudgetItem *item = m_session.preparedBudgetItem()) {
-            item->setItemPeriod(QVTFCalendarIntervalType(m_period->currentData().toLongLong()));
-            refillPopUps();
-        }
+        QVTBudgetItem *item = m_session.preparedBudgetItem();
+        if (!item || m_period->currentIndex() < 0)
+            return;
+        item->setItemPeriod(QVTFCalendarIntervalType(m_period->currentData().toLongLong()));
+        // A frequency the new period does not offer falls back to every one.
+        if (!item->validateItemFrequency(item->itemFrequency(), nullptr))
+            item->setItemFrequency(1);
+        refillPopUps();
     });
     connect(m_frequency, &QComboBox::currentIndexChanged, this, [this] {
         QVTBudgetItem *item = m_session.preparedBudgetItem();
@@ -82,7 +103,7 @@ QVTNewBudgetItemWindowController::QVTNewBudgetItemWindowController(QVTBudgetCont
         if (QVTBudgetItem *item = m_session.preparedBudgetItem(); item && m_interval->currentIndex() >= 0)
             item->setPaymentIntervalDue(m_interval->currentData().toLongLong());
     });
-    connect(m_expense, &QCheckBox::toggled, this, [this](bool expense) {
+    connect(m_expense, &QRadioButton::toggled, this, [this](bool expense) {
         if (QVTBudgetItem *item = m_session.preparedBudgetItem(); item && m_session.canChangeExpense())
             item->setExpense(expense);
     });
@@ -93,12 +114,51 @@ void QVTNewBudgetItemWindowController::choose(int index)
 {
     // The combo box counts its separators as items, as the menu does.
     m_session.choose(index);
-    if (QVTBudgetItem *item = m_session.preparedBudgetItem()) {
-        item->setItemPeriod(QVTFCalendarIntervalType(m_period->currentData().toLongLong()));
-        m_expense->setChecked(item->isExpense());
+    showPreparedEnvelope();
+}
+
+void QVTNewBudgetItemWindowController::showPreparedEnvelope()
+{
+    QVTBudgetItem *item = m_session.preparedBudgetItem();
+    {
+        const QSignalBlocker quietPeriod(m_period);
+        const QSignalBlocker quietIncome(m_income);
+        const QSignalBlocker quietExpense(m_expense);
+        m_period->setCurrentIndex(item ? m_period->findData(qint64(item->itemPeriod())) : -1);
+        (item && item->isExpense() ? m_expense : m_income)->setChecked(true);
+        if (!item) {
+            m_amount->clear();
+        } else if (!m_amount->text().trimmed().isEmpty()) {
+            // A typed amount carries over to the newly chosen entry.
+            takeAmount(nullptr);
+        }
     }
-    m_expense->setEnabled(m_session.preparedBudgetItem() && m_session.canChangeExpense());
+    m_amount->setEnabled(item);
+    m_period->setEnabled(item);
+    m_income->setEnabled(item && m_session.canChangeExpense());
+    m_expense->setEnabled(item && m_session.canChangeExpense());
+    m_error->hide();
     refillPopUps();
+}
+
+bool QVTNewBudgetItemWindowController::takeAmount(mirvo::Error *error)
+{
+    QVTBudgetItem *item = m_session.preparedBudgetItem();
+    const QString text = m_amount->text().trimmed();
+    if (!item || text.isEmpty())
+        return true;
+    std::optional<Decimal> amount;
+    if (const QVTCurrency *currency = item->budgetCurrency())
+        currency->currencyFormatter().getObjectValue(&amount, text, nullptr, nullptr);
+    if (!amount)
+        amount = Decimal::fromStringExactly(text);
+    if (!amount || amount->isNaN()) {
+        mirvo::setError(error, mirvo::Error(QString::fromLatin1(kQVTBudgetModelErrorsDomain), QVTBudgetModelErrorInvalidFrequencyOrPeriod,
+                                            QVTBudgetText::localized("The amount is not a number.")));
+        return false;
+    }
+    item->setPaymentAmount(*amount);
+    return true;
 }
 
 void QVTNewBudgetItemWindowController::refillPopUps()
@@ -110,15 +170,17 @@ void QVTNewBudgetItemWindowController::refillPopUps()
 
 void QVTNewBudgetItemWindowController::save()
 {
-    if (QVTBudgetItem *item = m_session.preparedBudgetItem())
-        if (const std::optional<Decimal> amount = Decimal::fromStringExactly(m_amount->text().trimmed()))
-            item->setPaymentAmount(*amount);
     mirvo::Error refused;
-    if (!m_session.save(&refused)) {
+    if (!takeAmount(&refused) || !m_session.save(&refused)) {
         m_error->setText(refused.localizedDescription());
         m_error->show();
         return;
     }
     Q_EMIT didFinishWithBudgetItem(m_session.itemSaved());
     accept();
+}
+
+QString QVTNewBudgetItemWindowController::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
 }

@@ -4,10 +4,10 @@
 
 #include <QDialog>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 
 // The new envelope sheet: what to budget, chosen from what has no envelope,
 // its amount and schedule; Save makes it in the document.
@@ -23,7 +23,11 @@ public:
     QComboBox *frequencyPopUpButton() const { return m_frequency; }
     QComboBox *intervalPopUpButton() const { return m_interval; }
     QLineEdit *amountTextField() const { return m_amount; }
-    QCheckBox *expenseCheckBox() const { return m_expense; }
+    QComboBox *periodPopUpButton() const { return m_period; }
+    // Income or expense; only a source account's envelope may switch.
+    QRadioButton *incomeRadioButton() const { return m_income; }
+    QRadioButton *expenseRadioButton() const { return m_expense; }
+    QString errorText() const;
 
     void save();
 
@@ -34,6 +38,9 @@ Q_SIGNALS:
 private:
     void choose(int index);
     void refillPopUps();
+    // Shows the prepared envelope's settings; every control is off without one.
+    void showPreparedEnvelope();
+    bool takeAmount(mirvo::Error *error);
 
     QVTNewBudgetItemSession m_session;
     QComboBox *m_category = nullptr;
@@ -41,6 +48,7 @@ private:
     QComboBox *m_period = nullptr;
     QComboBox *m_frequency = nullptr;
     QComboBox *m_interval = nullptr;
-    QCheckBox *m_expense = nullptr;
+    QRadioButton *m_income = nullptr;
+    QRadioButton *m_expense = nullptr;
     QLabel *m_error = nullptr;
 };

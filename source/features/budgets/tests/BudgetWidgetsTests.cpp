@@ -34,6 +34,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -263,6 +264,61 @@ TEST_F(BudgetWidgetsTest, TheNewEnvelopeSheetAndTheEnvelopeEditor)
     keep(*editor, "envelope-editor");
     editor->reject();
     EXPECT_EQ(expenseEnvelope(0)->budgetItem()->itemPeriod(), QVTFCalendarIntervalMonth);
+    EXPECT_FALSE(context->hasChanges());
+}
+
+TEST_F(BudgetWidgetsTest, TheNewEnvelopeSheetsControlsEditThePreparedEnvelope)
+{
+    QVTPrimaryAccount *savings = account(QStringLiteral("Savings"));
+    ASSERT_TRUE(package->save(nullptr));
+    view->addBudgetItem();
+    auto *sheet = qobject_cast<QVTNewBudgetItemWindowController *>(view->openSheet());
+    ASSERT_NE(sheet, nullptr);
+    QComboBox *menu = sheet->categorySelectionPopUp();
+    // Nothing chosen: nothing to edit.
+    for (QWidget *control : std::initializer_list<QWidget *>{sheet->amountTextField(), sheet->periodPopUpButton(), sheet->frequencyPopUpButton(),
+                                                              sheet->intervalPopUpButton(), sheet->incomeRadioButton(), sheet->expenseRadioButton()})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+
+    // A category's kind follows the category; the period shows the envelope's.
+    menu->setCurrentIndex(menu->findText(QStringLiteral("Travel")));
+    EXPECT_TRUE(sheet->expenseRadioButton()->isChecked());
+    EXPECT_FALSE(sheet->expenseRadioButton()->isEnabled());
+    EXPECT_FALSE(sheet->incomeRadioButton()->isEnabled());
+    EXPECT_EQ(sheet->periodPopUpButton()->currentData().toLongLong(), qint64(QVTFCalendarIntervalMonth));
+
+    // A source account's envelope may be either.
+    menu->setCurrentIndex(menu->findText(savings->fullyQualifiedDisplayName()));
+    ASSERT_TRUE(sheet->expenseRadioButton()->isEnabled());
+    sheet->incomeRadioButton()->click();
+    sheet->expenseRadioButton()->click();
+    QComboBox *period = sheet->periodPopUpButton();
+    QComboBox *frequency = sheet->frequencyPopUpButton();
+    const auto choose = [](QComboBox *popUp, qint64 tag) {
+        ASSERT_GE(popUp->findData(tag), 0) << tag;
+        popUp->setCurrentIndex(popUp->findData(tag));
+    };
+    choose(frequency, 6);
+    // Every six years is no choice: the frequency falls back to every one.
+    choose(period, QVTFCalendarIntervalYear);
+    EXPECT_EQ(frequency->count(), 1);
+    EXPECT_EQ(frequency->currentData().toLongLong(), 1);
+    choose(period, QVTFCalendarIntervalQuarter);
+    choose(frequency, 2);
+    sheet->amountTextField()->setText(QStringLiteral("lots"));
+    sheet->save();
+    EXPECT_FALSE(sheet->errorText().isEmpty());
+    EXPECT_EQ(view->openSheet(), sheet);
+    EXPECT_EQ(budget->currentSnapShot()->budgetItemForAccount(savings, false), nullptr);
+
+    sheet->amountTextField()->setText(QStringLiteral("1200"));
+    sheet->save();
+    QVTBudgetItem *made = budget->currentSnapShot()->budgetItemForAccount(savings, false);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isExpense());
+    EXPECT_EQ(made->itemPeriod(), QVTFCalendarIntervalQuarter);
+    EXPECT_EQ(made->itemFrequency(), 2);
+    EXPECT_EQ(made->paymentAmount(), D("1200"));
     EXPECT_FALSE(context->hasChanges());
 }
 
