@@ -51,9 +51,10 @@ QVTBudgetItemMoveCashWindowController::QVTBudgetItemMoveCashWindowController(QVT
                                  ? QVTBudgetText::format(QVTBudgetText::localized("To: %@"), {destination->accountDisplayName()})
                                  : QVTBudgetText::localized("To: the cash pile"));
     layout->addWidget(destinationText);
-    auto *from = new QLabel(m_sheet.sourceDescription(), this);
-    from->setWordWrap(true);
-    layout->addWidget(from);
+    m_from = new QLabel(m_sheet.sourceDescription(), this);
+    m_from->setObjectName(QStringLiteral("sourceDescription"));
+    m_from->setWordWrap(true);
+    layout->addWidget(m_from);
 
     auto *form = new QFormLayout;
     m_amountField = new QLineEdit(this);
@@ -72,6 +73,7 @@ QVTBudgetItemMoveCashWindowController::QVTBudgetItemMoveCashWindowController(QVT
     layout->addWidget(m_error);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_okButton = buttons->button(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QVTBudgetItemMoveCashWindowController::ok);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -101,4 +103,18 @@ void QVTBudgetItemMoveCashWindowController::ok()
     }
     m_accepted = amount;
     accept();
+}
+
+void QVTBudgetItemMoveCashWindowController::followRefresh(QVTBudgetController &controller)
+{
+    if (m_sheet.followRefresh(controller)) {
+        m_from->setText(m_sheet.sourceDescription());
+        return;
+    }
+    mirvo::Error refused;
+    m_sheet.validateMovedAmount(m_sheet.movedAmount(), &refused);
+    m_error->setText(refused.localizedDescription() + QLatin1Char(' ') + refused.localizedRecoverySuggestion());
+    m_error->show();
+    m_amountField->setEnabled(false);
+    m_okButton->setEnabled(false);
 }

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 // The move-cash sheet: how much of the dragged envelopes' cash goes into
 // the envelope dropped on. Ends with the amount (accepted) or none.
@@ -27,10 +28,16 @@ public:
 
     // Ends the sheet only with an amount the sources can give.
     void ok();
+    // After the budget view refreshed its envelopes: the sheet reads the new
+    // ones, or, with its destination or every source gone, says so and
+    // offers only Cancel.
+    void followRefresh(QVTBudgetController &controller);
 
 private:
     QVTBudgetItemMoveCash m_sheet;
     QLineEdit *m_amountField = nullptr;
+    QLabel *m_from = nullptr;
     QLabel *m_error = nullptr;
+    QPushButton *m_okButton = nullptr;
     std::optional<mirvo::Decimal> m_accepted;
 };

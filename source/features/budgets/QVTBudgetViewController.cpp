@@ -269,6 +269,9 @@ void QVTBudgetViewController::fillTable(QTableWidget &table, const QList<QVTBudg
 
 void QVTBudgetViewController::reloadEnvelopes()
 {
+    // The open move-cash sheet holds envelope controllers that a refresh replaced.
+    if (auto *move = qobject_cast<QVTBudgetItemMoveCashWindowController *>(m_sheet.data()); move && move->isVisible())
+        move->followRefresh(m_session->budgetController());
     m_periodLabel->setText(m_session->visibleBudgetPeriodString());
     for (const Grid grid : {Grid::Income, Grid::Expense}) {
         const QList<QVTBudgetItemController *> envelopes = m_session->arrangedObjects(grid);

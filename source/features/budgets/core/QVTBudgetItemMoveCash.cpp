@@ -12,7 +12,26 @@ using mirvo::Error;
 QVTBudgetItemMoveCash::QVTBudgetItemMoveCash(QVTBudgetItemController *destination, QList<QVTBudgetItemController *> sources)
     : m_destination(destination)
     , m_sources(std::move(sources))
+    , m_destinationItem(destination ? destination->budgetItem() : nullptr)
 {
+    for (const QVTBudgetItemController *source : m_sources)
+        m_sourceItems.append(source->budgetItem());
+}
+
+bool QVTBudgetItemMoveCash::followRefresh(QVTBudgetController &controller)
+{
+    m_destination = m_destinationItem ? controller.controllerForBudgetItem(m_destinationItem) : nullptr;
+    m_sources.clear();
+    QList<const QVTBudgetItem *> kept;
+    for (const QVTBudgetItem *item : std::as_const(m_sourceItems))
+        if (QVTBudgetItemController *source = item ? controller.controllerForBudgetItem(item) : nullptr) {
+            m_sources.append(source);
+            kept.append(item);
+        }
+    m_sourceItems = kept;
+    if (!m_destination)
+        m_sources.clear();
+    return !isStale();
 }
 
 bool QVTBudgetItemMoveCash::destinationIsExpense() const
@@ -40,6 +59,14 @@ void QVTBudgetItemMoveCash::refreshAmountToMove()
 
 bool QVTBudgetItemMoveCash::validateMovedAmount(const std::optional<Decimal> &amount, Error *error) const
 {
+    if (isStale()) {
+        Error refused(QString::fromLatin1(kQVTBudgetDragAndDropErrorDomain), QVTBudgetDragAndDropErrorUnknownEnvelopes,
+                      QVTBudgetText::localized("The envelopes of this move are no longer in the budget."));
+        refused.setUserInfoValue(QString::fromLatin1(mirvo::kLocalizedRecoverySuggestionErrorKey),
+                                 QVTBudgetText::localized("Cancel, then drag the envelopes again."));
+        mirvo::setError(error, refused);
+        return false;
+    }
     if (!amount || amount->isNaN() || amount->isNegative() || amount->isZero()) {
         Error refused(QString::fromLatin1(kQVTBudgetDragAndDropErrorDomain), QVTBudgetDragAndDropErrorAmountNotPositive,
                       QVTBudgetText::localized("The amount to move must be more than zero."));

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QVTBudgetController;
+class QVTBudgetItem;
 class QVTBudgetItemController;
 
 inline constexpr auto kQVTBudgetDragAndDropErrorDomain = "Budget Drag and Drop Domain";
@@ -21,12 +23,19 @@ enum QVTBudgetDragAndDropErrorCode {
 // What the move-cash sheet asks and checks: how much of the cash the dragged
 // envelopes hold goes into the envelope dropped on. Amounts are cash held,
 // positive while an envelope holds money. The envelope controllers are not
-// owned and must outlive the sheet (the period controller keeps them until
-// its next refresh).
+// owned; the period controller keeps them until its next refresh, which
+// the sheet must follow (followRefresh).
 class QVTBudgetItemMoveCash
 {
 public:
     QVTBudgetItemMoveCash(QVTBudgetItemController *destination, QList<QVTBudgetItemController *> sources);
+
+    // A refresh of the period controller replaces its envelope controllers:
+    // looks the envelopes up again by their stored objects, dropping sources
+    // that are gone. False (and nothing left to move) once the destination
+    // or every source is gone; the amount typed is kept either way.
+    bool followRefresh(QVTBudgetController &controller);
+    bool isStale() const { return !m_destination || m_sources.isEmpty(); }
 
     QVTBudgetItemController *destinationBudgetItemController() const { return m_destination; }
     const QList<QVTBudgetItemController *> &sourceBudgetItemControllers() const { return m_sources; }
@@ -51,5 +60,8 @@ private:
 
     QVTBudgetItemController *m_destination = nullptr;
     QList<QVTBudgetItemController *> m_sources;
+    // Compared only, never read: an envelope deleted meanwhile is not found.
+    const QVTBudgetItem *m_destinationItem = nullptr;
+    QList<const QVTBudgetItem *> m_sourceItems;
     std::optional<mirvo::Decimal> m_movedAmount;
 };

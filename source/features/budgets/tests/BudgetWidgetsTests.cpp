@@ -191,6 +191,57 @@ TEST_F(BudgetWidgetsTest, ADroppedPayloadOpensTheMoveSheetAndRecordsTheMove)
     EXPECT_EQ(expenseEnvelope(1)->endingCashFlowBalance(), D("8"));
 }
 
+TEST_F(BudgetWidgetsTest, AnOpenMoveSheetFollowsASaveAndRefusesOnceItsDestinationIsGone)
+{
+    view->tabView()->setCurrentIndex(1);
+    QVTMCollectionView *grid = view->itemsView(Grid::Expense);
+    QMimeData dragged;
+    ASSERT_TRUE(view->qvtmCollectionViewWriteItemsAtIndexes(grid, {0, 1}, &dragged));
+    const auto openSheet = [&]() -> QVTBudgetItemMoveCashWindowController * {
+        if (!view->acceptDrop(grid, dragged, 2))
+            return nullptr;
+        return qobject_cast<QVTBudgetItemMoveCashWindowController *>(view->openSheet());
+    };
+    const auto savedAndRefreshed = [this] {
+        const int before = view->session().refreshCount();
+        ASSERT_TRUE(package->save(nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(view->session().refreshCount() > before, 10000);
+    };
+
+    QVTBudgetItemMoveCashWindowController *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    // Fuel's cash changes elsewhere while the sheet is open: 28 + 2 remain.
+    QVTBudgetItem *fuel = expenseEnvelope(1)->budgetItem();
+    fuel->setOpeningBalance(-D("2"));
+    savedAndRefreshed();
+    sheet->movedAmountTextField()->setText(QStringLiteral("31"));
+    sheet->ok();
+    EXPECT_TRUE(sheet->errorText().contains(usd->currencyFormatter().stringFromNumber(D("30")))) << sheet->errorText().toStdString();
+    EXPECT_EQ(moves(), 0);
+    sheet->movedAmountTextField()->setText(QStringLiteral("30"));
+    sheet->ok();
+    ASSERT_EQ(moves(), 1);
+    EXPECT_EQ(expenseEnvelope(2)->endingCashFlowBalance(), D("30"));
+    EXPECT_EQ(expenseEnvelope(1)->endingCashFlowBalance(), D("0"));
+
+    // Rent deleted while a new sheet is open: only Cancel is left.
+    fuel->setOpeningBalance(-D("20"));
+    savedAndRefreshed();
+    sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->movedAmountTextField()->setText(QStringLiteral("5"));
+    context->deleteObject(expenseEnvelope(2)->budgetItem());
+    savedAndRefreshed();
+    EXPECT_FALSE(sheet->errorText().isEmpty());
+    EXPECT_FALSE(sheet->movedAmountTextField()->isEnabled());
+    // Rent's deletion took the moves into it along; nothing new is recorded.
+    const qsizetype recorded = moves();
+    sheet->ok();
+    EXPECT_EQ(view->openSheet(), sheet);
+    EXPECT_EQ(moves(), recorded);
+    EXPECT_EQ(expenseEnvelope(1)->endingCashFlowBalance(), D("20"));
+}
+
 TEST_F(BudgetWidgetsTest, RemovalAsksFirstAndTakesEverySelectedEnvelope)
 {
     view->removeBudgetItem();

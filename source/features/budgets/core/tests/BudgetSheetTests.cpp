@@ -165,6 +165,42 @@ TEST_F(BudgetSheetTest, TheSheetNamesItsDestinationAndSources)
     EXPECT_EQ(toIncome.sourceDescription(), QStringLiteral("From: Groceries, Fuel"));
 }
 
+TEST_F(BudgetSheetTest, AnOpenMoveFollowsARefreshAndRefusesOnceItsEnvelopesAreGone)
+{
+    QVTBudgetItem *groceries = envelope(QStringLiteral("Groceries"), true, "0", "40");
+    QVTBudgetItem *fuel = envelope(QStringLiteral("Fuel"), true, "0", "25");
+    QVTBudgetItem *rent = envelope(QStringLiteral("Rent"), true, "50", "0");
+    QVTBudgetItemMoveCash sheet(envelopeController(rent), envelopeControllers({groceries, fuel}));
+    sheet.refreshAmountToMove();
+
+    // New controllers with new figures: the sheet reads the new ones.
+    fuel->setOpeningBalance(-D("5"));
+    controller.refreshBudgetItems();
+    ASSERT_TRUE(sheet.followRefresh(controller));
+    EXPECT_EQ(sheet.destinationBudgetItemController(), envelopeController(rent));
+    EXPECT_EQ(sheet.availableToMove(), D("45"));
+    EXPECT_EQ(sheet.movedAmount(), D("50"));
+    EXPECT_FALSE(sheet.validateMovedAmount(D("50"), nullptr));
+
+    // A source gone: the move goes on with the others.
+    context->deleteObject(fuel);
+    context->processPendingChanges();
+    controller.refreshBudgetItems();
+    ASSERT_TRUE(sheet.followRefresh(controller));
+    EXPECT_EQ(sheet.sourceDescription(), QStringLiteral("From: Groceries"));
+    EXPECT_EQ(sheet.availableToMove(), D("40"));
+
+    // The destination gone: nothing is left to move.
+    context->deleteObject(rent);
+    context->processPendingChanges();
+    controller.refreshBudgetItems();
+    EXPECT_FALSE(sheet.followRefresh(controller));
+    Error refused;
+    EXPECT_FALSE(sheet.validateMovedAmount(D("10"), &refused));
+    EXPECT_EQ(refused.code(), QVTBudgetDragAndDropErrorUnknownEnvelopes);
+    EXPECT_EQ(sheet.availableToMove(), D("0"));
+}
+
 TEST_F(BudgetSheetTest, AConfirmedMoveTakesFromTheSourcesInOrderAndOnlyWhatTheyHold)
 {
     QVTBudgetItem *first = envelope(QStringLiteral("First"), true, "0", "40");
