@@ -1,13 +1,15 @@
 // The budget windows over the shared book (100,000 transactions, 200
 // categories) with a monthly budget holding one envelope per category: the
 // view filled and painted, a period step, the fill sheet's rows and a drop
-// recorded as a move. Nothing is saved to the shared book.
+// recorded as a move, and the report tab's page. Nothing is saved to the
+// shared book.
 #include "BookBenchMain.h"
 #include "BookGenerator.h"
 
 #include "QVTBudgetCashFlowFill.h"
 #include "QVTBudgetEnvelopeDragAndDrop.h"
 #include "QVTBudgetItemMoveCash.h"
+#include "QVTBudgetReportViewController.h"
 #include "QVTBudgetViewController.h"
 
 #include "budgets/QVTBudget.h"
@@ -18,6 +20,9 @@
 #include "budgets/QVTBudgetItemController.h"
 #include "budgets/QVTBudgetSnapshot.h"
 
+#include "QVTReportCoordinator.h"
+#include "QVTReportMultiPageView.h"
+
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
@@ -25,6 +30,7 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QTabWidget>
 
 using mirvo::Decimal;
@@ -152,6 +158,38 @@ void BM_BudgetDropToMove(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BudgetDropToMove)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_BudgetReportPage(benchmark::State &state)
+{
+    QVTBudgetController controller;
+    controller.setBudget(windowsBook().budget);
+    controller.setClock(benchNow);
+    QVTBudgetReportViewController report;
+    report.resize(1000, 700);
+    report.setSizeToFit(false);
+    report.setReportScale(1.0);
+    report.setRepresentedObject(&controller);
+    qint64 pages = 0;
+    qint64 turns = 0;
+    for (auto _ : state) {
+        // What a save asks of the tab: the data reloaded through the event
+        // loop, the pages laid out again and the visible page drawn.
+        report.reloadReportData();
+        while (report.reloadPending() || report.reportCoordinator().loadingData()) {
+            QCoreApplication::processEvents();
+            ++turns;
+        }
+        report.pageView()->layoutIfNeeded();
+        const QPixmap page = report.scrollArea()->viewport()->grab();
+        benchmark::DoNotOptimize(page.cacheKey());
+        pages = report.pageView()->numberOfPages();
+    }
+    if (pages < 1)
+        state.SkipWithError("the budget report has no page");
+    state.counters["pages"] = double(pages);
+    state.counters["turns"] = benchmark::Counter(double(turns), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BudgetReportPage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 
