@@ -3229,12 +3229,44 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>*** Aktuelle Positionen ***.</translation>
         </message>
         <message>
+            <source>Account In Use</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Adjust amounts using transactions since %@</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Amount:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Are you sure you want to delete the selected budget items?</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Asset Allocation</source>
             <translation>Vermögensaufteilung</translation>
         </message>
         <message>
             <source>Balance Adjust</source>
             <translation>Saldoanpassung</translation>
+        </message>
+        <message>
+            <source>Budget</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Budget:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Cancel, then drag the envelopes again.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Choose the Accounts of Your Budget</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Choose the accounts to export (all in one currency):</source>
@@ -3277,6 +3309,22 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Verwaister Posten aus Konto/Kategorie %1 gelöscht. Der Betrag war %2.</translation>
         </message>
         <message>
+            <source>Due:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Envelope</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Envelopes</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Every:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Expenditures &amp; Income Through Time</source>
             <translation>Ausgaben &amp; Einnahmen im Zeitverlauf</translation>
         </message>
@@ -3297,8 +3345,24 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Exportieren…</translation>
         </message>
         <message>
+            <source>Fill Envelopes</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Fit</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Frequency:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>From:</source>
             <translation>Von:</translation>
+        </message>
+        <message>
+            <source>From: %@</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Go Back</source>
@@ -3325,8 +3389,16 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Starten Sie Quicken, wählen Sie „File &gt; Export &gt; To QIF“ und sichern Sie die Datei auf Ihrem Schreibtisch.  Ziehen Sie danach die Datei in das Feld rechts oder klicken Sie auf „Datei auswählen ...“, um sie auszuwählen.  Klicken Sie auf „Weiter“, um fortzufahren.</translation>
         </message>
         <message>
+            <source>Lists</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Loading Images...</source>
             <translation>Bilder werden geladen ...</translation>
+        </message>
+        <message>
+            <source>Lower the amounts until the remaining cash is zero or more.</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Migration Failed</source>
@@ -3345,12 +3417,28 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Die meisten Finanzprogramme bieten einen Befehl, mit dem Sie Ihre Daten in eine QIF-Datei exportieren können.  Wo sich dieser Befehl befindet, erfahren Sie in der Dokumentation Ihrer Software.  Exportieren Sie alle Ihre Daten in eine QIF-Datei und sichern Sie diese auf Ihrem Schreibtisch.  Ziehen Sie danach die QIF-Datei in das Feld rechts oder klicken Sie auf „Datei auswählen ...“, um sie auszuwählen.  Klicken Sie auf „Weiter“, um fortzufahren.</translation>
         </message>
         <message>
+            <source>Move Cash To Cash Pile</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Move Cash To Envelope</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Multiple Accounts Found</source>
             <translation>Mehrere Konten gefunden</translation>
         </message>
         <message>
+            <source>Name Your Budget</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Net Worth</source>
             <translation>Reinvermögen</translation>
+        </message>
+        <message>
+            <source>New Envelope</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>No Accounts from Which to Pay Loan</source>
@@ -3359,6 +3447,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>No Assets</source>
             <translation>Keine Vermögenswerte</translation>
+        </message>
+        <message>
+            <source>No Category</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>No Data</source>
@@ -3381,6 +3473,18 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Für %1 ist kein Kurs bekannt. Wird trotzdem exportiert, zählen diese Beträge eins zu eins.</translation>
         </message>
         <message>
+            <source>Period:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Plan Your Expenses</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Plan Your Income</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Please choose a different location or name.</source>
             <translation>Bitte wählen Sie einen anderen Ort oder Namen.</translation>
         </message>
@@ -3389,8 +3493,36 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Depot</translation>
         </message>
         <message>
+            <source>Press Done to see it.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>QIF file</source>
             <translation>QIF-Datei</translation>
+        </message>
+        <message>
+            <source>Remaining</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Remaining cash:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Report</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Reset</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Reset Cash Moves</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Reset all cash moves of this budget?</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Save…</source>
@@ -3409,8 +3541,20 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Für einige Beträge gibt es keinen Wechselkurs.</translation>
         </message>
         <message>
+            <source>Source accounts:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Source and Destination Paths Must Be Different</source>
             <translation>Quell- und Zielpfad müssen sich unterscheiden</translation>
+        </message>
+        <message>
+            <source>Starting Cash</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Starting Cash In Envelopes</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>TXF tax file</source>
@@ -3433,12 +3577,72 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Steuerpflichtige Kategorien</translation>
         </message>
         <message>
+            <source>The Budget Could Not Be Made</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The account, "%@" is already budgeted as %@. Remove it from the budget to add it as a source account.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The amount is not a number.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The amount is too large.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The amount is too small.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The amount to move must be more than zero.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The amount trying to be moved is greater than what is available.  The maximum available amount is %@.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The budget could not be created: the account "%@" is no longer in the document.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The budget could not be made</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The budget's currency could not be added to the document.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The dragged envelopes are not part of this budget.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The envelopes moved from do not hold that much cash.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The envelopes of this move are no longer in the budget.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The envelopes would get %@ more than the unallocated cash.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>The file you are trying to open is not compatible with Mirvo 4, it is probably from an earlier version.</source>
             <translation>Die Datei, die Sie öffnen möchten, ist nicht mit Mirvo 4 kompatibel; sie stammt wahrscheinlich aus einer früheren Version.</translation>
         </message>
         <message>
             <source>The file “%1” could not be saved: %2</source>
             <translation>Die Datei „%1“ konnte nicht gesichert werden: %2</translation>
+        </message>
+        <message>
+            <source>The income envelopes do not hold the cash to fill these envelopes.</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>There aren't any accounts from which to pay this loan, you  can setup a scheduled payment for this loan later by choosing "Account&gt;Show Loan Settings...".</source>
@@ -3451,6 +3655,42 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Through:</source>
             <translation>Bis:</translation>
+        </message>
+        <message>
+            <source>To: %@</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>To: the cash pile</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Total expenses every %@ %@</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Total income available every %@ %@</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Total income every %@ %@</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Try an amount above zero.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Try decreasing the amount.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Unallocated cash:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Uncategorized Expense</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Upcoming</source>
@@ -3469,8 +3709,24 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Wie hoch ist der Zinssatz für diese Kreditkarte?</translation>
         </message>
         <message>
+            <source>Would you like to save the changes to this budget?</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>You hold %1 %2 worth %3.</source>
             <translation>Sie halten %1 %2 im Wert von %3.</translation>
+        </message>
+        <message>
+            <source>Your Budget Is Ready</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>an expense</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>income</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>share</source>
