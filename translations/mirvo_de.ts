@@ -3230,19 +3230,19 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Account In Use</source>
-            <translation type="unfinished" />
+            <translation>Konto wird bereits verwendet</translation>
         </message>
         <message>
             <source>Adjust amounts using transactions since %@</source>
-            <translation type="unfinished" />
+            <translation>Beträge anhand der Buchungen seit %@ anpassen</translation>
         </message>
         <message>
             <source>Amount:</source>
-            <translation type="unfinished" />
+            <translation>Betrag:</translation>
         </message>
         <message>
             <source>Are you sure you want to delete the selected budget items?</source>
-            <translation type="unfinished" />
+            <translation>Möchten Sie die ausgewählten Budgetposten wirklich löschen?</translation>
         </message>
         <message>
             <source>Asset Allocation</source>
@@ -3254,19 +3254,19 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Budget</source>
-            <translation type="unfinished" />
+            <translation>Budget</translation>
         </message>
         <message>
             <source>Budget:</source>
-            <translation type="unfinished" />
+            <translation>Budget:</translation>
         </message>
         <message>
             <source>Cancel, then drag the envelopes again.</source>
-            <translation type="unfinished" />
+            <translation>Brechen Sie ab und ziehen Sie die Umschläge dann erneut.</translation>
         </message>
         <message>
             <source>Choose the Accounts of Your Budget</source>
-            <translation type="unfinished" />
+            <translation>Konten des Budgets auswählen</translation>
         </message>
         <message>
             <source>Choose the accounts to export (all in one currency):</source>
@@ -3310,19 +3310,19 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Due:</source>
-            <translation type="unfinished" />
+            <translation>Fällig:</translation>
         </message>
         <message>
             <source>Envelope</source>
-            <translation type="unfinished" />
+            <translation>Umschlag</translation>
         </message>
         <message>
             <source>Envelopes</source>
-            <translation type="unfinished" />
+            <translation>Umschläge</translation>
         </message>
         <message>
             <source>Every:</source>
-            <translation type="unfinished" />
+            <translation>Alle:</translation>
         </message>
         <message>
             <source>Expenditures &amp; Income Through Time</source>
@@ -3346,15 +3346,15 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Fill Envelopes</source>
-            <translation type="unfinished" />
+            <translation>Umschläge füllen</translation>
         </message>
         <message>
             <source>Fit</source>
-            <translation type="unfinished" />
+            <translation>Einpassen</translation>
         </message>
         <message>
             <source>Frequency:</source>
-            <translation type="unfinished" />
+            <translation>Häufigkeit:</translation>
         </message>
         <message>
             <source>From:</source>
@@ -3362,7 +3362,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>From: %@</source>
-            <translation type="unfinished" />
+            <translation>Von: %@</translation>
         </message>
         <message>
             <source>Go Back</source>
@@ -3390,7 +3390,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Lists</source>
-            <translation type="unfinished" />
+            <translation>Listen</translation>
         </message>
         <message>
             <source>Loading Images...</source>
@@ -3398,7 +3398,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Lower the amounts until the remaining cash is zero or more.</source>
-            <translation type="unfinished" />
+            <translation>Verringern Sie die Beträge, bis das verbleibende Geld null oder mehr beträgt.</translation>
         </message>
         <message>
             <source>Migration Failed</source>
@@ -3418,11 +3418,11 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Move Cash To Cash Pile</source>
-            <translation type="unfinished" />
+            <translation>Geld in den Geldvorrat verschieben</translation>
         </message>
         <message>
             <source>Move Cash To Envelope</source>
-            <translation type="unfinished" />
+            <translation>Geld in Umschlag verschieben</translation>
         </message>
         <message>
             <source>Multiple Accounts Found</source>
@@ -3430,7 +3430,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Name Your Budget</source>
-            <translation type="unfinished" />
+            <translation>Budget benennen</translation>
         </message>
         <message>
             <source>Net Worth</source>
@@ -3438,7 +3438,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>New Envelope</source>
-            <translation type="unfinished" />
+            <translation>Neuer Umschlag</translation>
         </message>
         <message>
             <source>No Accounts from Which to Pay Loan</source>
@@ -3450,7 +3450,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>No Category</source>
-            <translation type="unfinished" />
+            <translation>Keine Kategorie</translation>
         </message>
         <message>
             <source>No Data</source>
@@ -3474,15 +3474,15 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Period:</source>
-            <translation type="unfinished" />
+            <translation>Zeitraum:</translation>
         </message>
         <message>
             <source>Plan Your Expenses</source>
-            <translation type="unfinished" />
+            <translation>Ausgaben planen</translation>
         </message>
         <message>
             <source>Plan Your Income</source>
-            <translation type="unfinished" />
+            <translation>Einnahmen planen</translation>
         </message>
         <message>
             <source>Please choose a different location or name.</source>
@@ -3494,7 +3494,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Press Done to see it.</source>
-            <translation type="unfinished" />
+            <translation>Klicken Sie auf „Fertig“, um es anzuzeigen.</translation>
         </message>
         <message>
             <source>QIF file</source>
@@ -3502,27 +3502,27 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Remaining</source>
-            <translation type="unfinished" />
+            <translation>Verbleibend</translation>
         </message>
         <message>
             <source>Remaining cash:</source>
-            <translation type="unfinished" />
+            <translation>Verbleibendes Geld:</translation>
         </message>
         <message>
             <source>Report</source>
-            <translation type="unfinished" />
+            <translation>Bericht</translation>
         </message>
         <message>
             <source>Reset</source>
-            <translation type="unfinished" />
+            <translation>Zurücksetzen</translation>
         </message>
         <message>
             <source>Reset Cash Moves</source>
-            <translation type="unfinished" />
+            <translation>Geldbewegungen zurücksetzen</translation>
         </message>
         <message>
             <source>Reset all cash moves of this budget?</source>
-            <translation type="unfinished" />
+            <translation>Alle Geldbewegungen dieses Budgets zurücksetzen?</translation>
         </message>
         <message>
             <source>Save…</source>
@@ -3542,7 +3542,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Source accounts:</source>
-            <translation type="unfinished" />
+            <translation>Quellkonten:</translation>
         </message>
         <message>
             <source>Source and Destination Paths Must Be Different</source>
@@ -3550,11 +3550,11 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Starting Cash</source>
-            <translation type="unfinished" />
+            <translation>Anfangsbestand</translation>
         </message>
         <message>
             <source>Starting Cash In Envelopes</source>
-            <translation type="unfinished" />
+            <translation>Anfangsbestand der Umschläge</translation>
         </message>
         <message>
             <source>TXF tax file</source>
@@ -3578,59 +3578,59 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>The Budget Could Not Be Made</source>
-            <translation type="unfinished" />
+            <translation>Das Budget konnte nicht erstellt werden</translation>
         </message>
         <message>
             <source>The account, "%@" is already budgeted as %@. Remove it from the budget to add it as a source account.</source>
-            <translation type="unfinished" />
+            <translation>Das Konto „%@“ ist bereits als %@ budgetiert. Entfernen Sie es aus dem Budget, um es als Quellkonto hinzuzufügen.</translation>
         </message>
         <message>
             <source>The amount is not a number.</source>
-            <translation type="unfinished" />
+            <translation>Der Betrag ist keine Zahl.</translation>
         </message>
         <message>
             <source>The amount is too large.</source>
-            <translation type="unfinished" />
+            <translation>Der Betrag ist zu hoch.</translation>
         </message>
         <message>
             <source>The amount is too small.</source>
-            <translation type="unfinished" />
+            <translation>Der Betrag ist zu niedrig.</translation>
         </message>
         <message>
             <source>The amount to move must be more than zero.</source>
-            <translation type="unfinished" />
+            <translation>Der zu verschiebende Betrag muss größer als null sein.</translation>
         </message>
         <message>
             <source>The amount trying to be moved is greater than what is available.  The maximum available amount is %@.</source>
-            <translation type="unfinished" />
+            <translation>Der zu verschiebende Betrag ist größer als der verfügbare Betrag.  Verfügbar sind höchstens %@.</translation>
         </message>
         <message>
             <source>The budget could not be created: the account "%@" is no longer in the document.</source>
-            <translation type="unfinished" />
+            <translation>Das Budget konnte nicht erstellt werden: Das Konto „%@“ ist nicht mehr im Dokument enthalten.</translation>
         </message>
         <message>
             <source>The budget could not be made</source>
-            <translation type="unfinished" />
+            <translation>Das Budget konnte nicht erstellt werden</translation>
         </message>
         <message>
             <source>The budget's currency could not be added to the document.</source>
-            <translation type="unfinished" />
+            <translation>Die Währung des Budgets konnte dem Dokument nicht hinzugefügt werden.</translation>
         </message>
         <message>
             <source>The dragged envelopes are not part of this budget.</source>
-            <translation type="unfinished" />
+            <translation>Die gezogenen Umschläge gehören nicht zu diesem Budget.</translation>
         </message>
         <message>
             <source>The envelopes moved from do not hold that much cash.</source>
-            <translation type="unfinished" />
+            <translation>Die Umschläge, aus denen verschoben wird, enthalten nicht so viel Geld.</translation>
         </message>
         <message>
             <source>The envelopes of this move are no longer in the budget.</source>
-            <translation type="unfinished" />
+            <translation>Die Umschläge dieser Verschiebung sind nicht mehr im Budget enthalten.</translation>
         </message>
         <message>
             <source>The envelopes would get %@ more than the unallocated cash.</source>
-            <translation type="unfinished" />
+            <translation>Die Umschläge würden %@ mehr erhalten, als an nicht zugeteiltem Geld vorhanden ist.</translation>
         </message>
         <message>
             <source>The file you are trying to open is not compatible with Mirvo 4, it is probably from an earlier version.</source>
@@ -3642,7 +3642,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>The income envelopes do not hold the cash to fill these envelopes.</source>
-            <translation type="unfinished" />
+            <translation>Die Einnahmenumschläge enthalten nicht genug Geld, um diese Umschläge zu füllen.</translation>
         </message>
         <message>
             <source>There aren't any accounts from which to pay this loan, you  can setup a scheduled payment for this loan later by choosing "Account&gt;Show Loan Settings...".</source>
@@ -3658,39 +3658,39 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>To: %@</source>
-            <translation type="unfinished" />
+            <translation>Nach: %@</translation>
         </message>
         <message>
             <source>To: the cash pile</source>
-            <translation type="unfinished" />
+            <translation>Nach: Geldvorrat</translation>
         </message>
         <message>
             <source>Total expenses every %@ %@</source>
-            <translation type="unfinished" />
+            <translation>Ausgaben gesamt pro %@: %@</translation>
         </message>
         <message>
             <source>Total income available every %@ %@</source>
-            <translation type="unfinished" />
+            <translation>Verfügbare Einnahmen pro %@: %@</translation>
         </message>
         <message>
             <source>Total income every %@ %@</source>
-            <translation type="unfinished" />
+            <translation>Einnahmen gesamt pro %@: %@</translation>
         </message>
         <message>
             <source>Try an amount above zero.</source>
-            <translation type="unfinished" />
+            <translation>Versuchen Sie es mit einem Betrag über null.</translation>
         </message>
         <message>
             <source>Try decreasing the amount.</source>
-            <translation type="unfinished" />
+            <translation>Versuchen Sie es mit einem niedrigeren Betrag.</translation>
         </message>
         <message>
             <source>Unallocated cash:</source>
-            <translation type="unfinished" />
+            <translation>Nicht zugeteiltes Geld:</translation>
         </message>
         <message>
             <source>Uncategorized Expense</source>
-            <translation type="unfinished" />
+            <translation>Nicht kategorisierte Ausgaben</translation>
         </message>
         <message>
             <source>Upcoming</source>
@@ -3710,7 +3710,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Would you like to save the changes to this budget?</source>
-            <translation type="unfinished" />
+            <translation>Möchten Sie die Änderungen an diesem Budget sichern?</translation>
         </message>
         <message>
             <source>You hold %1 %2 worth %3.</source>
@@ -3718,15 +3718,15 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Your Budget Is Ready</source>
-            <translation type="unfinished" />
+            <translation>Ihr Budget ist fertig</translation>
         </message>
         <message>
             <source>an expense</source>
-            <translation type="unfinished" />
+            <translation>Ausgabe</translation>
         </message>
         <message>
             <source>income</source>
-            <translation type="unfinished" />
+            <translation>Einnahme</translation>
         </message>
         <message>
             <source>share</source>
