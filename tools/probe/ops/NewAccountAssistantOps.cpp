@@ -113,7 +113,6 @@ private:
     bool balanceStep(bool withDate);
     bool insertDownloaded();
     void transactionsStep();
-    void statusOrFinish();
     void statusStep();
     void loanSteps();
     void webImportStep();
@@ -163,15 +162,6 @@ bool Run::insertDownloaded()
         return false;
     }
     return true;
-}
-
-void Run::statusOrFinish()
-{
-    if (m_info.scratchPadAccount->supportsSecurityLineItems() && !m_info.investmentPositions.isEmpty()) {
-        statusStep();
-        return;
-    }
-    finished();
 }
 
 void Run::transactionsStep()

@@ -59,11 +59,6 @@ QString accountIDOf(const QVTLineItem *lineItem, const QVTPrimaryAccount *fallba
     return account ? account->uniqueID() : fallback->uniqueID();
 }
 
-Decimal sum(const std::optional<Decimal> &a, const std::optional<Decimal> &b)
-{
-    return a.value_or(Decimal()) + b.value_or(Decimal());
-}
-
 double percentFor(const Decimal &gain, const Decimal &base)
 {
     if (base.isZero())
