@@ -6,6 +6,8 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTSecurity.h"
+#include "reports/QVTReport.h"
+#include "reports/QVTReportsFeaturePackage.h"
 
 #include "base/QVTFLogging.h"
 #include "store/FetchRequest.h"
@@ -43,10 +45,22 @@ bool currencyUsedBySecurities(QVTAccountsPackage *package, const QVTCurrency *cu
                        [currency](const QVTSecurity *security) { return security->currency() == currency; });
 }
 
-// Saved reports do not keep a currency yet: the reports feature lists none.
-bool currencyUsedByReports(QVTAccountsPackage *, const QVTCurrency *)
+// A report keeps its currency by unique id; one without an id reads the
+// document's default currency. The stored id is compared, not the resolved
+// currency, so the check never makes a default currency on its way.
+bool currencyUsedByReports(QVTAccountsPackage *package, const QVTCurrency *currency)
 {
-    return false;
+    const QVTReportsFeaturePackage *reports = QVTAccountsPackageReports::reportsFeaturePackage(*package);
+    if (!reports)
+        return false;
+    const QString id = currency->uniqueID();
+    const QList<QVTReport *> ordered = reports->orderedReports();
+    return std::any_of(ordered.begin(), ordered.end(), [&](const QVTReport *report) {
+        const QString stored = report->stringValue(QStringLiteral("currencyID"));
+        if (stored.isEmpty())
+            return package->defaultCurrencyCreate(false) == currency;
+        return !id.isEmpty() && stored == id;
+    });
 }
 
 bool currencyUsedByBudgets(QVTAccountsPackage *package, const QVTCurrency *currency)

@@ -15,9 +15,9 @@ public:
     enum class Kind { Accounts, Transactions, Reports, Securities, Budgets };
 
     // Every kind with at least one record in that currency: source accounts
-    // and transactions by fetch, active securities by their list, reports
-    // and budgets by their feature packages (a package that keeps no such
-    // list answers none).
+    // and transactions by fetch, active securities by their list, saved
+    // reports and budgets by their feature packages (a package that keeps
+    // no such list answers none).
     static QList<Kind> kindsUsingCurrency(QVTAccountsPackage *package, const QVTCurrency *currency);
 
     // The kind's localized word ("accounts", "transactions", ...).

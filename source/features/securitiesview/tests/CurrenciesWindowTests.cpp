@@ -17,6 +17,7 @@
 #include "primary/QVTSecurity.h"
 #include "primary/QVTTransaction.h"
 #include "primary/SyncedEntityTracker.h"
+#include "reports/QVTReportsFeaturePackage.h"
 #include "runloop/OperationQueue.h"
 #include "securities/QVTCurrencyExchangeRate.h"
 #include "store/FetchRequest.h"
@@ -174,6 +175,9 @@ TEST_F(CurrenciesWindowFixture, ACurrencyInUseStaysWithTheAlertNamingItsUses)
     line->transaction()->setCurrency(eur);
     account(QStringLiteral("Pounds"), gbp);
     ASSERT_TRUE(package->insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACME"), gbp, &error));
+    QVTReportsFeaturePackage *reports = QVTAccountsPackageReports::reportsFeaturePackage(*package);
+    ASSERT_TRUE(reports);
+    ASSERT_TRUE(reports->insertNewReportName(QStringLiteral("Holiday"), 0, eur));
     ASSERT_TRUE(document->saveDocument(&error));
 
     struct Case
@@ -181,7 +185,9 @@ TEST_F(CurrenciesWindowFixture, ACurrencyInUseStaysWithTheAlertNamingItsUses)
         const char *code;
         const char *uses;
     };
-    const Case cases[] = {{"EUR", "transactions"}, {"USD", "accounts and transactions"}, {"GBP", "accounts and securities"}};
+    const Case cases[] = {{"EUR", "transactions and reports"},
+                          {"USD", "accounts and transactions"},
+                          {"GBP", "accounts and securities"}};
     QVTCurrenciesWindowController *window = showWindow();
     ASSERT_TRUE(window);
     for (const Case &c : cases) {

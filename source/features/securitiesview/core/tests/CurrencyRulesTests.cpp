@@ -12,6 +12,7 @@
 #include "primary/QVTSecurity.h"
 #include "primary/QVTTransaction.h"
 #include "primary/SyncedEntityTracker.h"
+#include "reports/QVTReportsFeaturePackage.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 
@@ -172,7 +173,8 @@ TEST_F(CurrencyRulesTest, EveryKindOfUseIsFoundInItsOrder)
     QVTCurrency *gbp = package->insertNewCurrency(QStringLiteral("GBP"), QStringLiteral("British Pound"), QStringLiteral("£"), &error);
     QVTCurrency *chf = package->insertNewCurrency(QStringLiteral("CHF"), QStringLiteral("Swiss Franc"), QStringLiteral("Fr."), &error);
     QVTCurrency *jpy = package->insertNewCurrency(QStringLiteral("JPY"), QStringLiteral("Yen"), QStringLiteral("¥"), &error);
-    ASSERT_TRUE(gbp && chf && jpy);
+    QVTCurrency *cad = package->insertNewCurrency(QStringLiteral("CAD"), QStringLiteral("Canadian Dollar"), QStringLiteral("CA$"), &error);
+    ASSERT_TRUE(gbp && chf && jpy && cad);
 
     // USD: an account, its transaction, a security and a budget.
     QVTPrimaryAccount *checking = account(QStringLiteral("Checking"), usd);
@@ -186,9 +188,14 @@ TEST_F(CurrencyRulesTest, EveryKindOfUseIsFoundInItsOrder)
     QVTLineItem *line = account(QStringLiteral("Pounds"), gbp)->insertNewTransaction(QDateTime::currentDateTimeUtc());
     ASSERT_TRUE(line);
     line->transaction()->setCurrency(eur);
-    // CHF: an account and a security.
+    // CHF: an account, a security and a saved report.
     account(QStringLiteral("Francs"), chf);
     ASSERT_TRUE(package->insertNewSecurity(QStringLiteral("Swiss"), QStringLiteral("SWS"), chf, &error));
+    QVTReportsFeaturePackage *reports = QVTAccountsPackageReports::reportsFeaturePackage(*package);
+    ASSERT_TRUE(reports);
+    ASSERT_TRUE(reports->insertNewReportName(QStringLiteral("Swiss Spending"), 0, chf));
+    // CAD: only a saved report.
+    ASSERT_TRUE(reports->insertNewReportName(QStringLiteral("Canada Net Worth"), 1, cad));
     ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
 
     // Read back from the file.
@@ -202,7 +209,8 @@ TEST_F(CurrencyRulesTest, EveryKindOfUseIsFoundInItsOrder)
         {"USD", {Kind::Accounts, Kind::Transactions, Kind::Securities, Kind::Budgets}},
         {"EUR", {Kind::Transactions}},
         {"GBP", {Kind::Accounts}},
-        {"CHF", {Kind::Accounts, Kind::Securities}},
+        {"CHF", {Kind::Accounts, Kind::Reports, Kind::Securities}},
+        {"CAD", {Kind::Reports}},
         {"JPY", {}},
     };
     for (const Case &c : cases) {
@@ -242,4 +250,26 @@ TEST_F(CurrencyRulesTest, AnUnusedCurrencyGoesWithOneTrackerFromTheHooks)
     EXPECT_TRUE(package->currencyForCurrencyCode(QStringLiteral("USD")));
     EXPECT_EQ(trackers(), 1);
     EXPECT_EQ(trackers(QStringLiteral("type == 4 AND action == 0 AND uniqueID == '%1'").arg(id)), 1);
+}
+
+TEST_F(CurrencyRulesTest, AReportsCurrencyStaysUntilTheReportIsDeleted)
+{
+    QVTReportsFeaturePackage *reports = QVTAccountsPackageReports::reportsFeaturePackage(*package);
+    ASSERT_TRUE(reports);
+    QVTReport *report = reports->insertNewReportName(QStringLiteral("Euro Trip"), 0, eur);
+    ASSERT_TRUE(report);
+    Error error;
+    ASSERT_TRUE(package->save(&error));
+
+    const QVTCurrencyDeletion refused = QVTCurrencyDeletion::deleteCurrency(package.get(), eur);
+    EXPECT_FALSE(refused.deleted);
+    EXPECT_EQ(refused.inUseMessage(), QStringLiteral("The selected currency is in use by: reports. It cannot be deleted."));
+    EXPECT_EQ(trackers(), 0);
+
+    ASSERT_TRUE(reports->deleteReport(report));
+    ASSERT_TRUE(package->save(&error));
+    EXPECT_TRUE(QVTCurrencyDeletion::deleteCurrency(package.get(), eur).deleted);
+    ASSERT_TRUE(package->save(&error));
+    package = openPackage(path, false);
+    EXPECT_FALSE(package->currencyForCurrencyCode(QStringLiteral("EUR")));
 }
