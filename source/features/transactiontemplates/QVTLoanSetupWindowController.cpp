@@ -2,6 +2,8 @@
 
 #include "QVTEditorSupport.h"
 
+#include "controls/QVTDateTextField.h"
+
 #include "QVTLoanArithmetic.h"
 #include "QVTLoanDetails.h"
 
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 using mirvo::Decimal;
@@ -113,6 +116,7 @@ QLineEdit *QVTLoanSetupWindowController::field(Field f) const
     case Field::Payment: return m_payment;
     case Field::Term: return m_term;
     case Field::Balance: return m_balance;
+    case Field::NextDate: return m_nextDate;
     default: return nullptr;
     }
 }
@@ -151,6 +155,7 @@ void QVTLoanSetupWindowController::loadSheetContents()
         const Decimal extra = Decimal::fromString(m_additionalPrincipal->text().trimmed());
         m_setup->paymentHelper().setAdditionalPrincipalAmount(extra.isNaN() ? std::nullopt : std::optional<Decimal>(extra));
         m_setup->paymentHelper().refreshTransactionTemplateAmount();
+        showTotal();
     });
 
     auto *rateRow = new QHBoxLayout;
@@ -161,15 +166,72 @@ void QVTLoanSetupWindowController::loadSheetContents()
     connect(adjust, &QPushButton::clicked, this, [this] { showVariableRateAdjustmentWindow(); });
     rateRow->addWidget(adjust);
 
+    m_semiAnnual = new QCheckBox(qvtEditorText("Compounded semi-annually"), this);
+    m_semiAnnual->setObjectName(QStringLiteral("compoundSemiAnnuallyCheckBox"));
+    connect(m_semiAnnual, &QCheckBox::toggled, this, [this](bool on) {
+        m_setup->setCompoundSemiAnnually(on);
+        triggerPayoffRecalc();
+    });
+    m_variableRateLoan = new QCheckBox(qvtEditorText("Variable rate"), this);
+    m_variableRateLoan->setObjectName(QStringLiteral("variableRateLoanCheckBox"));
+    connect(m_variableRateLoan, &QCheckBox::toggled, this, [this](bool on) { m_setup->setVariableRateLoan(on); });
+    auto *rateOptions = new QHBoxLayout;
+    rateOptions->addWidget(m_semiAnnual);
+    rateOptions->addWidget(m_variableRateLoan);
+    rateOptions->addStretch(1);
+
+    m_nextDate = new QVTDateTextField(this);
+    m_nextDate->setObjectName(QStringLiteral("nextPaymentDateField"));
+    if (m_package) {
+        m_nextDate->setCalendar(m_package->packageCalendar());
+        m_nextDate->setFormatter(QVTDateTextField::defaultFormatter(m_package->packageCalendar()));
+    }
+    // The field takes typed text when its editing ends, after this signal:
+    // the queued call reads the text itself. Steps by key or calendar show
+    // as a changed text.
+    connect(m_nextDate, &QLineEdit::editingFinished, this, [this] { nextPaymentDateEdited(true); }, Qt::QueuedConnection);
+    connect(m_nextDate, &QLineEdit::textChanged, this, [this] { nextPaymentDateEdited(false); });
+
     form->addRow(qvtEditorText("Lender:"), m_lender);
     form->addRow(qvtEditorText("Interest rate:"), rateRow);
+    form->addRow(QString(), rateOptions);
     form->addRow(qvtEditorText("Payment:"), m_payment);
     form->addRow(qvtEditorText("Paid every:"), m_interval);
+    form->addRow(qvtEditorText("Next payment date:"), m_nextDate);
     form->addRow(qvtEditorText("Number of payments:"), m_term);
     form->addRow(qvtEditorText("Balance:"), m_balance);
     form->addRow(qvtEditorText("Interest category:"), m_interestCategory);
     form->addRow(qvtEditorText("Pay from:"), m_payFrom);
     form->addRow(qvtEditorText("Extra principal:"), m_additionalPrincipal);
+
+    // Escrow, insurance and the like, paid with every payment.
+    m_additionalPayments = new QTableWidget(0, 2, this);
+    m_additionalPayments->setObjectName(QStringLiteral("additionalPaymentsTable"));
+    m_additionalPayments->setHorizontalHeaderLabels({qvtEditorText("Also pays to"), qvtEditorText("Amount")});
+    m_additionalPayments->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_additionalPayments->verticalHeader()->hide();
+    m_additionalPayments->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_additionalPayments->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_additionalPayments->setMinimumHeight(90);
+    auto *addPayment = new QPushButton(QStringLiteral("+"), this);
+    addPayment->setObjectName(QStringLiteral("addAdditionalPaymentButton"));
+    addPayment->setToolTip(qvtEditorText("Add an additional payment"));
+    connect(addPayment, &QPushButton::clicked, this, [this] { addAdditionalPayment(); });
+    auto *removePayment = new QPushButton(QStringLiteral("\u2212"), this);
+    removePayment->setObjectName(QStringLiteral("removeAdditionalPaymentButton"));
+    removePayment->setToolTip(qvtEditorText("Remove the selected additional payment"));
+    connect(removePayment, &QPushButton::clicked, this, [this] { removeAdditionalPayment(); });
+    auto *paymentButtons = new QVBoxLayout;
+    paymentButtons->addWidget(addPayment);
+    paymentButtons->addWidget(removePayment);
+    paymentButtons->addStretch(1);
+    auto *paymentsRow = new QHBoxLayout;
+    paymentsRow->addWidget(m_additionalPayments, 1);
+    paymentsRow->addLayout(paymentButtons);
+    form->addRow(qvtEditorText("Additional payments:"), paymentsRow);
+    m_total = new QLabel(this);
+    m_total->setObjectName(QStringLiteral("totalPaymentLabel"));
+    form->addRow(qvtEditorText("Total payment:"), m_total);
     m_next = new QLabel(this);
     m_next->setObjectName(QStringLiteral("nextPaymentLabel"));
     form->addRow(qvtEditorText("Next payment:"), m_next);
@@ -195,7 +257,7 @@ void QVTLoanSetupWindowController::loadSheetContents()
     columns->addWidget(m_table, 1);
     layout->addLayout(columns, 1);
     addButtons(layout);
-    resize(760, 420);
+    resize(860, 560);
 }
 
 void QVTLoanSetupWindowController::fillFields()
@@ -213,6 +275,18 @@ void QVTLoanSetupWindowController::fillFields()
     m_interval->setCurrentIndex(qBound(0, terms->paymentInterval(), 5));
     const std::optional<Decimal> extra = m_setup->additionalPrincipalAmount();
     m_additionalPrincipal->setText(extra ? qvtLoanPlainAmountText(*extra) : QString());
+    {
+        const QSignalBlocker semiAnnual(m_semiAnnual), variable(m_variableRateLoan);
+        m_semiAnnual->setChecked(m_setup->compoundSemiAnnually());
+        m_variableRateLoan->setChecked(m_setup->variableRateLoan());
+    }
+    {
+        const QSignalBlocker date(m_nextDate);
+        const QDateTime next = m_setup->nextPaymentDate();
+        m_nextDate->setObjectValue(next.isValid() ? QVariant(next) : QVariant());
+    }
+    m_nextDate->setEnabled(m_setup->canEditNextPaymentDate());
+    fillAdditionalPayments();
 
     QVTAccountsPackage *scratch = m_setup->scratchPadAccountsPackage();
     m_interestCategory->clear();
@@ -250,10 +324,130 @@ void QVTLoanSetupWindowController::fieldEdited(Field f)
     case Field::PayFrom:
         accepted = m_setup->setPayingAccount(scratch->primaryAccountForId(m_payFrom->currentData().toString()), &error);
         break;
+    case Field::NextDate:
+    case Field::AdditionalPayments:
+        break; // edited through their own handlers
     }
     showRefusal(f, accepted ? Error() : error);
+    if (accepted && f == Field::Interval) {
+        // Twice a month fixes the days; the field shows where they fell.
+        const QSignalBlocker date(m_nextDate);
+        const QDateTime next = m_setup->nextPaymentDate();
+        m_nextDate->setObjectValue(next.isValid() ? QVariant(next) : QVariant());
+        m_nextDate->setEnabled(m_setup->canEditNextPaymentDate());
+    }
     if (accepted)
         triggerPayoffRecalc();
+}
+
+void QVTLoanSetupWindowController::nextPaymentDateEdited(bool fromTypedText)
+{
+    if (!m_nextDate || !m_nextDate->isEnabled())
+        return;
+    std::optional<QDateTime> date = m_nextDate->dateValue();
+    if (fromTypedText) {
+        const QVariant typed = QVTDateTextField::defaultFormatter(m_nextDate->calendar()).parse(m_nextDate->text());
+        date = typed.typeId() == QMetaType::QDateTime ? std::optional<QDateTime>(typed.toDateTime()) : std::nullopt;
+    }
+    const QDateTime current = m_setup->nextPaymentDate();
+    if (date && current.isValid() && m_nextDate->calendar().isDate(*date, current)) {
+        showRefusal(Field::NextDate, Error());
+        return;
+    }
+    if (!date && !fromTypedText)
+        return; // typing is under way
+    Error error;
+    const bool accepted = m_setup->setNextPaymentDate(date.value_or(QDateTime()), &error);
+    showRefusal(Field::NextDate, accepted ? Error() : error);
+    if (accepted) {
+        const QSignalBlocker blocked(m_nextDate);
+        m_nextDate->setObjectValue(m_setup->nextPaymentDate());
+    }
+}
+
+void QVTLoanSetupWindowController::fillAdditionalPayments()
+{
+    const QList<QVTAdditionalLoanPaymentInfo> &payments = m_setup->additionalPayments();
+    const QList<QVTAccount *> destinations = m_setup->paymentHelper().possibleDestinationAccounts();
+    m_additionalPayments->setRowCount(0);
+    m_additionalPayments->setRowCount(int(payments.size()));
+    for (int row = 0; row < payments.size(); ++row) {
+        auto *account = new QComboBox(m_additionalPayments);
+        account->setObjectName(QStringLiteral("additionalPaymentAccountPopUp"));
+        account->addItem(qvtEditorText("None"), QString());
+        for (const QVTAccount *destination : destinations)
+            account->addItem(destination->accountRole() == 1 ? destination->name() : destination->fullName(),
+                             destination->uniqueID());
+        const QVTAccount *chosen = payments.at(row).account;
+        account->setCurrentIndex(chosen ? qMax(0, account->findData(chosen->uniqueID())) : 0);
+        connect(account, &QComboBox::activated, this, [this, account] {
+            const QModelIndex at = m_additionalPayments->indexAt(account->pos());
+            additionalPaymentEdited(at.isValid() ? at.row() : -1);
+        });
+        auto *amount = new QLineEdit(m_additionalPayments);
+        amount->setObjectName(QStringLiteral("additionalPaymentAmountField"));
+        amount->setAlignment(Qt::AlignRight);
+        const std::optional<Decimal> value = payments.at(row).amount;
+        amount->setText(value ? qvtLoanPlainAmountText(*value) : QString());
+        connect(amount, &QLineEdit::editingFinished, this, [this, amount] {
+            const QModelIndex at = m_additionalPayments->indexAt(amount->pos());
+            additionalPaymentEdited(at.isValid() ? at.row() : -1);
+        });
+        m_additionalPayments->setCellWidget(row, 0, account);
+        m_additionalPayments->setCellWidget(row, 1, amount);
+    }
+    showTotal();
+}
+
+void QVTLoanSetupWindowController::additionalPaymentEdited(int row)
+{
+    auto *account = qobject_cast<QComboBox *>(m_additionalPayments->cellWidget(row, 0));
+    auto *amount = qobject_cast<QLineEdit *>(m_additionalPayments->cellWidget(row, 1));
+    if (!account || !amount)
+        return;
+    QVTAccountsPackage *scratch = m_setup->scratchPadAccountsPackage();
+    const QString id = account->currentData().toString();
+    const QVTAccount *destination = nullptr;
+    for (const QVTAccount *candidate : m_setup->paymentHelper().possibleDestinationAccounts())
+        if (!id.isEmpty() && candidate->uniqueID() == id)
+            destination = candidate;
+    Error error;
+    const bool accepted = scratch && m_setup->setAdditionalPayment(row, destination, amount->text(), &error);
+    amount->setStyleSheet(accepted ? QString() : QStringLiteral("QLineEdit { border: 2px solid #d0342c; }"));
+    amount->setToolTip(accepted ? QString() : error.localizedDescription());
+    if (accepted) {
+        const std::optional<Decimal> value = m_setup->additionalPayments().at(row).amount;
+        amount->setText(value ? qvtLoanPlainAmountText(*value) : QString());
+    }
+    showTotal();
+}
+
+void QVTLoanSetupWindowController::addAdditionalPayment()
+{
+    m_setup->addAdditionalPayment();
+    fillAdditionalPayments();
+    const int row = m_additionalPayments->rowCount() - 1;
+    m_additionalPayments->selectRow(row);
+    if (QWidget *account = m_additionalPayments->cellWidget(row, 0))
+        account->setFocus();
+}
+
+void QVTLoanSetupWindowController::removeAdditionalPayment()
+{
+    const QModelIndexList selected = m_additionalPayments->selectionModel()->selectedRows();
+    int row = selected.isEmpty() ? m_additionalPayments->currentRow() : selected.first().row();
+    if (row < 0 || row >= m_additionalPayments->rowCount())
+        return;
+    m_setup->removeAdditionalPayment(row);
+    fillAdditionalPayments();
+    if (m_additionalPayments->rowCount() > 0)
+        m_additionalPayments->selectRow(qMin(row, m_additionalPayments->rowCount() - 1));
+}
+
+void QVTLoanSetupWindowController::showTotal()
+{
+    if (m_total)
+        m_total->setText(qvtLoanPlainAmountText(m_setup->totalPaymentAmount()));
 }
 
 void QVTLoanSetupWindowController::showRefusal(Field f, const Error &error)
@@ -279,6 +473,7 @@ void QVTLoanSetupWindowController::triggerPayoffRecalc()
     const std::optional<Decimal> extra = m_setup->additionalPrincipalAmount();
     if (!m_additionalPrincipal->hasFocus())
         m_additionalPrincipal->setText(extra ? qvtLoanPlainAmountText(*extra) : QString());
+    showTotal();
 }
 
 void QVTLoanSetupWindowController::ok()
@@ -287,6 +482,11 @@ void QVTLoanSetupWindowController::ok()
     for (Field f : {Field::Lender, Field::Rate, Field::Payment, Field::Term, Field::Balance})
         if (field(f)->isModified())
             fieldEdited(f);
+    if (m_nextDate->isModified())
+        nextPaymentDateEdited(true);
+    for (int row = 0; row < m_additionalPayments->rowCount(); ++row)
+        if (auto *amount = qobject_cast<QLineEdit *>(m_additionalPayments->cellWidget(row, 1)); amount && amount->isModified())
+            additionalPaymentEdited(row);
     Error error, calculation;
     QVTLoanDetails *terms = m_setup->applyChanges(&error, &calculation);
     if (!terms) {

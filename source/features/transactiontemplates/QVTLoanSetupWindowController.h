@@ -4,11 +4,15 @@
 
 #include "QVTLoanSetup.h"
 
+#include "controls/QVTDateTextField.h"
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QTableWidget>
 
 #include <functional>
 #include <memory>
@@ -52,6 +56,15 @@ public:
     QLabel *nextPaymentLabel() const { return m_next; }
     QLabel *calculationErrorLabel() const { return m_calculationError; }
     QDialog *variableRateAdjustmentWindow() const { return m_rateWindow; }
+    QVTDateTextField *nextPaymentDateField() const { return m_nextDate; }
+    QCheckBox *compoundSemiAnnuallyBox() const { return m_semiAnnual; }
+    QCheckBox *variableRateLoanBox() const { return m_variableRateLoan; }
+    QTableWidget *additionalPaymentsTable() const { return m_additionalPayments; }
+    QLabel *totalPaymentLabel() const { return m_total; }
+
+    // The additional payments' buttons.
+    void addAdditionalPayment();
+    void removeAdditionalPayment();
 
 protected:
     void loadSheetContents() override;
@@ -62,6 +75,10 @@ private:
     void fieldEdited(QVTLoanSetup::Field field);
     void showRefusal(QVTLoanSetup::Field field, const mirvo::Error &error);
     void commitVariableRateSheet();
+    void nextPaymentDateEdited(bool fromTypedText);
+    void fillAdditionalPayments();
+    void additionalPaymentEdited(int row);
+    void showTotal();
 
     QVTAccountsPackage *m_package = nullptr;
     std::unique_ptr<QVTLoanSetup> m_setup;
@@ -73,4 +90,8 @@ private:
     QVTLoanPayoffTableModel *m_model = nullptr;
     QPointer<QDialog> m_rateWindow;
     QPointer<QLineEdit> m_variableRate, m_variablePayment;
+    QPointer<QVTDateTextField> m_nextDate;
+    QPointer<QCheckBox> m_semiAnnual, m_variableRateLoan;
+    QPointer<QTableWidget> m_additionalPayments;
+    QPointer<QLabel> m_total;
 };

@@ -6,6 +6,7 @@
 #include "QVTLoanInfo.h"
 
 #include "transactiontemplates/QVTLineItemTemplate.h"
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
 
 #include "primary/QVTAccountsPackage.h"
@@ -68,6 +69,8 @@ QString QVTLoanSetup::fieldKey(Field field)
     case Field::Balance: return QStringLiteral("balance");
     case Field::InterestCategory: return QStringLiteral("interestCategory");
     case Field::PayFrom: return QStringLiteral("payFrom");
+    case Field::NextDate: return QStringLiteral("nextPaymentDate");
+    case Field::AdditionalPayments: return QStringLiteral("additionalPayments");
     }
     return QString();
 }
@@ -265,10 +268,102 @@ bool QVTLoanSetup::setPayingAccount(const QVTPrimaryAccount *account, Error *err
     return true;
 }
 
+QDateTime QVTLoanSetup::nextPaymentDate() const
+{
+    const QVTScheduleMatchTemplate *schedule = m_helper.scratchPadScheduleMatchTemplate();
+    const QDateTime scheduled = schedule ? schedule->nextDate() : QDateTime();
+    const QDateTime stored = m_scratchTerms ? m_scratchTerms->nextPaymentDate() : QDateTime();
+    if (m_helper.hasScheduledTransaction() && scheduled.isValid())
+        return scheduled;
+    return stored.isValid() ? stored : scheduled;
+}
+
+bool QVTLoanSetup::setNextPaymentDate(const QDateTime &date, Error *error)
+{
+    const bool bad = !date.isValid() || !m_helper.canEditNextDate();
+    markRefused(Field::NextDate, bad);
+    if (bad) {
+        if (error)
+            *error = loanSetupFieldRefused(date.isValid()
+                                               ? QStringLiteral("Twice a month the payments fall on the 1st and the 15th.")
+                                               : QStringLiteral("The next payment date must be a date."));
+        return false;
+    }
+    // Schedules move on by their day fields, so the day is what counts.
+    const mirvo::Calendar calendar = m_helper.calendar();
+    const mirvo::DateComponents fields =
+        calendar.components(mirvo::CalendarUnit::Year | mirvo::CalendarUnit::Month | mirvo::CalendarUnit::Day, date);
+    const QDateTime day = calendar.dateFromComponents(fields);
+    m_scratchTerms->setNextPaymentDate(day);
+    if (QVTScheduleMatchTemplate *schedule = m_helper.scratchPadScheduleMatchTemplate())
+        schedule->setNextDate(day);
+    return true;
+}
+
+bool QVTLoanSetup::compoundSemiAnnually() const
+{
+    return m_scratchTerms && m_scratchTerms->compoundSemiAnnually();
+}
+
+void QVTLoanSetup::setCompoundSemiAnnually(bool on)
+{
+    m_scratchTerms->setCompoundSemiAnnually(on);
+}
+
+bool QVTLoanSetup::variableRateLoan() const
+{
+    return m_scratchTerms && m_scratchTerms->variableRateLoan();
+}
+
+void QVTLoanSetup::setVariableRateLoan(bool on)
+{
+    m_scratchTerms->setVariableRateLoan(on);
+}
+
+void QVTLoanSetup::addAdditionalPayment()
+{
+    QList<QVTAdditionalLoanPaymentInfo> payments = m_helper.additionalLoanPaymentInfos();
+    payments.append(QVTAdditionalLoanPaymentInfo());
+    m_helper.setAdditionalLoanPaymentInfos(payments);
+}
+
+bool QVTLoanSetup::setAdditionalPayment(qsizetype row, const QVTAccount *account, const QString &amount, Error *error)
+{
+    QList<QVTAdditionalLoanPaymentInfo> payments = m_helper.additionalLoanPaymentInfos();
+    const std::optional<Decimal> typed = loanSetupTypedDecimal(amount);
+    const bool badAmount = typed && (typed->isNaN() || typed->isNegative());
+    const bool badAccount = account && !m_helper.possibleDestinationAccounts().contains(const_cast<QVTAccount *>(account));
+    const bool bad = row < 0 || row >= payments.size() || badAmount || badAccount;
+    markRefused(Field::AdditionalPayments, bad);
+    if (bad) {
+        if (error)
+            *error = loanSetupFieldRefused(badAccount ? QStringLiteral("An additional payment cannot go to that account.")
+                                                      : QStringLiteral("The payment must be an amount of 0 or more."));
+        return false;
+    }
+    payments[row] = {account, typed};
+    m_helper.setAdditionalLoanPaymentInfos(payments);
+    m_helper.refreshTransactionTemplateAmount();
+    return true;
+}
+
+void QVTLoanSetup::removeAdditionalPayment(qsizetype row)
+{
+    m_helper.removeAdditionalPayment(row);
+    markRefused(Field::AdditionalPayments, false);
+}
+
+Decimal QVTLoanSetup::totalPaymentAmount() const
+{
+    const QVTTransactionTemplate *payment = m_helper.scratchPadTransactionTemplate();
+    const std::optional<Decimal> amount = payment ? payment->amount() : std::nullopt;
+    return amount && !amount->isNaN() ? amount->abs() : Decimal(0);
+}
+
 QStringList QVTLoanSetup::refusedFields() const
 {
     QStringList keys;
-    for (int f = int(Field::Lender); f <= int(Field::PayFrom); ++f)
+    for (int f = int(Field::Lender); f <= int(Field::AdditionalPayments); ++f)
         if (m_refused & loanSetupBit(Field(f)))
             keys.append(fieldKey(Field(f)));
     return keys;
@@ -414,7 +509,8 @@ QVTLoanDetails *QVTLoanSetup::applyChanges(Error *error, Error *calculationError
     terms->setLenderName(m_scratchTerms->lenderName());
     terms->setMinimumPayment(m_scratchTerms->minimumPayment());
     terms->setInterestRate(m_scratchTerms->interestRate());
-    terms->setNextPaymentDate(m_scratchTerms->nextPaymentDate());
+    // A new schedule's first date is the terms' next payment too.
+    terms->setNextPaymentDate(nextPaymentDate());
     terms->setCompoundSemiAnnually(m_scratchTerms->compoundSemiAnnually());
     terms->setInterestCategoryID(m_scratchTerms->interestCategoryID());
     terms->setPaymentInterval(m_scratchTerms->paymentInterval());

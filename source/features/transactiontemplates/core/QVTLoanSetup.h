@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QVTAccount;
 class QVTAccountsPackage;
 class QVTCategory;
 class QVTLineItem;
@@ -29,7 +30,7 @@ class QVTLoanSetup
 {
 public:
     // The sheet's fields, by the keys their refusals are reported with.
-    enum class Field { Lender, Rate, Payment, Interval, Term, Balance, InterestCategory, PayFrom };
+    enum class Field { Lender, Rate, Payment, Interval, Term, Balance, InterestCategory, PayFrom, NextDate, AdditionalPayments };
     static QString fieldKey(Field field);
 
     explicit QVTLoanSetup(QVTAccountsPackage *accountsPackage);
@@ -73,6 +74,37 @@ public:
     // The account the scheduled payment draws from: it turns the payment
     // on; none turns it off.
     bool setPayingAccount(const QVTPrimaryAccount *account, mirvo::Error *error);
+    // The date of the next payment: the first schedule's while the payment
+    // is scheduled, else the terms' own. Setting it moves both, at midnight
+    // of the day in the document's calendar; refused without a date and
+    // while the days are fixed (twice a month: the 1st and the 15th).
+    QDateTime nextPaymentDate() const;
+    bool setNextPaymentDate(const QDateTime &date, mirvo::Error *error);
+    bool canEditNextPaymentDate() const { return m_helper.canEditNextDate(); }
+    // Interest compounding twice a year instead of once a payment.
+    bool compoundSemiAnnually() const;
+    void setCompoundSemiAnnually(bool on);
+    // Kept with the terms for the rate adjustments; no calculation reads it.
+    bool variableRateLoan() const;
+    void setVariableRateLoan(bool on);
+
+    // The payments that ride along with every loan payment (escrow,
+    // insurance...), in the template's line order. A new row has neither
+    // account nor amount; a row left so adds no line to the template.
+    const QList<QVTAdditionalLoanPaymentInfo> &additionalPayments() const
+    {
+        return m_helper.additionalLoanPaymentInfos();
+    }
+    void addAdditionalPayment();
+    // The account (one of the helper's destination choices, or none) and the
+    // typed amount of a row; an amount that is no number of 0 or more is
+    // refused and the row stays as it was.
+    bool setAdditionalPayment(qsizetype row, const QVTAccount *account, const QString &amount, mirvo::Error *error);
+    void removeAdditionalPayment(qsizetype row);
+    // What one payment draws from the paying account: the regular payment,
+    // the extra principal and the additional payments.
+    mirvo::Decimal totalPaymentAmount() const;
+
     // Fields whose last text was refused, as their keys, in field order.
     QStringList refusedFields() const;
     void markRefused(Field field, bool refused);

@@ -4,8 +4,10 @@
 #include "LoanTestSupport.h"
 
 #include "QVTLoanSetupWindowController.h"
+#include "QVTLoanArithmetic.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -68,6 +70,46 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         QApplication::processEvents();
     }
+    // Chooses the entry as a click on it in the open list would.
+    static void choose(QComboBox *box, const QString &text)
+    {
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        QApplication::processEvents();
+    }
+    static void typeInto(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    QComboBox *payFrom() const { return sheet->findChild<QComboBox *>(QStringLiteral("payFromPopUp")); }
+    QComboBox *paymentAccount(int row) const
+    {
+        return qobject_cast<QComboBox *>(sheet->additionalPaymentsTable()->cellWidget(row, 0));
+    }
+    QLineEdit *paymentAmount(int row) const
+    {
+        return qobject_cast<QLineEdit *>(sheet->additionalPaymentsTable()->cellWidget(row, 1));
+    }
+    // Saved as the main window saves after the sheet, then the sheet again.
+    void reopen()
+    {
+        mirvo::Error error;
+        ASSERT_TRUE(package->save(&error));
+        sheet = std::make_unique<QVTLoanSetupWindowController>(package.get());
+        sheet->setToday(local(2025, 5, 20));
+        ASSERT_TRUE(sheet->beginSheetForLoan(&parent, loan, [this](QVTLoanSetupWindowController *, QVTLoanDetails *t) {
+            ++ended;
+            endedWith = t;
+        }, &error));
+        QApplication::processEvents();
+    }
+
     QString cell(int row, int column) const
     {
         const QAbstractItemModel *model = sheet->payoffTable()->model();
@@ -184,6 +226,94 @@ TEST_F(LoanSetupSheet, ANewLoansTypedBalanceReachesTheDocumentOnOK)
     ASSERT_NE(endedWith, nullptr);
     EXPECT_EQ(QVTLoanDetails::loanForAccount(car), endedWith);
     EXPECT_EQ(car->orderedLineItems().first()->accountAmount(), D("-25000"));
+}
+
+TEST_F(LoanSetupSheet, TheNextPaymentDateAndAdditionalPaymentsMakeThePaymentTemplate)
+{
+    // A new schedule starts on the 1st of next month until a date is typed.
+    EXPECT_EQ(sheet->nextPaymentDateField()->dateValue()->date(), QDate(2025, 6, 1));
+    EXPECT_TRUE(sheet->nextPaymentDateField()->isEnabled());
+    choose(payFrom(), QStringLiteral("Checking"));
+    typeInto(sheet->nextPaymentDateField(), QStringLiteral("2025-07-15"));
+    EXPECT_EQ(sheet->nextPaymentDateField()->dateValue()->date(), QDate(2025, 7, 15));
+    EXPECT_EQ(sheet->totalPaymentLabel()->text(), QStringLiteral("599.55"));
+
+    // Escrow of 100.00 rides along; a row left empty adds no line.
+    click("addAdditionalPaymentButton");
+    click("addAdditionalPaymentButton");
+    ASSERT_EQ(sheet->additionalPaymentsTable()->rowCount(), 2);
+    choose(paymentAccount(0), QStringLiteral("Escrow"));
+    typeInto(paymentAmount(0), QStringLiteral("100"));
+    EXPECT_EQ(paymentAmount(0)->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(sheet->totalPaymentLabel()->text(), QStringLiteral("699.55"));
+    typeInto(paymentAmount(1), QStringLiteral("-5"));
+    EXPECT_FALSE(paymentAmount(1)->styleSheet().isEmpty()) << "a negative amount is refused";
+    EXPECT_EQ(sheet->totalPaymentLabel()->text(), QStringLiteral("699.55"));
+    paymentAmount(1)->clear();
+    emit paymentAmount(1)->editingFinished();
+    EXPECT_TRUE(paymentAmount(1)->styleSheet().isEmpty());
+    click("okButton");
+    ASSERT_FALSE(sheet->isSheetOpen());
+
+    QVTTransactionTemplate *payment = loan->transactionTemplate();
+    QVTScheduleMatchTemplate *schedule = loan->scheduleMatchTemplate();
+    ASSERT_TRUE(payment && schedule);
+    EXPECT_EQ(amounts(payment), (Amounts{D("99.55"), D("500.00"), D("100.00")}));
+    EXPECT_EQ(payment->orderedLineItems().at(2)->accountID(), escrow->uniqueID());
+    EXPECT_EQ(payment->amount(), D("-699.55"));
+    EXPECT_EQ(schedule->account(), checking);
+    EXPECT_EQ(schedule->nextDate(), local(2025, 7, 15));
+    EXPECT_EQ(loan->nextPaymentDate(), local(2025, 7, 15));
+
+    // Opened again, the escrow row is there; removing it leaves principal
+    // and interest.
+    reopen();
+    ASSERT_EQ(sheet->additionalPaymentsTable()->rowCount(), 1);
+    EXPECT_EQ(paymentAccount(0)->currentText(), QStringLiteral("Escrow"));
+    EXPECT_EQ(paymentAmount(0)->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(sheet->nextPaymentDateField()->dateValue()->date(), QDate(2025, 7, 15));
+    sheet->additionalPaymentsTable()->selectRow(0);
+    click("removeAdditionalPaymentButton");
+    EXPECT_EQ(sheet->additionalPaymentsTable()->rowCount(), 0);
+    EXPECT_EQ(sheet->totalPaymentLabel()->text(), QStringLiteral("599.55"));
+    click("okButton");
+    EXPECT_EQ(amounts(payment), (Amounts{D("99.55"), D("500.00")}));
+    EXPECT_EQ(payment->amount(), D("-599.55"));
+}
+
+TEST_F(LoanSetupSheet, TwiceAMonthFixesTheDaysAndTheDateFieldFollows)
+{
+    choose(payFrom(), QStringLiteral("Checking"));
+    typeInto(sheet->nextPaymentDateField(), QStringLiteral("2025-08-20"));
+    choose(sheet->intervalPopUp(), qvtLoanPaymentIntervalName(1));
+    EXPECT_FALSE(sheet->nextPaymentDateField()->isEnabled());
+    EXPECT_EQ(sheet->nextPaymentDateField()->dateValue()->date(), QDate(2025, 8, 1));
+    choose(sheet->intervalPopUp(), qvtLoanPaymentIntervalName(0));
+    EXPECT_TRUE(sheet->nextPaymentDateField()->isEnabled());
+    // Steps by key reach the schedule as typing does.
+    sheet->nextPaymentDateField()->setFocus();
+    QTest::keyClicks(sheet->nextPaymentDateField(), QStringLiteral("]"));
+    EXPECT_EQ(sheet->setup().nextPaymentDate(), local(2025, 8, 2));
+}
+
+TEST_F(LoanSetupSheet, SemiAnnualCompoundingAndTheVariableRateFlagAreKept)
+{
+    ASSERT_FALSE(sheet->compoundSemiAnnuallyBox()->isChecked());
+    QTest::mouseClick(sheet->compoundSemiAnnuallyBox(), Qt::LeftButton);
+    // (1 + 0.06 / 2) ^ (2 / 12) - 1 a month on 100,000.00.
+    EXPECT_EQ(sheet->nextPaymentLabel()->text(), QStringLiteral("Interest 493.86, principal 105.69"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("493.86"));
+    QTest::mouseClick(sheet->variableRateLoanBox(), Qt::LeftButton);
+    EXPECT_FALSE(loan->compoundSemiAnnually()) << "nothing reaches the document before OK";
+    click("okButton");
+    EXPECT_TRUE(loan->compoundSemiAnnually());
+    EXPECT_TRUE(loan->variableRateLoan());
+
+    reopen();
+    EXPECT_TRUE(sheet->compoundSemiAnnuallyBox()->isChecked());
+    EXPECT_TRUE(sheet->variableRateLoanBox()->isChecked());
+    QTest::mouseClick(sheet->compoundSemiAnnuallyBox(), Qt::LeftButton);
+    EXPECT_EQ(sheet->nextPaymentLabel()->text(), QStringLiteral("Interest 500.00, principal 99.55"));
 }
 
 } // namespace
