@@ -669,6 +669,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     accounts->addSeparator();
     add(accounts, "Adjust Balance…", "adjustBalance:");
     add(accounts, "Edit Loan…", "editLoan:"); // -- loans
+    add(accounts, "Delete Loan…", "deleteLoan:");
     add(accounts, "Set Up Check Printing…", "showCheckPrintingSetupWindow:");
     add(accounts, "Print Checks…", "printCheck:"); // -- check printing
 

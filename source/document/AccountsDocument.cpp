@@ -25,6 +25,8 @@
 #include "store/PersistentStoreCoordinator.h"
 #include "store/UndoManager.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
+#include "QVTLoanDetails.h"
+#include "QVTLoanFeaturePackage.h"
 
 #include <QAction>
 #include <QDir>
@@ -844,7 +846,8 @@ bool AccountsDocument::respondsToAction(const QString &action) const
     return action == QStringLiteral("saveDocument:") || action == QStringLiteral("performClose:")
         || action == QStringLiteral("updateCurrencyExchangeRates:") || action == QStringLiteral("showAccountManagerWindow:")
         || action == QStringLiteral("adjustBalance:") || action == QStringLiteral("showTaxItemsWindow:")
-        || action == QStringLiteral("backupDocument:") || kLoggingActions.contains(action)
+        || action == QStringLiteral("backupDocument:") || action == QStringLiteral("deleteLoan:")
+        || kLoggingActions.contains(action)
         || kDisabledActions.contains(action) || action == QStringLiteral("undo:") || action == QStringLiteral("redo:")
         || (kOnlineBankingActions.contains(action)
             && !const_cast<AccountsDocument *>(this)->onlineBankingResponder()); // -- online banking
@@ -859,6 +862,8 @@ bool AccountsDocument::validateAction(const QString &action, bool)
         return isLoaded();
     if (action == QStringLiteral("adjustBalance:"))
         return isLoaded() && selectedAccount();
+    if (action == QStringLiteral("deleteLoan:"))
+        return isLoaded() && QVTLoanDetails::loanForAccount(selectedAccount());
     if (action == QStringLiteral("showImportAttributes:")) // -- import settings
         return isLoaded();
     if (action == QStringLiteral("showCheckPrintingSetupWindow:")) // -- check printing
@@ -904,6 +909,8 @@ void AccountsDocument::performAction(const QString &action, QObject *)
         showAccountManagerWindow();
     } else if (action == QStringLiteral("adjustBalance:")) {
         adjustBalance();
+    } else if (action == QStringLiteral("deleteLoan:")) {
+        deleteLoan();
     } else if (action == QStringLiteral("showTaxItemsWindow:")) {
         showTaxItemsWindow();
     } else if (action == QStringLiteral("printCheck:")) { // -- check printing
@@ -1020,4 +1027,42 @@ TaxItemsController *AccountsDocument::showTaxItemsWindow()
 {
     const auto &window = QVTDocumentFeatures::shared().taxItemsWindow;
     return window ? window(this) : nullptr;
+}
+
+void AccountsDocument::deleteLoan()
+{
+    QVTPrimaryAccount *account = selectedAccount();
+    if (!isLoaded() || !QVTLoanDetails::loanForAccount(account)) {
+        QVTUserInteraction::current().beep();
+        return;
+    }
+    // The account is found again by id: the sheet may outlive the selection.
+    const QString accountID = account->uniqueID();
+    const QString informative = qvtLocalizedString(QStringLiteral("Are you sure you want to delete the loan from account %@?"))
+                                    .replace(QStringLiteral("%@"), account->name());
+    QPointer<AccountsDocument> self(this);
+    QVTUserInteraction::current().confirmDestructive(
+        qvtLocalizedString(QStringLiteral("Delete Loan?")), informative, qvtLocalizedString(QStringLiteral("Delete")),
+        windowForSheet(), [self, accountID](bool confirmed) {
+            QVTAccountsPackage *package = self && confirmed ? self->accountsPackage() : nullptr;
+            QVTPrimaryAccount *owner = package ? package->primaryAccountForId(accountID) : nullptr;
+            QVTLoanDetails *terms = QVTLoanDetails::loanForAccount(owner);
+            QVTLoanFeaturePackage *loans =
+                package ? QVTAccountsPackageLoanFeaturePackage::loanFeaturePackage(*package) : nullptr;
+            if (!terms || !loans)
+                return;
+            mirvo::ManagedObjectContext *context = package->managedObjectContext();
+            mirvo::UndoManager *undo = context->undoManager();
+            if (undo)
+                undo->beginUndoGrouping();
+            Error error;
+            const bool deleted = loans->deleteLoanAndPaymentTemplate(terms, &error);
+            context->processPendingChanges();
+            if (undo) {
+                undo->setActionName(qvtLocalizedString(QStringLiteral("Delete Loan")));
+                undo->endUndoGrouping();
+            }
+            if (!deleted)
+                QVTUserInteraction::current().presentError(error, self->windowForSheet());
+        });
 }

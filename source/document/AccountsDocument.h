@@ -77,6 +77,10 @@ public:
     // window; each made on first use and kept while the document is open.
     AdjustBalanceController *adjustBalance();
     TaxItemsController *showTaxItemsWindow();
+    // Asks "Delete Loan?" on the document window; confirmed, the selected
+    // account's loan terms and their payment template go as one undoable
+    // "Delete Loan". The account stays.
+    void deleteLoan();
 
     QString fileURL() const { return m_fileURL; }
     void setFileURL(const QString &path);

@@ -71,6 +71,19 @@ bool QVTLoanFeaturePackage::deleteLoan(QVTLoanDetails *loan, Error *)
     return true;
 }
 
+bool QVTLoanFeaturePackage::deleteLoanAndPaymentTemplate(QVTLoanDetails *loan, Error *error)
+{
+    if (!loan)
+        return true;
+    QVTAccountsPackage *package = accountsPackage();
+    QVTTransactionTemplateFeaturePackage *templates =
+        package ? QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package) : nullptr;
+    if (QVTTransactionTemplate *payment = loan->transactionTemplate(); payment && templates)
+        if (!templates->deleteTransactionTemplate(payment, error))
+            return false;
+    return deleteLoan(loan, error);
+}
+
 QList<QVTLoanDetails *> QVTLoanFeaturePackage::orderedActiveLoanDetails() const
 {
     QList<QVTLoanDetails *> loans;

@@ -29,6 +29,10 @@ public:
     // Deletes the terms only; their template and schedules stay and post
     // on as ordinary scheduled transfers.
     bool deleteLoan(QVTLoanDetails *loan, mirvo::Error *error = nullptr);
+    // The person's Delete Loan: the terms and the template that pays them,
+    // with its schedules. Left behind, that template would post its last
+    // split of interest and principal for ever. The account stays.
+    bool deleteLoanAndPaymentTemplate(QVTLoanDetails *loan, mirvo::Error *error = nullptr);
     // Every loan of the context, in the store's order.
     QList<QVTLoanDetails *> orderedActiveLoanDetails() const;
 

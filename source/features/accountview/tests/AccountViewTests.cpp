@@ -3,6 +3,7 @@
 #include "QVTAccountAspectViewController.h"
 #include "QVTAccountViewController.h"
 #include "QVTLoanDetails.h"
+#include "QVTLoanFeaturePackage.h"
 #include "QVTLoanSetupWindowController.h"
 #include "QVTAccountViewControllerStateData.h"
 #include "QVTChildAccountWindowController.h"
@@ -27,11 +28,16 @@
 #include "primary/QVTTransaction.h"
 #include "runloop/OperationQueue.h"
 #include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPdfWriter>
 #include <QTimeZone>
 #include <QUrl>
@@ -729,6 +735,76 @@ TEST_F(AccountViewWindowTest, TheLoanCommandSetsUpALoanOnALoanAccountAndSavesIt)
     EXPECT_FALSE(window->findChild<QVTLoanSetupWindowController *>()) << "the sheet is let go";
     // A liability with terms now edits them.
     EXPECT_TRUE(main->validateAction(editLoan, false));
+}
+
+// Delete Loan asks first; confirmed, the terms and their payment template
+// go as one undoable change and the account stays.
+TEST_F(AccountViewWindowTest, DeleteLoanAsksThenRemovesTheTermsAndTheirPaymentButKeepsTheAccount)
+{
+    Error error;
+    QVTPrimaryAccount *car = package->insertNewPrimaryAccount(QStringLiteral("Car Loan"), 10, usd, &error);
+    QVTLoanFeaturePackage *loans = QVTAccountsPackageLoanFeaturePackage::loanFeaturePackage(*package);
+    QVTTransactionTemplateFeaturePackage *templates =
+        QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package);
+    ASSERT_TRUE(loans && templates);
+    QVTLoanDetails *terms = loans->insertNewLoanDetailForAccount(car, &error);
+    ASSERT_TRUE(terms);
+    QVTScheduleMatchTemplate *schedule = templates->insertNewScheduleMatchTemplate(checking);
+    QVTTransactionTemplate *payment = templates->insertNewTemplateForMatch(schedule);
+    payment->setTitle(QStringLiteral("Car Bank"));
+    terms->setTransactionTemplate(payment);
+    terms->setScheduleMatchTemplate(schedule);
+    ASSERT_TRUE(document->saveDocument(&error));
+    main->reloadSourceList();
+    const QString paymentID = payment->uniqueID();
+
+    const QString deleteLoan = QStringLiteral("deleteLoan:");
+    main->selectPrimaryAccount(checking);
+    EXPECT_FALSE(document->validateAction(deleteLoan, false)) << "checking has no loan";
+    main->selectPrimaryAccount(car);
+    ASSERT_TRUE(document->validateAction(deleteLoan, false));
+
+    // Each command comes in a pass of the event loop of its own, and so
+    // makes an undo step of its own.
+    const auto answer = [&](const QString &button) {
+        QCoreApplication::processEvents();
+        document->performAction(deleteLoan, nullptr);
+        QMessageBox *question = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            question = window->findChild<QMessageBox *>(QStringLiteral("confirmDestructiveSheet"));
+            return question && question->isVisible();
+        }));
+        if (!question)
+            return;
+        EXPECT_EQ(question->text(), QStringLiteral("Delete Loan?"));
+        EXPECT_EQ(question->informativeText(), QStringLiteral("Are you sure you want to delete the loan from account Car Loan?"));
+        EXPECT_EQ(question->windowModality(), Qt::WindowModal);
+        QAbstractButton *chosen = nullptr;
+        for (QAbstractButton *each : question->buttons())
+            if (each->text() == button)
+                chosen = each;
+        ASSERT_TRUE(chosen) << button.toStdString();
+        QTest::mouseClick(chosen, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    answer(QStringLiteral("Cancel"));
+    EXPECT_EQ(QVTLoanDetails::loanForAccount(car), terms) << "cancelled: the loan stays";
+
+    answer(QStringLiteral("Delete"));
+    EXPECT_FALSE(QVTLoanDetails::loanForAccount(car));
+    EXPECT_FALSE(templates->transactionTemplateForIdentifier(paymentID)) << "its payment goes with it";
+    EXPECT_TRUE(templates->orderedScheduledMatchTemplates().isEmpty());
+    EXPECT_EQ(package->primaryAccountForId(car->uniqueID()), car) << "the account stays";
+    EXPECT_FALSE(document->validateAction(deleteLoan, false));
+
+    // The person's next command comes in a later pass of the event loop.
+    QCoreApplication::processEvents();
+    UndoManager *undo = package->managedObjectContext()->undoManager();
+    ASSERT_TRUE(undo && undo->canUndo());
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Delete Loan"));
+    undo->undo();
+    EXPECT_TRUE(QVTLoanDetails::loanForAccount(car));
+    EXPECT_TRUE(templates->transactionTemplateForIdentifier(paymentID));
 }
 
 // -- bank web sites: the chosen account's site is selected in the list,
