@@ -176,6 +176,10 @@ void QVTScheduledTransactionsConfirmationWindowController::doPrintCheck()
     QVTCheckPrintJob::layOut(checks, printing.lineItems, layout, QVTAddressBook::userAddressBook());
     QVTCheckPrintOperation operation(checks);
     QVTUserInteraction::current().runPrintOperation(operation, this);
+    // Posting is offered only for checks that were printed: a cancelled
+    // print panel, or a printer that refused, drew no page.
+    if (operation.pageCount() == 0)
+        return;
     QMessageBox *ask = showAlert(qvtEditorText("Post Selected Transactions"),
                                  qvtEditorText("Do you want to post the selected transactions now that they have been printed?"));
     ask->setStandardButtons(QMessageBox::NoButton);

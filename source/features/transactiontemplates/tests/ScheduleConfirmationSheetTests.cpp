@@ -36,6 +36,8 @@ public:
     ~CheckPrintingInteraction() override { QVTUserInteraction::setCurrent(nullptr); }
     void runPrintOperation(QVTPrintOperation &operation, QWidget *) override
     {
+        if (cancelPanel)
+            return; // the person cancelled the print panel
         QPdfWriter writer(pdf);
         writer.setResolution(72);
         mirvo::Error error;
@@ -45,6 +47,7 @@ public:
     QString pdf;
     int printed = 0;
     int beeps = 0;
+    bool cancelPanel = false;
 };
 
 using Sheet = QVTScheduledTransactionsConfirmationWindowController;
@@ -222,6 +225,31 @@ TEST_F(ScheduleConfirmationSheet, TheFilterListsEveryScheduleAndPrintingTwoAccou
     QApplication::processEvents();
     EXPECT_EQ(checking->orderedLineItems().size(), 2);
     EXPECT_EQ(landlord->nextDate(), dayAt(2025, 4, 10, 0));
+}
+
+TEST_F(ScheduleConfirmationSheet, ACancelledPrintPanelOffersNoPosting)
+{
+    QVTCheckPrintingSetup layout;
+    layout.setCheckStyle(CheckLayout::Voucher);
+    mirvo::Error error;
+    ASSERT_TRUE(QVTCheckLayoutStore::storeLayout(checking, layout.checkLayoutInfo(), &error));
+    ASSERT_TRUE(package->save(&error));
+    QTemporaryDir folder;
+    CheckPrintingInteraction interaction(folder.filePath(QStringLiteral("checks.pdf")));
+    interaction.cancelPanel = true;
+    ASSERT_TRUE(sheet->transactionTableViewController()->selectLineItems({rowDated(day(2, 10)), rowDated(day(3, 10))}));
+    click("printCheckButton");
+    EXPECT_FALSE(sheet->alert()) << "nothing was printed, so nothing is offered for posting";
+    EXPECT_EQ(interaction.printed, 0);
+    EXPECT_EQ(checking->orderedLineItems().size(), 0);
+    EXPECT_EQ(landlord->nextDate(), dayAt(2025, 2, 10, 0));
+
+    // Printed the next time, the question comes.
+    interaction.cancelPanel = false;
+    click("printCheckButton");
+    EXPECT_EQ(interaction.printed, 1);
+    ASSERT_TRUE(sheet->alert());
+    EXPECT_EQ(sheet->alert()->text(), QStringLiteral("Post Selected Transactions"));
 }
 
 TEST_F(ScheduleConfirmationSheet, DoneSavesAndEndsTheSheet)
