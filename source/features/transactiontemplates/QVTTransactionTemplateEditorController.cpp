@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -47,15 +48,47 @@ bool templateEditorParseAmount(const QString &text, std::optional<mirvo::Decimal
 
 } // namespace
 
+// The account cell of a split completes names as the category field does;
+// a parent's name with its colon leaves the caret after the colon.
+class QVTTransactionTemplateEditorController::SplitAccountDelegate : public QStyledItemDelegate
+{
+public:
+    SplitAccountDelegate(QVTAutoCompleteTextViewDelegate *completions, QObject *parent)
+        : QStyledItemDelegate(parent), m_completions(completions)
+    {
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *cell = new QVTAutoCompleteTextView(parent);
+        cell->setObjectName(QStringLiteral("splitAccountCell"));
+        cell->setFrame(false);
+        cell->setDelegate(m_completions);
+        QObject::connect(cell, &QVTAutoCompleteTextView::completedWord, cell, [cell](const QString &word) {
+            if (!word.isEmpty() && cell->text().endsWith(QLatin1Char(':')))
+                cell->end(false);
+        });
+        return cell;
+    }
+
+private:
+    QVTAutoCompleteTextViewDelegate *m_completions;
+};
+
 QVTTransactionTemplateEditorController::QVTTransactionTemplateEditorController(QWidget *parentView)
     : QObject(parentView), m_view(new QVTTransactionTemplateEditorView(parentView))
 {
     m_view->hide();
     m_view->categoryField->setDelegate(this);
+    m_view->detailsFrameView->setItemDelegateForColumn(QVTTransactionTemplateEditorView::SplitAccountColumn,
+                                                       new SplitAccountDelegate(this, m_view->detailsFrameView));
     askToSave = [this] {
-        return QMessageBox::question(m_view, tr("Save changes to the transaction template?"),
-                                     tr("The transaction template has unsaved changes."),
-                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        QMessageBox question(QMessageBox::Question, tr("Save Changes"), tr("Save Changes"),
+                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_view);
+        question.setObjectName(QStringLiteral("saveChangesQuestion"));
+        question.setInformativeText(tr("Would you like to save the changes to this memorized transaction?"));
+        question.setDefaultButton(QMessageBox::Save);
+        question.setWindowModality(Qt::WindowModal);
+        return QMessageBox::StandardButton(question.exec());
     };
     connectControls();
 }
@@ -281,14 +314,24 @@ void QVTTransactionTemplateEditorController::reload()
                                                                             Qt::SmoothTransformation)));
 
     const QList<QVTLineItemTemplate *> lines = shown ? shown->orderedLineItems() : QList<QVTLineItemTemplate *>();
+    using View = QVTTransactionTemplateEditorView;
     v.detailsFrameView->setRowCount(int(lines.size()));
     for (int row = 0; row < lines.size(); ++row) {
         const QVTLineItemTemplate &line = *lines.at(row);
-        v.detailsFrameView->setItem(row, 0, new QTableWidgetItem(QVTLineItemTemplateDisplay::fullyQualifiedAccountDisplayName(line)));
-        v.detailsFrameView->setItem(row, 1, new QTableWidgetItem(line.memo()));
-        auto *amount = new QTableWidgetItem(templateEditorAmountText(line.transactionAmount()));
-        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        v.detailsFrameView->setItem(row, 2, amount);
+        v.detailsFrameView->setItem(row, View::SplitAccountColumn,
+                                    new QTableWidgetItem(QVTLineItemTemplateDisplay::fullyQualifiedAccountDisplayName(line)));
+        v.detailsFrameView->setItem(row, View::SplitMemoColumn, new QTableWidgetItem(line.memo()));
+        const auto amountCell = [&](int column, const std::optional<mirvo::Decimal> &amount) {
+            auto *cell = new QTableWidgetItem(templateEditorAmountText(amount));
+            cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            v.detailsFrameView->setItem(row, column, cell);
+        };
+        amountCell(View::SplitDebitColumn, QVTLineItemTemplateDisplay::debitAmount(line));
+        amountCell(View::SplitCreditColumn, QVTLineItemTemplateDisplay::creditAmount(line));
+        auto *variable = new QTableWidgetItem;
+        variable->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        variable->setCheckState(line.variableAmount() ? Qt::Checked : Qt::Unchecked);
+        v.detailsFrameView->setItem(row, View::SplitVariableColumn, variable);
     }
     m_loading = false;
 }
@@ -344,9 +387,14 @@ void QVTTransactionTemplateEditorController::connectControls()
     connect(v.addDetailButton, &QToolButton::clicked, this,
             [this] { apply([this](mirvo::Error *e) { return m_session.addLine(e) != nullptr; }); });
     connect(v.removeDetailButton, &QToolButton::clicked, this, [this] {
-        const int row = m_view->detailsFrameView->currentRow();
-        if (row >= 0)
-            apply([this, row](mirvo::Error *e) { return m_session.removeLine(row, e); });
+        // Every selected split, or the current one when none is selected.
+        QList<qsizetype> rows;
+        for (const QModelIndex &index : m_view->detailsFrameView->selectionModel()->selectedRows())
+            rows.append(index.row());
+        if (rows.isEmpty() && m_view->detailsFrameView->currentRow() >= 0)
+            rows.append(m_view->detailsFrameView->currentRow());
+        if (!rows.isEmpty())
+            apply([this, rows](mirvo::Error *e) { return m_session.removeLines(rows, e); });
     });
     connect(v.detailsDisclosureButton, &QToolButton::toggled, this, &QVTTransactionTemplateEditorController::setShowDetails);
     connect(v.importRulesButton, &QToolButton::clicked, this, &QVTTransactionTemplateEditorController::showImportMatchWindow);
@@ -370,22 +418,47 @@ void QVTTransactionTemplateEditorController::lineItemChanged(int row, int column
 {
     if (m_loading)
         return;
+    using View = QVTTransactionTemplateEditorView;
     const QTableWidgetItem *item = m_view->detailsFrameView->item(row, column);
     const QString text = item ? item->text() : QString();
     switch (column) {
-    case 0:
+    case View::SplitAccountColumn:
         apply([this, row, text](mirvo::Error *e) { return m_session.setLineAccount(row, text, e); });
         break;
-    case 1:
+    case View::SplitMemoColumn:
         // Into the copy: a memo typed here never reaches the document's own line before Save.
         apply([this, row, text](mirvo::Error *e) { return m_session.setLineMemo(row, text, e); });
         break;
+    case View::SplitVariableColumn: {
+        const bool variable = item && item->checkState() == Qt::Checked;
+        apply([this, row, variable](mirvo::Error *e) { return m_session.setLineVariableAmount(row, variable, e); });
+        break;
+    }
     default: {
-        std::optional<mirvo::Decimal> amount;
-        if (!templateEditorParseAmount(text, &amount)) {
+        const bool debit = column == View::SplitDebitColumn;
+        std::optional<mirvo::Decimal> typed;
+        if (!templateEditorParseAmount(text, &typed)) {
             reload();
             return;
         }
+        const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
+        const QList<QVTLineItemTemplate *> lines = shown ? shown->orderedLineItems() : QList<QVTLineItemTemplate *>();
+        if (row >= lines.size())
+            return;
+        const QVTLineItemTemplate &line = *lines.at(row);
+        std::optional<mirvo::Decimal> amount;
+        if (typed) {
+            amount = debit ? -*typed : *typed;
+        } else {
+            // Emptying the column that holds the amount clears it; the
+            // other column is empty anyway.
+            const auto shownHere = debit ? QVTLineItemTemplateDisplay::debitAmount(line)
+                                         : QVTLineItemTemplateDisplay::creditAmount(line);
+            if (!shownHere)
+                return;
+        }
+        if (amount == line.transactionAmount())
+            return;
         apply([this, row, amount](mirvo::Error *e) { return m_session.setLineAmount(row, amount, e); });
         break;
     }
@@ -402,12 +475,14 @@ void QVTTransactionTemplateEditorController::updateEditingState()
     emit needsRelayout(false);
 }
 
-QStringList QVTTransactionTemplateEditorController::completions(QVTAutoCompleteTextView *, QVTTextRange, int *indexOfSelectedItem)
+QStringList QVTTransactionTemplateEditorController::completions(QVTAutoCompleteTextView *textView, QVTTextRange,
+                                                                 int *indexOfSelectedItem)
 {
     if (indexOfSelectedItem)
         *indexOfSelectedItem = 0;
     QVTAccountsPackage *package = m_session.editingAccountsPackage();
-    if (!package)
+    if (!package || !textView)
         return {};
-    return QVTTemplateCategoryCompletion::categoryCompletionNamesForWord(*package, m_view->categoryField->text());
+    // The category field and the splits' account cells: the whole text typed.
+    return QVTTemplateCategoryCompletion::categoryCompletionNamesForWord(*package, textView->text());
 }

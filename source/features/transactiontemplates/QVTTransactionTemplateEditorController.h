@@ -101,6 +101,8 @@ private:
     void lineItemChanged(int row, int column);
     void updateEditingState();
 
+    class SplitAccountDelegate;
+
     QVTTransactionTemplateEditSession m_session;
     QVTTransactionTemplateEditorView *m_view = nullptr;  // owned by the parent view
     QPointer<QVTImportMatchTemplateEditorWindowController> m_importMatchWindow;

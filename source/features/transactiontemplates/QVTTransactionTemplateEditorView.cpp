@@ -48,10 +48,13 @@ QVTTransactionTemplateEditorView::QVTTransactionTemplateEditorView(QWidget *pare
     memoField->setObjectName(QStringLiteral("memoField"));
     accountField = new QLabel(this);
     accountField->setObjectName(QStringLiteral("accountField"));
-    detailsFrameView = new QTableWidget(0, 3, this);
+    detailsFrameView = new QTableWidget(0, SplitColumnCount, this);
     detailsFrameView->setObjectName(QStringLiteral("splitsTable"));
-    detailsFrameView->setHorizontalHeaderLabels({tr("Category"), tr("Memo"), tr("Amount")});
-    detailsFrameView->horizontalHeader()->setStretchLastSection(true);
+    detailsFrameView->setHorizontalHeaderLabels({tr("Category"), tr("Memo"), tr("Withdrawal"), tr("Deposit"), tr("Variable")});
+    detailsFrameView->horizontalHeader()->setSectionResizeMode(SplitAccountColumn, QHeaderView::Stretch);
+    detailsFrameView->horizontalHeader()->setSectionResizeMode(SplitMemoColumn, QHeaderView::Stretch);
+    detailsFrameView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    detailsFrameView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     detailsFrameView->verticalHeader()->hide();
     detailsFrameView->verticalHeader()->setDefaultSectionSize(18);
     addDetailButton = new QToolButton(this);

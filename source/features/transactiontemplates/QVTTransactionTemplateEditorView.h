@@ -23,6 +23,16 @@ class QVTTransactionTemplateEditorView : public QWidget
 public:
     explicit QVTTransactionTemplateEditorView(QWidget *parent = nullptr);
 
+    // The columns of the splits table.
+    enum SplitColumn {
+        SplitAccountColumn,  // category or account, completed as typed
+        SplitMemoColumn,
+        SplitDebitColumn,    // what the line takes out, shown positive
+        SplitCreditColumn,   // what it puts in
+        SplitVariableColumn, // "variableAmount": asked again at each posting
+        SplitColumnCount
+    };
+
     QVTTransactionTemplateEditorLayoutHelper &layoutHelper() { return m_helper; }
     const QVTTransactionTemplateEditorLayoutHelper &layoutHelper() const { return m_helper; }
 

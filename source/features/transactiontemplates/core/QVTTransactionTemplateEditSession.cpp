@@ -213,6 +213,20 @@ bool QVTTransactionTemplateEditSession::removeLine(qsizetype row, Error *error)
     return line && m_copy->deleteLineItemTemplate(line, error);
 }
 
+bool QVTTransactionTemplateEditSession::removeLines(const QList<qsizetype> &rows, Error *error)
+{
+    if (!beginChange(error))
+        return false;
+    const QList<QVTLineItemTemplate *> lines = m_copy->orderedLineItems();
+    QList<QVTLineItemTemplate *> chosen;
+    for (qsizetype row : rows)
+        if (row >= 0 && row < lines.size() && !chosen.contains(lines.at(row)))
+            chosen.append(lines.at(row));
+    for (QVTLineItemTemplate *line : std::as_const(chosen))
+        m_copy->deleteLineItemTemplate(line, nullptr);
+    return true;
+}
+
 bool QVTTransactionTemplateEditSession::setLineAccount(qsizetype row, const QString &name, Error *error)
 {
     if (!beginChange(error))

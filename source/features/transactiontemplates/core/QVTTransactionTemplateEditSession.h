@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "decimal/Decimal.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -67,6 +68,9 @@ public:
     // -- split lines of the copy, by row
     QVTLineItemTemplate *addLine(mirvo::Error *error);
     bool removeLine(qsizetype row, mirvo::Error *error);
+    // Every line of the rows, taken as a fixed list before any goes; a row
+    // past the end is left out, a line that cannot be deleted stays.
+    bool removeLines(const QList<qsizetype> &rows, mirvo::Error *error);
     bool setLineAccount(qsizetype row, const QString &name, mirvo::Error *error);
     bool setLineAmount(qsizetype row, const std::optional<mirvo::Decimal> &amount, mirvo::Error *error);
     bool setLineMemo(qsizetype row, const QString &memo, mirvo::Error *error);

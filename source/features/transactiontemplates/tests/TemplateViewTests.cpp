@@ -540,6 +540,137 @@ TEST_F(TemplateViewTest, CategoryFieldCompletesFromTheDocument)
     EXPECT_TRUE(editor().view()->categoryField->isReadOnly());
 }
 
+// The splits table as a person edits it: a cell opened, typed into and
+// closed with Return; the check box toggled with the space bar.
+class TemplateSplitsTest : public TemplateViewTest
+{
+protected:
+    QTableWidget *splits() { return editor().view()->detailsFrameView; }
+    QWidget *openCell(int row, int column)
+    {
+        splits()->setFocus();
+        splits()->setCurrentCell(row, column);
+        splits()->editItem(splits()->item(row, column));
+        // The cell's editor lives in the table's viewport.
+        const QList<QLineEdit *> editors = splits()->viewport()->findChildren<QLineEdit *>();
+        return editors.isEmpty() ? nullptr : editors.last();
+    }
+    void typeCell(int row, int column, const QString &text)
+    {
+        auto *cell = qobject_cast<QLineEdit *>(openCell(row, column));
+        ASSERT_TRUE(cell) << row << "," << column;
+        cell->selectAll();
+        QTest::keyClicks(cell, text);
+        QTest::keyClick(cell, Qt::Key_Return);
+        QApplication::processEvents(); // the cell commits on the next pass
+    }
+    QString cellText(int row, int column) { return splits()->item(row, column)->text(); }
+    QList<std::optional<mirvo::Decimal>> lineAmounts(const QVTTransactionTemplate *t)
+    {
+        QList<std::optional<mirvo::Decimal>> amounts;
+        for (const QVTLineItemTemplate *line : t->orderedLineItems())
+            amounts.append(line->transactionAmount());
+        return amounts;
+    }
+    using View = QVTTransactionTemplateEditorView;
+};
+
+TEST_F(TemplateSplitsTest, WithdrawalDepositAndVariableColumnsEditTheCopyAndRemoveTakesEverySelectedSplit)
+{
+    open(0);
+    clickRow(rowOf(groceries));
+    editor().setShowDetails(true);
+    ASSERT_EQ(splits()->rowCount(), 2);
+    // Food takes 30.00 in, checking 20.00: both show in the deposit column.
+    EXPECT_EQ(cellText(0, View::SplitDebitColumn), QString());
+    EXPECT_EQ(cellText(0, View::SplitCreditColumn), QStringLiteral("30.00"));
+    EXPECT_EQ(splits()->item(0, View::SplitVariableColumn)->checkState(), Qt::Unchecked);
+
+    // A withdrawal typed is kept negative, and shows positive in its column.
+    typeCell(1, View::SplitDebitColumn, QStringLiteral("12.50"));
+    EXPECT_EQ(cellText(1, View::SplitDebitColumn), QStringLiteral("12.50"));
+    EXPECT_EQ(cellText(1, View::SplitCreditColumn), QString());
+    ASSERT_TRUE(editor().hasUnsavedEdits());
+    EXPECT_EQ(groceries->orderedLineItems().at(1)->transactionAmount(), D("20")) << "the document waits for Save";
+    // Emptying the column that does not hold the amount changes nothing.
+    typeCell(1, View::SplitCreditColumn, QString());
+    EXPECT_EQ(cellText(1, View::SplitDebitColumn), QStringLiteral("12.50"));
+
+    splits()->setFocus();
+    splits()->setCurrentCell(0, View::SplitVariableColumn);
+    QTest::keyClick(splits()->viewport(), Qt::Key_Space);
+    EXPECT_EQ(splits()->item(0, View::SplitVariableColumn)->checkState(), Qt::Checked);
+    ASSERT_TRUE(editor().save());
+    EXPECT_TRUE(groceries->orderedLineItems().at(0)->variableAmount());
+    EXPECT_FALSE(groceries->orderedLineItems().at(1)->variableAmount());
+    // Saving balances the lines against the amount of -50.00: a line without
+    // account takes 50 - 30 + 12.50.
+    EXPECT_EQ(lineAmounts(groceries), (QList<std::optional<mirvo::Decimal>>{D("30"), D("-12.5"), D("32.5")}));
+
+    // Two selected splits go at once.
+    editor().setShowDetails(true);
+    ASSERT_EQ(splits()->rowCount(), 3);
+    splits()->selectRow(1);
+    splits()->selectionModel()->select(splits()->model()->index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::mouseClick(editor().view()->removeDetailButton, Qt::LeftButton);
+    EXPECT_EQ(splits()->rowCount(), 1);
+    EXPECT_EQ(cellText(0, View::SplitAccountColumn), QStringLiteral("Food"));
+    ASSERT_TRUE(editor().save());
+    EXPECT_EQ(groceries->orderedLineItems().size(), 1);
+    EXPECT_EQ(groceries->orderedLineItems().first()->transactionAmount(), D("50")) << "the one line takes the amount";
+}
+
+TEST_F(TemplateSplitsTest, TheAccountCellCompletesCategoryNames)
+{
+    open(0);
+    clickRow(rowOf(groceries));
+    editor().setShowDetails(true);
+    auto *cell = qobject_cast<QVTAutoCompleteTextView *>(openCell(0, View::SplitAccountColumn));
+    ASSERT_TRUE(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("Au"));
+    EXPECT_EQ(cell->text(), QStringLiteral("Auto"));
+    QTest::keyClicks(cell, QStringLiteral("to:I"));
+    EXPECT_EQ(cell->text(), QStringLiteral("Auto:Insurance"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(cellText(0, View::SplitAccountColumn), QStringLiteral("Auto:Insurance"));
+    ASSERT_TRUE(editor().save());
+    EXPECT_EQ(QVTLineItemTemplateDisplay::fullyQualifiedAccountDisplayName(*groceries->orderedLineItems().first()),
+              QStringLiteral("Auto:Insurance"));
+}
+
+TEST_F(TemplateSplitsTest, LeavingAnEditedRowAsksToSaveTheMemorizedTransaction)
+{
+    open(0);
+    clickRow(rowOf(rent));
+    typeInto(editor().view()->payeeField, QStringLiteral("Rent (flat)"));
+    ASSERT_TRUE(editor().hasUnsavedEdits());
+    QString title, informative;
+    QStringList buttons;
+    // The question is modal: it is answered through its buttons once shown.
+    QTimer::singleShot(0, [&] {
+        auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!question)
+            return;
+        title = question->text();
+        informative = question->informativeText();
+        for (QAbstractButton *button : question->buttons())
+            buttons.append(button->text());
+        question->button(QMessageBox::Save)->click();
+    });
+    clickRow(rowOf(salary));
+    EXPECT_EQ(title, QStringLiteral("Save Changes"));
+    EXPECT_EQ(informative, QStringLiteral("Would you like to save the changes to this memorized transaction?"));
+    EXPECT_EQ(buttons.size(), 3);
+    EXPECT_EQ(rent->title(), QStringLiteral("Rent (flat)"));
+    EXPECT_FALSE(editor().hasUnsavedEdits());
+    // Saved, the row lets go: the next click moves on without a question.
+    clickRow(rowOf(salary));
+    EXPECT_EQ(table().rows().selectedTemplates(), QList<QVTTransactionTemplate *>{salary});
+}
+
 TEST_F(TemplateViewTest, ScreenshotWithEditorAndSplitsOpen)
 {
     open(0);
