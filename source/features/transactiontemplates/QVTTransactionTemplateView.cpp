@@ -48,7 +48,9 @@ QVTTransactionTemplateView::QVTTransactionTemplateView(QVTAccountsPackage *packa
     m_search->setClearButtonEnabled(true);
     m_add = new QToolButton(this);
     m_add->setText(QStringLiteral("+"));
+    m_add->setObjectName(QStringLiteral("addTemplateButton"));
     m_delete = new QToolButton(this);
+    m_delete->setObjectName(QStringLiteral("deleteTemplateButton"));
     m_delete->setText(QStringLiteral("\u2212"));
 
     auto *bar = new QHBoxLayout;
@@ -160,8 +162,23 @@ void QVTTransactionTemplateView::addTemplate()
 {
     if (!m_table->editor().commitEditingAskingUser())
         return;
-    m_list.insertNewTransactionTemplate();
+    QVTTransactionTemplate *made = m_list.insertNewTransactionTemplate();
     m_table->reloadData();
+    if (!made)
+        return;
+    // A scheduled transaction or an import rule is what the person is adding:
+    // its window opens for the new template.
+    switch (m_list.viewStyle()) {
+    case 1:
+        selectTransactionTemplate(made, true);
+        break;
+    case 2:
+        if (m_table->selectTransactionTemplate(made) && m_table->editor().transactionTemplate() == made)
+            m_table->editor().showImportMatchWindow();
+        break;
+    default:
+        break;
+    }
 }
 
 bool QVTTransactionTemplateView::deleteTemplates(mirvo::Error *error)

@@ -192,8 +192,21 @@ void QVTTransactionTemplateListController::refreshVisibleTemplates()
     if (commitEditingBeforeRefresh && !commitEditingBeforeRefresh())
         return;
     auto *templates = m_package ? QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*m_package) : nullptr;
-    m_table.setTransactionTemplates(templates ? m_filter.visibleTemplates(templates->orderedTransactionTemplates())
-                                              : QList<QVTTransactionTemplate *>());
+    if (!templates) {
+        m_table.setTransactionTemplates({});
+        return;
+    }
+    const QList<QVTTransactionTemplate *> all = templates->orderedTransactionTemplates();
+    QList<QVTTransactionTemplate *> visible = m_filter.visibleTemplates(all);
+    // A template added here stays while its schedule or rule is still to
+    // come: the style's filter would drop it at once. The search still counts.
+    m_addedTemplates.removeIf([&all](const QVTTransactionTemplate *t) { return !all.contains(t); });
+    QVTTransactionTemplateListFilter searchOnly = m_filter;
+    searchOnly.filterForViewStyle = false;
+    for (QVTTransactionTemplate *added : searchOnly.visibleTemplates(m_addedTemplates))
+        if (!visible.contains(added))
+            visible.append(added);
+    m_table.setTransactionTemplates(visible);
 }
 
 void QVTTransactionTemplateListController::applyStoredSort()
@@ -221,6 +234,7 @@ QVTTransactionTemplate *QVTTransactionTemplateListController::insertNewTransacti
     QVTTransactionTemplate *made = templates ? templates->insertNewTemplateForMatch(nullptr) : nullptr;
     if (!made)
         return nullptr;
+    m_addedTemplates.append(made);
     QList<QVTTransactionTemplate *> listed = m_table.transactionTemplates();
     listed.append(made);
     m_table.setTransactionTemplates(listed);

@@ -137,4 +137,6 @@ private:
     QVTTransactionTemplateListFilter m_filter;
     QVTTransactionTemplateTableRows m_table;
     QTimer m_searchRefresh;
+    // Added through this list, kept listed whatever the style's filter says.
+    QList<QVTTransactionTemplate *> m_addedTemplates;
 };

@@ -671,6 +671,45 @@ TEST_F(TemplateSplitsTest, LeavingAnEditedRowAsksToSaveTheMemorizedTransaction)
     EXPECT_EQ(table().rows().selectedTemplates(), QList<QVTTransactionTemplate *>{salary});
 }
 
+TEST_F(TemplateViewTest, AddingInTheSchedulesOrRulesOpensTheirWindowAndTheNewTemplateStaysListed)
+{
+    open(1);
+    ASSERT_EQ(shownTitles().size(), 2);
+    auto *add = view->findChild<QToolButton *>(QStringLiteral("addTemplateButton"));
+    ASSERT_TRUE(add);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(templates().orderedTransactionTemplates().size(), 4);
+    ASSERT_EQ(table().rows().selectedTemplates().size(), 1);
+    QVTTransactionTemplate *made = table().rows().selectedTemplates().first();
+    EXPECT_TRUE(made->orderedScheduleMatchTemplates().isEmpty());
+    EXPECT_EQ(editor().transactionTemplate(), made);
+    QPointer<QVTScheduleMatchTemplateEditorWindowController> schedules = editor().scheduleWindowController();
+    ASSERT_TRUE(schedules) << "the schedule window opens for the new template";
+    EXPECT_TRUE(schedules->isWindowVisible());
+    schedules->cancel();
+    // Without a schedule yet, it stays in the scheduled list through refreshes.
+    QTest::mouseClick(view->filterSegment(1), Qt::LeftButton);
+    QTest::mouseClick(view->filterSegment(0), Qt::LeftButton);
+    EXPECT_EQ(shownTitles().size(), 3);
+    EXPECT_TRUE(table().rows().arrangedTemplates().contains(made));
+    // A search that does not find it still hides it.
+    QTest::keyClicks(view->searchField(), QStringLiteral("sal"));
+    QTest::qWait(QVTTransactionTemplateListController::kSearchDelayMilliseconds + 150);
+    EXPECT_EQ(shownTitles(), QStringList{"Salary"});
+
+    view.reset();
+    open(2);
+    ASSERT_EQ(shownTitles(), QStringList{"Salary"});
+    QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("addTemplateButton")), Qt::LeftButton);
+    ASSERT_EQ(table().rows().selectedTemplates().size(), 1);
+    QVTTransactionTemplate *rule = table().rows().selectedTemplates().first();
+    QPointer<QVTImportMatchTemplateEditorWindowController> rules = editor().importMatchWindowController();
+    ASSERT_TRUE(rules) << "the import-rule window opens for the new template";
+    EXPECT_EQ(rules->transactionTemplate(), rule);
+    rules->cancel();
+    EXPECT_EQ(shownTitles().size(), 2);
+}
+
 TEST_F(TemplateViewTest, ScreenshotWithEditorAndSplitsOpen)
 {
     open(0);
