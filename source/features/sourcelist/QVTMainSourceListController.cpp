@@ -120,6 +120,9 @@ QVTMainSourceListController::QVTMainSourceListController(QWidget *parentWidget, 
     connect(m_model, &QVTMainSourceListModel::receiptsSaveFailed, this, [this](const mirvo::Error &error) {
         QVTUserInteraction::current().presentError(error, m_view->window());
     });
+    connect(m_model, &QVTMainSourceListModel::dropFailed, this, [this](const mirvo::Error &error) {
+        QVTUserInteraction::current().presentError(error, m_view->window());
+    });
 }
 
 QVTMainSourceListController::~QVTMainSourceListController()

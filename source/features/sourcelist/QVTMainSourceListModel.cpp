@@ -15,10 +15,12 @@
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
+#include "primary/QVTDehydratedTransaction.h"
 #include "primary/QVTGroupAccount.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
 #include "receipts/QVTNeatReceipts.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
 #include <QIcon>
 #include <QMimeData>
@@ -451,15 +453,18 @@ Qt::ItemFlags QVTMainSourceListModel::flags(const QModelIndex &index) const
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (item->account)
         flags |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
-    // Groups take accounts; source accounts take receipts.
-    if (item->isGroup() || (item->account && item->account->accountRole() == kSourceListSourceAccountRole))
+    // Groups take accounts; source accounts take receipts; the templates
+    // and the schedules take transactions.
+    if (item->isGroup() || (item->account && item->account->accountRole() == kSourceListSourceAccountRole)
+        || takesDroppedTransactions(item))
         flags |= Qt::ItemIsDropEnabled;
     return flags;
 }
 
 QStringList QVTMainSourceListModel::mimeTypes() const
 {
-    return {QString::fromLatin1(PrimaryAccountIdPasteBoardType), QStringLiteral("text/uri-list")};
+    return {QString::fromLatin1(PrimaryAccountIdPasteBoardType), QString::fromLatin1(kQVTDehydratedTransactionPboardType),
+            QStringLiteral("text/uri-list")};
 }
 
 QMimeData *QVTMainSourceListModel::mimeData(const QModelIndexList &indexes) const
@@ -493,6 +498,28 @@ QStringList QVTMainSourceListModel::droppedAccountIds(const QMimeData *data) con
     return ids;
 }
 
+bool QVTMainSourceListModel::dropTransactions(const QByteArray &data, QVTSourceListItemKind target)
+{
+    auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*m_package);
+    if (!templates || data.isEmpty())
+        return false;
+    // Onto the schedules each transaction becomes a monthly schedule of its
+    // account; onto the templates a memorized transaction.
+    Error error;
+    qsizetype made = 0;
+    if (target == QVTSourceListItemKind::ScheduledTransactions)
+        made = templates->hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(data, &error).size();
+    else
+        made = templates->hydratedTransactionTemplatesFromDehyratedTransactionPasteboardData(data, &error).size();
+    if (error) {
+        emit dropFailed(error);
+        return false;
+    }
+    if (!m_package->save(&error))
+        emit dropFailed(error);
+    return made > 0;
+}
+
 QVTPrimaryAccount *QVTMainSourceListModel::receiptTarget(const QMimeData *data, const QModelIndex &parent) const
 {
     const QVTSourceListItem *target = parent.isValid() ? itemForIndex(parent) : nullptr;
@@ -502,9 +529,20 @@ QVTPrimaryAccount *QVTMainSourceListModel::receiptTarget(const QMimeData *data, 
     return QVTNeatReceipts::validNeatReceiptsFilePaths(localFilePathsOfDrop(data)) ? account : nullptr;
 }
 
+bool QVTMainSourceListModel::takesDroppedTransactions(const QVTSourceListItem *item)
+{
+    return item
+        && (item->kind == QVTSourceListItemKind::TransactionTemplates
+            || item->kind == QVTSourceListItemKind::ScheduledTransactions);
+}
+
 bool QVTMainSourceListModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int, int,
                                              const QModelIndex &parent) const
 {
+    // Transactions dragged from a register are copied into templates.
+    if (data && data->hasFormat(QString::fromLatin1(kQVTDehydratedTransactionPboardType))
+        && takesDroppedTransactions(parent.isValid() ? itemForIndex(parent) : nullptr))
+        return m_package != nullptr;
     if (data && data->hasUrls())
         return receiptTarget(data, parent) != nullptr;
     if (action != Qt::MoveAction || !m_package || !parent.isValid())
@@ -535,6 +573,8 @@ bool QVTMainSourceListModel::dropMimeData(const QMimeData *data, Qt::DropAction 
 {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
+    if (const QVTSourceListItem *target = itemForIndex(parent); takesDroppedTransactions(target))
+        return dropTransactions(data->data(QString::fromLatin1(kQVTDehydratedTransactionPboardType)), target->kind);
     if (data->hasUrls()) {
         QVTPrimaryAccount *account = receiptTarget(data, parent);
         const QList<QVTLineItem *> made = QVTNeatReceipts::insertLineItemsInAccount(*account, localFilePathsOfDrop(data));

@@ -87,8 +87,13 @@ signals:
     // Receipts became transactions but the document could not be saved;
     // they stay in it.
     void receiptsSaveFailed(const mirvo::Error &error);
+    // Dropped transactions that could not become templates (the error of
+    // the first that could not), or templates that could not be saved.
+    void dropFailed(const mirvo::Error &error);
 
 private:
+    static bool takesDroppedTransactions(const QVTSourceListItem *item);
+    bool dropTransactions(const QByteArray &data, QVTSourceListItemKind target);
     void buildSections();
     void loadChildren(QVTSourceListItem *item) const;
     void loadWebsites(QVTSourceListItem *section) const;

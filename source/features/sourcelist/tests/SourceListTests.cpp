@@ -20,7 +20,11 @@
 #include "views/GradientSelectionOutlineView.h"
 #include "ReceiptPDFs.h"
 
+#include "primary/QVTDehydratedTransaction.h"
 #include "primary/QVTLineItem.h"
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 #include "primary/QVTTransaction.h"
 
 #include <QApplication>
@@ -355,6 +359,73 @@ TEST_F(SourceListFixture, ReceiptPDFsDroppedOnAnAccountBecomeItsSavedTransaction
     EXPECT_EQ(line->transaction()->title(), QStringLiteral("Grocer"));
     EXPECT_FALSE(package->managedObjectContext()->hasChanges()) << "the drop saves the document";
     EXPECT_TRUE(savings->orderedLineItems().isEmpty());
+}
+
+// Transactions dragged from a register onto the schedules or the templates.
+TEST_F(SourceListFixture, TransactionsDroppedOnTheSchedulesOrTheTemplatesBecomeSavedTemplates)
+{
+    const QDateTime lastOfJanuary(QDate(2025, 1, 31), QTime(9, 30), package->packageCalendar().timeZone());
+    QVTLineItem *grocer = checking->insertNewTransaction(lastOfJanuary);
+    ASSERT_TRUE(grocer);
+    grocer->transaction()->setTitle(QStringLiteral("Grocer"));
+    grocer->transaction()->beginEditing();
+    grocer->setAccountAmount(Decimal::fromString(u"-8.20"));
+    grocer->transaction()->endEditing();
+    Error error;
+    ASSERT_TRUE(package->save(&error));
+    QMimeData dragged;
+    dragged.setData(QString::fromLatin1(kQVTDehydratedTransactionPboardType),
+                    QVTDehydratedTransaction::pasteboardData({QVTDehydratedTransaction(*grocer)}));
+    auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package);
+    ASSERT_TRUE(templates);
+
+    view()->expandAll();
+    const auto dropOn = [&](const QModelIndex &target, QMimeData *data) {
+        const QRect row = view()->visualRect(target);
+        EXPECT_TRUE(row.isValid());
+        QDragEnterEvent enter(row.center(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view()->viewport(), &enter);
+        QDragMoveEvent move(row.center(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view()->viewport(), &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(row.center(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view()->viewport(), &drop);
+        return drop.isAccepted();
+    };
+    const QModelIndex schedules = controller->itemForIdentifier(QStringLiteral("Scheduled Transactions"));
+    const QModelIndex payees = controller->itemForIdentifier(QStringLiteral("Payees"));
+    ASSERT_TRUE(schedules.isValid() && payees.isValid());
+
+    // Transactions are no account: the accounts and the other rows refuse them.
+    EXPECT_FALSE(model()->canDropMimeData(&dragged, Qt::CopyAction, -1, 0, indexOf(savings)));
+    EXPECT_FALSE(model()->canDropMimeData(&dragged, Qt::CopyAction, -1, 0, controller->itemForIdentifier(QStringLiteral("Categories"))));
+
+    ASSERT_TRUE(dropOn(schedules, &dragged));
+    ASSERT_EQ(templates->orderedScheduledMatchTemplates().size(), 1);
+    const QVTScheduleMatchTemplate *schedule = templates->orderedScheduledMatchTemplates().first();
+    EXPECT_EQ(schedule->account(), checking);
+    // A month after the 31st of January is the last of February, at the same time.
+    EXPECT_EQ(schedule->nextDate(), QDateTime(QDate(2025, 2, 28), QTime(9, 30), package->packageCalendar().timeZone()));
+    EXPECT_EQ(schedule->transactionTemplate()->title(), QStringLiteral("Grocer"));
+    EXPECT_EQ(schedule->transactionTemplate()->amount(), Decimal::fromString(u"-8.20"));
+    EXPECT_FALSE(package->managedObjectContext()->hasChanges()) << "the drop saves the document";
+
+    ASSERT_TRUE(dropOn(payees, &dragged));
+    EXPECT_EQ(templates->orderedTransactionTemplates().size(), 2);
+    EXPECT_EQ(templates->orderedScheduledMatchTemplates().size(), 1) << "a memorized transaction has no schedule";
+    EXPECT_FALSE(package->managedObjectContext()->hasChanges());
+
+    // A transaction of an account the document lacks is told and makes nothing.
+    QVTDehydratedTransaction stranger(*grocer);
+    stranger.setAccountID(QStringLiteral("no-such-account"));
+    stranger.setAccountFullName(QStringLiteral("Elsewhere"));
+    QMimeData foreign;
+    foreign.setData(QString::fromLatin1(kQVTDehydratedTransactionPboardType),
+                    QVTDehydratedTransaction::pasteboardData({stranger}));
+    EXPECT_FALSE(dropOn(schedules, &foreign));
+    ASSERT_EQ(interaction.errors.size(), 1u);
+    EXPECT_EQ(templates->orderedScheduledMatchTemplates().size(), 1);
 }
 
 TEST_F(SourceListFixture, DragAndDropGoesThroughTheModelAndRefusesAGroupInsideItself)
