@@ -668,6 +668,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(accounts, "Import Settings…", "showImportAttributes:"); // -- import settings
     accounts->addSeparator();
     add(accounts, "Adjust Balance…", "adjustBalance:");
+    add(accounts, "Include in Total", "toggleIncludeInTotal:");
     add(accounts, "Edit Loan…", "editLoan:"); // -- loans
     add(accounts, "Delete Loan…", "deleteLoan:");
     add(accounts, "Set Up Check Printing…", "showCheckPrintingSetupWindow:");
@@ -689,6 +690,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(transactions, "Memorize Transactions", "memorizeSelectedTransactions:");
     add(transactions, "Make Scheduled Transactions", "makeScheduledTransactionsFromSelection:");
     add(transactions, "Confirm Scheduled Transactions…", "showScheduledTransactionsConfirmationWindow:");
+    add(transactions, "Reset Excluded Payees", "resetExcludedPayees:");
 
     QMenu *online = bar->addMenu(qvtLocalizedString(QStringLiteral("&Online")));
     add(online, "Set Up Online Banking…", "setupOnlineBanking:");

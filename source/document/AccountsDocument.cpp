@@ -16,6 +16,8 @@
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsModel.h"
 #include "primary/QVTCurrency.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTFeaturePackages.h"
 #include "primary/QVTSecurity.h"
 #include "notifications/NotificationCenter.h"
@@ -847,6 +849,7 @@ bool AccountsDocument::respondsToAction(const QString &action) const
         || action == QStringLiteral("updateCurrencyExchangeRates:") || action == QStringLiteral("showAccountManagerWindow:")
         || action == QStringLiteral("adjustBalance:") || action == QStringLiteral("showTaxItemsWindow:")
         || action == QStringLiteral("backupDocument:") || action == QStringLiteral("deleteLoan:")
+        || action == QStringLiteral("toggleIncludeInTotal:") || action == QStringLiteral("resetExcludedPayees:")
         || kLoggingActions.contains(action)
         || kDisabledActions.contains(action) || action == QStringLiteral("undo:") || action == QStringLiteral("redo:")
         || (kOnlineBankingActions.contains(action)
@@ -864,6 +867,14 @@ bool AccountsDocument::validateAction(const QString &action, bool)
         return isLoaded() && selectedAccount();
     if (action == QStringLiteral("deleteLoan:"))
         return isLoaded() && QVTLoanDetails::loanForAccount(selectedAccount());
+    if (action == QStringLiteral("toggleIncludeInTotal:"))
+        return isLoaded() && !accountsForIncludeInTotal().isEmpty();
+    if (action == QStringLiteral("resetExcludedPayees:")) {
+        const auto *templates = isLoaded() && m_package
+                                    ? QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*m_package)
+                                    : nullptr;
+        return templates && !templates->excludedPayees().isEmpty();
+    }
     if (action == QStringLiteral("showImportAttributes:")) // -- import settings
         return isLoaded();
     if (action == QStringLiteral("showCheckPrintingSetupWindow:")) // -- check printing
@@ -886,6 +897,16 @@ mirvo::UndoManager *AccountsDocument::documentUndoManager() const
     if (!isLoaded() || !m_package || !m_package->managedObjectContext())
         return nullptr;
     return m_package->managedObjectContext()->undoManager();
+}
+
+std::optional<bool> AccountsDocument::stateForAction(const QString &action) const
+{
+    if (action != QStringLiteral("toggleIncludeInTotal:"))
+        return std::nullopt;
+    const QList<QVTPrimaryAccount *> accounts = accountsForIncludeInTotal();
+    return !accounts.isEmpty() && std::all_of(accounts.begin(), accounts.end(), [](const QVTPrimaryAccount *account) {
+        return account->includeInAccountTotals();
+    });
 }
 
 void AccountsDocument::updateItemForAction(const QString &action, QAction *item)
@@ -911,6 +932,10 @@ void AccountsDocument::performAction(const QString &action, QObject *)
         adjustBalance();
     } else if (action == QStringLiteral("deleteLoan:")) {
         deleteLoan();
+    } else if (action == QStringLiteral("toggleIncludeInTotal:")) {
+        toggleIncludeInTotal();
+    } else if (action == QStringLiteral("resetExcludedPayees:")) {
+        resetExcludedPayees();
     } else if (action == QStringLiteral("showTaxItemsWindow:")) {
         showTaxItemsWindow();
     } else if (action == QStringLiteral("printCheck:")) { // -- check printing
@@ -1065,4 +1090,36 @@ void AccountsDocument::deleteLoan()
             if (!deleted)
                 QVTUserInteraction::current().presentError(error, self->windowForSheet());
         });
+}
+
+QList<QVTPrimaryAccount *> AccountsDocument::accountsForIncludeInTotal() const
+{
+    QList<QVTPrimaryAccount *> accounts;
+    for (QVTLineItem *lineItem : selectedLineItems())
+        if (auto *account = lineItem ? dynamic_cast<QVTPrimaryAccount *>(lineItem->account()) : nullptr;
+            account && !accounts.contains(account))
+            accounts.append(account);
+    if (accounts.isEmpty())
+        if (QVTPrimaryAccount *account = selectedAccount())
+            accounts.append(account);
+    return accounts;
+}
+
+void AccountsDocument::toggleIncludeInTotal()
+{
+    // Once per account: two selected transactions of one account must not
+    // turn it twice, back to where it was.
+    for (QVTPrimaryAccount *account : accountsForIncludeInTotal())
+        account->setIncludeInAccountTotals(!account->includeInAccountTotals());
+}
+
+void AccountsDocument::resetExcludedPayees()
+{
+    auto *templates = m_package ? QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*m_package) : nullptr;
+    if (!templates)
+        return;
+    templates->clearExcludedPayees();
+    Error error;
+    if (!m_package->save(&error))
+        QVTUserInteraction::current().presentError(error, windowForSheet());
 }

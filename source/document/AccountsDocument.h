@@ -81,6 +81,15 @@ public:
     // account's loan terms and their payment template go as one undoable
     // "Delete Loan". The account stays.
     void deleteLoan();
+    // The accounts of the selected transactions (each once), or else the
+    // selected account: what Include in Total turns.
+    QList<QVTPrimaryAccount *> accountsForIncludeInTotal() const;
+    // Each of them counts in the totals again when it did not, and stops
+    // counting when it did.
+    void toggleIncludeInTotal();
+    // Payee memory offers rules again for the payees the import review was
+    // told to leave alone.
+    void resetExcludedPayees();
 
     QString fileURL() const { return m_fileURL; }
     void setFileURL(const QString &path);
@@ -192,6 +201,7 @@ public:
     bool validateAction(const QString &action, bool toolbar) override;
     // Undo and Redo name the step they take back or make again.
     void updateItemForAction(const QString &action, QAction *item) override;
+    std::optional<bool> stateForAction(const QString &action) const override;
     void performAction(const QString &action, QObject *sender) override;
     QVTResponder *nextResponder() const override;
 

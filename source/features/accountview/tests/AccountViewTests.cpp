@@ -807,6 +807,38 @@ TEST_F(AccountViewWindowTest, DeleteLoanAsksThenRemovesTheTermsAndTheirPaymentBu
     EXPECT_TRUE(templates->transactionTemplateForIdentifier(paymentID));
 }
 
+// Include in Total turns the accounts of the selected transactions, each
+// once however many of its transactions are selected; Reset Excluded Payees
+// is there while payees are excluded.
+TEST_F(AccountViewWindowTest, IncludeInTotalTurnsEachAccountOnceAndExcludedPayeesAreReset)
+{
+    const QString toggle = QStringLiteral("toggleIncludeInTotal:");
+    main->selectPrimaryAccount(checking);
+    auto *view = dynamic_cast<QVTAccountViewController *>(main->currentViewController());
+    ASSERT_TRUE(view && view->currentViewController());
+    ASSERT_TRUE(view->currentViewController()->selectLineItems({rent, salary}));
+    ASSERT_EQ(document->selectedLineItems().size(), 2);
+    ASSERT_TRUE(document->validateAction(toggle, false));
+    const bool before = checking->includeInAccountTotals();
+    EXPECT_EQ(document->stateForAction(toggle), std::optional<bool>(before));
+    document->performAction(toggle, nullptr);
+    EXPECT_EQ(checking->includeInAccountTotals(), !before) << "two transactions of one account turn it once";
+    EXPECT_EQ(document->stateForAction(toggle), std::optional<bool>(!before));
+    document->performAction(toggle, nullptr);
+    EXPECT_EQ(checking->includeInAccountTotals(), before);
+
+    const QString reset = QStringLiteral("resetExcludedPayees:");
+    QVTTransactionTemplateFeaturePackage *templates =
+        QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package);
+    ASSERT_TRUE(templates);
+    EXPECT_FALSE(document->validateAction(reset, false)) << "nothing excluded, nothing to reset";
+    templates->addExcludedPayee(QStringLiteral("Corner Shop"));
+    ASSERT_TRUE(document->validateAction(reset, false));
+    document->performAction(reset, nullptr);
+    EXPECT_TRUE(templates->excludedPayees().isEmpty());
+    EXPECT_FALSE(document->validateAction(reset, false));
+}
+
 // -- bank web sites: the chosen account's site is selected in the list,
 // which shows its page; an account without an address offers nothing.
 TEST_F(AccountViewWindowTest, TheWebSiteCommandSelectsTheChosenAccountsSite)
