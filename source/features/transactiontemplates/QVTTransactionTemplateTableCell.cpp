@@ -41,6 +41,17 @@ void QVTTransactionTemplateTableCell::paint(QPainter &painter, const QRectF &cel
     m_helper.setEditorWidth(cellFrame.width());
     painter.save();
     painter.fillRect(cellFrame, selected ? QColor(0xb5, 0xd5, 0xff) : QColor(Qt::white));
+    const QVTTransactionTemplateRowTexts texts = QVTTransactionTemplateRowTexts::forTemplate(transactionTemplate, formatter);
+    // The category's colour as a light tint over the whole row; a selected
+    // row keeps the selection's colour.
+    if (!selected && backgroundColorForCategoryName) {
+        const QString category = templateCellText(texts, QVTTransactionTemplateCellField::Category);
+        QColor tint = category.isEmpty() ? QColor() : backgroundColorForCategoryName(category);
+        if (tint.isValid()) {
+            tint.setAlphaF(0.15f);
+            painter.fillRect(cellFrame, tint);
+        }
+    }
 
     const QRectF imageBackground = QVTTransactionTemplateCellGeometry::imageBackgroundRect(m_helper, cellFrame);
     if (!selected && !imageBackground.isNull())
@@ -56,17 +67,11 @@ void QVTTransactionTemplateTableCell::paint(QPainter &painter, const QRectF &cel
         }
     }
 
-    const QVTTransactionTemplateRowTexts texts = QVTTransactionTemplateRowTexts::forTemplate(transactionTemplate, formatter);
     const QFont plain = painter.font();
     QFont bold = plain;
     bold.setBold(true);
     for (const QVTTransactionTemplateCellTextPlace &place : QVTTransactionTemplateCellGeometry::textPlaces(m_helper, cellFrame)) {
         const QString text = templateCellText(texts, place.field);
-        if (place.field == QVTTransactionTemplateCellField::Category && backgroundColorForCategoryName && !text.isEmpty()) {
-            const QColor background = backgroundColorForCategoryName(text);
-            if (background.isValid())
-                painter.fillRect(place.frame, background);
-        }
         if (text.isEmpty())
             continue;
         painter.setFont(place.style == QVTTransactionTemplateCellTextStyle::Bold ? bold : plain);

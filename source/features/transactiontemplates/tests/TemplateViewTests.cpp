@@ -147,6 +147,49 @@ TEST_F(TemplateViewTest, RowsArePaintedFromTheCellGeometry)
     EXPECT_EQ(inkIn(image, column(rowHelper.creditFrame(), rowOf(rent))), 0);
 }
 
+TEST_F(TemplateViewTest, ACategorysColourTintsItsWholeRowLightlyButNotTheSelectedRow)
+{
+    food->setColor(QColor(0, 0, 255));
+    QVTTransactionTemplate *lunch = memorize(QStringLiteral("Lunch"), "-12");
+    giveLines(lunch, {{food, "12"}});
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error));
+    mirvo::UserDefaults::standardUserDefaults().setBool(true, QStringLiteral("drawCategoryBackgroundColors"));
+    open(0);
+    QVTTransactionTemplateEditorLayoutHelper rowHelper = QVTTransactionTemplateEditorLayoutHelper::withoutUserDefaults();
+    rowHelper.setEditorWidth(table().body()->width());
+    // Blank spots of the row: the end of the empty memo and of the short category.
+    const auto spot = [&](const QRectF &field, qsizetype row) {
+        return QPoint(int(field.right()) - 6, int(field.center().y() + table().rowRect(row).top()));
+    };
+    const auto near = [](QRgb pixel, QColor expected) {
+        return std::abs(qRed(pixel) - expected.red()) <= 3 && std::abs(qGreen(pixel) - expected.green()) <= 3
+            && std::abs(qBlue(pixel) - expected.blue()) <= 3;
+    };
+    // 15 % blue over white.
+    const QColor tinted(217, 217, 255);
+    QImage image = renderBody();
+    const qsizetype lunchRow = rowOf(lunch);
+    EXPECT_TRUE(near(image.pixel(spot(rowHelper.memoFrame(), lunchRow)), tinted)) << "the memo's place is tinted too";
+    EXPECT_TRUE(near(image.pixel(spot(rowHelper.categoryFrame(), lunchRow)), tinted)) << "the category field is no stronger";
+    EXPECT_TRUE(near(image.pixel(spot(rowHelper.memoFrame(), rowOf(rent))), QColor(Qt::white))) << "no colour, no tint";
+
+    // Two rows selected: no editor covers them, both are drawn selected.
+    clickRow(lunchRow);
+    clickRow(rowOf(rent), Qt::ControlModifier);
+    ASSERT_EQ(table().rows().selectedTemplates().size(), 2);
+    image = renderBody();
+    EXPECT_TRUE(near(image.pixel(spot(rowHelper.memoFrame(), lunchRow)), QColor(0xb5, 0xd5, 0xff)))
+        << "a selected row keeps the selection's colour";
+
+    // Off, no row is tinted.
+    mirvo::UserDefaults::standardUserDefaults().setBool(false, QStringLiteral("drawCategoryBackgroundColors"));
+    table().rows().setSelectedRows({});
+    table().reloadData();
+    image = renderBody();
+    EXPECT_TRUE(near(image.pixel(spot(rowHelper.memoFrame(), lunchRow)), QColor(Qt::white)));
+}
+
 TEST_F(TemplateViewTest, HeaderFieldsSortAndRefusePictureFields)
 {
     open(0);
