@@ -704,6 +704,8 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
 
     QMenu *windowMenu = bar->addMenu(qvtLocalizedString(QStringLiteral("&Window")));
     add(windowMenu, "Minimize", "performMiniaturize:");
+    windowMenu->addSeparator();
+    add(windowMenu, "Calculator", "launchCalculator:");
 
     // The ninth menu: its first item stays, the list's entries follow.
     QMenu *help = bar->addMenu(qvtLocalizedString(QStringLiteral("&Help")));

@@ -3,6 +3,7 @@
 #include "primary/QVTAccountsPackageFixupDatabase.h" // document migration: the numbered repairs
 
 #include "QVTAccountsViewControllerBase.h"
+#include "QVTCalculatorLauncher.h"
 #include "QVTDocumentFeatures.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTProgressDisplay.h"
@@ -850,6 +851,7 @@ bool AccountsDocument::respondsToAction(const QString &action) const
         || action == QStringLiteral("adjustBalance:") || action == QStringLiteral("showTaxItemsWindow:")
         || action == QStringLiteral("backupDocument:") || action == QStringLiteral("deleteLoan:")
         || action == QStringLiteral("toggleIncludeInTotal:") || action == QStringLiteral("resetExcludedPayees:")
+        || action == QStringLiteral("launchCalculator:")
         || kLoggingActions.contains(action)
         || kDisabledActions.contains(action) || action == QStringLiteral("undo:") || action == QStringLiteral("redo:")
         || (kOnlineBankingActions.contains(action)
@@ -869,6 +871,8 @@ bool AccountsDocument::validateAction(const QString &action, bool)
         return isLoaded() && QVTLoanDetails::loanForAccount(selectedAccount());
     if (action == QStringLiteral("toggleIncludeInTotal:"))
         return isLoaded() && !accountsForIncludeInTotal().isEmpty();
+    if (action == QStringLiteral("launchCalculator:"))
+        return !QVTCalculatorLauncher(mirvo::UserDefaults::standardUserDefaults()).calculatorPath().isEmpty();
     if (action == QStringLiteral("resetExcludedPayees:")) {
         const auto *templates = isLoaded() && m_package
                                     ? QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*m_package)
@@ -934,6 +938,10 @@ void AccountsDocument::performAction(const QString &action, QObject *)
         deleteLoan();
     } else if (action == QStringLiteral("toggleIncludeInTotal:")) {
         toggleIncludeInTotal();
+    } else if (action == QStringLiteral("launchCalculator:")) {
+        Error error;
+        if (!QVTCalculatorLauncher(mirvo::UserDefaults::standardUserDefaults()).launch(&error))
+            QVTUserInteraction::current().presentError(error, windowForSheet());
     } else if (action == QStringLiteral("resetExcludedPayees:")) {
         resetExcludedPayees();
     } else if (action == QStringLiteral("showTaxItemsWindow:")) {

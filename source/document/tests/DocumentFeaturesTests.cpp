@@ -1,11 +1,14 @@
 #include "DocumentTestSupport.h"
+#include "QVTCalculatorLauncher.h"
 
 #include "QVTAccountsViewControllerBase.h"
 #include "QVTDocumentFeatures.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTMainSourceList.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 
 using namespace mirvo;
 
@@ -127,3 +130,87 @@ TEST_F(DocumentFeaturesTest, WithNothingRegisteredTheWindowOpensEmptyItsFeatureC
 }
 
 } // namespace
+
+// --- the Calculator command ---------------------------------------------------
+
+namespace {
+
+// A search path of its own with the given programs in it.
+class FakeSearchPath
+{
+public:
+    FakeSearchPath() : m_saved(qgetenv("PATH")) { qputenv("PATH", m_dir.path().toLocal8Bit()); }
+    ~FakeSearchPath() { qputenv("PATH", m_saved); }
+    // A program that leaves a mark (its arguments) when it runs.
+    QString addProgram(const QString &name)
+    {
+        QFile script(m_dir.filePath(name));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(markFor(name)).toUtf8());
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return script.fileName();
+    }
+    QString markFor(const QString &name) const { return m_dir.filePath(name + QStringLiteral(".ran")); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+};
+
+} // namespace
+
+TEST(CalculatorLauncherTest, TheDefaultWinsWhenFoundElseTheFirstUsualCalculator)
+{
+    TempHome home;
+    mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    struct Case
+    {
+        const char *name;
+        QString chosen;            // the user default, empty when unset
+        QStringList installed;     // programs on the path
+        QString expected;          // the program that starts, empty for none
+    };
+    const Case cases[] = {
+        {"nothing installed", QString(), {}, QString()},
+        {"the first usual one", QString(), {QStringLiteral("xcalc"), QStringLiteral("kcalc")}, QStringLiteral("kcalc")},
+        {"the chosen one", QStringLiteral("speedcrunch"), {QStringLiteral("kcalc"), QStringLiteral("speedcrunch")},
+         QStringLiteral("speedcrunch")},
+        {"a chosen one that is gone", QStringLiteral("gone-calc"), {QStringLiteral("galculator")}, QStringLiteral("galculator")},
+        {"a path is never taken", QStringLiteral("/bin/sh"), {QStringLiteral("mate-calc")}, QStringLiteral("mate-calc")},
+        {"a command line is never taken", QStringLiteral("kcalc --evil"), {QStringLiteral("xcalc")}, QStringLiteral("xcalc")},
+    };
+    for (const Case &c : cases) {
+        if (c.chosen.isEmpty())
+            defaults.removeObjectForKey(QString::fromLatin1(kQVTCalculatorAppNameKey));
+        else
+            defaults.setString(c.chosen, QString::fromLatin1(kQVTCalculatorAppNameKey));
+        const QVTCalculatorLauncher launcher(defaults, [&](const QString &name) {
+            return c.installed.contains(name) ? QStringLiteral("/usr/bin/") + name : QString();
+        });
+        EXPECT_EQ(launcher.calculatorPath(), c.expected.isEmpty() ? QString() : QStringLiteral("/usr/bin/") + c.expected)
+            << c.name;
+    }
+}
+
+TEST_F(DocumentFeaturesTest, TheCalculatorCommandStartsTheFoundProgramAndIsGreyedWithoutOne)
+{
+    openDocument();
+    FakeSearchPath path;
+    mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    defaults.removeObjectForKey(QString::fromLatin1(kQVTCalculatorAppNameKey));
+    const QString launch = QStringLiteral("launchCalculator:");
+    EXPECT_FALSE(document->validateAction(launch, false)) << "no calculator: greyed";
+
+    path.addProgram(QStringLiteral("galculator"));
+    ASSERT_TRUE(document->validateAction(launch, false));
+    document->performAction(launch, nullptr);
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(path.markFor(QStringLiteral("galculator"))); }))
+        << "the program ran";
+    QFile mark(path.markFor(QStringLiteral("galculator")));
+    ASSERT_TRUE(mark.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mark.readAll().trimmed(), QByteArray()) << "started with no arguments";
+    EXPECT_EQ(defaults.stringForKey(QString::fromLatin1(kQVTCalculatorAppNameKey)), QStringLiteral("galculator"))
+        << "the found program becomes the default";
+    EXPECT_TRUE(interaction.errors.empty());
+}
