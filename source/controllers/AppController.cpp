@@ -668,9 +668,9 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(accounts, "Import Settings…", "showImportAttributes:"); // -- import settings
     accounts->addSeparator();
     add(accounts, "Adjust Balance…", "adjustBalance:");
-    add(accounts, "Include in Total", "toggleIncludeInTotal:");
+    add(accounts, "Include in Total", "toggleIncludeInTotal:")->setObjectName(QStringLiteral("toggleIncludeInTotalAction"));
     add(accounts, "Edit Loan…", "editLoan:"); // -- loans
-    add(accounts, "Delete Loan…", "deleteLoan:");
+    add(accounts, "Delete Loan…", "deleteLoan:")->setObjectName(QStringLiteral("deleteLoanAction"));
     add(accounts, "Set Up Check Printing…", "showCheckPrintingSetupWindow:");
     add(accounts, "Print Checks…", "printCheck:"); // -- check printing
 
@@ -690,7 +690,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(transactions, "Memorize Transactions", "memorizeSelectedTransactions:");
     add(transactions, "Make Scheduled Transactions", "makeScheduledTransactionsFromSelection:");
     add(transactions, "Confirm Scheduled Transactions…", "showScheduledTransactionsConfirmationWindow:");
-    add(transactions, "Reset Excluded Payees", "resetExcludedPayees:");
+    add(transactions, "Reset Excluded Payees", "resetExcludedPayees:")->setObjectName(QStringLiteral("resetExcludedPayeesAction"));
 
     QMenu *online = bar->addMenu(qvtLocalizedString(QStringLiteral("&Online")));
     add(online, "Set Up Online Banking…", "setupOnlineBanking:");
@@ -705,7 +705,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     QMenu *windowMenu = bar->addMenu(qvtLocalizedString(QStringLiteral("&Window")));
     add(windowMenu, "Minimize", "performMiniaturize:");
     windowMenu->addSeparator();
-    add(windowMenu, "Calculator", "launchCalculator:");
+    add(windowMenu, "Calculator", "launchCalculator:")->setObjectName(QStringLiteral("launchCalculatorAction"));
 
     // The ninth menu: its first item stays, the list's entries follow.
     QMenu *help = bar->addMenu(qvtLocalizedString(QStringLiteral("&Help")));

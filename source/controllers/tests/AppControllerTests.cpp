@@ -411,3 +411,37 @@ TEST(MenuTitlesTest, TitlesWithAnEllipsisKeepIt)
     for (const QString &title : {QStringLiteral("Open…"), QStringLiteral("Preferences…"), QStringLiteral("New Account…")})
         EXPECT_TRUE(titles.contains(title)) << title.toStdString();
 }
+
+// The loan, total, payee-memory and calculator commands sit in the menus a
+// person looks in, each under its stable name.
+TEST(MenuTitlesTest, TheLoanTotalPayeeAndCalculatorCommandsSitInTheirMenus)
+{
+    AppHome home;
+    QMainWindow window;
+    appController()->decorateWindow(&window, nullptr);
+    struct Place
+    {
+        const char *name;
+        const char *title;
+        const char *menu;
+    };
+    const Place places[] = {
+        {"deleteLoanAction", "Delete Loan…", "&Accounts"},
+        {"toggleIncludeInTotalAction", "Include in Total", "&Accounts"},
+        {"resetExcludedPayeesAction", "Reset Excluded Payees", "&Transactions"},
+        {"launchCalculatorAction", "Calculator", "&Window"},
+    };
+    for (const Place &place : places) {
+        QString menuTitle;
+        QAction *found = nullptr;
+        for (QAction *menu : window.menuBar()->actions())
+            for (QAction *item : menu->menu()->actions())
+                if (item->objectName() == QLatin1String(place.name)) {
+                    found = item;
+                    menuTitle = menu->text();
+                }
+        ASSERT_TRUE(found) << place.name;
+        EXPECT_EQ(found->text(), QString::fromUtf8(place.title)) << place.name;
+        EXPECT_EQ(menuTitle, QString::fromUtf8(place.menu)) << place.name;
+    }
+}
