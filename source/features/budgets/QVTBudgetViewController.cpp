@@ -466,10 +466,11 @@ bool QVTBudgetViewController::acceptDrop(QVTMCollectionView *view, const QMimeDa
                 from.append(source);
         mirvo::Error notMoved;
         if (sheet->movedAmount())
-            dnd::recordMove(controller, controller.controllerForBudgetItem(target), from, *sheet->movedAmount(), controller.now(),
-                            &notMoved);
-        // A move is not saved here; the lists show it at once.
+            dnd::recordMove(controller, controller.controllerForBudgetItem(target), from, *sheet->movedAmount(),
+                            controller.dateForNewCashFlow(), &notMoved);
+        // A move is not saved here; the lists and the report show it at once.
         reloadEnvelopes();
+        m_report->reloadReportData();
     });
     m_sheet = sheet;
     sheet->open();
