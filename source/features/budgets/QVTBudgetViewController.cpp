@@ -78,9 +78,13 @@ QVTBudgetViewController::QVTBudgetViewController(QVTBudget &budget, QWidget *par
 
     auto *bar = new QHBoxLayout;
     auto *previous = new QToolButton(this);
+    previous->setObjectName(QStringLiteral("previousBudgetPeriodButton"));
     previous->setText(QStringLiteral("◀"));
+    previous->setToolTip(QVTBudgetText::localized("Previous Period"));
     auto *next = new QToolButton(this);
+    next->setObjectName(QStringLiteral("nextBudgetPeriodButton"));
     next->setText(QStringLiteral("▶"));
+    next->setToolTip(QVTBudgetText::localized("Next Period"));
     m_periodLabel = new QLabel(this);
     m_periodLabel->setObjectName(QStringLiteral("visibleBudgetPeriodString"));
     QFont large = m_periodLabel->font();

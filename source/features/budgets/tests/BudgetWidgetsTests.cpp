@@ -28,6 +28,8 @@
 #include "store/FetchRequest.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -189,6 +191,83 @@ TEST_F(BudgetWidgetsTest, ADroppedPayloadOpensTheMoveSheetAndRecordsTheMove)
     EXPECT_EQ(expenseEnvelope(2)->endingCashFlowBalance(), D("30"));
     EXPECT_EQ(expenseEnvelope(0)->endingCashFlowBalance(), D("0"));
     EXPECT_EQ(expenseEnvelope(1)->endingCashFlowBalance(), D("8"));
+}
+
+// A drag from one envelope of the grid to another, as the grid receives it.
+void dragOnto(QVTBudgetViewController &view, Grid from, qint64 source, Grid to, qint64 destination)
+{
+    QVTMCollectionView *origin = view.itemsView(from);
+    QVTMCollectionView *target = view.itemsView(to);
+    QTest::mouseClick(origin, Qt::LeftButton, {}, origin->qvtmFrameForItemAtIndex(source).center().toPoint());
+    QMimeData payload;
+    ASSERT_EQ(view.qvtmCollectionViewCanDragItemsAtIndexes(origin, origin->selectionIndexes(), nullptr), true);
+    ASSERT_EQ(view.qvtmCollectionViewWriteItemsAtIndexes(origin, origin->selectionIndexes(), &payload), true);
+    const QPoint at = target->qvtmFrameForItemAtIndex(destination).center().toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+TEST_F(BudgetWidgetsTest, AMoveOrAFillInAnotherMonthLandsInTheMonthShown)
+{
+    const auto click = [this](const char *name) {
+        auto *button = view->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+    };
+    const auto moveDates = [this] {
+        QList<QDateTime> dates;
+        for (ManagedObject *object : context->executeFetchRequest(FetchRequest(QStringLiteral("BudgetCashFlowTransaction")), nullptr))
+            dates.append(static_cast<QVTBudgetCashFlowTransaction *>(object)->date());
+        std::sort(dates.begin(), dates.end());
+        return dates;
+    };
+    const auto held = [this](int row) { return expenseEnvelope(row)->endingCashFlowBalance(); };
+    view->tabView()->setCurrentIndex(1);
+    click("previousBudgetPeriodButton");
+    ASSERT_EQ(view->visibleBudgetPeriodString(), QStringLiteral("April 2025"));
+    // April: Food holds its 40, nothing spent yet.
+    ASSERT_EQ(held(0), D("40"));
+    dragOnto(*view, Grid::Expense, 0, Grid::Expense, 2);
+    auto *sheet = qobject_cast<QVTBudgetItemMoveCashWindowController *>(view->openSheet());
+    ASSERT_NE(sheet, nullptr);
+    sheet->movedAmountTextField()->setText(QStringLiteral("30"));
+    sheet->ok();
+    ASSERT_EQ(moveDates().size(), 1);
+    // The last moment of April, not the clock's 15 May.
+    EXPECT_EQ(moveDates().at(0), at(2025, 5, 1).addSecs(-1));
+    EXPECT_EQ(held(0), D("10"));
+    EXPECT_EQ(held(2), D("30"));
+    // May follows: Food spends 12 of its 10, Rent keeps the 30.
+    click("nextBudgetPeriodButton");
+    ASSERT_EQ(view->visibleBudgetPeriodString(), QStringLiteral("May 2025"));
+    EXPECT_EQ(held(0), D("-2"));
+    EXPECT_EQ(held(2), D("30"));
+
+    // A fill while a month to come shows is dated at that month's start.
+    click("nextBudgetPeriodButton");
+    ASSERT_EQ(view->visibleBudgetPeriodString(), QStringLiteral("June 2025"));
+    view->fillEnvelopes();
+    auto *fill = qobject_cast<QVTBudgetCashFlowTransactionWindowController *>(view->openSheet());
+    ASSERT_NE(fill, nullptr);
+    QTableWidget *rows = fill->tableView();
+    ASSERT_EQ(rows->rowCount(), 3);
+    for (int row = 0; row < rows->rowCount(); ++row)
+        rows->item(row, 1)->setText(rows->item(row, 0)->text() == QStringLiteral("Rent") ? QStringLiteral("20") : QStringLiteral("0"));
+    fill->done();
+    ASSERT_EQ(moveDates().size(), 2);
+    EXPECT_EQ(moveDates().at(1), at(2025, 6, 1));
+    EXPECT_EQ(held(2), D("50"));
+    // May does not see June's fill; April still sees its own move.
+    click("previousBudgetPeriodButton");
+    EXPECT_EQ(held(2), D("30"));
+    click("previousBudgetPeriodButton");
+    EXPECT_EQ(held(2), D("30"));
+    EXPECT_EQ(held(0), D("10"));
 }
 
 TEST_F(BudgetWidgetsTest, AnOpenMoveSheetFollowsASaveAndRefusesOnceItsDestinationIsGone)
