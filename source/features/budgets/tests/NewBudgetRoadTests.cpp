@@ -18,6 +18,7 @@
 
 #include "base/QVTFNumberFormatter.h"
 #include "budgets/QVTBudget.h"
+#include "budgets/QVTBudgetFeaturePackage.h"
 #include "budgets/QVTBudgetItemController.h"
 #include "collection/QVTMCollectionView.h"
 #include "primary/QVTAccountsPackage.h"
@@ -43,6 +44,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeView>
 
 using namespace mirvo;
 using Grid = QVTBudgetViewSession::Grid;
@@ -189,19 +192,57 @@ TEST(NewBudgetRoadTest, TheHouseholdBookGetsABudgetThroughTheMenuAndItsReportPri
             category->setDebit(false);
     ASSERT_TRUE(controller->accountsPackage()->save(nullptr));
 
-    // The "+" under the source list carries the same command as the menu bar.
+    QVTAssistantWindowController *assistant = nullptr;
+    const auto assistantShows = [&] {
+        return waitFor([&] {
+            assistant = nullptr;
+            for (auto *sheet : window->findChildren<QVTAssistantWindowController *>())
+                if (sheet->isVisible())
+                    assistant = sheet;
+            return assistant && shown<QLineEdit>(assistant, "budgetName");
+        });
+    };
+
+    // The BUDGETS heading's own menu starts one; Cancel makes nothing.
+    QTreeView *list = controller->sourceList();
+    QModelIndex budgetsHeading;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        if (list->model()->index(row, 0).data().toString() == QStringLiteral("BUDGETS"))
+            budgetsHeading = list->model()->index(row, 0);
+    ASSERT_TRUE(budgetsHeading.isValid());
+    emit list->customContextMenuRequested(list->visualRect(budgetsHeading).center());
+    auto *headingMenu = list->findChild<QMenu *>(QStringLiteral("budgetsSectionMenu"));
+    ASSERT_NE(headingMenu, nullptr);
+    QAction *fromHeading = headingMenu->findChild<QAction *>(QStringLiteral("newBudgetContextAction"));
+    ASSERT_NE(fromHeading, nullptr);
+    ASSERT_TRUE(fromHeading->isEnabled());
+    fromHeading->trigger();
+    headingMenu->close();
+    ASSERT_TRUE(assistantShows());
+    QTest::mouseClick(shown<QPushButton>(assistant, "cancelButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !assistant || !assistant->isVisible(); }));
+    // The window is the key window again once its sheet has gone.
+    window->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }));
+    EXPECT_TRUE(QVTAccountsPackageBudget::budgetFeaturePackage(*controller->accountsPackage())->orderedBudgets().isEmpty());
+
+    // The "+" under the source list holds the menu bar's own New commands.
     QAction *newBudget = menuItem(*window, QStringLiteral("Reports"), QString::fromUtf8("New Budget…"));
     ASSERT_NE(newBudget, nullptr);
     ASSERT_TRUE(newBudget->isEnabled());
-    ASSERT_TRUE(controller->addPopUpMenu()->actions().contains(newBudget));
+    QStringList plus;
+    for (QAction *item : controller->addPopUpMenu()->actions())
+        plus.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(plus, (QStringList{QString::fromUtf8("New Account…"), QString::fromUtf8("New Account Group…"),
+                                 QString::fromUtf8("New Smart Account…"), QStringLiteral("-"), QString::fromUtf8("New Report…"),
+                                 QString::fromUtf8("New Budget…")}));
+    EXPECT_TRUE(controller->addPopUpMenu()->actions().contains(newBudget));
+    EXPECT_TRUE(controller->addPopUpMenu()->actions().contains(
+        menuItem(*window, QStringLiteral("Reports"), QString::fromUtf8("New Report…"))));
+    EXPECT_EQ(controller->addButton()->menu(), controller->addPopUpMenu());
+    // And the menu bar's item starts the assistant made use of below.
     newBudget->trigger();
-    QVTAssistantWindowController *assistant = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (auto *sheet : window->findChildren<QVTAssistantWindowController *>())
-            if (sheet->isVisible())
-                assistant = sheet;
-        return assistant && shown<QLineEdit>(assistant, "budgetName");
-    }));
+    ASSERT_TRUE(assistantShows());
 
     // 1. Name and period.
     QTest::keyClicks(shown<QLineEdit>(assistant, "budgetName"), QStringLiteral("Household"));
