@@ -7,11 +7,14 @@
 #include <QPointer>
 #include <QWidget>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QMessageBox;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QToolButton;
 class QVTBudgetCashFlowTransactionWindowController;
 class QVTBudgetItemEditorWindowController;
 class QVTBudgetItemMoveCashWindowController;
@@ -73,6 +76,9 @@ private:
     void selectTab(int tab);
     void reloadEnvelopes();
     void fillTable(QTableWidget &table, const QList<QVTBudgetItemController *> &envelopes);
+    QWidget *makeScaleControl();
+    void updateNavigationControls();
+    void refreshScaleControl();
 
     std::unique_ptr<QVTBudgetViewSession> m_session;
     QLabel *m_periodLabel = nullptr;
@@ -83,5 +89,9 @@ private:
     QVTMCollectionView *m_expenseItems = nullptr;
     QVTBudgetReportViewController *m_report = nullptr;
     QMap<QString, QWidget *> m_controls;
+    QToolButton *m_backButton = nullptr;
+    QToolButton *m_forwardButton = nullptr;
+    QComboBox *m_scalePopUp = nullptr;
+    QCheckBox *m_fitBox = nullptr;
     QPointer<QDialog> m_sheet;
 };

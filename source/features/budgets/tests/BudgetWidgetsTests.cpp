@@ -11,6 +11,7 @@
 #include "QVTBudgetItemMoveCashWindowController.h"
 #include "QVTBudgetReportViewController.h"
 #include "QVTBudgetViewController.h"
+#include "QVTBudgetEnvelopeItemView.h"
 #include "QVTNewBudgetItemWindowController.h"
 
 #include "budgets/QVTBudget.h"
@@ -22,6 +23,7 @@
 
 #include "QVTReportCoordinator.h"
 #include "QVTReportMultiPageView.h"
+#include "QVTReportTableView.h"
 #include "base/QVTFNumberFormatter.h"
 #include "primary/QVTCurrency.h"
 #include "collection/QVTMCollectionView.h"
@@ -30,17 +32,21 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace mirvo;
 using Grid = QVTBudgetViewSession::Grid;
@@ -153,6 +159,122 @@ TEST_F(BudgetWidgetsTest, TheViewShowsListsEnvelopesAndTheReport)
     // The zoom preferences are shared with the report views: leave them as found.
     report->setSizeToFit(false);
     report->setReportScale(1.0);
+}
+
+TEST_F(BudgetWidgetsTest, TheReportTabGoesBackAndForwardOnlyWhereItsHistoryLeadsAndZooms)
+{
+    auto *back = view->findChild<QToolButton *>(QStringLiteral("reportBackButton"));
+    auto *forward = view->findChild<QToolButton *>(QStringLiteral("reportForwardButton"));
+    ASSERT_TRUE(back && forward);
+    QTabBar *tabs = view->tabView()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QVTBudgetReportViewController *report = view->budgetReportViewController();
+    QTRY_VERIFY_WITH_TIMEOUT(!report->reportCoordinator().loadingData(), 20000);
+    report->pageView()->layoutIfNeeded();
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+
+    // A click on Food's row opens its transactions; back and forward follow.
+    const auto expenseTable = [report]() -> QVTReportTableView * {
+        report->pageView()->layoutIfNeeded();
+        for (QVTReportTableView *table : report->pageView()->findChildren<QVTReportTableView *>())
+            if (table->isVisible() && table->numRows() == 3)
+                return table;
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!report->reloadPending() && expenseTable(), 10000);
+    // From the last row up until a row takes the click.
+    for (int y = expenseTable()->height() - 3; y > 0 && !back->isEnabled(); y -= 4) {
+        QPointer<QVTReportTableView> table = expenseTable();
+        if (!table)
+            break;
+        QTest::mouseMove(table, QPoint(table->width() / 4, y));
+        if (table)
+            QTest::mouseClick(table, Qt::LeftButton, {}, QPoint(table->width() / 4, y));
+    }
+    ASSERT_TRUE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_TRUE(forward->isEnabled());
+    QTest::mouseClick(forward, Qt::LeftButton);
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+    // Another month starts a new history.
+    QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("nextBudgetPeriodButton")), Qt::LeftButton);
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+
+    // The zoom: a choice, a step larger and smaller, and fitting to the width.
+    auto *zoom = view->findChild<QComboBox *>(QStringLiteral("reportScalePopUp"));
+    auto *fit = view->findChild<QCheckBox *>(QStringLiteral("sizeToFitCheckBox"));
+    ASSERT_TRUE(zoom && fit);
+    report->setSizeToFit(false);
+    report->setReportScale(1.0);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("100 %"));
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("150 %")));
+    emit zoom->activated(zoom->currentIndex());
+    EXPECT_DOUBLE_EQ(report->reportScale(), 1.5);
+    QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("zoomInButton")), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(report->reportScale(), 2.0);
+    QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("zoomOutButton")), Qt::LeftButton);
+    QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("zoomOutButton")), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(report->reportScale(), 1.25);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("125 %"));
+    fit->click();
+    EXPECT_TRUE(report->sizeToFit());
+    // The fitted zoom shows in the pop-up; a choice there ends fitting.
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("%1 %").arg(qRound(report->reportScale() * 100)));
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("75 %")));
+    emit zoom->activated(zoom->currentIndex());
+    EXPECT_FALSE(report->sizeToFit());
+    EXPECT_FALSE(fit->isChecked());
+    EXPECT_DOUBLE_EQ(report->reportScale(), 0.75);
+    keep(*view, "budget-report-zoomed");
+    // The zoom preferences are shared with the report views: leave them as found.
+    report->setReportScale(1.0);
+}
+
+TEST_F(BudgetWidgetsTest, IncomeEnvelopesShowHowFullTheyAre)
+{
+    // Income's picture follows the cash it holds against what it expects:
+    // none, a third, two thirds, more.
+    const struct
+    {
+        const char *held;
+        const char *picture;
+        int coins;
+    } cases[] = {{"0", "budget_no_income", 0}, {"100", "budget_income1", 1}, {"329", "budget_income1", 1},
+                 {"330", "budget_income2", 2}, {"659", "budget_income2", 2}, {"660", "budget_income3", 3},
+                 {"1500", "budget_income3", 3}};
+    QVTBudgetItem *salary = view->session().arrangedObjects(Grid::Income).at(0)->budgetItem();
+    view->tabView()->setCurrentIndex(1);
+    for (const auto &c : cases) {
+        salary->setOpeningBalance(-D(c.held));
+        view->session().budgetItemsChanged();
+        QTRY_COMPARE_WITH_TIMEOUT(view->session().arrangedObjects(Grid::Income).at(0)->endingCashFlowBalance(), D(c.held), 5000);
+        auto *item = view->itemsView(Grid::Income)->findChild<QVTBudgetEnvelopeItemView *>();
+        QTRY_VERIFY_WITH_TIMEOUT((item = view->itemsView(Grid::Income)->findChild<QVTBudgetEnvelopeItemView *>())
+                                     && item->pictureName() == QLatin1String(c.picture),
+                                 5000);
+        const QVTBudgetEnvelopeItemView::Picture picture = QVTBudgetEnvelopeItemView::pictureForName(item->pictureName());
+        EXPECT_EQ(picture.fullness, c.coins) << c.held;
+        EXPECT_TRUE(picture.income) << c.held;
+        EXPECT_EQ(picture.closed, c.coins == 0) << c.held;
+        // The coins are drawn, as many as the picture says.
+        const QImage drawn = item->grab().toImage();
+        int gold = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                gold += drawn.pixelColor(x, y) == QColor(235, 195, 80) ? 1 : 0;
+        EXPECT_EQ(gold > 0, c.coins > 0) << c.held;
+    }
+    keep(*view, "budget-income-envelope");
+    // The expense pictures keep their notes.
+    EXPECT_EQ(QVTBudgetEnvelopeItemView::pictureForName(QStringLiteral("budget_envelope_money2")),
+              (QVTBudgetEnvelopeItemView::Picture{2, false, false}));
+    EXPECT_EQ(QVTBudgetEnvelopeItemView::pictureForName(QStringLiteral("budget_envelope_closed")),
+              (QVTBudgetEnvelopeItemView::Picture{0, true, false}));
 }
 
 TEST_F(BudgetWidgetsTest, ADroppedPayloadOpensTheMoveSheetAndRecordsTheMove)
