@@ -14,11 +14,14 @@
 #include "budgets/QVTBudgetItemController.h"
 #include "budgets/QVTBudgetText.h"
 
+#include "primary/QVTAccountsPackage.h"
+
 #include "collection/QVTMCollectionView.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -315,6 +318,7 @@ void QVTBudgetViewController::updateNavigationControls()
 QVTBudgetViewController::~QVTBudgetViewController()
 {
     delete m_sheet;
+    delete m_editor;
     m_incomeItems->setDelegate(nullptr);
     m_expenseItems->setDelegate(nullptr);
 }
@@ -344,10 +348,20 @@ QDialog *QVTBudgetViewController::openSheet() const
     return sheetIsOpen() ? m_sheet.data() : nullptr;
 }
 
+QVTBudgetItemEditorWindowController *QVTBudgetViewController::openEditor() const
+{
+    return m_editor && m_editor->isWindowVisible() ? m_editor.data() : nullptr;
+}
+
+bool QVTBudgetViewController::leaveEditor()
+{
+    return !openEditor() || m_editor->leave();
+}
+
 bool QVTBudgetViewController::sheetIsOpen() const
 {
     // An ended sheet is hidden at once and deleted a little later.
-    return m_sheet && m_sheet->isVisible();
+    return (m_sheet && m_sheet->isVisible()) || openEditor();
 }
 
 Grid QVTBudgetViewController::gridOf(const QVTMCollectionView *view) const
@@ -420,12 +434,17 @@ void QVTBudgetViewController::reloadEnvelopes()
 
 void QVTBudgetViewController::gotoNextBudgetPeriod()
 {
+    // The editor shows the period it was opened in.
+    if (!leaveEditor())
+        return;
     m_session->gotoNextBudgetPeriod();
     m_report->setRepresentedObject(&m_session->budgetController());
 }
 
 void QVTBudgetViewController::gotoPreviousBudgetPeriod()
 {
+    if (!leaveEditor())
+        return;
     m_session->gotoPreviousBudgetPeriod();
     m_report->setRepresentedObject(&m_session->budgetController());
 }
@@ -498,14 +517,20 @@ void QVTBudgetViewController::showEditorForBudgetItem(QVTBudgetItemController *e
 {
     if (sheetIsOpen() || !envelope)
         return;
-    auto *editor = new QVTBudgetItemEditorWindowController(*envelope, this);
-    editor->setAttribute(Qt::WA_DeleteOnClose);
+    QVTAccountsPackage *package = m_session->accountsPackage();
+    if (!package)
+        return;
+    delete m_editor; // one that was closed and not yet gone
+    auto *editor = new QVTBudgetItemEditorWindowController(package->shared_from_this(), *envelope, this);
     connect(editor, &QVTBudgetItemEditorWindowController::didCommitChanges, this, [this](bool committed) {
         if (committed)
             m_session->budgetItemsChanged();
     });
-    m_sheet = editor;
-    editor->open();
+    connect(editor, &QVTBudgetItemEditorWindowController::windowDidClose, editor, &QObject::deleteLater);
+    m_editor = editor;
+    // Beside the pointer, in the window's coordinates.
+    QWidget *parentWindow = window();
+    editor->showAccountEditorForWindow(parentWindow, QPointF(parentWindow->mapFromGlobal(QCursor::pos())));
 }
 
 QList<QVTBudgetItemController *> QVTBudgetViewController::envelopesAt(Grid grid, const QVTMIndexSet &indexes)

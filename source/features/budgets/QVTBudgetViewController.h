@@ -41,8 +41,13 @@ public:
     QVTBudgetReportViewController *budgetReportViewController() const { return m_report; }
     QWidget *control(const QString &name) const;
     QString visibleBudgetPeriodString() const;
-    // The sheet or editor open now, if any.
+    // The sheet open now, if any.
     QDialog *openSheet() const;
+    // The envelope editor open now, if any.
+    QVTBudgetItemEditorWindowController *openEditor() const;
+    // Closes an open envelope editor, asking first when it holds changes;
+    // false while it stays open (the person chose to go on editing).
+    bool leaveEditor();
 
     void gotoNextBudgetPeriod();
     void gotoPreviousBudgetPeriod();
@@ -94,4 +99,5 @@ private:
     QComboBox *m_scalePopUp = nullptr;
     QCheckBox *m_fitBox = nullptr;
     QPointer<QDialog> m_sheet;
+    QPointer<QVTBudgetItemEditorWindowController> m_editor;
 };

@@ -27,6 +27,7 @@
 #include "base/QVTFNumberFormatter.h"
 #include "primary/QVTCurrency.h"
 #include "collection/QVTMCollectionView.h"
+#include "popup/QVTMPopupWindow.h"
 #include "store/FetchRequest.h"
 
 #include <QAbstractButton>
@@ -34,6 +35,7 @@
 #include <QDragEnterEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +48,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace mirvo;
@@ -506,17 +509,117 @@ TEST_F(BudgetWidgetsTest, TheNewEnvelopeSheetAndTheEnvelopeEditor)
     EXPECT_FALSE(context->hasChanges());
 
     view->showEditorForBudgetItem(expenseEnvelope(0));
-    auto *editor = qobject_cast<QVTBudgetItemEditorWindowController *>(view->openSheet());
+    QVTBudgetItemEditorWindowController *editor = view->openEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->lineItemsList()->count(), 1);
     EXPECT_FALSE(editor->intervalPopUpButton()->isEnabled());
     editor->periodPopUpButton()->setCurrentIndex(editor->periodPopUpButton()->findText(QStringLiteral("Quarter")));
     EXPECT_TRUE(editor->intervalPopUpButton()->isEnabled());
     EXPECT_EQ(editor->intervalPopUpButton()->count(), 3);
-    keep(*editor, "envelope-editor");
-    editor->reject();
+    keep(*editor->window(), "envelope-editor");
+    // Cancel is the one way out that drops changes without asking.
+    QTest::mouseClick(editor->window()->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    EXPECT_EQ(view->openEditor(), nullptr);
     EXPECT_EQ(expenseEnvelope(0)->budgetItem()->itemPeriod(), QVTFCalendarIntervalMonth);
     EXPECT_FALSE(context->hasChanges());
+}
+
+// Answers the next save-changes question with the button titled `answer`,
+// noting the question's texts.
+void answerSaveChanges(const QString &answer, QStringList *asked)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, asked] {
+        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!alert)
+            return;
+        asked->append(alert->text() + QLatin1Char('|') + alert->informativeText());
+        for (QAbstractButton *button : alert->buttons())
+            if (button->text() == answer)
+                button->click();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+TEST_F(BudgetWidgetsTest, TheEnvelopeEditorAsksBeforeItsChangesAreLeft)
+{
+    const QString question = QStringLiteral("Save Changes|Would you like to save the changes to this evenlope?");
+    QStringList asked;
+    const auto open = [this]() -> QVTBudgetItemEditorWindowController * {
+        view->tabView()->setCurrentIndex(0);
+        QTableWidget *expenses = view->tableView(Grid::Expense);
+        QTest::qWaitFor([expenses] { return expenses->isVisible() && !expenses->visualItemRect(expenses->item(0, 0)).isEmpty(); }, 5000);
+        QTest::mouseClick(expenses->viewport(), Qt::LeftButton, {}, expenses->visualItemRect(expenses->item(0, 0)).center());
+        QTest::mouseDClick(expenses->viewport(), Qt::LeftButton, {}, expenses->visualItemRect(expenses->item(0, 0)).center());
+        QTest::qWaitFor([this] { return view->openEditor() != nullptr; }, 5000);
+        return view->openEditor();
+    };
+    const auto typeAmount = [](QVTBudgetItemEditorWindowController *editor, const char *amount) {
+        editor->amountTextField()->selectAll();
+        QTest::keyClicks(editor->amountTextField(), QString::fromLatin1(amount));
+    };
+    QVTBudgetItem *food = expenseEnvelope(0)->budgetItem();
+
+    QVTBudgetItemEditorWindowController *editor = open();
+    ASSERT_NE(editor, nullptr);
+    // The spent line: the document's short date and what was spent in the budget's currency.
+    ASSERT_EQ(editor->lineItemsList()->count(), 1);
+    const QString spent = editor->lineItemsList()->item(0)->text();
+    EXPECT_TRUE(spent.startsWith(QStringLiteral("5/3/25"))) << spent.toStdString();
+    EXPECT_TRUE(spent.endsWith(usd->currencyFormatter().stringFromNumber(D("12")))) << spent.toStdString();
+    EXPECT_FALSE(spent.contains(QStringLiteral("2025-05-03")));
+
+    // Escape with a change asks; Cancel goes on editing, Discard drops it.
+    typeAmount(editor, "5");
+    answerSaveChanges(QStringLiteral("Cancel"), &asked);
+    QTest::keyClick(editor->window()->contentView(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 5000);
+    EXPECT_EQ(asked.last(), question);
+    EXPECT_EQ(view->openEditor(), editor);
+    answerSaveChanges(QStringLiteral("Discard"), &asked);
+    QTest::keyClick(editor->window()->contentView(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->openEditor() == nullptr, 5000);
+    EXPECT_EQ(food->paymentAmount(), D("0"));
+
+    // Closing the pop-up with a change asks too; Save keeps it, saved.
+    editor = open();
+    ASSERT_NE(editor, nullptr);
+    typeAmount(editor, "75");
+    answerSaveChanges(QStringLiteral("Save"), &asked);
+    editor->window()->close();
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->openEditor() == nullptr, 5000);
+    EXPECT_EQ(food->paymentAmount(), D("75"));
+    EXPECT_FALSE(context->hasChanges());
+
+    // Moving to another month leaves the editor: Cancel stays in May.
+    editor = open();
+    ASSERT_NE(editor, nullptr);
+    typeAmount(editor, "80");
+    answerSaveChanges(QStringLiteral("Cancel"), &asked);
+    QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("nextBudgetPeriodButton")), Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 4);
+    EXPECT_EQ(view->visibleBudgetPeriodString(), QStringLiteral("May 2025"));
+    EXPECT_EQ(view->openEditor(), editor);
+    // A pop-up choice is a change as well; Save from the question, then June.
+    editor->periodPopUpButton()->setCurrentIndex(editor->periodPopUpButton()->findText(QStringLiteral("Quarter")));
+    answerSaveChanges(QStringLiteral("Save"), &asked);
+    QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("nextBudgetPeriodButton")), Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 5);
+    EXPECT_EQ(view->visibleBudgetPeriodString(), QStringLiteral("June 2025"));
+    EXPECT_EQ(view->openEditor(), nullptr);
+    EXPECT_EQ(food->paymentAmount(), D("80"));
+    EXPECT_EQ(food->itemPeriod(), QVTFCalendarIntervalQuarter);
+
+    // Without a change nothing is asked.
+    editor = open();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor->window()->contentView(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(view->openEditor() == nullptr, 5000);
+    EXPECT_EQ(asked.size(), 5);
 }
 
 TEST_F(BudgetWidgetsTest, TheNewEnvelopeSheetsControlsEditThePreparedEnvelope)
