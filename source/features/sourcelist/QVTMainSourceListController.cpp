@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -112,6 +113,8 @@ QVTMainSourceListController::QVTMainSourceListController(QWidget *parentWidget, 
     m_listStyle = QVTMainSourceListModel::listStyle();
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &QVTMainSourceListController::showContextMenu);
+    // A right click on a heading opens its menu and keeps the selection.
+    m_view->viewport()->installEventFilter(this);
     connect(m_view, &QTreeView::doubleClicked, this, [this] { showAccountEditor(); });
     connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex &index) { recordExpansion(index, true); });
     connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex &index) { recordExpansion(index, false); });
@@ -332,6 +335,18 @@ QVTSourceListItem *QVTMainSourceListController::chosenItem() const
     // A right click selects its row before the menu shows, so the chosen
     // row is always the selected one.
     return selectedItem();
+}
+
+bool QVTMainSourceListController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex index = m_view->indexAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::RightButton && index.isValid() && !m_model->itemForIndex(index)->isSelectable())
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void QVTMainSourceListController::addNewBudgetItem(QMenu *menu)

@@ -127,6 +127,7 @@ private:
     void deleteItem(QVTSourceListItem *item);
     void showContextMenu(const QPoint &position);
     void addNewBudgetItem(QMenu *menu);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void editorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed);
     std::unique_ptr<QVTMainSourceListItemEditorWindowController> makeEditor(QVTSourceListItem *item) const;
 

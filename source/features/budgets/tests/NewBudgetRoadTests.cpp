@@ -205,10 +205,13 @@ TEST(NewBudgetRoadTest, TheHouseholdBookGetsABudgetThroughTheMenuAndItsReportPri
 
     // The BUDGETS heading's own menu starts one; Cancel makes nothing.
     QTreeView *list = controller->sourceList();
-    QModelIndex budgetsHeading;
-    for (int row = 0; row < list->model()->rowCount(); ++row)
-        if (list->model()->index(row, 0).data().toString() == QStringLiteral("BUDGETS"))
-            budgetsHeading = list->model()->index(row, 0);
+    const auto headingOfBudgets = [list] {
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->model()->index(row, 0).data().toString() == QStringLiteral("BUDGETS"))
+                return list->model()->index(row, 0);
+        return QModelIndex();
+    };
+    const QModelIndex budgetsHeading = headingOfBudgets();
     ASSERT_TRUE(budgetsHeading.isValid());
     emit list->customContextMenuRequested(list->visualRect(budgetsHeading).center());
     auto *headingMenu = list->findChild<QMenu *>(QStringLiteral("budgetsSectionMenu"));
@@ -313,6 +316,11 @@ TEST(NewBudgetRoadTest, TheHouseholdBookGetsABudgetThroughTheMenuAndItsReportPri
     ASSERT_NE(chosen->budget, nullptr);
     EXPECT_EQ(chosen->budget->name(), QStringLiteral("Household"));
     EXPECT_TRUE(interaction.errors.empty());
+    // A right click on the heading (for its menu) keeps the budget shown.
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualRect(headingOfBudgets()).center());
+    ASSERT_NE(controller->mainSourceListController()->chosenItem(), nullptr);
+    EXPECT_EQ(controller->mainSourceListController()->chosenItem()->budget, chosen->budget);
+    EXPECT_EQ(window->findChild<QVTBudgetViewController *>(), view);
 
     // A drag of Dining onto Salary gives its cash back to the cash pile.
     QTabBar *tabs = view->tabView()->tabBar();
