@@ -294,13 +294,14 @@ TEST(NewBudgetRoadTest, TheHouseholdBookGetsABudgetThroughTheMenuAndItsReportPri
     saveScreenshot(assistant, QStringLiteral("new-budget-road-expenses"));
     clickNext(assistant);
 
-    // 5. Starting cash, shared out in list order: the accounts hold far more
-    // than the 1,750.00 planned; Rent's turn leaves nothing after it.
+    // 5. Starting cash: the accounts hold far more than the 1,750.00
+    // planned, so every envelope starts full.
     QTableWidget *cash = shown<QTableWidget>(assistant, "tableView");
     ASSERT_EQ(cash->rowCount(), 3);
     EXPECT_EQ(cellOf(cash, QStringLiteral("Dining"), 2), money("150"));
     EXPECT_EQ(cellOf(cash, QStringLiteral("Groceries"), 2), money("400"));
     EXPECT_EQ(cellOf(cash, QStringLiteral("Housing:Rent"), 1), money("1200"));
+    EXPECT_EQ(cellOf(cash, QStringLiteral("Housing:Rent"), 2), money("1200"));
     clickNext(assistant);
 
     // 6. Done: the budget is selected and shown.
