@@ -701,6 +701,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
 
     QMenu *reports = bar->addMenu(qvtLocalizedString(QStringLiteral("&Reports")));
     add(reports, "New Report…", "makeNewReport:");
+    add(reports, "New Budget…", "makeNewBudget:")->setObjectName(QStringLiteral("newBudgetAction"));
 
     QMenu *windowMenu = bar->addMenu(qvtLocalizedString(QStringLiteral("&Window")));
     add(windowMenu, "Minimize", "performMiniaturize:");
@@ -713,6 +714,26 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(help, "Mirvo Help", "showHelp:", QKeySequence::HelpContents);
     m_helpMenus.append(help);
     rebuildHelpMenu(help);
+
+    // The "+" under the source list holds the menu bar's own New commands,
+    // the same actions, so both roads run one command.
+    if (QMenu *addMenu = controller ? controller->addPopUpMenu() : nullptr) {
+        const auto menuBarAction = [bar](const QString &selector) -> QAction * {
+            for (QAction *menu : bar->actions())
+                for (QAction *item : menu->menu() ? menu->menu()->actions() : QList<QAction *>())
+                    if (QVTActionRouter::selectorOf(item) == selector)
+                        return item;
+            return nullptr;
+        };
+        for (const char *selector : {"makeNewAccount:", "makeNewAccountGroup:", "makeNewSmartAccount:", "", "makeNewReport:",
+                                     "makeNewBudget:"}) {
+            if (!*selector)
+                addMenu->addSeparator();
+            else if (QAction *item = menuBarAction(QString::fromLatin1(selector)))
+                addMenu->addAction(item);
+        }
+        m_router->watchMenu(addMenu);
+    }
 
     if (auto *toolbar = window->findChild<QToolBar *>(QStringLiteral("mainToolbar"))) {
         QAction *first = toolbar->actions().value(0);

@@ -30,12 +30,16 @@
 
 #include <QCloseEvent>
 #include <QHash>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -134,7 +138,32 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
 
     m_splitView = new MainDocumentSplitView(Qt::Horizontal, window);
     m_splitView->setObjectName(QStringLiteral("splitView"));
-    auto *sourceListSplitView = new MainDocumentSplitView(Qt::Vertical, m_splitView);
+    // The left column: the source list over its pane, then the bar with "+".
+    auto *sourceColumn = new QWidget(m_splitView);
+    sourceColumn->setObjectName(QStringLiteral("sourceListColumn"));
+    auto *sourceColumnLayout = new QVBoxLayout(sourceColumn);
+    sourceColumnLayout->setContentsMargins(0, 0, 0, 0);
+    sourceColumnLayout->setSpacing(0);
+    auto *sourceListSplitView = new MainDocumentSplitView(Qt::Vertical, sourceColumn);
+    sourceColumnLayout->addWidget(sourceListSplitView, 1);
+    auto *sourceListButtonBar = new QWidget(sourceColumn);
+    sourceListButtonBar->setObjectName(QStringLiteral("sourceListButtonBarView"));
+    auto *buttonBarLayout = new QHBoxLayout(sourceListButtonBar);
+    buttonBarLayout->setContentsMargins(4, 2, 4, 2);
+    m_addButton = new QToolButton(sourceListButtonBar);
+    m_addButton->setObjectName(QStringLiteral("addButton"));
+    m_addButton->setText(QStringLiteral("+"));
+    m_addButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    m_addButton->setToolButtonStyle(m_addButton->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    m_addButton->setToolTip(qvtLocalizedString(QStringLiteral("Add")));
+    m_addButton->setPopupMode(QToolButton::InstantPopup);
+    m_addButton->setAutoRaise(true);
+    m_addPopUpMenu = new QMenu(m_addButton);
+    m_addPopUpMenu->setObjectName(QStringLiteral("addPopUpMenu"));
+    m_addButton->setMenu(m_addPopUpMenu);
+    buttonBarLayout->addWidget(m_addButton);
+    buttonBarLayout->addStretch(1);
+    sourceColumnLayout->addWidget(sourceListButtonBar);
     m_sourceListSplitView = sourceListSplitView;
     m_sourceListSplitView->setObjectName(QStringLiteral("sourceListSplitView"));
     m_sourceListSplitView->setHandleWidth(1);
@@ -697,6 +726,8 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
     if (action == QStringLiteral("makeNewAccount:") || action == QStringLiteral("makeNewAccountGroup:")
         || action == QStringLiteral("makeNewSmartAccount:"))
         return loaded && hasWindowSheet(action);
+    if (action == QStringLiteral("makeNewBudget:"))
+        return loaded && hasWindowSheet(action);
     if (action == QStringLiteral("showChildAccountWindow:")) {
         const QVTSourceListItem *item = m_sourceListController ? m_sourceListController->chosenItem() : nullptr;
         const auto content = item ? QVTDocumentFeatures::shared().makeContentViewController(*item) : nullptr;
@@ -733,6 +764,8 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
         m_sourceListController->showAccountEditor();
     else if (action == QStringLiteral("makeNewAccount:") || action == QStringLiteral("makeNewAccountGroup:")
              || action == QStringLiteral("makeNewSmartAccount:"))
+        runWindowSheet(action);
+    else if (action == QStringLiteral("makeNewBudget:"))
         runWindowSheet(action);
     else
         QVTWindowController::performAction(action, sender);

@@ -21,6 +21,8 @@ class AccountsDocument;
 class QVTBudget;
 class MainDocumentSplitView;
 class QLineEdit;
+class QMenu;
+class QToolButton;
 class QSplitter;
 class QTreeView;
 class QVTAccountsPackage;
@@ -106,6 +108,10 @@ public:
     QVTMainSourceList *mainSourceListController() const { return m_sourceListController; }
     QTreeView *sourceList() const;
     QSplitter *sourceListSplitView() const { return m_sourceListSplitView; }
+    // The "+" under the source list and its menu; the application fills
+    // the menu with its own New commands.
+    QToolButton *addButton() const { return m_addButton; }
+    QMenu *addPopUpMenu() const { return m_addPopUpMenu; }
     MainDocumentSplitView *splitView() const { return m_splitView; }
     QWidget *mainView() const { return m_mainView; }
     QLineEdit *searchField() const { return m_searchField; }
@@ -187,6 +193,8 @@ private:
     QPointer<QVTProgressDisplay> m_progressDisplay;
     MainDocumentSplitView *m_splitView = nullptr;
     QSplitter *m_sourceListSplitView = nullptr;
+    QToolButton *m_addButton = nullptr;
+    QMenu *m_addPopUpMenu = nullptr;
     QVTMainSourceList *m_sourceListController = nullptr;
     QWidget *m_auxiliaryView = nullptr;
     std::unique_ptr<QVTMainAuxiliaryPane> m_auxiliaryPane;

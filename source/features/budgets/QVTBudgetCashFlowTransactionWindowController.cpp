@@ -117,7 +117,7 @@ void QVTBudgetCashFlowTransactionWindowController::done()
 {
     QVTBudgetCashFlowTransaction *move = nullptr;
     mirvo::Error refused;
-    if (!m_fill.done(m_fill.budgetController().now(), &move, &refused)) {
+    if (!m_fill.done(m_fill.budgetController().dateForNewCashFlow(), &move, &refused)) {
         m_error->setText(refused.localizedDescription() + QLatin1Char(' ') + refused.localizedRecoverySuggestion());
         m_error->show();
         return;

@@ -36,6 +36,12 @@ std::unique_ptr<QVTAccountsViewControllerBase> QVTBudgetContentViewController::v
     return std::make_unique<QVTBudgetContentViewController>(accountsPackageShared(), m_budget);
 }
 
+bool QVTBudgetContentViewController::commitEditing()
+{
+    auto *budgetView = isViewLoaded() ? qobject_cast<QVTBudgetViewController *>(view()) : nullptr;
+    return !budgetView || budgetView->leaveEditor();
+}
+
 QWidget *QVTBudgetContentViewController::makeView()
 {
     if (!m_budget)

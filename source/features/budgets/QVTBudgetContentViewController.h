@@ -21,6 +21,8 @@ public:
     // The budget report of the visible period, as its pages are laid out.
     void setPrintInfo(const QPageLayout &printInfo) override { m_printInfo = printInfo; }
     bool canPrintContent() const override { return true; }
+    // An open envelope editor with changes asks first.
+    bool commitEditing() override;
     std::unique_ptr<QVTPrintOperation> printOperationWithSettings(const QVariantMap &settings, mirvo::Error *error) override;
 
 protected:

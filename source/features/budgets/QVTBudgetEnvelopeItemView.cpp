@@ -1,5 +1,6 @@
 #include "QVTBudgetEnvelopeItemView.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,28 +13,47 @@ QVTBudgetEnvelopeItemView::QVTBudgetEnvelopeItemView(QString name, QString cash,
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+QVTBudgetEnvelopeItemView::Picture QVTBudgetEnvelopeItemView::pictureForName(const QString &pictureName)
+{
+    static const QHash<QString, Picture> pictures = {
+        {QStringLiteral("budget_envelope_closed"), {0, true, false}},
+        {QStringLiteral("budget_envelope_money1"), {1, false, false}},
+        {QStringLiteral("budget_envelope_money2"), {2, false, false}},
+        {QStringLiteral("budget_envelope_money3"), {3, false, false}},
+        {QStringLiteral("budget_no_income"), {0, true, true}},
+        {QStringLiteral("budget_income1"), {1, false, true}},
+        {QStringLiteral("budget_income2"), {2, false, true}},
+        {QStringLiteral("budget_income3"), {3, false, true}},
+    };
+    // A picture without a name (a ratio that compares with nothing) is an
+    // open envelope with nothing showing.
+    return pictures.value(pictureName);
+}
+
 void QVTBudgetEnvelopeItemView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(12, 8, -12, -40);
-    // Notes showing above the flap tell how full the envelope is.
-    int notes = 0;
-    if (m_picture.endsWith(QLatin1String("money1")))
-        notes = 1;
-    else if (m_picture.endsWith(QLatin1String("money2")))
-        notes = 2;
-    else if (m_picture.endsWith(QLatin1String("money3")) || m_picture == QLatin1String("budget_income"))
-        notes = 3;
-    for (int note = 0; note < notes; ++note) {
+    const Picture picture = pictureForName(m_picture);
+    // Notes showing above the flap tell how full the envelope is; income
+    // holds coins rather than notes, so the two grids read apart.
+    for (int note = 0; note < picture.fullness; ++note) {
         const QRectF bill(box.left() + 10 + note * 8, box.top() - 2 + note * 3, box.width() - 20 - note * 16, box.height() * 0.5);
-        painter.setPen(QColor(40, 110, 40));
-        painter.setBrush(QColor(120, 190, 110));
-        painter.drawRect(bill);
+        if (picture.income) {
+            painter.setPen(QColor(150, 110, 20));
+            painter.setBrush(QColor(235, 195, 80));
+            const double size = box.height() * 0.3;
+            painter.drawEllipse(QRectF(box.left() + 14 + note * (size * 0.8), box.top() + 4 + (note % 2) * 4, size, size));
+        } else {
+            painter.setPen(QColor(40, 110, 40));
+            painter.setBrush(QColor(120, 190, 110));
+            painter.drawRect(bill);
+        }
     }
-    const bool empty = m_picture == QLatin1String("budget_envelope_closed") || m_picture == QLatin1String("budget_no_income");
+    const bool empty = picture.closed;
     painter.setPen(QColor(150, 120, 70));
-    painter.setBrush(empty ? QColor(225, 210, 180) : QColor(240, 225, 190));
+    painter.setBrush(empty ? QColor(225, 210, 180) : picture.income ? QColor(232, 236, 214) : QColor(240, 225, 190));
     const QRectF body(box.left(), box.top() + box.height() * 0.3, box.width(), box.height() * 0.7);
     painter.drawRect(body);
     QPainterPath flap;

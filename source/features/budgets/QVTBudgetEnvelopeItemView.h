@@ -11,6 +11,18 @@ class QVTBudgetEnvelopeItemView : public QWidget
 public:
     QVTBudgetEnvelopeItemView(QString name, QString cash, QString pictureName, QWidget *parent = nullptr);
 
+    // What a picture name shows: how full (0 to 3 notes), whether the
+    // envelope is closed (nothing in it), and whether it is income's.
+    struct Picture
+    {
+        int fullness = 0;
+        bool closed = false;
+        bool income = false;
+        bool operator==(const Picture &) const = default;
+    };
+    static Picture pictureForName(const QString &pictureName);
+    const QString &pictureName() const { return m_picture; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -81,6 +81,7 @@ void QVTBudgetReportViewController::setReportScale(double scale)
         scale = 1.0;
     m_centeringView->setScale(QSizeF(1.0 / scale, 1.0 / scale));
     UserDefaults::standardUserDefaults().setObject(float(scale), QString::fromLatin1(kQVTReportViewZoomLevelKey));
+    emit reportScaleChanged(scale);
 }
 
 void QVTBudgetReportViewController::setSizeToFit(bool fit)

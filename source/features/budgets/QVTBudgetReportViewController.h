@@ -47,6 +47,10 @@ public:
     void goBack();
     void goForward();
 
+Q_SIGNALS:
+    // The zoom changed, chosen or fitted to the width.
+    void reportScaleChanged(double scale);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -7,16 +7,21 @@
 #include "QVTBudgetItemMoveCashWindowController.h"
 #include "QVTBudgetReportViewController.h"
 #include "QVTNewBudgetItemWindowController.h"
+#include "QVTReportCoordinator.h"
 
 #include "budgets/QVTBudget.h"
 #include "budgets/QVTBudgetItem.h"
 #include "budgets/QVTBudgetItemController.h"
 #include "budgets/QVTBudgetText.h"
 
+#include "primary/QVTAccountsPackage.h"
+
 #include "collection/QVTMCollectionView.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,6 +36,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 using Grid = QVTBudgetViewSession::Grid;
 namespace dnd = QVTBudgetEnvelopeDragAndDrop;
@@ -78,9 +85,13 @@ QVTBudgetViewController::QVTBudgetViewController(QVTBudget &budget, QWidget *par
 
     auto *bar = new QHBoxLayout;
     auto *previous = new QToolButton(this);
+    previous->setObjectName(QStringLiteral("previousBudgetPeriodButton"));
     previous->setText(QStringLiteral("◀"));
+    previous->setToolTip(QVTBudgetText::localized("Previous Period"));
     auto *next = new QToolButton(this);
+    next->setObjectName(QStringLiteral("nextBudgetPeriodButton"));
     next->setText(QStringLiteral("▶"));
+    next->setToolTip(QVTBudgetText::localized("Next Period"));
     m_periodLabel = new QLabel(this);
     m_periodLabel->setObjectName(QStringLiteral("visibleBudgetPeriodString"));
     QFont large = m_periodLabel->font();
@@ -100,8 +111,8 @@ QVTBudgetViewController::QVTBudgetViewController(QVTBudget &budget, QWidget *par
     auto *fill = new QPushButton(QVTBudgetText::localized("Fill Envelopes"), this);
     fill->setObjectName(QStringLiteral("fillEnvelopesButton"));
     m_controls.insert(QStringLiteral("fillEnvelopesButton"), fill);
-    auto *fit = new QCheckBox(QVTBudgetText::localized("Fit"), this);
-    fit->setObjectName(QStringLiteral("reportScaleControlView"));
+    m_report = new QVTBudgetReportViewController(this);
+    QWidget *fit = makeScaleControl();
     m_controls.insert(QStringLiteral("reportScaleControlView"), fit);
     auto *reset = new QPushButton(QVTBudgetText::localized("Reset Cash Moves"), this);
     for (QWidget *control : {m_controls.value(QStringLiteral("addRemoveItemsControl")), static_cast<QWidget *>(fill),
@@ -139,7 +150,6 @@ QVTBudgetViewController::QVTBudgetViewController(QVTBudget &budget, QWidget *par
     m_incomeItems->setObjectName(QStringLiteral("incomeItemsView"));
     m_expenseItems->setObjectName(QStringLiteral("expenseItemsView"));
     m_tabs->addTab(envelopes, QVTBudgetText::localized("Envelopes"));
-    m_report = new QVTBudgetReportViewController(this);
     m_tabs->addTab(m_report, QVTBudgetText::localized("Report"));
     layout->addWidget(m_tabs, 1);
 
@@ -147,12 +157,21 @@ QVTBudgetViewController::QVTBudgetViewController(QVTBudget &budget, QWidget *par
     connect(next, &QToolButton::clicked, this, &QVTBudgetViewController::gotoNextBudgetPeriod);
     connect(addRemove[0], &QToolButton::clicked, this, &QVTBudgetViewController::addBudgetItem);
     connect(addRemove[1], &QToolButton::clicked, this, &QVTBudgetViewController::removeBudgetItem);
-    connect(navigation[0], &QToolButton::clicked, m_report, &QVTBudgetReportViewController::goBack);
-    connect(navigation[1], &QToolButton::clicked, m_report, &QVTBudgetReportViewController::goForward);
+    m_backButton = navigation[0];
+    m_forwardButton = navigation[1];
+    m_backButton->setObjectName(QStringLiteral("reportBackButton"));
+    m_backButton->setToolTip(QVTBudgetText::localized("Back"));
+    m_forwardButton->setObjectName(QStringLiteral("reportForwardButton"));
+    m_forwardButton->setToolTip(QVTBudgetText::localized("Forward"));
+    connect(m_backButton, &QToolButton::clicked, m_report, &QVTBudgetReportViewController::goBack);
+    connect(m_forwardButton, &QToolButton::clicked, m_report, &QVTBudgetReportViewController::goForward);
+    // The report's history decides where one can go.
+    connect(&m_report->reportCoordinator(), &QVTReportCoordinator::canGoBackChanged, this,
+            &QVTBudgetViewController::updateNavigationControls);
+    connect(&m_report->reportCoordinator(), &QVTReportCoordinator::canGoForwardChanged, this,
+            &QVTBudgetViewController::updateNavigationControls);
     connect(fill, &QPushButton::clicked, this, &QVTBudgetViewController::fillEnvelopes);
     connect(reset, &QPushButton::clicked, this, &QVTBudgetViewController::resetCashflow);
-    fit->setChecked(m_report->sizeToFit());
-    connect(fit, &QCheckBox::toggled, m_report, &QVTBudgetReportViewController::setSizeToFit);
     connect(m_tabs, &QTabWidget::currentChanged, this, &QVTBudgetViewController::selectTab);
     connect(m_session.get(), &QVTBudgetViewSession::refreshed, this, &QVTBudgetViewController::reloadEnvelopes);
     connect(m_session.get(), &QVTBudgetViewSession::refreshed, m_report, &QVTBudgetReportViewController::reloadReportData);
@@ -186,12 +205,120 @@ QVTBudgetViewController::QVTBudgetViewController(QVTBudget &budget, QWidget *par
     m_tabs->setCurrentIndex(qBound(0, m_session->budgetViewOption(), 2));
     selectTab(m_tabs->currentIndex());
     m_report->setRepresentedObject(&m_session->budgetController());
+    updateNavigationControls();
     reloadEnvelopes();
+}
+
+namespace {
+
+// The zoom choices of the report tab, as factors.
+constexpr double kScaleChoices[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
+
+QString percentText(double scale)
+{
+    return QStringLiteral("%1 %").arg(qRound(scale * 100));
+}
+
+} // namespace
+
+QWidget *QVTBudgetViewController::makeScaleControl()
+{
+    // Smaller, a chosen zoom, larger, or the page's width fitted to the tab.
+    auto *control = new QWidget(this);
+    control->setObjectName(QStringLiteral("reportScaleControlView"));
+    auto *layout = new QHBoxLayout(control);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto *smaller = new QToolButton(control);
+    smaller->setObjectName(QStringLiteral("zoomOutButton"));
+    smaller->setText(QStringLiteral("−"));
+    smaller->setToolTip(QVTBudgetText::localized("Zoom Out"));
+    m_scalePopUp = new QComboBox(control);
+    m_scalePopUp->setObjectName(QStringLiteral("reportScalePopUp"));
+    m_scalePopUp->setToolTip(QVTBudgetText::localized("Zoom"));
+    for (double scale : kScaleChoices)
+        m_scalePopUp->addItem(percentText(scale), scale);
+    auto *larger = new QToolButton(control);
+    larger->setObjectName(QStringLiteral("zoomInButton"));
+    larger->setText(QStringLiteral("+"));
+    larger->setToolTip(QVTBudgetText::localized("Zoom In"));
+    m_fitBox = new QCheckBox(QVTBudgetText::localized("Fit"), control);
+    m_fitBox->setObjectName(QStringLiteral("sizeToFitCheckBox"));
+    m_fitBox->setToolTip(QVTBudgetText::localized("Fit the page to the width of the window"));
+    for (QWidget *part : {static_cast<QWidget *>(smaller), static_cast<QWidget *>(m_scalePopUp), static_cast<QWidget *>(larger),
+                          static_cast<QWidget *>(m_fitBox)})
+        layout->addWidget(part);
+
+    const auto choose = [this](double scale) {
+        // A chosen zoom ends fitting to the width.
+        if (m_report->sizeToFit())
+            m_report->setSizeToFit(false);
+        m_report->setReportScale(scale);
+        refreshScaleControl();
+    };
+    connect(m_scalePopUp, &QComboBox::activated, this, [this, choose](int index) {
+        const double scale = m_scalePopUp->itemData(index).toDouble();
+        if (scale > 0)
+            choose(scale);
+    });
+    connect(smaller, &QToolButton::clicked, this, [this, choose] {
+        const double now = m_report->reportScale();
+        double next = kScaleChoices[0];
+        for (double scale : kScaleChoices)
+            if (scale < now - 0.001)
+                next = scale;
+        choose(next);
+    });
+    connect(larger, &QToolButton::clicked, this, [this, choose] {
+        const double now = m_report->reportScale();
+        double next = std::end(kScaleChoices)[-1];
+        for (auto it = std::rbegin(kScaleChoices); it != std::rend(kScaleChoices); ++it)
+            if (*it > now + 0.001)
+                next = *it;
+        choose(next);
+    });
+    connect(m_fitBox, &QCheckBox::toggled, this, [this](bool fit) {
+        m_report->setSizeToFit(fit);
+        refreshScaleControl();
+    });
+    connect(m_report, &QVTBudgetReportViewController::reportScaleChanged, this, &QVTBudgetViewController::refreshScaleControl);
+    refreshScaleControl();
+    return control;
+}
+
+void QVTBudgetViewController::refreshScaleControl()
+{
+    if (!m_scalePopUp || !m_fitBox)
+        return;
+    const QSignalBlocker quietPopUp(m_scalePopUp);
+    const QSignalBlocker quietBox(m_fitBox);
+    m_fitBox->setChecked(m_report->sizeToFit());
+    // A fitted zoom between the choices shows as itself, for the moment.
+    const double scale = m_report->reportScale();
+    for (int index = m_scalePopUp->count() - 1; index >= 0; --index)
+        if (!m_scalePopUp->itemData(index).isValid())
+            m_scalePopUp->removeItem(index);
+    int current = -1;
+    for (int index = 0; index < m_scalePopUp->count(); ++index)
+        if (qAbs(m_scalePopUp->itemData(index).toDouble() - scale) < 0.001)
+            current = index;
+    if (current < 0) {
+        m_scalePopUp->addItem(percentText(scale));
+        current = m_scalePopUp->count() - 1;
+    }
+    m_scalePopUp->setCurrentIndex(current);
+}
+
+void QVTBudgetViewController::updateNavigationControls()
+{
+    m_backButton->setEnabled(m_report->reportCoordinator().canGoBack());
+    m_forwardButton->setEnabled(m_report->reportCoordinator().canGoForward());
 }
 
 QVTBudgetViewController::~QVTBudgetViewController()
 {
     delete m_sheet;
+    delete m_editor;
     m_incomeItems->setDelegate(nullptr);
     m_expenseItems->setDelegate(nullptr);
 }
@@ -221,10 +348,20 @@ QDialog *QVTBudgetViewController::openSheet() const
     return sheetIsOpen() ? m_sheet.data() : nullptr;
 }
 
+QVTBudgetItemEditorWindowController *QVTBudgetViewController::openEditor() const
+{
+    return m_editor && m_editor->isWindowVisible() ? m_editor.data() : nullptr;
+}
+
+bool QVTBudgetViewController::leaveEditor()
+{
+    return !openEditor() || m_editor->leave();
+}
+
 bool QVTBudgetViewController::sheetIsOpen() const
 {
     // An ended sheet is hidden at once and deleted a little later.
-    return m_sheet && m_sheet->isVisible();
+    return (m_sheet && m_sheet->isVisible()) || openEditor();
 }
 
 Grid QVTBudgetViewController::gridOf(const QVTMCollectionView *view) const
@@ -297,12 +434,17 @@ void QVTBudgetViewController::reloadEnvelopes()
 
 void QVTBudgetViewController::gotoNextBudgetPeriod()
 {
+    // The editor shows the period it was opened in.
+    if (!leaveEditor())
+        return;
     m_session->gotoNextBudgetPeriod();
     m_report->setRepresentedObject(&m_session->budgetController());
 }
 
 void QVTBudgetViewController::gotoPreviousBudgetPeriod()
 {
+    if (!leaveEditor())
+        return;
     m_session->gotoPreviousBudgetPeriod();
     m_report->setRepresentedObject(&m_session->budgetController());
 }
@@ -375,14 +517,20 @@ void QVTBudgetViewController::showEditorForBudgetItem(QVTBudgetItemController *e
 {
     if (sheetIsOpen() || !envelope)
         return;
-    auto *editor = new QVTBudgetItemEditorWindowController(*envelope, this);
-    editor->setAttribute(Qt::WA_DeleteOnClose);
+    QVTAccountsPackage *package = m_session->accountsPackage();
+    if (!package)
+        return;
+    delete m_editor; // one that was closed and not yet gone
+    auto *editor = new QVTBudgetItemEditorWindowController(package->shared_from_this(), *envelope, this);
     connect(editor, &QVTBudgetItemEditorWindowController::didCommitChanges, this, [this](bool committed) {
         if (committed)
             m_session->budgetItemsChanged();
     });
-    m_sheet = editor;
-    editor->open();
+    connect(editor, &QVTBudgetItemEditorWindowController::windowDidClose, editor, &QObject::deleteLater);
+    m_editor = editor;
+    // Beside the pointer, in the window's coordinates.
+    QWidget *parentWindow = window();
+    editor->showAccountEditorForWindow(parentWindow, QPointF(parentWindow->mapFromGlobal(QCursor::pos())));
 }
 
 QList<QVTBudgetItemController *> QVTBudgetViewController::envelopesAt(Grid grid, const QVTMIndexSet &indexes)
@@ -466,10 +614,11 @@ bool QVTBudgetViewController::acceptDrop(QVTMCollectionView *view, const QMimeDa
                 from.append(source);
         mirvo::Error notMoved;
         if (sheet->movedAmount())
-            dnd::recordMove(controller, controller.controllerForBudgetItem(target), from, *sheet->movedAmount(), controller.now(),
-                            &notMoved);
-        // A move is not saved here; the lists show it at once.
+            dnd::recordMove(controller, controller.controllerForBudgetItem(target), from, *sheet->movedAmount(),
+                            controller.dateForNewCashFlow(), &notMoved);
+        // A move is not saved here; the lists and the report show it at once.
         reloadEnvelopes();
+        m_report->reloadReportData();
     });
     m_sheet = sheet;
     sheet->open();

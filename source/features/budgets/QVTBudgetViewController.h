@@ -7,11 +7,14 @@
 #include <QPointer>
 #include <QWidget>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QMessageBox;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QToolButton;
 class QVTBudgetCashFlowTransactionWindowController;
 class QVTBudgetItemEditorWindowController;
 class QVTBudgetItemMoveCashWindowController;
@@ -38,8 +41,13 @@ public:
     QVTBudgetReportViewController *budgetReportViewController() const { return m_report; }
     QWidget *control(const QString &name) const;
     QString visibleBudgetPeriodString() const;
-    // The sheet or editor open now, if any.
+    // The sheet open now, if any.
     QDialog *openSheet() const;
+    // The envelope editor open now, if any.
+    QVTBudgetItemEditorWindowController *openEditor() const;
+    // Closes an open envelope editor, asking first when it holds changes;
+    // false while it stays open (the person chose to go on editing).
+    bool leaveEditor();
 
     void gotoNextBudgetPeriod();
     void gotoPreviousBudgetPeriod();
@@ -73,6 +81,9 @@ private:
     void selectTab(int tab);
     void reloadEnvelopes();
     void fillTable(QTableWidget &table, const QList<QVTBudgetItemController *> &envelopes);
+    QWidget *makeScaleControl();
+    void updateNavigationControls();
+    void refreshScaleControl();
 
     std::unique_ptr<QVTBudgetViewSession> m_session;
     QLabel *m_periodLabel = nullptr;
@@ -83,5 +94,10 @@ private:
     QVTMCollectionView *m_expenseItems = nullptr;
     QVTBudgetReportViewController *m_report = nullptr;
     QMap<QString, QWidget *> m_controls;
+    QToolButton *m_backButton = nullptr;
+    QToolButton *m_forwardButton = nullptr;
+    QComboBox *m_scalePopUp = nullptr;
+    QCheckBox *m_fitBox = nullptr;
     QPointer<QDialog> m_sheet;
+    QPointer<QVTBudgetItemEditorWindowController> m_editor;
 };

@@ -4,8 +4,11 @@
 
 #include "budgets/QVTBudgetText.h"
 
+#include "base/QVTFNumberFormatter.h"
+
 #include "primary/QVTAccount.h"
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
 
 #include <QCheckBox>
@@ -15,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -38,11 +40,6 @@ QLabel *heading(const QString &text, QWidget *parent)
     font.setPointSizeF(font.pointSizeF() * 1.2);
     label->setFont(font);
     return label;
-}
-
-QString amountText(const std::optional<Decimal> &amount)
-{
-    return amount ? amount->toString() : QString();
 }
 
 // The periods a budget and each of its planning rows may take.
@@ -195,21 +192,34 @@ QWidget *QVTNewBudgetAssistantStepViewController::makeView()
     }
     case Step::SourceAccounts: {
         layout->addWidget(heading(QVTBudgetText::localized("Choose the Accounts of Your Budget"), view));
-        auto *list = new QListWidget(view);
-        list->setObjectName(QStringLiteral("sourceAccounts"));
         QVTAccountsPackage *pad = setup.scratchPadAccountsPackage();
         const QList<QVTPrimaryAccount *> accounts = pad ? pad->orderedActiveSourceAccounts() : QList<QVTPrimaryAccount *>();
-        for (QVTPrimaryAccount *account : accounts) {
-            auto *item = new QListWidgetItem(account->name(), list);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(setup.budgetAccounts().contains(account) ? Qt::Checked : Qt::Unchecked);
+        auto *table = new QTableWidget(int(accounts.size()), 2, view);
+        table->setObjectName(QStringLiteral("sourceAccounts"));
+        table->setHorizontalHeaderLabels({QVTBudgetText::localized("Account"), QVTBudgetText::localized("Balance")});
+        table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+        table->verticalHeader()->hide();
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        for (int row = 0; row < accounts.size(); ++row) {
+            QVTPrimaryAccount *account = accounts.at(row);
+            auto *name = new QTableWidgetItem(account->name());
+            name->setFlags((name->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+            name->setCheckState(setup.budgetAccounts().contains(account) ? Qt::Checked : Qt::Unchecked);
+            table->setItem(row, 0, name);
+            // Each account's balance in its own currency.
+            const QVTCurrency *currency = account->currency();
+            auto *balance = new QTableWidgetItem(currency ? currency->currencyFormatter().stringFromNumber(account->totalBalance())
+                                                          : account->totalBalance().toString());
+            balance->setFlags(balance->flags() & ~Qt::ItemIsEditable);
+            balance->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(row, 1, balance);
         }
-        connect(list, &QListWidget::itemChanged, this, [&setup, list, accounts](QListWidgetItem *item) {
-            const int row = list->row(item);
-            if (row >= 0 && row < accounts.size())
-                setup.setAccountIsBudgetAccount(accounts.at(row), item->checkState() == Qt::Checked);
+        connect(table, &QTableWidget::itemChanged, this, [&setup, accounts](QTableWidgetItem *item) {
+            if (item->column() == 0 && item->row() >= 0 && item->row() < accounts.size())
+                setup.setAccountIsBudgetAccount(accounts.at(item->row()), item->checkState() == Qt::Checked);
         });
-        layout->addWidget(list, 1);
+        layout->addWidget(table, 1);
         break;
     }
     case Step::Income:
@@ -218,27 +228,53 @@ QWidget *QVTNewBudgetAssistantStepViewController::makeView()
         layout->addWidget(heading(m_session->title(), view));
         const bool cash = m_step == Step::StartingCash;
         const QList<QVTBudgetSetupInfo::Row> rows = cash ? m_session->budgetInfos() : m_session->categories();
-        auto *table = new QTableWidget(int(rows.size()), cash ? 2 : 3, view);
+        // Planning: category, amount, its period, and what that makes per
+        // budget period. Starting cash: category, amount, starting cash.
+        const int amountColumn = cash ? 2 : 1;
+        auto *table = new QTableWidget(int(rows.size()), cash ? 3 : 4, view);
         table->setObjectName(QStringLiteral("tableView"));
-        QStringList headers{QVTBudgetText::localized("Category"),
-                            cash ? QVTBudgetText::localized("Starting Cash") : QVTBudgetText::localized("Amount")};
-        if (!cash)
-            headers.append(QVTBudgetText::localized("Every"));
-        table->setHorizontalHeaderLabels(headers);
+        const QString perPeriod = QVTBudgetText::format(QVTBudgetText::localized("Per %@"), {m_session->periodUnitName()});
+        table->setHorizontalHeaderLabels(cash ? QStringList{QVTBudgetText::localized("Category"), QVTBudgetText::localized("Amount"),
+                                                            QVTBudgetText::localized("Starting Cash")}
+                                              : QStringList{QVTBudgetText::localized("Category"), QVTBudgetText::localized("Amount"),
+                                                            QVTBudgetText::localized("Every"), perPeriod});
         table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
         table->verticalHeader()->hide();
+        const auto readOnly = [](const QString &text) {
+            auto *item = new QTableWidgetItem(text);
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            return item;
+        };
         for (int row = 0; row < rows.size(); ++row) {
             auto *name = new QTableWidgetItem(rows[row]->account() ? rows[row]->account()->fullName() : QString());
             name->setFlags(name->flags() & ~Qt::ItemIsEditable);
             table->setItem(row, 0, name);
-            table->setItem(row, 1, new QTableWidgetItem(amountText(cash ? rows[row]->startingAvailableCash() : rows[row]->amount())));
+            auto *amount = new QTableWidgetItem(m_session->currencyText(cash ? rows[row]->startingAvailableCash() : rows[row]->amount()));
+            amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(row, amountColumn, amount);
+            if (cash)
+                table->setItem(row, 1, readOnly(m_session->currencyText(rows[row]->amount())));
+            else
+                table->setItem(row, 3, readOnly(m_session->currencyText(rows[row]->amountInBugetPeriod())));
         }
         layout->addWidget(table, 1);
+        auto *unread = new QLabel(view);
+        unread->setObjectName(QStringLiteral("amountError"));
+        unread->setStyleSheet(QStringLiteral("color: #b00020"));
+        unread->hide();
+        layout->addWidget(unread);
         auto *total = new QLabel(m_session->totalDescription(), view);
         total->setObjectName(QStringLiteral("totalDescription"));
         auto *available = new QLabel(m_session->avalibleDescription(), view);
         available->setObjectName(QStringLiteral("avalibleDescription"));
-        const auto refreshTotals = [this, total, available] {
+        // The row's own cells and the totals after a change of its amount or period.
+        const auto refreshRow = [this, rows, table, total, available, cash, amountColumn](int row) {
+            const QSignalBlocker quiet(table);
+            table->item(row, amountColumn)->setText(m_session->currencyText(cash ? rows[row]->startingAvailableCash() : rows[row]->amount()));
+            if (cash)
+                return;
+            table->item(row, 3)->setText(m_session->currencyText(rows[row]->amountInBugetPeriod()));
             m_session->budgetSetupInfo().recalculateTotals();
             total->setText(m_session->totalDescription());
             available->setText(m_session->avalibleDescription());
@@ -253,11 +289,9 @@ QWidget *QVTNewBudgetAssistantStepViewController::makeView()
                 period->addItem(QVTBudgetText::localized(title), qint64(type));
             period->setCurrentIndex(std::max(0, period->findData(qint64(rows[row]->period()))));
             table->setCellWidget(row, 2, period);
-            connect(period, &QComboBox::currentIndexChanged, this, [rows, row, period, table, refreshTotals] {
+            connect(period, &QComboBox::currentIndexChanged, this, [rows, row, period, refreshRow] {
                 rows[row]->setPeriod(qint32(period->currentData().toLongLong()));
-                const QSignalBlocker quiet(table);
-                table->item(row, 1)->setText(amountText(rows[row]->amount()));
-                refreshTotals();
+                refreshRow(row);
             });
         }
         if (cash) {
@@ -273,23 +307,32 @@ QWidget *QVTNewBudgetAssistantStepViewController::makeView()
             layout->addWidget(total);
             layout->addWidget(available);
         }
-        connect(table, &QTableWidget::cellChanged, this, [rows, cash, table, refreshTotals](int row, int column) {
-            if (column != 1 || row < 0 || row >= rows.size())
-                return;
-            const QString text = table->item(row, column)->text().trimmed();
-            const std::optional<Decimal> amount = text.isEmpty() ? std::nullopt : Decimal::fromStringExactly(text);
-            if (cash) {
-                rows[row]->setStartingAvailableCash(amount);
-                return;
-            }
-            rows[row]->setAmount(amount);
-            // An amount given to an unplanned row takes the budget's period.
-            if (auto *period = qobject_cast<QComboBox *>(table->cellWidget(row, 2))) {
-                const QSignalBlocker quiet(period);
-                period->setCurrentIndex(std::max(0, period->findData(qint64(rows[row]->period()))));
-            }
-            refreshTotals();
-        });
+        connect(table, &QTableWidget::cellChanged, this,
+                [this, rows, cash, table, unread, refreshRow, amountColumn](int row, int column) {
+                    if (column != amountColumn || row < 0 || row >= rows.size())
+                        return;
+                    const QString text = table->item(row, column)->text();
+                    std::optional<Decimal> amount;
+                    if (!m_session->amountFromText(text, &amount)) {
+                        // Unreadable text changes nothing and says so.
+                        unread->setText(QVTBudgetText::format(QVTBudgetText::localized("“%@” is not an amount."), {text.trimmed()}));
+                        unread->show();
+                        refreshRow(row);
+                        return;
+                    }
+                    unread->hide();
+                    if (cash) {
+                        rows[row]->setStartingAvailableCash(amount);
+                    } else {
+                        rows[row]->setAmount(amount);
+                        // An amount given to an unplanned row takes the budget's period.
+                        if (auto *period = qobject_cast<QComboBox *>(table->cellWidget(row, 2))) {
+                            const QSignalBlocker quiet(period);
+                            period->setCurrentIndex(std::max(0, period->findData(qint64(rows[row]->period()))));
+                        }
+                    }
+                    refreshRow(row);
+                });
         break;
     }
     case Step::Finished: {

@@ -74,6 +74,7 @@ public:
 
     QVTAccountsPackage *accountsPackage() const { return m_accountsPackage.get(); }
     QVTAccountsPackage *scratchPadAccountsPackage() const { return m_scratchPadAccountsPackage.get(); }
+    const std::shared_ptr<QVTAccountsPackage> &sharedScratchPadAccountsPackage() const { return m_scratchPadAccountsPackage; }
 
     QVTMainSourceListItemEditorDelegate *delegate() const { return m_delegate; }
     void setDelegate(QVTMainSourceListItemEditorDelegate *delegate) { m_delegate = delegate; }

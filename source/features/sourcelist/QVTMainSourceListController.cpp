@@ -11,6 +11,7 @@
 #include "QVTSmartAccountEditorWindowController.h"
 
 #include "QVTMainWindowSettings.h"
+#include "QVTResponder.h"
 #include "QVTUserInteraction.h"
 
 #include "calculations/QVTCalculationFeaturePackage.h"
@@ -27,6 +28,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 
 using namespace mirvo;
@@ -110,6 +113,8 @@ QVTMainSourceListController::QVTMainSourceListController(QWidget *parentWidget, 
     m_listStyle = QVTMainSourceListModel::listStyle();
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &QVTMainSourceListController::showContextMenu);
+    // A right click on a heading opens its menu and keeps the selection.
+    m_view->viewport()->installEventFilter(this);
     connect(m_view, &QTreeView::doubleClicked, this, [this] { showAccountEditor(); });
     connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex &index) { recordExpansion(index, true); });
     connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex &index) { recordExpansion(index, false); });
@@ -335,17 +340,62 @@ QVTSourceListItem *QVTMainSourceListController::chosenItem() const
     return selectedItem();
 }
 
+bool QVTMainSourceListController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex index = m_view->indexAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::RightButton && index.isValid() && !m_model->itemForIndex(index)->isSelectable())
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void QVTMainSourceListController::addNewBudgetItem(QMenu *menu)
+{
+    // The window's own New Budget command, sent from the list up the chain.
+    const QString selector = QStringLiteral("makeNewBudget:");
+    QAction *item = menu->addAction(qvtLocalizedString(QStringLiteral("New Budget…")));
+    item->setObjectName(QStringLiteral("newBudgetContextAction"));
+    QVTResponder *target = QVTResponderChain::targetForAction(selector, m_view);
+    item->setEnabled(target && target->validateAction(selector, false));
+    connect(item, &QAction::triggered, m_view, [view = QPointer<QWidget>(m_view), selector, item] {
+        if (view)
+            QVTResponderChain::sendAction(selector, item, view);
+    });
+}
+
 void QVTMainSourceListController::showContextMenu(const QPoint &position)
 {
     const QModelIndex index = m_view->indexAt(position);
-    if (!index.isValid() || !m_model->itemForIndex(index)->isSelectable())
+    if (!index.isValid())
         return;
+    const QVTSourceListItem *clicked = m_model->itemForIndex(index);
+    const bool budgets = clicked->kind == QVTSourceListItemKind::Budget
+                         || (clicked->kind == QVTSourceListItemKind::Heading
+                             && clicked->sectionType == QVTSourceListSectionType::Budgets);
+    if (!clicked->isSelectable()) {
+        // A heading selects nothing; the BUDGETS heading still offers a new budget.
+        if (!budgets)
+            return;
+        auto *menu = new QMenu(m_view);
+        menu->setObjectName(QStringLiteral("budgetsSectionMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        addNewBudgetItem(menu);
+        menu->popup(m_view->viewport()->mapToGlobal(position));
+        return;
+    }
     if (!m_view->selectionModel()->isSelected(index))
         selectIndex(index);
     if (selectedItem() != m_model->itemForIndex(index))
         return; // the row could not be left
     auto *menu = new QMenu(m_view);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (budgets) {
+        addNewBudgetItem(menu);
+        menu->addSeparator();
+    }
     menu->addAction(qvtLocalizedString(QStringLiteral("Edit…")), this, &QVTMainSourceListController::showAccountEditor)
         ->setEnabled(canShowAccountEditor());
     menu->addAction(qvtLocalizedString(QStringLiteral("Open in New Window")), this,

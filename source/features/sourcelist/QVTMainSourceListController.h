@@ -18,6 +18,7 @@ class QVTAccountsPackage;
 class QVTBudget;
 class QVTMainSourceListController;
 class QVTPrimaryAccount;
+class QMenu;
 class QWidget;
 
 // Told what the source list selected, so the matching content is shown.
@@ -125,6 +126,8 @@ private:
     QList<QModelIndex> visibleRows() const;
     void deleteItem(QVTSourceListItem *item);
     void showContextMenu(const QPoint &position);
+    void addNewBudgetItem(QMenu *menu);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void editorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed);
     std::unique_ptr<QVTMainSourceListItemEditorWindowController> makeEditor(QVTSourceListItem *item) const;
 

@@ -208,6 +208,18 @@ QDateTime QVTBudgetController::periodEndDate() const
     return periodStartDateForPeriodIndex(periodIndex() + 1);
 }
 
+QDateTime QVTBudgetController::dateForNewCashFlow() const
+{
+    const QDateTime today = now();
+    const QDateTime start = periodStartDate();
+    const QDateTime end = periodEndDate();
+    if (today < start)
+        return start;
+    if (today >= end)
+        return end.addSecs(-1);
+    return today;
+}
+
 qint64 QVTBudgetController::daysUntilEndOfPeriod() const
 {
     const QDateTime start = periodStartDate();

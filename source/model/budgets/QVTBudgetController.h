@@ -70,6 +70,11 @@ public:
     QDateTime periodEndDate() const;
     // The start of the period of any signed index of the current year.
     QDateTime periodStartDateForPeriodIndex(qint64 index) const;
+    // The date a fill or a move made now is recorded with: now while the
+    // visible period runs, else the nearest moment inside it (its start for
+    // a period to come, its last second for one gone by), so the cash lands
+    // in the period the person is looking at.
+    QDateTime dateForNewCashFlow() const;
     qint64 daysUntilEndOfPeriod() const;
     QString daysUntilEndOfPeriodSummaryString() const;
 

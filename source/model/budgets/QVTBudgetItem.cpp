@@ -281,9 +281,11 @@ QList<QVTBudgetCashFlow *> QVTBudgetItem::orderedCashFlows() const
     return cashFlows;
 }
 
-QVTBudgetCashFlow *QVTBudgetItem::insertNewCashFlowTransaction(const Decimal &amount)
+QVTBudgetCashFlow *QVTBudgetItem::insertNewCashFlowTransaction(const Decimal &amount, const QDateTime &date)
 {
     auto *move = QVTBudgetCashFlowTransaction::insertNewBudgetCashFlowTransactionInManagedObjectContext(managedObjectContext());
+    if (move && date.isValid())
+        move->setDate(date);
     return move ? move->setCashFlowAmount(amount, this) : nullptr;
 }
 

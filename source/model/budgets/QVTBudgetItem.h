@@ -95,8 +95,9 @@ public:
     QList<QVTBudgetCashFlow *> cashFlowItems() const;
     // By the date of their move, oldest first.
     QList<QVTBudgetCashFlow *> orderedCashFlows() const;
-    // A new move dated now holding only this envelope's cash flow of the amount.
-    QVTBudgetCashFlow *insertNewCashFlowTransaction(const mirvo::Decimal &amount);
+    // A new move holding only this envelope's cash flow of the amount, dated
+    // `date` (now when invalid).
+    QVTBudgetCashFlow *insertNewCashFlowTransaction(const mirvo::Decimal &amount, const QDateTime &date = {});
     // Cash flows of moves dated from start, included, to end, excluded.
     mirvo::Decimal cashflowBetweenStartDate(const QDateTime &startDate, const QDateTime &endDate) const;
     // The envelope's line-item total in the budget's currency.

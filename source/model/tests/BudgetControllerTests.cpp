@@ -107,6 +107,35 @@ TEST_F(BudgetControllerTest, ThePeriodsDatesAtOffsets)
     }
 }
 
+TEST_F(BudgetControllerTest, CashMovedNowIsDatedInThePeriodShown)
+{
+    // Now while the period shown runs; else its nearest moment: the last
+    // second of a period gone by, the start of one to come.
+    const struct
+    {
+        QVTFCalendarIntervalType period;
+        QDateTime now;
+        qint64 offset;
+        QDateTime dated;
+    } cases[] = {
+        {QVTFCalendarIntervalMonth, at(2025, 5, 15, 12), 0, at(2025, 5, 15, 12)},
+        {QVTFCalendarIntervalMonth, at(2025, 5, 15, 12), -1, at(2025, 5, 1).addSecs(-1)},
+        {QVTFCalendarIntervalMonth, at(2025, 5, 15, 12), -6, at(2024, 12, 1).addSecs(-1)},
+        {QVTFCalendarIntervalMonth, at(2025, 5, 15, 12), 1, at(2025, 6, 1)},
+        {QVTFCalendarIntervalMonth, at(2025, 5, 1), 0, at(2025, 5, 1)},
+        {QVTFCalendarIntervalMonth, at(2025, 5, 31, 23), 0, at(2025, 5, 31, 23)},
+        {QVTFCalendarIntervalWeek, at(2025, 1, 17, 12), -1, at(2025, 1, 12).addSecs(-1)},
+        {QVTFCalendarIntervalYear, at(2025, 5, 15, 12), 1, at(2026, 1, 1)},
+    };
+    for (const auto &c : cases) {
+        QVTBudgetController &period = controllerAt(c.now, c.period);
+        period.setVisiblePeriodIndex(c.offset);
+        const QDateTime dated = period.dateForNewCashFlow();
+        EXPECT_EQ(dated, c.dated) << c.period << " " << c.offset;
+        EXPECT_TRUE(dated >= period.periodStartDate() && dated < period.periodEndDate()) << c.period << " " << c.offset;
+    }
+}
+
 TEST_F(BudgetControllerTest, EachOffsetSumsItsOwnMonth)
 {
     // One spending a month from December 2023 to March 2025, each month's

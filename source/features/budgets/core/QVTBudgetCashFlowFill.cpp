@@ -116,12 +116,10 @@ bool QVTBudgetCashFlowFill::done(const QDateTime &date, QVTBudgetCashFlowTransac
     QVTBudgetCashFlowTransaction *move = nullptr;
     for (const auto &[item, amount] : flows) {
         if (!move) {
-            QVTBudgetCashFlow *first = item->insertNewCashFlowTransaction(amount);
+            QVTBudgetCashFlow *first = item->insertNewCashFlowTransaction(amount, date);
             move = first ? first->budgetCashFlowTransaction() : nullptr;
             if (!move)
                 return false;
-            if (date.isValid())
-                move->setDate(date);
         } else {
             move->addCashFlowAmount(amount, item);
         }

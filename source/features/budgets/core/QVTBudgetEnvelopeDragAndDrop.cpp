@@ -105,12 +105,10 @@ QVTBudgetCashFlowTransaction *recordMove(QVTBudgetController &controller, QVTBud
                                      QVTBudgetText::localized("The envelopes moved from do not hold that much cash.")));
         return nullptr;
     }
-    QVTBudgetCashFlow *incoming = destination->budgetItem()->insertNewCashFlowTransaction(-amount);
+    QVTBudgetCashFlow *incoming = destination->budgetItem()->insertNewCashFlowTransaction(-amount, date);
     QVTBudgetCashFlowTransaction *move = incoming ? incoming->budgetCashFlowTransaction() : nullptr;
     if (!move)
         return nullptr;
-    if (date.isValid())
-        move->setDate(date);
     for (const auto &[item, take] : takes)
         move->addCashFlowAmount(take, item);
     controller.refreshBudgetItems();

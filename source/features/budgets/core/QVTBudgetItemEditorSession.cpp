@@ -14,14 +14,16 @@
 using mirvo::Decimal;
 using mirvo::Error;
 
-QVTBudgetItemEditorSession::QVTBudgetItemEditorSession(QVTBudgetItemController &envelope)
+QVTBudgetItemEditorSession::QVTBudgetItemEditorSession(QVTBudgetItemController &envelope,
+                                                       std::shared_ptr<QVTAccountsPackage> scratchPad)
     : m_envelope(envelope)
+    , m_documentItem(envelope.budgetItem())
     , m_scratchController(std::make_unique<QVTBudgetController>())
 {
     QVTBudgetController *documentController = envelope.controller();
     QVTAccountsPackage *package = documentController ? documentController->accountsPackage() : nullptr;
     if (package && envelope.budgetItem()) {
-        m_scratchPad = package->makeScratchPadAccountsPackage();
+        m_scratchPad = scratchPad ? std::move(scratchPad) : package->makeScratchPadAccountsPackage();
         auto *budget = dynamic_cast<QVTBudget *>(m_scratchPad->objectForForeignObject(documentController->budget()));
         m_scratchItem = dynamic_cast<QVTBudgetItem *>(m_scratchPad->objectForForeignObject(envelope.budgetItem()));
         m_scratchController->setBudget(budget);
@@ -116,13 +118,13 @@ void QVTBudgetItemEditorSession::refillPopUps()
 
 bool QVTBudgetItemEditorSession::save(Error *error)
 {
-    if (!m_scratchItem || !m_envelope.budgetItem())
+    if (!m_scratchItem || !m_documentItem || m_documentItem->isDeleted() || !m_documentItem->managedObjectContext())
         return false;
     // One undo step of its own, whatever the event loop groups around it.
-    mirvo::UndoManager *undo = m_envelope.budgetItem()->managedObjectContext()->undoManager();
+    mirvo::UndoManager *undo = m_documentItem->managedObjectContext()->undoManager();
     if (undo)
         undo->beginUndoGrouping();
-    const bool copied = QVTBudgetFeaturePackageContextCopying::copyBudgetItem(m_scratchItem, m_envelope.budgetItem(), error);
+    const bool copied = QVTBudgetFeaturePackageContextCopying::copyBudgetItem(m_scratchItem, m_documentItem, error);
     if (undo)
         undo->endUndoGrouping();
     return copied;

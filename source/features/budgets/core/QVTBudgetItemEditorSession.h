@@ -23,7 +23,10 @@ class QVTBudgetItemEditorSession
 public:
     // The document's envelope controller; it and its period controller must
     // outlive the session.
-    explicit QVTBudgetItemEditorSession(QVTBudgetItemController &envelope);
+    // The copy is made on `scratchPad` when one is given (the editor
+    // window's), else on a scratch pad of its own.
+    explicit QVTBudgetItemEditorSession(QVTBudgetItemController &envelope,
+                                        std::shared_ptr<QVTAccountsPackage> scratchPad = nullptr);
     ~QVTBudgetItemEditorSession();
     QVTBudgetItemEditorSession(const QVTBudgetItemEditorSession &) = delete;
     QVTBudgetItemEditorSession &operator=(const QVTBudgetItemEditorSession &) = delete;
@@ -55,6 +58,9 @@ private:
     void refillPopUps();
 
     QVTBudgetItemController &m_envelope;
+    // Saved onto the stored envelope: its controller may be replaced by a
+    // refresh while the editor is open.
+    QVTBudgetItem *m_documentItem = nullptr;
     std::shared_ptr<QVTAccountsPackage> m_scratchPad;
     std::unique_ptr<QVTBudgetController> m_scratchController;
     QVTBudgetItem *m_scratchItem = nullptr;

@@ -50,6 +50,12 @@ Decimal QVTBudgetItemMoveCash::availableToMove() const
 void QVTBudgetItemMoveCash::refreshAmountToMove()
 {
     const Decimal available = availableToMove();
+    // The cash pile asks for nothing: what goes back to it is what the
+    // sources hold.
+    if (m_destination && !destinationIsExpense()) {
+        m_movedAmount = available.isNegative() ? Decimal(0) : available;
+        return;
+    }
     const std::optional<Decimal> required = m_destination ? m_destination->amountRequired() : std::nullopt;
     Decimal proposed = required && !required->isNegative() ? *required : Decimal(0);
     if (!(proposed < available))

@@ -74,10 +74,20 @@ public:
     QVTBudget *finishedBudget() const { return m_setup.finishedBudget(); }
     const mirvo::Error &finishError() const { return m_finishError; }
 
+    // Amounts of steps 3 to 5 as the budget's currency writes them, and
+    // typed ones read back (grouped, with the symbol, or plain); none for
+    // text that holds no amount.
+    QString currencyText(const mirvo::Decimal &amount) const;
+    QString currencyText(const std::optional<mirvo::Decimal> &amount) const
+    {
+        return amount ? currencyText(*amount) : QString();
+    }
+    bool amountFromText(const QString &text, std::optional<mirvo::Decimal> *amount) const;
+    // "month" for a monthly budget.
+    QString periodUnitName() const;
+
 private:
     bool createBudget(mirvo::Error *error);
-    QString currencyText(const mirvo::Decimal &amount) const;
-    QString periodUnitName() const;
 
     QVTAccountsPackage &m_package;
     Clock m_clock;

@@ -11,6 +11,7 @@
 #include "QVTBudgetItemMoveCashWindowController.h"
 #include "QVTBudgetReportViewController.h"
 #include "QVTBudgetViewController.h"
+#include "QVTBudgetEnvelopeItemView.h"
 #include "QVTNewBudgetItemWindowController.h"
 
 #include "budgets/QVTBudget.h"
@@ -22,23 +23,33 @@
 
 #include "QVTReportCoordinator.h"
 #include "QVTReportMultiPageView.h"
+#include "QVTReportTableView.h"
 #include "base/QVTFNumberFormatter.h"
 #include "primary/QVTCurrency.h"
 #include "collection/QVTMCollectionView.h"
+#include "popup/QVTMPopupWindow.h"
 #include "store/FetchRequest.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace mirvo;
 using Grid = QVTBudgetViewSession::Grid;
@@ -153,6 +164,122 @@ TEST_F(BudgetWidgetsTest, TheViewShowsListsEnvelopesAndTheReport)
     report->setReportScale(1.0);
 }
 
+TEST_F(BudgetWidgetsTest, TheReportTabGoesBackAndForwardOnlyWhereItsHistoryLeadsAndZooms)
+{
+    auto *back = view->findChild<QToolButton *>(QStringLiteral("reportBackButton"));
+    auto *forward = view->findChild<QToolButton *>(QStringLiteral("reportForwardButton"));
+    ASSERT_TRUE(back && forward);
+    QTabBar *tabs = view->tabView()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QVTBudgetReportViewController *report = view->budgetReportViewController();
+    QTRY_VERIFY_WITH_TIMEOUT(!report->reportCoordinator().loadingData(), 20000);
+    report->pageView()->layoutIfNeeded();
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+
+    // A click on Food's row opens its transactions; back and forward follow.
+    const auto expenseTable = [report]() -> QVTReportTableView * {
+        report->pageView()->layoutIfNeeded();
+        for (QVTReportTableView *table : report->pageView()->findChildren<QVTReportTableView *>())
+            if (table->isVisible() && table->numRows() == 3)
+                return table;
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!report->reloadPending() && expenseTable(), 10000);
+    // From the last row up until a row takes the click.
+    for (int y = expenseTable()->height() - 3; y > 0 && !back->isEnabled(); y -= 4) {
+        QPointer<QVTReportTableView> table = expenseTable();
+        if (!table)
+            break;
+        QTest::mouseMove(table, QPoint(table->width() / 4, y));
+        if (table)
+            QTest::mouseClick(table, Qt::LeftButton, {}, QPoint(table->width() / 4, y));
+    }
+    ASSERT_TRUE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_TRUE(forward->isEnabled());
+    QTest::mouseClick(forward, Qt::LeftButton);
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+    // Another month starts a new history.
+    QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("nextBudgetPeriodButton")), Qt::LeftButton);
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+
+    // The zoom: a choice, a step larger and smaller, and fitting to the width.
+    auto *zoom = view->findChild<QComboBox *>(QStringLiteral("reportScalePopUp"));
+    auto *fit = view->findChild<QCheckBox *>(QStringLiteral("sizeToFitCheckBox"));
+    ASSERT_TRUE(zoom && fit);
+    report->setSizeToFit(false);
+    report->setReportScale(1.0);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("100 %"));
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("150 %")));
+    emit zoom->activated(zoom->currentIndex());
+    EXPECT_DOUBLE_EQ(report->reportScale(), 1.5);
+    QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("zoomInButton")), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(report->reportScale(), 2.0);
+    QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("zoomOutButton")), Qt::LeftButton);
+    QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("zoomOutButton")), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(report->reportScale(), 1.25);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("125 %"));
+    fit->click();
+    EXPECT_TRUE(report->sizeToFit());
+    // The fitted zoom shows in the pop-up; a choice there ends fitting.
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("%1 %").arg(qRound(report->reportScale() * 100)));
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("75 %")));
+    emit zoom->activated(zoom->currentIndex());
+    EXPECT_FALSE(report->sizeToFit());
+    EXPECT_FALSE(fit->isChecked());
+    EXPECT_DOUBLE_EQ(report->reportScale(), 0.75);
+    keep(*view, "budget-report-zoomed");
+    // The zoom preferences are shared with the report views: leave them as found.
+    report->setReportScale(1.0);
+}
+
+TEST_F(BudgetWidgetsTest, IncomeEnvelopesShowHowFullTheyAre)
+{
+    // Income's picture follows the cash it holds against what it expects:
+    // none, a third, two thirds, more.
+    const struct
+    {
+        const char *held;
+        const char *picture;
+        int coins;
+    } cases[] = {{"0", "budget_no_income", 0}, {"100", "budget_income1", 1}, {"329", "budget_income1", 1},
+                 {"330", "budget_income2", 2}, {"659", "budget_income2", 2}, {"660", "budget_income3", 3},
+                 {"1500", "budget_income3", 3}};
+    QVTBudgetItem *salary = view->session().arrangedObjects(Grid::Income).at(0)->budgetItem();
+    view->tabView()->setCurrentIndex(1);
+    for (const auto &c : cases) {
+        salary->setOpeningBalance(-D(c.held));
+        view->session().budgetItemsChanged();
+        QTRY_COMPARE_WITH_TIMEOUT(view->session().arrangedObjects(Grid::Income).at(0)->endingCashFlowBalance(), D(c.held), 5000);
+        auto *item = view->itemsView(Grid::Income)->findChild<QVTBudgetEnvelopeItemView *>();
+        QTRY_VERIFY_WITH_TIMEOUT((item = view->itemsView(Grid::Income)->findChild<QVTBudgetEnvelopeItemView *>())
+                                     && item->pictureName() == QLatin1String(c.picture),
+                                 5000);
+        const QVTBudgetEnvelopeItemView::Picture picture = QVTBudgetEnvelopeItemView::pictureForName(item->pictureName());
+        EXPECT_EQ(picture.fullness, c.coins) << c.held;
+        EXPECT_TRUE(picture.income) << c.held;
+        EXPECT_EQ(picture.closed, c.coins == 0) << c.held;
+        // The coins are drawn, as many as the picture says.
+        const QImage drawn = item->grab().toImage();
+        int gold = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                gold += drawn.pixelColor(x, y) == QColor(235, 195, 80) ? 1 : 0;
+        EXPECT_EQ(gold > 0, c.coins > 0) << c.held;
+    }
+    keep(*view, "budget-income-envelope");
+    // The expense pictures keep their notes.
+    EXPECT_EQ(QVTBudgetEnvelopeItemView::pictureForName(QStringLiteral("budget_envelope_money2")),
+              (QVTBudgetEnvelopeItemView::Picture{2, false, false}));
+    EXPECT_EQ(QVTBudgetEnvelopeItemView::pictureForName(QStringLiteral("budget_envelope_closed")),
+              (QVTBudgetEnvelopeItemView::Picture{0, true, false}));
+}
+
 TEST_F(BudgetWidgetsTest, ADroppedPayloadOpensTheMoveSheetAndRecordsTheMove)
 {
     view->tabView()->setCurrentIndex(1);
@@ -189,6 +316,83 @@ TEST_F(BudgetWidgetsTest, ADroppedPayloadOpensTheMoveSheetAndRecordsTheMove)
     EXPECT_EQ(expenseEnvelope(2)->endingCashFlowBalance(), D("30"));
     EXPECT_EQ(expenseEnvelope(0)->endingCashFlowBalance(), D("0"));
     EXPECT_EQ(expenseEnvelope(1)->endingCashFlowBalance(), D("8"));
+}
+
+// A drag from one envelope of the grid to another, as the grid receives it.
+void dragOnto(QVTBudgetViewController &view, Grid from, qint64 source, Grid to, qint64 destination)
+{
+    QVTMCollectionView *origin = view.itemsView(from);
+    QVTMCollectionView *target = view.itemsView(to);
+    QTest::mouseClick(origin, Qt::LeftButton, {}, origin->qvtmFrameForItemAtIndex(source).center().toPoint());
+    QMimeData payload;
+    ASSERT_EQ(view.qvtmCollectionViewCanDragItemsAtIndexes(origin, origin->selectionIndexes(), nullptr), true);
+    ASSERT_EQ(view.qvtmCollectionViewWriteItemsAtIndexes(origin, origin->selectionIndexes(), &payload), true);
+    const QPoint at = target->qvtmFrameForItemAtIndex(destination).center().toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+TEST_F(BudgetWidgetsTest, AMoveOrAFillInAnotherMonthLandsInTheMonthShown)
+{
+    const auto click = [this](const char *name) {
+        auto *button = view->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+    };
+    const auto moveDates = [this] {
+        QList<QDateTime> dates;
+        for (ManagedObject *object : context->executeFetchRequest(FetchRequest(QStringLiteral("BudgetCashFlowTransaction")), nullptr))
+            dates.append(static_cast<QVTBudgetCashFlowTransaction *>(object)->date());
+        std::sort(dates.begin(), dates.end());
+        return dates;
+    };
+    const auto held = [this](int row) { return expenseEnvelope(row)->endingCashFlowBalance(); };
+    view->tabView()->setCurrentIndex(1);
+    click("previousBudgetPeriodButton");
+    ASSERT_EQ(view->visibleBudgetPeriodString(), QStringLiteral("April 2025"));
+    // April: Food holds its 40, nothing spent yet.
+    ASSERT_EQ(held(0), D("40"));
+    dragOnto(*view, Grid::Expense, 0, Grid::Expense, 2);
+    auto *sheet = qobject_cast<QVTBudgetItemMoveCashWindowController *>(view->openSheet());
+    ASSERT_NE(sheet, nullptr);
+    sheet->movedAmountTextField()->setText(QStringLiteral("30"));
+    sheet->ok();
+    ASSERT_EQ(moveDates().size(), 1);
+    // The last moment of April, not the clock's 15 May.
+    EXPECT_EQ(moveDates().at(0), at(2025, 5, 1).addSecs(-1));
+    EXPECT_EQ(held(0), D("10"));
+    EXPECT_EQ(held(2), D("30"));
+    // May follows: Food spends 12 of its 10, Rent keeps the 30.
+    click("nextBudgetPeriodButton");
+    ASSERT_EQ(view->visibleBudgetPeriodString(), QStringLiteral("May 2025"));
+    EXPECT_EQ(held(0), D("-2"));
+    EXPECT_EQ(held(2), D("30"));
+
+    // A fill while a month to come shows is dated at that month's start.
+    click("nextBudgetPeriodButton");
+    ASSERT_EQ(view->visibleBudgetPeriodString(), QStringLiteral("June 2025"));
+    view->fillEnvelopes();
+    auto *fill = qobject_cast<QVTBudgetCashFlowTransactionWindowController *>(view->openSheet());
+    ASSERT_NE(fill, nullptr);
+    QTableWidget *rows = fill->tableView();
+    ASSERT_EQ(rows->rowCount(), 3);
+    for (int row = 0; row < rows->rowCount(); ++row)
+        rows->item(row, 1)->setText(rows->item(row, 0)->text() == QStringLiteral("Rent") ? QStringLiteral("20") : QStringLiteral("0"));
+    fill->done();
+    ASSERT_EQ(moveDates().size(), 2);
+    EXPECT_EQ(moveDates().at(1), at(2025, 6, 1));
+    EXPECT_EQ(held(2), D("50"));
+    // May does not see June's fill; April still sees its own move.
+    click("previousBudgetPeriodButton");
+    EXPECT_EQ(held(2), D("30"));
+    click("previousBudgetPeriodButton");
+    EXPECT_EQ(held(2), D("30"));
+    EXPECT_EQ(held(0), D("10"));
 }
 
 TEST_F(BudgetWidgetsTest, AnOpenMoveSheetFollowsASaveAndRefusesOnceItsDestinationIsGone)
@@ -305,17 +509,117 @@ TEST_F(BudgetWidgetsTest, TheNewEnvelopeSheetAndTheEnvelopeEditor)
     EXPECT_FALSE(context->hasChanges());
 
     view->showEditorForBudgetItem(expenseEnvelope(0));
-    auto *editor = qobject_cast<QVTBudgetItemEditorWindowController *>(view->openSheet());
+    QVTBudgetItemEditorWindowController *editor = view->openEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->lineItemsList()->count(), 1);
     EXPECT_FALSE(editor->intervalPopUpButton()->isEnabled());
     editor->periodPopUpButton()->setCurrentIndex(editor->periodPopUpButton()->findText(QStringLiteral("Quarter")));
     EXPECT_TRUE(editor->intervalPopUpButton()->isEnabled());
     EXPECT_EQ(editor->intervalPopUpButton()->count(), 3);
-    keep(*editor, "envelope-editor");
-    editor->reject();
+    keep(*editor->window(), "envelope-editor");
+    // Cancel is the one way out that drops changes without asking.
+    QTest::mouseClick(editor->window()->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    EXPECT_EQ(view->openEditor(), nullptr);
     EXPECT_EQ(expenseEnvelope(0)->budgetItem()->itemPeriod(), QVTFCalendarIntervalMonth);
     EXPECT_FALSE(context->hasChanges());
+}
+
+// Answers the next save-changes question with the button titled `answer`,
+// noting the question's texts.
+void answerSaveChanges(const QString &answer, QStringList *asked)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, asked] {
+        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!alert)
+            return;
+        asked->append(alert->text() + QLatin1Char('|') + alert->informativeText());
+        for (QAbstractButton *button : alert->buttons())
+            if (button->text() == answer)
+                button->click();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+TEST_F(BudgetWidgetsTest, TheEnvelopeEditorAsksBeforeItsChangesAreLeft)
+{
+    const QString question = QStringLiteral("Save Changes|Would you like to save the changes to this evenlope?");
+    QStringList asked;
+    const auto open = [this]() -> QVTBudgetItemEditorWindowController * {
+        view->tabView()->setCurrentIndex(0);
+        QTableWidget *expenses = view->tableView(Grid::Expense);
+        QTest::qWaitFor([expenses] { return expenses->isVisible() && !expenses->visualItemRect(expenses->item(0, 0)).isEmpty(); }, 5000);
+        QTest::mouseClick(expenses->viewport(), Qt::LeftButton, {}, expenses->visualItemRect(expenses->item(0, 0)).center());
+        QTest::mouseDClick(expenses->viewport(), Qt::LeftButton, {}, expenses->visualItemRect(expenses->item(0, 0)).center());
+        QTest::qWaitFor([this] { return view->openEditor() != nullptr; }, 5000);
+        return view->openEditor();
+    };
+    const auto typeAmount = [](QVTBudgetItemEditorWindowController *editor, const char *amount) {
+        editor->amountTextField()->selectAll();
+        QTest::keyClicks(editor->amountTextField(), QString::fromLatin1(amount));
+    };
+    QVTBudgetItem *food = expenseEnvelope(0)->budgetItem();
+
+    QVTBudgetItemEditorWindowController *editor = open();
+    ASSERT_NE(editor, nullptr);
+    // The spent line: the document's short date and what was spent in the budget's currency.
+    ASSERT_EQ(editor->lineItemsList()->count(), 1);
+    const QString spent = editor->lineItemsList()->item(0)->text();
+    EXPECT_TRUE(spent.startsWith(QStringLiteral("5/3/25"))) << spent.toStdString();
+    EXPECT_TRUE(spent.endsWith(usd->currencyFormatter().stringFromNumber(D("12")))) << spent.toStdString();
+    EXPECT_FALSE(spent.contains(QStringLiteral("2025-05-03")));
+
+    // Escape with a change asks; Cancel goes on editing, Discard drops it.
+    typeAmount(editor, "5");
+    answerSaveChanges(QStringLiteral("Cancel"), &asked);
+    QTest::keyClick(editor->window()->contentView(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 5000);
+    EXPECT_EQ(asked.last(), question);
+    EXPECT_EQ(view->openEditor(), editor);
+    answerSaveChanges(QStringLiteral("Discard"), &asked);
+    QTest::keyClick(editor->window()->contentView(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->openEditor() == nullptr, 5000);
+    EXPECT_EQ(food->paymentAmount(), D("0"));
+
+    // Closing the pop-up with a change asks too; Save keeps it, saved.
+    editor = open();
+    ASSERT_NE(editor, nullptr);
+    typeAmount(editor, "75");
+    answerSaveChanges(QStringLiteral("Save"), &asked);
+    editor->window()->close();
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->openEditor() == nullptr, 5000);
+    EXPECT_EQ(food->paymentAmount(), D("75"));
+    EXPECT_FALSE(context->hasChanges());
+
+    // Moving to another month leaves the editor: Cancel stays in May.
+    editor = open();
+    ASSERT_NE(editor, nullptr);
+    typeAmount(editor, "80");
+    answerSaveChanges(QStringLiteral("Cancel"), &asked);
+    QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("nextBudgetPeriodButton")), Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 4);
+    EXPECT_EQ(view->visibleBudgetPeriodString(), QStringLiteral("May 2025"));
+    EXPECT_EQ(view->openEditor(), editor);
+    // A pop-up choice is a change as well; Save from the question, then June.
+    editor->periodPopUpButton()->setCurrentIndex(editor->periodPopUpButton()->findText(QStringLiteral("Quarter")));
+    answerSaveChanges(QStringLiteral("Save"), &asked);
+    QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("nextBudgetPeriodButton")), Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 5);
+    EXPECT_EQ(view->visibleBudgetPeriodString(), QStringLiteral("June 2025"));
+    EXPECT_EQ(view->openEditor(), nullptr);
+    EXPECT_EQ(food->paymentAmount(), D("80"));
+    EXPECT_EQ(food->itemPeriod(), QVTFCalendarIntervalQuarter);
+
+    // Without a change nothing is asked.
+    editor = open();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor->window()->contentView(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(view->openEditor() == nullptr, 5000);
+    EXPECT_EQ(asked.size(), 5);
 }
 
 TEST_F(BudgetWidgetsTest, TheNewEnvelopeSheetsControlsEditThePreparedEnvelope)

@@ -12,6 +12,8 @@
 #include "budgets/QVTBudgetItem.h"
 #include "budgets/QVTBudgetSnapshot.h"
 
+#include "base/QVTFNumberFormatter.h"
+#include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
 
 #include <QComboBox>
@@ -108,7 +110,7 @@ TEST_F(NewBudgetAssistantTest, TheStepsMakeTheBudgetAndDoneSelectsIt)
     auto *cash = shown<QTableWidget>("tableView");
     ASSERT_NE(cash, nullptr);
     ASSERT_EQ(cash->rowCount(), 1);
-    EXPECT_EQ(cash->item(0, 1)->text(), QStringLiteral("100"));
+    EXPECT_EQ(cash->item(0, 2)->text(), usd->currencyFormatter().stringFromNumber(D("100")));
     QDir().mkpath(QStringLiteral(MIRVO_SCREENSHOT_DIR));
     assistant->grab().save(QStringLiteral(MIRVO_SCREENSHOT_DIR "/new-budget-assistant.png"));
     clickNext();
@@ -170,6 +172,74 @@ TEST_F(NewBudgetAssistantTest, EachPlanningRowChoosesItsPeriod)
                              .arg(int(item->itemPeriod())));
     // Salary was left unplanned; two weeks are stored as week x 2.
     EXPECT_EQ(envelopes, (QStringList{"Food 150 every 2 of period 0"}));
+}
+
+TEST_F(NewBudgetAssistantTest, TheTablesShowAndReadAmountsInTheBudgetCurrency)
+{
+    QVTPrimaryAccount *euros = account(QStringLiteral("Euro Savings"), 0, eur);
+    book(euros, QDateTime(QDate(2025, 4, 3), QTime(9, 0), package->packageCalendar().timeZone()), "2345.6");
+    ASSERT_TRUE(package->save(nullptr));
+    const QVTFNumberFormatter &dollars = usd->currencyFormatter();
+    assistant = qvtMakeNewBudget(&window, *package, {},
+                                 [this] { return QDateTime(QDate(2025, 5, 17), QTime(12, 0), package->packageCalendar().timeZone()); });
+    QTRY_VERIFY_WITH_TIMEOUT(shown<QPushButton>("nextButton") != nullptr, 10000);
+    shown<QLineEdit>("budgetName")->setText(QStringLiteral("Home"));
+    auto *currency = shown<QComboBox>("currency");
+    currency->setCurrentIndex(currency->findData(QStringLiteral("USD")));
+    clickNext();
+
+    // Step 2: every account with its balance in its own currency.
+    auto *accounts = shown<QTableWidget>("sourceAccounts");
+    ASSERT_NE(accounts, nullptr);
+    QMap<QString, QString> balances;
+    for (int row = 0; row < accounts->rowCount(); ++row) {
+        EXPECT_EQ(accounts->item(row, 0)->checkState(), Qt::Checked);
+        balances.insert(accounts->item(row, 0)->text(), accounts->item(row, 1)->text());
+    }
+    EXPECT_EQ(balances.value(QStringLiteral("Checking")), dollars.stringFromNumber(D("100")));
+    EXPECT_EQ(balances.value(QStringLiteral("Euro Savings")), eur->currencyFormatter().stringFromNumber(D("2345.60")));
+    // Unticked, the euro account brings no cash to the envelopes.
+    for (int row = 0; row < accounts->rowCount(); ++row)
+        if (accounts->item(row, 0)->text() == QStringLiteral("Euro Savings"))
+            accounts->item(row, 0)->setCheckState(Qt::Unchecked);
+    clickNext();
+
+    // Step 3: a grouped amount is read; a weekly row shows its monthly share.
+    setCell(QStringLiteral("Salary"), "1,000.00");
+    EXPECT_EQ(amountOf(QStringLiteral("Salary")), dollars.stringFromNumber(D("1000")));
+    QComboBox *salary = periodOf(QStringLiteral("Salary"));
+    ASSERT_NE(salary, nullptr);
+    salary->setCurrentIndex(salary->findData(qint64(QVTFCalendarIntervalWeek)));
+    auto *table = shown<QTableWidget>("tableView");
+    ASSERT_EQ(table->columnCount(), 4);
+    EXPECT_EQ(table->horizontalHeaderItem(3)->text(), QStringLiteral("Per month"));
+    // 52 weeks of 1,000.00 over 12 months.
+    EXPECT_EQ(table->item(0, 3)->text(), dollars.stringFromNumber(D("4333.33")));
+    EXPECT_TRUE(shown<QLabel>("totalDescription")->text().endsWith(dollars.stringFromNumber(D("4333.33"))))
+        << shown<QLabel>("totalDescription")->text().toStdString();
+    clickNext();
+
+    // Step 4: text that is no amount is refused with a sentence and changes nothing.
+    setCell(QStringLiteral("Food"), "2,500.00");
+    EXPECT_EQ(amountOf(QStringLiteral("Food")), dollars.stringFromNumber(D("2500")));
+    setCell(QStringLiteral("Food"), "lots");
+    EXPECT_EQ(amountOf(QStringLiteral("Food")), dollars.stringFromNumber(D("2500")));
+    auto *unread = shown<QLabel>("amountError");
+    ASSERT_NE(unread, nullptr);
+    EXPECT_EQ(unread->text(), QString::fromUtf8("“lots” is not an amount."));
+    setCell(QStringLiteral("Food"), "300");
+    EXPECT_EQ(shown<QLabel>("amountError"), nullptr);
+    clickNext();
+
+    // Step 5: the row's amount beside its starting cash, both in dollars.
+    auto *cash = shown<QTableWidget>("tableView");
+    ASSERT_NE(cash, nullptr);
+    ASSERT_EQ(cash->rowCount(), 1);
+    EXPECT_EQ(cash->item(0, 1)->text(), dollars.stringFromNumber(D("300")));
+    EXPECT_EQ(cash->item(0, 2)->text(), dollars.stringFromNumber(D("100")));
+    // Typed starting cash is read in the same format.
+    cash->item(0, 2)->setText(QStringLiteral("$75.50"));
+    EXPECT_EQ(cash->item(0, 2)->text(), dollars.stringFromNumber(D("75.5")));
 }
 
 } // namespace

@@ -100,22 +100,27 @@ TEST_F(BudgetSheetTest, TheMoveProposesWhatTheDestinationNeedsWithinWhatTheSourc
         const char *required;
         QList<const char *> held;
         const char *proposed;
+        bool toExpense = true;
     } cases[] = {
         {"50", {"40", "25"}, "50"},
         {"80", {"30"}, "30"},
         // A negative requirement would have the destination pay the sources.
         {"-500", {"40"}, "0"},
         {"20", {"-10", "5"}, "-5"},
+        // The cash pile takes back what the sources hold, whatever its income asks.
+        {"-500", {"40", "25"}, "65", false},
+        {"3000", {"40"}, "40", false},
+        {"0", {"-10", "5"}, "-5", false},
     };
     for (const auto &c : cases) {
         QList<QVTBudgetItem *> sources;
         for (const char *held : c.held)
             sources.append(envelope(QStringLiteral("Source %1").arg(sources.size()), true, "0", held));
-        QVTBudgetItem *destination = envelope(QStringLiteral("Destination"), true, c.required, "0");
+        QVTBudgetItem *destination = envelope(QStringLiteral("Destination"), c.toExpense, c.required, "0");
         QVTBudgetItemMoveCash sheet(envelopeController(destination), envelopeControllers(sources));
         sheet.refreshAmountToMove();
         const Decimal expected = D(c.proposed).isNegative() ? Decimal(0) : D(c.proposed);
-        EXPECT_EQ(sheet.movedAmount(), expected) << c.required;
+        EXPECT_EQ(sheet.movedAmount(), expected) << c.required << (c.toExpense ? " to an envelope" : " to the cash pile");
         for (QVTBudgetItem *item : sources + QList<QVTBudgetItem *>{destination})
             context->deleteObject(item);
         context->processPendingChanges();
