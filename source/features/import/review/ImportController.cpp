@@ -1,6 +1,7 @@
 #include "review/ImportController.h"
 
 #include "QVTImportReviewController.h"
+#include "review/QVTImportRuleQuestionSheet.h"
 #include "QVTPendingTransactions.h"
 #include "QVTTransactionTableView.h"
 #include "QVTTransactionTableViewController.h"
@@ -16,12 +17,10 @@
 #include "base/QVTFNumberFormatter.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -396,27 +395,5 @@ void ImportController::transactionTableViewControllerDidRemoveSelectionLineItems
 
 void ImportController::askRuleQuestion(const QVTImportRuleQuestion &question)
 {
-    auto *box = new QMessageBox(QMessageBox::Question, QString(), question.message, QMessageBox::NoButton,
-                                m_pane ? m_pane->window() : nullptr);
-    box->setObjectName(QStringLiteral("importRuleSheet"));
-    box->setTextFormat(Qt::PlainText); // the payee comes from the file
-    if (question.informativeText)
-        box->setInformativeText(*question.informativeText);
-    auto *always = new QCheckBox(question.suppressionTitle, box);
-    box->setCheckBox(always);
-    QPushButton *create = box->addButton(question.buttonTitles.value(0), QMessageBox::AcceptRole);
-    box->addButton(question.buttonTitles.value(1), QMessageBox::RejectRole);
-    box->setDefaultButton(create);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(m_pane ? Qt::WindowModal : Qt::ApplicationModal);
-    const int identifier = question.identifier;
-    QPointer<ImportController> self(this);
-    connect(box, &QMessageBox::finished, this, [self, box, create, always, identifier] {
-        if (!self)
-            return;
-        const int code = box->clickedButton() == create ? QVTImportRuleQuestionCreateRule
-                                                        : QVTImportRuleQuestionDontCreateRule;
-        self->m_review->pendingTransactions().ruleSheetDidEnd(identifier, code, always->isChecked());
-    });
-    box->open();
+    qvtAskImportRuleQuestion(question, m_review->pendingTransactions(), m_pane ? m_pane->window() : nullptr);
 }
