@@ -3,6 +3,7 @@
 #include "QVTNewDocumentAssistant.h" // -- setup assistants
 
 #include "AccountsDocument.h"
+#include "QVTOnlineServiceSettings.h" // -- online services
 #include "CVLDocumentController.h"
 #include "Preferences.h"
 #include "QVTInterAppServices.h" // -- ipc
@@ -89,6 +90,12 @@ void AppController::initialize()
     // The quote service ships without an address: downloads wait for the user's.
     registered.insert(QVTQuoteServiceAddresses::defaultSettings());
     defaults().registerDefaults(registered);
+    // -- online services: a command that misses an address opens the page where it is set.
+    QVTOnlineServiceSettings::setPreferencesOpener([] {
+        Preferences *preferences = Preferences::sharedPreferences();
+        preferences->showWindow();
+        preferences->showPane(Preferences::OnlinePane);
+    });
 }
 
 AppController *AppController::sharedAppController()
@@ -740,6 +747,7 @@ bool AppController::respondsToAction(const QString &action) const
     static const QStringList actions = {
         QStringLiteral("newDocument:"),   QStringLiteral("openDocument:"),  QStringLiteral("openPreferences:"),
         QStringLiteral("terminate:"),     QStringLiteral("showHelp:"),      QStringLiteral("performMiniaturize:"),
+        QStringLiteral("downloadSecurityPrices:"),
     };
     return actions.contains(action);
 }
@@ -748,6 +756,8 @@ bool AppController::validateAction(const QString &action, bool)
 {
     if (action == QStringLiteral("performMiniaturize:"))
         return QApplication::activeWindow() != nullptr;
+    if (action == QStringLiteral("downloadSecurityPrices:")) // every open document's prices
+        return !CVLDocumentController::sharedDocumentController().documents().isEmpty();
     return true;
 }
 
@@ -770,5 +780,8 @@ void AppController::performAction(const QString &action, QObject *)
     } else if (action == QStringLiteral("performMiniaturize:")) {
         if (QWidget *window = QApplication::activeWindow())
             window->showMinimized();
+    } else if (action == QStringLiteral("downloadSecurityPrices:")) {
+        for (AccountsDocument *document : CVLDocumentController::sharedDocumentController().documents())
+            document->downloadSecurityPrices();
     }
 }

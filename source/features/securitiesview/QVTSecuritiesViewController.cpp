@@ -9,6 +9,7 @@
 #include "QVTSecurityQuotePage.h"
 #include "QVTSecuritySearch.h"
 #include "QVTSheetMessageBox.h"
+#include "QVTOnlineServiceSettings.h"
 #include "QVTUserInteraction.h"
 
 #include "base/QVTFNumberFormatter.h"
@@ -1210,6 +1211,10 @@ void QVTSecuritiesViewController::refreshHistoricalPrices()
 void QVTSecuritiesViewController::lookupSecurityOnline()
 {
     QVTSecurity *security = selectedSecurity();
+    if (security && QVTSecurityQuotePage::quotePageBase().isEmpty()) {
+        QVTOnlineServiceSettings::presentMissingAddress(QVTOnlineServiceSettings::quotePageMissingSentence(), sheetWindow());
+        return;
+    }
     const QUrl url = security ? QVTSecurityQuotePage::quotePageURLForSecurity(*security) : QUrl();
     if (url.isEmpty()) {
         QVTUserInteraction::current().beep();
