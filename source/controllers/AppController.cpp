@@ -698,10 +698,13 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
 
     QMenu *online = bar->addMenu(qvtLocalizedString(QStringLiteral("&Online")));
     add(online, "Set Up Online Banking…", "setupOnlineBanking:");
+    add(online, "Turn Off Online Banking", "disableOnlineBanking:")
+        ->setObjectName(QStringLiteral("disableOnlineBankingMenuItem"));
     add(online, "Download Transactions", "directDownloadTransactionsForSelectedAccount:");
     add(online, "Show Bank Web Site", "importFromWebsite:"); // -- bank web sites
     add(online, "Update Exchange Rates", "updateCurrencyExchangeRates:");
-    add(online, "Download Security Prices", "downloadSecurityPrices:");
+    add(online, "Download Security Prices", "downloadSecurityPrices:")
+        ->setObjectName(QStringLiteral("downloadSecurityPricesMenuItem"));
 
     QMenu *reports = bar->addMenu(qvtLocalizedString(QStringLiteral("&Reports")));
     add(reports, "New Report…", "makeNewReport:");

@@ -6,6 +6,9 @@
 #include "QVTOnlinePreferencesPane.h"
 #include "TlsCannedServer.h"
 
+#include "CVLOFXSetupAccountWriter.h"
+#include "onlinebanking/settings/OFXSettings.h"
+
 #include "keychain/QVTFMemoryKeychainBackend.h"
 #include "keychain/QVTKeychain.h"
 #include "onlinebanking/directory/QVTOFXAvailableServers.h"
@@ -21,6 +24,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 using mirvo::UserDefaults;
 using mirvo::testing::TlsCannedServer;
@@ -222,5 +226,93 @@ TEST(OnlinePreferencesTest, TheDirectoryPasswordIsKeptInTheKeychain)
         enter(field, QString());
     }
     preferences->hide();
+    qvtfSetKeychainBackend(previous);
+}
+
+// Online > Turn Off Online Banking and the account's context menu switch a
+// set-up account off; both are greyed for an account that is not set up.
+TEST(OnlineBankingMenuTest, TurningOnlineBankingOffFromTheMenuAndTheAccountsContextMenu)
+{
+    TempHome home;
+    ScriptedInteraction interaction;
+    AppController::initialize();
+    const auto keychain = std::make_shared<QVTFMemoryKeychainBackend>();
+    const auto previous = qvtfSetKeychainBackend(keychain);
+    AppController *controller = AppController::sharedAppController();
+    ASSERT_TRUE(controller->openFile(makeDocumentPackage(home.path(QStringLiteral("Bank.mirvo")))));
+    AccountsDocument *document = controller->activeDocument();
+    ASSERT_TRUE(document);
+    mirvo::Error error;
+    QVTCurrency *usd = document->accountsPackage()->currencyForCurrencyCode(QStringLiteral("USD"));
+    if (!usd)
+        usd = QVTCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"),
+                                             document->managedObjectContext(), &error);
+    QVTPrimaryAccount *checking = document->accountsPackage()->insertNewPrimaryAccount(QStringLiteral("Checking"), 0, usd, &error);
+    QVTPrimaryAccount *savings = document->accountsPackage()->insertNewPrimaryAccount(QStringLiteral("Savings"), 1, usd, &error);
+    ASSERT_TRUE(checking && savings);
+    ASSERT_TRUE(CVLOFXSetupAccountWriter::saveAccountInfo(
+        checking, {{QStringLiteral("ACCTID"), QStringLiteral("1111")}, {QStringLiteral("BANKID"), QStringLiteral("121000248")}},
+        {{QStringLiteral("ProviderURL"), QStringLiteral("https://ofx.bank.example/ofx")}, {QStringLiteral("FID"), QStringLiteral("1")},
+         {QStringLiteral("Org"), QStringLiteral("Bank")}},
+        {{QStringLiteral("username"), QStringLiteral("jane")}, {QStringLiteral("password"), QStringLiteral("pw")}},
+        QDateTime::currentDateTimeUtc(), &error));
+    ASSERT_TRUE(document->saveDocument(&error));
+    QVTMainAccountsWindowController *main = document->mainAccountsWindowController();
+    main->reloadSourceList();
+    auto *window = qobject_cast<QMainWindow *>(main->window());
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    main->selectPrimaryAccount(savings);
+    QAction *turnOff = menuItem(window, QStringLiteral("Online"), QStringLiteral("Turn Off Online Banking"));
+    ASSERT_TRUE(turnOff);
+    EXPECT_EQ(turnOff->objectName(), QStringLiteral("disableOnlineBankingMenuItem"));
+    EXPECT_FALSE(turnOff->isEnabled()) << "Savings is not set up";
+    main->selectPrimaryAccount(checking);
+    turnOff = menuItem(window, QStringLiteral("Online"), QStringLiteral("Turn Off Online Banking"));
+    EXPECT_TRUE(turnOff->isEnabled());
+    turnOff->trigger();
+    EXPECT_EQ(OFXSettings::recordForAccount(checking), nullptr);
+    turnOff = menuItem(window, QStringLiteral("Online"), QStringLiteral("Turn Off Online Banking"));
+    EXPECT_FALSE(turnOff->isEnabled()) << "nothing left to turn off";
+
+    // The account's context menu, on a second set-up.
+    ASSERT_TRUE(CVLOFXSetupAccountWriter::saveAccountInfo(
+        checking, {{QStringLiteral("ACCTID"), QStringLiteral("1111")}, {QStringLiteral("BANKID"), QStringLiteral("121000248")}},
+        {{QStringLiteral("ProviderURL"), QStringLiteral("https://ofx.bank.example/ofx")}, {QStringLiteral("FID"), QStringLiteral("1")},
+         {QStringLiteral("Org"), QStringLiteral("Bank")}},
+        {{QStringLiteral("username"), QStringLiteral("jane")}, {QStringLiteral("password"), QStringLiteral("pw")}},
+        QDateTime::currentDateTimeUtc(), &error));
+    auto *list = window->findChild<QTreeView *>();
+    ASSERT_TRUE(list);
+    auto contextMenuOf = [&](const QString &name) -> QMenu * {
+        const QModelIndexList rows =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchRecursive | Qt::MatchExactly);
+        if (rows.isEmpty())
+            return nullptr;
+        list->scrollTo(rows.first());
+        emit list->customContextMenuRequested(list->visualRect(rows.first()).center());
+        QMenu *menu = nullptr;
+        waitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; });
+        return menu;
+    };
+    QMenu *menu = contextMenuOf(QStringLiteral("Savings"));
+    ASSERT_TRUE(menu);
+    auto *item = menu->findChild<QAction *>(QStringLiteral("disableOnlineBankingMenuItem"));
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_TRUE(menu->findChild<QAction *>(QStringLiteral("setupOnlineBankingMenuItem"))->isEnabled());
+    menu->close();
+    menu = contextMenuOf(QStringLiteral("Checking"));
+    ASSERT_TRUE(menu);
+    item = menu->findChild<QAction *>(QStringLiteral("disableOnlineBankingMenuItem"));
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->isEnabled());
+    saveScreenshot(menu, QStringLiteral("source-list-online-banking-menu"));
+    item->trigger();
+    EXPECT_EQ(OFXSettings::recordForAccount(checking), nullptr);
+    menu->close();
+    document->close();
     qvtfSetKeychainBackend(previous);
 }
