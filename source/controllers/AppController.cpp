@@ -3,6 +3,7 @@
 #include "QVTNewDocumentAssistant.h" // -- setup assistants
 
 #include "AccountsDocument.h"
+#include "QVTHelpSearch.h"
 #include "QVTOnlineServiceSettings.h" // -- online services
 #include "CVLDocumentController.h"
 #include "Preferences.h"
@@ -114,6 +115,8 @@ bool AppController::currentLocaleSupportsOFX()
 AppController::AppController() : m_router(new QVTActionRouter(this))
 {
     g_shared = this;
+    // Sheets' Help buttons search the same help as the Help menu.
+    QVTHelpSearch::setHandler([this](const QString &topic) { additionalMenuItemAction(topic); });
     QVTResponderChain::setApplicationResponder(this);
     qvtRegisterNewDocumentAssistant(); // -- setup assistants: new documents start the assistant
     QVTMainAccountsWindowController::setWindowDecorator(
