@@ -2,6 +2,9 @@
 
 #include "primary/QVTAccountModelErrors.h"
 
+#include "defaults/UserDefaults.h"
+#include "notifications/NotificationCenter.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,6 +84,12 @@ QVTMissingAddressNotice::QVTMissingAddressNotice(const QString &sentence, std::f
     // a window of it.
     if (!m_isMissing || !m_isMissing())
         hide();
+    m_settingsChanges = mirvo::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(mirvo::kUserDefaultsDidChangeNotification), nullptr, this, [this](const mirvo::Notification &) {
+            // Before its parent shows it, showing would make a window of it.
+            if (parentWidget())
+                refresh();
+        });
 }
 
 void QVTMissingAddressNotice::refresh()

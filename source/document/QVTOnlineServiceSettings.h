@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notifications/ObserverToken.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -29,7 +31,7 @@ QMessageBox *presentMissingAddress(const QString &sentence, QWidget *window);
 // The same sentence and button inside a window (object name
 // "missingAddressNotice"), shown while `isMissing` answers true: checked
 // whenever the notice is shown and whenever its window becomes active, so
-// it goes once the address was set in Preferences.
+// it goes the moment the address is set in Preferences.
 class QVTMissingAddressNotice : public QWidget
 {
 public:
@@ -43,6 +45,7 @@ protected:
 private:
     std::function<bool()> m_isMissing;
     QWidget *m_watchedWindow = nullptr;
+    mirvo::ObserverToken m_settingsChanges;
 };
 
 // The sentences.

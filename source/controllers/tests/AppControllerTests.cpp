@@ -82,6 +82,21 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A one-account QFX statement of a checking account with its ledger
+// balance of 42.10, holding the given STMTTRN records.
+QString writeStatement(const QString &path, const QByteArray &transactions)
+{
+    QFile statement(path);
+    EXPECT_TRUE(statement.open(QIODevice::WriteOnly));
+    statement.write("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0"
+                    "<SEVERITY>INFO</STATUS></SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD"
+                    "<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>"
+                    + transactions
+                    + "</BANKTRANLIST><LEDGERBAL><BALAMT>42.10<DTASOF>20240105</LEDGERBAL></STMTRS></STMTTRNRS>"
+                      "</BANKMSGSRSV1></OFX>");
+    return path;
+}
+
 QStringList titlesOf(const QVariantList &items)
 {
     QStringList titles;
@@ -380,16 +395,9 @@ TEST(AppOpenFileTest, AStatementFileOfOneAccountOpensTheReviewOfADownload)
     AccountsDocument *document = controller->activeDocument();
     ASSERT_TRUE(document);
 
-    QFile statement(home.path(QStringLiteral("statement.qfx")));
-    ASSERT_TRUE(statement.open(QIODevice::WriteOnly));
-    statement.write("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0"
-                    "<SEVERITY>INFO</STATUS></SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD"
-                    "<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>"
-                    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240102<TRNAMT>-7.25<FITID>1<NAME>Baker</STMTTRN>"
-                    "</BANKTRANLIST><LEDGERBAL><BALAMT>42.10<DTASOF>20240105</LEDGERBAL></STMTRS></STMTTRNRS>"
-                    "</BANKMSGSRSV1></OFX>");
-    statement.close();
-    EXPECT_TRUE(controller->openFile(statement.fileName()));
+    const QString statement = writeStatement(home.path(QStringLiteral("statement.qfx")),
+                                             "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240102<TRNAMT>-7.25<FITID>1<NAME>Baker</STMTTRN>");
+    EXPECT_TRUE(controller->openFile(statement));
     EXPECT_TRUE(interaction.errors.empty());
 
     auto *importer = dynamic_cast<QVTDocumentImporter *>(document->importResponder());
@@ -416,16 +424,10 @@ TEST(AppOpenFileTest, TheImportWindowInFrontAnswersTheTransactionsMenu)
     ASSERT_TRUE(controller->openFile(makeDocumentPackage(home.path(QStringLiteral("Menus.mirvo")))));
     AccountsDocument *document = controller->activeDocument();
     ASSERT_TRUE(document);
-    QFile statement(home.path(QStringLiteral("two.qfx")));
-    ASSERT_TRUE(statement.open(QIODevice::WriteOnly));
-    statement.write("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0"
-                    "<SEVERITY>INFO</STATUS></SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD"
-                    "<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>"
-                    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240102<TRNAMT>-7.25<FITID>1<NAME>Baker</STMTTRN>"
-                    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240103<TRNAMT>-9.50<FITID>2<NAME>Butcher</STMTTRN>"
-                    "</BANKTRANLIST><LEDGERBAL><BALAMT>42.10<DTASOF>20240105</LEDGERBAL></STMTRS></STMTTRNRS>"
-                    "</BANKMSGSRSV1></OFX>");
-    statement.close();
+    const QString statement = writeStatement(
+        home.path(QStringLiteral("two.qfx")),
+        "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240102<TRNAMT>-7.25<FITID>1<NAME>Baker</STMTTRN>"
+        "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240103<TRNAMT>-9.50<FITID>2<NAME>Butcher</STMTTRN>");
     Error error;
     QVTCurrency *usd = document->accountsPackage()->currencyForCurrencyCode(QStringLiteral("USD"));
     if (!usd)
@@ -437,7 +439,7 @@ TEST(AppOpenFileTest, TheImportWindowInFrontAnswersTheTransactionsMenu)
     ASSERT_TRUE(document->saveDocument(&error));
     document->mainAccountsWindowController()->reloadSourceList();
     document->mainAccountsWindowController()->selectPrimaryAccount(checking);
-    ASSERT_TRUE(controller->openFile(statement.fileName()));
+    ASSERT_TRUE(controller->openFile(statement));
 
     auto *importer = dynamic_cast<QVTDocumentImporter *>(document->importResponder());
     ASSERT_TRUE(importer);

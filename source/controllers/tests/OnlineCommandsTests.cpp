@@ -71,6 +71,26 @@ T *child(QWidget *parent, const char *name)
     return found;
 }
 
+QVTCurrency *dollarsOf(AccountsDocument *document)
+{
+    if (QVTCurrency *usd = document->accountsPackage()->currencyForCurrencyCode(QStringLiteral("USD")))
+        return usd;
+    mirvo::Error error;
+    return QVTCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"),
+                                          document->managedObjectContext(), &error);
+}
+
+bool setUpOnlineBanking(QVTPrimaryAccount *account)
+{
+    mirvo::Error error;
+    return CVLOFXSetupAccountWriter::saveAccountInfo(
+        account, {{QStringLiteral("ACCTID"), QStringLiteral("1111")}, {QStringLiteral("BANKID"), QStringLiteral("121000248")}},
+        {{QStringLiteral("ProviderURL"), QStringLiteral("https://ofx.bank.example/ofx")}, {QStringLiteral("FID"), QStringLiteral("1")},
+         {QStringLiteral("Org"), QStringLiteral("Bank")}},
+        {{QStringLiteral("username"), QStringLiteral("jane")}, {QStringLiteral("password"), QStringLiteral("pw")}},
+        QDateTime::currentDateTimeUtc(), &error);
+}
+
 } // namespace
 
 // Out of the box no address is set: Online > Download Security Prices says
@@ -99,10 +119,7 @@ TEST(OnlinePreferencesTest, SecurityPricesNeedTheQuoteServiceSetOnTheOnlinePage)
     AccountsDocument *document = controller->activeDocument();
     ASSERT_TRUE(document);
     mirvo::Error error;
-    QVTCurrency *usd = document->accountsPackage()->currencyForCurrencyCode(QStringLiteral("USD"));
-    if (!usd)
-        usd = QVTCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"),
-                                             document->managedObjectContext(), &error);
+    QVTCurrency *usd = dollarsOf(document);
     ASSERT_TRUE(usd);
     QVTSecurity *ibm = document->accountsPackage()->insertNewSecurity(QStringLiteral("IBM"), QStringLiteral("IBM"), usd, &error);
     ASSERT_TRUE(ibm);
@@ -243,19 +260,11 @@ TEST(OnlineBankingMenuTest, TurningOnlineBankingOffFromTheMenuAndTheAccountsCont
     AccountsDocument *document = controller->activeDocument();
     ASSERT_TRUE(document);
     mirvo::Error error;
-    QVTCurrency *usd = document->accountsPackage()->currencyForCurrencyCode(QStringLiteral("USD"));
-    if (!usd)
-        usd = QVTCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"),
-                                             document->managedObjectContext(), &error);
+    QVTCurrency *usd = dollarsOf(document);
     QVTPrimaryAccount *checking = document->accountsPackage()->insertNewPrimaryAccount(QStringLiteral("Checking"), 0, usd, &error);
     QVTPrimaryAccount *savings = document->accountsPackage()->insertNewPrimaryAccount(QStringLiteral("Savings"), 1, usd, &error);
     ASSERT_TRUE(checking && savings);
-    ASSERT_TRUE(CVLOFXSetupAccountWriter::saveAccountInfo(
-        checking, {{QStringLiteral("ACCTID"), QStringLiteral("1111")}, {QStringLiteral("BANKID"), QStringLiteral("121000248")}},
-        {{QStringLiteral("ProviderURL"), QStringLiteral("https://ofx.bank.example/ofx")}, {QStringLiteral("FID"), QStringLiteral("1")},
-         {QStringLiteral("Org"), QStringLiteral("Bank")}},
-        {{QStringLiteral("username"), QStringLiteral("jane")}, {QStringLiteral("password"), QStringLiteral("pw")}},
-        QDateTime::currentDateTimeUtc(), &error));
+    ASSERT_TRUE(setUpOnlineBanking(checking));
     ASSERT_TRUE(document->saveDocument(&error));
     QVTMainAccountsWindowController *main = document->mainAccountsWindowController();
     main->reloadSourceList();
@@ -278,12 +287,7 @@ TEST(OnlineBankingMenuTest, TurningOnlineBankingOffFromTheMenuAndTheAccountsCont
     EXPECT_FALSE(turnOff->isEnabled()) << "nothing left to turn off";
 
     // The account's context menu, on a second set-up.
-    ASSERT_TRUE(CVLOFXSetupAccountWriter::saveAccountInfo(
-        checking, {{QStringLiteral("ACCTID"), QStringLiteral("1111")}, {QStringLiteral("BANKID"), QStringLiteral("121000248")}},
-        {{QStringLiteral("ProviderURL"), QStringLiteral("https://ofx.bank.example/ofx")}, {QStringLiteral("FID"), QStringLiteral("1")},
-         {QStringLiteral("Org"), QStringLiteral("Bank")}},
-        {{QStringLiteral("username"), QStringLiteral("jane")}, {QStringLiteral("password"), QStringLiteral("pw")}},
-        QDateTime::currentDateTimeUtc(), &error));
+    ASSERT_TRUE(setUpOnlineBanking(checking));
     auto *list = window->findChild<QTreeView *>();
     ASSERT_TRUE(list);
     auto contextMenuOf = [&](const QString &name) -> QMenu * {

@@ -18,6 +18,8 @@
 
 #include "QVTImportDictionaryKeys.h"
 #include "QVTLoanDetails.h"
+#include "QVTOnlineServiceSettings.h"
+#include "defaults/UserDefaults.h"
 #include "QVTNewAccountInvestmentPositionFixup.h"
 #include "QVTPendingTransactions.h"
 #include "QVTPrintOperation.h"
@@ -37,6 +39,7 @@
 #include "reports/QVTReportsFeaturePackage.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -453,6 +456,38 @@ TEST_F(NewAccountAssistantTest, InsertedTradesShowInThePendingRegister)
     EXPECT_FALSE(table.transactionEditorController()->warnBeforeEditingCleared());
     EXPECT_TRUE(table.lineItemTableView()->isVisible());
     grab(QStringLiteral("pending-transactions"));
+}
+
+// Without an institution directory the institution step says in one
+// sentence where its address is set, with a button to that page, and the
+// sentence goes once the address is set.
+TEST_F(NewAccountAssistantTest, WithoutADirectoryTheInstitutionStepSaysWhereItIsSet)
+{
+    mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    const QString key = QStringLiteral("OFXDirectoryBaseURL");
+    const QVariant before = defaults.objectForKey(key);
+    defaults.removeObjectForKey(key);
+    int opened = 0;
+    QVTOnlineServiceSettings::setPreferencesOpener([&] { ++opened; });
+    begin();
+    nameAndType(QStringLiteral("Checking"), 0);
+    auto *list = current<QVTNewAccountFIListViewController>();
+    ASSERT_TRUE(list);
+    auto *notice = list->view()->findChild<QWidget *>(QStringLiteral("missingAddressNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    auto *sentence = notice->findChild<QLabel *>(QStringLiteral("missingAddressSentence"));
+    ASSERT_TRUE(sentence);
+    EXPECT_TRUE(sentence->text().contains(QStringLiteral("Online page of Preferences"))) << sentence->text().toStdString();
+    grab(QStringLiteral("institutions-without-directory"));
+    auto *open = notice->findChild<QPushButton *>(QStringLiteral("openOnlinePreferencesButton"));
+    ASSERT_TRUE(open);
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    defaults.setString(QStringLiteral("https://directory.example/fis"), key);
+    EXPECT_FALSE(notice->isVisible()) << "set in Preferences: the sentence goes";
+    QVTOnlineServiceSettings::setPreferencesOpener({});
+    defaults.setObject(before, key);
 }
 
 } // namespace
