@@ -494,6 +494,20 @@ TEST(AppOpenFileTest, TheImportWindowInFrontAnswersTheTransactionsMenu)
     ASSERT_TRUE(others.last()->account());
     EXPECT_EQ(others.last()->account()->fullName(), QStringLiteral("Groceries"));
     saveScreenshot(window, QStringLiteral("import-window-with-menus"));
+
+    // File > Close in front of it closes the import window, not the document.
+    QMenu *file = window->menuBar()->actions().first()->menu();
+    ASSERT_TRUE(file);
+    emit file->aboutToShow();
+    QAction *close = nullptr;
+    for (QAction *item : file->actions())
+        if (item->text() == QStringLiteral("Close"))
+            close = item;
+    ASSERT_TRUE(close && close->isEnabled());
+    close->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(CVLDocumentController::sharedDocumentController().documents().contains(document));
+    EXPECT_TRUE(document->mainAccountsWindowController()->window()->isVisible());
     document->close();
 }
 

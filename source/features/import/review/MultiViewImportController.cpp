@@ -51,6 +51,8 @@ const QString kMarkAsUncleared = QStringLiteral("markAsUncleared:");
 const QString kDefaultChangeCategory = QStringLiteral("defaultChangeCategoryAction:");
 const QString kDefaultChangeTransactionType = QStringLiteral("defaultChangeTransactionTypeAction:");
 const QString kDefaultChangeSecurity = QStringLiteral("defaultChangeSecurityAction:");
+// File > Close in front of the import window closes that window, not the document.
+const QString kPerformClose = QStringLiteral("performClose:");
 
 const QStringList &pendingItemActions()
 {
@@ -327,7 +329,7 @@ QVTMenuDescription MultiViewImportController::submenuForAction(const QString &ac
 
 bool MultiViewImportController::respondsToAction(const QString &action) const
 {
-    return pendingItemActions().contains(action);
+    return pendingItemActions().contains(action) || action == kPerformClose;
 }
 
 bool MultiViewImportController::validateAction(const QString &action, bool)
@@ -365,6 +367,8 @@ void MultiViewImportController::performAction(const QString &action, QObject *se
         markAsCleared();
     else if (action == kMarkAsUncleared)
         markAsUncleared();
+    else if (action == kPerformClose && m_window)
+        m_window->close(); // asks windowShouldClose through the close event
     // The default actions only carry their submenus.
 }
 
