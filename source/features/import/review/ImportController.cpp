@@ -286,6 +286,16 @@ void ImportController::refreshPendingTable()
     m_pendingTable->setVisibleLineItems(m_review->pendingLineItems());
     m_pendingTable->setSelectionLineItems(m_review->selectionLineItems());
     m_syncingTicks = false;
+    // A menu command changed the item the in-place editor shows: it shows
+    // the change too (an edit in progress is left alone).
+    QVTTransactionEditorController *editor = m_pendingTable->transactionEditorController();
+    QVTLineItem *shown = editor->originalItem();
+    if (shown && !editor->editing() && m_review->pendingLineItems().contains(shown)) {
+        const bool newTransaction = editor->editingNewTransaction();
+        editor->setOriginalItem(nullptr);
+        editor->setOriginalItem(shown);
+        editor->setEditingNewTransaction(newTransaction);
+    }
 }
 
 void ImportController::refreshReadOuts()

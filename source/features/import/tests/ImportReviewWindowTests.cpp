@@ -15,6 +15,7 @@
 #include "QVTRegisterContextMenu.h"
 #include "QVTResponderMenus.h"
 #include "QVTTransactionEditorFrameView.h"
+#include "QVTTransactionEditorAutoCompleteTextFieldCell.h"
 #include "QVTTransactionEditorPopUpButton.h"
 #include "windows/QVTProgressController.h"
 #include "windows/QVTProgressWindow.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -399,6 +401,24 @@ TEST_F(ImportReviewWindowTest, ThePendingTablesContextMenuChangesThePendingItems
     table->contextMenu()->clearClickedRow();
     EXPECT_EQ(pending.at(0)->reconciledState(), 0);
     EXPECT_NE(pending.at(1)->reconciledState(), 0) << "imported items come cleared";
+
+    // The in-place editor over a changed row shows the change.
+    ASSERT_TRUE(table->selectLineItems({pending.at(0)}));
+    QVTTransactionEditorController *editor = table->transactionEditorController();
+    ASSERT_EQ(editor->originalItem(), pending.at(0));
+    QLineEdit *shownCategory = editor->view()->categoryField();
+    ASSERT_TRUE(shownCategory);
+    EXPECT_TRUE(shownCategory->text().isEmpty());
+    table->contextMenu()->prepareForRow(table->tableRowForLineItem(pending.at(0)));
+    category = item(QStringLiteral("Change Category"));
+    ASSERT_TRUE(category && category->isEnabled() && category->menu());
+    for (QAction *choice : category->menu()->actions())
+        if (auto *chosen = dynamic_cast<QVTCategory *>(QVTResponderMenus::representedObject(choice));
+            chosen && chosen->fullName() == QStringLiteral("Food"))
+            choice->trigger();
+    table->contextMenu()->clearClickedRow();
+    EXPECT_EQ(reviewtest::ReviewTest::categoryOf(pending.at(0)), QStringLiteral("Food"));
+    EXPECT_EQ(shownCategory->text(), QStringLiteral("Food"));
 }
 
 // One control ticks every pending item, or unticks them all when all are
