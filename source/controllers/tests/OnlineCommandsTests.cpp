@@ -16,7 +16,9 @@
 #include "primary/QVTSecurity.h"
 #include "securities/QVTSecurityPrice.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -319,4 +321,41 @@ TEST(OnlineBankingMenuTest, TurningOnlineBankingOffFromTheMenuAndTheAccountsCont
     menu->close();
     document->close();
     qvtfSetKeychainBackend(previous);
+}
+
+// Research sites are added on the page; the pop-up offers them, and the
+// chosen one is the current research address. A site without an http or
+// https address is refused in one sentence.
+TEST(OnlinePreferencesTest, ResearchSitesAreListedAndOneIsChosen)
+{
+    TempHome home;
+    AppController::initialize();
+    Preferences *preferences = Preferences::sharedPreferences();
+    preferences->showWindow();
+    preferences->showPane(Preferences::OnlinePane);
+    auto *pane = child<QVTOnlinePreferencesPane>(preferences, "onlinePreferencesPane");
+    auto *table = child<QTableWidget>(pane, "researchSitesTable");
+    auto *add = child<QPushButton>(pane, "addResearchSiteButton");
+    auto *choice = child<QComboBox>(pane, "researchSiteChoice");
+    ASSERT_TRUE(table && add && choice);
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(choice->count(), 1) << "None only";
+
+    const auto addSite = [&](const QString &name, const QString &address) {
+        QTest::mouseClick(add, Qt::LeftButton);
+        const int row = table->rowCount() - 1;
+        table->item(row, 0)->setText(name);
+        table->item(row, 1)->setText(address);
+    };
+    addSite(QStringLiteral("Market Notes"), QStringLiteral("https://notes.example/research"));
+    addSite(QStringLiteral("Old Site"), QStringLiteral("gopher://old.example"));
+    EXPECT_TRUE(pane->message().contains(QStringLiteral("not an http or https address"))) << pane->message().toStdString();
+    EXPECT_EQ(QVTOnlinePreferencesPane::onlineResources().size(), 1);
+    ASSERT_EQ(choice->count(), 2);
+    EXPECT_EQ(choice->itemText(1), QStringLiteral("Market Notes"));
+    EXPECT_TRUE(QVTOnlinePreferencesPane::currentOnlineResourceAddress().isEmpty()) << "none chosen yet";
+    choice->setCurrentIndex(1);
+    emit choice->activated(1);
+    EXPECT_EQ(QVTOnlinePreferencesPane::currentOnlineResourceAddress(), QStringLiteral("https://notes.example/research"));
+    preferences->hide();
 }
