@@ -1,6 +1,7 @@
 #include "QVTOnlinePreferencesPane.h"
 
 #include "QVTSecurityQuotePage.h"
+#include "QVTSecurityResearchSites.h"
 #include "onlinebanking/directory/QVTOFXAvailableServers.h"
 #include "securities/QVTQuoteService.h"
 
@@ -24,8 +25,9 @@ using mirvo::UserDefaults;
 
 namespace {
 
-constexpr auto kOnlineResourcesKey = "onlineResources";
-constexpr auto kOnlineResourceNameKey = "onlineResourceName";
+using QVTSecurityResearchSites::kOnlineResourceNameKey;
+using QVTSecurityResearchSites::kOnlineResourcesKey;
+using QVTSecurityResearchSites::onlineResources;
 
 UserDefaults &settings() { return UserDefaults::standardUserDefaults(); }
 
@@ -344,28 +346,4 @@ void QVTOnlinePreferencesPane::refreshResearchChoice()
     }
     const int chosen = m_researchChoice->findData(settings().stringForKey(keyOf(kOnlineResourceNameKey)));
     m_researchChoice->setCurrentIndex(std::max(chosen, 0));
-}
-
-QVariantList QVTOnlinePreferencesPane::onlineResources()
-{
-    return settings().arrayForKey(keyOf(kOnlineResourcesKey));
-}
-
-QString QVTOnlinePreferencesPane::onlineResourceAddressForName(const QString &name)
-{
-    if (name.isEmpty())
-        return {};
-    QString address;
-    // A later entry of the same name replaces an earlier one.
-    for (const QVariant &resource : onlineResources()) {
-        const QVariantMap entry = resource.toMap();
-        if (entry.value(QStringLiteral("name")).toString() == name)
-            address = entry.value(QStringLiteral("researchURL")).toString();
-    }
-    return address;
-}
-
-QString QVTOnlinePreferencesPane::currentOnlineResourceAddress()
-{
-    return onlineResourceAddressForName(settings().stringForKey(keyOf(kOnlineResourceNameKey)));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QVariantList>
 #include <QWidget>
 
 #include <functional>
@@ -28,12 +27,6 @@ class QVTOnlinePreferencesPane : public QWidget
 
 public:
     explicit QVTOnlinePreferencesPane(QWidget *parent = nullptr);
-
-    // The research sites: entries with "name" and "researchURL".
-    static QVariantList onlineResources();
-    static QString onlineResourceAddressForName(const QString &name);
-    // The chosen site's address; empty while none is chosen or set.
-    static QString currentOnlineResourceAddress();
 
     // The one sentence of the last refusal; empty while all is well.
     QString message() const;

@@ -133,6 +133,12 @@ QString quotePageMissingSentence()
         QStringLiteral("To show a security's quote page, set the address of the quote page on the Online page of Preferences."));
 }
 
+QString researchSiteMissingSentence()
+{
+    return qvtLocalizedString(QStringLiteral(
+        "To research a security online, add a research site and choose it on the Online page of Preferences."));
+}
+
 QString institutionDirectoryMissingSentence()
 {
     return qvtLocalizedString(QStringLiteral(

@@ -52,6 +52,7 @@ private:
 QString quoteServiceMissingSentence();
 QString exchangeRateServiceMissingSentence();
 QString quotePageMissingSentence();
+QString researchSiteMissingSentence();
 QString institutionDirectoryMissingSentence();
 
 } // namespace QVTOnlineServiceSettings

@@ -4,6 +4,7 @@
 #include "Preferences.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTOnlinePreferencesPane.h"
+#include "QVTSecurityResearchSites.h"
 #include "TlsCannedServer.h"
 
 #include "CVLOFXSetupAccountWriter.h"
@@ -350,12 +351,12 @@ TEST(OnlinePreferencesTest, ResearchSitesAreListedAndOneIsChosen)
     addSite(QStringLiteral("Market Notes"), QStringLiteral("https://notes.example/research"));
     addSite(QStringLiteral("Old Site"), QStringLiteral("gopher://old.example"));
     EXPECT_TRUE(pane->message().contains(QStringLiteral("not an http or https address"))) << pane->message().toStdString();
-    EXPECT_EQ(QVTOnlinePreferencesPane::onlineResources().size(), 1);
+    EXPECT_EQ(QVTSecurityResearchSites::onlineResources().size(), 1);
     ASSERT_EQ(choice->count(), 2);
     EXPECT_EQ(choice->itemText(1), QStringLiteral("Market Notes"));
-    EXPECT_TRUE(QVTOnlinePreferencesPane::currentOnlineResourceAddress().isEmpty()) << "none chosen yet";
+    EXPECT_TRUE(QVTSecurityResearchSites::currentOnlineResourceAddress().isEmpty()) << "none chosen yet";
     choice->setCurrentIndex(1);
     emit choice->activated(1);
-    EXPECT_EQ(QVTOnlinePreferencesPane::currentOnlineResourceAddress(), QStringLiteral("https://notes.example/research"));
+    EXPECT_EQ(QVTSecurityResearchSites::currentOnlineResourceAddress(), QStringLiteral("https://notes.example/research"));
     preferences->hide();
 }

@@ -3,6 +3,7 @@
 #include "AppController.h"
 #include "Preferences.h"
 #include "QVTOnlinePreferencesPane.h"
+#include "QVTSecurityResearchSites.h"
 
 #include <QComboBox>
 
@@ -33,7 +34,7 @@ TEST(PreferencesTest, AFreshUserSeesTheRegisteredDefaults)
                             "OFXDirectoryUsername", "OFXDirectoryPassword", "onlineResourceName"})
         EXPECT_TRUE(defaults.stringForKey(QString::fromLatin1(key)).isEmpty()) << key;
     EXPECT_TRUE(defaults.arrayForKey(QStringLiteral("onlineResources")).isEmpty());
-    EXPECT_TRUE(QVTOnlinePreferencesPane::currentOnlineResourceAddress().isEmpty());
+    EXPECT_TRUE(QVTSecurityResearchSites::currentOnlineResourceAddress().isEmpty());
 }
 
 TEST(PreferencesTest, OfxIdentityWarningsAndPanes)

@@ -10,6 +10,7 @@
 #include "QVTSecuritySearch.h"
 #include "QVTSheetMessageBox.h"
 #include "QVTOnlineServiceSettings.h"
+#include "QVTSecurityResearchSites.h"
 #include "QVTUserInteraction.h"
 
 #include "base/QVTFNumberFormatter.h"
@@ -422,6 +423,8 @@ QWidget *QVTSecuritiesViewController::makeButtonBarView()
               &QVTSecuritiesViewController::deletePriceHistory);
     addButton("lookupButton", "Look Up Online", "Open the security's quote page",
               &QVTSecuritiesViewController::lookupSecurityOnline);
+    addButton("researchButton", "Research", "Open the security on the research site chosen in Preferences",
+              &QVTSecuritiesViewController::researchSecurityOnline);
     addButton("refreshButton", "Refresh", "Download the quotes of all securities",
               &QVTSecuritiesViewController::refreshHistoricalPrices);
     m_refreshButton = bar->findChild<QToolButton *>(QStringLiteral("refreshButton"));
@@ -1216,6 +1219,28 @@ void QVTSecuritiesViewController::lookupSecurityOnline()
         return;
     }
     const QUrl url = security ? QVTSecurityQuotePage::quotePageURLForSecurity(*security) : QUrl();
+    if (url.isEmpty()) {
+        QVTUserInteraction::current().beep();
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+void QVTSecuritiesViewController::researchSecurityOnline()
+{
+    QVTSecurity *security = selectedSecurity();
+    if (!security) {
+        QVTUserInteraction::current().beep();
+        return;
+    }
+    const QString site = QVTSecurityResearchSites::currentOnlineResourceAddress();
+    if (site.isEmpty()) {
+        QVTOnlineServiceSettings::presentMissingAddress(QVTOnlineServiceSettings::researchSiteMissingSentence(),
+                                                        sheetWindow());
+        return;
+    }
+    const QUrl url = QVTSecurityResearchSites::researchURL(
+        site, security->symbol().isEmpty() ? security->displayNameShort() : security->symbol());
     if (url.isEmpty()) {
         QVTUserInteraction::current().beep();
         return;
