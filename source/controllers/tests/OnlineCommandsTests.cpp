@@ -74,6 +74,14 @@ T *child(QWidget *parent, const char *name)
     return found;
 }
 
+Preferences *showOnlinePage()
+{
+    Preferences *preferences = Preferences::sharedPreferences();
+    preferences->showWindow();
+    preferences->showPane(Preferences::OnlinePane);
+    return preferences;
+}
+
 QVTCurrency *dollarsOf(AccountsDocument *document)
 {
     if (QVTCurrency *usd = document->accountsPackage()->currencyForCurrencyCode(QStringLiteral("USD")))
@@ -202,9 +210,7 @@ TEST(OnlinePreferencesTest, TheDirectoryPasswordIsKeptInTheKeychain)
     AppController::initialize();
     const auto keychain = std::make_shared<QVTFMemoryKeychainBackend>();
     const auto previous = qvtfSetKeychainBackend(keychain);
-    Preferences *preferences = Preferences::sharedPreferences();
-    preferences->showWindow();
-    preferences->showPane(Preferences::OnlinePane);
+    Preferences *preferences = showOnlinePage();
     auto *pane = child<QVTOnlinePreferencesPane>(preferences, "onlinePreferencesPane");
     auto *address = child<QLineEdit>(pane, "directoryURLField");
     auto *user = child<QLineEdit>(pane, "directoryUsernameField");
@@ -331,9 +337,7 @@ TEST(OnlinePreferencesTest, ResearchSitesAreListedAndOneIsChosen)
 {
     TempHome home;
     AppController::initialize();
-    Preferences *preferences = Preferences::sharedPreferences();
-    preferences->showWindow();
-    preferences->showPane(Preferences::OnlinePane);
+    Preferences *preferences = showOnlinePage();
     auto *pane = child<QVTOnlinePreferencesPane>(preferences, "onlinePreferencesPane");
     auto *table = child<QTableWidget>(pane, "researchSitesTable");
     auto *add = child<QPushButton>(pane, "addResearchSiteButton");
