@@ -607,7 +607,19 @@ TEST_F(SecuritiesViewTest, TheQuotePageNamesTheSecurityAsOneValue)
 TEST_F(SecuritiesViewTest, TheQuotePageAndResearchSitesAreTheUsersToSet)
 {
     mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
-    defaults.removeObjectForKey(QStringLiteral("QuotePageURL"));
+    // The settings outlive the test process: whatever an earlier run left goes, before and after.
+    struct Cleared
+    {
+        explicit Cleared(mirvo::UserDefaults &defaults) : defaults(defaults) { clear(); }
+        ~Cleared() { clear(); }
+        void clear()
+        {
+            for (const char *key : {"QuotePageURL", "onlineResources", "onlineResourceName"})
+                defaults.removeObjectForKey(QString::fromLatin1(key));
+            defaults.synchronize();
+        }
+        mirvo::UserDefaults &defaults;
+    } cleared(defaults);
     showView();
     click(apple);
     OpenedQuotePages opened;
@@ -632,8 +644,6 @@ TEST_F(SecuritiesViewTest, TheQuotePageAndResearchSitesAreTheUsersToSet)
                        QStringLiteral("onlineResources"));
     defaults.setString(QStringLiteral("Notes"), QStringLiteral("onlineResourceName"));
     pressButton(controller->buttonBarView(), "researchButton");
-    defaults.removeObjectForKey(QStringLiteral("onlineResources"));
-    defaults.removeObjectForKey(QStringLiteral("onlineResourceName"));
     ASSERT_EQ(opened.urls.size(), 1);
     EXPECT_EQ(opened.urls.first().toString(QUrl::FullyEncoded),
               QStringLiteral("http://127.0.0.1:9/research?s=") + QString::fromLatin1(QUrl::toPercentEncoding(apple->symbol())));
