@@ -465,7 +465,15 @@ TEST_F(NewAccountAssistantTest, WithoutADirectoryTheInstitutionStepSaysWhereItIs
 {
     mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
     const QString key = QStringLiteral("OFXDirectoryBaseURL");
-    const QVariant before = defaults.objectForKey(key);
+    // The settings outlive the test: the address goes however the test ends.
+    struct Restored
+    {
+        ~Restored()
+        {
+            QVTOnlineServiceSettings::setPreferencesOpener({});
+            mirvo::UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("OFXDirectoryBaseURL"));
+        }
+    } restored;
     defaults.removeObjectForKey(key);
     int opened = 0;
     QVTOnlineServiceSettings::setPreferencesOpener([&] { ++opened; });
@@ -486,8 +494,6 @@ TEST_F(NewAccountAssistantTest, WithoutADirectoryTheInstitutionStepSaysWhereItIs
     EXPECT_EQ(opened, 1);
     defaults.setString(QStringLiteral("https://directory.example/fis"), key);
     EXPECT_FALSE(notice->isVisible()) << "set in Preferences: the sentence goes";
-    QVTOnlineServiceSettings::setPreferencesOpener({});
-    defaults.setObject(before, key);
 }
 
 } // namespace

@@ -354,8 +354,17 @@ TEST_F(OFXDirectoryTest, OversizedFileFailsInsteadOfFillingMemory)
 
 TEST(OFXDirectoryConfiguration, ComesFromTheUserDefaultsWithNothingBuiltIn)
 {
-    const auto keychain = std::make_shared<QVTFMemoryKeychainBackend>();
-    const auto previous = qvtfSetKeychainBackend(keychain);
+    // The keychain is a memory one, and the settings go however the test ends.
+    struct Restored
+    {
+        std::shared_ptr<QVTFKeychainBackend> previous = qvtfSetKeychainBackend(std::make_shared<QVTFMemoryKeychainBackend>());
+        ~Restored()
+        {
+            for (const char *key : {kQVTOFXDirectoryBaseURLKey, kQVTOFXDirectoryUsernameKey, kQVTOFXDirectoryLegacyPasswordKey})
+                mirvo::UserDefaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(key));
+            qvtfSetKeychainBackend(previous);
+        }
+    } restored;
     {
         const RegisteredDefaults none({});
         const QVTOFXDirectoryConfiguration empty = QVTOFXDirectoryConfiguration::fromUserDefaults();
@@ -390,9 +399,6 @@ TEST(OFXDirectoryConfiguration, ComesFromTheUserDefaultsWithNothingBuiltIn)
     // An empty password removes the item.
     ASSERT_TRUE(QVTOFXDirectoryConfiguration::storePassword(QString()));
     EXPECT_TRUE(QVTOFXDirectoryConfiguration::fromUserDefaults().password.isEmpty());
-    for (const QString &key : {urlKey, userKey})
-        defaults.removeObjectForKey(key);
-    qvtfSetKeychainBackend(previous);
 }
 
 TEST(OFXDirectoryAddresses, GuidsNameExactlyOneFileUnderTheDirectory)
