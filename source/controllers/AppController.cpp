@@ -3,6 +3,8 @@
 #include "QVTNewDocumentAssistant.h" // -- setup assistants
 
 #include "AccountsDocument.h"
+#include "QVTHelpSearch.h"
+#include "QVTOnlineServiceSettings.h" // -- online services
 #include "CVLDocumentController.h"
 #include "Preferences.h"
 #include "QVTInterAppServices.h" // -- ipc
@@ -89,6 +91,12 @@ void AppController::initialize()
     // The quote service ships without an address: downloads wait for the user's.
     registered.insert(QVTQuoteServiceAddresses::defaultSettings());
     defaults().registerDefaults(registered);
+    // -- online services: a command that misses an address opens the page where it is set.
+    QVTOnlineServiceSettings::setPreferencesOpener([] {
+        Preferences *preferences = Preferences::sharedPreferences();
+        preferences->showWindow();
+        preferences->showPane(Preferences::OnlinePane);
+    });
 }
 
 AppController *AppController::sharedAppController()
@@ -107,6 +115,8 @@ bool AppController::currentLocaleSupportsOFX()
 AppController::AppController() : m_router(new QVTActionRouter(this))
 {
     g_shared = this;
+    // Sheets' Help buttons search the same help as the Help menu.
+    QVTHelpSearch::setHandler([this](const QString &topic) { additionalMenuItemAction(topic); });
     QVTResponderChain::setApplicationResponder(this);
     qvtRegisterNewDocumentAssistant(); // -- setup assistants: new documents start the assistant
     QVTMainAccountsWindowController::setWindowDecorator(
@@ -694,10 +704,13 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
 
     QMenu *online = bar->addMenu(qvtLocalizedString(QStringLiteral("&Online")));
     add(online, "Set Up Online Banking…", "setupOnlineBanking:");
+    add(online, "Turn Off Online Banking", "disableOnlineBanking:")
+        ->setObjectName(QStringLiteral("disableOnlineBankingMenuItem"));
     add(online, "Download Transactions", "directDownloadTransactionsForSelectedAccount:");
     add(online, "Show Bank Web Site", "importFromWebsite:"); // -- bank web sites
     add(online, "Update Exchange Rates", "updateCurrencyExchangeRates:");
-    add(online, "Download Security Prices", "downloadSecurityPrices:");
+    add(online, "Download Security Prices", "downloadSecurityPrices:")
+        ->setObjectName(QStringLiteral("downloadSecurityPricesMenuItem"));
 
     QMenu *reports = bar->addMenu(qvtLocalizedString(QStringLiteral("&Reports")));
     add(reports, "New Report…", "makeNewReport:");
@@ -766,6 +779,7 @@ bool AppController::respondsToAction(const QString &action) const
     static const QStringList actions = {
         QStringLiteral("newDocument:"),   QStringLiteral("openDocument:"),  QStringLiteral("openPreferences:"),
         QStringLiteral("terminate:"),     QStringLiteral("showHelp:"),      QStringLiteral("performMiniaturize:"),
+        QStringLiteral("downloadSecurityPrices:"),
     };
     return actions.contains(action);
 }
@@ -774,6 +788,8 @@ bool AppController::validateAction(const QString &action, bool)
 {
     if (action == QStringLiteral("performMiniaturize:"))
         return QApplication::activeWindow() != nullptr;
+    if (action == QStringLiteral("downloadSecurityPrices:")) // every open document's prices
+        return !CVLDocumentController::sharedDocumentController().documents().isEmpty();
     return true;
 }
 
@@ -796,5 +812,8 @@ void AppController::performAction(const QString &action, QObject *)
     } else if (action == QStringLiteral("performMiniaturize:")) {
         if (QWidget *window = QApplication::activeWindow())
             window->showMinimized();
+    } else if (action == QStringLiteral("downloadSecurityPrices:")) {
+        for (AccountsDocument *document : CVLDocumentController::sharedDocumentController().documents())
+            document->downloadSecurityPrices();
     }
 }

@@ -3,6 +3,7 @@
 
 #include "QVTInterAppServices.h" // -- ipc
 #include "UpdateController.h" // update check
+#include "QVTOnlinePreferencesPane.h" // -- online services
 
 #include "archive/KeyedArchiver.h"
 #include "base/QVTFLogging.h"
@@ -91,7 +92,8 @@ Preferences::Preferences()
     m_generalView = makeGeneralPane();
     m_displayView = makeDisplayPane();
     m_advancedView = makeAdvancedPane();
-    for (QWidget *pane : {m_generalView, m_displayView, m_advancedView})
+    m_onlineView = new QVTOnlinePreferencesPane; // -- online services
+    for (QWidget *pane : {m_generalView, m_displayView, m_advancedView, m_onlineView})
         m_panes->addWidget(pane);
     setCentralWidget(m_panes);
 
@@ -109,11 +111,13 @@ Preferences::Preferences()
         {"General", GeneralPane, QStyle::SP_ComputerIcon},
         {"Appearance", DisplayPane, QStyle::SP_DesktopIcon},
         {"Advanced", AdvancedPane, QStyle::SP_FileDialogDetailedView},
+        {"Online", OnlinePane, QStyle::SP_DriveNetIcon}, // -- online services
     };
     for (const auto &item : items) {
         QAction *action = toolbar->addAction(style()->standardIcon(item.icon), qvtLocalizedString(QString::fromLatin1(item.label)));
         action->setCheckable(true);
         action->setData(item.tag);
+        action->setObjectName(QStringLiteral("preferencesPane%1").arg(item.tag));
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, tag = item.tag] { showPane(tag); });
         if (item.tag == GeneralPane)
@@ -235,11 +239,20 @@ void Preferences::showPane(int tag)
         pane = m_advancedView;
         title = QStringLiteral("Advanced Preferences");
         shownTag = AdvancedPane;
+    } else if (tag == OnlinePane) { // -- online services
+        pane = m_onlineView;
+        title = QStringLiteral("Online Preferences");
+        shownTag = OnlinePane;
     }
     // The mini-graph and portfolio panes come with the summary panes.
     if (m_panes->currentWidget() == pane && m_currentTag == shownTag)
         return;
     m_currentTag = shownTag;
+    // The toolbar marks the pane shown, however it was asked for.
+    if (auto *toolbar = findChild<QToolBar *>(QStringLiteral("PreferencesToolbar")))
+        for (QAction *action : toolbar->actions())
+            if (action->isCheckable() && action->data().toInt() == shownTag)
+                action->setChecked(true);
     setWindowTitle(qvtLocalizedString(title));
     m_panes->setCurrentWidget(pane);
     // The window takes the pane's size, its top-left corner staying put.

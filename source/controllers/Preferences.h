@@ -22,7 +22,8 @@ class Preferences : public QMainWindow
     Q_OBJECT
 
 public:
-    enum PaneTag { GeneralPane = 0, MiniGraphPane = 1, DisplayPane = 2, PortfolioPane = 3, AdvancedPane = 4 };
+    enum PaneTag { GeneralPane = 0, MiniGraphPane = 1, DisplayPane = 2, PortfolioPane = 3, AdvancedPane = 4,
+                   OnlinePane = 5 };
 
     static Preferences *sharedPreferences();
 
@@ -61,6 +62,7 @@ private:
     QWidget *m_generalView = nullptr;
     QWidget *m_displayView = nullptr;
     QWidget *m_advancedView = nullptr;
+    QWidget *m_onlineView = nullptr; // -- online services
     QComboBox *m_ofxChoice = nullptr;
     QLabel *m_backupFolder = nullptr;
     int m_currentTag = -1;

@@ -8,6 +8,7 @@
 #include "QVTMainAccountsWindowController.h"
 #include "QVTProgressDisplay.h"
 #include "QVTMainWindowSettings.h"
+#include "QVTOnlineServiceSettings.h"
 #include "QVTUserInteraction.h"
 #include "QVTWindowController.h"
 
@@ -637,11 +638,19 @@ void AccountsDocument::downloadSecurities(const QList<QVTSecurity *> &securities
 {
     if (!isLoaded())
         return;
+    // Without an address every security would fail alike: one sentence
+    // says where the address is set instead.
+    QVTSecurityQuoteUpdater *updater = historicalStockQuoteUpdater();
+    const QVTQuoteServiceAddresses addresses = updater->serviceAddresses();
+    if (addresses.quoteURL.trimmed().isEmpty() && addresses.historyURL.trimmed().isEmpty()) {
+        QVTOnlineServiceSettings::presentMissingAddress(QVTOnlineServiceSettings::quoteServiceMissingSentence(),
+                                                        windowForSheet());
+        return;
+    }
     QStringList ids;
     for (QVTSecurity *security : securities)
         if (security && !security->uniqueID().isEmpty())
             ids.append(security->uniqueID());
-    QVTSecurityQuoteUpdater *updater = historicalStockQuoteUpdater();
     if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
         main->progressDisplay()->displayProgressItem(updater->progressItem());
     updater->downloadQuotesForSecuritiesWithIDs(ids);
@@ -683,6 +692,11 @@ void AccountsDocument::updateCurrencyExchangeRates()
     if (codes.size() <= 1)
         return;
     QVTCurrencyExchangeRateUpdater *updater = currencyExchangeRateUpdater();
+    if (updater->serviceAddresses().quoteURL.trimmed().isEmpty()) {
+        QVTOnlineServiceSettings::presentMissingAddress(QVTOnlineServiceSettings::exchangeRateServiceMissingSentence(),
+                                                        windowForSheet());
+        return;
+    }
     if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
         main->progressDisplay()->displayProgressItem(updater->progressItem());
     // One step per ordered pair: the bar fills with the last answer.
@@ -788,7 +802,6 @@ const QStringList kDisabledActions = {
     QStringLiteral("makeNewReport:"), QStringLiteral("makeNewBudget:"), QStringLiteral("makeNewCategory:"),
     QStringLiteral("makeNewForecast:"), QStringLiteral("makeNewSmartFill:"), QStringLiteral("makeNewStatement:"),
     QStringLiteral("memorizeSelectedTransactions:"), QStringLiteral("recalculateAccountBalances:"),
-    QStringLiteral("downloadSecurityPrices:"),
     QStringLiteral("directDownloadTransactionsForSelectedAccount:"),
 };
 // -- online banking: answered by the online-banking responder after the
@@ -848,10 +861,10 @@ bool AccountsDocument::respondsToAction(const QString &action) const
         return bool(AccountsDocumentSchedules::showConfirmationHandler());
     return action == QStringLiteral("saveDocument:") || action == QStringLiteral("performClose:")
         || action == QStringLiteral("updateCurrencyExchangeRates:") || action == QStringLiteral("showAccountManagerWindow:")
-        || action == QStringLiteral("adjustBalance:") || action == QStringLiteral("showTaxItemsWindow:")
-        || action == QStringLiteral("backupDocument:") || action == QStringLiteral("deleteLoan:")
-        || action == QStringLiteral("toggleIncludeInTotal:") || action == QStringLiteral("resetExcludedPayees:")
-        || action == QStringLiteral("launchCalculator:")
+        || action == QStringLiteral("downloadSecurityPrices:") || action == QStringLiteral("adjustBalance:")
+        || action == QStringLiteral("showTaxItemsWindow:") || action == QStringLiteral("backupDocument:")
+        || action == QStringLiteral("deleteLoan:") || action == QStringLiteral("toggleIncludeInTotal:")
+        || action == QStringLiteral("resetExcludedPayees:") || action == QStringLiteral("launchCalculator:")
         || kLoggingActions.contains(action)
         || kDisabledActions.contains(action) || action == QStringLiteral("undo:") || action == QStringLiteral("redo:")
         || (kOnlineBankingActions.contains(action)
@@ -863,7 +876,7 @@ bool AccountsDocument::validateAction(const QString &action, bool)
     if (kDisabledActions.contains(action) || kOnlineBankingActions.contains(action))
         return false;
     if (action == QStringLiteral("saveDocument:") || action == QStringLiteral("updateCurrencyExchangeRates:")
-        || action == QStringLiteral("showAccountManagerWindow:") || action == QStringLiteral("showTaxItemsWindow:"))
+        || action == QStringLiteral("downloadSecurityPrices:") || action == QStringLiteral("showAccountManagerWindow:") || action == QStringLiteral("showTaxItemsWindow:"))
         return isLoaded();
     if (action == QStringLiteral("adjustBalance:"))
         return isLoaded() && selectedAccount();
@@ -965,6 +978,8 @@ void AccountsDocument::performAction(const QString &action, QObject *)
             main->performClose();
     } else if (action == QStringLiteral("updateCurrencyExchangeRates:")) {
         updateCurrencyExchangeRates();
+    } else if (action == QStringLiteral("downloadSecurityPrices:")) {
+        downloadSecurityPrices();
     } else if (action == QStringLiteral("backupDocument:")) {
         createBackup();
     } else if (action == QStringLiteral("undo:") || action == QStringLiteral("redo:")) {

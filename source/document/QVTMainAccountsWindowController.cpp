@@ -108,6 +108,12 @@ void QVTMainAccountsWindowController::setWindowDecorator(WindowDecorator decorat
     windowDecorator() = std::move(decorator);
 }
 
+void QVTMainAccountsWindowController::decorateWindow(QMainWindow *window)
+{
+    if (window && windowDecorator())
+        windowDecorator()(window, nullptr);
+}
+
 QVTMainAccountsWindowController::QVTMainAccountsWindowController(QObject *parent)
     : QVTWindowController(parent), m_printInfo(qvtDefaultPrintInfo())
 {

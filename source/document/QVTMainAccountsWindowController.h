@@ -68,6 +68,9 @@ public:
     // Adds the application's menus and toolbar items to each new window.
     using WindowDecorator = std::function<void(QMainWindow *window, QVTMainAccountsWindowController *controller)>;
     static void setWindowDecorator(WindowDecorator decorator);
+    // Gives another window of the document (the import window) the same
+    // menus; nothing without a decorator.
+    static void decorateWindow(QMainWindow *window);
 
     explicit QVTMainAccountsWindowController(QObject *parent = nullptr);
     ~QVTMainAccountsWindowController() override;

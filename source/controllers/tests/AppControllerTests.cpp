@@ -14,6 +14,14 @@
 
 #include <QMainWindow>
 #include <QMenu>
+#include <QTest>
+
+#include "QVTResponderMenus.h"
+#include "QVTTransactionTableView.h"
+#include "QVTTransactionTableViewController.h"
+#include "primary/QVTAccount.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
 #include <QMenuBar>
 
 using namespace mirvo;
@@ -72,6 +80,21 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A one-account QFX statement of a checking account with its ledger
+// balance of 42.10, holding the given STMTTRN records.
+QString writeStatement(const QString &path, const QByteArray &transactions)
+{
+    QFile statement(path);
+    EXPECT_TRUE(statement.open(QIODevice::WriteOnly));
+    statement.write("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0"
+                    "<SEVERITY>INFO</STATUS></SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD"
+                    "<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>"
+                    + transactions
+                    + "</BANKTRANLIST><LEDGERBAL><BALAMT>42.10<DTASOF>20240105</LEDGERBAL></STMTRS></STMTTRNRS>"
+                      "</BANKMSGSRSV1></OFX>");
+    return path;
 }
 
 QStringList titlesOf(const QVariantList &items)
@@ -372,16 +395,9 @@ TEST(AppOpenFileTest, AStatementFileOfOneAccountOpensTheReviewOfADownload)
     AccountsDocument *document = controller->activeDocument();
     ASSERT_TRUE(document);
 
-    QFile statement(home.path(QStringLiteral("statement.qfx")));
-    ASSERT_TRUE(statement.open(QIODevice::WriteOnly));
-    statement.write("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0"
-                    "<SEVERITY>INFO</STATUS></SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD"
-                    "<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>"
-                    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240102<TRNAMT>-7.25<FITID>1<NAME>Baker</STMTTRN>"
-                    "</BANKTRANLIST><LEDGERBAL><BALAMT>42.10<DTASOF>20240105</LEDGERBAL></STMTRS></STMTTRNRS>"
-                    "</BANKMSGSRSV1></OFX>");
-    statement.close();
-    EXPECT_TRUE(controller->openFile(statement.fileName()));
+    const QString statement = writeStatement(home.path(QStringLiteral("statement.qfx")),
+                                             "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240102<TRNAMT>-7.25<FITID>1<NAME>Baker</STMTTRN>");
+    EXPECT_TRUE(controller->openFile(statement));
     EXPECT_TRUE(interaction.errors.empty());
 
     auto *importer = dynamic_cast<QVTDocumentImporter *>(document->importResponder());
@@ -394,6 +410,104 @@ TEST(AppOpenFileTest, AStatementFileOfOneAccountOpensTheReviewOfADownload)
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().value(QStringLiteral("payee")).toString(), QStringLiteral("Baker"));
     EXPECT_EQ(panes.first()->review().onlineLedgerBalance(), Decimal::fromString(u"42.10"));
+    document->close();
+}
+
+// -- import entry points: the import window carries the application's
+// menus; in front, the Transactions menu's pending-item commands work on
+// the highlighted pending rows.
+TEST(AppOpenFileTest, TheImportWindowInFrontAnswersTheTransactionsMenu)
+{
+    AppHome home;
+    ScriptedInteraction interaction;
+    AppController *controller = appController();
+    ASSERT_TRUE(controller->openFile(makeDocumentPackage(home.path(QStringLiteral("Menus.mirvo")))));
+    AccountsDocument *document = controller->activeDocument();
+    ASSERT_TRUE(document);
+    const QString statement = writeStatement(
+        home.path(QStringLiteral("two.qfx")),
+        "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240102<TRNAMT>-7.25<FITID>1<NAME>Baker</STMTTRN>"
+        "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240103<TRNAMT>-9.50<FITID>2<NAME>Butcher</STMTTRN>");
+    Error error;
+    QVTCurrency *usd = document->accountsPackage()->currencyForCurrencyCode(QStringLiteral("USD"));
+    if (!usd)
+        usd = QVTCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"),
+                                             document->managedObjectContext(), &error);
+    QVTPrimaryAccount *checking = document->accountsPackage()->insertNewPrimaryAccount(QStringLiteral("Checking"), 0, usd, &error);
+    ASSERT_TRUE(checking);
+    ASSERT_TRUE(document->accountsPackage()->insertNewCategory(QStringLiteral("Groceries"), nullptr, &error));
+    ASSERT_TRUE(document->saveDocument(&error));
+    document->mainAccountsWindowController()->reloadSourceList();
+    document->mainAccountsWindowController()->selectPrimaryAccount(checking);
+    ASSERT_TRUE(controller->openFile(statement));
+
+    auto *importer = dynamic_cast<QVTDocumentImporter *>(document->importResponder());
+    ASSERT_TRUE(importer);
+    auto *windows = importer->findChild<QVTDocumentImportWindows *>();
+    ASSERT_TRUE(windows);
+    MultiViewImportController *multiView = windows->multiViewImportController();
+    ImportController *pane = multiView->currentImportController();
+    ASSERT_TRUE(pane);
+    if (!pane->selectedAccount())
+        pane->setSelectedAccount(checking);
+    const QList<QVTLineItem *> pending = pane->review().pendingLineItems();
+    ASSERT_EQ(pending.size(), 2);
+    auto *window = qobject_cast<QMainWindow *>(multiView->window());
+    ASSERT_TRUE(window) << "the import window is a main window";
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QMenu *transactions = nullptr;
+    for (QAction *menu : window->menuBar()->actions())
+        if (menu->menu() && menu->text().remove(QLatin1Char('&')) == QStringLiteral("Transactions"))
+            transactions = menu->menu();
+    ASSERT_TRUE(transactions) << "the application's menus are on the import window";
+    const auto itemTitled = [&](const QString &title) -> QAction * {
+        emit transactions->aboutToShow();
+        for (QAction *item : transactions->actions())
+            if (item->text() == title)
+                return item;
+        return nullptr;
+    };
+    pane->pendingTableViewController()->lineItemTableView()->setFocus();
+    ASSERT_TRUE(itemTitled(QStringLiteral("Mark as Uncleared")));
+    EXPECT_FALSE(itemTitled(QStringLiteral("Mark as Uncleared"))->isEnabled()) << "no pending row highlighted";
+    ASSERT_TRUE(pane->pendingTableViewController()->selectLineItems({pending.first()}));
+    pane->pendingTableViewController()->lineItemTableView()->setFocus();
+    QAction *uncleared = itemTitled(QStringLiteral("Mark as Uncleared"));
+    ASSERT_TRUE(uncleared->isEnabled());
+    uncleared->trigger();
+    EXPECT_EQ(pending.first()->reconciledState(), 0);
+    EXPECT_NE(pending.last()->reconciledState(), 0);
+    QAction *category = itemTitled(QStringLiteral("Change Category"));
+    ASSERT_TRUE(category && category->isEnabled());
+    ASSERT_TRUE(category->menu());
+    QAction *groceries = nullptr;
+    for (QAction *choice : category->menu()->actions())
+        if (auto *chosen = dynamic_cast<QVTAccount *>(QVTResponderMenus::representedObject(choice));
+            chosen && chosen->fullName() == QStringLiteral("Groceries"))
+            groceries = choice;
+    ASSERT_TRUE(groceries) << "the scratch pad's categories";
+    groceries->trigger();
+    const QList<QVTLineItem *> others = pending.first()->orderedSiblingLineItems();
+    ASSERT_FALSE(others.isEmpty());
+    ASSERT_TRUE(others.last()->account());
+    EXPECT_EQ(others.last()->account()->fullName(), QStringLiteral("Groceries"));
+    saveScreenshot(window, QStringLiteral("import-window-with-menus"));
+
+    // File > Close in front of it closes the import window, not the document.
+    QMenu *file = window->menuBar()->actions().first()->menu();
+    ASSERT_TRUE(file);
+    emit file->aboutToShow();
+    QAction *close = nullptr;
+    for (QAction *item : file->actions())
+        if (item->text() == QStringLiteral("Close"))
+            close = item;
+    ASSERT_TRUE(close && close->isEnabled());
+    close->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(CVLDocumentController::sharedDocumentController().documents().contains(document));
+    EXPECT_TRUE(document->mainAccountsWindowController()->window()->isVisible());
     document->close();
 }
 

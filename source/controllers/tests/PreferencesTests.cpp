@@ -2,6 +2,8 @@
 
 #include "AppController.h"
 #include "Preferences.h"
+#include "QVTOnlinePreferencesPane.h"
+#include "QVTSecurityResearchSites.h"
 
 #include <QComboBox>
 
@@ -27,6 +29,12 @@ TEST(PreferencesTest, AFreshUserSeesTheRegisteredDefaults)
     for (const char *key : {"autoSync", "backupOnQuit", "backupOnLaunch", "checkForUpdate"})
         EXPECT_FALSE(defaults.objectForKey(QString::fromLatin1(key)).isValid()) << key;
     EXPECT_EQ(Preferences::defaultWarningDialogPreferences().size(), 6);
+    // -- online services: no address and no research site is built in.
+    for (const char *key : {"QuoteServiceURL", "QuoteHistoryURL", "QuotePageURL", "OFXDirectoryBaseURL",
+                            "OFXDirectoryUsername", "OFXDirectoryPassword", "onlineResourceName"})
+        EXPECT_TRUE(defaults.stringForKey(QString::fromLatin1(key)).isEmpty()) << key;
+    EXPECT_TRUE(defaults.arrayForKey(QStringLiteral("onlineResources")).isEmpty());
+    EXPECT_TRUE(QVTSecurityResearchSites::currentOnlineResourceAddress().isEmpty());
 }
 
 TEST(PreferencesTest, OfxIdentityWarningsAndPanes)

@@ -4,6 +4,7 @@ target_sources(mirvo_feature_import PRIVATE
   review/ImportController.h review/ImportController.cpp
   review/MultiViewImportController.h review/MultiViewImportController.cpp
   review/QVTDocumentImportWindows.h review/QVTDocumentImportWindows.cpp
+  review/QVTImportRuleQuestionSheet.h review/QVTImportRuleQuestionSheet.cpp
 )
 target_link_libraries(mirvo_feature_import PUBLIC mirvo_import_core mirvo_accountview)
 

@@ -1,5 +1,7 @@
 #include "QVTNewAccountFIListViewController.h"
 
+#include "QVTOnlineServiceSettings.h"
+
 #include "QVTAssistantWindowController.h"
 #include "QVTNewAccountFIListController.h"
 #include "QVTNewAccountOFXSetupViewController.h"
@@ -46,6 +48,9 @@ void QVTNewAccountFIListViewController::loadView(QWidget *view)
                                "transactions. Type to search the list."));
     hint->setWordWrap(true);
     layout->addWidget(hint);
+    layout->addWidget(new QVTOnlineServiceSettings::QVTMissingAddressNotice(
+        QVTOnlineServiceSettings::institutionDirectoryMissingSentence(),
+        [] { return QVTOFXDirectoryConfiguration::fromUserDefaults().baseURL.isEmpty(); }));
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setPlaceholderText(tr("Search"));

@@ -2,6 +2,7 @@
 
 #include "QVTNewAccountTransactionsViewController.h"
 
+#include "QVTPendingTransactions.h"
 #include "runloop/OperationQueue.h"
 
 #include <QLabel>
@@ -58,6 +59,9 @@ void QVTNewAccountInsertLineItemProgressViewController::insertLineItems()
         items.append(item.toMap());
     m_numberOfItemsToImport = quint64(items.size());
     m_progress->setRange(0, int(items.size()));
+    // The operation finds securities but makes none: a downloaded buy must
+    // land with the security it names, or its shares are lost.
+    QVTPendingTransactions::createSecurityEntitiesFromImportedTransactionDictionaries(items, info->scratchPadAccount);
     m_delegate = std::make_shared<Delegate>(this);
     auto operation = std::make_shared<QVTImportLineItemsOperation>();
     operation->setAccount(info->scratchPadAccount);
@@ -77,12 +81,14 @@ void QVTNewAccountInsertLineItemProgressViewController::didProcess()
         m_progress->setValue(int(m_numberOfImportedItems));
 }
 
-void QVTNewAccountInsertLineItemProgressViewController::didFinish(QVTImportLineItemsOperation &)
+void QVTNewAccountInsertLineItemProgressViewController::didFinish(QVTImportLineItemsOperation &operation)
 {
     m_finished = true;
     auto review = std::make_unique<QVTNewAccountTransactionsViewController>();
     QPointer<QVTNewAccountTransactionsViewController> pushed = review.get();
     push(std::move(review));
-    if (pushed)
-        pushed->showPendingLineItems();
+    if (!pushed)
+        return;
+    pushed->setOriginalToPendingMappingDictionary(operation.pendingLineItemsToImportDictionaryMap());
+    pushed->showPendingLineItems();
 }

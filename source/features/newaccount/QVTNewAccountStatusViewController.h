@@ -16,6 +16,8 @@ public:
     QString reportString() const;
     QPlainTextEdit *textView() const { return m_text; }
     void doItLater();
+    // The report on the printer the person chooses.
+    void print();
     void enterCostBasisInfo();
 
 protected:

@@ -5,28 +5,52 @@
 #include "QVTNewAccountPositions.h"
 #include "QVTNewAccountStatusViewController.h"
 
-#include "QVTImportLineItemsOperation.h"
+#include "QVTPendingTransactions.h"
+#include "QVTTransactionEditorController.h"
+#include "QVTTransactionTableViewController.h"
+#include "review/QVTImportRuleQuestionSheet.h"
+
+#include "primary/QVTAccountsPackage.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
-#include "primary/QVTTransaction.h"
-#include "runloop/OperationQueue.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
+
+QVTNewAccountTransactionsViewController::QVTNewAccountTransactionsViewController()
+    : m_pending(std::make_unique<QVTPendingTransactions>()),
+      m_table(std::make_unique<QVTTransactionTableViewController>())
+{
+    m_table->setDelegate(this);
+    // Nothing here is the document's yet: no question before an edit.
+    QVTTransactionEditorController *editor = m_table->transactionEditorController();
+    editor->setWarnBeforeEditingAll(false);
+    editor->setWarnBeforeEditingCleared(false);
+    editor->setWarnBeforeEditingReconciled(false);
+    connect(m_pending.get(), &QVTPendingTransactions::lineItemsDidChange, this, [this] {
+        m_table->setVisibleLineItems(m_table->visibleLineItems());
+    });
+    connect(m_pending.get(), &QVTPendingTransactions::ruleQuestionAsked, this,
+            [this](const QVTImportRuleQuestion &question) { qvtAskImportRuleQuestion(question, *m_pending, window()); });
+}
+
+QVTNewAccountTransactionsViewController::~QVTNewAccountTransactionsViewController()
+{
+    // The table's view belongs to the sheet, which may be gone already.
+    m_table->setDelegate(nullptr);
+}
 
 void QVTNewAccountTransactionsViewController::loadView(QWidget *view)
 {
     auto *layout = new QVBoxLayout(view);
-    layout->addWidget(new QLabel(tr("These transactions will be added to the new account.")));
-    m_table = new QTableWidget(0, 3);
-    m_table->setObjectName(QStringLiteral("transactionsTable"));
-    m_table->setHorizontalHeaderLabels({tr("Date"), tr("Payee"), tr("Amount")});
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(m_table, 1);
+    auto *explanation = new QLabel(tr("These transactions will be added to the new account. Correct a payee or a "
+                                      "category here and it is remembered for the next download."));
+    explanation->setWordWrap(true);
+    layout->addWidget(explanation);
+    QWidget *table = m_table->view();
+    table->setObjectName(QStringLiteral("transactionsBox"));
+    layout->addWidget(table, 1);
     connect(makeButtonBar(false, tr("Continue")), &QPushButton::clicked, this,
             &QVTNewAccountTransactionsViewController::next);
 }
@@ -44,6 +68,22 @@ QWidget *QVTNewAccountTransactionsViewController::fullWindowViewForAssistantWind
     return m_fullWindow;
 }
 
+void QVTNewAccountTransactionsViewController::setOriginalToPendingMappingDictionary(
+    const QHash<QString, QVariantMap> &mapping)
+{
+    m_pending->setOriginalToPendingMappingDictionary(mapping);
+}
+
+void QVTNewAccountTransactionsViewController::preparePendingController()
+{
+    QVTAccountsPackage *scratch = scratchPadAccountsPackage();
+    m_pending->setPrimaryAccount(scratchPadAccount());
+    if (m_pending->mainAccountsPackage() != scratch)
+        m_pending->setMainAccountsPackage(scratch);
+    m_table->setRepresentedObject(scratch);
+    m_table->setPrimaryAccount(scratchPadAccount());
+}
+
 void QVTNewAccountTransactionsViewController::insertLineItemsIntoScratchPadAccount()
 {
     const auto info = newAccountSetupInfo();
@@ -52,12 +92,9 @@ void QVTNewAccountTransactionsViewController::insertLineItemsIntoScratchPadAccou
     QList<QVariantMap> items;
     for (const QVariant &item : std::as_const(info->importDictionaries))
         items.append(item.toMap());
-    auto operation = std::make_shared<QVTImportLineItemsOperation>();
-    operation->setAccount(info->scratchPadAccount);
-    operation->setItemsToImport(items);
-    mirvo::OperationQueue queue;
-    queue.addOperation(operation);
-    operation->waitUntilFinishedServingCallbacks();
+    preparePendingController();
+    m_pending->setItemsToImport(std::move(items));
+    m_pending->refreshPendingLineItems();
 }
 
 void QVTNewAccountTransactionsViewController::showPendingLineItems()
@@ -68,19 +105,24 @@ void QVTNewAccountTransactionsViewController::showPendingLineItems()
     view();
     if (account->orderedLineItems().isEmpty())
         insertLineItemsIntoScratchPadAccount();
+    preparePendingController();
     QVTNewAccountFinishedController::createLineItemForBalance(newAccountSetupInfo()->accountBalance, QDateTime(), account);
     const QList<QVTLineItem *> items = account->orderedLineItems();
-    m_table->setRowCount(int(items.size()));
-    for (int row = 0; row < items.size(); ++row) {
-        QVTTransaction *transaction = items[row]->transaction();
-        m_table->setItem(row, 0, new QTableWidgetItem(QLocale().toString(transaction->date().date(), QLocale::ShortFormat)));
-        m_table->setItem(row, 1, new QTableWidgetItem(transaction->title()));
-        m_table->setItem(row, 2, new QTableWidgetItem(items[row]->accountAmount().toString()));
-    }
+    m_pending->setVisibleLineItems(items);
+    m_table->setVisibleLineItems(items);
+    m_pending->updateLineItems(items, m_pending->templateFeaturePackage(), false);
+}
+
+void QVTNewAccountTransactionsViewController::transactionTableViewControllerDidEditLineItem(
+    QVTTransactionTableViewController *, QVTLineItem *lineItem)
+{
+    m_pending->lineItemDidEdit(lineItem);
 }
 
 bool QVTNewAccountTransactionsViewController::commitPendingLineItems()
 {
+    if (!m_table->commitEditing())
+        return false;
     mirvo::Error error;
     if (QVTNewAccountFinishedController::commitAccount(scratchPadAccount(), &error))
         return true;

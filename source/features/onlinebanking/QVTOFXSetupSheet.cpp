@@ -1,5 +1,8 @@
 #include "QVTOFXSetupSheet.h"
 
+#include "QVTOnlineServiceSettings.h"
+#include "onlinebanking/directory/QVTOFXAvailableServers.h"
+
 #include "CVLOFXSetupController.h"
 
 #include <QApplication>
@@ -160,6 +163,9 @@ QWidget *QVTOFXSetupSheet::makeInstitutionPane()
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     layout->addWidget(setupTitleLabel(tr("Choose Your Financial Institution")));
+    layout->addWidget(new QVTOnlineServiceSettings::QVTMissingAddressNotice(
+        QVTOnlineServiceSettings::institutionDirectoryMissingSentence(),
+        [] { return QVTOFXDirectoryConfiguration::fromUserDefaults().baseURL.isEmpty(); }));
     m_institutions = setupTable({tr("Name")});
     m_institutions->horizontalHeader()->hide();
     connect(m_institutions, &QTableWidget::itemSelectionChanged, this,

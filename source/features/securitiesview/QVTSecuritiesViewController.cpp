@@ -9,6 +9,8 @@
 #include "QVTSecurityQuotePage.h"
 #include "QVTSecuritySearch.h"
 #include "QVTSheetMessageBox.h"
+#include "QVTOnlineServiceSettings.h"
+#include "QVTSecurityResearchSites.h"
 #include "QVTUserInteraction.h"
 
 #include "base/QVTFNumberFormatter.h"
@@ -421,6 +423,8 @@ QWidget *QVTSecuritiesViewController::makeButtonBarView()
               &QVTSecuritiesViewController::deletePriceHistory);
     addButton("lookupButton", "Look Up Online", "Open the security's quote page",
               &QVTSecuritiesViewController::lookupSecurityOnline);
+    addButton("researchButton", "Research", "Open the security on the research site chosen in Preferences",
+              &QVTSecuritiesViewController::researchSecurityOnline);
     addButton("refreshButton", "Refresh", "Download the quotes of all securities",
               &QVTSecuritiesViewController::refreshHistoricalPrices);
     m_refreshButton = bar->findChild<QToolButton *>(QStringLiteral("refreshButton"));
@@ -1210,7 +1214,33 @@ void QVTSecuritiesViewController::refreshHistoricalPrices()
 void QVTSecuritiesViewController::lookupSecurityOnline()
 {
     QVTSecurity *security = selectedSecurity();
+    if (security && QVTSecurityQuotePage::quotePageBase().isEmpty()) {
+        QVTOnlineServiceSettings::presentMissingAddress(QVTOnlineServiceSettings::quotePageMissingSentence(), sheetWindow());
+        return;
+    }
     const QUrl url = security ? QVTSecurityQuotePage::quotePageURLForSecurity(*security) : QUrl();
+    if (url.isEmpty()) {
+        QVTUserInteraction::current().beep();
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+void QVTSecuritiesViewController::researchSecurityOnline()
+{
+    QVTSecurity *security = selectedSecurity();
+    if (!security) {
+        QVTUserInteraction::current().beep();
+        return;
+    }
+    const QString site = QVTSecurityResearchSites::currentOnlineResourceAddress();
+    if (site.isEmpty()) {
+        QVTOnlineServiceSettings::presentMissingAddress(QVTOnlineServiceSettings::researchSiteMissingSentence(),
+                                                        sheetWindow());
+        return;
+    }
+    const QUrl url = QVTSecurityResearchSites::researchURL(
+        site, security->symbol().isEmpty() ? security->displayNameShort() : security->symbol());
     if (url.isEmpty()) {
         QVTUserInteraction::current().beep();
         return;

@@ -121,6 +121,8 @@ public:
     void deleteSecurity();
     void deletePriceHistory();
     void lookupSecurityOnline();
+    // The selected security on the research site chosen in Preferences.
+    void researchSecurityOnline();
     void save();
     // Copies the edits onto the selected security and saves the document.
     // A symbol another security has, or a failed save, is refused: the

@@ -32,6 +32,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <tuple>
+
 using namespace mirvo;
 
 namespace {
@@ -400,6 +402,18 @@ void QVTMainSourceListController::showContextMenu(const QPoint &position)
         ->setEnabled(canShowAccountEditor());
     menu->addAction(qvtLocalizedString(QStringLiteral("Open in New Window")), this,
                     &QVTMainSourceListController::showChildAccountWindow);
+    // -- online banking: answered further up the chain, by the document's commands.
+    menu->addSeparator();
+    for (const auto &[title, selector, name] :
+         {std::tuple{"Set Up Online Banking…", "setupOnlineBanking:", "setupOnlineBankingMenuItem"},
+          std::tuple{"Turn Off Online Banking", "disableOnlineBanking:", "disableOnlineBankingMenuItem"}}) {
+        const QString action = QString::fromLatin1(selector);
+        QVTResponder *target = QVTResponderChain::targetForAction(action, m_view);
+        QAction *item = menu->addAction(qvtLocalizedString(QString::fromUtf8(title)), this,
+                                        [this, action] { QVTResponderChain::sendAction(action, nullptr, m_view); });
+        item->setObjectName(QString::fromLatin1(name));
+        item->setEnabled(target && target->validateAction(action, false));
+    }
     menu->addSeparator();
     menu->addAction(qvtLocalizedString(QStringLiteral("Delete…")), this,
                     &QVTMainSourceListController::deleteSelectedAccounts)

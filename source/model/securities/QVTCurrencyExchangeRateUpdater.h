@@ -45,6 +45,11 @@ public:
     void setDelegate(QVTCurrencyExchangeRateUpdaterDelegate *delegate) { m_delegate = delegate; }
     // Unset: the user defaults' addresses, read at each download.
     void setServiceAddresses(const std::optional<QVTQuoteServiceAddresses> &addresses) { m_addresses = addresses; }
+    // The addresses a download uses: those set, else the user's settings.
+    QVTQuoteServiceAddresses serviceAddresses() const
+    {
+        return m_addresses.value_or(QVTQuoteServiceAddresses::fromUserDefaults());
+    }
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
     // Made when missing; a fresh one for each batch.

@@ -55,6 +55,11 @@ public:
     void setDelegate(QVTSecurityQuoteUpdaterDelegate *delegate) { m_delegate = delegate; }
     // Unset: the user defaults' addresses, read at each batch.
     void setServiceAddresses(const std::optional<QVTQuoteServiceAddresses> &addresses) { m_addresses = addresses; }
+    // The addresses a download uses: those set, else the user's settings.
+    QVTQuoteServiceAddresses serviceAddresses() const
+    {
+        return m_addresses.value_or(QVTQuoteServiceAddresses::fromUserDefaults());
+    }
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
     void downloadQuotesForSecuritiesWithIDs(const QStringList &ids);

@@ -1,7 +1,11 @@
 #include "review/ImportController.h"
 
 #include "QVTImportReviewController.h"
+#include "review/QVTImportRuleQuestionSheet.h"
 #include "QVTPendingTransactions.h"
+#include "QVTTransactionEditorController.h"
+#include "windows/QVTProgressController.h"
+#include "windows/QVTProgressWindow.h"
 #include "QVTTransactionTableView.h"
 #include "QVTTransactionTableViewController.h"
 #include "QVTUserInteraction.h"
@@ -21,7 +25,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -62,6 +65,10 @@ ImportController::ImportController(QVTAccountsPackage *package, mirvo::UserDefau
     m_pendingTable->setDelegate(this);
     // The pending table: ticks, no edit warnings (nothing there is the document's yet).
     m_pendingTable->setTransactionTableViewStyle(1);
+    QVTTransactionEditorController *editor = m_pendingTable->transactionEditorController();
+    editor->setWarnBeforeEditingAll(false);
+    editor->setWarnBeforeEditingCleared(false);
+    editor->setWarnBeforeEditingReconciled(false);
 
     QVTImportReviewController *review = m_review.get();
     connect(review, &QVTImportReviewController::tabLabelChanged, this, &ImportController::tabLabelChanged);
@@ -70,6 +77,9 @@ ImportController::ImportController(QVTAccountsPackage *package, mirvo::UserDefau
     connect(review, &QVTImportReviewController::readOutsChanged, this, &ImportController::refreshReadOuts);
     connect(review, &QVTImportReviewController::onlineBalanceInfoChanged, this, &ImportController::refreshReadOuts);
     connect(review, &QVTImportReviewController::progressChanged, this, &ImportController::showProgress);
+    connect(review, &QVTImportReviewController::preparingDidBegin, this, &ImportController::preparingDidBegin);
+    connect(review, &QVTImportReviewController::preparingDidAdvance, this, &ImportController::preparingDidAdvance);
+    connect(review, &QVTImportReviewController::preparingDidEnd, this, &ImportController::preparingDidEnd);
     connect(review, &QVTImportReviewController::importDidFail, this, &ImportController::presentError);
     connect(review, &QVTImportReviewController::importControllerDidFinishImport, this,
             [this] { emit importControllerDidFinishImport(this); });
@@ -134,6 +144,10 @@ void ImportController::loadPane()
     layout->addWidget(splitter, 1);
 
     auto *bottom = new QHBoxLayout;
+    m_toggleCleared = new QCheckBox(qvtLocalizedString(QStringLiteral("Import All")));
+    m_toggleCleared->setObjectName(QStringLiteral("toggleClearedButton"));
+    m_toggleCleared->setToolTip(qvtLocalizedString(QStringLiteral("Ticks or unticks every transaction to import")));
+    bottom->addWidget(m_toggleCleared);
     m_objectCount = new QLabel;
     m_objectCount->setObjectName(QStringLiteral("objectCount"));
     bottom->addWidget(m_objectCount);
@@ -157,6 +171,12 @@ void ImportController::loadPane()
     layout->addLayout(bottom);
 
     connect(m_importButton, &QPushButton::clicked, this, &ImportController::import);
+    // A click ticks everything unless everything is ticked already.
+    connect(m_toggleCleared, &QCheckBox::clicked, this, [this] {
+        const qsizetype shown = m_review->pendingLineItems().size();
+        const bool allTicked = shown > 0 && m_review->selectionLineItems().size() >= shown;
+        m_review->toggleCleared(allTicked ? 0 : 1);
+    });
     connect(m_accountsPopUp, &QComboBox::activated, this, [this](int index) {
         const QList<QVTPrimaryAccount *> accounts = m_review->orderedAccounts();
         if (index >= 0 && index < accounts.size() && accounts.at(index) != selectedAccount())
@@ -266,6 +286,16 @@ void ImportController::refreshPendingTable()
     m_pendingTable->setVisibleLineItems(m_review->pendingLineItems());
     m_pendingTable->setSelectionLineItems(m_review->selectionLineItems());
     m_syncingTicks = false;
+    // A menu command changed the item the in-place editor shows: it shows
+    // the change too (an edit in progress is left alone).
+    QVTTransactionEditorController *editor = m_pendingTable->transactionEditorController();
+    QVTLineItem *shown = editor->originalItem();
+    if (shown && !editor->editing() && m_review->pendingLineItems().contains(shown)) {
+        const bool newTransaction = editor->editingNewTransaction();
+        editor->setOriginalItem(nullptr);
+        editor->setOriginalItem(shown);
+        editor->setEditingNewTransaction(newTransaction);
+    }
 }
 
 void ImportController::refreshReadOuts()
@@ -277,6 +307,10 @@ void ImportController::refreshReadOuts()
     }
     if (!m_balanceAfterImport)
         return;
+    const qsizetype shown = m_review->pendingLineItems().size();
+    const qsizetype ticked = m_review->selectionLineItems().size();
+    m_toggleCleared->setEnabled(shown > 0);
+    m_toggleCleared->setCheckState(ticked == 0 ? Qt::Unchecked : ticked >= shown ? Qt::Checked : Qt::PartiallyChecked);
     const QVTPrimaryAccount *account = selectedAccount();
     const QVTCurrency *currency = account ? account->currency() : nullptr;
     const mirvo::Decimal balance = m_review->balanceAfterImport();
@@ -300,6 +334,33 @@ void ImportController::showProgress(bool visible, int value, int maximum)
     // The run does not turn the event loop: the bar is drawn now.
     if (visible)
         m_progress->repaint();
+}
+
+void ImportController::preparingDidBegin(const QString &message, int maximum)
+{
+    if (!m_progressController)
+        m_progressController = new QVTProgressController(this);
+    m_progressController->setMessage(qvtLocalizedString(message));
+    m_progressController->setMaxValue(maximum);
+    m_progressController->showWindowAsModal();
+    // The preparation that follows holds the event loop: the window is put
+    // on the screen now, before the insertion starts.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ImportController::preparingDidAdvance(int value)
+{
+    if (!m_progressController)
+        return;
+    m_progressController->setValue(value);
+    if (QWidget *window = m_progressController->window())
+        window->repaint();
+}
+
+void ImportController::preparingDidEnd()
+{
+    if (m_progressController)
+        m_progressController->hide();
 }
 
 bool ImportController::commitEditing()
@@ -396,27 +457,5 @@ void ImportController::transactionTableViewControllerDidRemoveSelectionLineItems
 
 void ImportController::askRuleQuestion(const QVTImportRuleQuestion &question)
 {
-    auto *box = new QMessageBox(QMessageBox::Question, QString(), question.message, QMessageBox::NoButton,
-                                m_pane ? m_pane->window() : nullptr);
-    box->setObjectName(QStringLiteral("importRuleSheet"));
-    box->setTextFormat(Qt::PlainText); // the payee comes from the file
-    if (question.informativeText)
-        box->setInformativeText(*question.informativeText);
-    auto *always = new QCheckBox(question.suppressionTitle, box);
-    box->setCheckBox(always);
-    QPushButton *create = box->addButton(question.buttonTitles.value(0), QMessageBox::AcceptRole);
-    box->addButton(question.buttonTitles.value(1), QMessageBox::RejectRole);
-    box->setDefaultButton(create);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(m_pane ? Qt::WindowModal : Qt::ApplicationModal);
-    const int identifier = question.identifier;
-    QPointer<ImportController> self(this);
-    connect(box, &QMessageBox::finished, this, [self, box, create, always, identifier] {
-        if (!self)
-            return;
-        const int code = box->clickedButton() == create ? QVTImportRuleQuestionCreateRule
-                                                        : QVTImportRuleQuestionDontCreateRule;
-        self->m_review->pendingTransactions().ruleSheetDidEnd(identifier, code, always->isChecked());
-    });
-    box->open();
+    qvtAskImportRuleQuestion(question, m_review->pendingTransactions(), m_pane ? m_pane->window() : nullptr);
 }

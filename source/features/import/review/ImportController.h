@@ -15,7 +15,9 @@
 #include <memory>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
+class QVTProgressController;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -75,6 +77,10 @@ public:
     QLabel *balanceAfterImportTextField() const { return m_balanceAfterImport; }
     QLabel *onlineBalanceTextField() const { return m_onlineBalance; }
     QLabel *objectCountTextField() const { return m_objectCount; }
+    // Ticks or unticks every pending item at once.
+    QCheckBox *toggleClearedButton() const { return m_toggleCleared; }
+    // The "Preparing Transactions" window, once a preparation made it.
+    QVTProgressController *progressController() const { return m_progressController; }
     // The balloon shown last over the existing-items table (until it faded).
     QWidget *lastBalloon() const { return m_balloon; }
 
@@ -116,6 +122,9 @@ private:
     void refreshExistingTable();
     void refreshReadOuts();
     void showProgress(bool visible, int value, int maximum);
+    void preparingDidBegin(const QString &message, int maximum);
+    void preparingDidAdvance(int value);
+    void preparingDidEnd();
     void askRuleQuestion(const QVTImportRuleQuestion &question);
     void showSelectionArrowAtRow(int row, const QString &hint);
     void presentError(const mirvo::Error &error);
@@ -134,6 +143,8 @@ private:
     QLabel *m_objectCount = nullptr;
     QProgressBar *m_progress = nullptr;
     QPushButton *m_importButton = nullptr;
+    QCheckBox *m_toggleCleared = nullptr;
+    QVTProgressController *m_progressController = nullptr;
     QPointer<QWidget> m_balloon;
     bool m_syncingTicks = false;
 };

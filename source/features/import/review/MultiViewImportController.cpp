@@ -6,6 +6,12 @@
 #include "QVTTransactionTableViewController.h"
 
 #include "QVTAccountMenus.h"
+#include "QVTResponderMenus.h"
+#include "QVTTransactionTableView.h"
+
+#include "primary/QVTAccount.h"
+#include "primary/QVTSecurity.h"
+#include "primary/QVTTransactionType.h"
 
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
@@ -14,12 +20,49 @@
 #include "routing/QVTQIFRegisterRouting.h"
 
 #include <QCloseEvent>
+#include <QAction>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// The import window: its chain ends with the window's controller.
+class QVTImportReviewWindow : public QMainWindow, public QVTResponderWindow
+{
+public:
+    explicit QVTImportReviewWindow(QVTResponder *responder) : m_responder(responder) {}
+    QVTResponder *windowResponder() const override { return m_responder; }
+
+private:
+    QVTResponder *m_responder;
+};
+
+const QString kChangeCategory = QString::fromLatin1(kQVTChangeCategoryAction);
+const QString kChangeTransactionType = QString::fromLatin1(kQVTChangeTransactionTypeAction);
+const QString kChangeSecurity = QString::fromLatin1(kQVTChangeSecurityAction);
+const QString kMarkAsCleared = QStringLiteral("markAsCleared:");
+const QString kMarkAsUncleared = QStringLiteral("markAsUncleared:");
+const QString kDefaultChangeCategory = QStringLiteral("defaultChangeCategoryAction:");
+const QString kDefaultChangeTransactionType = QStringLiteral("defaultChangeTransactionTypeAction:");
+const QString kDefaultChangeSecurity = QStringLiteral("defaultChangeSecurityAction:");
+// File > Close in front of the import window closes that window, not the document.
+const QString kPerformClose = QStringLiteral("performClose:");
+
+const QStringList &pendingItemActions()
+{
+    static const QStringList actions{kChangeCategory,       kChangeTransactionType, kChangeSecurity,
+                                     kMarkAsCleared,        kMarkAsUncleared,       kDefaultChangeCategory,
+                                     kDefaultChangeTransactionType, kDefaultChangeSecurity};
+    return actions;
+}
+
+} // namespace
 
 MultiViewImportController::MultiViewImportController(QVTAccountsPackage *package, mirvo::UserDefaults *defaults,
                                                      QObject *parent)
@@ -40,13 +83,16 @@ QWidget *MultiViewImportController::window()
 {
     if (m_window)
         return m_window;
-    m_window = new QWidget(nullptr, Qt::Window);
+    auto *window = new QVTImportReviewWindow(this);
+    m_window = window;
     m_window->setObjectName(QStringLiteral("MultiViewImport"));
     m_window->setWindowTitle(qvtLocalizedString(QStringLiteral("Import")));
     m_window->resize(960, 720);
-    auto *layout = new QVBoxLayout(m_window);
+    auto *content = new QWidget;
+    window->setCentralWidget(content);
+    auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(6, 6, 6, 6);
-    m_pages = new QStackedWidget(m_window);
+    m_pages = new QStackedWidget(content);
     layout->addWidget(m_pages);
     m_tabView = new QTabWidget;
     m_tabView->setObjectName(QStringLiteral("tabView"));
@@ -208,14 +254,15 @@ bool MultiViewImportController::windowShouldClose()
 bool MultiViewImportController::pendingLineItemsSelected() const
 {
     ImportController *current = currentImportController();
-    return current && !current->pendingTableViewController()->selectedLineItems().isEmpty();
+    return current && !current->pendingTableViewController()->operationalLineItems().isEmpty();
 }
 
 namespace {
 
 QList<QVTLineItem *> highlightedPendingRows(const ImportController *controller)
 {
-    return controller ? controller->pendingTableViewController()->selectedLineItems() : QList<QVTLineItem *>();
+    // The highlighted rows, or the row right-clicked outside them.
+    return controller ? controller->pendingTableViewController()->operationalLineItems() : QList<QVTLineItem *>();
 }
 
 } // namespace
@@ -258,13 +305,7 @@ void MultiViewImportController::markAsUncleared()
 
 bool MultiViewImportController::validateMenuItem(const QString &action) const
 {
-    static const QStringList pendingItemActions{
-        QStringLiteral("changeCategory:"),        QStringLiteral("changeTransactionType:"),
-        QStringLiteral("changeSecurity:"),        QStringLiteral("markAsCleared:"),
-        QStringLiteral("markAsUncleared:"),       QStringLiteral("defaultChangeCategoryAction:"),
-        QStringLiteral("defaultChangeTransactionTypeAction:"), QStringLiteral("defaultChangeSecurityAction:"),
-    };
-    return !pendingItemActions.contains(action) || pendingLineItemsSelected();
+    return !pendingItemActions().contains(action) || pendingLineItemsSelected();
 }
 
 QVTMenuDescription MultiViewImportController::submenuForAction(const QString &action) const
@@ -284,6 +325,51 @@ QVTMenuDescription MultiViewImportController::submenuForAction(const QString &ac
     if (action == QLatin1String("defaultChangeSecurityAction:"))
         return QVTAccountMenus::securityMenuForLineItems(highlightedPendingRows(current));
     return {};
+}
+
+bool MultiViewImportController::respondsToAction(const QString &action) const
+{
+    return pendingItemActions().contains(action) || action == kPerformClose;
+}
+
+bool MultiViewImportController::validateAction(const QString &action, bool)
+{
+    return validateMenuItem(action);
+}
+
+void MultiViewImportController::updateItemForAction(const QString &action, QAction *item)
+{
+    if (!item || (action != kDefaultChangeCategory && action != kDefaultChangeTransactionType
+                  && action != kDefaultChangeSecurity))
+        return;
+    // Rebuilt at every validation: the submenu lists the scratch pad of the
+    // tab selected now, and its choices come back up the same chain.
+    ImportController *current = currentImportController();
+    QWidget *chainStart = current && current->pendingTableViewController()->isViewLoaded()
+                              ? current->pendingTableViewController()->lineItemTableView()
+                              : m_window.data();
+    QMenu *old = item->menu();
+    item->setMenu(QVTResponderMenus::menuFromDescription(submenuForAction(action), chainStart,
+                                                         qobject_cast<QWidget *>(item->parent())));
+    if (old)
+        old->deleteLater();
+}
+
+void MultiViewImportController::performAction(const QString &action, QObject *sender)
+{
+    if (action == kChangeCategory)
+        changeCategory(dynamic_cast<QVTAccount *>(QVTResponderMenus::representedObject(sender)));
+    else if (action == kChangeTransactionType)
+        changeTransactionType(dynamic_cast<QVTTransactionType *>(QVTResponderMenus::representedObject(sender)));
+    else if (action == kChangeSecurity)
+        changeSecurity(dynamic_cast<QVTSecurity *>(QVTResponderMenus::representedObject(sender)));
+    else if (action == kMarkAsCleared)
+        markAsCleared();
+    else if (action == kMarkAsUncleared)
+        markAsUncleared();
+    else if (action == kPerformClose && m_window)
+        m_window->close(); // asks windowShouldClose through the close event
+    // The default actions only carry their submenus.
 }
 
 void MultiViewImportController::importControllerDidFinishImport(ImportController *controller)

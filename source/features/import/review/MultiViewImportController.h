@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QVTResponder.h"
+
 #include "decimal/Decimal.h"
 
 #include <QDateTime>
@@ -43,7 +45,12 @@ struct ImportLedgerBalance
 // window. Closing the window ends the reviews that never got an account:
 // nothing was prepared in them, and their empty tabs would otherwise wait
 // for the next import.
-class MultiViewImportController : public QObject
+//
+// The window is in the responder chain: its pending tables' context menu
+// and the application's menus (which the window carries too) send the
+// pending-item commands to the selected review; what it does not answer
+// goes on to the document (setNextResponder).
+class MultiViewImportController : public QObject, public QVTResponder
 {
     Q_OBJECT
 
@@ -106,6 +113,14 @@ public:
 
     void importControllerDidFinishImport(ImportController *controller);
 
+    // The responder of the window.
+    bool respondsToAction(const QString &action) const override;
+    bool validateAction(const QString &action, bool toolbar) override;
+    void updateItemForAction(const QString &action, QAction *item) override;
+    void performAction(const QString &action, QObject *sender) override;
+    QVTResponder *nextResponder() const override { return m_nextResponder; }
+    void setNextResponder(QVTResponder *responder) { m_nextResponder = responder; }
+
     // The document's accounts may have changed: every review and the empty
     // page follow (the window does this itself whenever it is shown or
     // activated).
@@ -139,6 +154,7 @@ private:
     QLabel *m_emptyMessage = nullptr;
     QPushButton *m_newAccountButton = nullptr;
     QList<ImportController *> m_importControllers;
+    QVTResponder *m_nextResponder = nullptr;
     int m_currentIndex = -1;
     bool m_revertingTab = false;
 };

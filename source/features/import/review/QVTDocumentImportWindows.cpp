@@ -12,6 +12,7 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
 
+#include <QMainWindow>
 #include <QTabWidget>
 
 QVTDocumentImportWindows::QVTDocumentImportWindows(QVTDocumentImporter &importer)
@@ -60,6 +61,10 @@ MultiViewImportController *QVTDocumentImportWindows::multiViewImportController()
         m_multiView = std::make_unique<MultiViewImportController>(document->accountsPackage());
         connect(m_multiView.get(), &MultiViewImportController::newAccountRequested, this,
                 &QVTDocumentImportWindows::makeNewAccount);
+        // In front, the window answers the pending-item commands and hands
+        // the rest to the document; it carries the application's menus.
+        m_multiView->setNextResponder(document);
+        QVTMainAccountsWindowController::decorateWindow(qobject_cast<QMainWindow *>(m_multiView->window()));
     }
     return m_multiView.get();
 }

@@ -1,5 +1,7 @@
 #include "settings/ImportAttributes.h"
 
+#include "QVTHelpSearch.h"
+
 #include "settings/AccountImportAttributes.h"
 
 #include "primary/QVTAccountModelErrors.h"
@@ -12,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QToolButton>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -96,6 +99,14 @@ void ImportAttributes::buildWindow()
         });
     };
     datePopupRow(qvtLocalizedString(QStringLiteral("QIF date format:")), m_qifDatePopup, m_qifCustomField, Kind::Qif);
+    if (auto *qifRow = qobject_cast<QHBoxLayout *>(form->itemAt(form->rowCount() - 1, QFormLayout::FieldRole)->layout())) {
+        auto *dateHelp = new QToolButton(this);
+        dateHelp->setObjectName(QStringLiteral("dateFormatHelpButton"));
+        dateHelp->setText(QStringLiteral("?"));
+        dateHelp->setToolTip(qvtLocalizedString(QStringLiteral("Help on QIF date formats")));
+        connect(dateHelp, &QToolButton::clicked, this, &ImportAttributes::openImportSettingsHelp);
+        qifRow->addWidget(dateHelp);
+    }
     datePopupRow(qvtLocalizedString(QStringLiteral("CSV date format:")), m_csvDatePopup, m_csvCustomField, Kind::Csv);
     m_separatorField = new QLineEdit(this);
     m_separatorField->setMaximumWidth(60);
@@ -135,10 +146,22 @@ void ImportAttributes::buildWindow()
     columnButtons->addWidget(revertButton);
     layout->addLayout(columnButtons);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Help, this);
+    buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("helpButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &ImportAttributes::endSheet);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, &ImportAttributes::goToHelpSection);
     layout->addWidget(buttons);
     resize(560, 380);
+}
+
+void ImportAttributes::goToHelpSection()
+{
+    QVTHelpSearch::search(QStringLiteral("import settings"));
+}
+
+void ImportAttributes::openImportSettingsHelp()
+{
+    QVTHelpSearch::search(QStringLiteral("qif import date format"));
 }
 
 void ImportAttributes::fillDatePopup(QComboBox *popup)

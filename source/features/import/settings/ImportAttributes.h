@@ -61,6 +61,11 @@ public:
     void QIFDateFormatPopUpChanged();
     void CSVDateFormatPopUpChanged();
 
+    // Help: the import settings topic (the Help button), and the one on
+    // QIF date formats (the "?" beside the QIF date format).
+    void goToHelpSection();
+    void openImportSettingsHelp();
+
     // Column editing.
     void addTableColumn();
     void removeSelectedTableColumn();

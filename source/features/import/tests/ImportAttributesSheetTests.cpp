@@ -12,7 +12,12 @@
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
 
+#include "QVTHelpSearch.h"
+
 #include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -195,6 +200,22 @@ TEST_F(ImportAttributesSheetTest, EndingKeepsOnlineBankingEntriesAndRevertingCle
     // The online-banking side is not the sheet's to revert.
     EXPECT_EQ(record->settingsDictionary().value(QString::fromLatin1(AccountImportAttributes::kClientUIDKey)),
               QStringLiteral("UID"));
+}
+
+// The Help button opens the import settings topic; the "?" beside the QIF
+// date format opens the one on date formats.
+TEST_F(ImportAttributesSheetTest, TheHelpButtonsSearchTheirTopics)
+{
+    QStringList searched;
+    QVTHelpSearch::setHandler([&](const QString &topic) { searched.append(topic); });
+    auto *help = sheet->findChild<QPushButton *>(QStringLiteral("helpButton"));
+    auto *dateHelp = sheet->findChild<QToolButton *>(QStringLiteral("dateFormatHelpButton"));
+    ASSERT_TRUE(help && dateHelp);
+    sheet->show();
+    QTest::mouseClick(help, Qt::LeftButton);
+    QTest::mouseClick(dateHelp, Qt::LeftButton);
+    QVTHelpSearch::setHandler({});
+    EXPECT_EQ(searched, (QStringList{QStringLiteral("import settings"), QStringLiteral("qif import date format")}));
 }
 
 TEST(ImportUtilitiesTest, DatePopupEntriesGiveTheirFormatAndOnlyTheCustomOneShowsTheField)

@@ -12,6 +12,15 @@
 #include "views/QVTPopupMessageView.h"
 
 #include "QVTMenuDescription.h"
+#include "QVTRegisterContextMenu.h"
+#include "QVTResponderMenus.h"
+#include "QVTTransactionEditorFrameView.h"
+#include "QVTTransactionEditorAutoCompleteTextFieldCell.h"
+#include "QVTTransactionEditorPopUpButton.h"
+#include "windows/QVTProgressController.h"
+#include "windows/QVTProgressWindow.h"
+
+#include "defaults/UserDefaults.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -19,6 +28,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -338,6 +349,146 @@ TEST_F(ImportReviewWindowTest, ACorrectionAsksWhetherToMakeARuleOnTheReviewWindo
     EXPECT_TRUE(rules.first()->predicate().predicateFormat().contains(QStringLiteral("\"Grocer\"")));
     ASSERT_TRUE(rules.first()->transactionTemplate());
     EXPECT_EQ(rules.first()->transactionTemplate()->title(), QStringLiteral("Green Grocer"));
+}
+
+// The pending table's context menu reaches the review through the window:
+// its commands work on the highlighted rows (or the row right-clicked
+// outside them) and are greyed without any.
+TEST_F(ImportReviewWindowTest, ThePendingTablesContextMenuChangesThePendingItems)
+{
+    ImportController *review = windowController->showImportPaneForLineItems(statement(), std::nullopt, checking);
+    const QList<QVTLineItem *> pending = review->review().pendingLineItems();
+    ASSERT_EQ(pending.size(), 3);
+    QVTTransactionTableViewController *table = review->pendingTableViewController();
+    ASSERT_TRUE(table->contextMenu());
+    QMenu *menu = table->contextMenu()->menu();
+    const auto item = [menu](const QString &title) -> QAction * {
+        for (QAction *action : menu->actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    };
+    table->contextMenu()->prepareForRow(-1);
+    ASSERT_TRUE(item(QStringLiteral("Mark as Cleared")));
+    EXPECT_FALSE(item(QStringLiteral("Mark as Cleared"))->isEnabled()) << "nothing highlighted";
+    EXPECT_FALSE(item(QStringLiteral("Change Category"))->isEnabled());
+    table->contextMenu()->clearClickedRow();
+
+    ASSERT_TRUE(table->selectLineItems({pending.at(1), pending.at(2)}));
+    table->contextMenu()->prepareForRow(table->tableRowForLineItem(pending.at(1)));
+    QAction *category = item(QStringLiteral("Change Category"));
+    ASSERT_TRUE(category && category->isEnabled());
+    ASSERT_TRUE(category->menu());
+    QAction *food = nullptr;
+    for (QAction *choice : category->menu()->actions())
+        if (auto *chosen = dynamic_cast<QVTCategory *>(QVTResponderMenus::representedObject(choice));
+            chosen && chosen->fullName() == QStringLiteral("Food")) {
+            EXPECT_EQ(chosen->accountsPackage(), review->scratchPadAccountsPackage()) << "a category of the scratch pad";
+            food = choice;
+        }
+    ASSERT_TRUE(food) << "the submenu lists the scratch pad's categories";
+    food->trigger();
+    table->contextMenu()->clearClickedRow();
+    for (QVTLineItem *line : {pending.at(1), pending.at(2)})
+        EXPECT_EQ(reviewtest::ReviewTest::categoryOf(line), QStringLiteral("Food"));
+    EXPECT_EQ(reviewtest::ReviewTest::categoryOf(pending.at(0)), QString());
+
+    // A right click outside the highlight acts on that row only.
+    table->contextMenu()->prepareForRow(table->tableRowForLineItem(pending.at(0)));
+    QAction *uncleared = item(QStringLiteral("Mark as Uncleared"));
+    ASSERT_TRUE(uncleared && uncleared->isEnabled());
+    uncleared->trigger();
+    table->contextMenu()->clearClickedRow();
+    EXPECT_EQ(pending.at(0)->reconciledState(), 0);
+    EXPECT_NE(pending.at(1)->reconciledState(), 0) << "imported items come cleared";
+
+    // The in-place editor over a changed row shows the change.
+    ASSERT_TRUE(table->selectLineItems({pending.at(0)}));
+    QVTTransactionEditorController *editor = table->transactionEditorController();
+    ASSERT_EQ(editor->originalItem(), pending.at(0));
+    QLineEdit *shownCategory = editor->view()->categoryField();
+    ASSERT_TRUE(shownCategory);
+    EXPECT_TRUE(shownCategory->text().isEmpty());
+    table->contextMenu()->prepareForRow(table->tableRowForLineItem(pending.at(0)));
+    category = item(QStringLiteral("Change Category"));
+    ASSERT_TRUE(category && category->isEnabled() && category->menu());
+    for (QAction *choice : category->menu()->actions())
+        if (auto *chosen = dynamic_cast<QVTCategory *>(QVTResponderMenus::representedObject(choice));
+            chosen && chosen->fullName() == QStringLiteral("Food"))
+            choice->trigger();
+    table->contextMenu()->clearClickedRow();
+    EXPECT_EQ(reviewtest::ReviewTest::categoryOf(pending.at(0)), QStringLiteral("Food"));
+    EXPECT_EQ(shownCategory->text(), QStringLiteral("Food"));
+}
+
+// One control ticks every pending item, or unticks them all when all are
+// ticked; it shows a mixed state in between.
+TEST_F(ImportReviewWindowTest, TheImportAllControlTicksOrUnticksEveryPendingItem)
+{
+    ImportController *review = windowController->showImportPaneForLineItems(statement(), std::nullopt, checking);
+    QCheckBox *all = review->toggleClearedButton();
+    ASSERT_TRUE(all);
+    ASSERT_EQ(review->review().objectCount(), 2) << "the matched coffee is not ticked";
+    EXPECT_EQ(all->checkState(), Qt::PartiallyChecked);
+    QTest::mouseClick(all, Qt::LeftButton);
+    EXPECT_EQ(review->review().objectCount(), 3);
+    EXPECT_EQ(all->checkState(), Qt::Checked);
+    EXPECT_EQ(review->objectCountTextField()->text(), QStringLiteral("3 transactions to import"));
+    QTest::mouseClick(all, Qt::LeftButton);
+    EXPECT_EQ(review->review().objectCount(), 0);
+    EXPECT_EQ(all->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(review->pendingTableViewController()->selectionLineItems().isEmpty());
+    saveWindowScreenshot(QStringLiteral("import-review-none-ticked"));
+}
+
+// The "Preparing Transactions" window is up while the items are inserted,
+// and goes when they are.
+TEST_F(ImportReviewWindowTest, PreparingShowsItsProgressWindow)
+{
+    QList<QVariantMap> many;
+    for (int day = 1; day <= 28; ++day)
+        many.append(item(dayAt(2025, 2, day), QStringLiteral("Shop %1").arg(day), "-3.00"));
+    int seenVisible = 0;
+    QString message;
+    ImportController *review = windowController->showImportPaneForLineItems(many, std::nullopt, nullptr);
+    QObject::connect(&review->review(), &QVTImportReviewController::preparingDidAdvance, [&] {
+        QVTProgressController *progress = review->progressController();
+        if (progress && progress->window()->isVisible()) {
+            ++seenVisible;
+            message = progress->message();
+        }
+    });
+    review->setSelectedAccount(checking);
+    EXPECT_EQ(review->review().pendingLineItems().size(), 28);
+    EXPECT_EQ(seenVisible, 28) << "up for every inserted item";
+    EXPECT_EQ(message, QStringLiteral("Preparing Transactions"));
+    ASSERT_TRUE(review->progressController());
+    EXPECT_FALSE(review->progressController()->window()->isVisible());
+}
+
+// Pending items come cleared, but nothing there is the document's yet: the
+// in-place editor starts without the "Edit / Cancel" question.
+TEST_F(ImportReviewWindowTest, EditingAPendingItemAsksNothingFirst)
+{
+    mirvo::UserDefaults &standard = mirvo::UserDefaults::standardUserDefaults();
+    const QString key = QStringLiteral("transactionEditorSuppressWarnEditCleared");
+    const QVariant before = standard.objectForKey(key);
+    standard.setBool(true, key);
+    ImportController *review = windowController->showImportPaneForLineItems(statement(), std::nullopt, checking);
+    QVTLineItem *grocer = review->review().pendingLineItems().at(1);
+    ASSERT_NE(grocer->reconciledState(), 0);
+    QVTTransactionTableViewController *table = review->pendingTableViewController();
+    ASSERT_TRUE(table->selectLineItems({grocer}));
+    QVTTransactionEditorPopUpButton *popUp = table->transactionEditorController()->view()->transactionTypePopUp();
+    ASSERT_TRUE(popUp);
+    popUp->setFocus();
+    QTest::keyClicks(popUp, QStringLiteral("Dep"));
+    QCoreApplication::processEvents();
+    for (QMessageBox *box : windowController->window()->findChildren<QMessageBox *>(QStringLiteral("beginEditingWarning")))
+        EXPECT_FALSE(box->isVisible()) << "no question before the edit";
+    EXPECT_TRUE(table->transactionEditorController()->editing());
+    table->discardEditing();
+    standard.setObject(before, key);
 }
 
 } // namespace

@@ -16,18 +16,37 @@
 
 #include "PackageTestSupport.h"
 
+#include "QVTImportDictionaryKeys.h"
 #include "QVTLoanDetails.h"
+#include "QVTOnlineServiceSettings.h"
+#include "defaults/UserDefaults.h"
+#include "QVTNewAccountInvestmentPositionFixup.h"
+#include "QVTPendingTransactions.h"
+#include "QVTPrintOperation.h"
+#include "QVTTransactionEditorController.h"
+#include "QVTTransactionTableViewController.h"
+#include "QVTUserInteraction.h"
+#include "primary/QVTCategory.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTSecurity.h"
+#include "primary/QVTTransaction.h"
+#include "transactiontemplates/QVTLineItemTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
-#include <QTableWidget>
+#include <QProcess>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -107,6 +126,53 @@ protected:
     bool ended = false;
     QVTPrimaryAccount *made = nullptr;
 };
+
+namespace K = QVTImportKey;
+
+QVariantMap buy(const char *symbol, const char *name, const char *shares, const char *price, int day)
+{
+    const Decimal count = Decimal::fromString(QString::fromLatin1(shares));
+    const Decimal each = Decimal::fromString(QString::fromLatin1(price));
+    return {{K::date, QDateTime(QDate(2026, 3, day), QTime(12, 0), Qt::UTC)},
+            {K::payee, QStringLiteral("BUY %1").arg(QString::fromLatin1(symbol))},
+            {K::transactionTypeName, QStringLiteral("Buy")},
+            {K::symbol, QString::fromLatin1(symbol)},
+            {K::securityName, QString::fromLatin1(name)},
+            {K::numberOfShares, QVariant::fromValue(count)},
+            {K::price, QVariant::fromValue(each)},
+            {K::amount, QVariant::fromValue(Decimal(0) - count * each)}};
+}
+
+QVTLineItem *tradeOf(QVTPrimaryAccount *account, const QString &symbol)
+{
+    for (QVTLineItem *item : account->orderedLineItems())
+        if (item->security() && item->security()->symbol() == symbol)
+            return item;
+    return nullptr;
+}
+
+// Prints to a PDF file instead of asking for a printer.
+class PdfPrinting : public QVTUserInteraction
+{
+public:
+    explicit PdfPrinting(QString path) : path(std::move(path)) {}
+    void runPrintOperation(QVTPrintOperation &operation, QWidget *) override
+    {
+        QPdfWriter writer(path);
+        mirvo::Error error;
+        printed = operation.runOnDevice(writer, &error);
+    }
+    QString path;
+    bool printed = false;
+};
+
+QString pdfText(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    pdftotext.waitForFinished(10000);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+}
 
 TEST_F(NewAccountAssistantTest, AnAccountNotAtAnInstitutionGetsItsOpeningBalance)
 {
@@ -220,7 +286,7 @@ TEST_F(NewAccountAssistantTest, AStatementFileFromAnotherInstitutionIsReviewedAn
     auto *review = current<QVTNewAccountTransactionsViewController>();
     ASSERT_TRUE(review);
     EXPECT_TRUE(assistant->showingFullWindowView());
-    EXPECT_EQ(review->tableView()->rowCount(), 4) << "three items and the balance";
+    EXPECT_EQ(review->transactionTableViewController().arrangedLineItems().size(), 4) << "three items and the balance";
     grab(QStringLiteral("transactions"));
     review->next();
     ASSERT_TRUE(current<QVTNewAccountFinishedViewController>());
@@ -252,7 +318,8 @@ TEST_F(NewAccountAssistantTest, DownloadedItemsAreInsertedWithProgress)
     QTRY_VERIFY_WITH_TIMEOUT(current<QVTNewAccountTransactionsViewController>(), 30000);
     EXPECT_EQ(progress->numberOfItemsToImport(), 25u);
     EXPECT_EQ(progress->numberOfImportedItems(), 25u);
-    EXPECT_EQ(current<QVTNewAccountTransactionsViewController>()->tableView()->rowCount(), 26) << "and the balance";
+    EXPECT_EQ(current<QVTNewAccountTransactionsViewController>()->transactionTableViewController().arrangedLineItems().size(), 26)
+        << "and the balance";
 }
 
 TEST_F(NewAccountAssistantTest, AnInvestmentAccountExplainsItsPositions)
@@ -289,6 +356,144 @@ TEST_F(NewAccountAssistantTest, AnInvestmentAccountExplainsItsPositions)
     for (QVTReport *report : reports->orderedReports())
         portfolio = portfolio || (report->reportType() == 12 && report->name() == QStringLiteral("Portfolio"));
     EXPECT_TRUE(portfolio);
+}
+
+// A downloaded buy of 60 ABC lands with its security and its shares, so
+// the 100 shares the institution reports leave 40 to explain, not 100;
+// the memorized payees of the document are applied to the other items.
+TEST_F(NewAccountAssistantTest, DownloadedTradesKeepTheirSecuritiesAndExplainTheirShares)
+{
+    mirvo::Error error;
+    QVTCategory *coffee = document->insertNewCategory(QStringLiteral("Coffee"), nullptr, &error);
+    ASSERT_TRUE(coffee);
+    auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*document);
+    QVTTransactionTemplate *memorized = templates->insertNewTemplateForMatch(nullptr);
+    memorized->setTitle(QStringLiteral("Corner Coffee"));
+    memorized->setTransactionTypeID(QStringLiteral("Withdrawal"));
+    memorized->orderedLineItems().first()->setAccount(coffee);
+    ASSERT_TRUE(document->save(&error));
+
+    begin();
+    nameAndType(QStringLiteral("Brokerage"), 4);
+    const auto info = assistant->representedObject<QVTNewAccountSetupInfo>();
+    info->importDictionaries = {buy("ABC", "ABC Fund", "60", "10.50", 2), buy("XYZ", "XYZ Corp", "5", "20", 3),
+                                QVariantMap{{K::date, QDateTime(QDate(2026, 3, 4), QTime(12, 0), Qt::UTC)},
+                                            {K::payee, QStringLiteral("CORNER COFFEE")},
+                                            {K::amount, QVariant::fromValue(Decimal::fromString(u"-4.20"))}}};
+    QVTInvestmentPositionInfo abc;
+    abc.securitySymbol = QStringLiteral("ABC");
+    abc.securityName = QStringLiteral("ABC Fund");
+    abc.numberOfShares = Decimal(100);
+    abc.marketValue = Decimal(1100);
+    QVTInvestmentPositionInfo xyz; // fully explained by its buy
+    xyz.securitySymbol = QStringLiteral("XYZ");
+    xyz.numberOfShares = Decimal(5);
+    xyz.marketValue = Decimal(100);
+    info->investmentPositions = {abc, xyz};
+
+    auto *balance = pushStep(std::make_unique<QVTNewAccountSetBalanceViewController>());
+    balance->balanceTextField()->setText(QStringLiteral("500"));
+    balance->next();
+
+    QVTPrimaryAccount *account = info->scratchPadAccount;
+    QVTLineItem *trade = tradeOf(account, QStringLiteral("ABC"));
+    ASSERT_TRUE(trade) << "the buy carries the security it names";
+    EXPECT_EQ(trade->security()->name(), QStringLiteral("ABC Fund"));
+    EXPECT_EQ(trade->securityShares(), std::optional<Decimal>(Decimal(60)));
+    int coffeeItems = 0;
+    for (QVTLineItem *item : account->orderedLineItems()) {
+        if (item->transaction()->title() != QStringLiteral("Corner Coffee"))
+            continue;
+        ++coffeeItems;
+        const QList<QVTLineItem *> others = item->orderedSiblingLineItems();
+        ASSERT_FALSE(others.isEmpty());
+        ASSERT_TRUE(others.last()->account());
+        EXPECT_EQ(others.last()->account()->fullName(), QStringLiteral("Coffee")) << "the memorized payee's category";
+    }
+    EXPECT_EQ(coffeeItems, 1) << "one line item per item, titled by the memorized payee";
+
+    ASSERT_EQ(info->investmentPositionFixups.size(), 1) << "XYZ is explained by its buy";
+    EXPECT_EQ(info->investmentPositionFixups.first()->numberOfSharesToFix, Decimal(40));
+    auto *status = current<QVTNewAccountStatusViewController>();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->textView()->toPlainText().contains(QStringLiteral("You hold 40 shares worth")))
+        << status->textView()->toPlainText().toStdString();
+
+    // Print… prints the report.
+    PdfPrinting printing(folder.filePath(QStringLiteral("positions.pdf")));
+    QVTUserInteraction::setCurrent(&printing);
+    auto *print = status->view()->window()->findChild<QPushButton *>(QStringLiteral("printButton"));
+    ASSERT_TRUE(print);
+    QTest::mouseClick(print, Qt::LeftButton);
+    QVTUserInteraction::setCurrent(nullptr);
+    ASSERT_TRUE(printing.printed);
+    const QString text = pdfText(printing.path);
+    EXPECT_TRUE(text.contains(QStringLiteral("*** Current Positions ***."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("You hold 40 shares worth"))) << text.toStdString();
+}
+
+// The insertion with progress makes the securities too, and the review is
+// the pending register, whose in-place editor asks nothing before an edit.
+TEST_F(NewAccountAssistantTest, InsertedTradesShowInThePendingRegister)
+{
+    begin();
+    nameAndType(QStringLiteral("Trading"), 4);
+    const auto info = assistant->representedObject<QVTNewAccountSetupInfo>();
+    info->importDictionaries = {buy("ABC", "ABC Fund", "60", "10", 2), buy("ABC", "ABC Fund", "2.5", "10", 5)};
+    info->accountBalance = Decimal(0);
+    auto *progress = pushStep(std::make_unique<QVTNewAccountInsertLineItemProgressViewController>());
+    progress->insertLineItems();
+    QTRY_VERIFY_WITH_TIMEOUT(current<QVTNewAccountTransactionsViewController>(), 30000);
+    auto *review = current<QVTNewAccountTransactionsViewController>();
+    QVTTransactionTableViewController &table = review->transactionTableViewController();
+    int trades = 0;
+    for (QVTLineItem *item : table.arrangedLineItems())
+        if (item->security() && item->security()->symbol() == QStringLiteral("ABC"))
+            ++trades;
+    EXPECT_EQ(trades, 2) << "both buys carry the one security made for them";
+    EXPECT_EQ(review->pendingTransactionsController().originalToPendingMappingDictionary().size(), 2);
+    EXPECT_FALSE(table.transactionEditorController()->warnBeforeEditingAll());
+    EXPECT_FALSE(table.transactionEditorController()->warnBeforeEditingCleared());
+    EXPECT_TRUE(table.lineItemTableView()->isVisible());
+    grab(QStringLiteral("pending-transactions"));
+}
+
+// Without an institution directory the institution step says in one
+// sentence where its address is set, with a button to that page, and the
+// sentence goes once the address is set.
+TEST_F(NewAccountAssistantTest, WithoutADirectoryTheInstitutionStepSaysWhereItIsSet)
+{
+    mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    const QString key = QStringLiteral("OFXDirectoryBaseURL");
+    // The settings outlive the test: the address goes however the test ends.
+    struct Restored
+    {
+        ~Restored()
+        {
+            QVTOnlineServiceSettings::setPreferencesOpener({});
+            mirvo::UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("OFXDirectoryBaseURL"));
+        }
+    } restored;
+    defaults.removeObjectForKey(key);
+    int opened = 0;
+    QVTOnlineServiceSettings::setPreferencesOpener([&] { ++opened; });
+    begin();
+    nameAndType(QStringLiteral("Checking"), 0);
+    auto *list = current<QVTNewAccountFIListViewController>();
+    ASSERT_TRUE(list);
+    auto *notice = list->view()->findChild<QWidget *>(QStringLiteral("missingAddressNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    auto *sentence = notice->findChild<QLabel *>(QStringLiteral("missingAddressSentence"));
+    ASSERT_TRUE(sentence);
+    EXPECT_TRUE(sentence->text().contains(QStringLiteral("Online page of Preferences"))) << sentence->text().toStdString();
+    grab(QStringLiteral("institutions-without-directory"));
+    auto *open = notice->findChild<QPushButton *>(QStringLiteral("openOnlinePreferencesButton"));
+    ASSERT_TRUE(open);
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    defaults.setString(QStringLiteral("https://directory.example/fis"), key);
+    EXPECT_FALSE(notice->isVisible()) << "set in Preferences: the sentence goes";
 }
 
 } // namespace

@@ -6,8 +6,7 @@
 
 QString QVTSecurityQuotePage::quotePageBase()
 {
-    const QString base = mirvo::UserDefaults::standardUserDefaults().stringForKey(QString::fromLatin1(kQuotePageURLKey));
-    return base.isEmpty() ? QString::fromLatin1(kDefaultQuotePageURL) : base;
+    return mirvo::UserDefaults::standardUserDefaults().stringForKey(QString::fromLatin1(kQuotePageURLKey)).trimmed();
 }
 
 QUrl QVTSecurityQuotePage::quotePageURL(const QString &base, const QString &name)

@@ -10,10 +10,9 @@ class QVTSecurity;
 namespace QVTSecurityQuotePage {
 
 inline constexpr auto kQuotePageURLKey = "QuotePageURL";
-// The site used while the user default is unset.
-inline constexpr auto kDefaultQuotePageURL = "https://finance.example.com";
 
-// The base from the user default, or the default site.
+// The base from the user default; empty until the user sets one (the
+// program ships no site).
 QString quotePageBase();
 // The name is one query value, whatever it holds: "A&B" stays one "s"
 // and adds no parameter. Invalid for a base that is not an absolute

@@ -4,6 +4,7 @@ set(MIRVO_SECURITIESVIEW_CORE_VIEW_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/QVTSecuritiesViewGraphData.h ${CMAKE_CURRENT_LIST_DIR}/QVTSecuritiesViewGraphData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTSecuritySearch.h ${CMAKE_CURRENT_LIST_DIR}/QVTSecuritySearch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTSecurityQuotePage.h ${CMAKE_CURRENT_LIST_DIR}/QVTSecurityQuotePage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTSecurityResearchSites.h ${CMAKE_CURRENT_LIST_DIR}/QVTSecurityResearchSites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTSecurityTypeImage.h ${CMAKE_CURRENT_LIST_DIR}/QVTSecurityTypeImage.cpp
 )
 target_sources(mirvo_securitiesview_core PRIVATE ${MIRVO_SECURITIESVIEW_CORE_VIEW_SOURCES})

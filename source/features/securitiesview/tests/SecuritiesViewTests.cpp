@@ -601,6 +601,54 @@ TEST_F(SecuritiesViewTest, TheQuotePageNamesTheSecurityAsOneValue)
               (QList<std::pair<QString, QString>>{{QStringLiteral("s"), QStringLiteral("A&B=1")}}));
 }
 
+// Out of the box neither the quote page nor a research site is set: the
+// buttons say where they are set and open nothing; the chosen research
+// site gets the security's symbol as its one value.
+TEST_F(SecuritiesViewTest, TheQuotePageAndResearchSitesAreTheUsersToSet)
+{
+    mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    // The settings outlive the test process: whatever an earlier run left goes, before and after.
+    struct Cleared
+    {
+        explicit Cleared(mirvo::UserDefaults &defaults) : defaults(defaults) { clear(); }
+        ~Cleared() { clear(); }
+        void clear()
+        {
+            for (const char *key : {"QuotePageURL", "onlineResources", "onlineResourceName"})
+                defaults.removeObjectForKey(QString::fromLatin1(key));
+            defaults.synchronize();
+        }
+        mirvo::UserDefaults &defaults;
+    } cleared(defaults);
+    showView();
+    click(apple);
+    OpenedQuotePages opened;
+    const auto alertSays = [](const QString &part) {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget);
+                box && box->isVisible() && box->objectName() == QStringLiteral("serviceAddressAlert")) {
+                const bool says = box->text().contains(part);
+                box->close();
+                return says;
+            }
+        return false;
+    };
+    pressButton(controller->buttonBarView(), "lookupButton");
+    EXPECT_TRUE(alertSays(QStringLiteral("address of the quote page on the Online page of Preferences")));
+    pressButton(controller->buttonBarView(), "researchButton");
+    EXPECT_TRUE(alertSays(QStringLiteral("research site")));
+    EXPECT_TRUE(opened.urls.isEmpty());
+
+    defaults.setObject(QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("Notes")},
+                                                {QStringLiteral("researchURL"), QStringLiteral("http://127.0.0.1:9/research")}}},
+                       QStringLiteral("onlineResources"));
+    defaults.setString(QStringLiteral("Notes"), QStringLiteral("onlineResourceName"));
+    pressButton(controller->buttonBarView(), "researchButton");
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls.first().toString(QUrl::FullyEncoded),
+              QStringLiteral("http://127.0.0.1:9/research?s=") + QString::fromLatin1(QUrl::toPercentEncoding(apple->symbol())));
+}
+
 TEST_F(SecuritiesViewTest, TheMainWindowShowsItForTheSecuritiesRow)
 {
     QVTSourceListItem item;

@@ -3,6 +3,7 @@
 #include "QVTOFXLogging.h"
 
 #include "defaults/UserDefaults.h"
+#include "keychain/QVTKeychain.h"
 #include "webdav/URLLoadingErrors.h"
 #include "xml/XMLParser.h"
 
@@ -208,12 +209,33 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 
 QVTOFXDirectoryConfiguration QVTOFXDirectoryConfiguration::fromUserDefaults()
 {
-    const mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
     QVTOFXDirectoryConfiguration configuration;
-    configuration.baseURL = QUrl(defaults.stringForKey(QStringLiteral("OFXDirectoryBaseURL")));
-    configuration.username = defaults.stringForKey(QStringLiteral("OFXDirectoryUsername"));
-    configuration.password = defaults.stringForKey(QStringLiteral("OFXDirectoryPassword"));
+    configuration.baseURL = QUrl(defaults.stringForKey(QString::fromLatin1(kQVTOFXDirectoryBaseURLKey)));
+    configuration.username = defaults.stringForKey(QString::fromLatin1(kQVTOFXDirectoryUsernameKey));
+    const QString legacyKey = QString::fromLatin1(kQVTOFXDirectoryLegacyPasswordKey);
+    const QString legacy = defaults.stringForKey(legacyKey);
+    if (!legacy.isEmpty() && storePassword(legacy))
+        defaults.removeObjectForKey(legacyKey);
+    if (!configuration.baseURL.isEmpty())
+        configuration.password = QVTKeychain::getPasswordFromInternetPasswordItem(configuration.baseURL,
+                                                                                  configuration.username)
+                                     .value_or(legacy);
     return configuration;
+}
+
+bool QVTOFXDirectoryConfiguration::storePassword(const QString &password)
+{
+    const mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    const QUrl url(defaults.stringForKey(QString::fromLatin1(kQVTOFXDirectoryBaseURLKey)));
+    const QString username = defaults.stringForKey(QString::fromLatin1(kQVTOFXDirectoryUsernameKey));
+    if (url.isEmpty() || url.host().isEmpty())
+        return false;
+    const bool exists = QVTKeychain::checkForExistanceOfInternetPasswordItem(url, username);
+    if (password.isEmpty())
+        return !exists || QVTKeychain::deleteInternetPasswordItem(url, username);
+    return exists ? QVTKeychain::modifyInternetPasswordItem(url, username, password)
+                  : QVTKeychain::addInternetPasswordItem(url, username, password);
 }
 
 QVTOFXAvailableServers::QVTOFXAvailableServers(QVTOFXDirectoryConfiguration configuration)

@@ -17,9 +17,16 @@ class QNetworkReply;
 class QVTOFXAvailableServers;
 class QVTOFXServerInfo;
 
+inline constexpr auto kQVTOFXDirectoryBaseURLKey = "OFXDirectoryBaseURL";
+inline constexpr auto kQVTOFXDirectoryUsernameKey = "OFXDirectoryUsername";
+// Where earlier builds kept the password in the clear; read once, moved
+// into the keychain and removed.
+inline constexpr auto kQVTOFXDirectoryLegacyPasswordKey = "OFXDirectoryPassword";
+
 // Where the institution directory lives and the credential its server asks
-// for. Nothing is built in: the three user defaults hold them
-// (OFXDirectoryBaseURL, OFXDirectoryUsername, OFXDirectoryPassword).
+// for. Nothing is built in: the address and the user name are user
+// defaults (OFXDirectoryBaseURL, OFXDirectoryUsername); the password is an
+// internet password of the keychain for that address and user name.
 struct QVTOFXDirectoryConfiguration
 {
     QUrl baseURL;
@@ -27,6 +34,9 @@ struct QVTOFXDirectoryConfiguration
     QString password;
 
     static QVTOFXDirectoryConfiguration fromUserDefaults();
+    // Stores the password for the address and user name of the defaults
+    // (an empty one removes it); false when the keychain refused.
+    static bool storePassword(const QString &password);
 };
 
 // Told about the directory's transfers and what they brought, on the

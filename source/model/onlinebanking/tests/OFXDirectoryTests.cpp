@@ -3,6 +3,8 @@
 #include "TlsCannedServer.h"
 
 #include "defaults/UserDefaults.h"
+#include "keychain/QVTFMemoryKeychainBackend.h"
+#include "keychain/QVTKeychain.h"
 #include "webdav/URLLoadingErrors.h"
 
 #include <gtest/gtest.h>
@@ -352,23 +354,51 @@ TEST_F(OFXDirectoryTest, OversizedFileFailsInsteadOfFillingMemory)
 
 TEST(OFXDirectoryConfiguration, ComesFromTheUserDefaultsWithNothingBuiltIn)
 {
+    // The keychain is a memory one, and the settings go however the test ends.
+    struct Restored
+    {
+        std::shared_ptr<QVTFKeychainBackend> previous = qvtfSetKeychainBackend(std::make_shared<QVTFMemoryKeychainBackend>());
+        ~Restored()
+        {
+            for (const char *key : {kQVTOFXDirectoryBaseURLKey, kQVTOFXDirectoryUsernameKey, kQVTOFXDirectoryLegacyPasswordKey})
+                mirvo::UserDefaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(key));
+            qvtfSetKeychainBackend(previous);
+        }
+    } restored;
     {
         const RegisteredDefaults none({});
         const QVTOFXDirectoryConfiguration empty = QVTOFXDirectoryConfiguration::fromUserDefaults();
         EXPECT_TRUE(empty.baseURL.isEmpty());
         EXPECT_TRUE(empty.username.isEmpty());
         EXPECT_TRUE(empty.password.isEmpty());
+        EXPECT_FALSE(QVTOFXDirectoryConfiguration::storePassword(QStringLiteral("p"))) << "no address to keep it for";
     }
-    const RegisteredDefaults set({{QStringLiteral("OFXDirectoryBaseURL"), QStringLiteral("https://fis.example.test/dir")},
-                                  {QStringLiteral("OFXDirectoryUsername"), QStringLiteral("issued")},
-                                  {QStringLiteral("OFXDirectoryPassword"), QStringLiteral("s3cret!")}});
+    mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    const QString urlKey = QString::fromLatin1(kQVTOFXDirectoryBaseURLKey);
+    const QString userKey = QString::fromLatin1(kQVTOFXDirectoryUsernameKey);
+    const QString legacyKey = QString::fromLatin1(kQVTOFXDirectoryLegacyPasswordKey);
+    defaults.setString(QStringLiteral("https://fis.example.test/dir"), urlKey);
+    defaults.setString(QStringLiteral("issued"), userKey);
+    ASSERT_TRUE(QVTOFXDirectoryConfiguration::storePassword(QStringLiteral("s3cret!")));
+    EXPECT_FALSE(defaults.objectForKey(legacyKey).isValid()) << "the password is never a user default";
     const QVTOFXDirectoryConfiguration configuration = QVTOFXDirectoryConfiguration::fromUserDefaults();
     EXPECT_EQ(configuration.baseURL, QUrl(QStringLiteral("https://fis.example.test/dir")));
     EXPECT_EQ(configuration.username, QStringLiteral("issued"));
     EXPECT_EQ(configuration.password, QStringLiteral("s3cret!"));
+    EXPECT_EQ(QVTKeychain::getPasswordFromInternetPasswordItem(configuration.baseURL, QStringLiteral("issued")),
+              std::optional<QString>(QStringLiteral("s3cret!")));
     const QVTOFXAvailableServers directory(configuration);
     EXPECT_EQ(directory.listURL(QVTOFXAvailableServers::kBankListPath),
               QUrl(QStringLiteral("https://fis.example.test/dir/mirvo/fis/bank.xml")));
+
+    // An earlier build's password in the clear moves into the keychain.
+    defaults.setString(QStringLiteral("older!"), legacyKey);
+    EXPECT_EQ(QVTOFXDirectoryConfiguration::fromUserDefaults().password, QStringLiteral("older!"));
+    EXPECT_FALSE(defaults.objectForKey(legacyKey).isValid());
+    EXPECT_EQ(QVTOFXDirectoryConfiguration::fromUserDefaults().password, QStringLiteral("older!"));
+    // An empty password removes the item.
+    ASSERT_TRUE(QVTOFXDirectoryConfiguration::storePassword(QString()));
+    EXPECT_TRUE(QVTOFXDirectoryConfiguration::fromUserDefaults().password.isEmpty());
 }
 
 TEST(OFXDirectoryAddresses, GuidsNameExactlyOneFileUnderTheDirectory)

@@ -199,7 +199,8 @@ TEST(SecurityQuotePageTest, TheBaseComesFromTheUserDefault)
     defaults.setString(QStringLiteral("http://127.0.0.1:8123"), key);
     EXPECT_EQ(QVTSecurityQuotePage::quotePageBase(), QStringLiteral("http://127.0.0.1:8123"));
     defaults.removeObjectForKey(key);
-    EXPECT_EQ(QVTSecurityQuotePage::quotePageBase(), QString::fromLatin1(QVTSecurityQuotePage::kDefaultQuotePageURL));
+    EXPECT_TRUE(QVTSecurityQuotePage::quotePageBase().isEmpty()) << "no site is built in";
+    EXPECT_TRUE(QVTSecurityQuotePage::quotePageURL(QVTSecurityQuotePage::quotePageBase(), QStringLiteral("IBM")).isEmpty());
     if (before.isValid())
         defaults.setObject(before, key);
 }
