@@ -226,7 +226,9 @@ TEST(SealedFiles, SealedBytesOpenOnlyWithTheirKeyAndUnchanged)
         SCOPED_TRACE(plain.size());
         const QByteArray sealed = SealedData::seal(plain, *key);
         ASSERT_TRUE(SealedData::isSealed(sealed));
-        EXPECT_EQ(sealed.size(), plain.size() + SealedData::kMagicLength + SealedData::kNonceLength + SealedData::kTagLength);
+        EXPECT_EQ(sealed.size(), plain.size() + SealedData::kMagicLength + SealedData::kSaltLength + SealedData::kNonceLength
+                                     + SealedData::kTagLength);
+        EXPECT_EQ(SealedData::saltOf(sealed), key->salt());
         if (!plain.isEmpty())
             EXPECT_FALSE(sealed.contains(plain));
         EXPECT_NE(SealedData::seal(plain, *key), sealed) << "a fresh nonce for every file";
@@ -234,7 +236,8 @@ TEST(SealedFiles, SealedBytesOpenOnlyWithTheirKeyAndUnchanged)
         EXPECT_FALSE(SealedData::open(sealed, *StoreKey::derive(QStringLiteral("pW"), key->salt())));
         EXPECT_FALSE(SealedData::open(sealed, *otherSalt));
         // A changed byte anywhere (magic, nonce, body, tag) opens nothing.
-        for (qsizetype at : {qsizetype(0), qsizetype(SealedData::kMagicLength), qsizetype(sealed.size() / 2), sealed.size() - 1}) {
+        for (qsizetype at : {qsizetype(0), qsizetype(SealedData::kMagicLength), qsizetype(SealedData::kMagicLength + SealedData::kSaltLength),
+                             qsizetype(sealed.size() / 2), sealed.size() - 1}) {
             QByteArray changed = sealed;
             changed[at] = char(changed[at] ^ 0x01);
             EXPECT_FALSE(SealedData::open(changed, *key)) << "byte " << at;

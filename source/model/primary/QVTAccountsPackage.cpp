@@ -13,6 +13,7 @@
 #include "primary/QVTUniqueBankID.h"
 #include "primary/QVTFeaturePackage.h"
 #include "primary/QVTFeaturePackages.h"
+#include "primary/QVTPackageFiles.h"
 #include "primary/QVTPasswordDigest.h"
 #include "primary/QVTTransactionType.h"
 
@@ -27,6 +28,8 @@
 #include "filesystem/QVTFThreading.h"
 #include "runloop/ThreadCalls.h"
 #include "store/PersistentStoreCoordinator.h"
+#include "store/SealedData.h"
+#include "store/StoreError.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -315,20 +318,64 @@ bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QS
     }
     if (url != packageURL())
         setPackageURL(url);
+    auto refused = [&] {
+        setError(error, qvtMakeErrorInvalidPasswordForPackageAtURL(url));
+        m_settingsKey.reset();
+        dropSettings();
+        return false;
+    };
+    // An encrypted store is opened by the key the password makes with its salt.
+    std::optional<StoreKey> key;
+    if (StoreKey::isEncryptedStore(storePath)) {
+        if (password)
+            key = StoreKey::derive(*password, StoreKey::saltOfStore(storePath));
+        if (!key)
+            return refused();
+    }
+    // Settings sealed under another salt than the store's were left by a
+    // change of the password that did not finish: they open with the password.
+    QByteArray head;
+    if (QFile settingsFile(settingsURLPathForPackageAtPath(url)); settingsFile.open(QIODevice::ReadOnly))
+        head = settingsFile.read(SealedData::kMagicLength + SealedData::kSaltLength + SealedData::kNonceLength
+                                 + SealedData::kTagLength);
+    const QByteArray settingsSalt = SealedData::saltOf(head);
+    m_settingsKey = key;
+    if (!settingsSalt.isEmpty() && (!key || key->salt() != settingsSalt)) {
+        m_settingsKey = password ? StoreKey::derive(*password, settingsSalt) : std::nullopt;
+        if (!m_settingsKey)
+            return refused();
+    }
     dropSettings();
     loadSettings();
     if (m_settingsUnreadable) {
+        // A seal that does not open is another password, unless the store
+        // opens with it: then the settings are damaged.
+        const bool storeOpens = key && !PersistentStoreCoordinator::metadataForPersistentStore(storePath, nullptr, &*key).isEmpty();
+        if (!settingsSalt.isEmpty() && !storeOpens)
+            return refused();
+        m_settingsKey.reset();
         setError(error, m_settingsError);
         return false;
     }
-    if (!validPassword(password)) {
-        setError(error, qvtMakeErrorInvalidPasswordForPackageAtURL(url));
+    if (!validPassword(password))
+        return refused();
+    if (!m_context)
+        return false;
+    m_context->persistentStoreCoordinator()->setStoreKey(key);
+    Error storeError;
+    if (!addStore(storePath, &storeError)) {
+        m_context->persistentStoreCoordinator()->setStoreKey(std::nullopt);
+        if (key && storeError.domain() == QLatin1String(kStoreErrorDomain) && storeError.code() == StoreFileNotADatabase)
+            return refused();
+        setError(error, storeError);
         return false;
     }
-    if (!addStore(storePath, error))
-        return false;
+    m_storeKey = key;
     if (password && QVTPasswordDigest::formOf(passwordHash()) == QVTPasswordDigest::Form::SHA1)
         upgradePasswordDigest(*password);
+    if (password && !finishProtection(*password, error))
+        return false;
+    m_settingsKey.reset();
 
     objectsInContextChanged(nullptr);
     const Notification didLoad{QString::fromLatin1(QVTAccountsPackageDidLoad), this, {}};
@@ -336,6 +383,29 @@ bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QS
         feature->accountsPackageDidLoad(didLoad);
     center().postNotification(didLoad);
     return true;
+}
+
+// A document read with its password is left wholly in its protected form: a
+// document an earlier build protected (a plain store with a password check)
+// is encrypted now, and what an interrupted change left in another form is
+// sealed with the store's key.
+bool QVTAccountsPackage::finishProtection(const QString &password, Error *error)
+{
+    if (!hasPassword())
+        return true;
+    if (!m_storeKey)
+        return setPassword(password, error);
+    const bool settingsInOtherForm = !m_settingsKey || !(*m_settingsKey == *m_storeKey)
+        || !QFileInfo::exists(settingsURLPathForPackageAtPath(packageURL()));
+    if (settingsInOtherForm || m_dirtySettings) {
+        if (passwordHash().isEmpty())
+            setSettingsObject(QVTPasswordDigest::make(password), QString::fromLatin1(kQVTPasswordHashSettingsKey));
+        m_dirtySettings = true;
+        if (!writeSettings(error))
+            return false;
+    }
+    const StoreKey *from = m_settingsKey ? &*m_settingsKey : nullptr;
+    return QVTPackageFiles::rewriteAll(packageURL(), from, storeKey(), error);
 }
 
 bool QVTAccountsPackage::writeToURL(const QString &path, Error *error)
@@ -428,7 +498,7 @@ bool QVTAccountsPackage::writeSettings(Error *error)
             *error = packageError(QVTAccountsPackageSettingsWriteFailed, QStringLiteral("The settings cannot be archived"));
         return false;
     }
-    if (!writeFileAtomically(path, archive, error))
+    if (!QVTPackageFiles::write(path, archive, storeKey(), error))
         return false;
     m_dirtySettings = false;
     return true;
@@ -517,6 +587,10 @@ void QVTAccountsPackage::loadSettings()
                              QStringLiteral("The document settings at %1 cannot be read").arg(path), path);
     } else {
         bytes = file.readAll();
+        if (SealedData::isSealed(bytes)) {
+            const StoreKey *key = m_settingsKey ? &*m_settingsKey : storeKey();
+            bytes = key ? SealedData::open(bytes, *key).value_or(QByteArray()) : QByteArray();
+        }
         const QVariant root =
             KeyedUnarchiver::unarchive(bytes, KeyedArchiveRegistry::shared().registeredClassNames(), &error);
         if (error.isNull() && root.metaType().id() == QMetaType::QVariantMap) {
@@ -595,18 +669,37 @@ void QVTAccountsPackage::setSmartAccountUseHiddenAccounts(bool use)
 
 bool QVTAccountsPackage::setPassword(const std::optional<QString> &password, Error *error)
 {
-    const QString key = QString::fromLatin1(kQVTPasswordHashSettingsKey);
-    if (!password) {
-        removeSettingsObjectForKey(key);
-        return true;
+    std::optional<StoreKey> key;
+    QByteArray digest;
+    if (password) {
+        digest = QVTPasswordDigest::make(*password);
+        key = StoreKey::generate(*password);
+        if (digest.isEmpty() || !key) {
+            setError(error, packageError(QVTAccountsPackagePasswordDigestFailed, QStringLiteral("The password cannot be stored")));
+            return false;
+        }
     }
-    const QByteArray digest = QVTPasswordDigest::make(*password);
-    if (digest.isEmpty()) {
-        setError(error, packageError(QVTAccountsPackagePasswordDigestFailed, QStringLiteral("The password cannot be stored")));
+    loadSettings();
+    // The store first: once it is in its new form, the password it needs is
+    // the new one, and every other file follows it. Without a store yet, the
+    // key is the one the store is made with.
+    if (m_context && !m_context->persistentStoreCoordinator()->changeStoreKey(key, error))
         return false;
-    }
-    setSettingsObject(digest, key);
-    return true;
+    const std::optional<StoreKey> previous = m_settingsKey ? m_settingsKey : m_storeKey;
+    m_storeKey = key;
+    m_settingsKey.reset();
+    const QString digestKey = QString::fromLatin1(kQVTPasswordHashSettingsKey);
+    if (password)
+        setSettingsObject(digest, digestKey);
+    else
+        removeSettingsObjectForKey(digestKey);
+    if (packageURL().isEmpty())
+        return true; // the first write makes everything in its protected form
+    // At once, not at the next save: settings left in the old form would
+    // still answer to the old password.
+    if (!writeSettings(error))
+        return false;
+    return QVTPackageFiles::rewriteAll(packageURL(), previous ? &*previous : nullptr, storeKey(), error);
 }
 
 void QVTAccountsPackage::upgradePasswordDigest(const QString &password)
@@ -618,7 +711,19 @@ void QVTAccountsPackage::upgradePasswordDigest(const QString &password)
 
 bool QVTAccountsPackage::hasPassword()
 {
+    if (m_storeKey || StoreKey::isEncryptedStore(accountsDataURLPathForPackageAtPath(packageURL())))
+        return true;
     return settingsObjectForKey(QString::fromLatin1(kQVTPasswordHashSettingsKey)).isValid();
+}
+
+std::optional<QByteArray> QVTAccountsPackage::contentsOfPackageFile(const QString &path) const
+{
+    return QVTPackageFiles::read(path, storeKey());
+}
+
+bool QVTAccountsPackage::writePackageFile(const QString &path, const QByteArray &bytes, Error *error) const
+{
+    return QVTPackageFiles::write(path, bytes, storeKey(), error);
 }
 
 QByteArray QVTAccountsPackage::passwordHash()
@@ -629,10 +734,21 @@ QByteArray QVTAccountsPackage::passwordHash()
 
 bool QVTAccountsPackage::validPassword(const std::optional<QString> &password)
 {
+    // Before it is read, an encrypted store answers for itself: the key the
+    // password makes must open it.
+    const QString storePath = accountsDataURLPathForPackageAtPath(packageURL());
+    if (!m_storeKey && !m_settingsKey && StoreKey::isEncryptedStore(storePath)) {
+        const auto key = password ? StoreKey::derive(*password, StoreKey::saltOfStore(storePath)) : std::nullopt;
+        return key && !PersistentStoreCoordinator::metadataForPersistentStore(storePath, nullptr, &*key).isEmpty();
+    }
     if (!hasPassword())
         return true;
     if (!password)
         return false;
+    // An encrypted store whose settings lost their check (a change of the
+    // password cut short) is checked by its key alone.
+    if (passwordHash().isEmpty() && (m_settingsKey || m_storeKey))
+        return true;
     return QVTPasswordDigest::verify(*password, passwordHash());
 }
 

@@ -163,8 +163,19 @@ public:
     void setSmartAccountUseHiddenAccounts(bool use);
 
     // nullopt removes the password; an empty text protects the document.
+    // A password encrypts the store (written anew into a copy that takes its
+    // place), seals the settings and every other file of the package, and
+    // removes what would keep the old form (copies kept by upgrades); a
+    // change writes all of it anew under the new password, and removing it
+    // writes it all plain. The settings are written at once.
     bool setPassword(const std::optional<QString> &password, mirvo::Error *error = nullptr);
     bool hasPassword();
+    // The key of a protected document once read or protected; null otherwise.
+    const mirvo::StoreKey *storeKey() const { return m_storeKey ? &*m_storeKey : nullptr; }
+    // A file of the package (an attachment, a picture) read or written in
+    // the document's form: sealed with its key when it has a password.
+    std::optional<QByteArray> contentsOfPackageFile(const QString &path) const;
+    bool writePackageFile(const QString &path, const QByteArray &bytes, mirvo::Error *error) const;
     bool validPassword(const std::optional<QString> &password);
     QByteArray passwordHash();
 
@@ -396,6 +407,7 @@ private:
     void dropSettings();
     bool setBoolSetting(const char *key, bool value, const char *notification);
     void upgradePasswordDigest(const QString &password);
+    bool finishProtection(const QString &password, mirvo::Error *error);
     QString groupFolderPath(const QString &group) const;
 
     const qint32 m_packageType;
@@ -405,6 +417,8 @@ private:
     std::unique_ptr<mirvo::ManagedObjectContext> m_context;
     QHash<QString, std::shared_ptr<QVTFeaturePackage>> m_features;
     std::optional<QVariantMap> m_settings;
+    std::optional<mirvo::StoreKey> m_storeKey;
+    std::optional<mirvo::StoreKey> m_settingsKey; // while reading: the key the settings were sealed with
     bool m_settingsUnreadable = false;
     mirvo::Error m_settingsError;
     std::optional<QList<mirvo::ManagedObject *>> m_lists[int(CachedList::Count)];

@@ -18,9 +18,16 @@ const unsigned char *bytes(const QByteArray &a) { return reinterpret_cast<const 
 
 } // namespace
 
+constexpr int kHeaderLength = kMagicLength + kSaltLength;
+
 bool isSealed(const QByteArray &data)
 {
-    return data.size() >= kMagicLength + kNonceLength + kTagLength && data.startsWith(QByteArray(kMagic, kMagicLength));
+    return data.size() >= kHeaderLength + kNonceLength + kTagLength && data.startsWith(QByteArray(kMagic, kMagicLength));
+}
+
+QByteArray saltOf(const QByteArray &sealed)
+{
+    return isSealed(sealed) ? sealed.mid(kMagicLength, kSaltLength) : QByteArray();
 }
 
 QByteArray seal(const QByteArray &plain, const StoreKey &key)
@@ -28,9 +35,10 @@ QByteArray seal(const QByteArray &plain, const StoreKey &key)
     QByteArray fileKey = key.subkey(kPurpose);
     if (fileKey.isEmpty())
         return {};
-    QByteArray out(kMagicLength + kNonceLength + plain.size() + kTagLength, Qt::Uninitialized);
+    QByteArray out(kHeaderLength + kNonceLength + plain.size() + kTagLength, Qt::Uninitialized);
     memcpy(out.data(), kMagic, kMagicLength);
-    unsigned char *nonce = bytes(out) + kMagicLength;
+    memcpy(out.data() + kMagicLength, key.salt().constData(), kSaltLength);
+    unsigned char *nonce = bytes(out) + kHeaderLength;
     unsigned char *body = nonce + kNonceLength;
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     int written = 0, finalWritten = 0;
@@ -38,7 +46,7 @@ QByteArray seal(const QByteArray &plain, const StoreKey &key)
         && EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceLength, nullptr) == 1
         && EVP_EncryptInit_ex(context.get(), nullptr, nullptr, bytes(fileKey), nonce) == 1
-        && EVP_EncryptUpdate(context.get(), nullptr, &written, bytes(out), kMagicLength) == 1 // authenticated, not secret
+        && EVP_EncryptUpdate(context.get(), nullptr, &written, bytes(out), kHeaderLength) == 1 // authenticated, not secret
         && EVP_EncryptUpdate(context.get(), body, &written, bytes(plain), int(plain.size())) == 1
         && EVP_EncryptFinal_ex(context.get(), body + written, &finalWritten) == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagLength, body + plain.size()) == 1;
@@ -48,13 +56,13 @@ QByteArray seal(const QByteArray &plain, const StoreKey &key)
 
 std::optional<QByteArray> open(const QByteArray &sealed, const StoreKey &key)
 {
-    if (!isSealed(sealed))
+    if (!isSealed(sealed) || saltOf(sealed) != key.salt())
         return std::nullopt;
     QByteArray fileKey = key.subkey(kPurpose);
     if (fileKey.isEmpty())
         return std::nullopt;
-    const qsizetype length = sealed.size() - kMagicLength - kNonceLength - kTagLength;
-    const unsigned char *nonce = bytes(sealed) + kMagicLength;
+    const qsizetype length = sealed.size() - kHeaderLength - kNonceLength - kTagLength;
+    const unsigned char *nonce = bytes(sealed) + kHeaderLength;
     const unsigned char *body = nonce + kNonceLength;
     QByteArray tag(reinterpret_cast<const char *>(body + length), kTagLength);
     QByteArray plain(length, Qt::Uninitialized);
@@ -63,7 +71,7 @@ std::optional<QByteArray> open(const QByteArray &sealed, const StoreKey &key)
     const bool ok = context && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceLength, nullptr) == 1
         && EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytes(fileKey), nonce) == 1
-        && EVP_DecryptUpdate(context.get(), nullptr, &written, bytes(sealed), kMagicLength) == 1
+        && EVP_DecryptUpdate(context.get(), nullptr, &written, bytes(sealed), kHeaderLength) == 1
         && EVP_DecryptUpdate(context.get(), bytes(plain), &written, body, int(length)) == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagLength, tag.data()) == 1
         && EVP_DecryptFinal_ex(context.get(), bytes(plain) + written, &finalWritten) == 1;
