@@ -322,6 +322,8 @@ BENCHMARK(BM_Ledger20YearsBalance)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QProcess>
 
 namespace {
@@ -382,10 +384,28 @@ public:
     bool done = false;
 };
 
-// One report from a fresh scratch pad, loaded and read in full.
-void loadIncomeExpense(benchmark::State &state, QDate start, QDate end)
+// The same book protected with a password: a copy of it encrypted, open.
+HouseholdBook &encryptedHouseholdBook()
 {
-    HouseholdBook &book = householdBook();
+    static QTemporaryDir folder;
+    static HouseholdBook book = [] {
+        const HouseholdBenchBook &kept = householdBenchBook();
+        const QString copy = folder.filePath(QStringLiteral("Household.mirvodoc"));
+        QDir().mkpath(copy);
+        for (const QString &name : QDir(kept.documentPath).entryList(QDir::Files))
+            QFile::copy(QDir(kept.documentPath).filePath(name), QDir(copy).filePath(name));
+        std::shared_ptr<QVTAccountsPackage> package = openBook(copy);
+        mirvo::Error error;
+        if (!package || !package->setPassword(QStringLiteral("bench password"), &error))
+            qFatal("the household book cannot be protected: %s", qPrintable(error.localizedDescription()));
+        return HouseholdBook{kept.journalPath, package};
+    }();
+    return book;
+}
+
+// One report from a fresh scratch pad, loaded and read in full.
+void loadIncomeExpense(benchmark::State &state, QDate start, QDate end, HouseholdBook &book = householdBook())
+{
     std::size_t figures = 0;
     for (auto _ : state) {
         auto scratch = book.package->makeScratchPadAccountsPackage();
@@ -430,6 +450,12 @@ void BM_IncomeExpenseOver20Years(benchmark::State &state)
     loadIncomeExpense(state, QDate(2006, 1, 1), QDate(2026, 1, 1));
 }
 BENCHMARK(BM_IncomeExpenseOver20Years)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_IncomeExpenseOver20YearsEncrypted(benchmark::State &state)
+{
+    loadIncomeExpense(state, QDate(2006, 1, 1), QDate(2026, 1, 1), encryptedHouseholdBook());
+}
+BENCHMARK(BM_IncomeExpenseOver20YearsEncrypted)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor under both: from a fresh scratch pad, the rows the report reads
 // (every category's and account's line items in the range, limited to the

@@ -246,3 +246,44 @@ TEST(SealedFiles, SealedBytesOpenOnlyWithTheirKeyAndUnchanged)
     }
     EXPECT_FALSE(SealedData::isSealed(QByteArrayLiteral("bplist00")));
 }
+
+// Only a store the cipher wrote is taken for an encrypted one: garbage, a
+// damaged plain store or a short file is not, so it keeps its own error.
+TEST_F(StoreEncryption, OnlyAStoreTheCipherWroteIsTakenForAnEncryptedOne)
+{
+    {
+        auto coordinator = std::make_shared<PersistentStoreCoordinator>(crashtest::makeModel());
+        coordinator->setStoreKey(StoreKey::generate(QStringLiteral("pw")));
+        ASSERT_TRUE(coordinator->addPersistentStore(m_store, nullptr));
+    }
+    QFile encrypted(m_store);
+    ASSERT_TRUE(encrypted.open(QIODevice::ReadOnly));
+    const QByteArray page = encrypted.read(4096);
+    ASSERT_TRUE(StoreKey::isEncryptedStore(m_store));
+    QByteArray plainHeader("SQLite format 3", 16);
+    plainHeader += page.mid(16);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        bool encrypted;
+    } cases[] = {
+        {"the encrypted store's first page", page, true},
+        {"a plain store's header", plainHeader, false},
+        {"text", QByteArray(4096, 'x'), false},
+        {"zeros", QByteArray(4096, '\0'), false},
+        {"too short", page.left(20), false},
+        {"empty", QByteArray(), false},
+        {"another reserve", QByteArray(page).replace(20, 1, "\x50"), false},
+        {"a page size that is none", QByteArray(page).replace(16, 2, QByteArray("\x03\x00", 2)), false},
+    };
+    const QString probe = m_dir.filePath(QStringLiteral("probe.mirvo"));
+    for (const auto &c : cases) {
+        QFile out(probe);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.bytes);
+        out.close();
+        EXPECT_EQ(StoreKey::isEncryptedStore(probe), c.encrypted) << c.what;
+    }
+    EXPECT_FALSE(StoreKey::isEncryptedStore(m_dir.filePath(QStringLiteral("missing.mirvo"))));
+}

@@ -308,6 +308,12 @@ bool QVTAccountsPackage::addStore(const QString &storePath, Error *error)
     return coordinator.addPersistentStore(storePath, error);
 }
 
+namespace {
+
+const QString kFilesKeyMetadataKey = QStringLiteral("MirvoSealedFilesKey");
+
+} // namespace
+
 bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QString> &password, Error *error)
 {
     const QString url = cleanPath(path);
@@ -318,64 +324,67 @@ bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QS
     }
     if (url != packageURL())
         setPackageURL(url);
+    if (!m_context)
+        return false;
+    PersistentStoreCoordinator &coordinator = *m_context->persistentStoreCoordinator();
     auto refused = [&] {
         setError(error, qvtMakeErrorInvalidPasswordForPackageAtURL(url));
-        m_settingsKey.reset();
         dropSettings();
         return false;
     };
-    // An encrypted store is opened by the key the password makes with its salt.
-    std::optional<StoreKey> key;
+    m_filesKey.reset();
     if (StoreKey::isEncryptedStore(storePath)) {
-        if (password)
-            key = StoreKey::derive(*password, StoreKey::saltOfStore(storePath));
+        // The store answers for the password: the key it makes with the
+        // store's salt opens it, or nothing opens. Its settings and files
+        // are sealed with a key the store keeps.
+        const auto key = password ? StoreKey::derive(*password, StoreKey::saltOfStore(storePath)) : std::nullopt;
         if (!key)
             return refused();
-    }
-    // Settings sealed under another salt than the store's were left by a
-    // change of the password that did not finish: they open with the password.
-    QByteArray head;
-    if (QFile settingsFile(settingsURLPathForPackageAtPath(url)); settingsFile.open(QIODevice::ReadOnly))
-        head = settingsFile.read(SealedData::kMagicLength + SealedData::kSaltLength + SealedData::kNonceLength
-                                 + SealedData::kTagLength);
-    const QByteArray settingsSalt = SealedData::saltOf(head);
-    m_settingsKey = key;
-    if (!settingsSalt.isEmpty() && (!key || key->salt() != settingsSalt)) {
-        m_settingsKey = password ? StoreKey::derive(*password, settingsSalt) : std::nullopt;
-        if (!m_settingsKey)
+        // Read without opening it for use: a refusal touches nothing.
+        Error storeError;
+        const QVariantMap metadata = PersistentStoreCoordinator::metadataForPersistentStore(storePath, &storeError, &*key);
+        if (metadata.isEmpty()) {
+            if (storeError.domain() == QLatin1String(kStoreErrorDomain) && storeError.code() == StoreFileNotADatabase)
+                return refused();
+            setError(error, storeError);
+            return false;
+        }
+        QByteArray filesKey = metadata.value(kFilesKeyMetadataKey).toByteArray();
+        m_filesKey = StoreKey::fromBytes(filesKey);
+        wipeBytes(filesKey);
+        dropSettings();
+        loadSettings();
+        if (m_settingsUnreadable) {
+            m_filesKey.reset();
+            setError(error, m_settingsError);
+            return false;
+        }
+        coordinator.setStoreKey(key);
+        if (!addStore(storePath, error)) {
+            coordinator.setStoreKey(std::nullopt);
+            m_filesKey.reset();
+            return false;
+        }
+        m_storeKey = key;
+    } else {
+        // A plain store: the password check is the settings' digest, made
+        // before the store is touched.
+        dropSettings();
+        loadSettings();
+        if (m_settingsUnreadable) {
+            setError(error, m_settingsError);
+            return false;
+        }
+        if (!validPassword(password))
             return refused();
+        coordinator.setStoreKey(std::nullopt);
+        if (!addStore(storePath, error))
+            return false;
     }
-    dropSettings();
-    loadSettings();
-    if (m_settingsUnreadable) {
-        // A seal that does not open is another password, unless the store
-        // opens with it: then the settings are damaged.
-        const bool storeOpens = key && !PersistentStoreCoordinator::metadataForPersistentStore(storePath, nullptr, &*key).isEmpty();
-        if (!settingsSalt.isEmpty() && !storeOpens)
-            return refused();
-        m_settingsKey.reset();
-        setError(error, m_settingsError);
-        return false;
-    }
-    if (!validPassword(password))
-        return refused();
-    if (!m_context)
-        return false;
-    m_context->persistentStoreCoordinator()->setStoreKey(key);
-    Error storeError;
-    if (!addStore(storePath, &storeError)) {
-        m_context->persistentStoreCoordinator()->setStoreKey(std::nullopt);
-        if (key && storeError.domain() == QLatin1String(kStoreErrorDomain) && storeError.code() == StoreFileNotADatabase)
-            return refused();
-        setError(error, storeError);
-        return false;
-    }
-    m_storeKey = key;
     if (password && QVTPasswordDigest::formOf(passwordHash()) == QVTPasswordDigest::Form::SHA1)
         upgradePasswordDigest(*password);
     if (password && !finishProtection(*password, error))
         return false;
-    m_settingsKey.reset();
 
     objectsInContextChanged(nullptr);
     const Notification didLoad{QString::fromLatin1(QVTAccountsPackageDidLoad), this, {}};
@@ -387,25 +396,42 @@ bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QS
 
 // A document read with its password is left wholly in its protected form: a
 // document an earlier build protected (a plain store with a password check)
-// is encrypted now, and what an interrupted change left in another form is
-// sealed with the store's key.
+// is encrypted now, and what an interrupted protection left plain is sealed.
 bool QVTAccountsPackage::finishProtection(const QString &password, Error *error)
 {
     if (!hasPassword())
         return true;
     if (!m_storeKey)
         return setPassword(password, error);
-    const bool settingsInOtherForm = !m_settingsKey || !(*m_settingsKey == *m_storeKey)
-        || !QFileInfo::exists(settingsURLPathForPackageAtPath(packageURL()));
-    if (settingsInOtherForm || m_dirtySettings) {
-        if (passwordHash().isEmpty())
-            setSettingsObject(QVTPasswordDigest::make(password), QString::fromLatin1(kQVTPasswordHashSettingsKey));
-        m_dirtySettings = true;
-        if (!writeSettings(error))
+    if (!m_filesKey) {
+        m_filesKey = StoreKey::random();
+        if (!m_filesKey || !keepFilesKeyInStore(error))
             return false;
     }
-    const StoreKey *from = m_settingsKey ? &*m_settingsKey : nullptr;
-    return QVTPackageFiles::rewriteAll(packageURL(), from, storeKey(), error);
+    // The store's key checks the password; the settings keep a digest beside
+    // it for what asks whether and how the document is protected.
+    if (passwordHash().isEmpty())
+        setSettingsObject(QVTPasswordDigest::make(password), QString::fromLatin1(kQVTPasswordHashSettingsKey));
+    if (!QVTPackageFiles::isSealedFile(settingsURLPathForPackageAtPath(packageURL())))
+        m_dirtySettings = true;
+    if (m_dirtySettings && !writeSettings(error))
+        return false;
+    return QVTPackageFiles::rewriteAll(packageURL(), filesKey(), filesKey(), error);
+}
+
+bool QVTAccountsPackage::keepFilesKeyInStore(Error *error)
+{
+    PersistentStoreCoordinator &coordinator = *m_context->persistentStoreCoordinator();
+    QVariantMap metadata = coordinator.metadata();
+    if (m_filesKey) {
+        QByteArray bytes = m_filesKey->toBytes();
+        metadata.insert(kFilesKeyMetadataKey, bytes);
+        wipeBytes(bytes);
+    } else {
+        metadata.remove(kFilesKeyMetadataKey);
+    }
+    coordinator.setMetadata(metadata);
+    return !coordinator.hasStore() || coordinator.saveMetadata(error);
 }
 
 bool QVTAccountsPackage::writeToURL(const QString &path, Error *error)
@@ -431,6 +457,8 @@ bool QVTAccountsPackage::writeToURL(const QString &path, Error *error)
         }
         // Document migration: a new document has nothing to repair; it starts at the current fix-up level.
         qvtUpdateFixupDatabaseNumber(this);
+        if (m_filesKey) // protected before it had a store: the store keeps its files' key
+            keepFilesKeyInStore(nullptr);
         if (!m_context->persistentStoreCoordinator()->saveMetadata(&storeError))
             qCWarning(qvtfLogCategory) << "new file writeToURL: fix-up level not written:" << storeError.localizedDescription();
         std::lock_guard guard(m_lock);
@@ -498,7 +526,7 @@ bool QVTAccountsPackage::writeSettings(Error *error)
             *error = packageError(QVTAccountsPackageSettingsWriteFailed, QStringLiteral("The settings cannot be archived"));
         return false;
     }
-    if (!QVTPackageFiles::write(path, archive, storeKey(), error))
+    if (!QVTPackageFiles::write(path, archive, filesKey(), error))
         return false;
     m_dirtySettings = false;
     return true;
@@ -587,10 +615,8 @@ void QVTAccountsPackage::loadSettings()
                              QStringLiteral("The document settings at %1 cannot be read").arg(path), path);
     } else {
         bytes = file.readAll();
-        if (SealedData::isSealed(bytes)) {
-            const StoreKey *key = m_settingsKey ? &*m_settingsKey : storeKey();
-            bytes = key ? SealedData::open(bytes, *key).value_or(QByteArray()) : QByteArray();
-        }
+        if (SealedData::isSealed(bytes))
+            bytes = m_filesKey ? SealedData::open(bytes, *m_filesKey).value_or(QByteArray()) : QByteArray();
         const QVariant root =
             KeyedUnarchiver::unarchive(bytes, KeyedArchiveRegistry::shared().registeredClassNames(), &error);
         if (error.isNull() && root.metaType().id() == QMetaType::QVariantMap) {
@@ -680,26 +706,48 @@ bool QVTAccountsPackage::setPassword(const std::optional<QString> &password, Err
         }
     }
     loadSettings();
-    // The store first: once it is in its new form, the password it needs is
-    // the new one, and every other file follows it. Without a store yet, the
-    // key is the one the store is made with.
-    if (m_context && !m_context->persistentStoreCoordinator()->changeStoreKey(key, error))
-        return false;
-    const std::optional<StoreKey> previous = m_settingsKey ? m_settingsKey : m_storeKey;
-    m_storeKey = key;
-    m_settingsKey.reset();
+    PersistentStoreCoordinator *coordinator = m_context ? m_context->persistentStoreCoordinator().get() : nullptr;
     const QString digestKey = QString::fromLatin1(kQVTPasswordHashSettingsKey);
-    if (password)
-        setSettingsObject(digest, digestKey);
-    else
+    const bool hasFolder = !packageURL().isEmpty();
+    if (!password) {
+        // Removing: every file opened first, while the store still keeps
+        // their key, then the store itself.
+        if (hasFolder && !QVTPackageFiles::rewriteAll(packageURL(), filesKey(), nullptr, error))
+            return false;
+        const std::optional<StoreKey> filesKeyBefore = m_filesKey;
+        m_filesKey.reset();
         removeSettingsObjectForKey(digestKey);
-    if (packageURL().isEmpty())
+        if ((hasFolder && !writeSettings(error)) || !keepFilesKeyInStore(error)
+            || (coordinator && !coordinator->changeStoreKey(std::nullopt, error))) {
+            m_filesKey = filesKeyBefore;
+            return false;
+        }
+        m_storeKey.reset();
+        return true;
+    }
+    // Setting or changing: the store is written anew under the new key (it
+    // carries the files' key along); the files keep theirs.
+    if (coordinator && !coordinator->changeStoreKey(key, error))
+        return false;
+    m_storeKey = key;
+    if (hasFolder)
+        QVTPackageFiles::removeStoreCopies(packageURL());
+    setSettingsObject(digest, digestKey);
+    if (!m_filesKey) {
+        m_filesKey = StoreKey::random();
+        if (!m_filesKey) {
+            setError(error, packageError(QVTAccountsPackagePasswordDigestFailed, QStringLiteral("The password cannot be stored")));
+            return false;
+        }
+    }
+    if (!keepFilesKeyInStore(error))
+        return false;
+    if (!hasFolder)
         return true; // the first write makes everything in its protected form
-    // At once, not at the next save: settings left in the old form would
-    // still answer to the old password.
+    // At once, not at the next save: the settings and files are sealed now.
     if (!writeSettings(error))
         return false;
-    return QVTPackageFiles::rewriteAll(packageURL(), previous ? &*previous : nullptr, storeKey(), error);
+    return QVTPackageFiles::rewriteAll(packageURL(), nullptr, filesKey(), error);
 }
 
 void QVTAccountsPackage::upgradePasswordDigest(const QString &password)
@@ -718,12 +766,45 @@ bool QVTAccountsPackage::hasPassword()
 
 std::optional<QByteArray> QVTAccountsPackage::contentsOfPackageFile(const QString &path) const
 {
-    return QVTPackageFiles::read(path, storeKey());
+    return QVTPackageFiles::read(path, filesKey());
 }
 
 bool QVTAccountsPackage::writePackageFile(const QString &path, const QByteArray &bytes, Error *error) const
 {
-    return QVTPackageFiles::write(path, bytes, storeKey(), error);
+    return QVTPackageFiles::write(path, bytes, filesKey(), error);
+}
+
+QString QVTAccountsPackage::readablePathForPackageFile(const QString &path) const
+{
+    if (path.isEmpty() || !QVTPackageFiles::isSealedFile(path))
+        return path;
+    std::lock_guard guard(m_lock);
+    const QFileInfo info(path);
+    const auto known = m_openedFiles.constFind(path);
+    if (known != m_openedFiles.cend() && known->first == info.lastModified() && QFileInfo::exists(known->second))
+        return known->second;
+    const std::optional<QByteArray> contents = QVTPackageFiles::read(path, filesKey());
+    if (!contents)
+        return QString();
+    if (!m_openedFilesFolder) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        const QString base = QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
+        m_openedFilesFolder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/mirvo-opened-XXXXXX")); // 0700
+        if (!m_openedFilesFolder->isValid()) {
+            m_openedFilesFolder.reset();
+            return QString();
+        }
+    }
+    // The same name (readers go by the extension) in a folder of its own.
+    const QString folder = m_openedFilesFolder->filePath(QString::number(m_openedFiles.size()));
+    QDir().mkpath(folder);
+    const QString copy = folder + QLatin1Char('/') + info.fileName();
+    QFile file(copy);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*contents) != contents->size())
+        return QString();
+    file.close();
+    m_openedFiles.insert(path, {info.lastModified(), copy});
+    return copy;
 }
 
 QByteArray QVTAccountsPackage::passwordHash()
@@ -737,7 +818,7 @@ bool QVTAccountsPackage::validPassword(const std::optional<QString> &password)
     // Before it is read, an encrypted store answers for itself: the key the
     // password makes must open it.
     const QString storePath = accountsDataURLPathForPackageAtPath(packageURL());
-    if (!m_storeKey && !m_settingsKey && StoreKey::isEncryptedStore(storePath)) {
+    if (!m_storeKey && StoreKey::isEncryptedStore(storePath)) {
         const auto key = password ? StoreKey::derive(*password, StoreKey::saltOfStore(storePath)) : std::nullopt;
         return key && !PersistentStoreCoordinator::metadataForPersistentStore(storePath, nullptr, &*key).isEmpty();
     }
@@ -745,10 +826,9 @@ bool QVTAccountsPackage::validPassword(const std::optional<QString> &password)
         return true;
     if (!password)
         return false;
-    // An encrypted store whose settings lost their check (a change of the
-    // password cut short) is checked by its key alone.
-    if (passwordHash().isEmpty() && (m_settingsKey || m_storeKey))
-        return true;
+    // An open encrypted store: the password must make its key.
+    if (m_storeKey)
+        return password && StoreKey::derive(*password, m_storeKey->salt()) == m_storeKey;
     return QVTPasswordDigest::verify(*password, passwordHash());
 }
 

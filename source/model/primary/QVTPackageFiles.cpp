@@ -55,6 +55,14 @@ std::optional<QByteArray> read(const QString &path, const StoreKey *key)
     return SealedData::open(bytes, *key);
 }
 
+bool isSealedFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+        && SealedData::isSealed(file.read(SealedData::kMagicLength + SealedData::kSaltLength + SealedData::kNonceLength
+                                          + SealedData::kTagLength));
+}
+
 bool write(const QString &path, const QByteArray &bytes, const StoreKey *key, Error *error)
 {
     if (!key)
@@ -67,13 +75,19 @@ bool write(const QString &path, const QByteArray &bytes, const StoreKey *key, Er
     return writeFileAtomically(path, sealed, error);
 }
 
-bool rewriteAll(const QString &packagePath, const StoreKey *from, const StoreKey *to, Error *error)
+void removeStoreCopies(const QString &packagePath)
 {
     const QDir package(packagePath);
     for (const QString &name : package.entryList(QDir::Files | QDir::Hidden)) {
         if (isStoreCopy(name))
             QFile::remove(package.filePath(name));
     }
+}
+
+bool rewriteAll(const QString &packagePath, const StoreKey *from, const StoreKey *to, Error *error)
+{
+    removeStoreCopies(packagePath);
+    const QDir package(packagePath);
     QDirIterator it(packagePath, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();

@@ -17,6 +17,8 @@ namespace QVTPackageFiles {
 // The bytes of the file at `path`: opened with `key` when sealed. Nullopt
 // when it cannot be read, or is sealed with another key.
 std::optional<QByteArray> read(const QString &path, const mirvo::StoreKey *key);
+// Whether the file at `path` is sealed.
+bool isSealedFile(const QString &path);
 // Writes `bytes` to `path` atomically, sealed when a key is given.
 bool write(const QString &path, const QByteArray &bytes, const mirvo::StoreKey *key, mirvo::Error *error);
 
@@ -26,5 +28,8 @@ bool write(const QString &path, const QByteArray &bytes, const mirvo::StoreKey *
 // an upgrade kept: under another key than the store's they would be its old
 // form, so they go.
 bool rewriteAll(const QString &packagePath, const mirvo::StoreKey *from, const mirvo::StoreKey *to, mirvo::Error *error);
+// Removes the copies of the store an upgrade kept: after a change of the
+// password they would still open with the old one.
+void removeStoreCopies(const QString &packagePath);
 
 } // namespace QVTPackageFiles

@@ -421,6 +421,70 @@ QString PersistentStoreCoordinator::rekeyingCopyPath(const QString &path)
     return path + QLatin1String(".rekeying");
 }
 
+bool PersistentStoreCoordinator::writeStoreCopy(const QString &path, const StoreKey *key, const QString &copyPath,
+                                                const StoreKey *copyKey, Error *error)
+{
+    auto ioError = [&](const QString &what) {
+        QVariantMap info;
+        info.insert(QLatin1String(kLocalizedDescriptionKey), QStringLiteral("The document store could not be written anew."));
+        info.insert(QLatin1String(kLocalizedFailureReasonErrorKey), what);
+        info.insert(QLatin1String(kStoreErrorPathKey), path);
+        return Error(kStoreErrorDomain, StoreFileWriteFailed, info);
+    };
+    auto failed = [&](const Error &e) {
+        setError(error, e);
+        removeWithCompanions(copyPath);
+        return false;
+    };
+    removeWithCompanions(copyPath);
+    SqliteConnection source;
+    if (!source.open(path, SqliteConnection::Mode::Maintenance, error, key))
+        return failed(error ? *error : Error());
+    int logFrames = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(source.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) != SQLITE_OK
+        || logFrames != copied)
+        return failed(source.lastError(QStringLiteral("checkpoint before writing anew")));
+    // The copy's address carries its key (the raw key, so no derivation
+    // runs again), or an empty one for a plain copy of an encrypted store.
+    QByteArray target = QUrl::fromLocalFile(copyPath).toEncoded();
+    QByteArray cipherKey = copyKey ? copyKey->cipherKey() : QByteArray();
+    target += copyKey ? "?hexkey=" + cipherKey.toHex() : QByteArray("?key=");
+    wipeBytes(cipherKey);
+    sqlite3_stmt *vacuum = nullptr;
+    int rc = sqlite3_prepare_v2(source.handle(), "VACUUM INTO ?", -1, &vacuum, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(vacuum, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(vacuum);
+    }
+    sqlite3_finalize(vacuum);
+    wipeBytes(target);
+    if (rc != SQLITE_DONE)
+        return failed(source.lastError(QStringLiteral("write the store anew")));
+
+    // The copy must open with its key, be sound, and be whole in its file.
+    SqliteConnection copy;
+    Error copyError;
+    if (!copy.open(copyPath, SqliteConnection::Mode::ReadWrite, &copyError, copyKey))
+        return failed(copyError);
+    sqlite3_stmt *check = nullptr;
+    QString verdict;
+    if (sqlite3_prepare_v2(copy.handle(), "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK
+        && sqlite3_step(check) == SQLITE_ROW)
+        verdict = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
+    sqlite3_finalize(check);
+    if (verdict != QLatin1String("ok"))
+        return failed(ioError(QStringLiteral("the new copy fails its check: %1").arg(verdict)));
+    if (sqlite3_wal_checkpoint_v2(copy.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) != SQLITE_OK
+        || logFrames != copied)
+        return failed(copy.lastError(QStringLiteral("checkpoint the new copy")));
+    copy.close();
+    QFile::remove(copyPath + QLatin1String("-wal"));
+    QFile::remove(copyPath + QLatin1String("-shm"));
+    if (!syncPath(copyPath, false))
+        return failed(ioError(QStringLiteral("the new copy cannot be synced")));
+    return true;
+}
+
 bool PersistentStoreCoordinator::changeStoreKey(const std::optional<StoreKey> &newKey, Error *error)
 {
     std::lock_guard lock(m_lock);
@@ -466,60 +530,16 @@ bool PersistentStoreCoordinator::changeStoreKey(const std::optional<StoreKey> &n
         return false;
     };
 
-    removeWithCompanions(copyPath);
-    {
-        SqliteConnection source;
-        if (!source.open(path, SqliteConnection::Mode::Maintenance, error, oldKey))
-            return failed(error ? *error : Error());
-        int logFrames = 0, copied = 0;
-        if (sqlite3_wal_checkpoint_v2(source.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) != SQLITE_OK
-            || logFrames != copied)
-            return failed(source.lastError(QStringLiteral("checkpoint before writing anew")));
-        // The copy's address carries its key (the raw key, so no derivation
-        // runs again), or an empty one for a plain copy of an encrypted store.
-        QByteArray target = QUrl::fromLocalFile(copyPath).toEncoded();
-        QByteArray cipherKey = copyKey ? copyKey->cipherKey() : QByteArray();
-        target += copyKey ? "?hexkey=" + cipherKey.toHex() : QByteArray("?key=");
-        wipeBytes(cipherKey);
-        sqlite3_stmt *vacuum = nullptr;
-        int rc = sqlite3_prepare_v2(source.handle(), "VACUUM INTO ?", -1, &vacuum, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_bind_text(vacuum, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
-            rc = sqlite3_step(vacuum);
-        }
-        sqlite3_finalize(vacuum);
-        wipeBytes(target);
-        if (rc != SQLITE_DONE)
-            return failed(source.lastError(QStringLiteral("write the store anew")));
-
-        // The copy must open with the new key and hold every row.
-        SqliteConnection copy;
-        Error copyError;
-        if (!copy.open(copyPath, SqliteConnection::Mode::ReadWrite, &copyError, copyKey))
-            return failed(copyError);
-        sqlite3_stmt *check = nullptr;
-        QString verdict;
-        if (sqlite3_prepare_v2(copy.handle(), "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK
-            && sqlite3_step(check) == SQLITE_ROW)
-            verdict = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
-        sqlite3_finalize(check);
-        if (verdict != QLatin1String("ok"))
-            return failed(ioError(QStringLiteral("the new copy fails its check: %1").arg(verdict)));
-        if (sqlite3_wal_checkpoint_v2(copy.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) != SQLITE_OK
-            || logFrames != copied)
-            return failed(copy.lastError(QStringLiteral("checkpoint the new copy")));
-        // Every reader of the old file lets go of it before it is replaced.
-        for (const auto &c : live)
-            c->close();
-    }
-    for (const QString &log : {copyPath + QLatin1String("-wal"), path + QLatin1String("-wal")}) {
-        if (QFileInfo(log).exists() && QFileInfo(log).size() > 0)
-            return failed(ioError(QStringLiteral("the store is in use by another program")));
-    }
-    QFile::remove(copyPath + QLatin1String("-wal"));
-    QFile::remove(copyPath + QLatin1String("-shm"));
-    if (!syncPath(copyPath, false))
-        return failed(ioError(QStringLiteral("the new copy cannot be synced")));
+    if (!writeStoreCopy(path, oldKey, copyPath, copyKey, error))
+        return failed(error ? *error : Error());
+    // Every reader of the old file lets go of it before it is replaced, and
+    // its log must be empty: a log left beside the new file would be read
+    // as the new file's.
+    for (const auto &c : live)
+        c->close();
+    const QFileInfo log(path + QLatin1String("-wal"));
+    if (log.exists() && log.size() > 0)
+        return failed(ioError(QStringLiteral("the store is in use by another program")));
     QFile::remove(path + QLatin1String("-wal"));
     QFile::remove(path + QLatin1String("-shm"));
     if (::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(path).constData()) != 0)

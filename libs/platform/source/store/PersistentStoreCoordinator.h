@@ -82,6 +82,12 @@ public:
     // file; on failure everything stays as it was. No plain copy is kept.
     bool changeStoreKey(const std::optional<StoreKey> &key, Error *error);
     static QString rekeyingCopyPath(const QString &path);
+    // Writes the store file at `path` (opened with `key`) into a new file at
+    // `copyPath` under `copyKey` (null: plain), checks it and syncs it. The
+    // store is read only; no model is involved, so a store of any version
+    // is copied as it is.
+    static bool writeStoreCopy(const QString &path, const StoreKey *key, const QString &copyPath, const StoreKey *copyKey,
+                               Error *error);
 
     // Copies the store to `path` (checkpointing the log first, then a
     // consistent copy through SQLite's backup) and re-points every

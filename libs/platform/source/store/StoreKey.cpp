@@ -80,13 +80,40 @@ std::optional<StoreKey> StoreKey::generate(const QString &password)
     return derive(password, salt);
 }
 
+std::optional<StoreKey> StoreKey::random()
+{
+    QByteArray bytes(kKeyLength + kSaltLength, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), int(bytes.size())) != 1)
+        return std::nullopt;
+    auto key = fromBytes(bytes);
+    wipeBytes(bytes);
+    return key;
+}
+
+std::optional<StoreKey> StoreKey::fromBytes(const QByteArray &bytes)
+{
+    if (bytes.size() != kKeyLength + kSaltLength)
+        return std::nullopt;
+    return StoreKey(QByteArray(bytes.constData(), kKeyLength), bytes.mid(kKeyLength));
+}
+
 bool StoreKey::isEncryptedStore(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray head = file.read(sizeof kPlainHeader);
-    return head.size() == int(sizeof kPlainHeader) && head != QByteArray(kPlainHeader, sizeof kPlainHeader);
+    const QByteArray head = file.read(24);
+    if (head.size() < 24 || head.startsWith(QByteArray(kPlainHeader, sizeof kPlainHeader)))
+        return false;
+    // The cipher leaves bytes 16 to 23 of the first page as SQLite wrote
+    // them (it needs the page size before it can decrypt): a page size, the
+    // file format versions, the 32 bytes each page reserves for its nonce and
+    // tag, and SQLite's fixed payload fractions. Anything else is not a store.
+    const auto byte = [&](int i) { return quint8(head[i]); };
+    const int pageSize = byte(16) << 8 | byte(17);
+    const bool powerOfTwo = pageSize == 1 || (pageSize >= 512 && (pageSize & (pageSize - 1)) == 0);
+    return powerOfTwo && byte(18) >= 1 && byte(18) <= 2 && byte(19) >= 1 && byte(19) <= 2 && byte(20) == 32
+        && byte(21) == 64 && byte(22) == 32 && byte(23) == 32;
 }
 
 QByteArray StoreKey::saltOfStore(const QString &path)

@@ -31,8 +31,16 @@ public:
     // be written encrypted.
     static std::optional<StoreKey> generate(const QString &password);
 
-    // Whether the file at `path` is a store that only a key opens: a file
-    // that is not empty and does not begin with SQLite's plain header.
+    // A key of random bytes, not of a password: what seals the other files
+    // of a protected document (its "salt" names it in the files it seals).
+    static std::optional<StoreKey> random();
+    // The key as bytes (key, then salt) and back: kept inside the encrypted store.
+    QByteArray toBytes() const { return m_key + m_salt; }
+    static std::optional<StoreKey> fromBytes(const QByteArray &bytes);
+
+    // Whether the file at `path` is a store that only a key opens: its first
+    // page says so (see isEncryptedStore's body); a damaged or foreign file
+    // is not taken for one.
     static bool isEncryptedStore(const QString &path);
     // The salt of an encrypted store file; empty when it cannot be read.
     static QByteArray saltOfStore(const QString &path);
