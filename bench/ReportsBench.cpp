@@ -384,11 +384,13 @@ public:
     bool done = false;
 };
 
-// The same book protected with a password: a copy of it encrypted, open.
-HouseholdBook &encryptedHouseholdBook()
+// The same book protected with a password: a copy of it, encrypted.
+const QString kBenchPassword = QStringLiteral("bench password");
+
+const QString &encryptedHouseholdPath()
 {
     static QTemporaryDir folder;
-    static HouseholdBook book = [] {
+    static const QString path = [] {
         const HouseholdBenchBook &kept = householdBenchBook();
         const QString copy = folder.filePath(QStringLiteral("Household.mirvodoc"));
         QDir().mkpath(copy);
@@ -396,12 +398,45 @@ HouseholdBook &encryptedHouseholdBook()
             QFile::copy(QDir(kept.documentPath).filePath(name), QDir(copy).filePath(name));
         std::shared_ptr<QVTAccountsPackage> package = openBook(copy);
         mirvo::Error error;
-        if (!package || !package->setPassword(QStringLiteral("bench password"), &error))
+        if (!package || !package->setPassword(kBenchPassword, &error))
             qFatal("the household book cannot be protected: %s", qPrintable(error.localizedDescription()));
-        return HouseholdBook{kept.journalPath, package};
+        return copy;
     }();
+    return path;
+}
+
+std::shared_ptr<QVTAccountsPackage> openEncryptedHousehold()
+{
+    auto package = makeBookPackage();
+    mirvo::Error error;
+    if (!package->readFromURL(encryptedHouseholdPath(), kBenchPassword, &error))
+        qFatal("open: %s", qPrintable(error.localizedDescription()));
+    return package;
+}
+
+HouseholdBook &encryptedHouseholdBook()
+{
+    static HouseholdBook book{householdBenchBook().journalPath, openEncryptedHousehold()};
     return book;
 }
+
+// Opening the book as a window does, closed again each time: plain, and
+// encrypted with its password (the key derived from it included).
+void BM_OpenHouseholdBook(benchmark::State &state)
+{
+    const QString plain = householdBenchBook().documentPath;
+    encryptedHouseholdPath(); // made once, before the clock runs
+    for (auto _ : state) {
+        if (state.range(0)) {
+            benchmark::DoNotOptimize(openEncryptedHousehold());
+        } else {
+            auto package = makeBookPackage();
+            benchmark::DoNotOptimize(package->readFromURL(plain, std::nullopt, nullptr));
+        }
+        QCoreApplication::processEvents(); // queued releases run here
+    }
+}
+BENCHMARK(BM_OpenHouseholdBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // One report from a fresh scratch pad, loaded and read in full.
 void loadIncomeExpense(benchmark::State &state, QDate start, QDate end, HouseholdBook &book = householdBook())

@@ -12,9 +12,12 @@
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectModel.h"
 #include "store/PersistentStoreCoordinator.h"
+#include "store/SqliteConnection.h"
 #include "store/StoreKey.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -298,6 +301,36 @@ void BM_MergeOneObjectDidSave(benchmark::State &state)
     state.counters["registered"] = double(reader.registeredObjectCount());
 }
 
+// SQLite's own floor under the register: the same rows, every column
+// stepped through, on a connection opened as the store opens them (so with
+// the store's mapping of the file, which the cipher cannot use, and its
+// cache), plain or encrypted. The ratio of the two is the cipher's cost.
+void BM_SqliteRegisterFloor(benchmark::State &state)
+{
+    Document &d = document(int(state.range(0)), state.range(1) != 0);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        SqliteConnection connection;
+        Error error;
+        if (!connection.open(d.path, SqliteConnection::Mode::ReadWrite, &error, d.key ? &*d.key : nullptr))
+            qFatal("open: %s", qPrintable(error.localizedDescription()));
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(connection.handle(),
+                           "SELECT * FROM LineItem WHERE account = ? ORDER BY transaction__date, intraDaySortIndex, creationTime",
+                           -1, &statement, nullptr);
+        sqlite3_bind_int64(statement, 1, d.busyAccount.key());
+        rows = 0;
+        const int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_bytes(statement, c));
+            ++rows;
+        }
+        sqlite3_finalize(statement);
+    }
+    state.counters["rows"] = double(rows);
+}
+
 // What a protected document's open adds once: the key from the password.
 void BM_DeriveStoreKey(benchmark::State &state)
 {
@@ -316,6 +349,7 @@ BENCHMARK(BM_OpenAndFetchRegister)
 BENCHMARK(BM_ChangeOneAndSave)
     ->Args({10000, 0})->Args({50000, 0})->Args({100000, 0})->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteRegisterFloor)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeriveStoreKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeOneObjectDidSave)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -128,6 +128,12 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error, const 
     // and remapped as it is (a copy of a 75 MB store costs a sixth more).
     if (mode != Mode::Scratch)
         exec(QStringLiteral("PRAGMA mmap_size=1073741824"), nullptr);
+    // The cipher cannot read through the mapping: every page comes through
+    // the cache, decrypted. A cache that holds a household's store (the
+    // mapping's role) decrypts each page once per connection rather than at
+    // every visit; it grows only with the pages read.
+    if (key && mode != Mode::Scratch)
+        exec(QStringLiteral("PRAGMA cache_size=-262144"), nullptr);
     return true;
 }
 
