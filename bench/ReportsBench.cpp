@@ -322,6 +322,8 @@ BENCHMARK(BM_Ledger20YearsBalance)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QProcess>
 
 namespace {
@@ -382,10 +384,63 @@ public:
     bool done = false;
 };
 
-// One report from a fresh scratch pad, loaded and read in full.
-void loadIncomeExpense(benchmark::State &state, QDate start, QDate end)
+// The same book protected with a password: a copy of it, encrypted.
+const QString kBenchPassword = QStringLiteral("bench password");
+
+const QString &encryptedHouseholdPath()
 {
-    HouseholdBook &book = householdBook();
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const HouseholdBenchBook &kept = householdBenchBook();
+        const QString copy = folder.filePath(QStringLiteral("Household.mirvodoc"));
+        QDir().mkpath(copy);
+        for (const QString &name : QDir(kept.documentPath).entryList(QDir::Files))
+            QFile::copy(QDir(kept.documentPath).filePath(name), QDir(copy).filePath(name));
+        std::shared_ptr<QVTAccountsPackage> package = openBook(copy);
+        mirvo::Error error;
+        if (!package || !package->setPassword(kBenchPassword, &error))
+            qFatal("the household book cannot be protected: %s", qPrintable(error.localizedDescription()));
+        return copy;
+    }();
+    return path;
+}
+
+std::shared_ptr<QVTAccountsPackage> openEncryptedHousehold()
+{
+    auto package = makeBookPackage();
+    mirvo::Error error;
+    if (!package->readFromURL(encryptedHouseholdPath(), kBenchPassword, &error))
+        qFatal("open: %s", qPrintable(error.localizedDescription()));
+    return package;
+}
+
+HouseholdBook &encryptedHouseholdBook()
+{
+    static HouseholdBook book{householdBenchBook().journalPath, openEncryptedHousehold()};
+    return book;
+}
+
+// Opening the book as a window does, closed again each time: plain, and
+// encrypted with its password (the key derived from it included).
+void BM_OpenHouseholdBook(benchmark::State &state)
+{
+    const QString plain = householdBenchBook().documentPath;
+    encryptedHouseholdPath(); // made once, before the clock runs
+    for (auto _ : state) {
+        if (state.range(0)) {
+            benchmark::DoNotOptimize(openEncryptedHousehold());
+        } else {
+            auto package = makeBookPackage();
+            benchmark::DoNotOptimize(package->readFromURL(plain, std::nullopt, nullptr));
+        }
+        QCoreApplication::processEvents(); // queued releases run here
+    }
+}
+BENCHMARK(BM_OpenHouseholdBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// One report from a fresh scratch pad, loaded and read in full.
+void loadIncomeExpense(benchmark::State &state, QDate start, QDate end, HouseholdBook &book = householdBook())
+{
     std::size_t figures = 0;
     for (auto _ : state) {
         auto scratch = book.package->makeScratchPadAccountsPackage();
@@ -430,6 +485,12 @@ void BM_IncomeExpenseOver20Years(benchmark::State &state)
     loadIncomeExpense(state, QDate(2006, 1, 1), QDate(2026, 1, 1));
 }
 BENCHMARK(BM_IncomeExpenseOver20Years)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_IncomeExpenseOver20YearsEncrypted(benchmark::State &state)
+{
+    loadIncomeExpense(state, QDate(2006, 1, 1), QDate(2026, 1, 1), encryptedHouseholdBook());
+}
+BENCHMARK(BM_IncomeExpenseOver20YearsEncrypted)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor under both: from a fresh scratch pad, the rows the report reads
 // (every category's and account's line items in the range, limited to the

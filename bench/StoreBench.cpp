@@ -12,8 +12,12 @@
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectModel.h"
 #include "store/PersistentStoreCoordinator.h"
+#include "store/SqliteConnection.h"
+#include "store/StoreKey.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -131,22 +135,28 @@ ManagedObject *populate(ManagedObjectContext &ctx, int transactions)
     return accounts[0];
 }
 
-// One saved document per size, built on first use.
+// One saved document per size, plain or encrypted, built on first use. An
+// encrypted one keeps its key: the derivation from the password is a fixed
+// cost of an open, measured on its own (BM_DeriveStoreKey).
 struct Document
 {
     QTemporaryDir dir;
     QString path;
     ObjectID busyAccount;
+    std::optional<StoreKey> key;
 };
 
-Document &document(int transactions)
+Document &document(int transactions, bool encrypted = false)
 {
-    static std::map<int, std::unique_ptr<Document>> documents;
-    auto &d = documents[transactions];
+    static std::map<std::pair<int, bool>, std::unique_ptr<Document>> documents;
+    auto &d = documents[{transactions, encrypted}];
     if (!d) {
         d = std::make_unique<Document>();
         d->path = d->dir.filePath(QStringLiteral("bench.mirvo"));
+        if (encrypted)
+            d->key = StoreKey::generate(QStringLiteral("bench password"));
         auto coordinator = std::make_shared<PersistentStoreCoordinator>(model());
+        coordinator->setStoreKey(d->key);
         Error error;
         if (!coordinator->addPersistentStore(d->path, &error))
             qFatal("open: %s", qPrintable(error.localizedDescription()));
@@ -160,9 +170,10 @@ Document &document(int transactions)
     return *d;
 }
 
-std::shared_ptr<PersistentStoreCoordinator> openStore(const QString &path)
+std::shared_ptr<PersistentStoreCoordinator> openStore(const QString &path, const std::optional<StoreKey> &key = std::nullopt)
 {
     auto coordinator = std::make_shared<PersistentStoreCoordinator>(model());
+    coordinator->setStoreKey(key);
     Error error;
     if (!coordinator->addPersistentStore(path, &error))
         qFatal("open: %s", qPrintable(error.localizedDescription()));
@@ -215,12 +226,12 @@ void BM_InsertAllAndSaveOnce(benchmark::State &state)
 
 void BM_OpenAndFetchRegister(benchmark::State &state)
 {
-    Document &d = document(int(state.range(0)));
+    Document &d = document(int(state.range(0)), state.range(1) != 0);
     qsizetype count = 0;
     double bytesPerItem = 0, snapshotBytesPerItem = 0;
     for (auto _ : state) {
         const size_t before = heapInUse();
-        auto coordinator = openStore(d.path);
+        auto coordinator = openStore(d.path, d.key);
         ManagedObjectContext ctx(coordinator);
         const QList<ManagedObject *> items = fetchRegister(ctx, d.busyAccount);
         count = items.size();
@@ -242,8 +253,8 @@ void BM_OpenAndFetchRegister(benchmark::State &state)
 
 void BM_ChangeOneAndSave(benchmark::State &state)
 {
-    Document &d = document(int(state.range(0)));
-    auto coordinator = openStore(d.path);
+    Document &d = document(int(state.range(0)), state.range(1) != 0);
+    auto coordinator = openStore(d.path, d.key);
     ManagedObjectContext ctx(coordinator);
     ctx.setUndoManager(nullptr);
     const QList<ManagedObject *> items = fetchRegister(ctx, d.busyAccount);
@@ -290,11 +301,56 @@ void BM_MergeOneObjectDidSave(benchmark::State &state)
     state.counters["registered"] = double(reader.registeredObjectCount());
 }
 
+// SQLite's own floor under the register: the same rows, every column
+// stepped through, on a connection opened as the store opens them (so with
+// the store's mapping of the file, which the cipher cannot use, and its
+// cache), plain or encrypted. The ratio of the two is the cipher's cost.
+void BM_SqliteRegisterFloor(benchmark::State &state)
+{
+    Document &d = document(int(state.range(0)), state.range(1) != 0);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        SqliteConnection connection;
+        Error error;
+        if (!connection.open(d.path, SqliteConnection::Mode::ReadWrite, &error, d.key ? &*d.key : nullptr))
+            qFatal("open: %s", qPrintable(error.localizedDescription()));
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(connection.handle(),
+                           "SELECT * FROM LineItem WHERE account = ? ORDER BY transaction__date, intraDaySortIndex, creationTime",
+                           -1, &statement, nullptr);
+        sqlite3_bind_int64(statement, 1, d.busyAccount.key());
+        rows = 0;
+        const int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_bytes(statement, c));
+            ++rows;
+        }
+        sqlite3_finalize(statement);
+    }
+    state.counters["rows"] = double(rows);
+}
+
+// What a protected document's open adds once: the key from the password.
+void BM_DeriveStoreKey(benchmark::State &state)
+{
+    const QByteArray salt(StoreKey::kSaltLength, 's');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StoreKey::derive(QStringLiteral("bench password"), salt));
+}
+
 } // namespace
 
 BENCHMARK(BM_InsertAllAndSaveOnce)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OpenAndFetchRegister)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ChangeOneAndSave)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The second argument: 1 for the same document encrypted.
+BENCHMARK(BM_OpenAndFetchRegister)
+    ->Args({10000, 0})->Args({50000, 0})->Args({100000, 0})->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ChangeOneAndSave)
+    ->Args({10000, 0})->Args({50000, 0})->Args({100000, 0})->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteRegisterFloor)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeriveStoreKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeOneObjectDidSave)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config python3
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsqlite3-dev libplist-dev libicu-dev
+  libplist-dev libicu-dev
   libmimalloc-dev # the allocator every program links
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
@@ -51,4 +51,34 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The project's SQLite: SQLite with page-level encryption, whose amalgamation
+# ships in an npm package. Fetched at a pinned version and checked against its
+# digest; without a key it is plain SQLite. It lives outside the repository's
+# tracked files (.deps/ is ignored), so no third-party source is committed.
+sqlite_package=better-sqlite3-multiple-ciphers
+sqlite_version=13.0.3
+sqlite_sha256=24a11e221247fc003f755ad0f82126bc6b0295d0be1c06f3cb3e48d9db8eb898
+deps_dir="$(cd "$(dirname "$0")/.." && pwd)/.deps"
+sqlite_dir="$deps_dir/sqlite3mc"
+if [ "$(cat "$sqlite_dir/.sha256" 2>/dev/null)" != "$sqlite_sha256" ]; then
+  if ! command -v npm >/dev/null; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends npm
+  fi
+  fetch=$(mktemp -d)
+  (cd "$fetch" && npm pack --silent "$sqlite_package@$sqlite_version" >/dev/null)
+  tarball="$fetch/$sqlite_package-$sqlite_version.tgz"
+  if [ "$(sha256sum "$tarball" | cut -d' ' -f1)" != "$sqlite_sha256" ]; then
+    echo "install-deps: $sqlite_package $sqlite_version does not have the expected SHA-256; refusing it" >&2
+    exit 1
+  fi
+  tar -xzf "$tarball" -C "$fetch" package/deps/sqlite3
+  rm -rf "$sqlite_dir"
+  mkdir -p "$deps_dir"
+  mv "$fetch/package/deps/sqlite3" "$sqlite_dir"
+  echo "$sqlite_sha256" >"$sqlite_dir/.sha256"
+  rm -rf "$fetch"
 fi

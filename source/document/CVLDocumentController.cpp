@@ -144,6 +144,11 @@ QString CVLDocumentController::dataFileNameForPackageAtPath(const QString &path)
 CVLDocumentController::StoreVersion CVLDocumentController::storeVersionOfFileAtURL(const QString &dataFilePath,
                                                                                    Error *error)
 {
+    // Only builds that encrypt wrote encrypted stores, and what such a store
+    // holds is read once its password is given: it opens as a document, and
+    // the open itself refuses a model this build does not know.
+    if (StoreKey::isEncryptedStore(dataFilePath))
+        return StoreVersion::Current;
     Error readError;
     const QVariantMap metadata = PersistentStoreCoordinator::metadataForPersistentStore(dataFilePath, &readError);
     if (!readError.isNull() || metadata.isEmpty()) {

@@ -121,7 +121,7 @@ QString pathForFileID(QVTAccountsPackage &package, const QString &fileID)
 {
     if (!isDirectFileName(fileID))
         return QString();
-    return package.packageURLForFileName(fileID, groupName(), false);
+    return package.readablePathForPackageFile(package.packageURLForFileName(fileID, groupName(), false));
 }
 
 bool copyFileIntoGroup(
@@ -142,6 +142,13 @@ bool copyFileIntoGroup(
         reason = QStringLiteral("the document has no attachment folder");
     } else if (!source.isFile()) {
         reason = QStringLiteral("it is not a file");
+    } else if (package.storeKey()) {
+        // A protected document keeps the file sealed, never a plain copy.
+        QFile file(sourcePath);
+        mirvo::Error writeError;
+        if (file.open(QIODevice::ReadOnly) && package.writePackageFile(destination, file.readAll(), &writeError))
+            return true;
+        reason = writeError.isNull() ? file.errorString() : writeError.localizedDescription();
     } else {
         QFile file(sourcePath);
         if (file.copy(destination))

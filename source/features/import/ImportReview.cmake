@@ -11,7 +11,7 @@ target_link_libraries(mirvo_feature_import PUBLIC mirvo_import_core mirvo_accoun
 if(MIRVO_BUILD_TESTS)
   mirvo_add_test(import_review_window_tests WIDGETS_MAIN
     SOURCES tests/ImportReviewWindowTests.cpp
-    LIBRARIES mirvo_feature_import Qt6::Test PkgConfig::SQLITE3)
+    LIBRARIES mirvo_feature_import Qt6::Test mirvo_sqlite)
   if(TARGET import_review_window_tests)
     target_include_directories(import_review_window_tests PRIVATE
       ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/features/import/core/tests)

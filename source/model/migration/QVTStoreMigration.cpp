@@ -33,6 +33,8 @@ namespace QVTStoreMigration {
 
 std::optional<bool> needToMigrateFileAtURL(const QString &path, Error *error)
 {
+    if (StoreKey::isEncryptedStore(path))
+        return false; // only this build's stores are encrypted
     Error readError;
     const QVariantMap metadata = PersistentStoreCoordinator::metadataForPersistentStore(path, &readError);
     if (metadata.isEmpty()) {

@@ -13,6 +13,7 @@ target_sources(mirvo_model PRIVATE
   ${_primary}/QVTCurrency.h ${_primary}/QVTCurrency.cpp
   ${_primary}/QVTTransactionType.h ${_primary}/QVTTransactionType.cpp
   ${_primary}/QVTPasswordDigest.h ${_primary}/QVTPasswordDigest.cpp
+  ${_primary}/QVTPackageFiles.h ${_primary}/QVTPackageFiles.cpp
   ${_primary}/QVTFeaturePackage.h ${_primary}/QVTFeaturePackage.cpp
   ${_primary}/QVTFeaturePackages.h ${_primary}/QVTFeaturePackages.cpp
   ${_primary}/QVTWebsiteInfo.h ${_primary}/QVTWebsiteInfo.cpp

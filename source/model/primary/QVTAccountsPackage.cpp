@@ -13,6 +13,7 @@
 #include "primary/QVTUniqueBankID.h"
 #include "primary/QVTFeaturePackage.h"
 #include "primary/QVTFeaturePackages.h"
+#include "primary/QVTPackageFiles.h"
 #include "primary/QVTPasswordDigest.h"
 #include "primary/QVTTransactionType.h"
 
@@ -27,6 +28,8 @@
 #include "filesystem/QVTFThreading.h"
 #include "runloop/ThreadCalls.h"
 #include "store/PersistentStoreCoordinator.h"
+#include "store/SealedData.h"
+#include "store/StoreError.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -305,6 +308,12 @@ bool QVTAccountsPackage::addStore(const QString &storePath, Error *error)
     return coordinator.addPersistentStore(storePath, error);
 }
 
+namespace {
+
+const QString kFilesKeyMetadataKey = QStringLiteral("MirvoSealedFilesKey");
+
+} // namespace
+
 bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QString> &password, Error *error)
 {
     const QString url = cleanPath(path);
@@ -315,20 +324,67 @@ bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QS
     }
     if (url != packageURL())
         setPackageURL(url);
-    dropSettings();
-    loadSettings();
-    if (m_settingsUnreadable) {
-        setError(error, m_settingsError);
+    if (!m_context)
         return false;
-    }
-    if (!validPassword(password)) {
+    PersistentStoreCoordinator &coordinator = *m_context->persistentStoreCoordinator();
+    auto refused = [&] {
         setError(error, qvtMakeErrorInvalidPasswordForPackageAtURL(url));
+        dropSettings();
         return false;
+    };
+    m_filesKey.reset();
+    if (StoreKey::isEncryptedStore(storePath)) {
+        // The store answers for the password: the key it makes with the
+        // store's salt opens it, or nothing opens. Its settings and files
+        // are sealed with a key the store keeps.
+        const auto key = password ? StoreKey::derive(*password, StoreKey::saltOfStore(storePath)) : std::nullopt;
+        if (!key)
+            return refused();
+        // Read without opening it for use: a refusal touches nothing.
+        Error storeError;
+        const QVariantMap metadata = PersistentStoreCoordinator::metadataForPersistentStore(storePath, &storeError, &*key);
+        if (metadata.isEmpty()) {
+            if (storeError.domain() == QLatin1String(kStoreErrorDomain) && storeError.code() == StoreFileNotADatabase)
+                return refused();
+            setError(error, storeError);
+            return false;
+        }
+        QByteArray filesKey = metadata.value(kFilesKeyMetadataKey).toByteArray();
+        m_filesKey = StoreKey::fromBytes(filesKey);
+        wipeBytes(filesKey);
+        dropSettings();
+        loadSettings();
+        if (m_settingsUnreadable) {
+            m_filesKey.reset();
+            setError(error, m_settingsError);
+            return false;
+        }
+        coordinator.setStoreKey(key);
+        if (!addStore(storePath, error)) {
+            coordinator.setStoreKey(std::nullopt);
+            m_filesKey.reset();
+            return false;
+        }
+        m_storeKey = key;
+    } else {
+        // A plain store: the password check is the settings' digest, made
+        // before the store is touched.
+        dropSettings();
+        loadSettings();
+        if (m_settingsUnreadable) {
+            setError(error, m_settingsError);
+            return false;
+        }
+        if (!validPassword(password))
+            return refused();
+        coordinator.setStoreKey(std::nullopt);
+        if (!addStore(storePath, error))
+            return false;
     }
-    if (!addStore(storePath, error))
-        return false;
     if (password && QVTPasswordDigest::formOf(passwordHash()) == QVTPasswordDigest::Form::SHA1)
         upgradePasswordDigest(*password);
+    if (password && !finishProtection(*password, error))
+        return false;
 
     objectsInContextChanged(nullptr);
     const Notification didLoad{QString::fromLatin1(QVTAccountsPackageDidLoad), this, {}};
@@ -336,6 +392,46 @@ bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QS
         feature->accountsPackageDidLoad(didLoad);
     center().postNotification(didLoad);
     return true;
+}
+
+// A document read with its password is left wholly in its protected form: a
+// document an earlier build protected (a plain store with a password check)
+// is encrypted now, and what an interrupted protection left plain is sealed.
+bool QVTAccountsPackage::finishProtection(const QString &password, Error *error)
+{
+    if (!hasPassword())
+        return true;
+    if (!m_storeKey)
+        return setPassword(password, error);
+    if (!m_filesKey) {
+        m_filesKey = StoreKey::random();
+        if (!m_filesKey || !keepFilesKeyInStore(error))
+            return false;
+    }
+    // The store's key checks the password; the settings keep a digest beside
+    // it for what asks whether and how the document is protected.
+    if (passwordHash().isEmpty())
+        setSettingsObject(QVTPasswordDigest::make(password), QString::fromLatin1(kQVTPasswordHashSettingsKey));
+    if (!QVTPackageFiles::isSealedFile(settingsURLPathForPackageAtPath(packageURL())))
+        m_dirtySettings = true;
+    if (m_dirtySettings && !writeSettings(error))
+        return false;
+    return QVTPackageFiles::rewriteAll(packageURL(), filesKey(), filesKey(), error);
+}
+
+bool QVTAccountsPackage::keepFilesKeyInStore(Error *error)
+{
+    PersistentStoreCoordinator &coordinator = *m_context->persistentStoreCoordinator();
+    QVariantMap metadata = coordinator.metadata();
+    if (m_filesKey) {
+        QByteArray bytes = m_filesKey->toBytes();
+        metadata.insert(kFilesKeyMetadataKey, bytes);
+        wipeBytes(bytes);
+    } else {
+        metadata.remove(kFilesKeyMetadataKey);
+    }
+    coordinator.setMetadata(metadata);
+    return !coordinator.hasStore() || coordinator.saveMetadata(error);
 }
 
 bool QVTAccountsPackage::writeToURL(const QString &path, Error *error)
@@ -361,6 +457,8 @@ bool QVTAccountsPackage::writeToURL(const QString &path, Error *error)
         }
         // Document migration: a new document has nothing to repair; it starts at the current fix-up level.
         qvtUpdateFixupDatabaseNumber(this);
+        if (m_filesKey) // protected before it had a store: the store keeps its files' key
+            keepFilesKeyInStore(nullptr);
         if (!m_context->persistentStoreCoordinator()->saveMetadata(&storeError))
             qCWarning(qvtfLogCategory) << "new file writeToURL: fix-up level not written:" << storeError.localizedDescription();
         std::lock_guard guard(m_lock);
@@ -428,7 +526,7 @@ bool QVTAccountsPackage::writeSettings(Error *error)
             *error = packageError(QVTAccountsPackageSettingsWriteFailed, QStringLiteral("The settings cannot be archived"));
         return false;
     }
-    if (!writeFileAtomically(path, archive, error))
+    if (!QVTPackageFiles::write(path, archive, filesKey(), error))
         return false;
     m_dirtySettings = false;
     return true;
@@ -517,6 +615,8 @@ void QVTAccountsPackage::loadSettings()
                              QStringLiteral("The document settings at %1 cannot be read").arg(path), path);
     } else {
         bytes = file.readAll();
+        if (SealedData::isSealed(bytes))
+            bytes = m_filesKey ? SealedData::open(bytes, *m_filesKey).value_or(QByteArray()) : QByteArray();
         const QVariant root =
             KeyedUnarchiver::unarchive(bytes, KeyedArchiveRegistry::shared().registeredClassNames(), &error);
         if (error.isNull() && root.metaType().id() == QMetaType::QVariantMap) {
@@ -595,18 +695,59 @@ void QVTAccountsPackage::setSmartAccountUseHiddenAccounts(bool use)
 
 bool QVTAccountsPackage::setPassword(const std::optional<QString> &password, Error *error)
 {
-    const QString key = QString::fromLatin1(kQVTPasswordHashSettingsKey);
+    std::optional<StoreKey> key;
+    QByteArray digest;
+    if (password) {
+        digest = QVTPasswordDigest::make(*password);
+        key = StoreKey::generate(*password);
+        if (digest.isEmpty() || !key) {
+            setError(error, packageError(QVTAccountsPackagePasswordDigestFailed, QStringLiteral("The password cannot be stored")));
+            return false;
+        }
+    }
+    loadSettings();
+    PersistentStoreCoordinator *coordinator = m_context ? m_context->persistentStoreCoordinator().get() : nullptr;
+    const QString digestKey = QString::fromLatin1(kQVTPasswordHashSettingsKey);
+    const bool hasFolder = !packageURL().isEmpty();
     if (!password) {
-        removeSettingsObjectForKey(key);
+        // Removing: every file opened first, while the store still keeps
+        // their key, then the store itself.
+        if (hasFolder && !QVTPackageFiles::rewriteAll(packageURL(), filesKey(), nullptr, error))
+            return false;
+        const std::optional<StoreKey> filesKeyBefore = m_filesKey;
+        m_filesKey.reset();
+        removeSettingsObjectForKey(digestKey);
+        if ((hasFolder && !writeSettings(error)) || !keepFilesKeyInStore(error)
+            || (coordinator && !coordinator->changeStoreKey(std::nullopt, error))) {
+            m_filesKey = filesKeyBefore;
+            return false;
+        }
+        m_storeKey.reset();
         return true;
     }
-    const QByteArray digest = QVTPasswordDigest::make(*password);
-    if (digest.isEmpty()) {
-        setError(error, packageError(QVTAccountsPackagePasswordDigestFailed, QStringLiteral("The password cannot be stored")));
+    // Setting or changing: the store is written anew under the new key (it
+    // carries the files' key along); the files keep theirs.
+    if (coordinator && !coordinator->changeStoreKey(key, error))
         return false;
+    m_storeKey = key;
+    if (hasFolder)
+        QVTPackageFiles::removeStoreCopies(packageURL());
+    setSettingsObject(digest, digestKey);
+    if (!m_filesKey) {
+        m_filesKey = StoreKey::random();
+        if (!m_filesKey) {
+            setError(error, packageError(QVTAccountsPackagePasswordDigestFailed, QStringLiteral("The password cannot be stored")));
+            return false;
+        }
     }
-    setSettingsObject(digest, key);
-    return true;
+    if (!keepFilesKeyInStore(error))
+        return false;
+    if (!hasFolder)
+        return true; // the first write makes everything in its protected form
+    // At once, not at the next save: the settings and files are sealed now.
+    if (!writeSettings(error))
+        return false;
+    return QVTPackageFiles::rewriteAll(packageURL(), nullptr, filesKey(), error);
 }
 
 void QVTAccountsPackage::upgradePasswordDigest(const QString &password)
@@ -618,7 +759,52 @@ void QVTAccountsPackage::upgradePasswordDigest(const QString &password)
 
 bool QVTAccountsPackage::hasPassword()
 {
+    if (m_storeKey || StoreKey::isEncryptedStore(accountsDataURLPathForPackageAtPath(packageURL())))
+        return true;
     return settingsObjectForKey(QString::fromLatin1(kQVTPasswordHashSettingsKey)).isValid();
+}
+
+std::optional<QByteArray> QVTAccountsPackage::contentsOfPackageFile(const QString &path) const
+{
+    return QVTPackageFiles::read(path, filesKey());
+}
+
+bool QVTAccountsPackage::writePackageFile(const QString &path, const QByteArray &bytes, Error *error) const
+{
+    return QVTPackageFiles::write(path, bytes, filesKey(), error);
+}
+
+QString QVTAccountsPackage::readablePathForPackageFile(const QString &path) const
+{
+    if (path.isEmpty() || !QVTPackageFiles::isSealedFile(path))
+        return path;
+    std::lock_guard guard(m_lock);
+    const QFileInfo info(path);
+    const auto known = m_openedFiles.constFind(path);
+    if (known != m_openedFiles.cend() && known->first == info.lastModified() && QFileInfo::exists(known->second))
+        return known->second;
+    const std::optional<QByteArray> contents = QVTPackageFiles::read(path, filesKey());
+    if (!contents)
+        return QString();
+    if (!m_openedFilesFolder) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        const QString base = QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
+        m_openedFilesFolder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/mirvo-opened-XXXXXX")); // 0700
+        if (!m_openedFilesFolder->isValid()) {
+            m_openedFilesFolder.reset();
+            return QString();
+        }
+    }
+    // The same name (readers go by the extension) in a folder of its own.
+    const QString folder = m_openedFilesFolder->filePath(QString::number(m_openedFiles.size()));
+    QDir().mkpath(folder);
+    const QString copy = folder + QLatin1Char('/') + info.fileName();
+    QFile file(copy);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*contents) != contents->size())
+        return QString();
+    file.close();
+    m_openedFiles.insert(path, {info.lastModified(), copy});
+    return copy;
 }
 
 QByteArray QVTAccountsPackage::passwordHash()
@@ -629,10 +815,20 @@ QByteArray QVTAccountsPackage::passwordHash()
 
 bool QVTAccountsPackage::validPassword(const std::optional<QString> &password)
 {
+    // Before it is read, an encrypted store answers for itself: the key the
+    // password makes must open it.
+    const QString storePath = accountsDataURLPathForPackageAtPath(packageURL());
+    if (!m_storeKey && StoreKey::isEncryptedStore(storePath)) {
+        const auto key = password ? StoreKey::derive(*password, StoreKey::saltOfStore(storePath)) : std::nullopt;
+        return key && !PersistentStoreCoordinator::metadataForPersistentStore(storePath, nullptr, &*key).isEmpty();
+    }
     if (!hasPassword())
         return true;
     if (!password)
         return false;
+    // An open encrypted store: the password must make its key.
+    if (m_storeKey)
+        return password && StoreKey::derive(*password, m_storeKey->salt()) == m_storeKey;
     return QVTPasswordDigest::verify(*password, passwordHash());
 }
 

@@ -7,7 +7,9 @@
 #include "store/ObjectModel.h"
 #include "store/PersistentStoreCoordinator.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QTemporaryDir>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -163,8 +165,29 @@ public:
     void setSmartAccountUseHiddenAccounts(bool use);
 
     // nullopt removes the password; an empty text protects the document.
+    // A password encrypts the store (written anew into a copy that takes its
+    // place), seals the settings and every other file of the package, and
+    // removes what would keep the old form (copies kept by upgrades); a
+    // change writes all of it anew under the new password, and removing it
+    // writes it all plain. The settings are written at once.
     bool setPassword(const std::optional<QString> &password, mirvo::Error *error = nullptr);
     bool hasPassword();
+    // The key of a protected document's store once read or protected; null otherwise.
+    const mirvo::StoreKey *storeKey() const { return m_storeKey ? &*m_storeKey : nullptr; }
+    // The key its settings and other files are sealed with: random, kept
+    // in the encrypted store, so a change of the password rewrites the
+    // store alone and a package is never caught between two passwords.
+    const mirvo::StoreKey *filesKey() const { return m_filesKey ? &*m_filesKey : nullptr; }
+    // A file of the package (an attachment, a picture) read or written in
+    // the document's form: sealed with its key when it has a password.
+    std::optional<QByteArray> contentsOfPackageFile(const QString &path) const;
+    bool writePackageFile(const QString &path, const QByteArray &bytes, mirvo::Error *error) const;
+    // The path a reader that takes a file name reads the package file at
+    // `path` from: the file itself while it is plain; for a sealed one, its
+    // contents opened into a folder of this process's own (in the user's
+    // runtime folder, which a desktop session keeps in memory), removed
+    // with the package. Empty when the file cannot be opened.
+    QString readablePathForPackageFile(const QString &path) const;
     bool validPassword(const std::optional<QString> &password);
     QByteArray passwordHash();
 
@@ -396,6 +419,8 @@ private:
     void dropSettings();
     bool setBoolSetting(const char *key, bool value, const char *notification);
     void upgradePasswordDigest(const QString &password);
+    bool finishProtection(const QString &password, mirvo::Error *error);
+    bool keepFilesKeyInStore(mirvo::Error *error);
     QString groupFolderPath(const QString &group) const;
 
     const qint32 m_packageType;
@@ -405,6 +430,10 @@ private:
     std::unique_ptr<mirvo::ManagedObjectContext> m_context;
     QHash<QString, std::shared_ptr<QVTFeaturePackage>> m_features;
     std::optional<QVariantMap> m_settings;
+    std::optional<mirvo::StoreKey> m_storeKey;
+    std::optional<mirvo::StoreKey> m_filesKey; // seals the settings and files; kept inside the encrypted store
+    mutable std::unique_ptr<QTemporaryDir> m_openedFilesFolder;
+    mutable QHash<QString, std::pair<QDateTime, QString>> m_openedFiles; // package file: its modification, its open copy
     bool m_settingsUnreadable = false;
     mirvo::Error m_settingsError;
     std::optional<QList<mirvo::ManagedObject *>> m_lists[int(CachedList::Count)];

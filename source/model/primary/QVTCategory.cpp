@@ -14,6 +14,7 @@
 #include "store/ManagedObjectContext.h"
 #include "store/PersistentStoreCoordinator.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
@@ -222,7 +223,7 @@ QString QVTCategory::imageURL() const
         return builtIn;
     QVTAccountsPackage *package = accountsPackage();
     if (package && package->fileNameExistsInGroup(id, group()))
-        return package->packageURLForFileName(id, group(), false);
+        return package->readablePathForPackageFile(package->packageURLForFileName(id, group(), false));
     return QString();
 }
 
@@ -275,8 +276,10 @@ bool QVTCategory::setImage(const QImage &image, const QString &imageName, Error 
             fileName = QStringLiteral("%1 %2.png").arg(base).arg(n);
 
         const QString path = package->packageURLForFileName(fileName, group(), true);
-        QSaveFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (path.isEmpty() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")
+            || !package->writePackageFile(path, png, nullptr)) {
             qCWarning(qvtfLogCategory) << "cannot write the category image" << path;
             QVariantMap info;
             info.insert(QString::fromLatin1(kLocalizedDescriptionKey),

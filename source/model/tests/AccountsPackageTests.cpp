@@ -12,6 +12,7 @@
 #include "crypto/QVTFHash.h"
 #include "filesystem/QVTFThreading.h"
 #include "store/PersistentStoreCoordinator.h"
+#include "store/SealedData.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -208,13 +209,15 @@ TEST_F(AccountsPackageTest, OldSHA1DigestOpensAndIsReplacedOnce)
         EXPECT_EQ(QVTPasswordDigest::formOf(package->passwordHash()), QVTPasswordDigest::Form::SHA1);
         EXPECT_FALSE(package->dirtySettings());
 
-        NotificationRecorder recorder(package.get());
+        // The first open with the password protects the document in full:
+        // the new digest is written at once, with the store encrypted and
+        // the settings sealed.
         ASSERT_TRUE(package->readFromURL(path, QStringLiteral("päss"), nullptr));
         EXPECT_EQ(QVTPasswordDigest::formOf(package->passwordHash()), QVTPasswordDigest::Form::PBKDF2V1);
-        EXPECT_TRUE(package->dirtySettings());
-        recorder.names.clear();
-        ASSERT_TRUE(package->save(nullptr)); // nothing changed in the store, yet the upgrade is written
-        EXPECT_EQ(recorder.names, QStringList{QStringLiteral("QVTAccountsPackageDidSave")});
+        EXPECT_FALSE(package->dirtySettings());
+        EXPECT_TRUE(StoreKey::isEncryptedStore(QDir(path).filePath(QStringLiteral("accountsData.mirvo"))));
+        EXPECT_TRUE(SealedData::isSealed(readBytes(QDir(path).filePath(QStringLiteral("settings.data")))));
+        ASSERT_TRUE(package->save(nullptr));
     }
     auto package = makeDocumentPackage();
     ASSERT_TRUE(package->readFromURL(path, QStringLiteral("päss"), nullptr));
@@ -282,9 +285,11 @@ TEST_F(AccountsPackageTest, BooleanSettingsPostOnlyOnARealChange)
 
 TEST_F(AccountsPackageTest, PythonReadsTheSettingsArchive)
 {
-    const QString path = makeDocument(QStringLiteral("pw"));
+    // The archive of an unprotected document: a protected one is sealed.
+    const QString path = makeDocument(std::nullopt);
     auto package = makeDocumentPackage();
-    ASSERT_TRUE(package->readFromURL(path, QStringLiteral("pw"), nullptr));
+    ASSERT_TRUE(package->readFromURL(path, std::nullopt, nullptr));
+    package->setSettingsObject(QVTPasswordDigest::make(QStringLiteral("pw")), QStringLiteral("passwordHash"));
     package->setUseHiddenAccountsInCalculations(true);
     package->setSettingsObject(QStringLiteral("QVTNetWorthAuxillaryView"), QStringLiteral("QVTAuxillaryViewSelectionKey"));
     ASSERT_TRUE(package->save(nullptr));

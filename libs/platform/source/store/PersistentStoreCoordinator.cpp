@@ -3,15 +3,19 @@
 #include "archive/PropertyList.h"
 #include "store/SqliteConnection.h"
 #include "store/StoreError.h"
+#include "store/StoreFiles.h"
 #include "store/StoreSchema.h"
 #include "store/StoreUpgrade.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QUuid>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace mirvo {
 
@@ -137,7 +141,7 @@ std::optional<StoreUpgrade> PersistentStoreCoordinator::checkStore(const QString
     // Read without changing a byte: a store that is refused stays as it was.
     const bool logExists = QFileInfo::exists(path + QStringLiteral("-wal"));
     SqliteConnection reader;
-    if (!reader.open(path, logExists ? SqliteConnection::Mode::ReadOnly : SqliteConnection::Mode::ReadOnlyUnchanged, error)
+    if (!reader.open(path, logExists ? SqliteConnection::Mode::ReadOnly : SqliteConnection::Mode::ReadOnlyUnchanged, error, key())
         || !readMetadata(reader, path, metadata, error))
         return std::nullopt;
     return StoreUpgrade::plan(reader, *metadata, *m_model, path, error);
@@ -156,11 +160,13 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString &path, Error *
         setError(error, storeError(StoreFileOpenFailed, QStringLiteral("The document store is not a file."), path));
         return false;
     }
+    // What a killed change of the key left: the store itself is whole.
+    removeWithCompanions(rekeyingCopyPath(path));
     QVariantMap metadata;
     QString upgradedFrom;
     if (isNew) {
         SqliteConnection c;
-        if (!c.open(path, SqliteConnection::Mode::ReadWriteCreate, error) || !createSchema(c, error))
+        if (!c.open(path, SqliteConnection::Mode::ReadWriteCreate, error, key()) || !createSchema(c, error))
             return false;
         metadata = m_metadata;
     } else {
@@ -168,14 +174,14 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString &path, Error *
         if (!upgrade)
             return false;
         if (upgrade->isNeeded()) {
-            if (!upgrade->run(path, &metadata, error))
+            if (!upgrade->run(path, &metadata, error, key()))
                 return false;
             upgradedFrom = upgrade->fromVersionIdentifier();
         } else {
             // Every context writes: a store that cannot be written is refused
             // here (an upgraded one has just been written).
             SqliteConnection c;
-            if (!c.open(path, SqliteConnection::Mode::ReadWrite, error))
+            if (!c.open(path, SqliteConnection::Mode::ReadWrite, error, key()))
                 return false;
         }
         // A store laid out as a new one would be keeps the schema made with the coordinator.
@@ -265,7 +271,7 @@ bool PersistentStoreCoordinator::saveMetadata(Error *error)
     if (!m_metadataDirty)
         return true;
     SqliteConnection c;
-    if (!c.open(m_path, SqliteConnection::Mode::ReadWrite, error) || !c.exec(QStringLiteral("BEGIN IMMEDIATE"), error))
+    if (!c.open(m_path, SqliteConnection::Mode::ReadWrite, error, key()) || !c.exec(QStringLiteral("BEGIN IMMEDIATE"), error))
         return false;
     if (!writeMetadata(c, m_metadata, error) || !c.exec(QStringLiteral("COMMIT"), error)) {
         c.exec(QStringLiteral("ROLLBACK"), nullptr);
@@ -275,7 +281,7 @@ bool PersistentStoreCoordinator::saveMetadata(Error *error)
     return true;
 }
 
-QVariantMap PersistentStoreCoordinator::metadataForPersistentStore(const QString &path, Error *error)
+QVariantMap PersistentStoreCoordinator::metadataForPersistentStore(const QString &path, Error *error, const StoreKey *key)
 {
     const QFileInfo info(path);
     if (!info.isFile()) {
@@ -287,7 +293,7 @@ QVariantMap PersistentStoreCoordinator::metadataForPersistentStore(const QString
     // stands, without making the log files.
     const bool logExists = QFileInfo::exists(path + QStringLiteral("-wal"));
     SqliteConnection c;
-    if (!c.open(path, logExists ? SqliteConnection::Mode::ReadOnly : SqliteConnection::Mode::ReadOnlyUnchanged, error))
+    if (!c.open(path, logExists ? SqliteConnection::Mode::ReadOnly : SqliteConnection::Mode::ReadOnlyUnchanged, error, key))
         return {};
     QVariantMap metadata;
     if (!readMetadata(c, path, &metadata, error))
@@ -303,7 +309,7 @@ std::shared_ptr<SqliteConnection> PersistentStoreCoordinator::openConnection(Err
         return nullptr;
     }
     auto c = std::make_shared<SqliteConnection>();
-    if (!c->open(m_path, SqliteConnection::Mode::ReadWrite, error))
+    if (!c->open(m_path, SqliteConnection::Mode::ReadWrite, error, key()))
         return nullptr;
     if (!PredicateSqlTranslator::registerFunctions(c->handle(), nullptr)) {
         // The folding functions are optional: without them [cd] comparisons run in memory.
@@ -321,7 +327,7 @@ bool PersistentStoreCoordinator::checkpoint(Error *error)
         return false;
     }
     SqliteConnection c;
-    if (!c.open(m_path, SqliteConnection::Mode::ReadWrite, error))
+    if (!c.open(m_path, SqliteConnection::Mode::ReadWrite, error, key()))
         return false;
     int logFrames = 0, checkpointed = 0;
     const int rc = sqlite3_wal_checkpoint_v2(c.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &checkpointed);
@@ -355,11 +361,11 @@ bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error
 
     if (copy) {
         SqliteConnection source;
-        if (!source.open(m_path, SqliteConnection::Mode::ReadWrite, error))
+        if (!source.open(m_path, SqliteConnection::Mode::ReadWrite, error, key()))
             return false;
         sqlite3_wal_checkpoint_v2(source.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         SqliteConnection destination;
-        if (!destination.open(path, SqliteConnection::Mode::ReadWriteCreate, error))
+        if (!destination.open(path, SqliteConnection::Mode::ReadWriteCreate, error, key()))
             return false;
         sqlite3_backup *backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
         if (!backup) {
@@ -392,9 +398,9 @@ bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error
     // the old file, so no context is left without a store.
     for (const auto &c : live) {
         Error reopenError;
-        if (!c->open(path, SqliteConnection::Mode::ReadWrite, &reopenError)) {
+        if (!c->open(path, SqliteConnection::Mode::ReadWrite, &reopenError, key())) {
             for (const auto &d : live)
-                d->open(m_path, SqliteConnection::Mode::ReadWrite, nullptr);
+                d->open(m_path, SqliteConnection::Mode::ReadWrite, nullptr, key());
             setError(error, reopenError);
             return false;
         }
@@ -402,6 +408,145 @@ bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error
     }
     m_path = path;
     return true;
+}
+
+void PersistentStoreCoordinator::setStoreKey(const std::optional<StoreKey> &key)
+{
+    std::lock_guard lock(m_lock);
+    m_key = key;
+}
+
+QString PersistentStoreCoordinator::rekeyingCopyPath(const QString &path)
+{
+    return path + QLatin1String(".rekeying");
+}
+
+bool PersistentStoreCoordinator::writeStoreCopy(const QString &path, const StoreKey *key, const QString &copyPath,
+                                                const StoreKey *copyKey, Error *error)
+{
+    auto ioError = [&](const QString &what) {
+        QVariantMap info;
+        info.insert(QLatin1String(kLocalizedDescriptionKey), QStringLiteral("The document store could not be written anew."));
+        info.insert(QLatin1String(kLocalizedFailureReasonErrorKey), what);
+        info.insert(QLatin1String(kStoreErrorPathKey), path);
+        return Error(kStoreErrorDomain, StoreFileWriteFailed, info);
+    };
+    auto failed = [&](const Error &e) {
+        setError(error, e);
+        removeWithCompanions(copyPath);
+        return false;
+    };
+    removeWithCompanions(copyPath);
+    SqliteConnection source;
+    if (!source.open(path, SqliteConnection::Mode::Maintenance, error, key))
+        return failed(error ? *error : Error());
+    int logFrames = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(source.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) != SQLITE_OK
+        || logFrames != copied)
+        return failed(source.lastError(QStringLiteral("checkpoint before writing anew")));
+    // The copy's address carries its key (the raw key, so no derivation
+    // runs again), or an empty one for a plain copy of an encrypted store.
+    QByteArray target = QUrl::fromLocalFile(copyPath).toEncoded();
+    QByteArray cipherKey = copyKey ? copyKey->cipherKey() : QByteArray();
+    target += copyKey ? "?hexkey=" + cipherKey.toHex() : QByteArray("?key=");
+    wipeBytes(cipherKey);
+    sqlite3_stmt *vacuum = nullptr;
+    int rc = sqlite3_prepare_v2(source.handle(), "VACUUM INTO ?", -1, &vacuum, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(vacuum, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(vacuum);
+    }
+    sqlite3_finalize(vacuum);
+    wipeBytes(target);
+    if (rc != SQLITE_DONE)
+        return failed(source.lastError(QStringLiteral("write the store anew")));
+
+    // The copy must open with its key, be sound, and be whole in its file.
+    SqliteConnection copy;
+    Error copyError;
+    if (!copy.open(copyPath, SqliteConnection::Mode::ReadWrite, &copyError, copyKey))
+        return failed(copyError);
+    sqlite3_stmt *check = nullptr;
+    QString verdict;
+    if (sqlite3_prepare_v2(copy.handle(), "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK
+        && sqlite3_step(check) == SQLITE_ROW)
+        verdict = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
+    sqlite3_finalize(check);
+    if (verdict != QLatin1String("ok"))
+        return failed(ioError(QStringLiteral("the new copy fails its check: %1").arg(verdict)));
+    if (sqlite3_wal_checkpoint_v2(copy.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) != SQLITE_OK
+        || logFrames != copied)
+        return failed(copy.lastError(QStringLiteral("checkpoint the new copy")));
+    copy.close();
+    QFile::remove(copyPath + QLatin1String("-wal"));
+    QFile::remove(copyPath + QLatin1String("-shm"));
+    if (!syncPath(copyPath, false))
+        return failed(ioError(QStringLiteral("the new copy cannot be synced")));
+    return true;
+}
+
+bool PersistentStoreCoordinator::changeStoreKey(const std::optional<StoreKey> &newKey, Error *error)
+{
+    std::lock_guard lock(m_lock);
+    if (m_path.isEmpty()) {
+        m_key = newKey; // the store made next is made with it
+        return true;
+    }
+    const QString path = m_path;
+    const QString copyPath = rekeyingCopyPath(path);
+    const StoreKey *oldKey = key();
+    const StoreKey *copyKey = newKey ? &*newKey : nullptr;
+    auto ioError = [&](const QString &what) {
+        QVariantMap info;
+        info.insert(QLatin1String(kLocalizedDescriptionKey), QStringLiteral("The document store could not be written anew."));
+        info.insert(QLatin1String(kLocalizedFailureReasonErrorKey), what);
+        info.insert(QLatin1String(kStoreErrorPathKey), path);
+        return Error(kStoreErrorDomain, StoreFileWriteFailed, info);
+    };
+
+    std::vector<std::shared_ptr<SqliteConnection>> live;
+    for (const auto &w : m_connections) {
+        if (auto c = w.lock())
+            live.push_back(std::move(c));
+    }
+    std::vector<std::unique_lock<std::recursive_mutex>> held;
+    for (const auto &c : live)
+        held.emplace_back(c->mutex());
+    auto reopen = [&](const StoreKey *with) {
+        Error reopenError;
+        for (const auto &c : live) {
+            if (!c->open(path, SqliteConnection::Mode::ReadWrite, &reopenError, with)) {
+                setError(error, reopenError);
+                return false;
+            }
+            PredicateSqlTranslator::registerFunctions(c->handle(), nullptr);
+        }
+        return true;
+    };
+    auto failed = [&](const Error &e) {
+        setError(error, e);
+        removeWithCompanions(copyPath);
+        reopen(oldKey);
+        return false;
+    };
+
+    if (!writeStoreCopy(path, oldKey, copyPath, copyKey, error))
+        return failed(error ? *error : Error());
+    // Every reader of the old file lets go of it before it is replaced, and
+    // its log must be empty: a log left beside the new file would be read
+    // as the new file's.
+    for (const auto &c : live)
+        c->close();
+    const QFileInfo log(path + QLatin1String("-wal"));
+    if (log.exists() && log.size() > 0)
+        return failed(ioError(QStringLiteral("the store is in use by another program")));
+    QFile::remove(path + QLatin1String("-wal"));
+    QFile::remove(path + QLatin1String("-shm"));
+    if (::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(path).constData()) != 0)
+        return failed(ioError(QStringLiteral("the new copy cannot take the store's place")));
+    syncPath(QFileInfo(path).absolutePath(), true);
+    m_key = newKey;
+    return reopen(key());
 }
 
 QString PersistentStoreCoordinator::uriRepresentation(const ObjectID &id) const

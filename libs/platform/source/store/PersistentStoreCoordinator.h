@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "store/ObjectID.h"
 #include "store/ObjectModel.h"
+#include "store/StoreKey.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -66,7 +67,27 @@ public:
 
     // Reads the metadata of a store file without opening it for use (read
     // only, no coordinator, no context).
-    static QVariantMap metadataForPersistentStore(const QString &path, Error *error);
+    static QVariantMap metadataForPersistentStore(const QString &path, Error *error, const StoreKey *key = nullptr);
+
+    // The key every connection to the store opens it with: set before
+    // addPersistentStore for an encrypted store, or a new store to be made
+    // encrypted. Null for a plain store.
+    void setStoreKey(const std::optional<StoreKey> &key);
+    const StoreKey *key() const { return m_key ? &*m_key : nullptr; }
+
+    // Writes the store anew under `key` (nullopt: plain) into a copy beside
+    // it, then swaps the copy in, as an upgrade does: the store is never
+    // rewritten in place, and a process killed at any moment leaves the old
+    // store or the new one, whole. Every connection is re-pointed to the new
+    // file; on failure everything stays as it was. No plain copy is kept.
+    bool changeStoreKey(const std::optional<StoreKey> &key, Error *error);
+    static QString rekeyingCopyPath(const QString &path);
+    // Writes the store file at `path` (opened with `key`) into a new file at
+    // `copyPath` under `copyKey` (null: plain), checks it and syncs it. The
+    // store is read only; no model is involved, so a store of any version
+    // is copied as it is.
+    static bool writeStoreCopy(const QString &path, const StoreKey *key, const QString &copyPath, const StoreKey *copyKey,
+                               Error *error);
 
     // Copies the store to `path` (checkpointing the log first, then a
     // consistent copy through SQLite's backup) and re-points every
@@ -107,6 +128,7 @@ private:
     std::unique_ptr<StoreSchema> m_schema;
     mutable std::recursive_mutex m_lock;
     QString m_path;
+    std::optional<StoreKey> m_key;
     QVariantMap m_metadata;
     QString m_upgradedFrom;
     bool m_metadataDirty = false;

@@ -1,6 +1,7 @@
 #include "store/SqliteConnection.h"
 
 #include "store/StoreError.h"
+#include "store/StoreKey.h"
 
 #include <QUrl>
 
@@ -46,7 +47,7 @@ Error SqliteConnection::lastError(const QString &what) const
     return sqliteError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), what, m_path);
 }
 
-bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
+bool SqliteConnection::open(const QString &path, Mode mode, Error *error, const StoreKey *key)
 {
     // SQLite counts its memory under a global mutex on every allocation
     // unless told not to; nothing here reads the counts. A process-wide
@@ -63,6 +64,10 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
     if (mode == Mode::ReadOnlyUnchanged) {
         flags |= SQLITE_OPEN_URI;
         name = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+    } else if (mode == Mode::Maintenance) {
+        // A copy made with VACUUM INTO names its own key in its address.
+        flags |= SQLITE_OPEN_URI;
+        name = QUrl::fromLocalFile(path).toEncoded();
     }
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
@@ -76,6 +81,18 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
     m_path = path;
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 10000);
+    if (key) {
+        QByteArray cipherKey = key->cipherKey();
+        const int keyed = sqlite3_key_v2(m_db, "main", cipherKey.constData(), int(cipherKey.size()));
+        wipeBytes(cipherKey);
+        // Sorts and temporary tables would otherwise spill plain pages to disk.
+        if (keyed != SQLITE_OK || !exec(QStringLiteral("PRAGMA temp_store=MEMORY"), error)) {
+            if (keyed != SQLITE_OK)
+                setError(error, lastError(QStringLiteral("key")));
+            close();
+            return false;
+        }
+    }
     // Reading the schema is the first thing that touches the file's
     // contents: it tells a database from anything else.
     if (!exec(QStringLiteral("SELECT count(*) FROM sqlite_master"), error)) {
@@ -111,6 +128,12 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error)
     // and remapped as it is (a copy of a 75 MB store costs a sixth more).
     if (mode != Mode::Scratch)
         exec(QStringLiteral("PRAGMA mmap_size=1073741824"), nullptr);
+    // The cipher cannot read through the mapping: every page comes through
+    // the cache, decrypted. A cache that holds a household's store (the
+    // mapping's role) decrypts each page once per connection rather than at
+    // every visit; it grows only with the pages read.
+    if (key && mode != Mode::Scratch)
+        exec(QStringLiteral("PRAGMA cache_size=-262144"), nullptr);
     return true;
 }
 

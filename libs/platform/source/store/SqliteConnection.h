@@ -10,6 +10,7 @@
 #include <mutex>
 
 struct sqlite3;
+namespace mirvo { class StoreKey; }
 struct sqlite3_stmt;
 
 namespace mirvo {
@@ -34,8 +35,11 @@ public:
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
     // Opens the file and sets the store's pragmas (WAL, synchronous FULL,
-    // busy timeout). A file that is not SQLite gives StoreFileNotADatabase.
-    bool open(const QString &path, Mode mode, Error *error);
+    // busy timeout). A file that is not SQLite gives StoreFileNotADatabase,
+    // and so does an encrypted store opened without its key or with another.
+    // With a key the file is read and written encrypted (a new file is made
+    // encrypted), and nothing of it goes to temporary files on disk.
+    bool open(const QString &path, Mode mode, Error *error, const StoreKey *key = nullptr);
     // A connection that writes leaves the query planner's statistics up to
     // date for the tables it searched before it closes.
     void close();

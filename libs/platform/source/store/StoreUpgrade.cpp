@@ -6,6 +6,7 @@
 #include "store/PersistentStoreCoordinator.h"
 #include "store/SqliteConnection.h"
 #include "store/StoreError.h"
+#include "store/StoreFiles.h"
 #include "store/StoreSchema.h"
 
 #include <QFile>
@@ -94,22 +95,6 @@ QString literal(const QVariant &value)
     default:
         return QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
     }
-}
-
-bool syncPath(const QString &path, bool directory)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDWR);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-void removeWithCompanions(const QString &path)
-{
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
 }
 
 qint64 singleValue(SqliteConnection &c, const QString &sql, bool *ok)
@@ -851,7 +836,7 @@ bool keepOriginal(const QString &path, const QString &backup)
 
 } // namespace
 
-bool StoreUpgrade::run(const QString &path, QVariantMap *metadata, Error *error) const
+bool StoreUpgrade::run(const QString &path, QVariantMap *metadata, Error *error, const StoreKey *key) const
 {
     const QString copyPath = workingCopyPath(path);
     const QString folder = QFileInfo(path).absolutePath();
@@ -871,7 +856,7 @@ bool StoreUpgrade::run(const QString &path, QVariantMap *metadata, Error *error)
     upgradedMetadata.insert(QLatin1String(kStoreEntityVersionHashesKey), m_hashes);
     {
         SqliteConnection source;
-        if (!source.open(path, SqliteConnection::Mode::Maintenance, error))
+        if (!source.open(path, SqliteConnection::Mode::Maintenance, error, key))
             return failed(error ? *error : Error());
         // Everything committed moves into the file first, so the copy and
         // the backup each hold all of it.
@@ -883,7 +868,7 @@ bool StoreUpgrade::run(const QString &path, QVariantMap *metadata, Error *error)
         // The copy is nobody's until it takes the store's name: it is
         // written without a journal and synced once, when it is whole.
         SqliteConnection copy;
-        if (!copy.open(copyPath, SqliteConnection::Mode::Scratch, error))
+        if (!copy.open(copyPath, SqliteConnection::Mode::Scratch, error, key))
             return failed(error ? *error : Error());
         sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
         if (!backup)

@@ -12,6 +12,8 @@
 
 namespace mirvo {
 
+class StoreKey;
+
 class ObjectModel;
 class SqliteConnection;
 
@@ -71,8 +73,9 @@ public:
     const QStringList &statements() const { return m_statements; }
 
     // Copies, upgrades and swaps the store at `path`; `metadata` is the
-    // store's and becomes the upgraded store's.
-    bool run(const QString &path, QVariantMap *metadata, Error *error) const;
+    // store's and becomes the upgraded store's. An encrypted store is
+    // read, copied and kept with its `key`.
+    bool run(const QString &path, QVariantMap *metadata, Error *error, const StoreKey *key = nullptr) const;
 
     static QString backupPath(const QString &path, const QString &fromVersion);
     static QString workingCopyPath(const QString &path);

@@ -43,7 +43,8 @@ QString displayImagePath(const QVTLineItem &lineItem)
     QVTAccountsPackage *package = category->accountsPackage();
     if (imageID.isEmpty() || !package)
         return QString();
-    return package->packageURLForFileName(imageID, QString::fromLatin1(kQVTCategoryImagesGroup), false);
+    return package->readablePathForPackageFile(
+        package->packageURLForFileName(imageID, QString::fromLatin1(kQVTCategoryImagesGroup), false));
 }
 
 void registerCoverFlowKeys()

@@ -18,7 +18,8 @@ QString attachmentImageURL(const QVTTransaction &transaction)
     QVTAccountsPackage *package = transaction.accountsPackage();
     if (fileID.isEmpty() || !package)
         return QString();
-    return package->packageURLForFileName(fileID, QString::fromLatin1(kQVTTransactionAttachmentsGroup), false);
+    return package->readablePathForPackageFile(
+        package->packageURLForFileName(fileID, QString::fromLatin1(kQVTTransactionAttachmentsGroup), false));
 }
 
 QString imageURL(const QVTTransaction &transaction)

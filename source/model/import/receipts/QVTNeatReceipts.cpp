@@ -220,7 +220,9 @@ QList<QVTLineItem *> insertLineItemsInAccount(QVTPrimaryAccount &account, const 
                                                          : qvtfGenerateUniqueId() + u'.' + source.suffix();
         const QString destination =
             package->packageURLForFileName(fileID, QString::fromLatin1(kQVTTransactionAttachmentsGroup), true);
-        if (!destination.isEmpty() && QFile::copy(path, destination)) {
+        QFile receipt(path);
+        if (!destination.isEmpty() && receipt.open(QIODevice::ReadOnly)
+            && package->writePackageFile(destination, receipt.readAll(), nullptr)) {
             QVTTransactionFileAttachment *attachment = root->transaction()->transactionFileAttachmentCreate(true);
             attachment->setFileID(fileID);
             attachment->setName(source.fileName());

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace mirvo {
+
+// What replacing a store file by a copy needs of the file system.
+
+// fsync of a file (opened for writing) or of a folder (its entries).
+bool syncPath(const QString &path, bool directory);
+// Removes a store file with its log, shared-memory and journal files.
+void removeWithCompanions(const QString &path);
+
+} // namespace mirvo
