@@ -127,10 +127,10 @@ void QVTCheckPrintingWindowController::buildToolbar()
     });
     bar->addSeparator();
     bar->addAction(text("Add Payee Address"), this, [this] { addFieldOfType(0); })->setObjectName(QStringLiteral("addPayeeAddress"));
-    bar->addAction(text("Fonts…"), this, &QVTCheckPrintingWindowController::showFontPanel);
-    bar->addAction(text("Colors…"), this, &QVTCheckPrintingWindowController::showColorPanel);
-    bar->addAction(text("Page Setup…"), this, &QVTCheckPrintingWindowController::runPageLayout);
-    bar->addAction(text("Print…"), this, &QVTCheckPrintingWindowController::printDocument);
+    bar->addAction(text("Fonts…"), this, &QVTCheckPrintingWindowController::showFontPanel)->setObjectName(QStringLiteral("showFontPanel"));
+    bar->addAction(text("Colors…"), this, &QVTCheckPrintingWindowController::showColorPanel)->setObjectName(QStringLiteral("showColorPanel"));
+    bar->addAction(text("Page Setup…"), this, &QVTCheckPrintingWindowController::runPageLayout)->setObjectName(QStringLiteral("runPageLayout"));
+    bar->addAction(text("Print…"), this, &QVTCheckPrintingWindowController::printDocument)->setObjectName(QStringLiteral("printDocument"));
     bar->addAction(text("Save"), this, &QVTCheckPrintingWindowController::save)->setObjectName(QStringLiteral("save"));
 }
 

@@ -16,7 +16,12 @@
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
 
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QPageSetupDialog>
 #include <QPdfWriter>
+#include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
 
@@ -99,6 +104,38 @@ TEST(CheckPrintingWindowTest, PageSetUpPutsTheChecksInTheSlotsOfTheSheet)
     EXPECT_DOUBLE_EQ(window.setup().checkHeight(), slot);
     EXPECT_EQ(viewAt(window, 2)->geometry(), QRectF(0, 2 * slot, 595 - 62, slot).toAlignedRect());
     saveScreenshot(&window, QStringLiteral("check-printing-page-setup"));
+}
+
+QAction *toolbarAction(QWidget &window, const char *name)
+{
+    return window.findChild<QAction *>(QLatin1String(name));
+}
+
+TEST(CheckPrintingWindowTest, PageSetUpOkOnTheSamePaperPutsEachCheckInOneSlot)
+{
+    TempHome home;
+    QVTCheckPrintingWindowController window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(viewAt(window, 0)->geometry(), QRect(0, 0, 612, 252));
+    QAction *pageSetup = toolbarAction(window, "runPageLayout");
+    ASSERT_NE(pageSetup, nullptr);
+    pageSetup->trigger();
+    auto *sheet = window.findChild<QPageSetupDialog *>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    saveScreenshot(sheet, QStringLiteral("check-printing-page-setup-sheet"));
+    // Letter with no margins, as the window starts: OK as a person presses it.
+    auto *buttons = sheet->findChild<QDialogButtonBox *>();
+    ASSERT_NE(buttons, nullptr);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(window.setup().checkHeight(), 264);
+    EXPECT_DOUBLE_EQ(window.setup().checkWidth(), 622);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(viewAt(window, i)->geometry(), QRect(0, 264 * i, 622, 264)) << i;
+    EXPECT_EQ(window.setup().numberOfPages(), 1);
+    EXPECT_EQ(window.findChild<QDoubleSpinBox *>(QStringLiteral("checkHeight"))->value(), 264);
 }
 
 class CheckPrintingDocumentTest : public ::testing::Test
