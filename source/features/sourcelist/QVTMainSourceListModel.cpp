@@ -16,6 +16,7 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTGroupAccount.h"
+#include "primary/QVTModelImages.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
 #include "receipts/QVTNeatReceipts.h"
@@ -70,15 +71,17 @@ struct ManagedEntry
     const char *identifier;
     const char *title;
     QVTSourceListItemKind kind;
+    const char *imageName;
 };
 
 constexpr ManagedEntry kManagedEntries[] = {
-    {"Categories", "Categories", QVTSourceListItemKind::Categories},
-    {"Securities", "Securities", QVTSourceListItemKind::Securities},
-    {"Payees", "Transaction Templates", QVTSourceListItemKind::TransactionTemplates},
-    {"Scheduled Transactions", "Scheduled Transactions", QVTSourceListItemKind::ScheduledTransactions},
-    {"Smart Import Rules", "Import Rules", QVTSourceListItemKind::ImportRules},
-    {"Sync Settings", "Sync Settings", QVTSourceListItemKind::SyncSettings},
+    {"Categories", "Categories", QVTSourceListItemKind::Categories, "categories"},
+    {"Securities", "Securities", QVTSourceListItemKind::Securities, "investments"},
+    {"Payees", "Transaction Templates", QVTSourceListItemKind::TransactionTemplates, "manage_transaction_templates"},
+    {"Scheduled Transactions", "Scheduled Transactions", QVTSourceListItemKind::ScheduledTransactions,
+     "manage_scheduled_transactions"},
+    {"Smart Import Rules", "Import Rules", QVTSourceListItemKind::ImportRules, "manage_import_rules"},
+    {"Sync Settings", "Sync Settings", QVTSourceListItemKind::SyncSettings, "manage_sync_settings"},
 };
 
 struct SectionEntry
@@ -194,7 +197,9 @@ void QVTMainSourceListModel::loadChildren(QVTSourceListItem *item) const
                 child->kind = entry.kind;
                 child->uniqueId = QString::fromLatin1(entry.identifier);
                 child->title = qvtLocalizedString(QString::fromLatin1(entry.title));
-                child->image = tileImage(child->title, QColor(0x6c, 0x7f, 0x96));
+                child->image = QVTModelImages::image(QString::fromLatin1(entry.imageName));
+                if (child->image.isNull())
+                    child->image = tileImage(child->title, QColor(0x6c, 0x7f, 0x96));
                 child->parent = item;
                 item->children.push_back(std::move(child));
             }
@@ -231,7 +236,9 @@ void QVTMainSourceListModel::loadReports(QVTSourceListItem *section) const
         item->uniqueId = report->uniqueID();
         item->title = report->name();
         item->typeName = qvtLocalizedString(QStringLiteral("report"));
-        item->image = tileImage(report->name(), QColor(0x2f, 0x6f, 0xa8));
+        item->image = report->image();
+        if (item->image.isNull())
+            item->image = tileImage(report->name(), QColor(0x2f, 0x6f, 0xa8));
         item->parent = section;
         section->children.push_back(std::move(item));
     }
@@ -250,7 +257,9 @@ void QVTMainSourceListModel::loadBudgets(QVTSourceListItem *section) const
         item->uniqueId = budget->uniqueID();
         item->title = budget->name();
         item->typeName = qvtLocalizedString(QStringLiteral("Budget"));
-        item->image = tileImage(budget->name(), QColor(0x3c, 0x8d, 0x5a));
+        item->image = QVTBudget::imageForBudget();
+        if (item->image.isNull())
+            item->image = tileImage(budget->name(), QColor(0x3c, 0x8d, 0x5a));
         item->parent = section;
         section->children.push_back(std::move(item));
     }
