@@ -351,6 +351,8 @@ void QVTCheckPrintingWindowController::installInDocuments()
 void QVTCheckPrintingWindowController::showCheckPrintingSetupWindow(AccountsDocument *document)
 {
     QVTCheckPrintingWindowController *controller = controllerOf(document, true);
+    // The editor's checks show the user's own name and address as they will print.
+    controller->m_setup.setOwnNameAndAddress(QVTAddressBook::userAddressBook().ownNameAndAddress().value_or(QString()));
     controller->m_setup.setupDefaultCheckViews();
     QVTPrimaryAccount *account = document->selectedAccount();
     controller->setSelectedAccount(account);

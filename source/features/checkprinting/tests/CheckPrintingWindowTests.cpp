@@ -12,6 +12,7 @@
 #include "QVTPrintOperation.h"
 
 #include "checkprinting/QVTPrintCheck.h"
+#include "defaults/UserDefaults.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -24,6 +25,7 @@
 #include <QToolBar>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QPageSetupDialog>
 #include <QPdfWriter>
 #include <QPushButton>
@@ -276,6 +278,29 @@ TEST(CheckPrintingWindowTest, ZoomScalesThePagesTheChecksTheClicksAndTheRulers)
     window.findChild<QAction *>(QStringLiteral("actualSize"))->trigger();
     EXPECT_DOUBLE_EQ(window.zoom(), 1);
     EXPECT_EQ(viewAt(window, 1)->geometry(), QRect(0, 252, 612, 252));
+}
+
+TEST_F(CheckPrintingDocumentTest, TheEditorsCustomCheckShowsTheUsersOwnNameAndAddress)
+{
+    const QString book = home.path(QStringLiteral("contacts.vcf"));
+    QFile file(book);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCARD\nVERSION:3.0\nUID:me\nN:Doe;Jane;;;\nADR:;;9 Old Road;Burlington;VT;05401;\nEND:VCARD\n");
+    file.close();
+    auto &defaults = mirvo::UserDefaults::standardUserDefaults();
+    defaults.setString(book, QStringLiteral("QVTAddressBookPath"));
+    defaults.setString(QStringLiteral("me"), QStringLiteral("QVTAddressBookMeUID"));
+    document->performAction(QStringLiteral("showCheckPrintingSetupWindow:"), nullptr);
+    auto *window = qobject_cast<QVTCheckPrintingWindowController *>(document->checkPrintingSetupController());
+    ASSERT_NE(window, nullptr);
+    auto *style = window->findChild<QComboBox *>(QStringLiteral("checkStyle"));
+    ASSERT_NE(style, nullptr);
+    style->setCurrentIndex(CheckLayout::Custom);
+    const auto *own = dynamic_cast<const TextGraphic *>(
+        window->setup().firstCheckView()->graphicWithIdentifier(QStringLiteral("nameAndAddress")));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->text(), QStringLiteral("Jane Doe\n9 Old Road\nBurlington, VT 05401"));
+    saveScreenshot(window, QStringLiteral("check-printing-own-address"));
 }
 
 TEST_F(CheckPrintingDocumentTest, ChecksPrintInSelectionOrderAndTheControllerGoes)
