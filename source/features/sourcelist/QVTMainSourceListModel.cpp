@@ -17,6 +17,7 @@
 #include "primary/QVTCurrency.h"
 #include "primary/QVTGroupAccount.h"
 #include "primary/QVTModelImages.h"
+#include "transformers/QVTValueTransformer.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
 #include "receipts/QVTNeatReceipts.h"
@@ -175,6 +176,7 @@ std::unique_ptr<QVTSourceListItem> QVTMainSourceListModel::makeAccountItem(QVTPr
         item->typeName = qvtLocalizedString(QStringLiteral("account"));
     }
     item->subtitle = balanceText(m_package.get(), account);
+    item->subtitleColour = balanceColour(m_package.get(), account);
     return item;
 }
 
@@ -285,25 +287,51 @@ void QVTMainSourceListModel::loadWebsites(QVTSourceListItem *section) const
     }
 }
 
-QString QVTMainSourceListModel::balanceText(QVTAccountsPackage *package, QVTPrimaryAccount *account)
+namespace {
+
+// The balance a row shows, in the currency it is shown in.
+std::optional<std::pair<Decimal, QVTCurrency *>> rowBalance(QVTAccountsPackage *package, QVTPrimaryAccount *account)
 {
     if (!package || !account)
-        return {};
+        return std::nullopt;
     if (dynamic_cast<QVTGroupAccount *>(account) || dynamic_cast<QVTSmartAccount *>(account)) {
         QVTCurrency *display = package->displayCurrency();
         if (!display)
-            return {};
+            return std::nullopt;
         Decimal value = dynamic_cast<QVTSmartAccount *>(account)
                             ? account->smartAccountValue()
                             : account->cashBalanceForCurrency(display).add(account->securitiesValueForCurrency(display),
                                                                           QVTCurrency::decimalBehavior());
-        return display->currencyFormatter().stringFromNumber(value);
+        return std::pair(value, display);
     }
     QVTCurrency *currency = account->currency();
     if (!currency)
+        return std::nullopt;
+    return std::pair(account->totalBalance().add(account->securitiesValue(), QVTCurrency::decimalBehavior()), currency);
+}
+
+} // namespace
+
+QString QVTMainSourceListModel::balanceText(QVTAccountsPackage *package, QVTPrimaryAccount *account)
+{
+    const auto balance = rowBalance(package, account);
+    return balance ? balance->second->currencyFormatter().stringFromNumber(balance->first) : QString();
+}
+
+QColor QVTMainSourceListModel::balanceColour(QVTAccountsPackage *package, QVTPrimaryAccount *account)
+{
+    const auto balance = rowBalance(package, account);
+    if (!balance)
         return {};
-    const Decimal value = account->totalBalance().add(account->securitiesValue(), QVTCurrency::decimalBehavior());
-    return currency->currencyFormatter().stringFromNumber(value);
+    static const QVTValueTransformer *colours =
+        QVTValueTransformer::valueTransformerForName(QStringLiteral("AccountBalanceColorTransformer"));
+    if (!colours)
+        return {};
+    const bool regular = !dynamic_cast<QVTGroupAccount *>(account) && !dynamic_cast<QVTSmartAccount *>(account);
+    const QVariantMap row{{QStringLiteral("balance"), QVariant::fromValue(balance->first)},
+                          {QStringLiteral("includeInTotal"), regular ? account->includeInAccountTotals() : true},
+                          {QStringLiteral("regularEditableAccount"), regular}};
+    return colours->transformedValue(row).value<QColor>();
 }
 
 void QVTMainSourceListModel::refreshBalances()
@@ -317,11 +345,13 @@ void QVTMainSourceListModel::refreshBalances(QVTSourceListItem *item)
         QVTSourceListItem *child = item->children[row].get();
         if (child->account) {
             const QString text = balanceText(m_package.get(), child->account);
-            if (text != child->subtitle) {
+            const QColor colour = balanceColour(m_package.get(), child->account);
+            if (text != child->subtitle || colour != child->subtitleColour) {
                 child->subtitle = text;
+                child->subtitleColour = colour;
                 // The row is known here; indexForItem would search the siblings for it.
                 const QModelIndex index = createIndex(int(row), 0, child);
-                emit dataChanged(index, index, {SubtitleRole});
+                emit dataChanged(index, index, {SubtitleRole, Qt::ForegroundRole});
             }
         }
         refreshBalances(child);
@@ -410,6 +440,8 @@ QVariant QVTMainSourceListModel::data(const QModelIndex &index, int role) const
         return item->image.isNull() ? QVariant() : QVariant(item->image);
     case ItemRole:
         return QVariant::fromValue(static_cast<void *>(const_cast<QVTSourceListItem *>(item)));
+    case Qt::ForegroundRole:
+        return item->subtitleColour.isValid() ? QVariant(item->subtitleColour) : QVariant();
     case SubtitleRole:
         return item->subtitle;
     case ShowsSubtitleRole:

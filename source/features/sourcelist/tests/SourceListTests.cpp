@@ -656,3 +656,46 @@ TEST_F(SourceListFixture, EveryRowShowsThePictureOfItsTypeNotALetterTile)
     view()->expandAll();
     saveScreenshot(host.get(), QStringLiteral("source-list-pictures"));
 }
+
+TEST_F(SourceListFixture, BalancesBelowZeroAreRedAndAccountsOutsideTheTotalsGray)
+{
+    expandAccounts();
+    package->setDisplayCurrency(eur);
+    const auto colourOf = [this](QVTPrimaryAccount *account) {
+        return indexOf(account).data(Qt::ForegroundRole).value<QColor>();
+    };
+    const QColor red = QColor::fromRgbF(1, 0, 0);
+    const QColor paleRed = QColor::fromRgbF(1, 0, 0, 0.7);
+    const QColor gray = QColor::fromRgbF(0.5, 0.5, 0.5);
+    const QColor black = QColor::fromRgbF(0, 0, 0);
+    const struct
+    {
+        QVTPrimaryAccount *account;
+        const char *balance;
+        bool inTotal;
+        QColor colour;
+    } cases[] = {
+        {checking, "-12.50", true, red},
+        {savings, "-0.01", false, paleRed},
+        {visa, "250", false, gray},
+        {amex, "0", true, black},
+    };
+    for (const auto &c : cases) {
+        c.account->setDecimalValue(QStringLiteral("totalBalance"), Decimal::fromString(QString::fromLatin1(c.balance)));
+        c.account->setIncludeInAccountTotals(c.inTotal);
+    }
+    NotificationCenter::defaultCenter().postNotificationName(
+        QString::fromLatin1(kQVTAccountCalculationsDidCheckpointNotification), package.get());
+    view()->expandAll();
+    for (const auto &c : cases)
+        EXPECT_EQ(colourOf(c.account), c.colour) << c.account->name().toStdString() << " " << c.balance;
+    // Groups and smart accounts are no accounts one books into: gray unless below zero.
+    EXPECT_EQ(colourOf(smart).rgb(), gray.rgb());
+    saveScreenshot(host.get(), QStringLiteral("source-list-balance-colours"));
+
+    // A balance that turns positive loses its red at the next checkpoint.
+    checking->setDecimalValue(QStringLiteral("totalBalance"), Decimal::fromString(u"3"));
+    NotificationCenter::defaultCenter().postNotificationName(
+        QString::fromLatin1(kQVTAccountCalculationsDidCheckpointNotification), package.get());
+    EXPECT_EQ(colourOf(checking), black);
+}
