@@ -5,6 +5,8 @@
 #include "QVTHiLoCloseGraph.h"
 #include "QVTHiLoCloseGraphScrollArea.h"
 #include "QVTNewSecurityWindowController.h"
+#include "QVTPortfolioTableModel.h"
+#include "tables/PortfolioTableView.h"
 #include "QVTSecuritiesListModel.h"
 #include "QVTSecurityQuotePage.h"
 #include "QVTSecuritySearch.h"
@@ -365,6 +367,26 @@ QWidget *QVTSecuritiesViewController::makeView()
     addPriceField(m_lowField, "lowPriceTextField", "Low", 2);
     addPriceField(m_closeField, "closePriceTextField", "Close", 3);
     detailLayout->addLayout(prices);
+
+    // What the accounts hold of the security: the kit's portfolio table,
+    // whose columns the header's menu shows and hides and which keeps
+    // their order and widths across launches.
+    auto *holdings = new QLabel(securitiesText("Holdings"));
+    QFont bold = holdings->font();
+    bold.setBold(true);
+    holdings->setFont(bold);
+    detailLayout->addWidget(holdings);
+    m_portfolioModel = new QVTPortfolioTableModel(root);
+    m_portfolioTable = new PortfolioTableView;
+    m_portfolioTable->setObjectName(QStringLiteral("portfolioTableView"));
+    m_portfolioTable->setModel(m_portfolioModel);
+    m_portfolioTable->verticalHeader()->hide();
+    m_portfolioTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_portfolioTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_portfolioTable->horizontalHeader()->setSectionsMovable(true);
+    m_portfolioTable->setMinimumHeight(90);
+    m_portfolioTable->awakeFromNib();
+    detailLayout->addWidget(m_portfolioTable, 0);
     splitter->addWidget(detail);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 5);
@@ -614,6 +636,8 @@ void QVTSecuritiesViewController::updateForSecuritySelectionChange()
         SecurityValues::of(*security).applyTo(*m_scratchPadSecurity);
     setEdited(false);
     QVTAccountsPackage *package = m_boundPackage.get();
+    if (m_portfolioModel)
+        m_portfolioModel->setSecurity(package, security);
     m_graphData.setPrices(security ? security->orderedSecurityPrices() : QList<QVTSecurityPrice *>(),
                           package ? package->packageCalendar() : mirvo::Calendar::current());
     if (m_graph) {

@@ -58,6 +58,9 @@ private:
 // into the button bar while there are edits. A day without a price starts a
 // new price for it, its fields showing the latest earlier price as
 // placeholders.
+class PortfolioTableView;
+class QVTPortfolioTableModel;
+
 class QVTSecuritiesViewController : public QObject,
                                     public QVTAccountsViewControllerBase,
                                     public QVTHiLoCloseGraphDelegate
@@ -157,6 +160,8 @@ public:
     QWidget *buttonView() const { return m_buttonView; }
     QVTNewSecurityWindowController *newSecurityController() const { return m_newSecurityController; }
 
+    PortfolioTableView *portfolioTable() const { return m_portfolioTable; }
+    QVTPortfolioTableModel *portfolioModel() const { return m_portfolioModel; }
 protected:
     QWidget *makeView() override;
     QWidget *makeButtonBarView() override;
@@ -232,4 +237,6 @@ private:
     QPointer<QToolButton> m_refreshButton;
     QPointer<QMessageBox> m_saveChangesSheet;
     QPointer<QVTNewSecurityWindowController> m_newSecurityController;
+    QVTPortfolioTableModel *m_portfolioModel = nullptr;
+    PortfolioTableView *m_portfolioTable = nullptr;
 };
