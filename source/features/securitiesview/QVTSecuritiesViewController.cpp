@@ -342,10 +342,9 @@ QWidget *QVTSecuritiesViewController::makeView()
     detailLayout->addWidget(m_graphArea, 1);
 
     auto *dateRow = new QHBoxLayout;
-    m_dateField = new QDateEdit;
+    // The kit's date field: a calendar under it, the arrow and bracket keys step the day.
+    m_dateField = new QVTDateTextField;
     m_dateField->setObjectName(QStringLiteral("dateField"));
-    m_dateField->setCalendarPopup(true);
-    m_dateField->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     m_slider = new QSlider(Qt::Horizontal);
     m_slider->setObjectName(QStringLiteral("historySlider"));
     m_slider->setMinimum(1);
@@ -398,9 +397,9 @@ QWidget *QVTSecuritiesViewController::makeView()
     connect(m_riskTypePopUp, &QComboBox::activated, this, [this] { securityFieldEdited(); });
     for (QLineEdit *field : {m_openField.data(), m_highField.data(), m_lowField.data(), m_closeField.data()})
         connect(field, &QLineEdit::textEdited, this, [this, field] { priceFieldEdited(field); });
-    connect(m_dateField, &QDateEdit::dateChanged, this, [this](const QDate &date) {
-        if (!m_loading)
-            dateChanged(date);
+    connect(m_dateField, &QVTDateTextField::objectValueChanged, this, [this](const QVariant &value) {
+        if (!m_loading && value.typeId() == QMetaType::QDateTime)
+            dateChanged(value.toDateTime().date());
     });
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
         if (!m_loading)
@@ -741,7 +740,7 @@ void QVTSecuritiesViewController::dateChanged(const QDate &date)
         // The Save Changes question is up; the field goes back to the day shown.
         const QSignalBlocker blocker(m_dateField);
         if (m_dateField)
-            m_dateField->setDate(m_currentDate);
+            m_dateField->setObjectValue(QDateTime(m_currentDate, QTime(12, 0)));
         return;
     }
     m_currentDate = date;
@@ -839,7 +838,7 @@ void QVTSecuritiesViewController::loadFields()
     m_typePopUp->setCurrentIndex(type);
     const int risk = copy ? m_riskTypePopUp->findData(copy->securityRiskType()) : -1;
     m_riskTypePopUp->setCurrentIndex(risk);
-    m_dateField->setDate(m_currentDate.isValid() ? m_currentDate : QDate::currentDate());
+    m_dateField->setObjectValue(QDateTime(m_currentDate.isValid() ? m_currentDate : QDate::currentDate(), QTime(12, 0)));
     m_slider->setMaximum(std::max<int>(1, int(m_graphData.count())));
     const qsizetype index = m_graphData.indexOfPrice(m_currentSecurityPrice);
     m_slider->setValue(index >= 0 ? int(index) + 1 : m_slider->maximum());

@@ -12,7 +12,8 @@
 #include "notifications/NotificationCenter.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "controls/QVTDateTextField.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -150,7 +151,7 @@ public:
     QLineEdit *noteField() const { return m_noteField; }
     QComboBox *typePopUp() const { return m_typePopUp; }
     QComboBox *riskTypePopUp() const { return m_riskTypePopUp; }
-    QDateEdit *dateField() const { return m_dateField; }
+    QVTDateTextField *dateField() const { return m_dateField; }
     QSlider *slider() const { return m_slider; }
     QLineEdit *openPriceTextField() const { return m_openField; }
     QLineEdit *closePriceTextField() const { return m_closeField; }
@@ -226,7 +227,7 @@ private:
     QPointer<QLineEdit> m_noteField;
     QPointer<QComboBox> m_typePopUp;
     QPointer<QComboBox> m_riskTypePopUp;
-    QPointer<QDateEdit> m_dateField;
+    QPointer<QVTDateTextField> m_dateField;
     QPointer<QSlider> m_slider;
     QPointer<QLineEdit> m_openField;
     QPointer<QLineEdit> m_closeField;

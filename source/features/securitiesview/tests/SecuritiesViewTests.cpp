@@ -330,7 +330,7 @@ TEST_F(SecuritiesViewTest, ADateWithAPriceSelectsItInTheGraph)
     click(apple);
     const QList<QVTSecurityPrice *> prices = apple->orderedSecurityPrices();
     const QDate day = prices.at(10)->date().toTimeZone(package->packageCalendar().timeZone()).date();
-    controller->dateField()->setDate(day);
+    controller->dateField()->setObjectValue(QDateTime(day, QTime(12, 0)));
     EXPECT_EQ(controller->hiLoCloseGraph()->selectedIndex(), 10);
     EXPECT_EQ(controller->currentSecurityPrice(), prices.at(10));
     EXPECT_EQ(controller->slider()->value(), 11);
@@ -352,7 +352,7 @@ TEST_F(SecuritiesViewTest, ADayWithoutAPriceStartsOneThatSaveStoresAndCancelDrop
     click(micro);
     const QDate saturday(2012, 5, 5);
     for (const bool keep : {false, true}) {
-        controller->dateField()->setDate(saturday);
+        controller->dateField()->setObjectValue(QDateTime(saturday, QTime(12, 0)));
         EXPECT_FALSE(controller->currentSecurityPrice());
         ASSERT_TRUE(controller->scratchPadSecurityPrice());
         EXPECT_TRUE(controller->closePriceTextField()->text().isEmpty());
@@ -380,7 +380,7 @@ TEST_F(SecuritiesViewTest, TypingAPriceForASecurityWithoutPricesStartsOneForTheS
     click(fund);
     ASSERT_FALSE(controller->scratchPadSecurityPrice());
     // The day shown stays from the security shown before.
-    const QDate shown = controller->dateField()->date();
+    const QDate shown = controller->dateField()->dateValue().value_or(QDateTime()).date();
     EXPECT_EQ(shown, lastAppleDay);
     EXPECT_EQ(controller->currentDate(), shown);
     type(controller->closePriceTextField(), QStringLiteral("101.25"));
@@ -405,7 +405,7 @@ TEST_F(SecuritiesViewTest, TheGraphPicksTheDayUnlessEditsArePending)
     QVTHiLoCloseGraph *graph = controller->hiLoCloseGraph();
     graph->setSelectedIndex(5);
     EXPECT_EQ(controller->currentSecurityPrice(), prices.at(5));
-    EXPECT_EQ(controller->dateField()->date(), prices.at(5)->date().toTimeZone(package->packageCalendar().timeZone()).date());
+    EXPECT_EQ(controller->dateField()->dateValue().value_or(QDateTime()).date(), prices.at(5)->date().toTimeZone(package->packageCalendar().timeZone()).date());
     EXPECT_EQ(controller->slider()->value(), 6);
     EXPECT_EQ(controller->closePriceTextField()->text(), controller->closePriceTextField()->locale().toString(
                                                              prices.at(5)->closingPrice()->toDouble(), 'f', 2));
@@ -630,6 +630,20 @@ TEST_F(SecuritiesViewTest, TheMainWindowShowsItForTheSecuritiesRow)
 } // namespace
 
 #include "SecuritiesViewTests.moc"
+
+TEST_F(SecuritiesViewTest, TheBracketKeysInTheKitsDateFieldStepToTheDayBefore)
+{
+    showView();
+    click(micro);
+    QVTDateTextField *date = controller->dateField();
+    ASSERT_TRUE(date->dateValue());
+    EXPECT_EQ(date->dateValue()->date(), QDate(2012, 5, 4)) << "the latest price's day";
+    QTest::keyClicks(date, QStringLiteral("[["));
+    EXPECT_EQ(date->dateValue()->date(), QDate(2012, 5, 2));
+    ASSERT_NE(controller->currentSecurityPrice(), nullptr);
+    EXPECT_EQ(controller->currentSecurityPrice(), micro->orderedSecurityPrices().first());
+    EXPECT_TRUE(date->text().indexOf(QLatin1Char('[')) < 0) << "brackets step, they are never typed";
+}
 
 namespace {
 
