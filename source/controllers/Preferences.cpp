@@ -4,6 +4,7 @@
 #include "QVTInterAppServices.h" // -- ipc
 #include "UpdateController.h" // update check
 #include "QVTOnlinePreferencesPane.h" // -- online services
+#include "QVTAddressBookPreferencesView.h" // the checks' address book
 
 #include "archive/KeyedArchiver.h"
 #include "base/QVTFLogging.h"
@@ -156,6 +157,7 @@ QWidget *Preferences::makeGeneralPane()
     backupLayout->addWidget(m_backupFolder, 1);
     backupLayout->addWidget(choose);
     layout->addRow(qvtLocalizedString(QStringLiteral("Backup folder:")), backupRow);
+    layout->addRow(new QVTAddressBookPreferencesView(pane));
     return pane;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <QUrl>
@@ -44,6 +45,8 @@ struct QVTSourceListItem
     QString uniqueId;
     QString title;
     QString subtitle;
+    // The balance's colour (red below zero, gray outside the totals); invalid: the list's own.
+    QColor subtitleColour;
     QImage image;
     QString typeName;   // in the delete question
     QString deleteText; // its informative text

@@ -4,8 +4,15 @@
 #include "Preferences.h"
 #include "QVTOnlinePreferencesPane.h"
 #include "QVTSecurityResearchSites.h"
+#include "QVTAddressBookPreferencesView.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 using mirvo::UserDefaults;
 
@@ -73,4 +80,100 @@ TEST(PreferencesTest, OfxIdentityWarningsAndPanes)
     EXPECT_EQ(preferences->windowTitle(), QStringLiteral("Appearance Preferences"));
     EXPECT_EQ(preferences->currentPaneTag(), Preferences::DisplayPane);
     preferences->hide();
+}
+
+namespace {
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+const QByteArray kContacts = "BEGIN:VCARD\nVERSION:3.0\nUID:me\nN:Doe;Jane;;;\n"
+                             "ADR;TYPE=pref:;;200 Main Street;Montpelier;VT;05602;\nEND:VCARD\n"
+                             "BEGIN:VCARD\nVERSION:3.0\nUID:bank\nORG:First Vermont Bank\n"
+                             "ADR:;;1 Bank Plaza;Rutland;VT;05701;\nEND:VCARD\n"
+                             "BEGIN:VCARD\nVERSION:3.0\nN:Nobody;No UID;;;\nEND:VCARD\n";
+
+void typePath(QLineEdit *field, const QString &path)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, path);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+} // namespace
+
+TEST(PreferencesTest, TheChecksAddressBookIsChosenInTheGeneralPaneAndABadFileChangesNothing)
+{
+    TempHome home;
+    AppController::initialize();
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    Preferences *preferences = Preferences::sharedPreferences();
+    preferences->showWindow();
+    preferences->showPane(Preferences::GeneralPane);
+    auto *section = preferences->findChild<QVTAddressBookPreferencesView *>(QStringLiteral("addressBookPreferences"));
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(section->isVisible());
+
+    const QString contacts = writeFile(home.path(QStringLiteral("contacts.vcf")), kContacts);
+    typePath(section->pathField(), contacts);
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("QVTAddressBookPath")), contacts);
+    QComboBox *own = section->ownCardChoice();
+    // None, then the cards that can be found again: the one without a UID is not offered.
+    ASSERT_EQ(own->count(), 3);
+    EXPECT_EQ(own->itemText(1), QStringLiteral("Jane Doe — 200 Main Street"));
+    EXPECT_EQ(own->itemText(2), QStringLiteral("First Vermont Bank — 1 Bank Plaza"));
+    EXPECT_EQ(section->statusLabel()->text(), QStringLiteral("3 card(s) in the address book."));
+    own->setCurrentIndex(1);
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("QVTAddressBookMeUID")), QStringLiteral("me"));
+    saveScreenshot(preferences, QStringLiteral("preferences-address-book"));
+
+    // A damaged file: one sentence, and the book and card in use stay.
+    const QString damaged = writeFile(home.path(QStringLiteral("damaged.vcf")), "BEGIN:VCARD\nN:Doe;Jane;;;\n");
+    typePath(section->pathField(), damaged);
+    EXPECT_EQ(section->statusLabel()->text(),
+              QStringLiteral("The address book \"damaged.vcf\" is damaged: a card has no end."));
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("QVTAddressBookPath")), contacts);
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("QVTAddressBookMeUID")), QStringLiteral("me"));
+    EXPECT_EQ(section->pathField()->text(), contacts);
+    EXPECT_EQ(own->currentData().toString(), QStringLiteral("me"));
+    saveScreenshot(preferences, QStringLiteral("preferences-address-book-damaged"));
+
+    const QString picture = writeFile(home.path(QStringLiteral("photo.vcf")), QByteArray("\x89PNG\r\n\x1a\n\0\0", 10));
+    typePath(section->pathField(), picture);
+    EXPECT_EQ(section->statusLabel()->text(), QStringLiteral("The file \"photo.vcf\" is not a vCard address book."));
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("QVTAddressBookPath")), contacts);
+}
+
+TEST(PreferencesTest, TheDesktopsContactsFileIsProposedWhereOneExists)
+{
+    TempHome home;
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    const QString data = home.path(QStringLiteral("data"));
+    QDir().mkpath(data + QStringLiteral("/kabc"));
+    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+    const QString desktop = writeFile(data + QStringLiteral("/kabc/std.vcf"), kContacts);
+    {
+        QVTAddressBookPreferencesView section;
+        section.show();
+        auto *use = section.findChild<QPushButton *>(QStringLiteral("useDesktopContacts"));
+        ASSERT_NE(use, nullptr);
+        EXPECT_TRUE(use->isVisible());
+        EXPECT_EQ(section.pathField()->placeholderText(), desktop);
+        QTest::mouseClick(use, Qt::LeftButton);
+        EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("QVTAddressBookPath")), desktop);
+        EXPECT_EQ(section.ownCardChoice()->count(), 3);
+    }
+    QFile::remove(desktop);
+    {
+        QVTAddressBookPreferencesView section;
+        section.show();
+        EXPECT_FALSE(section.findChild<QPushButton *>(QStringLiteral("useDesktopContacts"))->isVisible());
+    }
+    previous.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", previous);
 }

@@ -17,6 +17,7 @@
 #include "base/QVTFNumberFormatter.h"
 #include "locale/DateFormatter.h"
 #include "locale/NumberFormatter.h"
+#include "transformers/QVTValueTransformer.h"
 
 #include <optional>
 
@@ -142,16 +143,26 @@ public:
 
         // Each row fills exactly one of the two, without a sign: outflows and
         // zero as withdrawals, inflows as deposits.
+        // Amounts in the user's amount colours, a balance below zero in red;
+        // a selected row keeps the selection's text colour.
         const Decimal amount = m_lineItem.accountAmount();
+        const QColor amountColour = valueColour(amountColours(), amount);
         if (qvtfIsNegitiveNumberOrZero(amount))
-            add(plan, Field::Debit, h.debitFrame(), formatted(m_accountFormatter, qvtfDecimalNumberByNegatingNumber(amount)),
-                Qt::AlignRight, m_emphasis, Text::TextColour);
+            colour(add(plan, Field::Debit, h.debitFrame(),
+                       formatted(m_accountFormatter, qvtfDecimalNumberByNegatingNumber(amount)), Qt::AlignRight,
+                       m_emphasis, Text::TextColour),
+                   amountColour);
         if (qvtfIsPositiveNumber(amount))
-            add(plan, Field::Credit, h.creditFrame(), formatted(m_accountFormatter, amount), Qt::AlignRight, m_emphasis,
-                Text::TextColour);
-        if (h.showRunningBalance())
-            add(plan, Field::Balance, h.balanceFrame(), formatted(m_accountFormatter, m_lineItem.runningBalance()),
-                Qt::AlignRight, Text::Plain, m_settings.selected ? Text::TextColour : Text::DarkGrey);
+            colour(add(plan, Field::Credit, h.creditFrame(), formatted(m_accountFormatter, amount), Qt::AlignRight,
+                       m_emphasis, Text::TextColour),
+                   amountColour);
+        if (h.showRunningBalance()) {
+            const std::optional<Decimal> balance = m_lineItem.runningBalance();
+            Text &shown = add(plan, Field::Balance, h.balanceFrame(), formatted(m_accountFormatter, balance),
+                              Qt::AlignRight, Text::Plain, m_settings.selected ? Text::TextColour : Text::DarkGrey);
+            if (qvtfIsNegitiveNumber(balance))
+                colour(shown, valueColour(balanceColours(), *balance));
+        }
         if (h.showAccount()) {
             const QVTAccount *account = m_lineItem.account();
             add(plan, Field::Account, h.accountFrame(), account ? account->name() : QString(), Qt::AlignRight,
@@ -207,6 +218,31 @@ private:
         // A date still to come is hatched behind its text.
         if (date.isValid() && m_settings.now.isValid() && date > m_settings.now)
             plan.hatchBox = QRectF(rect.x() - 2, rect.y() - 7, rect.width() + 6, m_helper.dateFrame().height() + 5);
+    }
+
+    static QColor valueColour(const QVTValueTransformer *colours, const Decimal &value)
+    {
+        return colours ? colours->transformedValue(QVariant::fromValue(value)).value<QColor>() : QColor();
+    }
+    // Looked up once: every row of every repaint asks.
+    static const QVTValueTransformer *amountColours()
+    {
+        static const QVTValueTransformer *shared = QVTValueTransformer::valueTransformerForName(QStringLiteral("AmountColorTransformer"));
+        return shared;
+    }
+    static const QVTValueTransformer *balanceColours()
+    {
+        static const QVTValueTransformer *shared = QVTValueTransformer::valueTransformerForName(QStringLiteral("RedAmountColorTransformer"));
+        return shared;
+    }
+
+    // Unselected rows show the value's colour; the selection keeps its own.
+    void colour(Text &text, const QColor &value) const
+    {
+        if (m_settings.selected || !value.isValid())
+            return;
+        text.colour = Text::ValueColour;
+        text.valueColour = value;
     }
 
     Text &add(QVTRegisterRowPlan &plan, Field field, const QRectF &frame, const QString &text,

@@ -51,6 +51,7 @@ struct QVTRegisterRowText
         DisabledColour,  // the muted second-line fields
         DarkGrey,        // the running balance of an unselected row
         LightGrey,       // captions
+        ValueColour,     // the colour the amount transformers give the value (valueColour)
     };
 
     QVTRegisterRowField field = QVTRegisterRowField::Date;
@@ -60,6 +61,8 @@ struct QVTRegisterRowText
     Qt::Alignment alignment = Qt::AlignLeft;
     Font font = Plain;
     Colour colour = TextColour;
+    // For ValueColour: the amount's or balance's own colour, unselected rows only.
+    QColor valueColour;
 };
 
 // Everything a register row paints, worked out without painting: the tint,

@@ -210,7 +210,7 @@ bool QVTTransactionTableViewCell::paintPlan(QPainter *painter, const QVTRegister
             currentFont = text.font;
             painter->setFont(font(currentFont));
         }
-        painter->setPen(colourFor(text.colour, palette, selected));
+        painter->setPen(text.colour == Text::ValueColour ? text.valueColour : colourFor(text.colour, palette, selected));
         const QString shown = metrics(text.font).elidedText(text.text, Qt::ElideRight, text.rect.width());
         painter->drawText(text.rect, int(text.alignment | Qt::AlignVCenter | Qt::TextSingleLine), shown);
     }

@@ -4,6 +4,7 @@
 #include "QVTCheckLayoutStore.h"
 #include "QVTCheckPagePainter.h"
 #include "QVTCheckPrintOperation.h"
+#include "QVTCheckRulerScrollView.h"
 #include "QVTCheckView.h"
 #include "QVTMultiplePageCheckView.h"
 
@@ -19,10 +20,15 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontDialog>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPageSetupDialog>
 #include <QPrinter>
-#include <QScrollArea>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -57,11 +63,10 @@ CheckPrintInfo printInfoFromPageLayout(const QPageLayout &layout)
 QVTCheckPrintingWindowController::QVTCheckPrintingWindowController(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("CheckViewManager"));
-    m_scrollArea = new QScrollArea(this);
+    m_pageView = new QVTMultiplePageCheckView(m_setup);
+    m_scrollArea = new QVTCheckRulerScrollView(m_pageView, this);
     m_scrollArea->setObjectName(QStringLiteral("checkScrollView"));
     m_scrollArea->setBackgroundRole(QPalette::Dark);
-    m_pageView = new QVTMultiplePageCheckView(m_setup);
-    m_scrollArea->setWidget(m_pageView);
     setCentralWidget(m_scrollArea);
     buildToolbar();
     m_setup.checkViewsChanged = [this] { rebuildCheckViews(); };
@@ -72,7 +77,6 @@ QVTCheckPrintingWindowController::QVTCheckPrintingWindowController(QWidget *pare
                 view->update();
     };
     rebuildCheckViews();
-    resize(680, 560);
 }
 
 QVTCheckPrintingWindowController::~QVTCheckPrintingWindowController()
@@ -88,6 +92,8 @@ QList<QVTCheckView *> QVTCheckPrintingWindowController::checkViews() const
 
 void QVTCheckPrintingWindowController::buildToolbar()
 {
+    // Two rows, so that a window no wider than a check shows every command:
+    // the style, the fields and the page on top, the check's size below.
     QToolBar *bar = addToolBar(text("Check Printing"));
     bar->setObjectName(QStringLiteral("checkPrintingToolbar"));
     bar->setMovable(false);
@@ -99,13 +105,32 @@ void QVTCheckPrintingWindowController::buildToolbar()
         if (!m_refreshing)
             setCheckStyle(index);
     });
-    const auto spin = [this, bar](const char *name, const char *label, void (QVTCheckPrintingSetup::*set)(double)) {
-        bar->addWidget(new QLabel(text(label), bar));
-        auto *box = new QDoubleSpinBox(bar);
+    const auto command = [this, bar](const char *name, const char *label, const char *icon, auto slot) {
+        QAction *action = bar->addAction(text(label), this, slot);
+        action->setObjectName(QLatin1String(name));
+        if (icon)
+            action->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+        return action;
+    };
+    command("addPayeeAddress", "Add Payee Address", nullptr, [this] { addFieldOfType(0); });
+    command("showFontPanel", "Fonts…", nullptr, &QVTCheckPrintingWindowController::showFontPanel);
+    command("showColorPanel", "Colors…", nullptr, &QVTCheckPrintingWindowController::showColorPanel);
+    bar->addSeparator();
+    command("runPageLayout", "Page Setup…", nullptr, &QVTCheckPrintingWindowController::runPageLayout);
+    command("printDocument", "Print…", nullptr, &QVTCheckPrintingWindowController::printDocument);
+    command("save", "Save", nullptr, &QVTCheckPrintingWindowController::save);
+
+    addToolBarBreak();
+    QToolBar *sizes = addToolBar(text("Check Size"));
+    sizes->setObjectName(QStringLiteral("checkSizeToolbar"));
+    sizes->setMovable(false);
+    const auto spin = [this, sizes](const char *name, const char *label, void (QVTCheckPrintingSetup::*set)(double)) {
+        sizes->addWidget(new QLabel(text(label), sizes));
+        auto *box = new QDoubleSpinBox(sizes);
         box->setObjectName(QLatin1String(name));
         box->setRange(0, 5000);
         box->setDecimals(1);
-        bar->addWidget(box);
+        sizes->addWidget(box);
         connect(box, &QDoubleSpinBox::valueChanged, this, [this, set](double value) {
             if (m_refreshing)
                 return;
@@ -118,20 +143,113 @@ void QVTCheckPrintingWindowController::buildToolbar()
     m_width = spin("checkWidth", "Width", &QVTCheckPrintingSetup::setCheckWidth);
     m_top = spin("topMargin", "Top", &QVTCheckPrintingSetup::setTopMargin);
     m_left = spin("leftMargin", "Left", &QVTCheckPrintingSetup::setLeftMargin);
-    m_grid = new QCheckBox(text("Grid"), bar);
+    m_grid = new QCheckBox(text("Grid"), sizes);
     m_grid->setObjectName(QStringLiteral("drawsGrid"));
-    bar->addWidget(m_grid);
+    sizes->addWidget(m_grid);
     connect(m_grid, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_refreshing)
             m_setup.setDrawsGrid(on);
     });
-    bar->addSeparator();
-    bar->addAction(text("Add Payee Address"), this, [this] { addFieldOfType(0); })->setObjectName(QStringLiteral("addPayeeAddress"));
-    bar->addAction(text("Fonts…"), this, &QVTCheckPrintingWindowController::showFontPanel);
-    bar->addAction(text("Colors…"), this, &QVTCheckPrintingWindowController::showColorPanel);
-    bar->addAction(text("Page Setup…"), this, &QVTCheckPrintingWindowController::runPageLayout);
-    bar->addAction(text("Print…"), this, &QVTCheckPrintingWindowController::printDocument);
-    bar->addAction(text("Save"), this, &QVTCheckPrintingWindowController::save)->setObjectName(QStringLiteral("save"));
+    sizes->addSeparator();
+    buildZoomControls(sizes);
+}
+
+void QVTCheckPrintingWindowController::buildZoomControls(QToolBar *bar)
+{
+    QAction *zoomOut = bar->addAction(QIcon::fromTheme(QStringLiteral("zoom-out")), text("Zoom Out"), this,
+                                      [this] { zoomBy(1 / 1.25); });
+    zoomOut->setObjectName(QStringLiteral("zoomOut"));
+    zoomOut->setShortcut(QKeySequence::ZoomOut);
+    m_zoom = new QComboBox(bar);
+    m_zoom->setObjectName(QStringLiteral("checkZoom"));
+    m_zoom->setEditable(true);
+    m_zoom->setInsertPolicy(QComboBox::NoInsert);
+    for (int percent : {50, 75, 100, 125, 150, 200, 400})
+        m_zoom->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
+    bar->addWidget(m_zoom);
+    connect(m_zoom, &QComboBox::activated, this, [this](int index) { setZoom(m_zoom->itemData(index).toDouble()); });
+    connect(m_zoom->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        QString typed = m_zoom->lineEdit()->text();
+        typed.remove(QLatin1Char('%'));
+        bool ok = false;
+        const double percent = QLocale().toDouble(typed.trimmed(), &ok);
+        if (ok && percent > 0)
+            setZoom(percent / 100);
+        else
+            showZoom();
+    });
+    QAction *zoomIn = bar->addAction(QIcon::fromTheme(QStringLiteral("zoom-in")), text("Zoom In"), this,
+                                     [this] { zoomBy(1.25); });
+    zoomIn->setObjectName(QStringLiteral("zoomIn"));
+    zoomIn->setShortcut(QKeySequence::ZoomIn);
+    QAction *actual = new QAction(text("Actual Size"), this);
+    actual->setObjectName(QStringLiteral("actualSize"));
+    actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    connect(actual, &QAction::triggered, this, [this] { setZoom(1); });
+    addAction(actual);
+    connect(m_scrollArea, &QVTCheckRulerScrollView::scaleFactorChanged, this, [this] { showZoom(); });
+    showZoom();
+}
+
+void QVTCheckPrintingWindowController::setZoom(double scale)
+{
+    m_scrollArea->setScaleFactor(scale);
+    showZoom();
+}
+
+void QVTCheckPrintingWindowController::zoomBy(double factor)
+{
+    setZoom(m_scrollArea->scaleFactor() * factor);
+}
+
+void QVTCheckPrintingWindowController::showZoom()
+{
+    m_zoom->lineEdit()->setText(QStringLiteral("%1 %").arg(std::lround(m_scrollArea->scaleFactor() * 100)));
+}
+
+double QVTCheckPrintingWindowController::zoom() const
+{
+    return m_scrollArea->scaleFactor();
+}
+
+void QVTCheckPrintingWindowController::placeInsideScreen(QScreen *screen)
+{
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // As wide as a sheet with its rulers and scroll bars, and as high as a
+    // sheet, when the screen has room; never larger than its free area.
+    ensurePolished();
+    const QSize toolbars(std::max(findChild<QToolBar *>(QStringLiteral("checkPrintingToolbar"))->sizeHint().width(),
+                                  findChild<QToolBar *>(QStringLiteral("checkSizeToolbar"))->sizeHint().width()),
+                         0);
+    const int chrome = QVTCheckRulerScrollView::kRulerThickness + 2 * m_scrollArea->frameWidth()
+        + m_scrollArea->verticalScrollBar()->sizeHint().width() + 4;
+    QSize wanted(std::max(toolbars.width(), m_pageView->width() + chrome), 900);
+    fitInside(area, wanted);
+    // The frame the window manager adds is known only once the window
+    // shows: fit again then with the real frame.
+    QTimer::singleShot(0, this, [this, screen = QPointer<QScreen>(screen)] {
+        if (screen && isVisible() && !screen->availableGeometry().contains(frameGeometry()))
+            fitInside(screen->availableGeometry(), size());
+    });
+}
+
+void QVTCheckPrintingWindowController::fitInside(const QRect &area, QSize wanted)
+{
+    QMargins frame(frameGeometry().left() - geometry().left(), frameGeometry().top() - geometry().top(),
+                   frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull())
+        frame = QMargins(8, 40, 8, 8); // a usual title bar and border until the real one is known
+    const QSize room = area.size().shrunkBy(frame);
+    wanted = wanted.boundedTo(room);
+    resize(wanted);
+    QRect placed(QPoint(), wanted.grownBy(frame));
+    placed.moveCenter(area.center());
+    placed.moveTopLeft(QPoint(std::max(area.left(), placed.left()), std::max(area.top(), placed.top())));
+    move(placed.topLeft());
 }
 
 void QVTCheckPrintingWindowController::rebuildCheckViews()
@@ -233,6 +351,8 @@ void QVTCheckPrintingWindowController::installInDocuments()
 void QVTCheckPrintingWindowController::showCheckPrintingSetupWindow(AccountsDocument *document)
 {
     QVTCheckPrintingWindowController *controller = controllerOf(document, true);
+    // The editor's checks show the user's own name and address as they will print.
+    controller->m_setup.setOwnNameAndAddress(QVTAddressBook::userAddressBook().ownNameAndAddress().value_or(QString()));
     controller->m_setup.setupDefaultCheckViews();
     QVTPrimaryAccount *account = document->selectedAccount();
     controller->setSelectedAccount(account);
@@ -248,6 +368,10 @@ void QVTCheckPrintingWindowController::showCheckPrintingSetupWindow(AccountsDocu
     QVTCheckLayoutStore::applyStoredLayout(controller->m_setup, account);
     controller->m_pageView->updateFrame();
     controller->refreshControls();
+    if (!controller->isVisible()) {
+        QWidget *owner = document->windowForSheet();
+        controller->placeInsideScreen(owner ? owner->screen() : nullptr);
+    }
     controller->show();
     controller->raise();
     controller->activateWindow();

@@ -11,7 +11,9 @@ class AccountsDocument;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
-class QScrollArea;
+class QScreen;
+class QToolBar;
+class QVTCheckRulerScrollView;
 class QVTCheckView;
 class QVTMultiplePageCheckView;
 class QVTLineItem;
@@ -45,6 +47,13 @@ public:
     void didEndPageLayout(bool accepted, const CheckPrintInfo &info);
     void save();
 
+    // Screen pixels per point of the page view.
+    double zoom() const;
+    void setZoom(double scale);
+    QVTCheckRulerScrollView *scrollView() const { return m_scrollArea; }
+    // Sizes the window for a sheet and places it inside the screen's free area.
+    void placeInsideScreen(QScreen *screen);
+
     // The document's commands.
     static void installInDocuments();
     static void showCheckPrintingSetupWindow(AccountsDocument *document);
@@ -57,6 +66,10 @@ public:
 
 private:
     void buildToolbar();
+    void buildZoomControls(QToolBar *bar);
+    void fitInside(const QRect &area, QSize wanted);
+    void zoomBy(double factor);
+    void showZoom();
     void rebuildCheckViews();
     void refreshControls();
     void runPageLayout();
@@ -65,7 +78,7 @@ private:
     void printDocument();
 
     QVTCheckPrintingSetup m_setup;
-    QScrollArea *m_scrollArea = nullptr;
+    QVTCheckRulerScrollView *m_scrollArea = nullptr;
     QVTMultiplePageCheckView *m_pageView = nullptr;
     QComboBox *m_style = nullptr;
     QDoubleSpinBox *m_height = nullptr;
@@ -73,6 +86,7 @@ private:
     QDoubleSpinBox *m_top = nullptr;
     QDoubleSpinBox *m_left = nullptr;
     QCheckBox *m_grid = nullptr;
+    QComboBox *m_zoom = nullptr;
     QVTPrimaryAccount *m_selectedAccount = nullptr;
     bool m_refreshing = false;
 };

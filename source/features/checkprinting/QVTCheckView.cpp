@@ -1,5 +1,7 @@
 #include "QVTCheckView.h"
 
+#include "QVTMultiplePageCheckView.h"
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -27,9 +29,17 @@ QVTCheckView::~QVTCheckView()
     m_layout->needsDisplay = nullptr;
 }
 
+double QVTCheckView::scale() const
+{
+    auto *page = qobject_cast<const QVTMultiplePageCheckView *>(parentWidget());
+    return page ? page->scale() : 1.0;
+}
+
 void QVTCheckView::syncGeometry()
 {
-    setGeometry(m_layout->frame().toAlignedRect());
+    const double s = scale();
+    const QRectF frame = m_layout->frame();
+    setGeometry(QRectF(frame.topLeft() * s, frame.size() * s).toAlignedRect());
 }
 
 void QVTCheckView::paintEvent(QPaintEvent *)
@@ -38,19 +48,20 @@ void QVTCheckView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(rect(), Qt::white);
+    painter.scale(scale(), scale());
     m_layout->paint(painter, m_layout->bounds(), true);
 }
 
 void QVTCheckView::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
-    m_layout->mouseDown(event->position(), event->modifiers() & Qt::ShiftModifier);
+    m_layout->mouseDown(event->position() / scale(), event->modifiers() & Qt::ShiftModifier);
 }
 
 void QVTCheckView::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton)
-        m_layout->mouseDragged(event->position());
+        m_layout->mouseDragged(event->position() / scale());
 }
 
 void QVTCheckView::mouseReleaseEvent(QMouseEvent *)
@@ -94,6 +105,6 @@ void QVTCheckView::dropEvent(QDropEvent *event)
         QImageReader reader(url.toLocalFile());
         images.append(reader.read()); // an unreadable file gives an empty picture
     }
-    m_layout->dropImages(images, event->position());
+    m_layout->dropImages(images, event->position() / scale());
     event->acceptProposedAction();
 }

@@ -9,7 +9,8 @@
 
 // One check on screen: draws its layout (border, background, grid, fields,
 // knobs and read-outs) and hands it the mouse, the arrow and delete keys
-// and dropped picture files. One point is one pixel.
+// and dropped picture files. One point is as many pixels as the page
+// view's zoom.
 class QVTCheckView : public QWidget
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    double scale() const;
+
     std::shared_ptr<CheckLayout> m_layout;
     // Keyboard moves keep the read-outs until 0.6 seconds after the last.
     QTimer m_hideReadOuts;

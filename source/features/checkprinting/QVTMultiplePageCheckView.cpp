@@ -5,6 +5,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtMath>
 
 QVTMultiplePageCheckView::QVTMultiplePageCheckView(const QVTCheckPrintingSetup &setup, QWidget *parent)
     : QWidget(parent), m_setup(setup)
@@ -15,7 +16,8 @@ QVTMultiplePageCheckView::QVTMultiplePageCheckView(const QVTCheckPrintingSetup &
 
 void QVTMultiplePageCheckView::updateFrame()
 {
-    setFixedSize(m_setup.pageView().viewSize().toSize());
+    const QSizeF size = m_setup.pageView().viewSize() * m_scale;
+    setFixedSize(qCeil(size.width()), qCeil(size.height()));
     for (QVTCheckView *check : findChildren<QVTCheckView *>(QString(), Qt::FindDirectChildrenOnly))
         check->syncGeometry();
     update();
@@ -24,5 +26,15 @@ void QVTMultiplePageCheckView::updateFrame()
 void QVTMultiplePageCheckView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    m_setup.pageView().paint(painter, event->rect(), true);
+    painter.scale(m_scale, m_scale);
+    const QRectF dirty(QPointF(event->rect().topLeft()) / m_scale, QSizeF(event->rect().size()) / m_scale);
+    m_setup.pageView().paint(painter, dirty.adjusted(-1, -1, 1, 1), true);
+}
+
+void QVTMultiplePageCheckView::setScale(double scale)
+{
+    if (scale <= 0 || scale == m_scale)
+        return;
+    m_scale = scale;
+    updateFrame();
 }

@@ -15,9 +15,14 @@ public:
     // The size of the sheets, the check views at their frames.
     void updateFrame();
 
+    // Screen pixels per point: the window's zoom.
+    double scale() const { return m_scale; }
+    void setScale(double scale);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     const QVTCheckPrintingSetup &m_setup;
+    double m_scale = 1;
 };

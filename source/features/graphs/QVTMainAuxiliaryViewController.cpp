@@ -9,6 +9,10 @@
 #include "primary/QVTCurrency.h"
 
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPixmap>
+#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -97,8 +101,11 @@ void QVTMainAuxiliaryViewController::displayViewController(QVTMainAuxiliaryViewC
 {
     if (!controller || !m_contentBox)
         return;
+    QPixmap leaving;
     if (m_currentViewController && m_currentViewController != controller) {
         QWidget *old = m_currentViewController->view();
+        if (old->isVisible() && m_contentBox->isVisible())
+            leaving = old->grab();
         m_contentBox->layout()->removeWidget(old);
         old->hide();
     }
@@ -108,6 +115,31 @@ void QVTMainAuxiliaryViewController::displayViewController(QVTMainAuxiliaryViewC
     m_contentBox->layout()->addWidget(shown);
     shown->show();
     m_nextViewButton->setText(controller->topBarButtonTitleForMainAuxiliaryViewController());
+    if (!leaving.isNull())
+        crossFadeFrom(leaving);
+}
+
+void QVTMainAuxiliaryViewController::crossFadeFrom(const QPixmap &leaving)
+{
+    // The view that leaves stays on top as a picture and fades out over
+    // the one that came, so the swap reads as one view turning into the other.
+    delete m_contentBox->findChild<QLabel *>(QStringLiteral("auxiliarySwapFade"), Qt::FindDirectChildrenOnly);
+    auto *picture = new QLabel(m_contentBox);
+    picture->setObjectName(QStringLiteral("auxiliarySwapFade"));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->setPixmap(leaving);
+    picture->setGeometry(QRect(QPoint(), m_contentBox->size()));
+    auto *opacity = new QGraphicsOpacityEffect(picture);
+    picture->setGraphicsEffect(opacity);
+    picture->show();
+    picture->raise();
+    auto *fade = new QPropertyAnimation(opacity, "opacity", picture);
+    fade->setDuration(kSwapDurationMs);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(fade, &QPropertyAnimation::finished, picture, &QObject::deleteLater);
+    fade->start();
 }
 
 void QVTMainAuxiliaryViewController::showNextView()

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QComboBox;
+class QPixmap;
 class QPushButton;
 class QVTCurrency;
 class QVTTransactionTemplate;
@@ -53,7 +54,11 @@ public:
     QPushButton *nextViewButton() const { return m_nextViewButton; }
     QComboBox *currencyPopUp() const { return m_currencyPopUp; }
 
+    // How long the swap between the panes takes.
+    static constexpr int kSwapDurationMs = 250;
+
 private:
+    void crossFadeFrom(const QPixmap &leaving);
     void loadView();
     void refillCurrencies();
     void accountsPackageDidSave();

@@ -184,7 +184,13 @@ void QVTMainSummaryAuxiliaryViewController::updateUpcomingTransactionFields()
     }
     for (qsizetype line = 0; line < m_upcomingTransactions.size() && line < 3; ++line) {
         m_lines[std::size_t(line)]->setText(summaryOfScheduledTransaction(m_upcomingTransactions[line]));
+        m_lines[std::size_t(line)]->setForegroundRole(QPalette::WindowText);
         m_buttons[std::size_t(line)]->setVisible(true);
+    }
+    // The heading never stands alone: without schedules it says so.
+    if (m_upcomingTransactions.isEmpty()) {
+        m_lines[0]->setText(qvtLocalizedString(QStringLiteral("No upcoming transactions")));
+        m_lines[0]->setForegroundRole(QPalette::PlaceholderText);
     }
 }
 

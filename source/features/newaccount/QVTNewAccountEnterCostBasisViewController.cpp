@@ -4,9 +4,9 @@
 #include "QVTNewAccountFinishedViewController.h"
 
 #include "base/QVTFNumberFormatter.h"
+#include "controls/QVTDateTextField.h"
 #include "primary/QVTSecurity.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,9 +41,8 @@ void QVTNewAccountEnterCostBasisViewController::loadView(QWidget *view)
     m_position = new QLabel;
     m_position->setObjectName(QStringLiteral("currentPosition"));
     form->addRow(m_position);
-    m_date = new QDateEdit;
+    m_date = new QVTDateTextField;
     m_date->setObjectName(QStringLiteral("dateField"));
-    m_date->setCalendarPopup(true);
     form->addRow(tr("Purchase date:"), m_date);
     m_shares = new QLineEdit;
     m_shares->setObjectName(QStringLiteral("sharesField"));
@@ -88,7 +87,7 @@ void QVTNewAccountEnterCostBasisViewController::showCurrentPosition()
                                   .arg(current->security->displaySymbolAndName(), current->remainingSharesToFix().toString())
                             : QString());
     if (const auto editing = m_controller->editingCostBasisInfo())
-        m_date->setDate(editing->acquiredDate.date());
+        m_date->setObjectValue(QDateTime(editing->acquiredDate.date(), QTime(12, 0)));
     m_shares->clear();
     m_price->clear();
     m_commission->clear();
@@ -100,7 +99,9 @@ void QVTNewAccountEnterCostBasisViewController::controlTextDidChange(int tag, co
     const auto editing = m_controller ? m_controller->editingCostBasisInfo() : nullptr;
     if (!editing)
         return;
-    editing->acquiredDate = QDateTime(m_date->date(), QTime(12, 0));
+    m_date->commitEditing();
+    const std::optional<QDateTime> day = m_date->dateValue();
+    editing->acquiredDate = day ? QDateTime(day->date(), QTime(12, 0)) : QDateTime();
     editing->numberOfShares = amountOf(m_shares);
     editing->sharesPrice = amountOf(m_price);
     editing->commission = amountOf(m_commission);

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class QDateEdit;
+class QVTDateTextField;
 class QLabel;
 class QLineEdit;
 class QVTNewAccountCostBasisController;
@@ -24,7 +24,7 @@ public:
     QLineEdit *sharesField() const { return m_shares; }
     QLineEdit *sharesPriceField() const { return m_price; }
     QLineEdit *commissionField() const { return m_commission; }
-    QDateEdit *dateField() const { return m_date; }
+    QVTDateTextField *dateField() const { return m_date; }
     void commitCostBasisInfo();
     void skip();
 
@@ -38,7 +38,7 @@ private:
 
     std::unique_ptr<QVTNewAccountCostBasisController> m_controller;
     QLabel *m_position = nullptr;
-    QDateEdit *m_date = nullptr;
+    QVTDateTextField *m_date = nullptr;
     QLineEdit *m_shares = nullptr;
     QLineEdit *m_price = nullptr;
     QLineEdit *m_commission = nullptr;

@@ -12,7 +12,9 @@
 #include "primary/QVTPrimaryAccount.h"
 
 #include <QApplication>
-#include <QDateEdit>
+#include "controls/QVTDateTextField.h"
+
+#include <QDateTime>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,9 +34,10 @@ void QVTNewAccountSetBalanceViewController::loadView(QWidget *view)
     m_balance = new QLineEdit;
     m_balance->setObjectName(QStringLiteral("balanceTextField"));
     form->addRow(tr("Balance:"), m_balance);
-    m_date = new QDateEdit(m_options.date.isValid() ? m_options.date.date() : QDate::currentDate());
+    // The kit's date field: a calendar under it, the arrow and bracket keys step the day.
+    m_date = new QVTDateTextField;
     m_date->setObjectName(QStringLiteral("dateField"));
-    m_date->setCalendarPopup(true);
+    m_date->setObjectValue(QDateTime(m_options.date.isValid() ? m_options.date.date() : QDate::currentDate(), QTime(12, 0)));
     m_date->setVisible(m_options.showDateField);
     if (m_options.showDateField)
         form->addRow(tr("As of:"), m_date);
@@ -61,7 +64,9 @@ void QVTNewAccountSetBalanceViewController::next()
     if (!m_balance->text().trimmed().isEmpty())
         evaluateAmountExpression(m_balance->text(), &balance, nullptr);
     info->accountBalance = balance;
-    info->accountBalanceDate = m_options.showDateField ? QDateTime(m_date->date(), QTime(12, 0)) : QDateTime();
+    m_date->commitEditing();
+    const std::optional<QDateTime> day = m_date->dateValue();
+    info->accountBalanceDate = m_options.showDateField && day ? QDateTime(day->date(), QTime(12, 0)) : QDateTime();
     mirvo::Error error;
     if (account->supportsSecurityLineItems()) {
         // Inserted and merged out of sight; the review is not shown.

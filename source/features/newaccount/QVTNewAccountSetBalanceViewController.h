@@ -2,7 +2,7 @@
 
 #include "QVTNewAccountAssistantViewController.h"
 
-class QDateEdit;
+class QVTDateTextField;
 class QLineEdit;
 
 // The balance the new account must show, and its date when asked for.
@@ -15,7 +15,7 @@ public:
                                                    QObject *parent = nullptr);
 
     QLineEdit *balanceTextField() const { return m_balance; }
-    QDateEdit *dateField() const { return m_date; }
+    QVTDateTextField *dateField() const { return m_date; }
     bool commitEditing() override;
     void next();
 
@@ -25,5 +25,5 @@ protected:
 private:
     QVTNewAccountSetBalanceOptions m_options;
     QLineEdit *m_balance = nullptr;
-    QDateEdit *m_date = nullptr;
+    QVTDateTextField *m_date = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "QVTHiLoCloseGraph.h"
 #include "QVTHiLoCloseGraphScrollArea.h"
 #include "QVTNewSecurityWindowController.h"
+#include "QVTPortfolioTableModel.h"
+#include "tables/PortfolioTableView.h"
 #include "QVTSecuritiesListModel.h"
 #include "QVTSecurityQuotePage.h"
 #include "QVTSecuritySearch.h"
@@ -342,10 +344,9 @@ QWidget *QVTSecuritiesViewController::makeView()
     detailLayout->addWidget(m_graphArea, 1);
 
     auto *dateRow = new QHBoxLayout;
-    m_dateField = new QDateEdit;
+    // The kit's date field: a calendar under it, the arrow and bracket keys step the day.
+    m_dateField = new QVTDateTextField;
     m_dateField->setObjectName(QStringLiteral("dateField"));
-    m_dateField->setCalendarPopup(true);
-    m_dateField->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     m_slider = new QSlider(Qt::Horizontal);
     m_slider->setObjectName(QStringLiteral("historySlider"));
     m_slider->setMinimum(1);
@@ -367,6 +368,26 @@ QWidget *QVTSecuritiesViewController::makeView()
     addPriceField(m_lowField, "lowPriceTextField", "Low", 2);
     addPriceField(m_closeField, "closePriceTextField", "Close", 3);
     detailLayout->addLayout(prices);
+
+    // What the accounts hold of the security: the kit's portfolio table,
+    // whose columns the header's menu shows and hides and which keeps
+    // their order and widths across launches.
+    auto *holdings = new QLabel(securitiesText("Holdings"));
+    QFont bold = holdings->font();
+    bold.setBold(true);
+    holdings->setFont(bold);
+    detailLayout->addWidget(holdings);
+    m_portfolioModel = new QVTPortfolioTableModel(root);
+    m_portfolioTable = new PortfolioTableView;
+    m_portfolioTable->setObjectName(QStringLiteral("portfolioTableView"));
+    m_portfolioTable->setModel(m_portfolioModel);
+    m_portfolioTable->verticalHeader()->hide();
+    m_portfolioTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_portfolioTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_portfolioTable->horizontalHeader()->setSectionsMovable(true);
+    m_portfolioTable->setMinimumHeight(90);
+    m_portfolioTable->awakeFromNib();
+    detailLayout->addWidget(m_portfolioTable, 0);
     splitter->addWidget(detail);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 5);
@@ -378,9 +399,9 @@ QWidget *QVTSecuritiesViewController::makeView()
     connect(m_riskTypePopUp, &QComboBox::activated, this, [this] { securityFieldEdited(); });
     for (QLineEdit *field : {m_openField.data(), m_highField.data(), m_lowField.data(), m_closeField.data()})
         connect(field, &QLineEdit::textEdited, this, [this, field] { priceFieldEdited(field); });
-    connect(m_dateField, &QDateEdit::dateChanged, this, [this](const QDate &date) {
-        if (!m_loading)
-            dateChanged(date);
+    connect(m_dateField, &QVTDateTextField::objectValueChanged, this, [this](const QVariant &value) {
+        if (!m_loading && value.typeId() == QMetaType::QDateTime)
+            dateChanged(value.toDateTime().date());
     });
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
         if (!m_loading)
@@ -618,6 +639,8 @@ void QVTSecuritiesViewController::updateForSecuritySelectionChange()
         SecurityValues::of(*security).applyTo(*m_scratchPadSecurity);
     setEdited(false);
     QVTAccountsPackage *package = m_boundPackage.get();
+    if (m_portfolioModel)
+        m_portfolioModel->setSecurity(package, security);
     m_graphData.setPrices(security ? security->orderedSecurityPrices() : QList<QVTSecurityPrice *>(),
                           package ? package->packageCalendar() : mirvo::Calendar::current());
     if (m_graph) {
@@ -721,7 +744,7 @@ void QVTSecuritiesViewController::dateChanged(const QDate &date)
         // The Save Changes question is up; the field goes back to the day shown.
         const QSignalBlocker blocker(m_dateField);
         if (m_dateField)
-            m_dateField->setDate(m_currentDate);
+            m_dateField->setObjectValue(QDateTime(m_currentDate, QTime(12, 0)));
         return;
     }
     m_currentDate = date;
@@ -819,7 +842,7 @@ void QVTSecuritiesViewController::loadFields()
     m_typePopUp->setCurrentIndex(type);
     const int risk = copy ? m_riskTypePopUp->findData(copy->securityRiskType()) : -1;
     m_riskTypePopUp->setCurrentIndex(risk);
-    m_dateField->setDate(m_currentDate.isValid() ? m_currentDate : QDate::currentDate());
+    m_dateField->setObjectValue(QDateTime(m_currentDate.isValid() ? m_currentDate : QDate::currentDate(), QTime(12, 0)));
     m_slider->setMaximum(std::max<int>(1, int(m_graphData.count())));
     const qsizetype index = m_graphData.indexOfPrice(m_currentSecurityPrice);
     m_slider->setValue(index >= 0 ? int(index) + 1 : m_slider->maximum());

@@ -12,7 +12,8 @@
 #include "notifications/NotificationCenter.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "controls/QVTDateTextField.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -58,6 +59,9 @@ private:
 // into the button bar while there are edits. A day without a price starts a
 // new price for it, its fields showing the latest earlier price as
 // placeholders.
+class PortfolioTableView;
+class QVTPortfolioTableModel;
+
 class QVTSecuritiesViewController : public QObject,
                                     public QVTAccountsViewControllerBase,
                                     public QVTHiLoCloseGraphDelegate
@@ -149,7 +153,7 @@ public:
     QLineEdit *noteField() const { return m_noteField; }
     QComboBox *typePopUp() const { return m_typePopUp; }
     QComboBox *riskTypePopUp() const { return m_riskTypePopUp; }
-    QDateEdit *dateField() const { return m_dateField; }
+    QVTDateTextField *dateField() const { return m_dateField; }
     QSlider *slider() const { return m_slider; }
     QLineEdit *openPriceTextField() const { return m_openField; }
     QLineEdit *closePriceTextField() const { return m_closeField; }
@@ -159,6 +163,8 @@ public:
     QWidget *buttonView() const { return m_buttonView; }
     QVTNewSecurityWindowController *newSecurityController() const { return m_newSecurityController; }
 
+    PortfolioTableView *portfolioTable() const { return m_portfolioTable; }
+    QVTPortfolioTableModel *portfolioModel() const { return m_portfolioModel; }
 protected:
     QWidget *makeView() override;
     QWidget *makeButtonBarView() override;
@@ -223,7 +229,7 @@ private:
     QPointer<QLineEdit> m_noteField;
     QPointer<QComboBox> m_typePopUp;
     QPointer<QComboBox> m_riskTypePopUp;
-    QPointer<QDateEdit> m_dateField;
+    QPointer<QVTDateTextField> m_dateField;
     QPointer<QSlider> m_slider;
     QPointer<QLineEdit> m_openField;
     QPointer<QLineEdit> m_closeField;
@@ -234,4 +240,6 @@ private:
     QPointer<QToolButton> m_refreshButton;
     QPointer<QMessageBox> m_saveChangesSheet;
     QPointer<QVTNewSecurityWindowController> m_newSecurityController;
+    QVTPortfolioTableModel *m_portfolioModel = nullptr;
+    PortfolioTableView *m_portfolioTable = nullptr;
 };

@@ -3,6 +3,7 @@
 target_sources(mirvo_securitiesview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTSecuritiesListModel.h ${CMAKE_CURRENT_LIST_DIR}/QVTSecuritiesListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTSecuritiesViewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTSecuritiesViewController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTPortfolioTableModel.h ${CMAKE_CURRENT_LIST_DIR}/QVTPortfolioTableModel.cpp
 )
 target_link_libraries(mirvo_securitiesview PUBLIC mirvo_document)
 # The main window makes this view for the securities row of the source list.

@@ -116,6 +116,7 @@ void QVTMainSourceListCell::paint(QPainter *painter, const QStyleOptionViewItem 
 
     const QString title = index.data(Qt::DisplayRole).toString();
     const QString subtitle = index.data(QVTMainSourceListModel::SubtitleRole).toString();
+    const QColor balanceColour = index.data(Qt::ForegroundRole).value<QColor>();
     const QFont nameFont = titleFont(option.font, selected);
     const QFont balanceFont = subtitleFont(option.font, layout.style, selected);
     const Qt::Alignment subtitleAlignment = layout.style == 1 ? Qt::AlignLeft : Qt::AlignRight;
@@ -137,7 +138,8 @@ void QVTMainSourceListCell::paint(QPainter *painter, const QStyleOptionViewItem 
     };
 
     if (layout.showsSubtitle)
-        drawText(subtitleFrameForInteriorFrame(frame, layout), subtitle, balanceFont, QColor(0x4a, 0x52, 0x5c),
+        drawText(subtitleFrameForInteriorFrame(frame, layout), subtitle, balanceFont,
+                 balanceColour.isValid() ? balanceColour : QColor(0x4a, 0x52, 0x5c),
                  subtitleAlignment);
     drawText(titleFrameForInteriorFrame(frame, layout), title, nameFont, QColor(0x1e, 0x22, 0x28), Qt::AlignLeft);
     painter->restore();

@@ -17,6 +17,8 @@
 #include "primary/QVTCurrency.h"
 #include "primary/QVTDehydratedTransaction.h"
 #include "primary/QVTGroupAccount.h"
+#include "primary/QVTModelImages.h"
+#include "transformers/QVTValueTransformer.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
 #include "receipts/QVTNeatReceipts.h"
@@ -72,15 +74,17 @@ struct ManagedEntry
     const char *identifier;
     const char *title;
     QVTSourceListItemKind kind;
+    const char *imageName;
 };
 
 constexpr ManagedEntry kManagedEntries[] = {
-    {"Categories", "Categories", QVTSourceListItemKind::Categories},
-    {"Securities", "Securities", QVTSourceListItemKind::Securities},
-    {"Payees", "Transaction Templates", QVTSourceListItemKind::TransactionTemplates},
-    {"Scheduled Transactions", "Scheduled Transactions", QVTSourceListItemKind::ScheduledTransactions},
-    {"Smart Import Rules", "Import Rules", QVTSourceListItemKind::ImportRules},
-    {"Sync Settings", "Sync Settings", QVTSourceListItemKind::SyncSettings},
+    {"Categories", "Categories", QVTSourceListItemKind::Categories, "categories"},
+    {"Securities", "Securities", QVTSourceListItemKind::Securities, "investments"},
+    {"Payees", "Transaction Templates", QVTSourceListItemKind::TransactionTemplates, "manage_transaction_templates"},
+    {"Scheduled Transactions", "Scheduled Transactions", QVTSourceListItemKind::ScheduledTransactions,
+     "manage_scheduled_transactions"},
+    {"Smart Import Rules", "Import Rules", QVTSourceListItemKind::ImportRules, "manage_import_rules"},
+    {"Sync Settings", "Sync Settings", QVTSourceListItemKind::SyncSettings, "manage_sync_settings"},
 };
 
 struct SectionEntry
@@ -174,6 +178,7 @@ std::unique_ptr<QVTSourceListItem> QVTMainSourceListModel::makeAccountItem(QVTPr
         item->typeName = qvtLocalizedString(QStringLiteral("account"));
     }
     item->subtitle = balanceText(m_package.get(), account);
+    item->subtitleColour = balanceColour(m_package.get(), account);
     return item;
 }
 
@@ -196,7 +201,9 @@ void QVTMainSourceListModel::loadChildren(QVTSourceListItem *item) const
                 child->kind = entry.kind;
                 child->uniqueId = QString::fromLatin1(entry.identifier);
                 child->title = qvtLocalizedString(QString::fromLatin1(entry.title));
-                child->image = tileImage(child->title, QColor(0x6c, 0x7f, 0x96));
+                child->image = QVTModelImages::image(QString::fromLatin1(entry.imageName));
+                if (child->image.isNull())
+                    child->image = tileImage(child->title, QColor(0x6c, 0x7f, 0x96));
                 child->parent = item;
                 item->children.push_back(std::move(child));
             }
@@ -233,7 +240,9 @@ void QVTMainSourceListModel::loadReports(QVTSourceListItem *section) const
         item->uniqueId = report->uniqueID();
         item->title = report->name();
         item->typeName = qvtLocalizedString(QStringLiteral("report"));
-        item->image = tileImage(report->name(), QColor(0x2f, 0x6f, 0xa8));
+        item->image = report->image();
+        if (item->image.isNull())
+            item->image = tileImage(report->name(), QColor(0x2f, 0x6f, 0xa8));
         item->parent = section;
         section->children.push_back(std::move(item));
     }
@@ -252,7 +261,9 @@ void QVTMainSourceListModel::loadBudgets(QVTSourceListItem *section) const
         item->uniqueId = budget->uniqueID();
         item->title = budget->name();
         item->typeName = qvtLocalizedString(QStringLiteral("Budget"));
-        item->image = tileImage(budget->name(), QColor(0x3c, 0x8d, 0x5a));
+        item->image = QVTBudget::imageForBudget();
+        if (item->image.isNull())
+            item->image = tileImage(budget->name(), QColor(0x3c, 0x8d, 0x5a));
         item->parent = section;
         section->children.push_back(std::move(item));
     }
@@ -278,25 +289,51 @@ void QVTMainSourceListModel::loadWebsites(QVTSourceListItem *section) const
     }
 }
 
-QString QVTMainSourceListModel::balanceText(QVTAccountsPackage *package, QVTPrimaryAccount *account)
+namespace {
+
+// The balance a row shows, in the currency it is shown in.
+std::optional<std::pair<Decimal, QVTCurrency *>> rowBalance(QVTAccountsPackage *package, QVTPrimaryAccount *account)
 {
     if (!package || !account)
-        return {};
+        return std::nullopt;
     if (dynamic_cast<QVTGroupAccount *>(account) || dynamic_cast<QVTSmartAccount *>(account)) {
         QVTCurrency *display = package->displayCurrency();
         if (!display)
-            return {};
+            return std::nullopt;
         Decimal value = dynamic_cast<QVTSmartAccount *>(account)
                             ? account->smartAccountValue()
                             : account->cashBalanceForCurrency(display).add(account->securitiesValueForCurrency(display),
                                                                           QVTCurrency::decimalBehavior());
-        return display->currencyFormatter().stringFromNumber(value);
+        return std::pair(value, display);
     }
     QVTCurrency *currency = account->currency();
     if (!currency)
+        return std::nullopt;
+    return std::pair(account->totalBalance().add(account->securitiesValue(), QVTCurrency::decimalBehavior()), currency);
+}
+
+} // namespace
+
+QString QVTMainSourceListModel::balanceText(QVTAccountsPackage *package, QVTPrimaryAccount *account)
+{
+    const auto balance = rowBalance(package, account);
+    return balance ? balance->second->currencyFormatter().stringFromNumber(balance->first) : QString();
+}
+
+QColor QVTMainSourceListModel::balanceColour(QVTAccountsPackage *package, QVTPrimaryAccount *account)
+{
+    const auto balance = rowBalance(package, account);
+    if (!balance)
         return {};
-    const Decimal value = account->totalBalance().add(account->securitiesValue(), QVTCurrency::decimalBehavior());
-    return currency->currencyFormatter().stringFromNumber(value);
+    static const QVTValueTransformer *colours =
+        QVTValueTransformer::valueTransformerForName(QStringLiteral("AccountBalanceColorTransformer"));
+    if (!colours)
+        return {};
+    const bool regular = !dynamic_cast<QVTGroupAccount *>(account) && !dynamic_cast<QVTSmartAccount *>(account);
+    const QVariantMap row{{QStringLiteral("balance"), QVariant::fromValue(balance->first)},
+                          {QStringLiteral("includeInTotal"), regular ? account->includeInAccountTotals() : true},
+                          {QStringLiteral("regularEditableAccount"), regular}};
+    return colours->transformedValue(row).value<QColor>();
 }
 
 void QVTMainSourceListModel::refreshBalances()
@@ -310,11 +347,13 @@ void QVTMainSourceListModel::refreshBalances(QVTSourceListItem *item)
         QVTSourceListItem *child = item->children[row].get();
         if (child->account) {
             const QString text = balanceText(m_package.get(), child->account);
-            if (text != child->subtitle) {
+            const QColor colour = balanceColour(m_package.get(), child->account);
+            if (text != child->subtitle || colour != child->subtitleColour) {
                 child->subtitle = text;
+                child->subtitleColour = colour;
                 // The row is known here; indexForItem would search the siblings for it.
                 const QModelIndex index = createIndex(int(row), 0, child);
-                emit dataChanged(index, index, {SubtitleRole});
+                emit dataChanged(index, index, {SubtitleRole, Qt::ForegroundRole});
             }
         }
         refreshBalances(child);
@@ -403,6 +442,8 @@ QVariant QVTMainSourceListModel::data(const QModelIndex &index, int role) const
         return item->image.isNull() ? QVariant() : QVariant(item->image);
     case ItemRole:
         return QVariant::fromValue(static_cast<void *>(const_cast<QVTSourceListItem *>(item)));
+    case Qt::ForegroundRole:
+        return item->subtitleColour.isValid() ? QVariant(item->subtitleColour) : QVariant();
     case SubtitleRole:
         return item->subtitle;
     case ShowsSubtitleRole:

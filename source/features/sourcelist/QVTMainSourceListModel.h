@@ -58,6 +58,9 @@ public:
 
     // The balance text of an account row.
     static QString balanceText(QVTAccountsPackage *package, QVTPrimaryAccount *account);
+    // Its colour: red below zero (paler outside the totals), gray for
+    // accounts outside the totals and for groups and smart accounts.
+    static QColor balanceColour(QVTAccountsPackage *package, QVTPrimaryAccount *account);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;

@@ -10,7 +10,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "controls/QVTDateTextField.h"
+
+#include <QDateTime>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -41,10 +43,8 @@ QVTScheduleMatchTemplateCollectionViewItem::QVTScheduleMatchTemplateCollectionVi
 
     auto *dateRow = new QHBoxLayout;
     dateRow->addWidget(new QLabel(qvtEditorText("Next:")));
-    m_date = new QDateEdit;
+    m_date = new QVTDateTextField;
     m_date->setObjectName(QStringLiteral("dateField"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     dateRow->addWidget(m_date, 1);
     layout->addLayout(dateRow);
 
@@ -90,7 +90,10 @@ QVTScheduleMatchTemplateCollectionViewItem::QVTScheduleMatchTemplateCollectionVi
     connect(m_account, &QComboBox::activated, this, [this](int index) {
         changed(m_session->setAccount(m_box, m_accountChoices.value(index, nullptr), nullptr));
     });
-    connect(m_date, &QDateEdit::dateChanged, this, [this](QDate day) {
+    connect(m_date, &QVTDateTextField::objectValueChanged, this, [this](const QVariant &value) {
+        if (value.typeId() != QMetaType::QDateTime || !value.toDateTime().isValid())
+            return;
+        const QDate day = value.toDateTime().date();
         const QVTScheduleWrapper &wrapper = m_session->scratchPadScheduleWrappers().at(m_box);
         const QTimeZone zone = m_session->scratchPadAccountsPackage()->packageCalendar().timeZone();
         // The day changes; the time of day the schedule posts at stays.
@@ -132,7 +135,7 @@ void QVTScheduleMatchTemplateCollectionViewItem::load()
     m_account->setCurrentIndex(int(m_accountChoices.indexOf(schedule->account())));
     const QTimeZone zone = package->packageCalendar().timeZone();
     if (schedule->nextDate().isValid())
-        m_date->setDate(schedule->nextDate().toTimeZone(zone).date());
+        m_date->setObjectValue(QDateTime(schedule->nextDate().toTimeZone(zone).date(), QTime(12, 0)));
     m_multiplier->setValue(int(std::min<quint64>(schedule->repeatMultiplier(), 999)));
     m_interval->setCurrentIndex(int(schedule->repeatInterval()));
     m_unlimited->setChecked(schedule->unlimitedRepeat());

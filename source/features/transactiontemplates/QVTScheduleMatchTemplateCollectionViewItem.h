@@ -4,7 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class QVTDateTextField;
 class QSpinBox;
 class QVTPrimaryAccount;
 class QVTScheduleMatchTemplateEditSession;
@@ -22,7 +22,7 @@ public:
 
     int box() const { return m_box; }
     QComboBox *accountPopUp() const { return m_account; }
-    QDateEdit *dateField() const { return m_date; }
+    QVTDateTextField *dateField() const { return m_date; }
     QComboBox *intervalPopUp() const { return m_interval; }
     QSpinBox *multiplierField() const { return m_multiplier; }
     QCheckBox *unlimitedCheckBox() const { return m_unlimited; }
@@ -48,7 +48,7 @@ private:
     int m_box = 0;
     QList<QVTPrimaryAccount *> m_accountChoices;
     QComboBox *m_account = nullptr;
-    QDateEdit *m_date = nullptr;
+    QVTDateTextField *m_date = nullptr;
     QSpinBox *m_multiplier = nullptr;
     QComboBox *m_interval = nullptr;
     QCheckBox *m_unlimited = nullptr;

@@ -3,7 +3,9 @@
 #include "QVTTransactionTemplateCellGeometry.h"
 #include "QVTTransactionTemplateRowTexts.h"
 
+#include "transactiontemplates/QVTTransactionTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplateDisplay.h"
+#include "transformers/QVTValueTransformer.h"
 
 #include <QPainter>
 
@@ -33,6 +35,23 @@ QColor templateCellGrey(double white)
 } // namespace
 
 QVTTransactionTemplateTableCell::QVTTransactionTemplateTableCell() = default;
+
+QColor QVTTransactionTemplateTableCell::textColour(const QVTTransactionTemplate &transactionTemplate,
+                                                   QVTTransactionTemplateCellField field)
+{
+    // The next date orange while it is still to come; the amounts in the
+    // user's amount colours, as the register shows them.
+    static const QVTValueTransformer *dates = QVTValueTransformer::valueTransformerForName(QStringLiteral("DateColorTransformer"));
+    static const QVTValueTransformer *amounts = QVTValueTransformer::valueTransformerForName(QStringLiteral("AmountColorTransformer"));
+    QVariant coloured;
+    if (field == QVTTransactionTemplateCellField::Date && dates)
+        coloured = dates->transformedValue(transactionTemplate.nextDate());
+    else if ((field == QVTTransactionTemplateCellField::Withdrawal || field == QVTTransactionTemplateCellField::Deposit)
+             && amounts && transactionTemplate.amount())
+        coloured = amounts->transformedValue(QVariant::fromValue(*transactionTemplate.amount()));
+    const QColor colour = coloured.value<QColor>();
+    return colour.isValid() ? colour : QColor(Qt::black);
+}
 
 void QVTTransactionTemplateTableCell::paint(QPainter &painter, const QRectF &cellFrame,
                                             const QVTTransactionTemplate &transactionTemplate,
@@ -75,7 +94,8 @@ void QVTTransactionTemplateTableCell::paint(QPainter &painter, const QRectF &cel
         if (text.isEmpty())
             continue;
         painter.setFont(place.style == QVTTransactionTemplateCellTextStyle::Bold ? bold : plain);
-        painter.setPen(place.style == QVTTransactionTemplateCellTextStyle::Grey ? QColor(0x80, 0x80, 0x80) : QColor(Qt::black));
+        painter.setPen(place.style == QVTTransactionTemplateCellTextStyle::Grey ? QColor(0x80, 0x80, 0x80)
+                                                                               : textColour(transactionTemplate, place.field));
         const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, int(place.textRect.width()));
         painter.drawText(place.textRect, int(place.alignment | Qt::AlignVCenter), shown);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QVTTransactionTemplateCellGeometry.h"
 #include "QVTTransactionTemplateEditorLayoutHelper.h"
 
 #include <QColor>
@@ -28,6 +29,10 @@ public:
     // The row's width becomes the helper's before anything is placed.
     void paint(QPainter &painter, const QRectF &cellFrame, const QVTTransactionTemplate &transactionTemplate,
                const QVTFNumberFormatter *formatter, bool selected);
+
+    // The colour of a field's text: the value transformers' colour of the
+    // next date and of the amount, black for the other fields.
+    static QColor textColour(const QVTTransactionTemplate &transactionTemplate, QVTTransactionTemplateCellField field);
 
 private:
     QVTTransactionTemplateEditorLayoutHelper m_helper;

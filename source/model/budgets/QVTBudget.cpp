@@ -5,6 +5,7 @@
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
+#include "primary/QVTModelImages.h"
 
 #include "store/ManagedObjectContext.h"
 
@@ -112,4 +113,9 @@ bool QVTBudget::validateValue(const QString &key, QVariant &value, Error *error)
 bool QVTBudget::validatesValue(const PropertyDescription *attribute) const
 {
     return attribute && attribute->name() == QLatin1String("name");
+}
+
+QImage QVTBudget::imageForBudget()
+{
+    return QVTModelImages::image(QStringLiteral("budget"));
 }

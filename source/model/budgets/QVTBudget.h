@@ -5,6 +5,7 @@
 #include "base/QVTFCalendarInterval.h"
 #include "core/Error.h"
 
+#include <QImage>
 #include <QList>
 
 class QVTBudgetSnapshot;
@@ -15,6 +16,9 @@ class QVTCurrency;
 class QVTBudget : public QVTModelObject
 {
 public:
+    // The picture of a budget's row in lists and menus.
+    static QImage imageForBudget();
+
     QString name() const { return stringValue(QStringLiteral("name")); }
     void setName(const QString &name) { setStringValue(QStringLiteral("name"), name); }
     QString currencyID() const { return stringValue(QStringLiteral("currencyID")); }

@@ -5,6 +5,7 @@ target_sources(mirvo_model PRIVATE
   ${_primary}/QVTAccountModelErrors.h ${_primary}/QVTAccountModelErrors.cpp
   ${_primary}/QVTAccountsModel.h ${_primary}/QVTAccountsModel.cpp
   ${_primary}/QVTModelObject.h ${_primary}/QVTModelObject.cpp
+  ${_primary}/QVTModelImages.h ${_primary}/QVTModelImages.cpp
   ${_primary}/QVTAccount.h ${_primary}/QVTCategory.h ${_primary}/QVTPrimaryAccount.h
   ${_primary}/QVTGroupAccount.h ${_primary}/QVTSmartAccount.h
   ${_primary}/QVTTransaction.h ${_primary}/QVTLineItem.h ${_primary}/QVTStatement.h

@@ -4,6 +4,7 @@
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTGroupAccount.h"
+#include "primary/QVTModelImages.h"
 #include "primary/QVTTransactionType.h"
 
 #include "base/QVTFLogging.h"
@@ -265,12 +266,16 @@ QString QVTPrimaryAccount::imageURLForAccountType(qint32 type)
     // Groups show the folder image of the desktop's theme as a file; the
     // application carries its own copy under that name.
     const QString name = type == kGroupType ? QStringLiteral("GenericFolderIcon") : imageNameForAccountType(type);
-    return QStringLiteral(":/model/images/%1.png").arg(name);
+    return QVTModelImages::resourcePath(name);
 }
 
 QImage QVTPrimaryAccount::imageForAccountType(qint32 type)
 {
-    return QImage(QStringLiteral(":/model/images/%1.png").arg(imageNameForAccountType(type)));
+    // Groups and smart accounts are folders the desktop theme draws too.
+    const QString theme = type == kGroupType ? QStringLiteral("folder")
+                          : type == 5        ? QStringLiteral("folder-saved-search")
+                                             : QString();
+    return QVTModelImages::image(imageNameForAccountType(type), theme);
 }
 
 QList<QVTPrimaryAccount *> QVTPrimaryAccount::orderedPrimaryAccountsWithParent(const QVTGroupAccount *group, bool active,

@@ -7,6 +7,7 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
+#include "primary/QVTModelImages.h"
 #include "primary/QVTPrimaryAccount.h"
 
 #include "archive/KeyedArchiver.h"
@@ -72,6 +73,26 @@ QString QVTReport::displayNameForReportType(qint32 type)
         "Portfolio Summary", "Expense Timeline", "Category Detail",   "Forecast"};
     const char *english = type >= 0 && type < qint32(names.size()) ? names[size_t(type)] : names[0];
     return qvtLocalizedString(QString::fromUtf8(english));
+}
+
+QString QVTReport::imageNameForReportType(qint32 type)
+{
+    static constexpr std::array<const char *, 16> names{
+        "report_income_expense", "report_income_expense_over_time", "report_capital_gains", "report_net_worth",
+        "report_return_on_investment", "report_investment_summary", "report_payee_summary", "report_budget_summary",
+        "report_debt_liability", "report_tax", "report_business", "report_summary",
+        "report_portfolio_summary", "report_expense_timeline", "report_category_detail", "report_forecast"};
+    return QString::fromLatin1(type >= 0 && type < qint32(names.size()) ? names[size_t(type)] : names[0]);
+}
+
+QImage QVTReport::imageForReportType(qint32 type)
+{
+    return QVTModelImages::image(imageNameForReportType(type));
+}
+
+QImage QVTReport::thumbnailForReportType(qint32 type)
+{
+    return QVTModelImages::image(imageNameForReportType(type) + QStringLiteral("_thumbnail"));
 }
 
 QVTReport *QVTReport::insertNewReport(const QString &name, qint32 type, QVTCurrency *currency, ManagedObjectContext *context,

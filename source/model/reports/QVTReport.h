@@ -11,6 +11,7 @@
 #include "predicate/Predicate.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 
 #include <algorithm>
@@ -56,6 +57,13 @@ public:
 
     // The localized name of a report type; unknown types are "Income & Expense".
     static QString displayNameForReportType(qint32 type);
+    // The picture of a report type for lists and menus, and its larger
+    // sample chart for the report assistant's type step; unknown types show
+    // the income and expense pictures.
+    static QString imageNameForReportType(qint32 type);
+    static QImage imageForReportType(qint32 type);
+    static QImage thumbnailForReportType(qint32 type);
+    QImage image() const { return imageForReportType(reportType()); }
     // A report with the name, type and currency, the Gregorian calendar,
     // uncategorized line items counted, periods rounded to their start,
     // every category but the stored ones, and a new unique id. The error

@@ -10,10 +10,13 @@
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
 #include "primary/QVTTransactionType.h"
+#include "budgets/QVTBudget.h"
+#include "reports/QVTReport.h"
 
 #include "archive/KeyedUnarchiver.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 
 using namespace mirvo;
@@ -542,6 +545,42 @@ TEST_F(AccountTreeTest, DisplayNamesAndTypedText)
     EXPECT_TRUE(QVTPrimaryAccount::imageURLForAccountType(6).endsWith(QStringLiteral("/GenericFolderIcon.png")));
     EXPECT_EQ(QVTPrimaryAccount::imageNameForAccountType(6), QStringLiteral("categories"));
     EXPECT_EQ(QVTPrimaryAccount::imageNameForAccountType(10), QStringLiteral("account"));
+}
+
+TEST(ModelImagesTest, EveryAccountAndReportTypeAndTheBudgetHaveAPictureOfTheirOwn)
+{
+    // Types that share a picture name share the picture; every other pair
+    // differs, so no type falls back to another's picture unnoticed.
+    QHash<QString, QImage> byName;
+    for (qint32 type = 0; type < 14; ++type) {
+        const QImage image = QVTPrimaryAccount::imageForAccountType(type);
+        const QString name = QVTPrimaryAccount::imageNameForAccountType(type);
+        ASSERT_FALSE(image.isNull()) << type;
+        EXPECT_EQ(image.size(), QSize(64, 64)) << type;
+        EXPECT_TRUE(QFileInfo(QVTPrimaryAccount::imageURLForAccountType(type)).isFile()) << type;
+        for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+            EXPECT_EQ(it.key() == name, it.value() == image) << type << " against " << it.key().toStdString();
+        byName.insert(name, image);
+    }
+    EXPECT_EQ(QVTPrimaryAccount::imageForAccountType(99), QVTPrimaryAccount::imageForAccountType(0));
+
+    QList<QImage> reports, thumbnails;
+    for (qint32 type = 0; type < 16; ++type) {
+        const QImage image = QVTReport::imageForReportType(type);
+        const QImage thumbnail = QVTReport::thumbnailForReportType(type);
+        ASSERT_FALSE(image.isNull()) << type;
+        ASSERT_FALSE(thumbnail.isNull()) << type;
+        EXPECT_GT(thumbnail.width(), image.width()) << type;
+        EXPECT_FALSE(reports.contains(image)) << type;
+        EXPECT_FALSE(thumbnails.contains(thumbnail)) << type;
+        reports.append(image);
+        thumbnails.append(thumbnail);
+    }
+    EXPECT_EQ(QVTReport::imageForReportType(-1), reports.first());
+    const QImage budget = QVTBudget::imageForBudget();
+    ASSERT_FALSE(budget.isNull());
+    EXPECT_FALSE(reports.contains(budget));
+    EXPECT_FALSE(byName.values().contains(budget));
 }
 
 TEST_F(AccountTreeTest, CategoryImagesLiveInTheirGroup)

@@ -72,7 +72,7 @@ def check_document(probe, check, folder):
     second = made[3]["result"]["lines"][0]["uniqueID"]
     pdf = os.path.join(folder, "checks.pdf")
     unprinted = os.path.join(folder, "none.pdf")
-    content, unset, setup, again, printed, nil = ask(probe, [
+    content, unset, setup, again, printed, nil, letter, a4 = ask(probe, [
         {"op": "check.content", "path": doc, "lineItems": [first, second], "locale": "en_US", "timeZone": "UTC",
          "addressBook": BOOK, "meUID": "me-0001"},
         {"op": "check.print", "path": doc, "account": "Checking", "lineItems": [first], "pdf": unprinted},
@@ -82,6 +82,10 @@ def check_document(probe, check, folder):
         {"op": "check.print", "path": doc, "account": "Checking", "lineItems": [second, first, second, first],
          "pdf": pdf, "locale": "en_US", "timeZone": "UTC", "addressBook": BOOK},
         {"op": "check.print", "path": doc, "account": "Checking", "lineItems": [first], "layout": None},
+        {"op": "check.setup", "path": doc, "account": "Checking", "steps": [
+            {"checkStyle": 0}, {"pageLayout": {"paper": [612, 792], "margins": [0, 0, 0, 0]}}]},
+        {"op": "check.setup", "path": doc, "account": "Checking", "steps": [
+            {"checkStyle": 0}, {"pageLayout": {"paper": [595, 842], "margins": [36, 18, 36, 18]}}]},
     ])
     one, two = content["result"]["checks"]
     check("content: first", one["accountNumber"] == "9876c 301" and one["routingNumber"] == "a011000015a"
@@ -95,6 +99,15 @@ def check_document(probe, check, folder):
     check("setup: grid default written", s["defaults"]["checkViewDrawsGrid"] is False)
     check("setup: the stored layout comes back", again["result"]["layoutInfo"]["checkStyle"] == 3
           and len(again["result"]["layoutInfo"]["graphicsAttributes"]) == 11)
+    # OK in the page set-up, also on the paper already held, puts each check
+    # in one printable slot: 10 points wider than between the margins, a
+    # third of the height between them.
+    check("setup: letter slots", [v["frame"] for v in letter["result"]["checkViews"]]
+          == [[0, 0, 622, 264], [0, 264, 622, 264], [0, 528, 622, 264]]
+          and letter["result"]["checkHeight"] == 264 and letter["result"]["checkWidth"] == 622)
+    a4_height = (842 - 72) / 3
+    check("setup: a4 slots", [v["frame"][3] for v in a4["result"]["checkViews"]] == [a4_height] * 3
+          and a4["result"]["checkWidth"] == 595 - 36 + 10 and a4["result"]["pages"] == 1)
     p = printed["result"]
     check("print: four checks on two pages", p["pages"] == 2 and [c["page"] for c in p["checks"]] == [1, 1, 1, 2])
     check("print: no log", p["log"] == [])

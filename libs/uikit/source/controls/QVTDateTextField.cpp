@@ -51,6 +51,13 @@ QVTDateTextField::QVTDateTextField(QWidget *parent)
         setText(m_textBeforeEdit);
         stepForTypedText(edited);
     });
+    // Return takes the typed date, so a form's default button reads it.
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        if (isModified() && m_formatter.parse) {
+            setObjectValue(m_formatter.parse(text()));
+            setModified(false);
+        }
+    });
 }
 
 QVTDateTextField::~QVTDateTextField()
@@ -90,10 +97,18 @@ void QVTDateTextField::setFormatter(Formatter formatter)
 
 void QVTDateTextField::setObjectValue(const QVariant &value)
 {
+    const bool changed = value != m_objectValue;
     m_objectValue = value;
     setText(m_formatter.format ? m_formatter.format(value) : value.toString());
     m_textBeforeEdit = text();
     syncDateWithPicker(dateValue());
+    if (changed)
+        emit objectValueChanged(m_objectValue);
+}
+
+void QVTDateTextField::commitEditing()
+{
+    endEditing();
 }
 
 std::optional<QDateTime> QVTDateTextField::dateValue() const

@@ -87,9 +87,16 @@ public:
 
     // Leaves editing without taking the typed text.
     void abortEditing();
+    // Takes the typed text as the value (Return does the same), as a form
+    // does before it reads the field.
+    void commitEditing();
 
     // The calendar's attachment point in the field, and its side of it.
     QPointF popupAttachmentPoint(bool above) const;
+
+signals:
+    // The value changed: typed and taken, stepped, picked or set.
+    void objectValueChanged(const QVariant &value);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -32,6 +32,10 @@ void PersistentColumnsTableView::awakeFromNib()
     if (m_columns.hasStoredValue())
         m_columns.loadPersistentColumns();
     m_columns.buildColumnMenu(true, this, [this](QAction *item) { toggleColumnVisible(item); });
+    // The header's own menu shows and hides the columns.
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
+            &PersistentColumnsTableView::showHeaderMenu, Qt::UniqueConnection);
     checkHiddenOnFirstLaunch();
     // Changes made while the stored layout is applied are not written back.
     QTimer::singleShot(0, this, [this] { registerForNotifications(); });
@@ -98,4 +102,24 @@ void PersistentColumnsTableView::contextMenuEvent(QContextMenuEvent *event)
 void PersistentColumnsTableView::registerForNotifications()
 {
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_columns.saveVisibleColumnsInPreferences(); });
+    // A column moved or resized is kept at once (once a drag has settled),
+    // not only when the application quits: a closed window takes its
+    // view along before then.
+    auto *settle = new QTimer(this);
+    settle->setSingleShot(true);
+    settle->setInterval(kColumnChangeSettleMs);
+    connect(settle, &QTimer::timeout, this, [this] { m_columns.saveVisibleColumnsInPreferences(); });
+    QHeaderView *header = horizontalHeader();
+    connect(header, &QHeaderView::sectionMoved, settle, qOverload<>(&QTimer::start));
+    connect(header, &QHeaderView::sectionResized, settle, qOverload<>(&QTimer::start));
+}
+
+void PersistentColumnsTableView::showHeaderMenu(const QPoint &headerPosition)
+{
+    QMenu *menu = m_columns.columnMenu();
+    if (!menu)
+        return;
+    for (QAction *item : menu->actions())
+        item->setEnabled(m_columns.validateMenuItem(item));
+    menu->popup(horizontalHeader()->mapToGlobal(headerPosition));
 }

@@ -35,7 +35,12 @@ public:
 
     const QList<int> &hiddenOnFirstLaunch() const { return m_hiddenOnFirstLaunch; }
 
+    // How long a moved or resized column waits before it is kept.
+    static constexpr int kColumnChangeSettleMs = 200;
+
     void awakeFromNib();
+    // The column menu at a point of the header, each item checked when its column shows.
+    void showHeaderMenu(const QPoint &headerPosition);
     // Subclasses fill their rules (columns hidden on first use) here.
     virtual void loadupEditableColumnRules() {}
     void checkHiddenOnFirstLaunch();

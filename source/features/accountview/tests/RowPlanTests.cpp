@@ -6,6 +6,9 @@
 
 #include "primary/QVTTransactionFileAttachment.h"
 
+#include "colors/ColorArchiving.h"
+#include "defaults/UserDefaults.h"
+
 #include <set>
 
 namespace {
@@ -143,7 +146,8 @@ TEST_F(RowPlanTest, ASelectedRowHasNoTintAndItsBalanceInTheTextColour)
 
     const QVTRegisterRowPlan unselected = planOf(line, settings);
     EXPECT_EQ(unselected.tint, QColor::fromRgbF(200 / 255.0, 40 / 255.0, 40 / 255.0, 0.15));
-    EXPECT_EQ(unselected.text(Field::Balance)->colour, Text::DarkGrey);
+    EXPECT_EQ(unselected.text(Field::Balance)->colour, Text::ValueColour) << "a balance below zero is red";
+    EXPECT_EQ(unselected.text(Field::Balance)->valueColour, QColor::fromRgbF(1, 0, 0));
     EXPECT_EQ(unselected.text(Field::Balance)->text, money("-5")) << "the balance keeps its sign";
 
     settings.selected = true;
@@ -152,6 +156,57 @@ TEST_F(RowPlanTest, ASelectedRowHasNoTintAndItsBalanceInTheTextColour)
     EXPECT_EQ(selected.text(Field::Balance)->colour, Text::TextColour);
 
     EXPECT_FALSE(planOf(line).tint.isValid()) << "no colour, no tint";
+}
+
+TEST_F(RowPlanTest, AmountsShowTheUsersAmountColoursAndBalancesBelowZeroAreRed)
+{
+    // One account, booked in order: each row's running balance follows.
+    const struct
+    {
+        const char *amount;
+        Field field;
+        QColor amountColour; // with no colours chosen: deposits green, the rest black
+        bool balanceRed;
+    } cases[] = {
+        {"-25.00", Field::Debit, QColor::fromRgbF(0, 0, 0), true},  // balance -25
+        {"0.00", Field::Debit, QColor::fromRgbF(0, 0, 0), true},    // -25
+        {"40.00", Field::Credit, QColor::fromRgbF(0, 1, 0), false}, // 15
+        {"-15.00", Field::Debit, QColor::fromRgbF(0, 0, 0), false}, // 0: not below zero
+        {"-0.01", Field::Debit, QColor::fromRgbF(0, 0, 0), true},   // -0.01
+    };
+    QList<QVTLineItem *> lines;
+    for (const auto &c : cases)
+        lines.append(payment(c.amount, food));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.amount);
+        const QVTRegisterRowPlan plan = planOf(lines[i]);
+        const Text *amount = plan.text(c.field);
+        ASSERT_NE(amount, nullptr);
+        EXPECT_EQ(amount->colour, Text::ValueColour);
+        EXPECT_EQ(amount->valueColour, c.amountColour);
+        const Text *balance = plan.text(Field::Balance);
+        ASSERT_NE(balance, nullptr);
+        EXPECT_EQ(balance->colour, c.balanceRed ? Text::ValueColour : Text::DarkGrey);
+        if (c.balanceRed)
+            EXPECT_EQ(balance->valueColour, QColor::fromRgbF(1, 0, 0));
+    }
+
+    // Colours the user chose show at the next drawing.
+    auto &defaults = mirvo::UserDefaults::standardUserDefaults();
+    defaults.setObject(mirvo::archivedColorData(QColor(0, 90, 200)), QStringLiteral("positiveTransactionColor"));
+    defaults.setObject(mirvo::archivedColorData(QColor(150, 0, 90)), QStringLiteral("negativeTransactionColor"));
+    EXPECT_EQ(planOf(lines[2]).text(Field::Credit)->valueColour, QColor(0, 90, 200));
+    EXPECT_EQ(planOf(lines[0]).text(Field::Debit)->valueColour, QColor(150, 0, 90));
+    defaults.removeObjectForKey(QStringLiteral("positiveTransactionColor"));
+    defaults.removeObjectForKey(QStringLiteral("negativeTransactionColor"));
+
+    // A selected row keeps the selection's text colour throughout.
+    QVTRegisterRowPlan::Settings selected = settingsAt(kNow);
+    selected.selected = true;
+    const QVTRegisterRowPlan plan = planOf(lines[0], selected);
+    EXPECT_EQ(plan.text(Field::Debit)->colour, Text::TextColour);
+    EXPECT_EQ(plan.text(Field::Balance)->colour, Text::TextColour);
 }
 
 TEST_F(RowPlanTest, WithTheBalanceHiddenTheAccountNameTakesItsPlace)

@@ -2,7 +2,11 @@
 
 #include "defaults/UserDefaults.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -105,37 +109,47 @@ std::optional<QVTAddressBookAddress> QVTAddressBookCard::primaryAddress() const
     return addresses.first();
 }
 
+QString QVTAddressBookCard::displayName() const
+{
+    QString name = firstName;
+    if (!lastName.isEmpty())
+        name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + lastName;
+    return name.isEmpty() ? organization : name;
+}
+
 QVTAddressBook::QVTAddressBook(QList<QVTAddressBookCard> cards, QString meUID)
     : m_cards(std::move(cards)), m_meUID(std::move(meUID))
 {
     buildIndexes();
 }
 
-QVTAddressBook QVTAddressBook::readFromFile(const QString &path, const QString &meUID, mirvo::Error *error)
+namespace {
+
+mirvo::Error bookError(QVTAddressBook::ErrorCode code, const QString &text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = mirvo::Error(QStringLiteral("QVTAddressBook"), 1,
-                                  QStringLiteral("The address book \"%1\" cannot be read.").arg(path));
-        return {};
-    }
-    // Address books are small; a file beyond this is no address book.
-    constexpr qint64 kMaxSize = 64 * 1024 * 1024;
-    if (file.size() > kMaxSize) {
-        if (error)
-            *error = mirvo::Error(QStringLiteral("QVTAddressBook"), 2,
-                                  QStringLiteral("The address book \"%1\" is too large.").arg(path));
-        return {};
-    }
-    return fromText(QString::fromUtf8(file.readAll()), meUID);
+    return mirvo::Error(QStringLiteral("QVTAddressBook"), code, text);
 }
 
-QVTAddressBook QVTAddressBook::fromText(const QString &text, const QString &meUID)
+// What reading the cards met: the cards, and whether the text held any
+// card at all or left one open.
+struct CardsRead
 {
     QList<QVTAddressBookCard> cards;
+    bool sawBegin = false;
+    bool leftOpen = false;
+    bool tooManyCards = false;
+    bool lineTooLong = false;
+};
+
+CardsRead readCards(const QString &text)
+{
+    CardsRead read;
     std::optional<QVTAddressBookCard> card;
     for (const QString &line : unfoldedLines(text)) {
+        if (line.size() > QVTAddressBook::kMaximumLineLength) {
+            read.lineTooLong = true;
+            break;
+        }
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (colon < 0)
             continue;
@@ -145,12 +159,19 @@ QVTAddressBook QVTAddressBook::fromText(const QString &text, const QString &meUI
         QString name = params.first().toString().toUpper();
         if (const qsizetype dot = name.indexOf(QLatin1Char('.')); dot >= 0)
             name = name.mid(dot + 1); // grouped properties: "item1.ADR"
-        if (name == QLatin1String("BEGIN") && value.compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0) {
+        if (name == QLatin1String("BEGIN") && value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0) {
+            read.sawBegin = true;
+            // A card begun inside another: the first never ended.
+            read.leftOpen = read.leftOpen || card.has_value();
             card = QVTAddressBookCard();
         } else if (!card) {
             continue;
         } else if (name == QLatin1String("END")) {
-            cards.append(*card);
+            if (read.cards.size() >= QVTAddressBook::kMaximumCards) {
+                read.tooManyCards = true;
+                break;
+            }
+            read.cards.append(*card);
             card.reset();
         } else if (name == QLatin1String("UID")) {
             card->uid = unescaped(value).trimmed();
@@ -172,16 +193,108 @@ QVTAddressBook QVTAddressBook::fromText(const QString &text, const QString &meUI
             card->addresses.append(address);
         }
     }
-    return QVTAddressBook(std::move(cards), meUID);
+    read.leftOpen = read.leftOpen || card.has_value();
+    return read;
+}
+
+} // namespace
+
+QVTAddressBook QVTAddressBook::readFromFile(const QString &path, const QString &meUID, mirvo::Error *error)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = bookError(Unreadable, QStringLiteral("The address book \"%1\" cannot be read.").arg(name));
+        return {};
+    }
+    if (file.size() > kMaximumFileSize) {
+        if (error)
+            *error = bookError(TooLarge, QStringLiteral("The address book \"%1\" is too large.").arg(name));
+        return {};
+    }
+    // A device that reports no size (a pipe) is read no further than the limit.
+    const QByteArray data = file.read(kMaximumFileSize + 1);
+    std::optional<QVTAddressBook> book = read(data, meUID, name, error);
+    return book ? std::move(*book) : QVTAddressBook();
+}
+
+std::optional<QVTAddressBook> QVTAddressBook::read(const QByteArray &data, const QString &meUID, const QString &name,
+                                                   mirvo::Error *error)
+{
+    const auto fail = [&](ErrorCode code, const char *sentence) -> std::optional<QVTAddressBook> {
+        if (error)
+            *error = bookError(code, QString::fromLatin1(sentence).arg(name));
+        return std::nullopt;
+    };
+    if (data.size() > kMaximumFileSize)
+        return fail(TooLarge, "The address book \"%1\" is too large.");
+    if (data.contains('\0'))
+        return fail(NotAVCard, "The file \"%1\" is not a vCard address book.");
+    // vCard 3.0 and 4.0 are UTF-8; older 2.1 files were often written in Latin-1.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(data);
+    if (utf8.hasError())
+        text = QString::fromLatin1(data);
+    const CardsRead read = readCards(text);
+    if (read.tooManyCards)
+        return fail(TooLarge, "The address book \"%1\" holds too many cards.");
+    if (read.lineTooLong)
+        return fail(Damaged, "The address book \"%1\" is damaged: one of its lines is too long.");
+    if (!read.sawBegin && !text.trimmed().isEmpty())
+        return fail(NotAVCard, "The file \"%1\" is not a vCard address book.");
+    if (read.leftOpen)
+        return fail(Damaged, "The address book \"%1\" is damaged: a card has no end.");
+    return QVTAddressBook(read.cards, meUID);
+}
+
+QVTAddressBook QVTAddressBook::fromText(const QString &text, const QString &meUID)
+{
+    return QVTAddressBook(readCards(text).cards, meUID);
 }
 
 QVTAddressBook QVTAddressBook::userAddressBook()
 {
     mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
-    const QString path = defaults.stringForKey(QStringLiteral("QVTAddressBookPath"));
+    const QString path = defaults.stringForKey(pathDefaultsKey());
     if (path.isEmpty())
         return {};
-    return readFromFile(path, defaults.stringForKey(QStringLiteral("QVTAddressBookMeUID")), nullptr);
+    return readFromFile(path, defaults.stringForKey(meUIDDefaultsKey()), nullptr);
+}
+
+QString QVTAddressBook::proposedDesktopContactsFile()
+{
+    // Where desktop address books keep a vCard file of their own: the
+    // KDE address book's standard file, older and newer places, and a
+    // contacts file exported to the home folder.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString home = QDir::homePath();
+    const QStringList candidates{
+        data + QStringLiteral("/kabc/std.vcf"),
+        data + QStringLiteral("/contacts/std.vcf"),
+        home + QStringLiteral("/.kde/share/apps/kabc/std.vcf"),
+        home + QStringLiteral("/.kde4/share/apps/kabc/std.vcf"),
+        home + QStringLiteral("/Contacts.vcf"),
+        home + QStringLiteral("/contacts.vcf"),
+    };
+    for (const QString &path : candidates)
+        if (QFileInfo(path).isFile())
+            return path;
+    return QString();
+}
+
+std::optional<QString> QVTAddressBook::ownNameAndAddress() const
+{
+    const QVTAddressBookCard *card = me();
+    if (!card)
+        return std::nullopt;
+    const std::optional<QVTAddressBookAddress> address = card->primaryAddress();
+    if (!address)
+        return std::nullopt;
+    QString name = card->firstName;
+    if (!card->lastName.isEmpty())
+        name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + card->lastName;
+    return name + QLatin1Char('\n') + address->formatted();
 }
 
 const QVTAddressBookCard *QVTAddressBook::me() const

@@ -180,8 +180,13 @@ void QVTCheckPrintingSetup::printInfoUpdated()
 
 void QVTCheckPrintingSetup::didEndPageLayout(bool accepted, const CheckPrintInfo &info)
 {
-    if (accepted)
-        setPrintInfo(info);
+    // OK re-places the checks in the slots of the sheet even when the
+    // settings are the ones already held: out of the box the checks stand
+    // 612 wide at the sheet's edge, not in its printable slots.
+    if (accepted) {
+        m_printInfo = info;
+        printInfoUpdated();
+    }
     // Both from the slot the first check now has: applying the height
     // stacks the checks again in the old width.
     const QSizeF slot = m_first->frame().size();

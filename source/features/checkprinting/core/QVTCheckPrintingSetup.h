@@ -47,6 +47,9 @@ public:
     void setDrawsGrid(bool draws);
 
     void addFieldOfType(int type);
+    // The sample name and address of the editor's checks (the user's own
+    // card); empty shows the placeholder.
+    void setOwnNameAndAddress(const QString &text) { m_first->setOwnNameAndAddress(text); }
     qint64 numberOfPages() const { return m_pageView.numberOfPages(); }
 
     const CheckPrintInfo &printInfo() const { return m_printInfo; }

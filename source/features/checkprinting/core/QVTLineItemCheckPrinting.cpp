@@ -102,14 +102,8 @@ QVariantMap checkPrintingInfo(const QVTLineItem *lineItem, const QVTAddressBook 
     if (account && !account->bankAccountNumber().isEmpty())
         put("accountNumber", account->bankAccountNumber() + QStringLiteral("c ") + checkNumber);
 
-    if (const QVTAddressBookCard *me = book.me()) {
-        if (const std::optional<QVTAddressBookAddress> address = me->primaryAddress()) {
-            QString name = me->firstName;
-            if (!me->lastName.isEmpty())
-                name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + me->lastName;
-            put("nameAndAddress", name + QLatin1Char('\n') + address->formatted());
-        }
-    }
+    if (const std::optional<QString> own = book.ownNameAndAddress())
+        put("nameAndAddress", *own);
     if (account && !account->bankName().trimmed().isEmpty()) {
         const int bank = lastOf(book.cardsWithOrganization(account->bankName()));
         if (bank >= 0)

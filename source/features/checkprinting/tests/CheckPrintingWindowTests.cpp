@@ -1,4 +1,5 @@
 #include "QVTCheckPrintingWindowController.h"
+#include "QVTCheckRulerScrollView.h"
 #include "QVTCheckView.h"
 #include "QVTMultiplePageCheckView.h"
 
@@ -11,12 +12,23 @@
 #include "QVTPrintOperation.h"
 
 #include "checkprinting/QVTPrintCheck.h"
+#include "defaults/UserDefaults.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScreen>
+#include <QToolBar>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QPageSetupDialog>
 #include <QPdfWriter>
+#include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
 
@@ -101,6 +113,38 @@ TEST(CheckPrintingWindowTest, PageSetUpPutsTheChecksInTheSlotsOfTheSheet)
     saveScreenshot(&window, QStringLiteral("check-printing-page-setup"));
 }
 
+QAction *toolbarAction(QWidget &window, const char *name)
+{
+    return window.findChild<QAction *>(QLatin1String(name));
+}
+
+TEST(CheckPrintingWindowTest, PageSetUpOkOnTheSamePaperPutsEachCheckInOneSlot)
+{
+    TempHome home;
+    QVTCheckPrintingWindowController window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(viewAt(window, 0)->geometry(), QRect(0, 0, 612, 252));
+    QAction *pageSetup = toolbarAction(window, "runPageLayout");
+    ASSERT_NE(pageSetup, nullptr);
+    pageSetup->trigger();
+    auto *sheet = window.findChild<QPageSetupDialog *>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    saveScreenshot(sheet, QStringLiteral("check-printing-page-setup-sheet"));
+    // Letter with no margins, as the window starts: OK as a person presses it.
+    auto *buttons = sheet->findChild<QDialogButtonBox *>();
+    ASSERT_NE(buttons, nullptr);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(window.setup().checkHeight(), 264);
+    EXPECT_DOUBLE_EQ(window.setup().checkWidth(), 622);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(viewAt(window, i)->geometry(), QRect(0, 264 * i, 622, 264)) << i;
+    EXPECT_EQ(window.setup().numberOfPages(), 1);
+    EXPECT_EQ(window.findChild<QDoubleSpinBox *>(QStringLiteral("checkHeight"))->value(), 264);
+}
+
 class CheckPrintingDocumentTest : public ::testing::Test
 {
 protected:
@@ -163,6 +207,100 @@ TEST_F(CheckPrintingDocumentTest, WithoutALayoutPrintingOpensTheSetUpWindowWhich
     document->performAction(QStringLiteral("showCheckPrintingSetupWindow:"), nullptr);
     EXPECT_EQ(window->setup().checkStyle(), 1);
     EXPECT_EQ(window->setup().firstCheckView()->graphicWithIdentifier(QStringLiteral("payee"))->bounds().x(), 252);
+}
+
+TEST_F(CheckPrintingDocumentTest, TheSetUpWindowOpensInsideTheScreenWithEveryCommandShown)
+{
+    document->performAction(QStringLiteral("showCheckPrintingSetupWindow:"), nullptr);
+    auto *window = qobject_cast<QVTCheckPrintingWindowController *>(document->checkPrintingSetupController());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+        << window->frameGeometry().x() << "," << window->frameGeometry().y() << " " << window->frameGeometry().width()
+        << "x" << window->frameGeometry().height() << " min " << window->minimumSizeHint().width() << "x"
+        << window->minimumSizeHint().height();
+    for (const char *name : {"save", "printDocument", "runPageLayout", "addPayeeAddress", "zoomIn", "zoomOut"}) {
+        QAction *action = toolbarAction(*window, name);
+        ASSERT_NE(action, nullptr) << name;
+        QWidget *button = nullptr;
+        for (QToolBar *bar : window->findChildren<QToolBar *>())
+            if (QWidget *w = bar->widgetForAction(action))
+                button = w;
+        ASSERT_NE(button, nullptr) << name;
+        // Shown in its row, not folded into the row's overflow menu.
+        EXPECT_TRUE(button->isVisible()) << name;
+        EXPECT_TRUE(window->rect().contains(QRect(button->mapTo(window, QPoint()), button->size()))) << name;
+    }
+    saveScreenshot(window, QStringLiteral("check-printing-window-placed"));
+}
+
+TEST(CheckPrintingWindowTest, ZoomScalesThePagesTheChecksTheClicksAndTheRulers)
+{
+    TempHome home;
+    QVTCheckPrintingWindowController window;
+    window.resize(700, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QVTCheckRulerScrollView *scroll = window.scrollView();
+    EXPECT_DOUBLE_EQ(scroll->horizontalRuler()->pixelForPoints(72) - scroll->horizontalRuler()->pixelForPoints(0), 72);
+
+    // Zoom In from its button: 125 %.
+    toolbarAction(window, "zoomIn")->trigger();
+    EXPECT_DOUBLE_EQ(window.zoom(), 1.25);
+    auto *zoom = window.findChild<QComboBox *>(QStringLiteral("checkZoom"));
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("125 %"));
+
+    // 200 % picked from the list.
+    const int twice = zoom->findData(2.0);
+    ASSERT_GE(twice, 0);
+    zoom->setCurrentIndex(twice);
+    emit zoom->activated(twice);
+    EXPECT_DOUBLE_EQ(window.zoom(), 2);
+    EXPECT_EQ(window.pageView()->size(), QSize(1224, 1584));
+    EXPECT_EQ(viewAt(window, 1)->geometry(), QRect(0, 504, 1224, 504));
+    EXPECT_DOUBLE_EQ(scroll->horizontalRuler()->pixelForPoints(72) - scroll->horizontalRuler()->pixelForPoints(0), 144);
+    EXPECT_DOUBLE_EQ(scroll->verticalRuler()->pixelForPoints(36) - scroll->verticalRuler()->pixelForPoints(0), 72);
+
+    // A click lands on the field under it in points: the memo at (80, 195).
+    QVTCheckView *first = viewAt(window, 0);
+    Graphic *memo = first->layout()->graphicWithIdentifier(QStringLiteral("memo"));
+    ASSERT_NE(memo, nullptr);
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(160, 390));
+    EXPECT_TRUE(first->layout()->isGraphicSelected(memo));
+    saveScreenshot(&window, QStringLiteral("check-printing-zoom-200"));
+
+    // Typed in, and held to what the view can show.
+    zoom->lineEdit()->setText(QStringLiteral("1000"));
+    emit zoom->lineEdit()->editingFinished();
+    EXPECT_DOUBLE_EQ(window.zoom(), QVTCheckRulerScrollView::kMaximumScale);
+    window.findChild<QAction *>(QStringLiteral("actualSize"))->trigger();
+    EXPECT_DOUBLE_EQ(window.zoom(), 1);
+    EXPECT_EQ(viewAt(window, 1)->geometry(), QRect(0, 252, 612, 252));
+}
+
+TEST_F(CheckPrintingDocumentTest, TheEditorsCustomCheckShowsTheUsersOwnNameAndAddress)
+{
+    const QString book = home.path(QStringLiteral("contacts.vcf"));
+    QFile file(book);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCARD\nVERSION:3.0\nUID:me\nN:Doe;Jane;;;\nADR:;;9 Old Road;Burlington;VT;05401;\nEND:VCARD\n");
+    file.close();
+    auto &defaults = mirvo::UserDefaults::standardUserDefaults();
+    defaults.setString(book, QStringLiteral("QVTAddressBookPath"));
+    defaults.setString(QStringLiteral("me"), QStringLiteral("QVTAddressBookMeUID"));
+    document->performAction(QStringLiteral("showCheckPrintingSetupWindow:"), nullptr);
+    auto *window = qobject_cast<QVTCheckPrintingWindowController *>(document->checkPrintingSetupController());
+    ASSERT_NE(window, nullptr);
+    auto *style = window->findChild<QComboBox *>(QStringLiteral("checkStyle"));
+    ASSERT_NE(style, nullptr);
+    style->setCurrentIndex(CheckLayout::Custom);
+    const auto *own = dynamic_cast<const TextGraphic *>(
+        window->setup().firstCheckView()->graphicWithIdentifier(QStringLiteral("nameAndAddress")));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->text(), QStringLiteral("Jane Doe\n9 Old Road\nBurlington, VT 05401"));
+    saveScreenshot(window, QStringLiteral("check-printing-own-address"));
 }
 
 TEST_F(CheckPrintingDocumentTest, ChecksPrintInSelectionOrderAndTheControllerGoes)

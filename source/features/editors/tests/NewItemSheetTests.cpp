@@ -235,6 +235,12 @@ TEST_F(SheetTest, NewAccountSheet)
         sheet.runAsSheetOnWindow(mainWindow.get(), nullptr);
         EXPECT_EQ(sheet.content().value(QStringLiteral("currency")).value<QVTCurrency *>(), usd);
         EXPECT_EQ(sheet.accountTypePopUp()->currentData().toInt(), 0);
+        // Every type in the menu shows its picture, checking's unlike savings'.
+        QComboBox *types = sheet.accountTypePopUp();
+        for (int i = 0; i < types->count(); ++i)
+            EXPECT_FALSE(types->itemIcon(i).isNull()) << types->itemText(i).toStdString();
+        EXPECT_NE(types->itemIcon(types->findData(0)).pixmap(16).toImage(),
+                  types->itemIcon(types->findData(1)).pixmap(16).toImage());
         saveEditorScreenshot(&sheet, QStringLiteral("new-account-sheet"));
         click(&sheet, "cancelButton");
         EXPECT_EQ(sheetDelegate.calls, QStringList{"account"});

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -83,11 +84,13 @@ protected:
         QVTScheduleMatchTemplate *s = templates->insertNewScheduleMatchTemplate(checking);
         s->setTransactionTemplate(t);
         s->setNextDate(next);
+        schedules.append(s);
     }
     QString money(const char *amount) const { return usd()->currencyFormatter().stringFromNumber(D(amount)); }
 
     QVTPrimaryAccount *checking = nullptr;
     QVTPrimaryAccount *card = nullptr;
+    QList<QVTScheduleMatchTemplate *> schedules;
 };
 
 } // namespace
@@ -125,7 +128,20 @@ TEST_F(AuxiliaryPaneTest, TheSummaryShowsTheTotalsAndTheNextSchedulesAndTheButto
     ASSERT_TRUE(waitFor([&] { return chart->oustandingCalcluations() == 0 && chart->barChart(); }));
     EXPECT_EQ(chart->barChart()->objectId(), QStringLiteral("miniNetWorthBarChart"));
     EXPECT_EQ(chart->chartData().cashAssets.size(), 6u);
-    QTest::qWait(50);
+    // The swap fades the summary out over the chart, then leaves the chart alone.
+    auto *fading = view->findChild<QLabel *>(QStringLiteral("auxiliarySwapFade"));
+    ASSERT_NE(fading, nullptr);
+    QTest::qWait(QVTMainAuxiliaryViewController::kSwapDurationMs / 2);
+    if (fading) {
+        auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(fading->graphicsEffect());
+        ASSERT_NE(opacity, nullptr);
+        EXPECT_GT(opacity->opacity(), 0.0);
+        EXPECT_LT(opacity->opacity(), 1.0);
+        saveScreenshot(view, QStringLiteral("summary-to-net-worth-swap.png"));
+    }
+    ASSERT_TRUE(waitFor([&] { return !view->findChild<QLabel *>(QStringLiteral("auxiliarySwapFade")); }, 2000));
+    EXPECT_TRUE(chart->view()->isVisible());
+    EXPECT_FALSE(summary->view()->isVisible());
     saveScreenshot(view, QStringLiteral("net-worth-chart.png"));
 
     // Reopened, the document shows the stored view; the button goes back.
@@ -174,4 +190,29 @@ TEST_F(AuxiliaryPaneTest, SavesDuringARunMergeIntoOneMoreAndACancelledRunKeepsTh
     EXPECT_EQ(summary.calculationsStarted(), before + 2) << "exactly one more";
     EXPECT_EQ(summary.totalAssets(), D("1600"));
     EXPECT_EQ(summary.totalLiabilities(), D("-194"));
+}
+
+TEST_F(AuxiliaryPaneTest, WithoutSchedulesTheUpcomingHeadingSaysSo)
+{
+    auto pane = std::make_unique<QVTMainAuxiliaryViewController>();
+    pane->setAccountsPackage(package);
+    QWidget *view = pane->view();
+    view->resize(240, 220);
+    view->show();
+    QVTMainSummaryAuxiliaryViewController *summary = pane->summaryViewController();
+    ASSERT_TRUE(waitFor([&] { return summary->oustandingCalcluations() == 0 && summary->calculationsStarted() > 0; }));
+    EXPECT_TRUE(summary->scheduledTranTextField(1)->text().contains(QStringLiteral("Landlord")));
+
+    for (QVTScheduleMatchTemplate *s : schedules)
+        package->managedObjectContext()->deleteObject(s);
+    const int started = summary->calculationsStarted();
+    ASSERT_TRUE(save(*package));
+    ASSERT_TRUE(waitFor([&] { return summary->calculationsStarted() > started && summary->oustandingCalcluations() == 0; }));
+    EXPECT_EQ(summary->scheduledTranTextField(0)->text(), QStringLiteral("No upcoming transactions"));
+    for (int line = 0; line < 3; ++line) {
+        EXPECT_FALSE(summary->scheduledTranButton(line)->isVisible()) << line;
+        if (line > 0)
+            EXPECT_TRUE(summary->scheduledTranTextField(line)->text().isEmpty()) << line;
+    }
+    saveScreenshot(view, QStringLiteral("summary-pane-no-upcoming.png"));
 }

@@ -33,6 +33,7 @@
 #include "transactiontemplates/QVTLineItemTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
+#include "controls/QVTDateTextField.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "reports/QVTReport.h"
@@ -198,6 +199,41 @@ TEST_F(NewAccountAssistantTest, AnAccountNotAtAnInstitutionGetsItsOpeningBalance
     ASSERT_TRUE(made);
     made->settleBalances();
     EXPECT_EQ(made->totalBalance(), Decimal::fromString(u"1250.50"));
+}
+
+TEST_F(NewAccountAssistantTest, TheBalanceDateIsTheKitsDateFieldTypedAndStepped)
+{
+    begin();
+    nameAndType(QStringLiteral("Savings"), 1);
+    // As the download steps push it: with the date its balance is as of.
+    auto *balance = pushStep(std::make_unique<QVTNewAccountSetBalanceViewController>(
+        QVTNewAccountSetBalanceOptions{QDateTime(QDate(2025, 3, 1), QTime(12, 0)), true, true}));
+    ASSERT_TRUE(balance);
+    QVTDateTextField *date = balance->dateField();
+    ASSERT_NE(date, nullptr);
+    ASSERT_TRUE(date->dateValue());
+    EXPECT_EQ(date->dateValue()->date(), QDate(2025, 3, 1)) << "the field starts on the date it is given";
+    balance->balanceTextField()->setText(QStringLiteral("80"));
+
+    // Typed, then stepped a day forward with "]" and back twice with "[".
+    const QVTDateTextField::Formatter shown = QVTDateTextField::defaultFormatter(date->calendar());
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClicks(date, shown.format(QDateTime(QDate(2025, 3, 10), QTime(12, 0))));
+    QTest::keyClick(date, Qt::Key_Return);
+    ASSERT_TRUE(date->dateValue());
+    EXPECT_EQ(date->dateValue()->date(), QDate(2025, 3, 10));
+    QTest::keyClicks(date, QStringLiteral("]"));
+    QTest::keyClicks(date, QStringLiteral("[["));
+    EXPECT_EQ(date->dateValue()->date(), QDate(2025, 3, 9));
+    balance->next();
+    ASSERT_TRUE(current<QVTNewAccountFinishedViewController>());
+    // The balance is as of the day the field shows.
+    EXPECT_EQ(assistant->representedObject<QVTNewAccountSetupInfo>()->accountBalanceDate,
+              QDateTime(QDate(2025, 3, 9), QTime(12, 0)));
+    current<QVTNewAccountFinishedViewController>()->done();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->orderedLineItems().size(), 1);
 }
 
 TEST_F(NewAccountAssistantTest, CancelLeavesTheDocumentAsItWas)

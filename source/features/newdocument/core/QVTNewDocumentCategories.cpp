@@ -13,6 +13,8 @@ struct StarterCategory
     const char *name;
     bool expense;
     std::initializer_list<const char *> children;
+    // The built-in picture its sub-categories show too.
+    const char *imageName = nullptr;
 };
 
 int insertTree(QVTAccountsPackage &package, std::initializer_list<StarterCategory> tree)
@@ -26,6 +28,8 @@ int insertTree(QVTAccountsPackage &package, std::initializer_list<StarterCategor
             if (!category)
                 continue;
             category->setDebit(entry.expense);
+            if (entry.imageName)
+                category->setStringValue(QStringLiteral("imageID"), QString::fromLatin1(entry.imageName));
             ++count;
         }
         for (const char *child : entry.children) {
@@ -46,39 +50,39 @@ int insertTree(QVTAccountsPackage &package, std::initializer_list<StarterCategor
 int qvtSetupDefaultHomeCategories(QVTAccountsPackage &package)
 {
     return insertTree(package, {
-        {"Salary", false, {}},
-        {"Interest Income", false, {}},
-        {"Dividend Income", false, {}},
-        {"Other Income", false, {}},
-        {"Auto", true, {"Fuel", "Insurance", "Service"}},
-        {"Bank Charges", true, {}},
-        {"Charity", true, {}},
-        {"Clothing", true, {}},
-        {"Dining Out", true, {}},
-        {"Education", true, {}},
-        {"Entertainment", true, {}},
-        {"Gifts", true, {}},
-        {"Groceries", true, {}},
-        {"Healthcare", true, {"Doctor", "Pharmacy"}},
-        {"Home", true, {"Rent", "Repairs"}},
-        {"Insurance", true, {}},
-        {"Mortgage Int", true, {}},
-        {"Taxes", true, {"Federal", "State", "Property"}},
-        {"Travel", true, {}},
-        {"Utilities", true, {"Electricity", "Telephone", "Water"}},
+        {"Salary", false, {}, "category_salary.png"},
+        {"Interest Income", false, {}, "category_interest.png"},
+        {"Dividend Income", false, {}, "category_dividends.png"},
+        {"Other Income", false, {}, "category_other_income.png"},
+        {"Auto", true, {"Fuel", "Insurance", "Service"}, "category_auto.png"},
+        {"Bank Charges", true, {}, "category_bank_charges.png"},
+        {"Charity", true, {}, "category_charity.png"},
+        {"Clothing", true, {}, "category_clothing.png"},
+        {"Dining Out", true, {}, "category_dining.png"},
+        {"Education", true, {}, "category_education.png"},
+        {"Entertainment", true, {}, "category_entertainment.png"},
+        {"Gifts", true, {}, "category_gifts.png"},
+        {"Groceries", true, {}, "category_groceries.png"},
+        {"Healthcare", true, {"Doctor", "Pharmacy"}, "category_healthcare.png"},
+        {"Home", true, {"Rent", "Repairs"}, "category_home.png"},
+        {"Insurance", true, {}, "category_insurance.png"},
+        {"Mortgage Int", true, {}, "category_mortgage.png"},
+        {"Taxes", true, {"Federal", "State", "Property"}, "category_taxes.png"},
+        {"Travel", true, {}, "category_travel.png"},
+        {"Utilities", true, {"Electricity", "Telephone", "Water"}, "category_utilities.png"},
     });
 }
 
 int qvtSetupDefaultBusinessCategories(QVTAccountsPackage &package)
 {
     return insertTree(package, {
-        {"Business Income", false, {"Sales", "Services"}},
-        {"Advertising", true, {}},
-        {"Business Travel", true, {}},
-        {"Contract Labor", true, {}},
-        {"Legal & Professional", true, {}},
-        {"Office Expenses", true, {"Supplies", "Postage"}},
-        {"Rent on Business Property", true, {}},
-        {"Wages", true, {}},
+        {"Business Income", false, {"Sales", "Services"}, "category_business_income.png"},
+        {"Advertising", true, {}, "category_advertising.png"},
+        {"Business Travel", true, {}, "category_business_travel.png"},
+        {"Contract Labor", true, {}, "category_contract_labor.png"},
+        {"Legal & Professional", true, {}, "category_legal.png"},
+        {"Office Expenses", true, {"Supplies", "Postage"}, "category_office.png"},
+        {"Rent on Business Property", true, {}, "category_business_rent.png"},
+        {"Wages", true, {}, "category_wages.png"},
     });
 }

@@ -15,6 +15,12 @@
 #include "primary/QVTLineItem.h"
 #include "primary/QVTSecurity.h"
 #include "securities/QVTSecurityPrice.h"
+#include "QVTPortfolioTableModel.h"
+#include "base/QVTFNumberFormatter.h"
+#include "defaults/UserDefaults.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTTransaction.h"
+#include "tables/PortfolioTableView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +30,9 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+#include <QTemporaryDir>
+#include <QMenu>
+#include <QHeaderView>
 #include <QTimeZone>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -321,7 +330,7 @@ TEST_F(SecuritiesViewTest, ADateWithAPriceSelectsItInTheGraph)
     click(apple);
     const QList<QVTSecurityPrice *> prices = apple->orderedSecurityPrices();
     const QDate day = prices.at(10)->date().toTimeZone(package->packageCalendar().timeZone()).date();
-    controller->dateField()->setDate(day);
+    controller->dateField()->setObjectValue(QDateTime(day, QTime(12, 0)));
     EXPECT_EQ(controller->hiLoCloseGraph()->selectedIndex(), 10);
     EXPECT_EQ(controller->currentSecurityPrice(), prices.at(10));
     EXPECT_EQ(controller->slider()->value(), 11);
@@ -343,7 +352,7 @@ TEST_F(SecuritiesViewTest, ADayWithoutAPriceStartsOneThatSaveStoresAndCancelDrop
     click(micro);
     const QDate saturday(2012, 5, 5);
     for (const bool keep : {false, true}) {
-        controller->dateField()->setDate(saturday);
+        controller->dateField()->setObjectValue(QDateTime(saturday, QTime(12, 0)));
         EXPECT_FALSE(controller->currentSecurityPrice());
         ASSERT_TRUE(controller->scratchPadSecurityPrice());
         EXPECT_TRUE(controller->closePriceTextField()->text().isEmpty());
@@ -371,7 +380,7 @@ TEST_F(SecuritiesViewTest, TypingAPriceForASecurityWithoutPricesStartsOneForTheS
     click(fund);
     ASSERT_FALSE(controller->scratchPadSecurityPrice());
     // The day shown stays from the security shown before.
-    const QDate shown = controller->dateField()->date();
+    const QDate shown = controller->dateField()->dateValue().value_or(QDateTime()).date();
     EXPECT_EQ(shown, lastAppleDay);
     EXPECT_EQ(controller->currentDate(), shown);
     type(controller->closePriceTextField(), QStringLiteral("101.25"));
@@ -396,7 +405,7 @@ TEST_F(SecuritiesViewTest, TheGraphPicksTheDayUnlessEditsArePending)
     QVTHiLoCloseGraph *graph = controller->hiLoCloseGraph();
     graph->setSelectedIndex(5);
     EXPECT_EQ(controller->currentSecurityPrice(), prices.at(5));
-    EXPECT_EQ(controller->dateField()->date(), prices.at(5)->date().toTimeZone(package->packageCalendar().timeZone()).date());
+    EXPECT_EQ(controller->dateField()->dateValue().value_or(QDateTime()).date(), prices.at(5)->date().toTimeZone(package->packageCalendar().timeZone()).date());
     EXPECT_EQ(controller->slider()->value(), 6);
     EXPECT_EQ(controller->closePriceTextField()->text(), controller->closePriceTextField()->locale().toString(
                                                              prices.at(5)->closingPrice()->toDouble(), 'f', 2));
@@ -669,3 +678,133 @@ TEST_F(SecuritiesViewTest, TheMainWindowShowsItForTheSecuritiesRow)
 } // namespace
 
 #include "SecuritiesViewTests.moc"
+
+TEST_F(SecuritiesViewTest, TheBracketKeysInTheKitsDateFieldStepToTheDayBefore)
+{
+    showView();
+    click(micro);
+    QVTDateTextField *date = controller->dateField();
+    ASSERT_TRUE(date->dateValue());
+    EXPECT_EQ(date->dateValue()->date(), QDate(2012, 5, 4)) << "the latest price's day";
+    QTest::keyClicks(date, QStringLiteral("[["));
+    EXPECT_EQ(date->dateValue()->date(), QDate(2012, 5, 2));
+    ASSERT_NE(controller->currentSecurityPrice(), nullptr);
+    EXPECT_EQ(controller->currentSecurityPrice(), micro->orderedSecurityPrices().first());
+    EXPECT_TRUE(date->text().indexOf(QLatin1Char('[')) < 0) << "brackets step, they are never typed";
+}
+
+namespace {
+
+class PortfolioTableTest : public SecuritiesViewTest
+{
+protected:
+    void SetUp() override
+    {
+        SecuritiesViewTest::SetUp();
+        mirvo::UserDefaults::standardUserDefaults().setPersistentDomainPath(m_prefs.filePath(QStringLiteral("prefs.plist")));
+        roth = account(QStringLiteral("Roth"), 4);
+        buy(brokerage, "10", "20");
+        buy(roth, "4", "30");
+        save();
+    }
+    void buy(QVTPrimaryAccount *into, const char *shares, const char *price)
+    {
+        QVTLineItem *line = into->insertNewTransaction(at(QDate(2012, 4, 2)));
+        QVTTransaction *t = line->transaction();
+        t->beginEditing();
+        t->setTransactionType(package->transactionTypeForIdentifier(QStringLiteral("Buy")));
+        line->setSecurity(micro);
+        line->setSecurityShares(Decimal::fromString(QString::fromLatin1(shares)));
+        line->setSecurityPricePerShare(Decimal::fromString(QString::fromLatin1(price)));
+        t->endEditing();
+    }
+    QStringList visibleIdentifiers() const
+    {
+        return controller->portfolioTable()->persistentColumns().currentColumns().isEmpty()
+                   ? QStringList()
+                   : [this] {
+                         QStringList ids;
+                         for (int column : controller->portfolioTable()->persistentColumns().currentColumns())
+                             ids.append(controller->portfolioTable()->persistentColumns().identifier(column));
+                         return ids;
+                     }();
+    }
+
+    QTemporaryDir m_prefs;
+    QVTPrimaryAccount *roth = nullptr;
+};
+
+} // namespace
+
+TEST_F(PortfolioTableTest, TheSelectedSecuritysHoldingsShowTheirGainInRedOrGreen)
+{
+    showView();
+    click(micro);
+    QVTPortfolioTableModel *model = controller->portfolioModel();
+    ASSERT_EQ(model->rowCount(), 2);
+    const auto text = [model](int row, int column) { return model->index(row, column).data().toString(); };
+    const auto colour = [model](int row, int column) { return model->index(row, column).data(Qt::ForegroundRole).value<QColor>(); };
+    const auto money = [this](const char *amount) { return usd->currencyFormatter().stringFromNumber(Decimal::fromString(QString::fromLatin1(amount))); };
+    using M = QVTPortfolioTableModel;
+    // Brokerage: 10 at 20, now 26.25 — a gain; Roth: 4 at 30 — a loss.
+    const int brokerageRow = text(0, M::AccountColumn) == QStringLiteral("Brokerage") ? 0 : 1;
+    const int rothRow = 1 - brokerageRow;
+    EXPECT_EQ(text(brokerageRow, M::SharesColumn), QStringLiteral("10"));
+    EXPECT_EQ(text(brokerageRow, M::PriceColumn), money("26.25"));
+    EXPECT_EQ(text(brokerageRow, M::ValueColumn), money("262.50"));
+    EXPECT_EQ(text(brokerageRow, M::CostBasisColumn), money("200"));
+    EXPECT_EQ(text(brokerageRow, M::GainOrLossColumn), money("62.50"));
+    EXPECT_EQ(text(brokerageRow, M::GainOrLossPercentageColumn), QStringLiteral("31.25 %"));
+    EXPECT_EQ(colour(brokerageRow, M::GainOrLossColumn), QColor::fromRgbF(0.06, 0.47, 0.0));
+    EXPECT_EQ(text(rothRow, M::GainOrLossColumn), money("-15"));
+    EXPECT_EQ(text(rothRow, M::CostBasisPerShareColumn), money("30"));
+    EXPECT_EQ(colour(rothRow, M::GainOrLossColumn), QColor::fromRgbF(1, 0, 0));
+    EXPECT_FALSE(colour(rothRow, M::ValueColumn).isValid());
+
+    // A security nobody holds has no rows.
+    click(fund);
+    EXPECT_EQ(model->rowCount(), 0);
+}
+
+TEST_F(PortfolioTableTest, ColumnsAreShownFromTheHeadersMenuAndKeptWithTheirOrderAndWidthsAcrossLaunches)
+{
+    showView();
+    click(micro);
+    // First use: the columns few people read are hidden.
+    EXPECT_EQ(visibleIdentifiers(), (QStringList{"account", "numberOfShares", "price", "marketValue", "costBasis", "gainOrLoss"}));
+
+    // The header's menu lists every column; checking one shows it.
+    PortfolioTableView *table = controller->portfolioTable();
+    QHeaderView *header = table->horizontalHeader();
+    emit header->customContextMenuRequested(QPoint(10, 5));
+    QMenu *menu = table->persistentColumns().columnMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction *percentage = nullptr;
+    for (QAction *item : menu->actions()) {
+        if (item->text() == QStringLiteral("Gain/Loss %"))
+            percentage = item;
+        if (item->text() == QStringLiteral("Account"))
+            EXPECT_TRUE(item->isChecked());
+    }
+    ASSERT_NE(percentage, nullptr);
+    EXPECT_FALSE(percentage->isChecked());
+    saveScreenshot(&window, QStringLiteral("portfolio-table-menu"));
+    percentage->trigger();
+    menu->hide();
+    EXPECT_EQ(visibleIdentifiers().first(), QStringLiteral("gainOrLossPercentage"));
+
+    // Moved and widened by the person; kept once the drag settles.
+    header->moveSection(header->visualIndex(QVTPortfolioTableModel::ValueColumn), 1);
+    header->resizeSection(QVTPortfolioTableModel::AccountColumn, 177);
+    QTest::qWait(PersistentColumnsTableView::kColumnChangeSettleMs + 100);
+    const QStringList kept = visibleIdentifiers();
+
+    // The next launch shows the same columns in the same order and widths.
+    controller.reset();
+    showView();
+    click(micro);
+    EXPECT_EQ(visibleIdentifiers(), kept);
+    EXPECT_EQ(controller->portfolioTable()->horizontalHeader()->sectionSize(QVTPortfolioTableModel::AccountColumn), 177);
+    EXPECT_EQ(visibleIdentifiers().at(1), QStringLiteral("marketValue"));
+}

@@ -17,6 +17,8 @@
 #include "primary/QVTGroupAccount.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
+#include "reports/QVTReport.h"
+#include "reports/QVTReportsFeaturePackage.h"
 #include "views/GradientSelectionOutlineView.h"
 #include "ReceiptPDFs.h"
 
@@ -678,4 +680,93 @@ TEST_F(SourceListFixture, BudgetsAreListedByNameAndAreNotRenamedInPlace)
             QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return budgets->orderedBudgets().size() == 1; }));
     EXPECT_TRUE(waitFor([&] { return model()->rowCount(model()->sectionIndex(QVTSourceListSectionType::Budgets)) == 1; }));
+}
+
+TEST_F(SourceListFixture, EveryRowShowsThePictureOfItsTypeNotALetterTile)
+{
+    Error error;
+    QVTReportsFeaturePackage *reports = QVTAccountsPackageReports::reportsFeaturePackage(*package);
+    ASSERT_NE(reports, nullptr);
+    ASSERT_NE(reports->insertNewReportName(QStringLiteral("Worth"), 3, eur), nullptr);
+    ASSERT_NE(QVTAccountsPackageBudget::budgetFeaturePackage(*package)->insertNewBudgetWithName(
+                  QStringLiteral("Home"), eur, QVTFCalendarIntervalMonth, QDateTime(), &error),
+              nullptr);
+    QVTPrimaryAccount *card = package->insertNewPrimaryAccount(QStringLiteral("Card"), 2, eur, &error);
+    ASSERT_NE(card, nullptr);
+    reopen();
+    expandAccounts();
+    const auto pictureOf = [this](const QModelIndex &index) { return index.data(Qt::DecorationRole).value<QImage>(); };
+    const auto account = [this](const char *name) {
+        for (QVTPrimaryAccount *a : package->orderedActiveTopLevelPrimaryAccounts())
+            if (a->name() == QLatin1String(name))
+                return a;
+        return static_cast<QVTPrimaryAccount *>(nullptr);
+    };
+    for (const char *name : {"Checking", "Card", "Cards", "Everything"}) {
+        QVTPrimaryAccount *a = account(name);
+        ASSERT_NE(a, nullptr) << name;
+        const QImage expected = QVTPrimaryAccount::imageForAccountType(a->accountType());
+        ASSERT_FALSE(expected.isNull()) << name;
+        EXPECT_EQ(pictureOf(indexOf(a)), expected) << name;
+    }
+    EXPECT_NE(pictureOf(indexOf(account("Checking"))), pictureOf(indexOf(account("Card"))));
+    const QModelIndex report = model()->index(0, 0, model()->sectionIndex(QVTSourceListSectionType::Reports));
+    EXPECT_EQ(pictureOf(report), QVTReport::imageForReportType(3));
+    const QModelIndex budget = model()->index(0, 0, model()->sectionIndex(QVTSourceListSectionType::Budgets));
+    EXPECT_EQ(pictureOf(budget), QVTBudget::imageForBudget());
+    EXPECT_FALSE(QVTBudget::imageForBudget().isNull());
+    // The Manage section's lists: each its own picture.
+    const QModelIndex manage = model()->sectionIndex(QVTSourceListSectionType::Manage);
+    QList<QImage> lists;
+    for (int row = 0; row < model()->rowCount(manage); ++row) {
+        const QImage picture = pictureOf(model()->index(row, 0, manage));
+        ASSERT_FALSE(picture.isNull()) << row;
+        EXPECT_FALSE(lists.contains(picture)) << row;
+        lists.append(picture);
+    }
+    view()->expandAll();
+    saveScreenshot(host.get(), QStringLiteral("source-list-pictures"));
+}
+
+TEST_F(SourceListFixture, BalancesBelowZeroAreRedAndAccountsOutsideTheTotalsGray)
+{
+    expandAccounts();
+    package->setDisplayCurrency(eur);
+    const auto colourOf = [this](QVTPrimaryAccount *account) {
+        return indexOf(account).data(Qt::ForegroundRole).value<QColor>();
+    };
+    const QColor red = QColor::fromRgbF(1, 0, 0);
+    const QColor paleRed = QColor::fromRgbF(1, 0, 0, 0.7);
+    const QColor gray = QColor::fromRgbF(0.5, 0.5, 0.5);
+    const QColor black = QColor::fromRgbF(0, 0, 0);
+    const struct
+    {
+        QVTPrimaryAccount *account;
+        const char *balance;
+        bool inTotal;
+        QColor colour;
+    } cases[] = {
+        {checking, "-12.50", true, red},
+        {savings, "-0.01", false, paleRed},
+        {visa, "250", false, gray},
+        {amex, "0", true, black},
+    };
+    for (const auto &c : cases) {
+        c.account->setDecimalValue(QStringLiteral("totalBalance"), Decimal::fromString(QString::fromLatin1(c.balance)));
+        c.account->setIncludeInAccountTotals(c.inTotal);
+    }
+    NotificationCenter::defaultCenter().postNotificationName(
+        QString::fromLatin1(kQVTAccountCalculationsDidCheckpointNotification), package.get());
+    view()->expandAll();
+    for (const auto &c : cases)
+        EXPECT_EQ(colourOf(c.account), c.colour) << c.account->name().toStdString() << " " << c.balance;
+    // Groups and smart accounts are no accounts one books into: gray unless below zero.
+    EXPECT_EQ(colourOf(smart).rgb(), gray.rgb());
+    saveScreenshot(host.get(), QStringLiteral("source-list-balance-colours"));
+
+    // A balance that turns positive loses its red at the next checkpoint.
+    checking->setDecimalValue(QStringLiteral("totalBalance"), Decimal::fromString(u"3"));
+    NotificationCenter::defaultCenter().postNotificationName(
+        QString::fromLatin1(kQVTAccountCalculationsDidCheckpointNotification), package.get());
+    EXPECT_EQ(colourOf(checking), black);
 }

@@ -2,6 +2,7 @@
 // calendar store in a temporary folder.
 #include "QVTScheduleBox.h"
 #include "QVTScheduleMatchTemplateCollectionViewItem.h"
+#include "controls/QVTDateTextField.h"
 #include "QVTScheduleMatchTemplateEditorWindowController.h"
 
 #include "LedgerTestSupport.h"
@@ -204,6 +205,47 @@ TEST_F(ScheduleEditorWindowTest, ControlsEditTheBoxAndSaveWritesItWithItsEvent)
     ASSERT_TRUE(stored.first()->calEvent());
     EXPECT_EQ(store().eventsInCalendar(QStringLiteral("Bills")).size(), 1);
     EXPECT_FALSE(package->managedObjectContext()->hasChanges());
+}
+
+TEST_F(ScheduleEditorWindowTest, TheNextDateIsTheKitsDateFieldAndKeepsTheTimeOfDay)
+{
+    schedule(dayAt(2025, 6, 10));
+    const QTime posting = rent->orderedScheduleMatchTemplates().first()->nextDate().toTimeZone(
+        package->packageCalendar().timeZone()).time();
+    open();
+    QVTScheduleMatchTemplateCollectionViewItem *box = editor->itemViews().first();
+    QVTDateTextField *next = box->dateField();
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(next->dateValue());
+    EXPECT_EQ(next->dateValue()->date(), QDate(2025, 6, 10));
+    EXPECT_FALSE(editor->edited());
+
+    // A date typed and taken as the field is left, then a day forward
+    // with "]". The click selects the box, which may lay the boxes out anew.
+    next->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(next->window()));
+    QTest::mouseClick(next, Qt::LeftButton);
+    next = editor->itemViews().first()->dateField();
+    next->setFocus();
+    ASSERT_TRUE(next->hasFocus());
+    next->selectAll();
+    QTest::keyClicks(next, QVTDateTextField::defaultFormatter(next->calendar()).format(QDateTime(QDate(2025, 7, 1), QTime(12, 0))));
+    // Leaving it for the next control takes the typed date.
+    QSpinBox *every = editor->itemViews().first()->multiplierField();
+    every->setFocus();
+    ASSERT_TRUE(every->hasFocus());
+    ASSERT_TRUE(next->dateValue());
+    EXPECT_EQ(next->dateValue()->date(), QDate(2025, 7, 1));
+    EXPECT_TRUE(editor->edited());
+    QTest::keyClicks(next, QStringLiteral("]"));
+    EXPECT_EQ(next->dateValue()->date(), QDate(2025, 7, 2));
+
+    editor->save();
+    const QList<QVTScheduleMatchTemplate *> stored = rent->orderedScheduleMatchTemplates();
+    ASSERT_EQ(stored.size(), 1);
+    const QDateTime saved = stored.first()->nextDate().toTimeZone(package->packageCalendar().timeZone());
+    EXPECT_EQ(saved.date(), QDate(2025, 7, 2));
+    EXPECT_EQ(saved.time(), posting) << "the day changes, the time of day the schedule posts at stays";
 }
 
 // Deleting the only box once left the window unedited, and the host closed

@@ -2,6 +2,7 @@
 #include "QVTTransactionTemplateEditorView.h"
 #include "QVTTransactionTemplateTableHeaderView.h"
 #include "QVTTransactionTemplateTableView.h"
+#include "QVTTransactionTemplateTableCell.h"
 #include "QVTTransactionTemplateView.h"
 #include "QVTTransactionTemplateViewController.h"
 
@@ -13,6 +14,7 @@
 #include "completion/QVTAutoCompleteTextView.h"
 #include "controls/QVTMElidingComboBox.h"
 #include "defaults/UserDefaults.h"
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplateDisplay.h"
 
 #include <QApplication>
@@ -188,6 +190,41 @@ TEST_F(TemplateViewTest, ACategorysColourTintsItsWholeRowLightlyButNotTheSelecte
     table().reloadData();
     image = renderBody();
     EXPECT_TRUE(near(image.pixel(spot(rowHelper.memoFrame(), lunchRow)), QColor(Qt::white)));
+}
+
+TEST_F(TemplateViewTest, ANextDateStillToComeIsOrangeAndAmountsTakeTheAmountColours)
+{
+    // Rent is due again next year; Salary's date has passed.
+    const QDateTime ahead = QDateTime::currentDateTimeUtc().addDays(40);
+    for (QVTScheduleMatchTemplate *s : rent->orderedScheduleMatchTemplates())
+        s->setNextDate(ahead);
+    using Field = QVTTransactionTemplateCellField;
+    const QColor orange = QColor::fromRgbF(1, 0.5, 0);
+    EXPECT_EQ(QVTTransactionTemplateTableCell::textColour(*rent, Field::Date), orange);
+    EXPECT_EQ(QVTTransactionTemplateTableCell::textColour(*salary, Field::Date), QColor::fromRgbF(0, 0, 0));
+    EXPECT_EQ(QVTTransactionTemplateTableCell::textColour(*salary, Field::Deposit), QColor::fromRgbF(0, 1, 0));
+    EXPECT_EQ(QVTTransactionTemplateTableCell::textColour(*rent, Field::Withdrawal), QColor::fromRgbF(0, 0, 0));
+    EXPECT_EQ(QVTTransactionTemplateTableCell::textColour(*rent, Field::Payee), QColor(Qt::black));
+
+    open(1);
+    const QImage image = renderBody();
+    QVTTransactionTemplateEditorLayoutHelper rowHelper = QVTTransactionTemplateEditorLayoutHelper::withoutUserDefaults();
+    rowHelper.setEditorWidth(image.width());
+    const auto countOf = [&](const QRectF &frame, qsizetype row, const std::function<bool(QColor)> &kind) {
+        const QRect area = frame.translated(0, table().rowRect(row).top()).adjusted(2, 3, -2, -3).toRect();
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += kind(QColor(image.pixel(x, y))) ? 1 : 0;
+        return count;
+    };
+    const auto orangeInk = [](QColor c) { return c.red() > 200 && c.green() > 60 && c.green() < 190 && c.blue() < 90; };
+    const auto greenInk = [](QColor c) { return c.green() > 150 && c.red() < 120 && c.blue() < 120; };
+    ASSERT_GE(rowOf(rent), 0);
+    ASSERT_GE(rowOf(salary), 0);
+    EXPECT_GT(countOf(rowHelper.dateFrame(), rowOf(rent), orangeInk), 0);
+    EXPECT_EQ(countOf(rowHelper.dateFrame(), rowOf(salary), orangeInk), 0);
+    EXPECT_GT(countOf(rowHelper.creditFrame(), rowOf(salary), greenInk), 0);
 }
 
 TEST_F(TemplateViewTest, HeaderFieldsSortAndRefusePictureFields)

@@ -3,6 +3,9 @@
 #include "QVTAddressBook.h"
 #include "QVTLineItemCheckPrinting.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 class CheckContentTest : public ::testing::Test
@@ -96,6 +99,77 @@ TEST_F(CheckContentTest, AnUnreadableAddressBookIsAnErrorWithNoCards)
     EXPECT_TRUE(QVTAddressBook::fromText(QStringLiteral("ADR:;;1 Road;Town;;;\nEND:VCARD\n\x01\x02"), QString())
                     .cards()
                     .isEmpty());
+}
+
+TEST(AddressBookReadTest, DamagedHugeOrForeignFilesAreRefusedWithOneSentence)
+{
+    const QByteArray good = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u1\r\nN:Doe;Jane;;;\r\n"
+                            "ADR;TYPE=pref:;;1 Road;Town;VT;05401;\r\nEND:VCARD\r\n";
+    QByteArray huge(QVTAddressBook::kMaximumFileSize + 1, ' ');
+    huge.replace(0, good.size(), good);
+    QByteArray longLine = "BEGIN:VCARD\nNOTE:" + QByteArray(QVTAddressBook::kMaximumLineLength + 1, 'x') + "\nEND:VCARD\n";
+    QByteArray manyCards;
+    for (int i = 0; i <= QVTAddressBook::kMaximumCards; ++i)
+        manyCards += "BEGIN:VCARD\nEND:VCARD\n";
+    const struct
+    {
+        const char *what;
+        QByteArray data;
+        int code; // 0: read
+        int cards;
+    } cases[] = {
+        {"a good card", good, 0, 1},
+        {"an empty file", QByteArray(), 0, 0},
+        {"folded lines", "BEGIN:VCARD\nN:Doe;Ja\n ne;;;\nEND:VCARD\n", 0, 1},
+        {"Latin-1 of an old card", "BEGIN:VCARD\nN:M\xfcller;J\xf6rg;;;\nEND:VCARD\n", 0, 1},
+        {"a card without its end", "BEGIN:VCARD\nN:Doe;Jane;;;\n", QVTAddressBook::Damaged, 0},
+        {"a card begun inside another", "BEGIN:VCARD\nN:A;B;;;\nBEGIN:VCARD\nN:C;D;;;\nEND:VCARD\n",
+         QVTAddressBook::Damaged, 0},
+        {"a picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), QVTAddressBook::NotAVCard, 0},
+        {"a text without cards", "Dear Jane,\nsee you soon.\n", QVTAddressBook::NotAVCard, 0},
+        {"a file beyond the size", huge, QVTAddressBook::TooLarge, 0},
+        {"a line beyond the length", longLine, QVTAddressBook::Damaged, 0},
+        {"more cards than a person keeps", manyCards, QVTAddressBook::TooLarge, 0},
+    };
+    for (const auto &c : cases) {
+        mirvo::Error error;
+        const std::optional<QVTAddressBook> book = QVTAddressBook::read(c.data, QStringLiteral("u1"), QStringLiteral("book.vcf"), &error);
+        if (c.code == 0) {
+            ASSERT_TRUE(book) << c.what << ": " << error.localizedDescription().toStdString();
+            EXPECT_EQ(book->cards().size(), c.cards) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(book) << c.what;
+        EXPECT_EQ(error.code(), c.code) << c.what;
+        const QString sentence = error.localizedDescription();
+        EXPECT_TRUE(sentence.contains(QStringLiteral("\"book.vcf\"")) && sentence.endsWith(QLatin1Char('.'))
+                    && sentence.count(QLatin1Char('.')) == 2) // the file's own dot and the sentence's
+            << c.what << ": " << sentence.toStdString();
+    }
+    const std::optional<QVTAddressBook> latin = QVTAddressBook::read("BEGIN:VCARD\nN:M\xfcller;J\xf6rg;;;\nEND:VCARD\n",
+                                                                     QString(), QString(), nullptr);
+    ASSERT_TRUE(latin);
+    EXPECT_EQ(latin->cards().first().displayName(), QString::fromUtf8("J\u00f6rg M\u00fcller"));
+}
+
+TEST(AddressBookReadTest, AFileOnDiskIsReadOnceAndTheOwnCardGivesTheCheckSample)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("contacts.vcf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCARD\nVERSION:3.0\nUID:me\nN:Doe;Jane;;;\nADR;TYPE=home:;;9 Old Road;Burlington;VT;05401;\n"
+               "ADR;TYPE=work,pref:;;200 Main Street;Montpelier;VT;05602;\nEND:VCARD\n"
+               "BEGIN:VCARD\nVERSION:3.0\nUID:bank\nORG:First Vermont Bank\nEND:VCARD\n");
+    file.close();
+    mirvo::Error error;
+    const QVTAddressBook book = QVTAddressBook::readFromFile(path, QStringLiteral("me"), &error);
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    EXPECT_EQ(book.ownNameAndAddress(), QStringLiteral("Jane Doe\n200 Main Street\nMontpelier, VT 05602"));
+    EXPECT_EQ(book.cards().at(1).displayName(), QStringLiteral("First Vermont Bank"));
+    EXPECT_EQ(QVTAddressBook::readFromFile(path, QStringLiteral("bank"), nullptr).ownNameAndAddress(), std::nullopt)
+        << "a card without an address gives no sample";
+    EXPECT_EQ(QVTAddressBook::readFromFile(path, QString(), nullptr).ownNameAndAddress(), std::nullopt);
 }
 
 } // namespace

@@ -218,6 +218,34 @@ TEST_F(NewDocumentBuildTest, AnEmptyDocumentGetsItsCurrencyTheChosenCategoriesAn
     EXPECT_EQ(count("Currency"), 1) << "the currency is not added twice";
 }
 
+TEST_F(NewDocumentBuildTest, EveryStarterCategoryShowsABuiltInPictureAndItsSubCategoriesShowTheirs)
+{
+    QVTNewDocumentSetupInfo info;
+    info.savePath = folder.filePath(QStringLiteral("Pictures.mirvo"));
+    info.currencyInfo = QVTCurrencyInfo{QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("€")};
+    info.makeHomeCategories = true;
+    info.makeBusinessCategories = true;
+    mirvo::Error error;
+    ASSERT_TRUE(QVTNewDocumentBuilder::buildEmptyDocument(*package, info, saveAs, &error));
+    QList<QImage> seen;
+    int topLevel = 0;
+    for (QVTCategory *category : QVTCategory::categoriesForManagedObjectContext(package->managedObjectContext())) {
+        const QImage picture = category->displayImage();
+        ASSERT_FALSE(picture.isNull()) << category->fullName().toStdString();
+        if (QVTCategory *parent = category->parentCategory()) {
+            EXPECT_EQ(picture, parent->displayImage()) << category->fullName().toStdString();
+            continue;
+        }
+        ++topLevel;
+        // A built-in picture, not a file the document carries.
+        EXPECT_TRUE(category->imageURL().startsWith(QVTCategory::builtInImageFolder())) << category->fullName().toStdString();
+        if (!seen.contains(picture))
+            seen.append(picture);
+    }
+    EXPECT_EQ(topLevel, 28);
+    EXPECT_EQ(seen.size(), topLevel) << "each starter category has a picture of its own";
+}
+
 TEST_F(NewDocumentBuildTest, AShellThatCannotBeSavedEndsTheRoadBeforeTheImport)
 {
     const QString notAFolder = folder.filePath(QStringLiteral("file.txt"));
