@@ -328,6 +328,10 @@ void CVLDocumentController::newDocumentSetupDidEnd(AccountsDocument *document, b
         return;
     }
     if (main) {
+        // The set-up filled the document behind the window (an import on
+        // a queue): the source list shows what it now holds.
+        document->accountsPackage()->clearOrderedLists();
+        main->reloadSourceList();
         main->selectPrimaryAccount(nullptr);
         main->selectReport(nullptr);
     }
