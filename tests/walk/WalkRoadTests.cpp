@@ -1,0 +1,152 @@
+// The roads a person takes through the application from its start, each
+// step photographed: the first start, opening a document, quitting and
+// starting again, and a transaction typed into the register.
+
+#include "WalkHarness.h"
+
+#include "AccountsDocument.h"
+#include "CVLDocumentController.h"
+#include "QVTMainSourceListModel.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListView>
+#include <QMainWindow>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace walk;
+
+namespace {
+
+QJsonObject readJson(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
+// One request to the conformance probe, which reads documents on its own.
+QJsonObject askProbe(const QJsonObject &request)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
+    if (!probe.waitForStarted())
+        return {};
+    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    probe.closeWriteChannel();
+    probe.waitForFinished(120000);
+    return QJsonDocument::fromJson(probe.readAllStandardOutput().split('\n').value(0)).object();
+}
+
+// The balance the source list shows under an account's name ("$ 119357.44",
+// "-$ 14691.85", its subtitle) as a plain number.
+QString shownBalance(QTreeView *sourceList, const QString &account)
+{
+    QAbstractItemModel *model = sourceList->model();
+    std::function<QString(const QModelIndex &)> find = [&](const QModelIndex &parent) -> QString {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (index.data(Qt::DisplayRole).toString() == account) {
+                QString text = index.data(QVTMainSourceListModel::SubtitleRole).toString();
+                const bool negative = text.contains(QLatin1Char('-'));
+                text.remove(QRegularExpression(QStringLiteral("[^0-9.]")));
+                return negative ? QLatin1Char('-') + text : text;
+            }
+            if (const QString found = find(index); !found.isEmpty())
+                return found;
+        }
+        return {};
+    };
+    return find({});
+}
+
+} // namespace
+
+// (1) The first start: the new-document assistant, a QIF file, the new
+// document saved; every balance is the generator's.
+TEST(WalkRoadTest, FirstStartImportsAQifIntoANewDocument)
+{
+    Walk walk(QStringLiteral("first-start"));
+    walk.start();
+    QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"), 20000);
+    ASSERT_TRUE(assistant) << "the first start shows the new-document assistant";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(assistant));
+    walk.shot(QStringLiteral("assistant"), assistant);
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("Import a QIF file of another application")));
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    pause(300);
+    walk.shot(QStringLiteral("instructions"), assistant);
+    {
+        WindowWatch choose(QStringLiteral("Choose File"), [](QWidget *dialog) {
+            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), householdQif());
+        });
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("Choose File...")));
+        ASSERT_TRUE(waitFor([&] { return choose.answered(); }));
+    }
+    walk.shot(QStringLiteral("file-chosen"), assistant);
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    pause(50);
+    const QString saved = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    {
+        WindowWatch save(QStringLiteral("Save New Document"), [&](QWidget *dialog) {
+            walk.shot(QStringLiteral("save-panel"), dialog);
+            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), saved);
+        });
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+        ASSERT_TRUE(waitFor([&] { return save.answered(); }));
+    }
+    walk.shot(QStringLiteral("currency"), assistant);
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    // The import runs; the account types of the QIF's accounts are its own.
+    ASSERT_TRUE(waitFor([&] {
+        if (!assistant->isVisible())
+            return true;
+        if (clickButton(assistant, QStringLiteral("Done")))
+            return true;
+        if (auto *next = assistant->findChild<QAbstractButton *>(QStringLiteral("continueButton"));
+            next && next->isVisible() && next->isEnabled() && next->text() == QStringLiteral("Continue")) {
+            walk.shot(QStringLiteral("step"), assistant);
+            QTest::mouseClick(next, Qt::LeftButton);
+        }
+        return false;
+    }, 60000));
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window) << "the window is titled by the saved document";
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    walk.shot(QStringLiteral("saved"), window);
+    EXPECT_TRUE(waitFor([&] { return !shownBalance(Walk::sourceList(window), QStringLiteral("Checking")).isEmpty(); }, 5000))
+        << "the imported accounts are listed";
+
+    const QJsonObject expected = readJson(householdExpectedJson()).value(QStringLiteral("balances")).toObject();
+    ASSERT_FALSE(expected.isEmpty());
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(shownBalance(Walk::sourceList(window), it.key()).toStdString(), it.value().toString().toStdString())
+            << it.key().toStdString() << " as the source list shows it";
+
+    // The saved document, read on its own by the probe, holds the same.
+    const QJsonObject open = askProbe({{QStringLiteral("op"), QStringLiteral("doc.open")},
+                                       {QStringLiteral("path"), saved}});
+    EXPECT_TRUE(open.value(QStringLiteral("ok")).toBool()) << QJsonDocument(open).toJson().toStdString();
+    const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")},
+                                       {QStringLiteral("path"), saved}});
+    ASSERT_TRUE(dump.value(QStringLiteral("ok")).toBool()) << QJsonDocument(dump).toJson().toStdString();
+    QJsonObject balances;
+    for (const QJsonValue &account : dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("accounts")).toArray()) {
+        const QJsonObject a = account.toObject();
+        if (a.value(QStringLiteral("role")).toInt() == 1)
+            balances.insert(a.value(QStringLiteral("fullName")).toString(), a.value(QStringLiteral("totalBalance")));
+    }
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(balances.value(it.key()).toString().toStdString(), it.value().toString().toStdString())
+            << it.key().toStdString() << " in the saved document";
+}
