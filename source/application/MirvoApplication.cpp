@@ -4,6 +4,7 @@
 #include "AccountsDocument.h"
 #include "AppController.h"
 #include "CVLDocumentController.h"
+#include "QVTPackageFileDialogs.h"
 #include "QVTSingleInstance.h"
 
 #include "calculations/QVTCalculationFeaturePackage.h"
@@ -43,6 +44,7 @@ QStringList MirvoApplication::filesFromArguments(const QStringList &arguments)
 MirvoApplication::MirvoApplication(QVTSingleInstance &instance, const QStringList &files)
 {
     AppController::initialize();
+    QVTPackageFileDialogs::installApplicationWide();
     ImportAttributesCommand::installInDocuments(); // -- import settings
     QVTCurrenciesWindowController::installInDocuments(); // -- currencies window
     QVTScheduledTransactionsConfirmationWindowController::installInDocuments(); // -- schedule confirmation

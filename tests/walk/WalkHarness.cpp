@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -231,9 +232,6 @@ bool clickButton(QWidget *window, const QString &text)
         const bool boxed = qobject_cast<QRadioButton *>(button) || qobject_cast<QCheckBox *>(button);
         QTest::mouseClick(button, Qt::LeftButton, {},
                           boxed ? QPoint(qMin(8, button->width() / 2), button->height() / 2) : QPoint());
-        if (qEnvironmentVariableIsSet("MIRVO_WALK_TRACE"))
-            qWarning() << "walk: clicked" << button << button->isChecked() << button->window() << QApplication::activeModalWidget()
-                       << "under" << button->window()->childAt(button->mapTo(button->window(), button->rect().center())) << button->mapTo(button->window(), button->rect().center()) << button->window()->size() << button->window()->findChildren<QPushButton *>(QStringLiteral("continueButton")).size() << button->geometry() << button->parentWidget() << button->parentWidget()->geometry();
         return true;
     }
     return false;
@@ -250,14 +248,60 @@ void typePathAndReturn(QFileDialog *dialog, const QString &path)
     auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     if (!field)
         return;
+    // The dialog in front takes the keys.
+    dialog->activateWindow();
+    waitFor([dialog] { return QApplication::activeWindow() == dialog; }, 2000);
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, path);
     // The completer's list takes Return while it shows; a person who typed
-    // the whole path dismisses it first.
+    // the whole path dismisses it with Escape first.
     if (QCompleter *completer = field->completer(); completer && completer->popup() && completer->popup()->isVisible())
-        completer->popup()->hide();
+        QTest::keyClick(completer->popup(), Qt::Key_Escape);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+namespace {
+
+// The dialog's list or its detail view, whichever shows.
+QAbstractItemView *shownFileList(QFileDialog *dialog)
+{
+    for (const char *name : {"listView", "treeView"}) {
+        if (auto *view = dialog->findChild<QAbstractItemView *>(QString::fromLatin1(name)); view && view->isVisible())
+            return view;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QWidget *fileDialogList(QFileDialog *dialog)
+{
+    QAbstractItemView *list = shownFileList(dialog);
+    return list ? list->viewport() : nullptr;
+}
+
+QPoint fileDialogRow(QFileDialog *dialog, const QString &name)
+{
+    QAbstractItemView *list = shownFileList(dialog);
+    if (!list)
+        return {-1, -1};
+    QModelIndex found;
+    waitFor([&] {
+        QAbstractItemModel *model = list->model();
+        for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex index = model->index(row, 0, list->rootIndex());
+            if (index.data().toString() == name) {
+                found = index;
+                return true;
+            }
+        }
+        return false;
+    }, 5000);
+    if (!found.isValid())
+        return {-1, -1};
+    list->scrollTo(found);
+    return list->visualRect(found).center();
 }
 
 // --- the application -------------------------------------------------------------

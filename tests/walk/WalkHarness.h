@@ -87,6 +87,11 @@ bool clickButtonWhenReady(QWidget *window, const QString &text, int timeoutMs = 
 // A non-native file dialog filled as a person does: the path typed into its
 // file name field and Return pressed.
 void typePathAndReturn(QFileDialog *dialog, const QString &path);
+// The point of the row showing `name` in the dialog's file list, once the
+// folder has been read; (-1, -1) when it never shows.
+QPoint fileDialogRow(QFileDialog *dialog, const QString &name);
+// The file list itself, where a person clicks.
+QWidget *fileDialogList(QFileDialog *dialog);
 
 class Walk
 {

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QListView>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -149,4 +150,67 @@ TEST(WalkRoadTest, FirstStartImportsAQifIntoANewDocument)
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(balances.value(it.key()).toString().toStdString(), it.value().toString().toStdString())
             << it.key().toStdString() << " in the saved document";
+}
+
+// (2) File > Open chooses a document package as one item: chosen in the
+// list with Open, double-clicked, or its path typed with Return.
+TEST(WalkRoadTest, FileOpenChoosesADocumentPackageAsOneItem)
+{
+    Walk walk(QStringLiteral("open-package"));
+    const QDir documents(QDir(homePath()).filePath(QStringLiteral("Documents")));
+    for (const char *name : {"Household.mirvo", "Chosen.mirvo", "Clicked.mirvo", "Typed.mirvo"})
+        ASSERT_TRUE(copyPackage(knownStatePackage(), documents.filePath(QString::fromLatin1(name))));
+    walk.start({documents.filePath(QStringLiteral("Household.mirvo"))});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    walk.shot(QStringLiteral("household"), window);
+
+    const struct
+    {
+        const char *document;
+        const char *how;
+    } ways[] = {{"Chosen", "open-button"}, {"Clicked", "double-click"}, {"Typed", "typed-path"}};
+    for (const auto &way : ways) {
+        const QString name = QString::fromLatin1(way.document);
+        const QString how = QString::fromLatin1(way.how);
+        WindowWatch open(QStringLiteral("Open"), [&](QWidget *found) {
+            auto *dialog = qobject_cast<QFileDialog *>(found);
+            ASSERT_TRUE(dialog);
+            if (how == QStringLiteral("typed-path")) {
+                typePathAndReturn(dialog, documents.filePath(name + QStringLiteral(".mirvo")));
+                return;
+            }
+            // To the folder as a person goes there: its path typed.
+            typePathAndReturn(dialog, documents.path());
+            const QPoint row = fileDialogRow(dialog, name + QStringLiteral(".mirvo"));
+            ASSERT_GE(row.x(), 0) << "the package is listed";
+            walk.shot(QStringLiteral("panel-") + how, dialog);
+            if (how == QStringLiteral("double-click")) {
+                // A double click: the first click's press and release, then the second.
+                QTest::mouseClick(fileDialogList(dialog), Qt::LeftButton, {}, row);
+                QTest::mouseDClick(fileDialogList(dialog), Qt::LeftButton, {}, row);
+            } else {
+                QTest::mouseClick(fileDialogList(dialog), Qt::LeftButton, {}, row);
+                EXPECT_TRUE(clickButtonWhenReady(dialog, QStringLiteral("Open"), 3000));
+            }
+            const QPointer<QFileDialog> alive(dialog);
+            waitFor([&] { return !alive || !alive->isVisible(); }, 3000);
+            if (alive && alive->isVisible()) {
+                walk.shot(QStringLiteral("panel-entered-") + how, dialog);
+                ADD_FAILURE() << how.toStdString() << ": the dialog stayed open in " << dialog->directory().path().toStdString();
+                dialog->reject();
+            }
+        });
+        ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Open…")));
+        ASSERT_TRUE(waitFor([&] { return open.answered(); }));
+        QMainWindow *opened = walk.waitForDocumentWindow(name, 15000);
+        QStringList titles;
+        for (QMainWindow *each : walk.documentWindows())
+            titles.append(each->windowTitle());
+        EXPECT_TRUE(opened) << name.toStdString() << " opens (" << how.toStdString() << "); open: "
+                            << titles.join(QStringLiteral(", ")).toStdString();
+        if (opened)
+            walk.shot(QStringLiteral("opened-") + how, opened);
+    }
+    EXPECT_EQ(walk.documentWindows().size(), 4);
 }
