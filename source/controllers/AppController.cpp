@@ -242,9 +242,42 @@ void AppController::applicationDidFinishLaunching(const QStringList &files)
     }
 }
 
+bool AppController::reopenSession()
+{
+    CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
+    const QStringList session = defaults().stringArrayForKey(QString::fromLatin1(kSessionDocumentsKey));
+    bool opened = false;
+    for (const QString &path : session) {
+        Error error;
+        if (controller.openDocumentWithContentsOfURL(path, true, &error))
+            opened = true;
+        else if (!error.isNull())
+            QVTUserInteraction::current().presentError(error, nullptr);
+    }
+    return opened;
+}
+
+void AppController::recordSession()
+{
+    QStringList open;
+    for (AccountsDocument *document : CVLDocumentController::sharedDocumentController().documents()) {
+        if (!document->fileURL().isEmpty())
+            open.append(document->fileURL());
+    }
+    if (open.isEmpty())
+        defaults().removeObjectForKey(QString::fromLatin1(kSessionDocumentsKey));
+    else
+        defaults().setObject(open, QString::fromLatin1(kSessionDocumentsKey));
+    defaults().synchronize();
+}
+
 bool AppController::applicationShouldOpenUntitledFile()
 {
     CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
+    // The documents open when the application last quit come back, each
+    // with its window's frame (kept in the document); none of the others.
+    if (reopenSession())
+        return false;
     const QStringList recent = controller.recentDocumentURLs();
     if (recent.isEmpty())
         return true;
@@ -340,6 +373,7 @@ void AppController::terminate()
     if (m_terminating)
         return;
     CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
+    recordSession();
     if (controller.documents().isEmpty()) {
         quitApplication();
         return;
@@ -371,6 +405,7 @@ void AppController::quitApplication()
 void AppController::commitDataRequest(QSessionManager &manager)
 {
     CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
+    recordSession();
     if (controller.documents().isEmpty())
         return;
     if (manager.allowsInteraction()) {

@@ -214,3 +214,73 @@ TEST(WalkRoadTest, FileOpenChoosesADocumentPackageAsOneItem)
     }
     EXPECT_EQ(walk.documentWindows().size(), 4);
 }
+
+namespace {
+
+// The session road's documents and the frames their windows are given.
+const QRect kHouseholdFrame(40, 50, 900, 640);
+const QRect kSecondFrame(320, 180, 1000, 700);
+
+QString sessionDocument(const char *name)
+{
+    return QDir(homePath()).filePath(QStringLiteral("Documents/") + QString::fromLatin1(name) + QStringLiteral(".mirvo"));
+}
+
+} // namespace
+
+// The first life of the session road, run by it as a process of its own
+// with the same home: three documents opened, two moved, the third closed,
+// then File > Quit.
+TEST(WalkRoadTest, DISABLED_SessionFirstLife)
+{
+    Walk walk(QStringLiteral("session-first-life"));
+    walk.start({sessionDocument("Household"), sessionDocument("Second"), sessionDocument("Reimport")});
+    QMainWindow *household = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    QMainWindow *second = walk.waitForDocumentWindow(QStringLiteral("Second"));
+    QMainWindow *reimport = walk.waitForDocumentWindow(QStringLiteral("Reimport"));
+    ASSERT_TRUE(household && second && reimport);
+    // Where a person dragged them and how far they pulled their corners.
+    household->setGeometry(kHouseholdFrame);
+    second->setGeometry(kSecondFrame);
+    pause(50);
+    walk.shot(QStringLiteral("household-moved"), household);
+    ASSERT_TRUE(Walk::chooseMenuItem(reimport, QStringLiteral("File/Close")));
+    ASSERT_TRUE(waitFor([&] { return walk.documentWindows().size() == 2; }));
+    ASSERT_TRUE(Walk::chooseMenuItem(household, QStringLiteral("File/Quit")));
+    ASSERT_TRUE(waitFor([&] { return walk.hasQuit(); }, 20000));
+}
+
+// (3) Quit and start again: the documents open at quit come back with their
+// windows' frames, and no other.
+TEST(WalkRoadTest, QuitAndStartAgainBringsBackTheDocumentsOpenAtQuit)
+{
+    for (const char *name : {"Household", "Second", "Reimport"})
+        ASSERT_TRUE(copyPackage(knownStatePackage(), sessionDocument(name)));
+    QProcess firstLife;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
+    firstLife.setProcessEnvironment(environment);
+    firstLife.setProcessChannelMode(QProcess::ForwardedChannels);
+    firstLife.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=WalkRoadTest.DISABLED_SessionFirstLife"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(firstLife.waitForFinished(90000));
+    ASSERT_EQ(firstLife.exitCode(), 0) << "the first life failed";
+
+    Walk walk(QStringLiteral("session-second-life"));
+    walk.start();
+    QMainWindow *household = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    QMainWindow *second = walk.waitForDocumentWindow(QStringLiteral("Second"));
+    ASSERT_TRUE(household) << "the document open at quit comes back";
+    ASSERT_TRUE(second) << "so does the other one";
+    walk.shot(QStringLiteral("household"), household);
+    walk.shot(QStringLiteral("second"), second);
+    pause(200);
+    QStringList titles;
+    for (QMainWindow *window : walk.documentWindows())
+        titles.append(window->windowTitle());
+    EXPECT_EQ(titles.size(), 2) << "only they: " << titles.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(household->geometry(), kHouseholdFrame);
+    EXPECT_EQ(second->geometry(), kSecondFrame);
+    EXPECT_EQ(findWindow(QStringLiteral("#QVTAssistantWindow")), nullptr) << "no new document either";
+}
