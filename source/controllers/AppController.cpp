@@ -322,15 +322,15 @@ bool AppController::openFile(const QString &path)
     const QString suffix = info.suffix().toLower();
     if (suffix == QStringLiteral("mirvo") || suffix == QStringLiteral("mirvoxml") || info.isDir())
         return openFileAtURL(path);
-    // Any other file goes to the import of the most recently opened document.
-    const QList<AccountsDocument *> documents = CVLDocumentController::sharedDocumentController().documents();
-    if (documents.isEmpty()) {
+    // Any other file goes to the import of the document in front.
+    AccountsDocument *front = CVLDocumentController::sharedDocumentController().frontmostDocument();
+    if (!front) {
         QVTUserInteraction::current().beep();
         return false;
     }
     // -- import entry points: a file of a kind the importer knows is its;
     // any other is tried as a document.
-    if (auto *importer = dynamic_cast<QVTDocumentImporter *>(documents.constFirst()->importResponder());
+    if (auto *importer = dynamic_cast<QVTDocumentImporter *>(front->importResponder());
         importer && importer->importFileAtPath(path))
         return true;
     return openFileAtURL(path);
@@ -348,8 +348,7 @@ bool AppController::openFileAtURL(const QString &path, Error *error)
 
 AccountsDocument *AppController::activeDocument() const
 {
-    const QList<AccountsDocument *> documents = CVLDocumentController::sharedDocumentController().documents();
-    return documents.isEmpty() ? nullptr : documents.constFirst();
+    return CVLDocumentController::sharedDocumentController().frontmostDocument();
 }
 
 void AppController::runOpenPanel()

@@ -55,8 +55,8 @@ public:
     // Asked to come forward with no window open: nothing while a modal
     // window is up, else the start-up road (last document or a new one).
     bool applicationShouldHandleReopen();
-    // A document (opened) or another file (offered for import to the most
-    // recently opened document).
+    // A document (opened) or another file (offered for import to the
+    // document in front).
     bool openFile(const QString &path);
     // Opens and shows the document, presenting the error when it can't.
     bool openFileAtURL(const QString &path, mirvo::Error *error = nullptr);
