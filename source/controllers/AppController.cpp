@@ -734,7 +734,12 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(reports, "New Report…", "makeNewReport:");
 
     QMenu *windowMenu = bar->addMenu(qvtLocalizedString(QStringLiteral("&Window")));
-    add(windowMenu, "Minimize", "performMiniaturize:");
+    windowMenu->setObjectName(QStringLiteral("windowMenu"));
+    add(windowMenu, "Minimize", "performMiniaturize:", QKeySequence(Qt::CTRL | Qt::Key_M));
+    add(windowMenu, "Zoom", "performZoom:");
+    windowMenu->addSeparator();
+    // The open documents' windows, each document's main window first.
+    connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu] { populateWindowMenu(windowMenu); });
 
     // The ninth menu: its first item stays, the list's entries follow.
     QMenu *help = bar->addMenu(qvtLocalizedString(QStringLiteral("&Help")));
@@ -751,6 +756,45 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
         toolbar->insertAction(first, download);
         m_router->routeAction(newAccount, QStringLiteral("makeNewAccount:"), true);
         m_router->routeAction(download, QStringLiteral("directDownloadTransactions:"), true);
+    }
+}
+
+void AppController::populateWindowMenu(QMenu *menu)
+{
+    static constexpr auto kEntryProperty = "qvtWindowListEntry";
+    for (QAction *action : menu->actions()) {
+        if (action->property(kEntryProperty).toBool()) {
+            menu->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    QWidget *front = QApplication::activeWindow();
+    const auto addEntry = [&](QWidget *window, const QString &title) {
+        QAction *entry = menu->addAction(title);
+        entry->setProperty(kEntryProperty, true);
+        entry->setCheckable(true);
+        entry->setChecked(window == front);
+        const QPointer<QWidget> target(window);
+        connect(entry, &QAction::triggered, this, [target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            target->show();
+            target->raise();
+            target->activateWindow();
+        });
+    };
+    for (AccountsDocument *document : CVLDocumentController::sharedDocumentController().documents()) {
+        QVTMainAccountsWindowController *main = document->mainAccountsWindowController();
+        if (main && main->isWindowLoaded())
+            addEntry(main->window(), main->window()->windowTitle());
+        for (QVTWindowController *controller : document->windowControllers()) {
+            if (controller == main || !controller->isWindowLoaded() || !controller->window()->isVisible())
+                continue;
+            // A document's other windows sit under its main window.
+            addEntry(controller->window(), QStringLiteral("    ") + controller->window()->windowTitle());
+        }
     }
 }
 
@@ -774,13 +818,14 @@ bool AppController::respondsToAction(const QString &action) const
     static const QStringList actions = {
         QStringLiteral("newDocument:"),   QStringLiteral("openDocument:"),  QStringLiteral("openPreferences:"),
         QStringLiteral("terminate:"),     QStringLiteral("showHelp:"),      QStringLiteral("performMiniaturize:"),
+        QStringLiteral("performZoom:"),
     };
     return actions.contains(action);
 }
 
 bool AppController::validateAction(const QString &action, bool)
 {
-    if (action == QStringLiteral("performMiniaturize:"))
+    if (action == QStringLiteral("performMiniaturize:") || action == QStringLiteral("performZoom:"))
         return QApplication::activeWindow() != nullptr;
     return true;
 }
@@ -804,5 +849,9 @@ void AppController::performAction(const QString &action, QObject *)
     } else if (action == QStringLiteral("performMiniaturize:")) {
         if (QWidget *window = QApplication::activeWindow())
             window->showMinimized();
+    } else if (action == QStringLiteral("performZoom:")) {
+        // Zoom toggles between the window's own frame and the whole screen.
+        if (QWidget *window = QApplication::activeWindow())
+            window->isMaximized() ? window->showNormal() : window->showMaximized();
     }
 }

@@ -107,6 +107,7 @@ private:
     void additionalMenuItemAction(const QVariant &target) const;
     void helpDownloadFinished(QNetworkReply *reply);
     void populateRecentMenu(QMenu *menu);
+    void populateWindowMenu(QMenu *menu);
     // The session: written as quitting starts, read at the next start.
     void recordSession();
     bool reopenSession();

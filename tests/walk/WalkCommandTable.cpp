@@ -112,6 +112,8 @@ const std::vector<CommandRow> &commandTable()
 
         // --- Window
         {"Window/Minimize", "", E::Minimized, ""},
+        {"Window/Zoom", "", E::Zoomed, ""},
+        {"Window/*", "", E::ListEntries, "the open documents' windows"},
 
         // --- Help
         {"Help/Mirvo Help", "", E::OpensUrl, "help"},
@@ -175,6 +177,7 @@ const char *effectName(Effect effect)
     case Effect::TitleShows: return "title the window";
     case Effect::FileWritten: return "write the document";
     case Effect::Minimized: return "minimize the window";
+    case Effect::Zoomed: return "zoom the window";
     case Effect::Closes: return "close the window";
     case Effect::Quits: return "quit";
     case Effect::OpensUrl: return "open the address";

@@ -21,6 +21,7 @@ enum class Effect {
     TitleShows,  // the document window's title then contains `what`
     FileWritten, // the document's package on disk changes
     Minimized,   // the window it was chosen in is minimized
+    Zoomed,      // the window it was chosen in fills the screen
     Closes,      // the document's window closes (with its last document, the application quits)
     Quits,       // the application quits (the delegate's last step)
     OpensUrl,    // an address containing `what` is handed to the desktop (the browser)

@@ -413,6 +413,7 @@ bool runRow(KnownState &state, const CommandRow &row, std::string *seen)
         case Effect::TitleShows: return window && window->windowTitle().contains(what);
         case Effect::FileWritten: return packageFiles(state.package) != filesBefore;
         case Effect::Minimized: return window && window->isMinimized();
+        case Effect::Zoomed: return window && window->isMaximized();
         case Effect::Quits: return state.walk.hasQuit();
         case Effect::Closes: return !window || !window->isVisible();
         case Effect::OpensUrl:
@@ -428,7 +429,7 @@ bool runRow(KnownState &state, const CommandRow &row, std::string *seen)
     const bool done = waitFor(happened, row.today == Today::Passes ? 4000 : 1200);
     windows.collect();
     *seen = "windows: [" + windows.described().toStdString() + "]";
-    if (window && window->isMinimized())
+    if (window && (window->isMinimized() || window->isMaximized()))
         window->showNormal();
     return done;
 }

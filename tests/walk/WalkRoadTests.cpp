@@ -18,6 +18,9 @@
 #include <QJsonObject>
 #include <QListView>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QAction>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -283,4 +286,49 @@ TEST(WalkRoadTest, QuitAndStartAgainBringsBackTheDocumentsOpenAtQuit)
     EXPECT_EQ(household->geometry(), kHouseholdFrame);
     EXPECT_EQ(second->geometry(), kSecondFrame);
     EXPECT_EQ(findWindow(QStringLiteral("#QVTAssistantWindow")), nullptr) << "no new document either";
+}
+
+// The Window menu lists the open documents' windows, each document's other
+// windows under it, and brings the chosen one to the front.
+TEST(WalkRoadTest, TheWindowMenuListsAndRaisesTheDocumentsWindows)
+{
+    Walk walk(QStringLiteral("window-menu"));
+    const QDir documents(QDir(homePath()).filePath(QStringLiteral("Documents")));
+    for (const char *name : {"Household.mirvo", "Second.mirvo"})
+        ASSERT_TRUE(copyPackage(knownStatePackage(), documents.filePath(QString::fromLatin1(name))));
+    walk.start({documents.filePath(QStringLiteral("Household.mirvo")), documents.filePath(QStringLiteral("Second.mirvo"))});
+    QMainWindow *household = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    QMainWindow *second = walk.waitForDocumentWindow(QStringLiteral("Second"));
+    ASSERT_TRUE(household && second);
+    ASSERT_TRUE(Walk::clickSourceListRow(household, QStringLiteral("Checking")));
+    ASSERT_TRUE(Walk::chooseMenuItem(household, QStringLiteral("Accounts/Open in New Window")));
+    QWidget *child = waitForWindow(QStringLiteral("#QVTChildAccountWindow"));
+    ASSERT_TRUE(child) << "Checking opens in a window of its own";
+
+    QStringList listed;
+    bool chosen = false;
+    {
+        QAction *top = Walk::menuBarAction(household, QStringLiteral("Window"));
+        ASSERT_TRUE(top && top->menu());
+        household->activateWindow();
+        waitFor([&] { return QApplication::activeWindow() == household; }, 1000);
+        QTest::mouseClick(household->menuBar(), Qt::LeftButton, {}, household->menuBar()->actionGeometry(top).center());
+        ASSERT_TRUE(waitFor([&] { return top->menu()->isVisible(); }));
+        walk.shot(QStringLiteral("menu"), top->menu());
+        for (QAction *action : top->menu()->actions()) {
+            if (!action->isSeparator())
+                listed.append(action->text());
+        }
+        chosen = Walk::clickMenuItem(top->menu(), QStringLiteral("Second"));
+    }
+    EXPECT_TRUE(listed.contains(QStringLiteral("Minimize")) && listed.contains(QStringLiteral("Zoom")))
+        << listed.join(QStringLiteral(", ")).toStdString();
+    const qsizetype householdAt = listed.indexOf(QStringLiteral("Household"));
+    ASSERT_GE(householdAt, 0) << listed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(listed.value(householdAt + 1).trimmed() == child->windowTitle() && !child->windowTitle().isEmpty())
+        << "the child window under its document: " << listed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("Second")));
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == second; }, 3000)) << "the chosen window comes to the front";
+    walk.shot(QStringLiteral("second-in-front"), second);
 }
