@@ -1,4 +1,5 @@
-# mirvo_add_test(<name> [QT_MAIN | WIDGETS_MAIN] SOURCES <files...> LIBRARIES <targets...> [LABELS <labels...>])
+# mirvo_add_test(<name> [QT_MAIN | WIDGETS_MAIN] SOURCES <files...> LIBRARIES <targets...> [LABELS <labels...>]
+#                [TEST_PROPERTIES <property> <value>...])
 #
 # QT_MAIN runs the tests under a QCoreApplication (libs/platform/tests/QtTestMain.cpp)
 # for tests that need the Qt event loop or a main thread to hand work to.
@@ -34,7 +35,7 @@ function(mirvo_add_test name)
     mirvo_make_test_main(mirvo_test_main_widgets ${PROJECT_SOURCE_DIR}/libs/uikit/tests/WidgetsTestMain.cpp
       Qt6::Widgets)
   endif()
-  cmake_parse_arguments(ARG "QT_MAIN;WIDGETS_MAIN" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT_MAIN;WIDGETS_MAIN" "" "SOURCES;LIBRARIES;LABELS;TEST_PROPERTIES" ${ARGN})
   if(ARG_WIDGETS_MAIN)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} mirvo_test_main_widgets)
@@ -75,5 +76,5 @@ function(mirvo_add_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ${labels} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ${labels} ${ARG_TEST_PROPERTIES} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -252,9 +252,42 @@ void AppController::applicationDidFinishLaunching(const QStringList &files)
     }
 }
 
+bool AppController::reopenSession()
+{
+    CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
+    const QStringList session = defaults().stringArrayForKey(QString::fromLatin1(kSessionDocumentsKey));
+    bool opened = false;
+    for (const QString &path : session) {
+        Error error;
+        if (controller.openDocumentWithContentsOfURL(path, true, &error))
+            opened = true;
+        else if (!error.isNull())
+            QVTUserInteraction::current().presentError(error, nullptr);
+    }
+    return opened;
+}
+
+void AppController::recordSession()
+{
+    QStringList open;
+    for (AccountsDocument *document : CVLDocumentController::sharedDocumentController().documents()) {
+        if (!document->fileURL().isEmpty())
+            open.append(document->fileURL());
+    }
+    if (open.isEmpty())
+        defaults().removeObjectForKey(QString::fromLatin1(kSessionDocumentsKey));
+    else
+        defaults().setObject(open, QString::fromLatin1(kSessionDocumentsKey));
+    defaults().synchronize();
+}
+
 bool AppController::applicationShouldOpenUntitledFile()
 {
     CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
+    // The documents open when the application last quit come back, each
+    // with its window's frame (kept in the document); none of the others.
+    if (reopenSession())
+        return false;
     const QStringList recent = controller.recentDocumentURLs();
     if (recent.isEmpty())
         return true;
@@ -299,15 +332,15 @@ bool AppController::openFile(const QString &path)
     const QString suffix = info.suffix().toLower();
     if (suffix == QStringLiteral("mirvo") || suffix == QStringLiteral("mirvoxml") || info.isDir())
         return openFileAtURL(path);
-    // Any other file goes to the import of the most recently opened document.
-    const QList<AccountsDocument *> documents = CVLDocumentController::sharedDocumentController().documents();
-    if (documents.isEmpty()) {
+    // Any other file goes to the import of the document in front.
+    AccountsDocument *front = CVLDocumentController::sharedDocumentController().frontmostDocument();
+    if (!front) {
         QVTUserInteraction::current().beep();
         return false;
     }
     // -- import entry points: a file of a kind the importer knows is its;
     // any other is tried as a document.
-    if (auto *importer = dynamic_cast<QVTDocumentImporter *>(documents.constFirst()->importResponder());
+    if (auto *importer = dynamic_cast<QVTDocumentImporter *>(front->importResponder());
         importer && importer->importFileAtPath(path))
         return true;
     return openFileAtURL(path);
@@ -325,8 +358,7 @@ bool AppController::openFileAtURL(const QString &path, Error *error)
 
 AccountsDocument *AppController::activeDocument() const
 {
-    const QList<AccountsDocument *> documents = CVLDocumentController::sharedDocumentController().documents();
-    return documents.isEmpty() ? nullptr : documents.constFirst();
+    return CVLDocumentController::sharedDocumentController().frontmostDocument();
 }
 
 void AppController::runOpenPanel()
@@ -350,6 +382,7 @@ void AppController::terminate()
     if (m_terminating)
         return;
     CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
+    recordSession();
     if (controller.documents().isEmpty()) {
         quitApplication();
         return;
@@ -381,6 +414,7 @@ void AppController::quitApplication()
 void AppController::commitDataRequest(QSessionManager &manager)
 {
     CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
+    recordSession();
     if (controller.documents().isEmpty())
         return;
     if (manager.allowsInteraction()) {
@@ -717,9 +751,14 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(reports, "New Budget…", "makeNewBudget:")->setObjectName(QStringLiteral("newBudgetAction"));
 
     QMenu *windowMenu = bar->addMenu(qvtLocalizedString(QStringLiteral("&Window")));
-    add(windowMenu, "Minimize", "performMiniaturize:");
+    windowMenu->setObjectName(QStringLiteral("windowMenu"));
+    add(windowMenu, "Minimize", "performMiniaturize:", QKeySequence(Qt::CTRL | Qt::Key_M));
+    add(windowMenu, "Zoom", "performZoom:");
     windowMenu->addSeparator();
     add(windowMenu, "Calculator", "launchCalculator:")->setObjectName(QStringLiteral("launchCalculatorAction"));
+    windowMenu->addSeparator();
+    // The open documents' windows, each document's main window first.
+    connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu] { populateWindowMenu(windowMenu); });
 
     // The ninth menu: its first item stays, the list's entries follow.
     QMenu *help = bar->addMenu(qvtLocalizedString(QStringLiteral("&Help")));
@@ -759,6 +798,45 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     }
 }
 
+void AppController::populateWindowMenu(QMenu *menu)
+{
+    static constexpr auto kEntryProperty = "qvtWindowListEntry";
+    for (QAction *action : menu->actions()) {
+        if (action->property(kEntryProperty).toBool()) {
+            menu->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    QWidget *front = QApplication::activeWindow();
+    const auto addEntry = [&](QWidget *window, const QString &title) {
+        QAction *entry = menu->addAction(title);
+        entry->setProperty(kEntryProperty, true);
+        entry->setCheckable(true);
+        entry->setChecked(window == front);
+        const QPointer<QWidget> target(window);
+        connect(entry, &QAction::triggered, this, [target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            target->show();
+            target->raise();
+            target->activateWindow();
+        });
+    };
+    for (AccountsDocument *document : CVLDocumentController::sharedDocumentController().documents()) {
+        QVTMainAccountsWindowController *main = document->mainAccountsWindowController();
+        if (main && main->isWindowLoaded())
+            addEntry(main->window(), main->window()->windowTitle());
+        for (QVTWindowController *controller : document->windowControllers()) {
+            if (controller == main || !controller->isWindowLoaded() || !controller->window()->isVisible())
+                continue;
+            // A document's other windows sit under its main window.
+            addEntry(controller->window(), QStringLiteral("    ") + controller->window()->windowTitle());
+        }
+    }
+}
+
 void AppController::populateRecentMenu(QMenu *menu)
 {
     menu->clear();
@@ -780,13 +858,14 @@ bool AppController::respondsToAction(const QString &action) const
         QStringLiteral("newDocument:"),   QStringLiteral("openDocument:"),  QStringLiteral("openPreferences:"),
         QStringLiteral("terminate:"),     QStringLiteral("showHelp:"),      QStringLiteral("performMiniaturize:"),
         QStringLiteral("downloadSecurityPrices:"),
+        QStringLiteral("performZoom:"),
     };
     return actions.contains(action);
 }
 
 bool AppController::validateAction(const QString &action, bool)
 {
-    if (action == QStringLiteral("performMiniaturize:"))
+    if (action == QStringLiteral("performMiniaturize:") || action == QStringLiteral("performZoom:"))
         return QApplication::activeWindow() != nullptr;
     if (action == QStringLiteral("downloadSecurityPrices:")) // every open document's prices
         return !CVLDocumentController::sharedDocumentController().documents().isEmpty();
@@ -815,5 +894,9 @@ void AppController::performAction(const QString &action, QObject *)
     } else if (action == QStringLiteral("downloadSecurityPrices:")) {
         for (AccountsDocument *document : CVLDocumentController::sharedDocumentController().documents())
             document->downloadSecurityPrices();
+    } else if (action == QStringLiteral("performZoom:")) {
+        // Zoom toggles between the window's own frame and the whole screen.
+        if (QWidget *window = QApplication::activeWindow())
+            window->isMaximized() ? window->showNormal() : window->showMaximized();
     }
 }

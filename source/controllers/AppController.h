@@ -34,6 +34,8 @@ class AppController : public QObject, public QVTResponder
 public:
     static constexpr auto kHelpMenuServerURLKey = "QVTHelpMenuItemsServerURL";
     static constexpr int kHelpMenuTimeoutMs = 30000;
+    // The documents open when the application quit, in the order opened.
+    static constexpr auto kSessionDocumentsKey = "QVTSessionDocumentURLs";
 
     // Registers the defaults before anything reads them.
     static void initialize();
@@ -46,14 +48,15 @@ public:
     // menu from the cached list, its refresh when due, the update check;
     // then the given files, or the last document.
     void applicationDidFinishLaunching(const QStringList &files);
-    // With an empty recent list: a new document. Otherwise the most recent
-    // one, with the open panel when it cannot be opened.
+    // The documents open at the last quit when any still opens. Else, with
+    // an empty recent list: a new document. Otherwise the most recent one,
+    // with the open panel when it cannot be opened.
     bool applicationShouldOpenUntitledFile();
     // Asked to come forward with no window open: nothing while a modal
     // window is up, else the start-up road (last document or a new one).
     bool applicationShouldHandleReopen();
-    // A document (opened) or another file (offered for import to the most
-    // recently opened document).
+    // A document (opened) or another file (offered for import to the
+    // document in front).
     bool openFile(const QString &path);
     // Opens and shows the document, presenting the error when it can't.
     bool openFileAtURL(const QString &path, mirvo::Error *error = nullptr);
@@ -104,6 +107,10 @@ private:
     void additionalMenuItemAction(const QVariant &target) const;
     void helpDownloadFinished(QNetworkReply *reply);
     void populateRecentMenu(QMenu *menu);
+    void populateWindowMenu(QMenu *menu);
+    // The session: written as quitting starts, read at the next start.
+    void recordSession();
+    bool reopenSession();
     void documentsDidClose(bool allClosed, bool reissue);
     void quitApplication();
 

@@ -142,8 +142,13 @@ void AccountsDocument::setFileURL(const QString &path)
     const QString clean = path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (!clean.isEmpty() && accountsPackage()->packageURL() != clean)
         accountsPackage()->setPackageURL(clean);
+    const bool moved = m_fileURL != clean;
     m_fileURL = clean;
     updateFileModificationDate();
+    if (moved) {
+        for (QVTWindowController *controller : std::as_const(m_windowControllers))
+            controller->synchronizeWindowTitleWithDocumentName();
+    }
 }
 
 QString AccountsDocument::displayName() const

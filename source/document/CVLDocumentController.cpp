@@ -11,7 +11,9 @@
 #include "store/ObjectModel.h"
 #include "store/PersistentStoreCoordinator.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QWindow>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QPointer>
@@ -50,7 +52,38 @@ CVLDocumentController &CVLDocumentController::sharedDocumentController()
     return *controller;
 }
 
-CVLDocumentController::CVLDocumentController(QObject *parent) : QObject(parent) { }
+CVLDocumentController::CVLDocumentController(QObject *parent) : QObject(parent)
+{
+    // The document in front is the one whose window was activated last.
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::focusWindowChanged, this, [this] {
+            if (AccountsDocument *front = documentOfWindow(QApplication::activeWindow()))
+                m_frontmost = front;
+        });
+    }
+}
+
+AccountsDocument *CVLDocumentController::documentOfWindow(QWidget *window) const
+{
+    if (!window)
+        return nullptr;
+    for (AccountsDocument *document : m_documents) {
+        for (QVTWindowController *controller : document->windowControllers()) {
+            if (controller->isWindowLoaded() && (controller->window() == window || controller->window()->isAncestorOf(window)))
+                return document;
+        }
+    }
+    return nullptr;
+}
+
+AccountsDocument *CVLDocumentController::frontmostDocument() const
+{
+    if (AccountsDocument *active = documentOfWindow(QApplication::activeWindow()))
+        return active;
+    if (m_frontmost && m_documents.contains(m_frontmost.data()))
+        return m_frontmost;
+    return m_documents.isEmpty() ? nullptr : m_documents.constLast();
+}
 
 AccountsDocument *CVLDocumentController::documentForURL(const QString &path) const
 {
@@ -195,16 +228,8 @@ AccountsDocument *CVLDocumentController::openDocumentWithContentsOfURL(const QSt
         return nullptr;
     }
     const QString suffix = QFileInfo(dataFile).suffix().toLower();
-    if (suffix == QStringLiteral("qif") || suffix == QStringLiteral("mirvoxml")) {
-        // Converting into a new document is the new-document assistant's work.
-        setError(error, appError(QVTAppErrorConversionUnavailable,
-                                 qvtLocalizedString(QStringLiteral("“%1” can't be opened directly."))
-                                     .arg(QFileInfo(chosen).fileName()),
-                                 qvtLocalizedString(QStringLiteral(
-                                     "Files of this kind are converted into a new document, which this version "
-                                     "of Mirvo cannot do yet."))));
-        return nullptr;
-    }
+    if (suffix == QStringLiteral("qif") || suffix == QStringLiteral("mirvoxml"))
+        return openFileToConvertAtURL(inPackage ? packagePath : chosen, display, error);
     if (!QFileInfo(dataFile).isFile()) {
         setError(error, appError(QVTAppErrorNotADocument,
                                  qvtLocalizedString(QStringLiteral("“%1” is not a Mirvo document."))
@@ -269,6 +294,46 @@ QString CVLDocumentController::untitledDocumentFolder() const
 
 AccountsDocument *CVLDocumentController::openUntitledDocumentAndDisplay(bool display, Error *error)
 {
+    const bool assisted = display && newDocumentAssistant();
+    AccountsDocument *document = makeUntitledDocument(display, assisted, error);
+    if (document && display) {
+        if (assisted)
+            newDocumentAssistant()(document);
+        else
+            newDocumentSetupDidEnd(document, true);
+    }
+    return document;
+}
+
+AccountsDocument *CVLDocumentController::openFileToConvertAtURL(const QString &path, bool display, Error *error)
+{
+    if (!conversionAssistant()) {
+        setError(error, appError(QVTAppErrorConversionUnavailable,
+                                 qvtLocalizedString(QStringLiteral("“%1” can't be opened.")).arg(QFileInfo(path).fileName()),
+                                 qvtLocalizedString(QStringLiteral("Files of this kind become new documents through the "
+                                                                   "new-document assistant."))));
+        return nullptr;
+    }
+    AccountsDocument *document = makeUntitledDocument(true, true, error);
+    if (document)
+        conversionAssistant()(document, cleanAbsolute(path));
+    Q_UNUSED(display); // the conversion asks its questions on the new window
+    return document;
+}
+
+CVLDocumentController::ConversionAssistant &CVLDocumentController::conversionAssistant()
+{
+    static ConversionAssistant assistant;
+    return assistant;
+}
+
+void CVLDocumentController::setConversionAssistant(ConversionAssistant assistant)
+{
+    conversionAssistant() = std::move(assistant);
+}
+
+AccountsDocument *CVLDocumentController::makeUntitledDocument(bool display, bool assisted, Error *error)
+{
     const QDir folder(untitledDocumentFolder());
     if (!folder.exists() && !QDir().mkpath(folder.path())) {
         setError(error, appError(QVTAppErrorNotADocument,
@@ -282,7 +347,6 @@ AccountsDocument *CVLDocumentController::openUntitledDocumentAndDisplay(bool dis
         path = folder.filePath(QStringLiteral("%1 %2.mirvo").arg(base).arg(n));
 
     auto *document = new AccountsDocument;
-    const bool assisted = display && newDocumentAssistant();
     // An assisted document gets its contents from the assistant's choices.
     const auto fill = [&] {
         return assisted ? document->accountsPackage()->setupDefaultTransactionTypes(error)
@@ -303,10 +367,6 @@ AccountsDocument *CVLDocumentController::openUntitledDocumentAndDisplay(bool dis
     if (display) {
         document->makeWindowControllers();
         document->showWindows();
-        if (assisted)
-            newDocumentAssistant()(document);
-        else
-            newDocumentSetupDidEnd(document, true);
     }
     return document;
 }
@@ -333,6 +393,10 @@ void CVLDocumentController::newDocumentSetupDidEnd(AccountsDocument *document, b
         return;
     }
     if (main) {
+        // The set-up filled the document behind the window (an import on
+        // a queue): the source list shows what it now holds.
+        document->accountsPackage()->clearOrderedLists();
+        main->reloadSourceList();
         main->selectPrimaryAccount(nullptr);
         main->selectReport(nullptr);
     }

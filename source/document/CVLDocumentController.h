@@ -4,12 +4,14 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 class AccountsDocument;
+class QWidget;
 
 // The application's documents: at most one open document per package,
 // the recent-documents list (kept in the user defaults), the road that
@@ -28,6 +30,9 @@ public:
     static CVLDocumentController &sharedDocumentController();
 
     QList<AccountsDocument *> documents() const { return m_documents; }
+    // The document of the window in front (or the one in front last, or the
+    // one opened last): where a file handed over for import goes.
+    AccountsDocument *frontmostDocument() const;
     AccountsDocument *documentForURL(const QString &path) const;
     void addDocument(AccountsDocument *document);
     void removeDocument(AccountsDocument *document);
@@ -53,6 +58,16 @@ public:
     using NewDocumentAssistant = std::function<void(AccountsDocument *document)>;
     static void setNewDocumentAssistant(NewDocumentAssistant assistant);
 
+    // A file that is no current document (a QIF file, an XML document of an
+    // earlier version) becomes a new one: an empty untitled document is
+    // made and shown, and the conversion registered by the application
+    // starts on it with the file as its source (the new-document assistant
+    // at its save location). Without a registered conversion, the error
+    // says the file can't be opened.
+    using ConversionAssistant = std::function<void(AccountsDocument *document, const QString &sourcePath)>;
+    static void setConversionAssistant(ConversionAssistant assistant);
+    AccountsDocument *openFileToConvertAtURL(const QString &path, bool display, mirvo::Error *error);
+
     // The end of setting up a new document: nothing selected in its window;
     // a cancelled set-up closes the empty document through its window.
     void newDocumentSetupDidEnd(AccountsDocument *document, bool done);
@@ -74,7 +89,14 @@ private:
     explicit CVLDocumentController(QObject *parent = nullptr);
     void closeNext(QList<AccountsDocument *> remaining, std::function<void(bool)> done);
     static NewDocumentAssistant &newDocumentAssistant();
+    static ConversionAssistant &conversionAssistant();
+    // A new package in the untitled folder; `assisted` leaves its contents
+    // to an assistant.
+    AccountsDocument *makeUntitledDocument(bool display, bool assisted, mirvo::Error *error);
+
+    AccountsDocument *documentOfWindow(QWidget *window) const;
 
     QList<AccountsDocument *> m_documents;
+    QPointer<AccountsDocument> m_frontmost;
     QString m_untitledFolder;
 };

@@ -75,6 +75,12 @@ QWidget *QVTChildAccountWindowController::loadWindow()
     return window;
 }
 
+void QVTChildAccountWindowController::synchronizeWindowTitleWithDocumentName()
+{
+    if (isWindowLoaded())
+        window()->setWindowTitle(windowTitleForDocumentDisplayName(document() ? document()->displayName() : QString()));
+}
+
 QVTChildAccountWindowController *QVTChildAccountWindowController::childAccountWindowForViewController(
     AccountsDocument *document, const QVTAccountsViewControllerBase &controller, bool create)
 {

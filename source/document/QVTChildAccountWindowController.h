@@ -23,6 +23,7 @@ public:
     // "<content> | <document>", each part empty when absent.
     QString windowTitleForDocumentDisplayName(const QString &displayName) const;
 
+    void synchronizeWindowTitleWithDocumentName() override;
     bool commitEditing() override;
     void discardEditing() override;
 

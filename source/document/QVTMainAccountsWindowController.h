@@ -98,6 +98,7 @@ public:
     // The editing chain: the source list first, then the content view.
     bool commitEditing() override;
     void discardEditing() override;
+    void synchronizeWindowTitleWithDocumentName() override { updateWindowTitle(); }
 
     void setAuxiliaryViewVisible(bool visible);
     // The pane's divider after a drag: snaps to shown (220) or hidden.

@@ -30,10 +30,11 @@ double numberOr(const QVariantMap &settings, const QString &key, double fallback
 
 QPageLayout qvtDefaultPrintInfo()
 {
-    // Letter where the locale measures in inches, else A4; half-inch margins.
+    // Letter where the locale measures in inches, else A4; landscape, the
+    // registers' columns being wide, with one-inch margins.
     const bool imperial = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
-    return QPageLayout(QPageSize(imperial ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
-                       QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    return QPageLayout(QPageSize(imperial ? QPageSize::Letter : QPageSize::A4), QPageLayout::Landscape,
+                       QMarginsF(72, 72, 72, 72), QPageLayout::Point);
 }
 
 QVariantMap qvtPrintSettingsFromPrintInfo(const QPageLayout &printInfo)

@@ -1,5 +1,6 @@
 #include "QVTUserInteraction.h"
 
+#include "QVTPackageFileDialogs.h"
 #include "QVTPrintOperation.h"
 #include "QVTValidationErrors.h"
 #include "primary/QVTAccountModelErrors.h"
@@ -106,24 +107,15 @@ void QVTUserInteraction::showInformation(const QString &message, const QString &
 
 QString QVTUserInteraction::runOpenPanel(QWidget *parent)
 {
-    // A package is a folder: opening it in the panel chooses it, and so
-    // does choosing its data file (the document controller resolves both).
+    // A package is one item: choosing it chooses it, and so does choosing
+    // its data file (the document controller resolves both).
     QFileDialog dialog(parent, qvtLocalizedString(QStringLiteral("Open")));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({qvtLocalizedString(QStringLiteral("Mirvo documents (*.mirvo *.mirvoxml *.qif)")),
                            qvtLocalizedString(QStringLiteral("All files (*)"))});
-    QString package;
-    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&](const QString &folder) {
-        if (folder.endsWith(QStringLiteral(".mirvo"), Qt::CaseInsensitive)) {
-            package = folder;
-            static_cast<QDialog &>(dialog).done(QDialog::Accepted);
-        }
-    });
+    QVTPackageFileDialogs::adopt(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    if (!package.isEmpty())
-        return package;
     return dialog.selectedFiles().value(0);
 }
 

@@ -52,6 +52,10 @@ public:
     void performAction(const QString &action, QObject *sender) override;
     QVTResponder *nextResponder() const override;
 
+    // The document's name or place changed (a save under a new name): the
+    // window's title follows.
+    virtual void synchronizeWindowTitleWithDocumentName() { }
+
     // Called by the window.
     virtual bool windowShouldClose() { return commitEditing(); }
     virtual void windowWillClose() { }

@@ -5,7 +5,10 @@
 //   mirvo-probe --list        print the operations it knows
 
 #include "ProbeRegistry.h"
+#include "QVTAccountViewControllerStateData.h"
 #include "QVTCashFlowReportTypes.h"
+#include "QVTMainWindowSettings.h"
+#include "QVTTransactionTemplateViewSettings.h"
 #include "base/QVTFAssertionHandler.h"
 
 #include <QGuiApplication>
@@ -44,6 +47,11 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QVTFAssertionHandler::installNonInteractivePresenter();
     qvtRegisterCashFlowReportTypes();
+    // The classes the application keeps in a document's window settings,
+    // so every document it writes opens here too.
+    QVTMainWindowSettings::registerArchiveClass();
+    QVTAccountViewControllerStateData::registerArchiveClass();
+    QVTTransactionTemplateViewSettings::registerArchiveClass();
     const QStringList arguments = app.arguments();
     if (arguments.contains(QStringLiteral("--self-check")))
         return runSelfCheck();

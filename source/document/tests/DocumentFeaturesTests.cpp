@@ -65,7 +65,7 @@ protected:
 TEST_F(DocumentFeaturesTest, TheWindowShowsWhatIsRegisteredForTheSelectedRowsKindAndRunsTheRegisteredSheets)
 {
     QList<QVTSourceListItemKind> asked;
-    QVTDocumentFeatures::shared().contentViews[QVTSourceListItemKind::SyncSettings] =
+    QVTDocumentFeatures::shared().contentViews[QVTSourceListItemKind::ImportRules] =
         [&asked](const QVTSourceListItem &item) -> std::unique_ptr<QVTAccountsViewControllerBase> {
         asked.append(item.kind);
         return std::make_unique<RegisteredContent>(item);
@@ -78,8 +78,8 @@ TEST_F(DocumentFeaturesTest, TheWindowShowsWhatIsRegisteredForTheSelectedRowsKin
     openDocument();
     ASSERT_TRUE(controller->mainSourceListController());
 
-    controller->mainSourceListController()->selectSyncSettings();
-    EXPECT_EQ(asked, QList<QVTSourceListItemKind>{QVTSourceListItemKind::SyncSettings});
+    controller->mainSourceListController()->selectManagedItem(QStringLiteral("Smart Import Rules"));
+    EXPECT_EQ(asked, QList<QVTSourceListItemKind>{QVTSourceListItemKind::ImportRules});
     ASSERT_TRUE(dynamic_cast<RegisteredContent *>(controller->currentViewController()));
     EXPECT_TRUE(controller->currentViewController()->view()->isVisible());
     saveScreenshot(controller->window(), QStringLiteral("document-window-registered-content"));

@@ -6,7 +6,6 @@ target_sources(mirvo_accountview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTAccountAspectViewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTAccountAspectViewController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTEmptyAspectViewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTEmptyAspectViewController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTSegmentedControl.h ${CMAKE_CURRENT_LIST_DIR}/QVTSegmentedControl.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/QVTAccountViewControllerStateData.h ${CMAKE_CURRENT_LIST_DIR}/QVTAccountViewControllerStateData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTAccountViewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTAccountViewController.cpp
 )
 

@@ -156,6 +156,7 @@ void QVTMainSourceListController::setAccountsPackage(const std::shared_ptr<QVTAc
     m_model->setAccountsPackage(package);
     m_model->reload();
     m_restoring = false;
+    hideUnavailableRows();
     if (!m_package || !m_package->managedObjectContext())
         return;
     expandItemsFromSettings();
@@ -234,6 +235,19 @@ QModelIndex QVTMainSourceListController::itemForIdentifier(const QString &unique
         if (m_model->itemForIndex(index)->uniqueId == uniqueId)
             return index;
     return {};
+}
+
+void QVTMainSourceListController::hideUnavailableRows()
+{
+    // Syncing between devices is not part of this application: its row
+    // stays in the model (the window's commands know it) but not on screen.
+    for (int section = 0; section < m_model->rowCount(); ++section) {
+        const QModelIndex parent = m_model->index(section, 0);
+        for (int row = 0; row < m_model->rowCount(parent); ++row) {
+            const QVTSourceListItem *item = m_model->itemForIndex(m_model->index(row, 0, parent));
+            m_view->setRowHidden(row, parent, item && item->kind == QVTSourceListItemKind::SyncSettings);
+        }
+    }
 }
 
 void QVTMainSourceListController::expandItemsFromSettings()
@@ -471,6 +485,7 @@ void QVTMainSourceListController::reloadViewData()
 
     m_restoring = true;
     m_model->reload();
+    hideUnavailableRows();
     expandItemsFromSettings();
     m_restoring = false;
 

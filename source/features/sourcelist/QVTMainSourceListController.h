@@ -115,6 +115,7 @@ private:
     void bindPackage();
     void unbindPackage();
     void expandItemsFromSettings();
+    void hideUnavailableRows();
     void restoreSelection();
     void selectionChanged();
     void updateDelegatesSelection();

@@ -243,6 +243,13 @@ public:
     void clearOrderedUncategoirzedLineItems() { clearList(CachedList::UncategorizedLineItems); }
     void clearOrderedActiveCurrencies() { clearList(CachedList::ActiveCurrencies); }
     void clearOrderedActiveSecurities() { clearList(CachedList::ActiveSecurities); }
+    // Every cached list, for contents that changed behind the context's
+    // notifications (another context's work merged in one piece).
+    void clearOrderedLists()
+    {
+        for (int list = 0; list < int(CachedList::Count); ++list)
+            clearList(CachedList(list));
+    }
 
     QList<mirvo::ManagedObject *> orderedActiveCurrencies();
 

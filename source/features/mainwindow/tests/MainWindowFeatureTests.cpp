@@ -235,12 +235,19 @@ TEST_F(MainWindowFixture, EachRowShowsItsOwnContentAndAnAccountsViewStateSurvive
     controller->selectPrimaryAccount(savings);
     EXPECT_NE(controller->currentViewController(), first);
     EXPECT_EQ(search->text(), QString()) << "Savings has its own state";
-    controller->mainSourceListController()->selectSyncSettings();
-    EXPECT_EQ(controller->currentViewController()->windowTitleDisplayName(), QStringLiteral("Sync Settings"));
-    EXPECT_FALSE(search->isEnabled()) << "sync settings answer no search";
-    QVTEmptyMessageView *message = controller->mainView()->findChild<QVTEmptyMessageView *>(QStringLiteral("pendingContentView"));
-    ASSERT_TRUE(message);
-    EXPECT_TRUE(message->message().contains(QStringLiteral("Sync Settings")));
+    // Syncing is not part of the application: its row is not shown.
+    QTreeView *list = controller->sourceList();
+    bool syncShown = false;
+    for (int section = 0; section < list->model()->rowCount(); ++section) {
+        const QModelIndex parent = list->model()->index(section, 0);
+        for (int row = 0; row < list->model()->rowCount(parent); ++row) {
+            if (list->model()->index(row, 0, parent).data().toString() == QStringLiteral("Sync Settings"))
+                syncShown = !list->isRowHidden(row, parent);
+        }
+    }
+    EXPECT_FALSE(syncShown);
+    controller->mainSourceListController()->selectManagedItem(QStringLiteral("Categories"));
+    EXPECT_EQ(controller->currentViewController()->windowTitleDisplayName(), QStringLiteral("Categories"));
 
     // Checking's state comes back: its aspect, not its search text.
     controller->selectPrimaryAccount(checking);
@@ -285,11 +292,11 @@ TEST_F(MainWindowFixture, TheSameAccountOpenedTwiceGivesOneChildWindow)
     EXPECT_EQ(child->contentIdentifier(), checking->uniqueID());
     EXPECT_EQ(child->window()->windowTitle(), QStringLiteral("Checking | %1").arg(document->displayName()));
 
-    // Another account gets its own; sync settings get none.
+    // Another account gets its own; no selection gets none.
     controller->selectPrimaryAccount(savings);
     controller->performAction(QStringLiteral("showChildAccountWindow:"), nullptr);
     EXPECT_EQ(countChildren(), 2);
-    controller->mainSourceListController()->selectSyncSettings();
+    controller->selectPrimaryAccount(nullptr);
     EXPECT_FALSE(controller->validateAction(QStringLiteral("showChildAccountWindow:"), false));
 
     // Closing a child window leaves the document open; closing the document closes them.
@@ -315,7 +322,7 @@ TEST_F(MainWindowFixture, DeleteIsOnlyEnabledWhileTheSourceListHasTheFocus)
     // An account's register prints; content that cannot print leaves Print off.
     EXPECT_TRUE(controller->validateAction(QStringLiteral("printDocument:"), false));
     // Headings and fixed entries offer no editor.
-    controller->mainSourceListController()->selectSyncSettings();
+    controller->mainSourceListController()->selectManagedItem(QStringLiteral("Categories"));
     EXPECT_FALSE(controller->validateAction(QStringLiteral("showAccountEditor:"), false));
     EXPECT_FALSE(controller->validateAction(QStringLiteral("printDocument:"), false));
 }
@@ -354,7 +361,7 @@ TEST_F(MainWindowFixture, ANewGroupMadeInItsSheetIsSelected)
 
 TEST_F(MainWindowFixture, BalanceAdjustmentIsForTheSelectedAccountAndTaxCodesOpenOnce)
 {
-    controller->mainSourceListController()->selectSyncSettings();
+    controller->mainSourceListController()->selectManagedItem(QStringLiteral("Categories"));
     EXPECT_FALSE(document->validateAction(QStringLiteral("adjustBalance:"), false)) << "no selected account";
     controller->selectPrimaryAccount(checking);
     checking->setDecimalValue(QStringLiteral("totalBalance"), Decimal::fromString(u"100"));

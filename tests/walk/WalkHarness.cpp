@@ -1,0 +1,571 @@
+#include "WalkHarness.h"
+
+#include "AppController.h"
+#include "CVLDocumentController.h"
+#include "AccountsDocument.h"
+#include "MirvoApplication.h"
+#include "QVTMainAccountsWindowController.h"
+#include "QVTSingleInstance.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QCompleter>
+#include <QContextMenuEvent>
+#include <QDBusConnection>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace walk {
+
+namespace {
+
+QString withoutMnemonic(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    return text;
+}
+
+QAction *actionNamed(const QList<QAction *> &actions, const QString &text)
+{
+    for (QAction *action : actions) {
+        if (!action->isSeparator() && (withoutMnemonic(action->text()) == text || action->objectName() == text))
+            return action;
+    }
+    return nullptr;
+}
+
+bool windowMatches(QWidget *window, const QString &title)
+{
+    if (title.startsWith(QLatin1Char('#')))
+        return window->objectName() == title.mid(1);
+    if (auto *box = qobject_cast<QMessageBox *>(window); box && box->text().contains(title))
+        return true;
+    return window->windowTitle().contains(title);
+}
+
+void closeMenus()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->isVisible())
+            menu->close();
+    }
+}
+
+} // namespace
+
+QString homePath()
+{
+    return QDir::homePath();
+}
+
+QString knownStatePackage()
+{
+    return QStringLiteral(MIRVO_WALK_KNOWN_STATE "/Household.mirvo");
+}
+
+QString householdQif()
+{
+    return QStringLiteral(MIRVO_WALK_KNOWN_STATE "/household.qif");
+}
+
+QString householdExpectedJson()
+{
+    return QStringLiteral(MIRVO_WALK_KNOWN_STATE "/expected.json");
+}
+
+bool copyPackage(const QString &from, const QString &to)
+{
+    QDir(to).removeRecursively();
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator files(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+void pause(int ms)
+{
+    QTest::qWait(ms);
+}
+
+QList<QWidget *> visibleWindows()
+{
+    QList<QWidget *> windows;
+    if (QWidget *front = QApplication::activeModalWidget())
+        windows.append(front);
+    if (QWidget *active = QApplication::activeWindow(); active && !windows.contains(active))
+        windows.append(active);
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->isWindow() && !qobject_cast<QMenu *>(widget) && !windows.contains(widget)
+            && widget->windowType() != Qt::ToolTip && widget->windowType() != Qt::Popup)
+            windows.append(widget);
+    }
+    return windows;
+}
+
+QWidget *findWindow(const QString &title)
+{
+    for (QWidget *window : visibleWindows()) {
+        if (windowMatches(window, title))
+            return window;
+    }
+    // Sheets are window-modal dialogs parented to their window.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (QWidget *child : top->findChildren<QWidget *>()) {
+            if (child->isWindow() && child->isVisible() && windowMatches(child, title))
+                return child;
+        }
+    }
+    return nullptr;
+}
+
+QWidget *waitForWindow(const QString &title, int timeoutMs)
+{
+    QWidget *found = nullptr;
+    waitFor([&] { return (found = findWindow(title)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+struct WindowWatch::State
+{
+    QTimer timer;
+    bool answered = false;
+};
+
+WindowWatch::WindowWatch(const QString &title, std::function<void(QWidget *)> answer)
+    : m_state(std::make_shared<State>())
+{
+    std::weak_ptr<State> weak = m_state;
+    m_state->timer.setInterval(20);
+    QObject::connect(&m_state->timer, &QTimer::timeout, [weak, title, answer = std::move(answer)] {
+        auto state = weak.lock();
+        if (!state || state->answered)
+            return;
+        QWidget *window = findWindow(title);
+        if (!window)
+            return;
+        state->answered = true;
+        state->timer.stop();
+        answer(window);
+    });
+    m_state->timer.start();
+}
+
+WindowWatch::~WindowWatch() = default;
+
+bool WindowWatch::answered() const
+{
+    return m_state->answered;
+}
+
+DesktopUrlRecorder::DesktopUrlRecorder()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+}
+
+DesktopUrlRecorder::~DesktopUrlRecorder()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+bool clickButton(QWidget *window, const QString &text)
+{
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        const bool named = text.startsWith(QLatin1Char('#')) ? button->objectName() == text.mid(1)
+                                                             : withoutMnemonic(button->text()) == text;
+        if (!named || !button->isVisible())
+            continue;
+        if (!button->isEnabled())
+            return false;
+        // A person clicks what is drawn: not a button laid out beyond its
+        // window (a layout still settling).
+        const QRect shown(button->mapTo(button->window(), QPoint(0, 0)), button->size());
+        if (shown.isEmpty() || !button->window()->rect().contains(shown))
+            return false;
+        // A radio button or check box takes clicks on its box and label,
+        // which are on its left however wide its row is.
+        const bool boxed = qobject_cast<QRadioButton *>(button) || qobject_cast<QCheckBox *>(button);
+        QTest::mouseClick(button, Qt::LeftButton, {},
+                          boxed ? QPoint(qMin(8, button->width() / 2), button->height() / 2) : QPoint());
+        return true;
+    }
+    return false;
+}
+
+bool clickButtonWhenReady(QWidget *window, const QString &text, int timeoutMs)
+{
+    const QPointer<QWidget> alive(window);
+    return waitFor([&] { return alive && clickButton(alive, text); }, timeoutMs);
+}
+
+void typePathAndReturn(QFileDialog *dialog, const QString &path)
+{
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!field)
+        return;
+    // The dialog in front takes the keys.
+    dialog->activateWindow();
+    waitFor([dialog] { return QApplication::activeWindow() == dialog; }, 2000);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, path);
+    // The completer's list takes Return while it shows; a person who typed
+    // the whole path dismisses it with Escape first.
+    if (QCompleter *completer = field->completer(); completer && completer->popup() && completer->popup()->isVisible())
+        QTest::keyClick(completer->popup(), Qt::Key_Escape);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+namespace {
+
+// The dialog's list or its detail view, whichever shows.
+QAbstractItemView *shownFileList(QFileDialog *dialog)
+{
+    for (const char *name : {"listView", "treeView"}) {
+        if (auto *view = dialog->findChild<QAbstractItemView *>(QString::fromLatin1(name)); view && view->isVisible())
+            return view;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QWidget *fileDialogList(QFileDialog *dialog)
+{
+    QAbstractItemView *list = shownFileList(dialog);
+    return list ? list->viewport() : nullptr;
+}
+
+QPoint fileDialogRow(QFileDialog *dialog, const QString &name)
+{
+    QAbstractItemView *list = shownFileList(dialog);
+    if (!list)
+        return {-1, -1};
+    QModelIndex found;
+    waitFor([&] {
+        QAbstractItemModel *model = list->model();
+        for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex index = model->index(row, 0, list->rootIndex());
+            if (index.data().toString() == name) {
+                found = index;
+                return true;
+            }
+        }
+        return false;
+    }, 5000);
+    if (!found.isValid())
+        return {-1, -1};
+    list->scrollTo(found);
+    return list->visualRect(found).center();
+}
+
+// --- the application -------------------------------------------------------------
+
+Walk::Walk(const QString &road) : m_road(road)
+{
+}
+
+Walk::~Walk()
+{
+    closeMenus();
+    m_application.reset();
+}
+
+void Walk::start(const QStringList &files)
+{
+    // No session bus in a walk: the process runs on its own, as without a desktop.
+    m_instance = std::make_unique<QVTSingleInstance>(QDBusConnection(QStringLiteral("walk-without-bus")));
+    m_instance->registerOrForward(files);
+    m_application = std::make_unique<MirvoApplication>(*m_instance, files);
+    // A modal window nothing answers would stop the walk for good: after a
+    // while it fails the case, is photographed and closed.
+    m_strayModals.setInterval(500);
+    QObject::connect(&m_strayModals, &QTimer::timeout, [this] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal != m_modal) {
+            m_modal = modal;
+            m_modalSince.start();
+            return;
+        }
+        if (!modal || m_modalSince.elapsed() < kStrayModalMs)
+            return;
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ADD_FAILURE() << "an unanswered window: \"" << modal->windowTitle().toStdString() << "\" "
+                      << (box ? box->text().toStdString() : modal->objectName().toStdString());
+        shot(QStringLiteral("unanswered"), modal);
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        m_modal = nullptr;
+    });
+    m_strayModals.start();
+    QObject::connect(m_application->controller(), &AppController::willTerminate, [this] { m_quit = true; });
+    pause(50);
+}
+
+QList<QMainWindow *> Walk::documentWindows() const
+{
+    QList<QMainWindow *> windows;
+    for (AccountsDocument *document : CVLDocumentController::sharedDocumentController().documents()) {
+        if (QVTMainAccountsWindowController *controller = document->mainAccountsWindowController()) {
+            if (auto *window = qobject_cast<QMainWindow *>(controller->window()))
+                windows.append(window);
+        }
+    }
+    return windows;
+}
+
+QMainWindow *Walk::waitForDocumentWindow(const QString &titleContains, int timeoutMs) const
+{
+    QMainWindow *found = nullptr;
+    waitFor([&] {
+        for (QMainWindow *window : documentWindows()) {
+            if (window->isVisible() && window->windowTitle().contains(titleContains)) {
+                found = window;
+                return true;
+            }
+        }
+        return false;
+    }, timeoutMs);
+    return found;
+}
+
+QAction *Walk::menuBarAction(QMainWindow *window, const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QList<QAction *> actions = window->menuBar()->actions();
+    QAction *action = nullptr;
+    for (const QString &part : parts) {
+        action = actionNamed(actions, part);
+        if (!action)
+            return nullptr;
+        if (action->menu())
+            actions = action->menu()->actions();
+    }
+    return action;
+}
+
+bool Walk::chooseMenuItem(QMainWindow *window, const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QMenuBar *bar = window->menuBar();
+    // A person's menus are those of the window in front.
+    window->activateWindow();
+    waitFor([window] { return QApplication::activeWindow() == window; }, 1000);
+    if (qEnvironmentVariableIsSet("MIRVO_WALK_TRACE"))
+        qWarning() << "walk:" << path << "active" << QApplication::activeWindow() << "focus" << QApplication::focusWidget();
+    QAction *top = actionNamed(bar->actions(), parts.first());
+    if (!top || !top->menu())
+        return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    QMenu *menu = top->menu();
+    if (!waitFor([menu] { return menu->isVisible(); }, 2000)) {
+        if (qEnvironmentVariableIsSet("MIRVO_WALK_TRACE"))
+            qWarning() << "walk:" << path << "menu did not open";
+        return false;
+    }
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        QAction *item = actionNamed(menu->actions(), parts.at(i));
+        if (!item || !item->isEnabled() || !item->isVisible()) {
+            if (qEnvironmentVariableIsSet("MIRVO_WALK_TRACE"))
+                qWarning() << "walk:" << path << "item" << parts.at(i) << (item ? "disabled" : "missing") << menu->isVisible();
+            closeMenus();
+            return false;
+        }
+        if (item->menu()) {
+            QTest::mouseMove(menu, menu->actionGeometry(item).center());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+            QMenu *submenu = item->menu();
+            if (!waitFor([submenu] { return submenu->isVisible(); }, 2000)) {
+                closeMenus();
+                return false;
+            }
+            menu = submenu;
+            continue;
+        }
+        if (i != parts.size() - 1)
+            return false;
+        QTest::mouseMove(menu, menu->actionGeometry(item).center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        closeMenus();
+        return true;
+    }
+    closeMenus();
+    return false;
+}
+
+bool Walk::clickMenuItem(QMenu *menu, const QString &text)
+{
+    QAction *item = actionNamed(menu->actions(), text);
+    if (!item || !item->isEnabled()) {
+        closeMenus();
+        return false;
+    }
+    QTest::mouseMove(menu, menu->actionGeometry(item).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    closeMenus();
+    return true;
+}
+
+bool Walk::clickToolbarButton(QMainWindow *window, const QString &text)
+{
+    for (QToolBar *toolbar : window->findChildren<QToolBar *>()) {
+        for (QAction *action : toolbar->actions()) {
+            if (withoutMnemonic(action->text()) != text && action->objectName() != text)
+                continue;
+            auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(action));
+            if (!button || !button->isEnabled() || !button->isVisible())
+                return false;
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        }
+    }
+    return false;
+}
+
+QTreeView *Walk::sourceList(QMainWindow *window)
+{
+    return window->findChild<QTreeView *>(QStringLiteral("accountSelectionListView"));
+}
+
+namespace {
+
+QModelIndex rowShowing(QAbstractItemModel *model, const QString &text, const QModelIndex &parent = {})
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (index.data(Qt::DisplayRole).toString() == text)
+            return index;
+        if (const QModelIndex found = rowShowing(model, text, index); found.isValid())
+            return found;
+    }
+    return {};
+}
+
+QPoint pointOfRow(QTreeView *view, const QString &text)
+{
+    const QModelIndex index = rowShowing(view->model(), text);
+    if (!index.isValid())
+        return {-1, -1};
+    view->scrollTo(index);
+    return view->visualRect(index).center();
+}
+
+} // namespace
+
+bool Walk::clickSourceListRow(QMainWindow *window, const QString &text)
+{
+    QTreeView *view = sourceList(window);
+    if (!view)
+        return false;
+    const QPoint point = pointOfRow(view, text);
+    if (point.x() < 0)
+        return false;
+    // A click on the selected row would start renaming it: a person clicks
+    // only to change the selection.
+    const QModelIndex index = view->indexAt(point);
+    if (view->selectionModel()->isSelected(index) && view->currentIndex() == index) {
+        view->setFocus(Qt::MouseFocusReason);
+        return true;
+    }
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+    pause(30);
+    return true;
+}
+
+bool Walk::withContextMenuAt(QWidget *viewport, const QPoint &point, const std::function<void(QMenu *)> &act)
+{
+    QPointer<QMenu> shown;
+    bool acted = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *menu = qobject_cast<QMenu *>(widget);
+            if (!menu || !menu->isVisible() || shown)
+                continue;
+            shown = menu;
+            watch.stop();
+            act(menu);
+            acted = true;
+            return;
+        }
+    });
+    watch.start();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+    QApplication::sendEvent(viewport, &event);
+    waitFor([&] { return acted; }, 2000);
+    watch.stop();
+    return acted;
+}
+
+bool Walk::withSourceListContextMenu(QMainWindow *window, const QString &row, const std::function<void(QMenu *)> &act)
+{
+    QTreeView *view = sourceList(window);
+    if (!view)
+        return false;
+    const QPoint point = pointOfRow(view, row);
+    return point.x() >= 0 && withContextMenuAt(view->viewport(), point, act);
+}
+
+void Walk::shot(const QString &step, QWidget *window)
+{
+    if (!window) {
+        const QList<QWidget *> windows = visibleWindows();
+        window = windows.isEmpty() ? nullptr : windows.first();
+    }
+    if (!window)
+        return;
+    QDir().mkpath(QStringLiteral(MIRVO_SCREENSHOT_DIR));
+    const QString name = QStringLiteral("walk-%1-%2-%3.png").arg(m_road).arg(++m_step, 2, 10, QLatin1Char('0')).arg(step);
+    window->grab().save(QDir(QStringLiteral(MIRVO_SCREENSHOT_DIR)).filePath(name));
+}
+
+} // namespace walk

@@ -1,0 +1,149 @@
+#pragma once
+
+// What a walk through the application needs: the application started the
+// way main() starts it, and the hands of a person at its windows (menus
+// opened from the menu bar and clicked, keys typed, dialogs answered
+// through their widgets), with a screenshot per step.
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class AccountsDocument;
+class MirvoApplication;
+class QAction;
+class QFileDialog;
+class QMainWindow;
+class QMenu;
+class QTreeView;
+class QVTSingleInstance;
+class QWidget;
+
+namespace walk {
+
+// The fresh home of this process (HOME and the XDG folders point into it).
+QString homePath();
+// The known state's document package, made before the walk's cases run.
+QString knownStatePackage();
+// Its QIF and expected totals (gen_household.py's household.qif and expected.json).
+QString householdQif();
+QString householdExpectedJson();
+// A copy of the known state's package at `path` (its folder made).
+bool copyPackage(const QString &from, const QString &to);
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000);
+void pause(int ms);
+
+// The visible top-level windows, dialogs included, front first.
+QList<QWidget *> visibleWindows();
+// A visible top-level window whose title contains `title` (or, with an
+// object name given as "#name", whose object name is that).
+QWidget *findWindow(const QString &title);
+QWidget *waitForWindow(const QString &title, int timeoutMs = 10000);
+
+// Answers a window when it appears, also inside a dialog's own event loop:
+// `answer` runs once, the first time a visible window matching `title`
+// (as findWindow) shows. Cancelled when the handle goes.
+class WindowWatch
+{
+public:
+    WindowWatch(const QString &title, std::function<void(QWidget *)> answer);
+    ~WindowWatch();
+    bool answered() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+// The addresses the application hands to the desktop (its browser stands
+// outside the walk), recorded while it lives.
+class DesktopUrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    DesktopUrlRecorder();
+    ~DesktopUrlRecorder() override;
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// Clicks the visible button of `window` showing `text` (or, as "#name",
+// of that object name). False when there is none or it is disabled.
+bool clickButton(QWidget *window, const QString &text);
+// The same once the button shows and is enabled (a step still loading).
+bool clickButtonWhenReady(QWidget *window, const QString &text, int timeoutMs = 10000);
+
+// A non-native file dialog filled as a person does: the path typed into its
+// file name field and Return pressed.
+void typePathAndReturn(QFileDialog *dialog, const QString &path);
+// The point of the row showing `name` in the dialog's file list, once the
+// folder has been read; (-1, -1) when it never shows.
+QPoint fileDialogRow(QFileDialog *dialog, const QString &name);
+// The file list itself, where a person clicks.
+QWidget *fileDialogList(QFileDialog *dialog);
+
+class Walk
+{
+public:
+    // `road` names the screenshots: build/screenshots/walk-<road>-<n>-<step>.png.
+    explicit Walk(const QString &road);
+    ~Walk();
+
+    // The application as main() builds it, launched with `files`.
+    void start(const QStringList &files = {});
+    bool isRunning() const { return m_application != nullptr; }
+    // Whether the application asked to quit (the delegate's last step).
+    bool hasQuit() const { return m_quit; }
+
+    // Every open document's main window, in the order opened.
+    QList<QMainWindow *> documentWindows() const;
+    QMainWindow *waitForDocumentWindow(const QString &titleContains = {}, int timeoutMs = 20000) const;
+
+    // The menu-bar action at `path` ("File/Open…", "View/Sort By/Payee");
+    // the '&' of mnemonics ignored.
+    static QAction *menuBarAction(QMainWindow *window, const QString &path);
+    // Opens the menus along `path` from the menu bar with the mouse and
+    // clicks the item. False when an item on the way is missing or disabled.
+    static bool chooseMenuItem(QMainWindow *window, const QString &path);
+    // Clicks an item of a menu that is showing (a context menu).
+    static bool clickMenuItem(QMenu *menu, const QString &text);
+    // A toolbar button of the window by its action's text.
+    static bool clickToolbarButton(QMainWindow *window, const QString &text);
+
+    // The source list of the window, and a click on the row showing `text`.
+    static QTreeView *sourceList(QMainWindow *window);
+    static bool clickSourceListRow(QMainWindow *window, const QString &text);
+    // A right-click at `point` of `viewport`: `act` gets the context menu
+    // while it shows (also a menu that runs its own event loop); `act`
+    // clicks an item or closes the menu. False when no menu showed.
+    static bool withContextMenuAt(QWidget *viewport, const QPoint &point, const std::function<void(QMenu *)> &act);
+    static bool withSourceListContextMenu(QMainWindow *window, const QString &row,
+                                          const std::function<void(QMenu *)> &act);
+
+    // A screenshot of `window` (the front window when null).
+    void shot(const QString &step, QWidget *window = nullptr);
+
+private:
+    QString m_road;
+    int m_step = 0;
+    std::unique_ptr<QVTSingleInstance> m_instance;
+    std::unique_ptr<MirvoApplication> m_application;
+    bool m_quit = false;
+    static constexpr int kStrayModalMs = 20000;
+    QTimer m_strayModals;
+    QPointer<QWidget> m_modal;
+    QElapsedTimer m_modalSince;
+};
+
+} // namespace walk

@@ -1,0 +1,334 @@
+// The roads a person takes through the application from its start, each
+// step photographed: the first start, opening a document, quitting and
+// starting again, and a transaction typed into the register.
+
+#include "WalkHarness.h"
+
+#include "AccountsDocument.h"
+#include "CVLDocumentController.h"
+#include "QVTMainSourceListModel.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListView>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QAction>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace walk;
+
+namespace {
+
+QJsonObject readJson(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
+// One request to the conformance probe, which reads documents on its own.
+QJsonObject askProbe(const QJsonObject &request)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
+    if (!probe.waitForStarted())
+        return {};
+    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    probe.closeWriteChannel();
+    probe.waitForFinished(120000);
+    return QJsonDocument::fromJson(probe.readAllStandardOutput().split('\n').value(0)).object();
+}
+
+// The balance the source list shows under an account's name ("$ 119357.44",
+// "-$ 14691.85", its subtitle) as a plain number.
+QString shownBalance(QTreeView *sourceList, const QString &account)
+{
+    QAbstractItemModel *model = sourceList->model();
+    std::function<QString(const QModelIndex &)> find = [&](const QModelIndex &parent) -> QString {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (index.data(Qt::DisplayRole).toString() == account) {
+                QString text = index.data(QVTMainSourceListModel::SubtitleRole).toString();
+                const bool negative = text.contains(QLatin1Char('-'));
+                text.remove(QRegularExpression(QStringLiteral("[^0-9.]")));
+                return negative ? QLatin1Char('-') + text : text;
+            }
+            if (const QString found = find(index); !found.isEmpty())
+                return found;
+        }
+        return {};
+    };
+    return find({});
+}
+
+} // namespace
+
+// (1) The first start: the new-document assistant, a QIF file, the new
+// document saved; every balance is the generator's.
+TEST(WalkRoadTest, FirstStartImportsAQifIntoANewDocument)
+{
+    Walk walk(QStringLiteral("first-start"));
+    walk.start();
+    QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"), 20000);
+    ASSERT_TRUE(assistant) << "the first start shows the new-document assistant";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(assistant));
+    walk.shot(QStringLiteral("assistant"), assistant);
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("Import a QIF file of another application")));
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    pause(300);
+    walk.shot(QStringLiteral("instructions"), assistant);
+    {
+        WindowWatch choose(QStringLiteral("Choose File"), [](QWidget *dialog) {
+            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), householdQif());
+        });
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("Choose File...")));
+        ASSERT_TRUE(waitFor([&] { return choose.answered(); }));
+    }
+    walk.shot(QStringLiteral("file-chosen"), assistant);
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    pause(50);
+    const QString saved = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    {
+        WindowWatch save(QStringLiteral("Save New Document"), [&](QWidget *dialog) {
+            walk.shot(QStringLiteral("save-panel"), dialog);
+            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), saved);
+        });
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+        ASSERT_TRUE(waitFor([&] { return save.answered(); }));
+    }
+    walk.shot(QStringLiteral("currency"), assistant);
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    // The import runs; the account types of the QIF's accounts are its own.
+    ASSERT_TRUE(waitFor([&] {
+        if (!assistant->isVisible())
+            return true;
+        if (clickButton(assistant, QStringLiteral("Done")))
+            return true;
+        if (auto *next = assistant->findChild<QAbstractButton *>(QStringLiteral("continueButton"));
+            next && next->isVisible() && next->isEnabled() && next->text() == QStringLiteral("Continue")) {
+            walk.shot(QStringLiteral("step"), assistant);
+            QTest::mouseClick(next, Qt::LeftButton);
+        }
+        return false;
+    }, 60000));
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window) << "the window is titled by the saved document";
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    walk.shot(QStringLiteral("saved"), window);
+    EXPECT_TRUE(waitFor([&] { return !shownBalance(Walk::sourceList(window), QStringLiteral("Checking")).isEmpty(); }, 5000))
+        << "the imported accounts are listed";
+
+    const QJsonObject expected = readJson(householdExpectedJson()).value(QStringLiteral("balances")).toObject();
+    ASSERT_FALSE(expected.isEmpty());
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(shownBalance(Walk::sourceList(window), it.key()).toStdString(), it.value().toString().toStdString())
+            << it.key().toStdString() << " as the source list shows it";
+
+    // The saved document, read on its own by the probe, holds the same.
+    const QJsonObject open = askProbe({{QStringLiteral("op"), QStringLiteral("doc.open")},
+                                       {QStringLiteral("path"), saved}});
+    EXPECT_TRUE(open.value(QStringLiteral("ok")).toBool()) << QJsonDocument(open).toJson().toStdString();
+    const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")},
+                                       {QStringLiteral("path"), saved}});
+    ASSERT_TRUE(dump.value(QStringLiteral("ok")).toBool()) << QJsonDocument(dump).toJson().toStdString();
+    QJsonObject balances;
+    for (const QJsonValue &account : dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("accounts")).toArray()) {
+        const QJsonObject a = account.toObject();
+        if (a.value(QStringLiteral("role")).toInt() == 1)
+            balances.insert(a.value(QStringLiteral("fullName")).toString(), a.value(QStringLiteral("totalBalance")));
+    }
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(balances.value(it.key()).toString().toStdString(), it.value().toString().toStdString())
+            << it.key().toStdString() << " in the saved document";
+}
+
+// (2) File > Open chooses a document package as one item: chosen in the
+// list with Open, double-clicked, or its path typed with Return.
+TEST(WalkRoadTest, FileOpenChoosesADocumentPackageAsOneItem)
+{
+    Walk walk(QStringLiteral("open-package"));
+    const QDir documents(QDir(homePath()).filePath(QStringLiteral("Documents")));
+    for (const char *name : {"Household.mirvo", "Chosen.mirvo", "Clicked.mirvo", "Typed.mirvo"})
+        ASSERT_TRUE(copyPackage(knownStatePackage(), documents.filePath(QString::fromLatin1(name))));
+    walk.start({documents.filePath(QStringLiteral("Household.mirvo"))});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    walk.shot(QStringLiteral("household"), window);
+
+    const struct
+    {
+        const char *document;
+        const char *how;
+    } ways[] = {{"Chosen", "open-button"}, {"Clicked", "double-click"}, {"Typed", "typed-path"}};
+    for (const auto &way : ways) {
+        const QString name = QString::fromLatin1(way.document);
+        const QString how = QString::fromLatin1(way.how);
+        WindowWatch open(QStringLiteral("Open"), [&](QWidget *found) {
+            auto *dialog = qobject_cast<QFileDialog *>(found);
+            ASSERT_TRUE(dialog);
+            if (how == QStringLiteral("typed-path")) {
+                typePathAndReturn(dialog, documents.filePath(name + QStringLiteral(".mirvo")));
+                return;
+            }
+            // To the folder as a person goes there: its path typed.
+            typePathAndReturn(dialog, documents.path());
+            const QPoint row = fileDialogRow(dialog, name + QStringLiteral(".mirvo"));
+            ASSERT_GE(row.x(), 0) << "the package is listed";
+            walk.shot(QStringLiteral("panel-") + how, dialog);
+            if (how == QStringLiteral("double-click")) {
+                // A double click: the first click's press and release, then the second.
+                QTest::mouseClick(fileDialogList(dialog), Qt::LeftButton, {}, row);
+                QTest::mouseDClick(fileDialogList(dialog), Qt::LeftButton, {}, row);
+            } else {
+                QTest::mouseClick(fileDialogList(dialog), Qt::LeftButton, {}, row);
+                EXPECT_TRUE(clickButtonWhenReady(dialog, QStringLiteral("Open"), 3000));
+            }
+            const QPointer<QFileDialog> alive(dialog);
+            waitFor([&] { return !alive || !alive->isVisible(); }, 3000);
+            if (alive && alive->isVisible()) {
+                walk.shot(QStringLiteral("panel-entered-") + how, dialog);
+                ADD_FAILURE() << how.toStdString() << ": the dialog stayed open in " << dialog->directory().path().toStdString();
+                dialog->reject();
+            }
+        });
+        ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Open…")));
+        ASSERT_TRUE(waitFor([&] { return open.answered(); }));
+        QMainWindow *opened = walk.waitForDocumentWindow(name, 15000);
+        QStringList titles;
+        for (QMainWindow *each : walk.documentWindows())
+            titles.append(each->windowTitle());
+        EXPECT_TRUE(opened) << name.toStdString() << " opens (" << how.toStdString() << "); open: "
+                            << titles.join(QStringLiteral(", ")).toStdString();
+        if (opened)
+            walk.shot(QStringLiteral("opened-") + how, opened);
+    }
+    EXPECT_EQ(walk.documentWindows().size(), 4);
+}
+
+namespace {
+
+// The session road's documents and the frames their windows are given.
+const QRect kHouseholdFrame(40, 50, 900, 640);
+const QRect kSecondFrame(320, 180, 1000, 700);
+
+QString sessionDocument(const char *name)
+{
+    return QDir(homePath()).filePath(QStringLiteral("Documents/") + QString::fromLatin1(name) + QStringLiteral(".mirvo"));
+}
+
+} // namespace
+
+// The first life of the session road, run by it as a process of its own
+// with the same home: three documents opened, two moved, the third closed,
+// then File > Quit.
+TEST(WalkRoadTest, DISABLED_SessionFirstLife)
+{
+    Walk walk(QStringLiteral("session-first-life"));
+    walk.start({sessionDocument("Household"), sessionDocument("Second"), sessionDocument("Reimport")});
+    QMainWindow *household = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    QMainWindow *second = walk.waitForDocumentWindow(QStringLiteral("Second"));
+    QMainWindow *reimport = walk.waitForDocumentWindow(QStringLiteral("Reimport"));
+    ASSERT_TRUE(household && second && reimport);
+    // Where a person dragged them and how far they pulled their corners.
+    household->setGeometry(kHouseholdFrame);
+    second->setGeometry(kSecondFrame);
+    pause(50);
+    walk.shot(QStringLiteral("household-moved"), household);
+    ASSERT_TRUE(Walk::chooseMenuItem(reimport, QStringLiteral("File/Close")));
+    ASSERT_TRUE(waitFor([&] { return walk.documentWindows().size() == 2; }));
+    ASSERT_TRUE(Walk::chooseMenuItem(household, QStringLiteral("File/Quit")));
+    ASSERT_TRUE(waitFor([&] { return walk.hasQuit(); }, 20000));
+}
+
+// (3) Quit and start again: the documents open at quit come back with their
+// windows' frames, and no other.
+TEST(WalkRoadTest, QuitAndStartAgainBringsBackTheDocumentsOpenAtQuit)
+{
+    for (const char *name : {"Household", "Second", "Reimport"})
+        ASSERT_TRUE(copyPackage(knownStatePackage(), sessionDocument(name)));
+    QProcess firstLife;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
+    firstLife.setProcessEnvironment(environment);
+    firstLife.setProcessChannelMode(QProcess::ForwardedChannels);
+    firstLife.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=WalkRoadTest.DISABLED_SessionFirstLife"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(firstLife.waitForFinished(90000));
+    ASSERT_EQ(firstLife.exitCode(), 0) << "the first life failed";
+
+    Walk walk(QStringLiteral("session-second-life"));
+    walk.start();
+    QMainWindow *household = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    QMainWindow *second = walk.waitForDocumentWindow(QStringLiteral("Second"));
+    ASSERT_TRUE(household) << "the document open at quit comes back";
+    ASSERT_TRUE(second) << "so does the other one";
+    walk.shot(QStringLiteral("household"), household);
+    walk.shot(QStringLiteral("second"), second);
+    pause(200);
+    QStringList titles;
+    for (QMainWindow *window : walk.documentWindows())
+        titles.append(window->windowTitle());
+    EXPECT_EQ(titles.size(), 2) << "only they: " << titles.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(household->geometry(), kHouseholdFrame);
+    EXPECT_EQ(second->geometry(), kSecondFrame);
+    EXPECT_EQ(findWindow(QStringLiteral("#QVTAssistantWindow")), nullptr) << "no new document either";
+}
+
+// The Window menu lists the open documents' windows, each document's other
+// windows under it, and brings the chosen one to the front.
+TEST(WalkRoadTest, TheWindowMenuListsAndRaisesTheDocumentsWindows)
+{
+    Walk walk(QStringLiteral("window-menu"));
+    const QDir documents(QDir(homePath()).filePath(QStringLiteral("Documents")));
+    for (const char *name : {"Household.mirvo", "Second.mirvo"})
+        ASSERT_TRUE(copyPackage(knownStatePackage(), documents.filePath(QString::fromLatin1(name))));
+    walk.start({documents.filePath(QStringLiteral("Household.mirvo")), documents.filePath(QStringLiteral("Second.mirvo"))});
+    QMainWindow *household = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    QMainWindow *second = walk.waitForDocumentWindow(QStringLiteral("Second"));
+    ASSERT_TRUE(household && second);
+    ASSERT_TRUE(Walk::clickSourceListRow(household, QStringLiteral("Checking")));
+    ASSERT_TRUE(Walk::chooseMenuItem(household, QStringLiteral("Accounts/Open in New Window")));
+    QWidget *child = waitForWindow(QStringLiteral("#QVTChildAccountWindow"));
+    ASSERT_TRUE(child) << "Checking opens in a window of its own";
+
+    QStringList listed;
+    bool chosen = false;
+    {
+        QAction *top = Walk::menuBarAction(household, QStringLiteral("Window"));
+        ASSERT_TRUE(top && top->menu());
+        household->activateWindow();
+        waitFor([&] { return QApplication::activeWindow() == household; }, 1000);
+        QTest::mouseClick(household->menuBar(), Qt::LeftButton, {}, household->menuBar()->actionGeometry(top).center());
+        ASSERT_TRUE(waitFor([&] { return top->menu()->isVisible(); }));
+        walk.shot(QStringLiteral("menu"), top->menu());
+        for (QAction *action : top->menu()->actions()) {
+            if (!action->isSeparator())
+                listed.append(action->text());
+        }
+        chosen = Walk::clickMenuItem(top->menu(), QStringLiteral("Second"));
+    }
+    EXPECT_TRUE(listed.contains(QStringLiteral("Minimize")) && listed.contains(QStringLiteral("Zoom")))
+        << listed.join(QStringLiteral(", ")).toStdString();
+    const qsizetype householdAt = listed.indexOf(QStringLiteral("Household"));
+    ASSERT_GE(householdAt, 0) << listed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(listed.value(householdAt + 1).trimmed() == child->windowTitle() && !child->windowTitle().isEmpty())
+        << "the child window under its document: " << listed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("Second")));
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == second; }, 3000)) << "the chosen window comes to the front";
+    walk.shot(QStringLiteral("second-in-front"), second);
+}
