@@ -81,6 +81,8 @@ const std::vector<CommandRow> &commandTable()
         {"Accounts/Import Settings…", "Checking", E::Window, "Import"},
         {"Accounts/Adjust Balance…", "Checking", E::Window, "Balance"},
         {"Accounts/Edit Loan…", "Car Loan", E::Window, "Loan"},
+        {"Accounts/Delete Loan…", "Car Loan", E::Window, "Delete Loan?"},
+        {"Accounts/Include in Total", "Checking", E::Enabled, ""},
         {"Accounts/Set Up Check Printing…", "Checking", E::Window, "Check"},
         {"Accounts/Print Checks…", "Checking", E::Window, "Print"},
 
@@ -98,17 +100,19 @@ const std::vector<CommandRow> &commandTable()
          "disabled: nothing answers it (schedules)"},
         {"Transactions/Make Scheduled Transactions", "register", E::Enabled, ""},
         {"Transactions/Confirm Scheduled Transactions…", "Checking", E::Window, "Scheduled"},
+        {"Transactions/Reset Excluded Payees", "Checking", E::Disabled, ""}, // no payee is excluded
 
         // --- Online
         {"Online/Set Up Online Banking…", "Checking", E::Window, "Online"},
         {"Online/Download Transactions", "Checking", E::Disabled, ""},
         {"Online/Show Bank Web Site", "Checking", E::Disabled, ""},
         {"Online/Update Exchange Rates", "Checking", E::Enabled, ""},
-        {"Online/Download Security Prices", "Checking", E::Enabled, "", Fails,
-         "disabled although the document holds a security (import/online)"},
+        {"Online/Download Security Prices", "Checking", E::Window, "Online"}, // no quote address: the alert says where it is set
+        {"Online/Turn Off Online Banking", "Checking", E::Disabled, ""}, // Checking has no online banking
 
         // --- Reports
         {"Reports/New Report…", "Checking", E::Window, "Report", Fails, "nothing appears (reports)"},
+        {"Reports/New Budget…", "Checking", E::Window, "#QVTAssistantWindow"},
 
         // --- Window
         {"Window/Minimize", "", E::Minimized, ""},
@@ -127,12 +131,18 @@ const std::vector<CommandRow> &commandTable()
         {"sourcelist/Checking/Edit…", "", E::Window, "#QVTPrimaryAccountEditorWindow"},
         {"sourcelist/Checking/Open in New Window", "", E::Window, "Checking"},
         {"sourcelist/Checking/Delete…", "", E::Window, "delete the account named \"Checking\""},
+        {"sourcelist/Checking/Set Up Online Banking…", "", E::Window, "Online"},
+        {"sourcelist/Checking/Turn Off Online Banking", "", E::Disabled, ""}, // not set up
         {"sourcelist/Brokerage/Edit…", "", E::Window, "#QVTPrimaryAccountEditorWindow"},
         {"sourcelist/Brokerage/Open in New Window", "", E::Window, "Brokerage"},
         {"sourcelist/Brokerage/Delete…", "", E::Window, "delete the account named \"Brokerage\""},
+        {"sourcelist/Brokerage/Set Up Online Banking…", "", E::Window, "Online"},
+        {"sourcelist/Brokerage/Turn Off Online Banking", "", E::Disabled, ""},
         {"sourcelist/Car Loan/Edit…", "", E::Window, "#QVTPrimaryAccountEditorWindow"},
         {"sourcelist/Car Loan/Open in New Window", "", E::Window, "Car Loan"},
         {"sourcelist/Car Loan/Delete…", "", E::Window, "delete the account named \"Car Loan\""},
+        {"sourcelist/Car Loan/Set Up Online Banking…", "", E::Window, "Online"},
+        {"sourcelist/Car Loan/Turn Off Online Banking", "", E::Disabled, ""},
         {"sourcelist/Categories/Edit…", "", E::Disabled, ""},
         {"sourcelist/Categories/Open in New Window", "", E::Window, "Categories"},
         {"sourcelist/Categories/Delete…", "", E::Disabled, ""},

@@ -416,11 +416,14 @@ void QVTMainSourceListController::showContextMenu(const QPoint &position)
         ->setEnabled(canShowAccountEditor());
     menu->addAction(qvtLocalizedString(QStringLiteral("Open in New Window")), this,
                     &QVTMainSourceListController::showChildAccountWindow);
-    // -- online banking: answered further up the chain, by the document's commands.
+    // -- online banking: answered further up the chain, by the document's
+    // commands; an account's row only, the other rows have no bank.
     menu->addSeparator();
     for (const auto &[title, selector, name] :
          {std::tuple{"Set Up Online Banking…", "setupOnlineBanking:", "setupOnlineBankingMenuItem"},
           std::tuple{"Turn Off Online Banking", "disableOnlineBanking:", "disableOnlineBankingMenuItem"}}) {
+        if (clicked->kind != QVTSourceListItemKind::Account)
+            break;
         const QString action = QString::fromLatin1(selector);
         QVTResponder *target = QVTResponderChain::targetForAction(action, m_view);
         QAction *item = menu->addAction(qvtLocalizedString(QString::fromUtf8(title)), this,
