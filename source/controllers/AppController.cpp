@@ -292,6 +292,9 @@ bool AppController::openFile(const QString &path)
     // Any other file goes to the import of the most recently opened document.
     const QList<AccountsDocument *> documents = CVLDocumentController::sharedDocumentController().documents();
     if (documents.isEmpty()) {
+        // Nothing to import into: a QIF file becomes a new document through the assistant.
+        if (CVLDocumentController::isFileForConversion(path))
+            return openFileAtURL(path);
         QVTUserInteraction::current().beep();
         return false;
     }

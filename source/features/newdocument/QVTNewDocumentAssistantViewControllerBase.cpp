@@ -60,10 +60,10 @@ QPushButton *QVTNewDocumentAssistantViewControllerBase::makeButtonBar(bool withB
         m_barLayout->addWidget(back);
     }
     m_barLayout->addStretch(1);
-    auto *cancelButton = new QPushButton(tr("Cancel"));
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    connect(cancelButton, &QPushButton::clicked, this, &QVTNewDocumentAssistantViewControllerBase::cancel);
-    m_barLayout->addWidget(cancelButton);
+    m_cancelButton = new QPushButton(tr("Cancel"));
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(m_cancelButton, &QPushButton::clicked, this, &QVTNewDocumentAssistantViewControllerBase::cancel);
+    m_barLayout->addWidget(m_cancelButton);
     auto *forward = new QPushButton(forwardTitle);
     forward->setObjectName(QStringLiteral("continueButton"));
     forward->setDefault(true);

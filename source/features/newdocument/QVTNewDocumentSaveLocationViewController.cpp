@@ -6,9 +6,11 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 void QVTNewDocumentSaveLocationViewController::assistantWindowControllerWillLoadView(QVTAssistantWindowController &assistant)
@@ -33,13 +35,25 @@ void QVTNewDocumentSaveLocationViewController::next()
 {
     const auto ask = run()->host.askSavePath;
     QString path = ask ? ask(window())
-                       : QFileDialog::getSaveFileName(window(), tr("Save New Document"), QDir::homePath(),
+                       : QFileDialog::getSaveFileName(window(), tr("Save New Document"), proposedSavePath(),
                                                       tr("Mirvo Documents (*.mirvo)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".mirvo"), Qt::CaseInsensitive))
         path += QStringLiteral(".mirvo");
     savePanelDidEnd(path);
+}
+
+QString QVTNewDocumentSaveLocationViewController::proposedSavePath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString base = tr("My Finances");
+    QString path = QDir(folder).filePath(base + QStringLiteral(".mirvo"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(QStringLiteral("%1 %2.mirvo").arg(base).arg(n));
+    return path;
 }
 
 void QVTNewDocumentSaveLocationViewController::savePanelDidEnd(const QString &path)

@@ -44,6 +44,15 @@ protected:
             return package->writeToURL(path, error) && package->save(error);
         };
         host.closeDocument = [this] { ++closed; };
+        // The window's document becomes the converted one.
+        host.openConverted = [this](const QString &path, const std::optional<QString> &password, mirvo::Error *error) {
+            auto converted = makeDocumentPackage();
+            if (!converted->readFromURL(path, password, error))
+                return false;
+            package = converted;
+            assistant->representedObject<QVTNewDocumentRun>()->host.package = converted;
+            return true;
+        };
         host.makeNewAccount = [this] { ++newAccounts; };
         window.resize(900, 700);
         window.show();
@@ -119,7 +128,7 @@ TEST_F(NewDocumentAssistantTest, AnEmptyDocumentWithItsCurrencyAndNoCategories)
     grab(QStringLiteral("new-document-progress"));
     assistant->cancel();
     EXPECT_TRUE(codes.isEmpty()) << "the progress step cannot be cancelled";
-    QTRY_VERIFY_WITH_TIMEOUT(current<QVTNewDocumentFinishedViewController>(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(current<QVTNewDocumentFinishedViewController>()); }, 10000));
     auto *finished = current<QVTNewDocumentFinishedViewController>();
     EXPECT_FALSE(finished->hideAccountSetupButton());
     grab(QStringLiteral("new-document-finished"));
@@ -145,7 +154,7 @@ TEST_F(NewDocumentAssistantTest, AQIFExportBecomesADocumentWithItsAccountTypes)
     EXPECT_FALSE(instructions->fileDropImageViewCanAcceptFiles(nullptr, {csv}));
     EXPECT_TRUE(instructions->fileDropImageViewCanAcceptFiles(nullptr, {source}));
     instructions->fileDropImageViewDidAcceptDraggedFiles(nullptr, {source});
-    QTRY_VERIFY_WITH_TIMEOUT(!instructions->imageView()->image().isNull(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!instructions->imageView()->image().isNull()); }, 10000));
     grab(QStringLiteral("new-document-instructions"));
     instructions->next();
     auto *save = current<QVTNewDocumentSaveLocationViewController>();
@@ -155,7 +164,7 @@ TEST_F(NewDocumentAssistantTest, AQIFExportBecomesADocumentWithItsAccountTypes)
     EXPECT_EQ(current<QVTNewDocumentSaveLocationViewController>(), save);
     save->savePanelDidEnd(folder.filePath(QStringLiteral("Imported.mirvo")));
     current<QVTNewDocumentCurrencyChoiceViewController>()->next();
-    QTRY_VERIFY_WITH_TIMEOUT(current<QVTNewDocumentAccountTypeSelectionViewController>(), 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(current<QVTNewDocumentAccountTypeSelectionViewController>()); }, 30000));
     auto *types = current<QVTNewDocumentAccountTypeSelectionViewController>();
     ASSERT_EQ(types->tableView()->rowCount(), 1);
     types->setAccountType(0, 1);
@@ -211,7 +220,7 @@ TEST_F(NewDocumentAssistantTest, AConvertedDocumentAsksForItsPasswordUntilItIsRi
     instructions->next();
     const QString converted = folder.filePath(QStringLiteral("Converted.mirvo"));
     current<QVTNewDocumentSaveLocationViewController>()->savePanelDidEnd(converted);
-    QTRY_VERIFY_WITH_TIMEOUT(current<QVTNewDocumentFinishedViewController>(), 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(current<QVTNewDocumentFinishedViewController>()); }, 30000));
     EXPECT_EQ(asked, 2) << "a wrong password is asked again";
     grab(QStringLiteral("new-document-converted"));
     current<QVTNewDocumentFinishedViewController>()->done();

@@ -473,6 +473,69 @@ TEST(MigrationOperation, AFailedConversionAlwaysLeavesItsError)
     EXPECT_FALSE(QFileInfo::exists(operation->destinationURL));
 }
 
+// Asked to stop at each stage of its way (from its own progress, on the
+// worker): a run that says "cancelled" has left nothing beside the save
+// path or at it and never touched the source; once the package is in
+// place a request is refused and the run is a success.
+TEST(MigrationOperation, ACancelledRunLeavesNothingAndALateRequestIsRefused)
+{
+    QTemporaryDir folder;
+    QJsonArray objects{object("Currency", {{"code", "USD"}, {"name", "US Dollar"}}, {}, QStringLiteral("usd")),
+                       object("PrimaryAccount", {{"name", "Checking"}, {"fullName", "Checking"}, {"type", 0}}, {{"currency", "usd"}},
+                              QStringLiteral("chk"))};
+    for (int i = 0; i < 300; ++i) {
+        const QString ref = QStringLiteral("t%1").arg(i);
+        objects.append(object("Transaction", {{"title", QStringLiteral("Shop %1").arg(i)}, {"date", "2020-01-02T12:00:00Z"}},
+                              {{"currency", "usd"}}, ref));
+        objects.append(object("LineItem", {{"amount", "-1.25"}}, {{"transaction", ref}, {"account", "chk"}}));
+    }
+    const QString source = folder.filePath(QStringLiteral("Old.mirvo"));
+    Error error;
+    ASSERT_TRUE(qvtWriteLegacyStore(QJsonObject{{QStringLiteral("path"), source}, {QStringLiteral("objects"), objects}}, &error));
+    const QByteArray sourceDigest = treeDigest(source);
+
+    struct Stage
+    {
+        const char *name;
+        std::function<bool(double fraction, const QString &message)> at;
+        bool cancelled;
+    };
+    const QList<Stage> stages = {
+        {"before anything is read", [](double f, const QString &) { return f == 0; }, true},
+        {"while the store converts", [](double f, const QString &) { return f > 0 && f < 0.8; }, true},
+        {"at the check", [](double, const QString &m) { return m == QStringLiteral("Checking over database..."); }, true},
+        {"once the package is in place", [](double f, const QString &) { return f == 1.0; }, false},
+    };
+    for (const Stage &stage : stages) {
+        const QString savePath = folder.filePath(QStringLiteral("New.mirvo"));
+        auto operation = std::make_shared<QVTMigrationOperation>();
+        operation->sourceURL = source;
+        operation->destinationURL = savePath;
+        std::optional<bool> accepted;
+        QVTMigrationOperation *raw = operation.get();
+        operation->progress = [&, raw](double fraction, const QString &message) {
+            if (!accepted && stage.at(fraction, message))
+                accepted = raw->requestCancel();
+        };
+        QThread *toldOn = nullptr;
+        runOnQueue(operation, &toldOn);
+        ASSERT_TRUE(accepted.has_value()) << stage.name;
+        EXPECT_EQ(*accepted, stage.cancelled) << stage.name;
+        EXPECT_EQ(operation->wasCancelled(), stage.cancelled) << stage.name;
+        EXPECT_EQ(treeDigest(source), sourceDigest) << stage.name;
+        EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral(".New.mirvo.converting-*")}, QDir::Dirs | QDir::Hidden).isEmpty())
+            << stage.name;
+        if (stage.cancelled) {
+            EXPECT_EQ(operation->error().code(), int(MigrationCancelled)) << stage.name;
+            EXPECT_FALSE(QFileInfo::exists(savePath)) << stage.name;
+        } else {
+            EXPECT_TRUE(operation->error().isNull()) << stage.name;
+            EXPECT_EQ(convertedTransactions(savePath), 300) << stage.name;
+            QDir(savePath).removeRecursively();
+        }
+    }
+}
+
 } // namespace
 
 // -- the transaction types of a converted document ---------------------------------------------
