@@ -6,6 +6,7 @@
 #include "CVLDocumentController.h"
 #include "Preferences.h"
 #include "QVTInterAppServices.h" // -- ipc
+#include "QVTHelpBook.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTUserInteraction.h"
 #include "UpdateController.h" // update check
@@ -494,13 +495,7 @@ void AppController::additionalMenuItemAction(const QVariant &target) const
         QDesktopServices::openUrl(target.toUrl());
         return;
     }
-    // The help pages live on the help server; its search stands for the help book.
-    QUrl search(defaults().stringForKey(QString::fromLatin1(kHelpMenuServerURLKey)));
-    search.setPath(QStringLiteral("/help/search"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("q"), qvtLocalizedString(target.toString()));
-    search.setQuery(query);
-    QDesktopServices::openUrl(search);
+    QVTHelpBook::search(target.toString());
 }
 
 bool AppController::downloadHelpMenuItemResource()

@@ -63,6 +63,9 @@ bool openConvertedDocument(const std::shared_ptr<QVTNewDocumentBinding> &binding
         return false;
     QPointer<AccountsDocument> untitled = binding->document;
     binding->document = converted;
+    // In the untitled window's place, so that to the eye the window now holds the converted document.
+    if (QWidget *before = untitled ? untitled->windowForSheet() : nullptr; before && converted->windowForSheet())
+        converted->windowForSheet()->setGeometry(before->geometry());
     if (QVTAssistantWindowController *sheet = binding->assistant) {
         if (auto run = sheet->representedObject<QVTNewDocumentRun>()) {
             run->host.package = converted->sharedAccountsPackage();

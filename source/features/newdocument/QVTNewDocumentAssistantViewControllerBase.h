@@ -75,6 +75,9 @@ public:
     void goBack();
     void closeSheet();
     virtual void cancel();
+    // The help book's pages on setting up a new document.
+    static constexpr auto kHelpSearchText = "new document setup assistant";
+    void openHelp();
     // The step's last alert (message, informative), for whoever watches.
     QStringList lastAlert() const { return m_lastAlert; }
     // Tests answer alerts themselves.

@@ -6,6 +6,7 @@
 
 #include "runloop/OperationQueue.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -85,6 +86,12 @@ void QVTNewDocumentImportInstructionsViewController::loadView(QWidget *view)
     m_forward = makeButtonBar(true, tr("Continue"));
     m_forward->setEnabled(false);
     connect(m_forward, &QPushButton::clicked, this, &QVTNewDocumentImportInstructionsViewController::next);
+    // An update offers the document the earlier version used last.
+    if (setupInfo().sourceFileOption == QVTNewDocumentConvert) {
+        const QString last = QVTNewDocumentOptions::lastUsedEarlierVersionDocument(QDir::homePath());
+        if (!last.isEmpty())
+            fileDropImageViewDidAcceptDraggedFiles(nullptr, {last});
+    }
     connect(choose, &QPushButton::clicked, this, [this] {
         QStringList patterns;
         for (const QString &type : allowedSourcePathTypes())

@@ -26,6 +26,17 @@ void QVTNewDocumentSaveLocationViewController::loadView(QWidget *view)
                                "folder."));
     text->setWordWrap(true);
     layout->addWidget(text);
+    // A run begun by opening a file says which file the new document is made from.
+    if (const QString source = setupInfo().sourceFilePath; !source.isEmpty()) {
+        const QString sentence = setupInfo().sourceFileOption == QVTNewDocumentConvert
+            ? tr("The new document is made from “%1”, which is not changed.")
+            : tr("The new document is made from the data of “%1”.");
+        auto *from = new QLabel(sentence.arg(QFileInfo(source).fileName()));
+        from->setObjectName(QStringLiteral("sourceFile"));
+        from->setWordWrap(true);
+        from->setToolTip(source);
+        layout->addWidget(from);
+    }
     layout->addStretch(1);
     connect(makeButtonBar(m_canGoBack, tr("Continue")), &QPushButton::clicked, this,
             &QVTNewDocumentSaveLocationViewController::next);
