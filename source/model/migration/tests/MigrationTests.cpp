@@ -578,3 +578,74 @@ TEST(TransactionTypesAfterMigration, CompletesTheListWithoutASecondTypeOfAName)
 }
 
 } // namespace
+
+// -- the repairs' own checks --------------------------------------------------------------------
+
+#include "migration/QVTDocumentConversion.h"
+#include "primary/QVTPrimaryAccount.h"
+
+namespace {
+
+// Accounts inside each other (a loop of parents, or an account its own
+// parent) would send every walk of the tree round for ever: the repairs
+// take each loop's first account to the top level and say so. What the
+// store's check finds after the repairs is a warning of the log; a sound
+// book has none.
+TEST(RepairChecks, AccountsInsideEachOtherComeOutAndASoundBookPassesTheStoresCheck)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonArray objects;
+        QStringList placedAtTop;
+    };
+    const QJsonObject usd = object("Currency", {{"code", "USD"}, {"name", "US Dollar"}}, {}, QStringLiteral("usd"));
+    const QList<Case> cases = {
+        {"two accounts in each other",
+         {usd,
+          object("PrimaryAccount", {{"name", "Loop"}, {"fullName", "Loop"}, {"type", 0}}, {{"currency", "usd"}, {"parentAccount", "b"}},
+                 QStringLiteral("a")),
+          object("PrimaryAccount", {{"name", "Pool"}, {"fullName", "Pool"}, {"type", 0}}, {{"currency", "usd"}, {"parentAccount", "a"}},
+                 QStringLiteral("b"))},
+         {QStringLiteral("Loop")}},
+        {"a category its own parent",
+         {usd, object("Category", {{"name", "Self"}, {"fullName", "Self"}}, {{"parentAccount", "s"}}, QStringLiteral("s"))},
+         {QStringLiteral("Self")}},
+        {"a sound tree",
+         {usd, object("Category", {{"name", "Home"}, {"fullName", "Home"}}, {}, QStringLiteral("h")),
+          object("Category", {{"name", "Rent"}, {"fullName", "Home:Rent"}}, {{"parentAccount", "h"}}),
+          object("PrimaryAccount", {{"name", "Checking"}, {"fullName", "Checking"}, {"type", 0}}, {{"currency", "usd"}})},
+         {}},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir folder;
+        const QString source = folder.filePath(QStringLiteral("Old.mirvo"));
+        Error error;
+        ASSERT_TRUE(qvtWriteLegacyStore(QJsonObject{{QStringLiteral("path"), source}, {QStringLiteral("objects"), c.objects}}, &error))
+            << c.name;
+        const auto result = QVTDocumentConversion::convert(source, folder.filePath(QStringLiteral("New.mirvo")), std::nullopt, {}, &error);
+        ASSERT_TRUE(result) << c.name << ": " << error.localizedDescription().toStdString();
+        QStringList placed;
+        for (const QVTMigrationIssue &issue : result->issues) {
+            EXPECT_FALSE(issue.message().contains(QStringLiteral("could not be repaired"))) << c.name << ": " << issue.message().toStdString();
+            if (issue.message().endsWith(QStringLiteral("was placed at the top level: it was inside itself."))) {
+                EXPECT_EQ(issue.type(), QVTMigrationIssue::Change) << c.name;
+                placed << issue.message().section(QLatin1Char('"'), 1, 1);
+            }
+        }
+        EXPECT_EQ(placed, c.placedAtTop) << c.name;
+        // The converted tree has no loop left: every account reaches the top.
+        auto coordinator = std::make_shared<PersistentStoreCoordinator>(qvtAccountsObjectModel());
+        ASSERT_TRUE(coordinator->addPersistentStore(folder.filePath(QStringLiteral("New.mirvo/accountsData.mirvo")), &error));
+        ManagedObjectContext context(coordinator);
+        for (ManagedObject *account : context.executeFetchRequest(FetchRequest(QStringLiteral("Account")), &error)) {
+            int depth = 0;
+            for (ManagedObject *up = account->toOne(QStringLiteral("parentAccount")); up && depth < 100;
+                 up = up->toOne(QStringLiteral("parentAccount")))
+                ++depth;
+            EXPECT_LT(depth, 100) << c.name;
+        }
+    }
+}
+
+} // namespace
