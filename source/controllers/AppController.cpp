@@ -160,21 +160,16 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
     qvtRegisterBankWebsiteContentView(); // web-site rows open the bank browser
     // -- setup assistants: a new account's statement downloaded in a bank window.
     QVTNewAccountWebImportViewController::setBankWindowFactory(
-        [](const QUrl &site, QVTPrimaryAccount *account, std::function<void(const QString &)> downloaded) -> QWidget * {
-            auto *window = new QWidget(nullptr, Qt::Window);
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            auto *browser = new QVTBankWebsiteViewController;
-            browser->setParent(window);
+        [](const QUrl &site, QVTPrimaryAccount *account,
+           std::function<void(const QString &)> downloaded) -> std::unique_ptr<QVTAccountsViewControllerBase> {
+            auto browser = std::make_unique<QVTBankWebsiteViewController>();
             browser->setShowAccountsPopUp(false);
             browser->setSelectedAccount(account);
             browser->setRepresentedObject(std::make_shared<QVTWebsiteInfo>(site.toString()));
             browser->setDelegate([downloaded](QVTBankWebsiteViewController *, const QString &path, QVTPrimaryAccount *) {
                 downloaded(path);
             });
-            auto *layout = new QVBoxLayout(window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(browser->view());
-            return window;
+            return browser;
         });
 #endif
     // A failed assertion asks the person whether to go on.
