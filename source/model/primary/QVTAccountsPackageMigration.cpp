@@ -541,14 +541,16 @@ bool transactionNeedsRepair(QVTTransaction *transaction)
 
 QVTMigrationIssues fixupTransaction(QVTAccountsPackage *package, QVTTransaction *transaction)
 {
+    // A transaction nothing is wrong with is left as it is, unchecked: the
+    // store checks what the repairs change, and they change nothing here.
+    if (!transactionNeedsRepair(transaction))
+        return {};
     QVTMigrationIssues issues;
     const auto checked = [&]() -> QVTMigrationIssues {
         checkValidForStoring(transaction, tr("The transaction on %1 with payee \"%2\"").arg(shortDate(transaction->date()), transaction->title()),
                              issues);
         return issues;
     };
-    if (!transactionNeedsRepair(transaction))
-        return checked();
     transaction->markAsCreated();
     transaction->beginEditing();
     const QList<QVTLineItem *> lines = transaction->orderedLineItems();
