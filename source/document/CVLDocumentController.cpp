@@ -44,6 +44,13 @@ Error appError(int code, const QString &description, const QString &suggestion, 
     return Error(QString::fromLatin1(QVTAppErrorDomain), code, info);
 }
 
+Error notFoundError(const QString &path)
+{
+    return appError(QVTAppErrorNotADocument,
+                    qvtLocalizedString(QStringLiteral("The document “%1” could not be found.")).arg(QFileInfo(path).fileName()),
+                    qvtLocalizedString(QStringLiteral("It may have been moved or deleted.")));
+}
+
 } // namespace
 
 CVLDocumentController &CVLDocumentController::sharedDocumentController()
@@ -195,10 +202,7 @@ AccountsDocument *CVLDocumentController::openDocumentWithContentsOfURL(const QSt
     }
 
     if (!QFileInfo::exists(chosen)) {
-        setError(error, appError(QVTAppErrorNotADocument,
-                                 qvtLocalizedString(QStringLiteral("The document “%1” could not be found."))
-                                     .arg(QFileInfo(chosen).fileName()),
-                                 qvtLocalizedString(QStringLiteral("It may have been moved or deleted."))));
+        setError(error, notFoundError(chosen));
         return nullptr;
     }
     if (isFileForConversion(chosen))
@@ -275,10 +279,7 @@ AccountsDocument *CVLDocumentController::openFileForConversion(const QString &pa
 {
     const QString chosen = cleanAbsolute(path);
     if (!QFileInfo::exists(chosen)) {
-        setError(error, appError(QVTAppErrorNotADocument,
-                                 qvtLocalizedString(QStringLiteral("The document “%1” could not be found."))
-                                     .arg(QFileInfo(chosen).fileName()),
-                                 qvtLocalizedString(QStringLiteral("It may have been moved or deleted."))));
+        setError(error, notFoundError(chosen));
         return nullptr;
     }
     if (!newDocumentAssistant()) {

@@ -75,6 +75,8 @@ void QVTAssistantWindowController::beginSheetModalForWindow(QWidget *window, Did
     setWindowModality(Qt::WindowModal);
     open();
     centreOverParentWindow();
+    // Again once the window system has placed it by its own rule.
+    QTimer::singleShot(0, this, &QVTAssistantWindowController::centreOverParentWindow);
 }
 
 void QVTAssistantWindowController::centreOverParentWindow()

@@ -67,20 +67,13 @@ QImage QVTNewAccountWebImportViewController::sourceFileIcon() const
 void QVTNewAccountWebImportViewController::updateIconForFileAtPath(const QString &path)
 {
     view();
-    if (m_operationQueue)
-        m_operationQueue->cancelAllOperations();
     if (path.isEmpty()) {
+        if (m_operationQueue)
+            m_operationQueue->cancelAllOperations();
         m_drop->setImage(QImage());
         return;
     }
-    if (!m_operationQueue) {
-        m_operationQueue = std::make_unique<mirvo::OperationQueue>();
-        m_operationQueue->setMaxConcurrentOperationCount(1);
-    }
-    auto preview = std::make_shared<QVTGenerateQLPreviewOperation>();
-    preview->setFileURL(QUrl::fromLocalFile(path));
-    preview->setDelegate(this);
-    m_operationQueue->addOperation(preview);
+    QVTGenerateQLPreviewOperation::requestPreview(m_operationQueue, path, this);
 }
 
 void QVTNewAccountWebImportViewController::qlGeneratePreviewOperationDidFinish(QVTGenerateQLPreviewOperation &operation)

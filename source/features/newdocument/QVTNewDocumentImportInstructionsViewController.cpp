@@ -34,15 +34,7 @@ void QVTNewDocumentImportInstructionsViewController::updateIconForFileAtPath(con
         m_imageView->setImage(QImage());
         return;
     }
-    if (!m_operationQueue) {
-        m_operationQueue = std::make_unique<mirvo::OperationQueue>();
-        m_operationQueue->setMaxConcurrentOperationCount(1);
-    }
-    m_operationQueue->cancelAllOperations();
-    auto preview = std::make_shared<QVTGenerateQLPreviewOperation>();
-    preview->setFileURL(QUrl::fromLocalFile(path));
-    preview->setDelegate(this);
-    m_operationQueue->addOperation(preview);
+    QVTGenerateQLPreviewOperation::requestPreview(m_operationQueue, path, this);
 }
 
 void QVTNewDocumentImportInstructionsViewController::qlGeneratePreviewOperationDidFinish(QVTGenerateQLPreviewOperation &operation)

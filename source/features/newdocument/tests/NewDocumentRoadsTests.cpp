@@ -17,6 +17,7 @@
 #include "QVTMainAccountsWindowController.h"
 #include "primary/QVTPrimaryAccount.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QLabel>
@@ -28,29 +29,21 @@
 
 namespace {
 
-QJsonObject legacyObject(const char *entity, const QJsonObject &values, const QJsonObject &to = {}, const QString &ref = {})
-{
-    QJsonObject o{{QStringLiteral("entity"), QString::fromLatin1(entity)}, {QStringLiteral("values"), values}, {QStringLiteral("to"), to}};
-    if (!ref.isEmpty())
-        o.insert(QStringLiteral("ref"), ref);
-    return o;
-}
-
 // An older document of a checking account with `transactions` payments
 // and a savings account without a currency (which the repairs report).
 QString writeOlderDocument(const QString &path, int transactions)
 {
-    QJsonArray objects{legacyObject("Currency", {{"code", "USD"}, {"name", "US Dollar"}}, {}, QStringLiteral("usd")),
-                       legacyObject("PrimaryAccount", {{"name", "Checking"}, {"fullName", "Checking"}, {"type", 0}},
+    QJsonArray objects{qvtLegacyStoreObject("Currency", {{"code", "USD"}, {"name", "US Dollar"}}, {}, QStringLiteral("usd")),
+                       qvtLegacyStoreObject("PrimaryAccount", {{"name", "Checking"}, {"fullName", "Checking"}, {"type", 0}},
                                     {{"currency", "usd"}}, QStringLiteral("chk")),
-                       legacyObject("PrimaryAccount", {{"name", "Savings"}, {"fullName", "Savings"}, {"type", 1}}),
-                       legacyObject("Category", {{"name", "Food"}, {"fullName", "Food"}}, {}, QStringLiteral("food"))};
+                       qvtLegacyStoreObject("PrimaryAccount", {{"name", "Savings"}, {"fullName", "Savings"}, {"type", 1}}),
+                       qvtLegacyStoreObject("Category", {{"name", "Food"}, {"fullName", "Food"}}, {}, QStringLiteral("food"))};
     for (int i = 0; i < transactions; ++i) {
         const QString ref = QStringLiteral("t%1").arg(i);
-        objects.append(legacyObject("Transaction", {{"title", QStringLiteral("Shop %1").arg(i)}, {"date", "2020-01-02T12:00:00Z"}},
+        objects.append(qvtLegacyStoreObject("Transaction", {{"title", QStringLiteral("Shop %1").arg(i)}, {"date", "2020-01-02T12:00:00Z"}},
                                     {{"currency", "usd"}}, ref));
-        objects.append(legacyObject("LineItem", {{"amount", "-1.25"}}, {{"transaction", ref}, {"account", "chk"}}));
-        objects.append(legacyObject("LineItem", {{"amount", "1.25"}}, {{"transaction", ref}, {"account", "food"}}));
+        objects.append(qvtLegacyStoreObject("LineItem", {{"amount", "-1.25"}}, {{"transaction", ref}, {"account", "chk"}}));
+        objects.append(qvtLegacyStoreObject("LineItem", {{"amount", "1.25"}}, {{"transaction", ref}, {"account", "food"}}));
     }
     mirvo::Error error;
     EXPECT_TRUE(qvtWriteLegacyStore(QJsonObject{{QStringLiteral("path"), path}, {QStringLiteral("objects"), objects}}, &error))
@@ -120,10 +113,14 @@ protected:
             m_dialogTimer->stop();
             proposedName = dialog->selectedFiles().value(0);
             auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            ASSERT_TRUE(name);
-            name->selectAll();
-            QTest::keyClicks(name, path);
-            QTest::keyClick(name, Qt::Key_Return);
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            ASSERT_TRUE(name && buttons);
+            // The name as a person leaves it in the field (without the
+            // completion list typing opens), then the dialog's Save button.
+            name->setText(path);
+            QAbstractButton *save = buttons->button(QDialogButtonBox::Save);
+            ASSERT_TRUE(save && save->isEnabled());
+            QTest::mouseClick(save, Qt::LeftButton);
         });
         m_dialogTimer->start();
     }

@@ -33,10 +33,7 @@ namespace {
 
 QJsonObject object(const char *entity, const QJsonObject &values, const QJsonObject &to = {}, const QString &ref = {})
 {
-    QJsonObject o{{QStringLiteral("entity"), QString::fromLatin1(entity)}, {QStringLiteral("values"), values}, {QStringLiteral("to"), to}};
-    if (!ref.isEmpty())
-        o.insert(QStringLiteral("ref"), ref);
-    return o;
+    return qvtLegacyStoreObject(entity, values, to, ref);
 }
 
 // Writes the objects as a version-2.0 package and converts its store; the
