@@ -19,6 +19,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +32,7 @@ namespace {
 
 // An older document of a checking account with `transactions` payments
 // and a savings account without a currency (which the repairs report).
-QString writeOlderDocument(const QString &path, int transactions)
+QString writeOlderDocument(const QString &path, int transactions, const QString &password = QString())
 {
     QJsonArray objects{qvtLegacyStoreObject("Currency", {{"code", "USD"}, {"name", "US Dollar"}}, {}, QStringLiteral("usd")),
                        qvtLegacyStoreObject("PrimaryAccount", {{"name", "Checking"}, {"fullName", "Checking"}, {"type", 0}},
@@ -46,7 +47,10 @@ QString writeOlderDocument(const QString &path, int transactions)
         objects.append(qvtLegacyStoreObject("LineItem", {{"amount", "1.25"}}, {{"transaction", ref}, {"account", "food"}}));
     }
     mirvo::Error error;
-    EXPECT_TRUE(qvtWriteLegacyStore(QJsonObject{{QStringLiteral("path"), path}, {QStringLiteral("objects"), objects}}, &error))
+    QJsonObject description{{QStringLiteral("path"), path}, {QStringLiteral("objects"), objects}};
+    if (!password.isEmpty())
+        description.insert(QStringLiteral("password"), password);
+    EXPECT_TRUE(qvtWriteLegacyStore(description, &error))
         << error.localizedDescription().toStdString();
     return path;
 }
@@ -294,6 +298,46 @@ TEST_F(NewDocumentRoadsTest, FilesThatBecomeNewDocumentsStartTheAssistantAtTheSa
     ASSERT_TRUE(opened) << error.localizedDescription().toStdString();
     EXPECT_FALSE(sheetOf(opened));
     EXPECT_EQ(opened->fileURL(), QFileInfo(current).absoluteFilePath());
+}
+
+TEST_F(NewDocumentRoadsTest, AnOlderDocumentWithAPasswordIsAskedOnceAndKeepsIt)
+{
+    const QString old = writeOlderDocument(home.path(QStringLiteral("Locked.mirvo")), 2, QStringLiteral("s3cret"));
+    mirvo::Error error;
+    AccountsDocument *untitled = controller().openFileForConversion(old, &error);
+    ASSERT_TRUE(untitled) << error.localizedDescription().toStdString();
+    QVTAssistantWindowController *sheet = sheetOf(untitled);
+    ASSERT_TRUE(sheet);
+    const QString converted = home.path(QStringLiteral("Unlocked.mirvo"));
+    answerNextFileDialog(converted);
+    click(button(sheet, "continueButton"));
+    // The password sheet, answered wrong once, then right, through its field and OK.
+    QStringList answers = {QStringLiteral("wrong"), QStringLiteral("s3cret")};
+    int asked = 0;
+    QTimer password;
+    password.setInterval(20);
+    QObject::connect(&password, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!dialog || answers.isEmpty())
+            return;
+        ++asked;
+        auto *field = dialog->findChild<QLineEdit *>();
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        ASSERT_TRUE(field && buttons);
+        field->setText(answers.takeFirst());
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    password.start();
+    ASSERT_TRUE(waitFor([&] { return stepOf<QVTNewDocumentFinishedViewController>(sheet) != nullptr; }));
+    password.stop();
+    EXPECT_EQ(asked, 2) << "a wrong password is asked again, the right one only once";
+    ASSERT_EQ(controller().documents().size(), 1);
+    AccountsDocument *document = controller().documents().constFirst();
+    EXPECT_TRUE(document->isLoaded()) << "the converted document opens with the password already given";
+    EXPECT_FALSE(document->passwordSheet());
+    ASSERT_TRUE(document->accountsPackage()->primaryAccountForName(QStringLiteral("Checking")));
+    auto locked = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
+    EXPECT_FALSE(locked->readFromURL(converted, std::nullopt, &error)) << "the new document keeps the password";
 }
 
 } // namespace
