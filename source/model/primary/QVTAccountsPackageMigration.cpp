@@ -379,7 +379,8 @@ QVTMigrationIssues fixupParentCycles(ManagedObjectContext *context)
 QVTMigrationIssues renamed(QVTAccount *account, const char *message)
 {
     const QString name = account->name();
-    const QString valid = account->validNameForBaseName(name);
+    // A nameless account is called "Untitled" (numbered when that is taken), as a nameless currency is.
+    const QString valid = account->validNameForBaseName(name.trimmed().isEmpty() ? tr("Untitled") : name);
     if (valid == name)
         return {};
     account->setName(valid);

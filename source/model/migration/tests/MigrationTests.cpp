@@ -587,7 +587,7 @@ namespace {
 // parent) would send every walk of the tree round for ever: the repairs
 // take each loop's first account to the top level and say so. What the
 // store's check finds after the repairs is a warning of the log; a sound
-// book has none.
+// book has none. Nameless accounts are called "Untitled", numbered.
 TEST(RepairChecks, AccountsInsideEachOtherComeOutAndASoundBookPassesTheStoresCheck)
 {
     struct Case
@@ -595,6 +595,7 @@ TEST(RepairChecks, AccountsInsideEachOtherComeOutAndASoundBookPassesTheStoresChe
         const char *name;
         QJsonArray objects;
         QStringList placedAtTop;
+        QStringList renamedTo;
     };
     const QJsonObject usd = object("Currency", {{"code", "USD"}, {"name", "US Dollar"}}, {}, QStringLiteral("usd"));
     const QList<Case> cases = {
@@ -608,6 +609,11 @@ TEST(RepairChecks, AccountsInsideEachOtherComeOutAndASoundBookPassesTheStoresChe
         {"a category its own parent",
          {usd, object("Category", {{"name", "Self"}, {"fullName", "Self"}}, {{"parentAccount", "s"}}, QStringLiteral("s"))},
          {QStringLiteral("Self")}},
+        {"two nameless accounts",
+         {usd, object("PrimaryAccount", {{"name", ""}, {"fullName", ""}, {"type", 0}}, {{"currency", "usd"}}),
+          object("PrimaryAccount", {{"name", " "}, {"fullName", " "}, {"type", 0}}, {{"currency", "usd"}})},
+         {},
+         {QStringLiteral("Untitled"), QStringLiteral("Untitled 1")}},
         {"a sound tree",
          {usd, object("Category", {{"name", "Home"}, {"fullName", "Home"}}, {}, QStringLiteral("h")),
           object("Category", {{"name", "Rent"}, {"fullName", "Home:Rent"}}, {{"parentAccount", "h"}}),
@@ -622,8 +628,10 @@ TEST(RepairChecks, AccountsInsideEachOtherComeOutAndASoundBookPassesTheStoresChe
             << c.name;
         const auto result = QVTDocumentConversion::convert(source, folder.filePath(QStringLiteral("New.mirvo")), std::nullopt, {}, &error);
         ASSERT_TRUE(result) << c.name << ": " << error.localizedDescription().toStdString();
-        QStringList placed;
+        QStringList placed, renamed;
         for (const QVTMigrationIssue &issue : result->issues) {
+            if (issue.message().startsWith(QStringLiteral("Account name changed to \"")))
+                renamed << issue.message().section(QLatin1Char('"'), 1, 1);
             EXPECT_FALSE(issue.message().contains(QStringLiteral("could not be repaired"))) << c.name << ": " << issue.message().toStdString();
             if (issue.message().endsWith(QStringLiteral("was placed at the top level: it was inside itself."))) {
                 EXPECT_EQ(issue.type(), QVTMigrationIssue::Change) << c.name;
@@ -631,6 +639,8 @@ TEST(RepairChecks, AccountsInsideEachOtherComeOutAndASoundBookPassesTheStoresChe
             }
         }
         EXPECT_EQ(placed, c.placedAtTop) << c.name;
+        renamed.sort();
+        EXPECT_EQ(renamed, c.renamedTo) << c.name;
         // The converted tree has no loop left: every account reaches the top.
         auto coordinator = std::make_shared<PersistentStoreCoordinator>(qvtAccountsObjectModel());
         ASSERT_TRUE(coordinator->addPersistentStore(folder.filePath(QStringLiteral("New.mirvo/accountsData.mirvo")), &error));
