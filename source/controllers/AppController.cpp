@@ -8,6 +8,7 @@
 #include "CVLDocumentController.h"
 #include "Preferences.h"
 #include "QVTInterAppServices.h" // -- ipc
+#include "QVTHelpBook.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTUserInteraction.h"
 #include "UpdateController.h" // update check
@@ -169,21 +170,16 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
     qvtRegisterBankWebsiteContentView(); // web-site rows open the bank browser
     // -- setup assistants: a new account's statement downloaded in a bank window.
     QVTNewAccountWebImportViewController::setBankWindowFactory(
-        [](const QUrl &site, QVTPrimaryAccount *account, std::function<void(const QString &)> downloaded) -> QWidget * {
-            auto *window = new QWidget(nullptr, Qt::Window);
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            auto *browser = new QVTBankWebsiteViewController;
-            browser->setParent(window);
+        [](const QUrl &site, QVTPrimaryAccount *account,
+           std::function<void(const QString &)> downloaded) -> std::unique_ptr<QVTAccountsViewControllerBase> {
+            auto browser = std::make_unique<QVTBankWebsiteViewController>();
             browser->setShowAccountsPopUp(false);
             browser->setSelectedAccount(account);
             browser->setRepresentedObject(std::make_shared<QVTWebsiteInfo>(site.toString()));
             browser->setDelegate([downloaded](QVTBankWebsiteViewController *, const QString &path, QVTPrimaryAccount *) {
                 downloaded(path);
             });
-            auto *layout = new QVBoxLayout(window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(browser->view());
-            return window;
+            return browser;
         });
 #endif
     // A failed assertion asks the person whether to go on.
@@ -335,6 +331,9 @@ bool AppController::openFile(const QString &path)
     // Any other file goes to the import of the document in front.
     AccountsDocument *front = CVLDocumentController::sharedDocumentController().frontmostDocument();
     if (!front) {
+        // Nothing to import into: a QIF file becomes a new document through the assistant.
+        if (CVLDocumentController::isFileForConversion(path))
+            return openFileAtURL(path);
         QVTUserInteraction::current().beep();
         return false;
     }
@@ -535,13 +534,7 @@ void AppController::additionalMenuItemAction(const QVariant &target) const
         QDesktopServices::openUrl(target.toUrl());
         return;
     }
-    // The help pages live on the help server; its search stands for the help book.
-    QUrl search(defaults().stringForKey(QString::fromLatin1(kHelpMenuServerURLKey)));
-    search.setPath(QStringLiteral("/help/search"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("q"), qvtLocalizedString(target.toString()));
-    search.setQuery(query);
-    QDesktopServices::openUrl(search);
+    QVTHelpBook::search(target.toString());
 }
 
 bool AppController::downloadHelpMenuItemResource()

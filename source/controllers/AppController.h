@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QVTHelpBook.h"
 #include "QVTResponder.h"
 #include "core/Error.h"
 #include "notifications/ObserverToken.h" // -- ipc
@@ -32,7 +33,7 @@ class AppController : public QObject, public QVTResponder
     Q_OBJECT
 
 public:
-    static constexpr auto kHelpMenuServerURLKey = "QVTHelpMenuItemsServerURL";
+    static constexpr auto kHelpMenuServerURLKey = QVTHelpBook::kServerURLKey;
     static constexpr int kHelpMenuTimeoutMs = 30000;
     // The documents open when the application quit, in the order opened.
     static constexpr auto kSessionDocumentsKey = "QVTSessionDocumentURLs";

@@ -184,9 +184,14 @@ void AccountsDocument::updateFileModificationDate()
 
 bool AccountsDocument::readFromURL(const QString &path, Error *error)
 {
+    return readFromURL(path, std::nullopt, error);
+}
+
+bool AccountsDocument::readFromURL(const QString &path, const std::optional<QString> &password, Error *error)
+{
     Error readError;
     m_opening = true;
-    const bool read = accountsPackage()->readFromURL(path, std::nullopt, &readError);
+    const bool read = accountsPackage()->readFromURL(path, password, &readError);
     const bool needsPassword = !read && readError.domain() == QString::fromLatin1(QVTAccountModelErrorsDomain)
         && readError.code() == 4;
     if (!read && !needsPassword) {

@@ -102,6 +102,9 @@ public:
     // Reading: a password-protected package opens its window without data
     // and asks for the password; other failures come back as errors.
     bool readFromURL(const QString &path, mirvo::Error *error);
+    // Reads with a password already known (a document just converted from
+    // one that kept it); a wrong one takes the road of the password sheet.
+    bool readFromURL(const QString &path, const std::optional<QString> &password, mirvo::Error *error);
     // Writes the package at the path; the first write of a new package
     // restarts the sync service so that it advertises the document.
     bool writeToURL(const QString &path, bool firstWrite, mirvo::Error *error);

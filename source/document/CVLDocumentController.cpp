@@ -6,6 +6,7 @@
 
 #include "base/QVTFLogging.h"
 #include "defaults/UserDefaults.h"
+#include "migration/QVTStoreMigration.h"
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsModel.h"
 #include "store/ObjectModel.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace mirvo;
 
@@ -42,6 +44,13 @@ Error appError(int code, const QString &description, const QString &suggestion, 
         info.insert(QString::fromLatin1(kLocalizedFailureReasonErrorKey), underlying.localizedDescription());
     }
     return Error(QString::fromLatin1(QVTAppErrorDomain), code, info);
+}
+
+Error notFoundError(const QString &path)
+{
+    return appError(QVTAppErrorNotADocument,
+                    qvtLocalizedString(QStringLiteral("The document “%1” could not be found.")).arg(QFileInfo(path).fileName()),
+                    qvtLocalizedString(QStringLiteral("It may have been moved or deleted.")));
 }
 
 } // namespace
@@ -132,6 +141,15 @@ void CVLDocumentController::noteNewRecentDocumentURL(const QString &path)
     defaults().synchronize();
 }
 
+void CVLDocumentController::removeRecentDocumentURL(const QString &path)
+{
+    QStringList recent = recentDocumentURLs();
+    if (recent.removeAll(cleanAbsolute(path)) == 0)
+        return;
+    defaults().setObject(recent, QString::fromLatin1(kRecentDocumentsKey));
+    defaults().synchronize();
+}
+
 void CVLDocumentController::clearRecentDocuments()
 {
     defaults().removeObjectForKey(QString::fromLatin1(kRecentDocumentsKey));
@@ -206,7 +224,8 @@ CVLDocumentController::StoreVersion CVLDocumentController::storeVersionOfFileAtU
 
 // --- opening ---------------------------------------------------------------------
 
-AccountsDocument *CVLDocumentController::openDocumentWithContentsOfURL(const QString &path, bool display, Error *error)
+AccountsDocument *CVLDocumentController::openDocumentWithContentsOfURL(const QString &path, bool display, Error *error,
+                                                                      const std::optional<QString> &password)
 {
     const QString chosen = cleanAbsolute(path);
     // A data file chosen inside a package stands for its package.
@@ -221,15 +240,11 @@ AccountsDocument *CVLDocumentController::openDocumentWithContentsOfURL(const QSt
     }
 
     if (!QFileInfo::exists(chosen)) {
-        setError(error, appError(QVTAppErrorNotADocument,
-                                 qvtLocalizedString(QStringLiteral("The document “%1” could not be found."))
-                                     .arg(QFileInfo(chosen).fileName()),
-                                 qvtLocalizedString(QStringLiteral("It may have been moved or deleted."))));
+        setError(error, notFoundError(chosen));
         return nullptr;
     }
-    const QString suffix = QFileInfo(dataFile).suffix().toLower();
-    if (suffix == QStringLiteral("qif") || suffix == QStringLiteral("mirvoxml"))
-        return openFileToConvertAtURL(inPackage ? packagePath : chosen, display, error);
+    if (isFileForConversion(chosen))
+        return openFileForConversion(chosen, error);
     if (!QFileInfo(dataFile).isFile()) {
         setError(error, appError(QVTAppErrorNotADocument,
                                  qvtLocalizedString(QStringLiteral("“%1” is not a Mirvo document."))
@@ -241,6 +256,7 @@ AccountsDocument *CVLDocumentController::openDocumentWithContentsOfURL(const QSt
     Error versionError;
     switch (storeVersionOfFileAtURL(dataFile, &versionError)) {
     case StoreVersion::Foreign:
+        // (A store of an earlier version of the program went to the conversion above.)
         setError(error,
                  appError(QVTAppErrorOpeningLastDocument, qvtLocalizedString(QStringLiteral("Error Opening Last Document")),
                           qvtLocalizedString(QStringLiteral(
@@ -268,7 +284,7 @@ AccountsDocument *CVLDocumentController::openDocumentWithContentsOfURL(const QSt
 
     auto *document = new AccountsDocument;
     Error readError;
-    if (!document->readFromURL(packagePath, &readError)) {
+    if (!document->readFromURL(packagePath, password, &readError)) {
         delete document;
         setError(error, readError);
         return nullptr;
@@ -280,6 +296,42 @@ AccountsDocument *CVLDocumentController::openDocumentWithContentsOfURL(const QSt
         document->showWindows();
     }
     return document;
+}
+
+bool CVLDocumentController::isFileForConversion(const QString &path)
+{
+    const QString chosen = cleanAbsolute(path);
+    const QString dataFile = fileAtPathInPackage(chosen) ? chosen : dataFilePathForPackageAtPath(chosen);
+    const QString suffix = QFileInfo(dataFile).suffix().toLower();
+    if (suffix == QStringLiteral("qif") || suffix == QStringLiteral("mirvoxml"))
+        return true;
+    if (!QFileInfo(dataFile).isFile())
+        return false;
+    Error ignored;
+    // Stores of our own builds, older or newer, are never converted: they open (or are refused) as they are.
+    return storeVersionOfFileAtURL(dataFile, &ignored) == StoreVersion::Foreign
+        && QVTStoreMigration::needToMigrateFileAtURL(dataFile, &ignored).value_or(false);
+}
+
+AccountsDocument *CVLDocumentController::openFileForConversion(const QString &path, Error *error)
+{
+    const QString chosen = cleanAbsolute(path);
+    if (!QFileInfo::exists(chosen)) {
+        setError(error, notFoundError(chosen));
+        return nullptr;
+    }
+    if (!newDocumentAssistant()) {
+        setError(error, appError(QVTAppErrorConversionUnavailable,
+                                 qvtLocalizedString(QStringLiteral("“%1” can't be opened directly."))
+                                     .arg(QFileInfo(chosen).fileName()),
+                                 qvtLocalizedString(QStringLiteral(
+                                     "Files of this kind are converted into a new document, which this version "
+                                     "of Mirvo cannot do yet."))));
+        return nullptr;
+    }
+    // A data file chosen inside a package stands for its package.
+    const QString source = fileAtPathInPackage(chosen) ? QFileInfo(chosen).path() : chosen;
+    return openUntitledDocument(true, source, error);
 }
 
 QString CVLDocumentController::untitledDocumentFolder() const
@@ -294,45 +346,10 @@ QString CVLDocumentController::untitledDocumentFolder() const
 
 AccountsDocument *CVLDocumentController::openUntitledDocumentAndDisplay(bool display, Error *error)
 {
-    const bool assisted = display && newDocumentAssistant();
-    AccountsDocument *document = makeUntitledDocument(display, assisted, error);
-    if (document && display) {
-        if (assisted)
-            newDocumentAssistant()(document);
-        else
-            newDocumentSetupDidEnd(document, true);
-    }
-    return document;
+    return openUntitledDocument(display, QString(), error);
 }
 
-AccountsDocument *CVLDocumentController::openFileToConvertAtURL(const QString &path, bool display, Error *error)
-{
-    if (!conversionAssistant()) {
-        setError(error, appError(QVTAppErrorConversionUnavailable,
-                                 qvtLocalizedString(QStringLiteral("“%1” can't be opened.")).arg(QFileInfo(path).fileName()),
-                                 qvtLocalizedString(QStringLiteral("Files of this kind become new documents through the "
-                                                                   "new-document assistant."))));
-        return nullptr;
-    }
-    AccountsDocument *document = makeUntitledDocument(true, true, error);
-    if (document)
-        conversionAssistant()(document, cleanAbsolute(path));
-    Q_UNUSED(display); // the conversion asks its questions on the new window
-    return document;
-}
-
-CVLDocumentController::ConversionAssistant &CVLDocumentController::conversionAssistant()
-{
-    static ConversionAssistant assistant;
-    return assistant;
-}
-
-void CVLDocumentController::setConversionAssistant(ConversionAssistant assistant)
-{
-    conversionAssistant() = std::move(assistant);
-}
-
-AccountsDocument *CVLDocumentController::makeUntitledDocument(bool display, bool assisted, Error *error)
+AccountsDocument *CVLDocumentController::openUntitledDocument(bool display, const QString &openedFilePath, Error *error)
 {
     const QDir folder(untitledDocumentFolder());
     if (!folder.exists() && !QDir().mkpath(folder.path())) {
@@ -342,9 +359,25 @@ AccountsDocument *CVLDocumentController::makeUntitledDocument(bool display, bool
         return nullptr;
     }
     const QString base = qvtLocalizedString(QStringLiteral("My Finances"));
-    QString path = folder.filePath(base + QStringLiteral(".mirvo"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = folder.filePath(QStringLiteral("%1 %2.mirvo").arg(base).arg(n));
+    const bool assisted = display && newDocumentAssistant();
+    QString path;
+    if (assisted) {
+        // Where it goes is the assistant's choice: until then the document
+        // lives in a private folder, so that every name stays free to choose.
+        QTemporaryDir hidden(folder.filePath(QString::fromLatin1(kUntitledFolderPrefix) + QStringLiteral("XXXXXX")));
+        if (!hidden.isValid()) {
+            setError(error, appError(QVTAppErrorNotADocument,
+                                     qvtLocalizedString(QStringLiteral("A new document can't be made in “%1”.")).arg(folder.path()),
+                                     {}));
+            return nullptr;
+        }
+        hidden.setAutoRemove(false);
+        path = QDir(hidden.path()).filePath(base + QStringLiteral(".mirvo"));
+    } else {
+        path = folder.filePath(base + QStringLiteral(".mirvo"));
+        for (int n = 2; QFileInfo::exists(path); ++n)
+            path = folder.filePath(QStringLiteral("%1 %2.mirvo").arg(base).arg(n));
+    }
 
     auto *document = new AccountsDocument;
     // An assisted document gets its contents from the assistant's choices.
@@ -358,15 +391,27 @@ AccountsDocument *CVLDocumentController::makeUntitledDocument(bool display, bool
         delete document;
         if (made)
             QDir(path).removeRecursively(); // only what this call made
+        if (assisted)
+            QDir().rmdir(QFileInfo(path).path());
         return nullptr;
     }
     document->setFileURL(path);
     document->finishOpening();
     addDocument(document);
-    noteNewRecentDocumentURL(path);
+    if (assisted) {
+        // Only the package the assistant's choices make counts as a recent document.
+        m_untitledPackages.insert(document, path);
+        connect(document, &QObject::destroyed, this, [this, document] { m_untitledPackages.remove(document); });
+    } else {
+        noteNewRecentDocumentURL(path);
+    }
     if (display) {
         document->makeWindowControllers();
         document->showWindows();
+        if (assisted)
+            newDocumentAssistant()(document, openedFilePath);
+        else
+            newDocumentSetupDidEnd(document, true);
     }
     return document;
 }
@@ -388,10 +433,10 @@ void CVLDocumentController::newDocumentSetupDidEnd(AccountsDocument *document, b
         return;
     QVTMainAccountsWindowController *main = document->mainAccountsWindowController();
     if (!done) {
-        if (main)
-            main->performClose();
+        discardUntitledDocument(document);
         return;
     }
+    m_untitledPackages.remove(document); // kept: it is the document now
     if (main) {
         // The set-up filled the document behind the window (an import on
         // a queue): the source list shows what it now holds.
@@ -402,6 +447,32 @@ void CVLDocumentController::newDocumentSetupDidEnd(AccountsDocument *document, b
     }
     // The starter reports and the first price download join this step
     // with the reports and securities subsystems.
+}
+
+void CVLDocumentController::removeUntitledPackage(const QString &path)
+{
+    const QFileInfo package(path);
+    if (!package.isDir())
+        return;
+    QDir(path).removeRecursively();
+    // The private folder it lived in, when it is one of ours and nothing else is in it.
+    if (package.dir().dirName().startsWith(QLatin1String(kUntitledFolderPrefix)))
+        QDir().rmdir(package.path());
+}
+
+void CVLDocumentController::discardUntitledDocument(AccountsDocument *document)
+{
+    if (!document)
+        return;
+    const QString made = m_untitledPackages.take(document);
+    if (!made.isEmpty() && document->fileURL() == made) {
+        // Removed once the document has let go of its store.
+        connect(document, &QObject::destroyed, this, [made] { removeUntitledPackage(made); });
+    }
+    if (QVTMainAccountsWindowController *main = document->mainAccountsWindowController())
+        main->performClose();
+    else
+        document->close();
 }
 
 // --- closing ---------------------------------------------------------------------

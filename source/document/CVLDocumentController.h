@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class AccountsDocument;
 class QWidget;
@@ -39,12 +41,26 @@ public:
 
     QStringList recentDocumentURLs() const;
     void noteNewRecentDocumentURL(const QString &path);
+    void removeRecentDocumentURL(const QString &path);
     void clearRecentDocuments();
 
     // Opens the package at the path (or the package of a data file chosen
     // inside one) and shows its window when asked. A package already open
-    // is brought to the front instead of being opened twice.
-    AccountsDocument *openDocumentWithContentsOfURL(const QString &path, bool display, mirvo::Error *error);
+    // is brought to the front instead of being opened twice. A file that is
+    // made into a new document instead (isFileForConversion) goes to
+    // openFileForConversion.
+    AccountsDocument *openDocumentWithContentsOfURL(const QString &path, bool display, mirvo::Error *error,
+                                                    const std::optional<QString> &password = std::nullopt);
+    // Whether a file chosen for opening is made into a new document rather
+    // than opened as it is: a QIF file, a document of the XML kind, or a
+    // document of an earlier version of the program.
+    static bool isFileForConversion(const QString &path);
+    // The one road of every such file, however it was opened: an untitled
+    // document opens and the new-document assistant starts on its window at
+    // the save location, with the file (its package, for a data file chosen
+    // inside one) as the source. The untitled document is the answer; the
+    // file itself is only ever read.
+    AccountsDocument *openFileForConversion(const QString &path, mirvo::Error *error);
     // A new document with its starter contents, written at once to a new
     // package in the untitled folder (autosave needs a file).
     AccountsDocument *openUntitledDocumentAndDisplay(bool display, mirvo::Error *error);
@@ -55,22 +71,24 @@ public:
     // The new-document assistant, registered by the application: a new
     // untitled document shown on screen starts it instead of receiving every
     // starter content at once. Without one, new documents get them all.
-    using NewDocumentAssistant = std::function<void(AccountsDocument *document)>;
+    // With a file, the assistant starts at its save location with that file
+    // as the source.
+    using NewDocumentAssistant = std::function<void(AccountsDocument *document, const QString &openedFilePath)>;
     static void setNewDocumentAssistant(NewDocumentAssistant assistant);
-
-    // A file that is no current document (a QIF file, an XML document of an
-    // earlier version) becomes a new one: an empty untitled document is
-    // made and shown, and the conversion registered by the application
-    // starts on it with the file as its source (the new-document assistant
-    // at its save location). Without a registered conversion, the error
-    // says the file can't be opened.
-    using ConversionAssistant = std::function<void(AccountsDocument *document, const QString &sourcePath)>;
-    static void setConversionAssistant(ConversionAssistant assistant);
-    AccountsDocument *openFileToConvertAtURL(const QString &path, bool display, mirvo::Error *error);
 
     // The end of setting up a new document: nothing selected in its window;
     // a cancelled set-up closes the empty document through its window.
     void newDocumentSetupDidEnd(AccountsDocument *document, bool done);
+    // Closes an untitled document that its set-up ended without keeping
+    // (cancelled, or replaced by the document it chose or converted) and
+    // removes the package that was made for it, once it has gone. A
+    // document that has since been given another file keeps it.
+    void discardUntitledDocument(AccountsDocument *document);
+    // Removes the package of an untitled document (and the private folder
+    // an assisted one lives in).
+    static void removeUntitledPackage(const QString &path);
+    // The private folders of untitled documents being set up start so.
+    static constexpr auto kUntitledFolderPrefix = ".untitled-";
 
     // Closes the documents one after the other; a refusal stops the round.
     void closeAllDocuments(std::function<void(bool allClosed)> done);
@@ -88,15 +106,14 @@ signals:
 private:
     explicit CVLDocumentController(QObject *parent = nullptr);
     void closeNext(QList<AccountsDocument *> remaining, std::function<void(bool)> done);
+    AccountsDocument *openUntitledDocument(bool display, const QString &openedFilePath, mirvo::Error *error);
     static NewDocumentAssistant &newDocumentAssistant();
-    static ConversionAssistant &conversionAssistant();
-    // A new package in the untitled folder; `assisted` leaves its contents
-    // to an assistant.
-    AccountsDocument *makeUntitledDocument(bool display, bool assisted, mirvo::Error *error);
 
     AccountsDocument *documentOfWindow(QWidget *window) const;
 
     QList<AccountsDocument *> m_documents;
     QPointer<AccountsDocument> m_frontmost;
     QString m_untitledFolder;
+    // The packages made for untitled documents while they are set up.
+    QHash<AccountsDocument *, QString> m_untitledPackages;
 };

@@ -1,5 +1,6 @@
 #include "QVTGenerateQLPreviewOperation.h"
 
+#include "runloop/OperationQueue.h"
 #include "runloop/ThreadCalls.h"
 
 #include <QFileIconProvider>
@@ -99,4 +100,18 @@ void QVTGenerateQLPreviewOperation::deliver(const QString &path, const QImage &t
     setImage(thumbnail.isNull() ? fileIcon(path) : thumbnail);
     if (QVTGenerateQLPreviewOperationDelegate *receiver = delegate())
         receiver->qlGeneratePreviewOperationDidFinish(*this);
+}
+
+void QVTGenerateQLPreviewOperation::requestPreview(std::unique_ptr<mirvo::OperationQueue> &queue, const QString &path,
+                                                   QVTGenerateQLPreviewOperationDelegate *delegate)
+{
+    if (!queue) {
+        queue = std::make_unique<mirvo::OperationQueue>();
+        queue->setMaxConcurrentOperationCount(1);
+    }
+    queue->cancelAllOperations();
+    auto preview = std::make_shared<QVTGenerateQLPreviewOperation>();
+    preview->setFileURL(QUrl::fromLocalFile(path));
+    preview->setDelegate(delegate);
+    queue->addOperation(preview);
 }

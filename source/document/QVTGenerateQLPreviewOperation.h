@@ -9,9 +9,14 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class QVTGenerateQLPreviewOperation;
+
+namespace mirvo {
+class OperationQueue;
+}
 
 // Hears the preview of one file, on the main thread.
 class QVTGenerateQLPreviewOperationDelegate
@@ -54,6 +59,10 @@ public:
     static QImage pictureThumbnail(const QString &path, const QSizeF &bounds);
     // The icon the desktop shows for the file. Main thread only.
     static QImage fileIcon(const QString &path);
+    // Asks for the preview of one file on a step's own serial queue (made
+    // on first use), in place of any preview still pending there.
+    static void requestPreview(std::unique_ptr<mirvo::OperationQueue> &queue, const QString &path,
+                               QVTGenerateQLPreviewOperationDelegate *delegate);
 
 protected:
     void main() override;

@@ -3,7 +3,9 @@
 #include "AppController.h"
 #include "CannedHttpServer.h"
 #include "QVTImportReviewController.h"
+#include "QVTAssistantWindowController.h"
 #include "QVTMainAccountsWindowController.h"
+#include "QVTNewDocumentAssistantViewControllerBase.h"
 #include "entrypoints/QVTDocumentImporter.h"
 #include "review/ImportController.h"
 #include "review/MultiViewImportController.h"
@@ -13,6 +15,7 @@
 #include "primary/QVTCurrency.h"
 
 #include <QMainWindow>
+#include <QPushButton>
 #include <QMenu>
 #include <QTest>
 
@@ -364,9 +367,27 @@ TEST(AppOpenFileTest, OtherFilesNeedAnOpenDocumentAndDocumentsOpenOnce)
     ScriptedInteraction interaction;
     AppController *controller = appController();
     QFile(home.path(QStringLiteral("statement.qif"))).open(QIODevice::WriteOnly);
-    EXPECT_FALSE(controller->openFile(home.path(QStringLiteral("statement.qif"))));
+    QFile(home.path(QStringLiteral("receipt.pdf"))).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(controller->openFile(home.path(QStringLiteral("receipt.pdf"))));
     EXPECT_EQ(interaction.beeps, 1);
     EXPECT_TRUE(interaction.errors.empty());
+    // With nothing to import into, a QIF file (from the command line or the
+    // file manager) becomes a new document: the assistant at its save location.
+    EXPECT_TRUE(controller->openFile(home.path(QStringLiteral("statement.qif"))));
+    ASSERT_EQ(CVLDocumentController::sharedDocumentController().documents().size(), 1);
+    QPointer<AccountsDocument> untitled = CVLDocumentController::sharedDocumentController().documents().constFirst();
+    QVTAssistantWindowController *sheet = untitled->windowForSheet()->findChild<QVTAssistantWindowController *>();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    auto *save = dynamic_cast<QVTNewDocumentAssistantViewControllerBase *>(sheet->currentViewController());
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->setupInfo().sourceFileOption, 5);
+    EXPECT_EQ(save->setupInfo().sourceFilePath, QFileInfo(home.path(QStringLiteral("statement.qif"))).absoluteFilePath());
+    QPushButton *cancel = sheet->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+    ASSERT_TRUE(cancel);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return untitled.isNull(); }, 10000));
+    EXPECT_TRUE(CVLDocumentController::sharedDocumentController().documents().isEmpty());
 
     const QString path = makeDocumentPackage(home.path(QStringLiteral("Open.mirvo")));
     EXPECT_TRUE(controller->openFile(path));
@@ -378,7 +399,7 @@ TEST(AppOpenFileTest, OtherFilesNeedAnOpenDocumentAndDocumentsOpenOnce)
     // import; a file no reader takes is tried as a document and refused clearly.
     EXPECT_TRUE(controller->openFile(home.path(QStringLiteral("statement.qif"))));
     EXPECT_TRUE(interaction.errors.empty());
-    QFile(home.path(QStringLiteral("receipt.pdf"))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(CVLDocumentController::sharedDocumentController().documents().size(), 1) << "imported, not a new document";
     EXPECT_FALSE(controller->openFile(home.path(QStringLiteral("receipt.pdf"))));
     ASSERT_EQ(interaction.errors.size(), 1u);
 }

@@ -10,6 +10,8 @@
 #include <QStackedLayout>
 #include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
@@ -72,6 +74,21 @@ void QVTAssistantWindowController::beginSheetModalForWindow(QWidget *window, Did
         setParent(window, windowFlags() | Qt::Sheet);
     setWindowModality(Qt::WindowModal);
     open();
+    centreOverParentWindow();
+    // Again once the window system has placed it by its own rule.
+    QTimer::singleShot(0, this, &QVTAssistantWindowController::centreOverParentWindow);
+}
+
+void QVTAssistantWindowController::centreOverParentWindow()
+{
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(owner->frameGeometry().center());
+    // Never above the window's own top edge, where a sheet would hide its title.
+    frame.moveTop(std::max(frame.top(), owner->frameGeometry().top()));
+    move(frame.topLeft());
 }
 
 QList<QVTAssistantViewController *> QVTAssistantWindowController::viewControllers() const

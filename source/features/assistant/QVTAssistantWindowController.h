@@ -43,7 +43,7 @@ public:
         return object ? *object : nullptr;
     }
 
-    // Runs the sheet window-modal on the window.
+    // Runs the sheet window-modal on the window, centred over it.
     void beginSheetModalForWindow(QWidget *window, DidEnd didEnd);
 
     // Shows the step on top (the current step must commit its editing first).
@@ -73,6 +73,7 @@ protected:
 
 private:
     void setupViewsForViewController(QVTAssistantViewController &step);
+    void centreOverParentWindow();
     void showIconView();
     static void placeView(QWidget *box, QWidget *view);
     // Grows or shrinks the sheet, animated while it is on screen.

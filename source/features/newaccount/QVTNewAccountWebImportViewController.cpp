@@ -4,7 +4,13 @@
 #include "QVTNewAccountSetBalanceViewController.h"
 #include "QVTNewAccountStatementFile.h"
 
+#include "AccountsDocument.h"
+#include "QVTAccountsViewControllerBase.h"
+#include "QVTChildAccountWindowController.h"
+
+#include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "runloop/OperationQueue.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -34,14 +40,52 @@ void QVTNewAccountWebImportViewController::setBankWindowFactory(BankWindowFactor
 
 QVTNewAccountWebImportViewController::~QVTNewAccountWebImportViewController()
 {
-    delete m_childWindow.data();
+    // A pending preview must not reach a step that is gone.
+    if (m_operationQueue)
+        m_operationQueue->cancelAllOperations();
+    closeBankWindow();
+}
+
+void QVTNewAccountWebImportViewController::closeBankWindow()
+{
+    QVTChildAccountWindowController *controller = m_childWindow;
+    m_childWindow.clear();
+    if (!controller)
+        return;
+    controller->closeWindow();
+    if (AccountsDocument *document = controller->document())
+        document->removeWindowController(controller);
+    else
+        controller->deleteLater();
+}
+
+QImage QVTNewAccountWebImportViewController::sourceFileIcon() const
+{
+    return m_drop ? m_drop->image() : QImage();
+}
+
+void QVTNewAccountWebImportViewController::updateIconForFileAtPath(const QString &path)
+{
+    view();
+    if (path.isEmpty()) {
+        if (m_operationQueue)
+            m_operationQueue->cancelAllOperations();
+        m_drop->setImage(QImage());
+        return;
+    }
+    QVTGenerateQLPreviewOperation::requestPreview(m_operationQueue, path, this);
+}
+
+void QVTNewAccountWebImportViewController::qlGeneratePreviewOperationDidFinish(QVTGenerateQLPreviewOperation &operation)
+{
+    if (m_drop)
+        m_drop->setImage(operation.image());
 }
 
 void QVTNewAccountWebImportViewController::showBrowser()
 {
     if (m_childWindow) {
-        m_childWindow->raise();
-        m_childWindow->activateWindow();
+        m_childWindow->showWindow(); // brought to the front
         return;
     }
     const QString site = scratchPadAccount() ? scratchPadAccount()->bankWebSiteURLText() : QString();
@@ -53,27 +97,35 @@ void QVTNewAccountWebImportViewController::showBrowser()
         return;
     }
     QPointer<QVTNewAccountWebImportViewController> self(this);
-    m_childWindow = bankWindowFactory()(url, scratchPadAccount(), [self](const QString &path) {
-        if (self)
-            self->childAccountsWindowControllerDidDownloadFileAtPath(path);
-    });
-    if (!m_childWindow)
+    std::unique_ptr<QVTAccountsViewControllerBase> browser =
+        bankWindowFactory()(url, scratchPadAccount(), [self](const QString &path) {
+            if (self)
+                self->childAccountsWindowControllerDidDownloadFileAtPath(path);
+        });
+    if (!browser)
         return;
-    m_childWindow->setWindowTitle(tr("Login and Download Transactions"));
-    m_childWindow->resize(900, 700);
+    auto *controller = new QVTChildAccountWindowController(std::move(browser));
+    // The bank window is one of the document's windows: it closes with it.
+    const auto info = newAccountSetupInfo();
+    AccountsDocument *document = info && info->accountsPackage
+        ? AccountsDocument::documentWithManagedObjectContext(info->accountsPackage->managedObjectContext())
+        : nullptr;
+    if (document)
+        document->addWindowController(controller);
+    m_childWindow = controller;
+    QWidget *bankWindow = controller->window();
+    bankWindow->setObjectName(QStringLiteral("bankWindow"));
+    bankWindow->setWindowTitle(tr("Login and Download Transactions"));
+    bankWindow->resize(900, 700);
     if (const QWidget *owner = window())
-        m_childWindow->move(owner->geometry().center() - QPoint(450, 350));
-    m_childWindow->show();
-    m_childWindow->raise();
-    m_childWindow->activateWindow();
+        bankWindow->move(owner->geometry().center() - QPoint(450, 350));
+    controller->showWindow();
 }
 
 void QVTNewAccountWebImportViewController::childAccountsWindowControllerDidDownloadFileAtPath(const QString &path)
 {
     m_importFileSourcePath = path;
-    if (m_childWindow)
-        m_childWindow->deleteLater();
-    m_childWindow.clear();
+    closeBankWindow();
     next();
 }
 
@@ -95,11 +147,11 @@ void QVTNewAccountWebImportViewController::loadView(QWidget *view)
                                "QFX), then drop it on the box below or choose it."));
     text->setWordWrap(true);
     layout->addWidget(text);
-    auto *drop = new QVTMFileDropImageView;
-    drop->setObjectName(QStringLiteral("fileDropImageView"));
-    drop->setMinimumSize(160, 120);
-    drop->setDelegate(this);
-    layout->addWidget(drop, 1, Qt::AlignHCenter);
+    m_drop = new QVTMFileDropImageView;
+    m_drop->setObjectName(QStringLiteral("fileDropImageView"));
+    m_drop->setMinimumSize(160, 120);
+    m_drop->setDelegate(this);
+    layout->addWidget(m_drop, 1, Qt::AlignHCenter);
     m_file = new QLabel;
     m_file->setObjectName(QStringLiteral("importFileSourcePath"));
     layout->addWidget(m_file);
@@ -131,6 +183,7 @@ void QVTNewAccountWebImportViewController::fileDropImageViewDidAcceptDraggedFile
     m_useDraggedFile = true;
     m_nextButtonTitle = tr("Next");
     m_forward->setText(m_nextButtonTitle);
+    updateIconForFileAtPath(m_importFileSourcePath);
 }
 
 void QVTNewAccountWebImportViewController::goForward()

@@ -1,6 +1,5 @@
 #include "QVTNewDocumentAssistant.h"
 
-#include "QVTNewDocumentConversion.h"
 #include "QVTNewDocumentImportSelectionsViewController.h"
 #include "QVTNewDocumentSaveLocationViewController.h"
 
@@ -25,9 +24,11 @@ QVTAssistantWindowController *qvtBeginNewDocumentAssistant(QWidget *window, QVTN
         assistant->pushViewController(std::make_unique<QVTNewDocumentImportSelectionsViewController>(run));
     } else {
         run->info.sourceFilePath = openedFilePath;
-        run->info.sourceFileOption = QVTNewDocumentConversion::needToMigrateFileAtURL(openedFilePath)
-            ? QVTNewDocumentConvert
-            : QVTNewDocumentOtherQIF;
+        // What is not a QIF file was sent here to be converted (an older
+        // document, or one of the XML kind, whose metadata may not be readable).
+        run->info.sourceFileOption = QFileInfo(openedFilePath).suffix().compare(QLatin1String("qif"), Qt::CaseInsensitive) == 0
+            ? QVTNewDocumentOtherQIF
+            : QVTNewDocumentConvert;
         assistant->pushViewController(std::make_unique<QVTNewDocumentSaveLocationViewController>(run));
     }
     assistant->beginSheetModalForWindow(window, [didEnd](QVTAssistantWindowController &sheet, qint64 code) {
@@ -38,54 +39,130 @@ QVTAssistantWindowController *qvtBeginNewDocumentAssistant(QWidget *window, QVTN
     return assistant;
 }
 
+namespace {
+
+// The document a run serves: the untitled one, until a converted package
+// takes its place.
+struct QVTNewDocumentBinding
+{
+    QPointer<AccountsDocument> document;
+    QPointer<QVTAssistantWindowController> assistant;
+    std::function<void(qint64)> didEnd;
+};
+
+void bindHost(QVTNewDocumentAssistantHost &host, const std::shared_ptr<QVTNewDocumentBinding> &binding);
+
+// Opens the converted package with its own window, moves the sheet onto it
+// and lets the untitled document go.
+bool openConvertedDocument(const std::shared_ptr<QVTNewDocumentBinding> &binding, const QString &path,
+                           const std::optional<QString> &password, mirvo::Error *error)
+{
+    CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
+    AccountsDocument *converted = controller.openDocumentWithContentsOfURL(path, true, error, password);
+    if (!converted)
+        return false;
+    QPointer<AccountsDocument> untitled = binding->document;
+    binding->document = converted;
+    // In the untitled window's place, so that to the eye the window now holds the converted document.
+    if (QWidget *before = untitled ? untitled->windowForSheet() : nullptr; before && converted->windowForSheet())
+        converted->windowForSheet()->setGeometry(before->geometry());
+    if (QVTAssistantWindowController *sheet = binding->assistant) {
+        if (auto run = sheet->representedObject<QVTNewDocumentRun>()) {
+            run->host.package = converted->sharedAccountsPackage();
+            bindHost(run->host, binding);
+        }
+        sheet->hide();
+        sheet->beginSheetModalForWindow(converted->windowForSheet(), [binding](QVTAssistantWindowController &ended, qint64 code) {
+            if (binding->didEnd)
+                binding->didEnd(code);
+            ended.deleteLater();
+        });
+    }
+    if (untitled && untitled != converted)
+        controller.discardUntitledDocument(untitled);
+    return true;
+}
+
+void bindHost(QVTNewDocumentAssistantHost &host, const std::shared_ptr<QVTNewDocumentBinding> &binding)
+{
+    const std::weak_ptr<QVTNewDocumentBinding> weak = binding;
+    const auto document = [weak]() -> AccountsDocument * {
+        const auto bound = weak.lock();
+        return bound ? bound->document.data() : nullptr;
+    };
+    host.saveAs = [document](const QString &path, mirvo::Error *error) {
+        AccountsDocument *target = document();
+        if (!target)
+            return false;
+        const QString untitledPath = target->fileURL();
+        if (!target->writeToURL(path, false, error))
+            return false;
+        target->setFileURL(path);
+        if (!target->accountsPackage()->save(error))
+            return false;
+        // The untitled package was only ever this run's: the chosen one replaces it.
+        if (QFileInfo(untitledPath).isDir() && QFileInfo(untitledPath).canonicalFilePath() != QFileInfo(path).canonicalFilePath())
+            CVLDocumentController::removeUntitledPackage(untitledPath);
+        CVLDocumentController::sharedDocumentController().noteNewRecentDocumentURL(path);
+        return true;
+    };
+    host.openExisting = [document](const QString &path, mirvo::Error *error) {
+        if (!CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, error))
+            return false;
+        if (AccountsDocument *untitled = document())
+            CVLDocumentController::sharedDocumentController().newDocumentSetupDidEnd(untitled, false);
+        return true;
+    };
+    host.openConverted = [weak](const QString &path, const std::optional<QString> &password, mirvo::Error *error) {
+        const auto bound = weak.lock();
+        return bound && openConvertedDocument(bound, path, password, error);
+    };
+    host.closeDocument = [document] {
+        if (AccountsDocument *target = document())
+            CVLDocumentController::sharedDocumentController().newDocumentSetupDidEnd(target, false);
+    };
+    host.makeNewAccount = [document] {
+        AccountsDocument *target = document();
+        if (QVTMainAccountsWindowController *main = target ? target->mainAccountsWindowController() : nullptr)
+            main->performAction(QStringLiteral("makeNewAccount:"), nullptr);
+    };
+    host.showWarnings = [document](const QList<std::pair<qint32, QString>> &issues) {
+        AccountsDocument *target = document();
+        if (!target)
+            return;
+        QVTMigrationIssues log;
+        for (const auto &[type, message] : issues)
+            log.append(QVTMigrationIssue(type, message));
+        auto *window = new QVTMigrationWarningsWindowController(log, target);
+        window->setDocument(target);
+        target->addWindowController(window);
+        window->showWindow();
+    };
+}
+
+} // namespace
+
 void qvtRegisterNewDocumentAssistant()
 {
-    CVLDocumentController::setNewDocumentAssistant([](AccountsDocument *document) {
-        QPointer<AccountsDocument> guarded(document);
+    CVLDocumentController::setNewDocumentAssistant([](AccountsDocument *document, const QString &openedFilePath) {
+        auto binding = std::make_shared<QVTNewDocumentBinding>();
+        binding->document = document;
+        const std::weak_ptr<QVTNewDocumentBinding> weak = binding;
+        binding->didEnd = [weak](qint64 code) {
+            const auto bound = weak.lock();
+            if (bound && bound->document && code == 1)
+                CVLDocumentController::sharedDocumentController().newDocumentSetupDidEnd(bound->document, true);
+        };
         QVTNewDocumentAssistantHost host;
         host.package = document->sharedAccountsPackage();
-        const QString untitledPath = document->fileURL();
-        host.saveAs = [guarded, untitledPath](const QString &path, mirvo::Error *error) {
-            if (!guarded || !guarded->writeToURL(path, false, error))
-                return false;
-            guarded->setFileURL(path);
-            if (!guarded->accountsPackage()->save(error))
-                return false;
-            // The untitled package was only ever this run's: the chosen one replaces it.
-            if (QFileInfo(untitledPath).isDir() && QFileInfo(untitledPath).canonicalFilePath() != QFileInfo(path).canonicalFilePath())
-                QDir(untitledPath).removeRecursively();
-            CVLDocumentController::sharedDocumentController().noteNewRecentDocumentURL(path);
-            return true;
-        };
-        host.openExisting = [guarded](const QString &path, mirvo::Error *error) {
-            if (!CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, error))
-                return false;
-            if (guarded)
-                CVLDocumentController::sharedDocumentController().newDocumentSetupDidEnd(guarded, false);
-            return true;
-        };
-        host.closeDocument = [guarded] {
-            if (guarded)
-                CVLDocumentController::sharedDocumentController().newDocumentSetupDidEnd(guarded, false);
-        };
-        host.makeNewAccount = [guarded] {
-            if (QVTMainAccountsWindowController *main = guarded ? guarded->mainAccountsWindowController() : nullptr)
-                main->performAction(QStringLiteral("makeNewAccount:"), nullptr);
-        };
-        host.showWarnings = [guarded](const QList<std::pair<qint32, QString>> &issues) {
-            if (!guarded)
-                return;
-            QVTMigrationIssues log;
-            for (const auto &[type, message] : issues)
-                log.append(QVTMigrationIssue(type, message));
-            auto *window = new QVTMigrationWarningsWindowController(log, guarded);
-            window->setDocument(guarded);
-            guarded->addWindowController(window);
-            window->showWindow();
-        };
-        qvtBeginNewDocumentAssistant(document->windowForSheet(), host, [guarded](qint64 code) {
-            if (guarded && code == 1)
-                CVLDocumentController::sharedDocumentController().newDocumentSetupDidEnd(guarded, true);
-        });
+        bindHost(host, binding);
+        // The sheet keeps the binding through its end callback; the host's callbacks only look at it.
+        binding->assistant = qvtBeginNewDocumentAssistant(
+            document->windowForSheet(), host,
+            [binding](qint64 code) {
+                if (binding->didEnd)
+                    binding->didEnd(code);
+            },
+            openedFilePath);
     });
 }

@@ -1,5 +1,7 @@
 #include "QVTNewDocumentAssistantViewControllerBase.h"
 
+#include "QVTHelpBook.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -53,6 +55,13 @@ QPushButton *QVTNewDocumentAssistantViewControllerBase::makeButtonBar(bool withB
     m_bar = new QWidget;
     m_bar->setObjectName(QStringLiteral("bottomButtonBar"));
     m_barLayout = new QHBoxLayout(m_bar);
+    auto *help = new QPushButton(tr("?"));
+    help->setObjectName(QStringLiteral("helpButton"));
+    help->setToolTip(tr("Help"));
+    help->setAccessibleName(tr("Help"));
+    help->setAutoDefault(false);
+    connect(help, &QPushButton::clicked, this, &QVTNewDocumentAssistantViewControllerBase::openHelp);
+    m_barLayout->addWidget(help);
     if (withBack) {
         auto *back = new QPushButton(tr("Go Back"));
         back->setObjectName(QStringLiteral("backButton"));
@@ -60,15 +69,23 @@ QPushButton *QVTNewDocumentAssistantViewControllerBase::makeButtonBar(bool withB
         m_barLayout->addWidget(back);
     }
     m_barLayout->addStretch(1);
-    auto *cancelButton = new QPushButton(tr("Cancel"));
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    connect(cancelButton, &QPushButton::clicked, this, &QVTNewDocumentAssistantViewControllerBase::cancel);
-    m_barLayout->addWidget(cancelButton);
+    m_cancelButton = new QPushButton(tr("Cancel"));
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(m_cancelButton, &QPushButton::clicked, this, &QVTNewDocumentAssistantViewControllerBase::cancel);
+    m_barLayout->addWidget(m_cancelButton);
     auto *forward = new QPushButton(forwardTitle);
     forward->setObjectName(QStringLiteral("continueButton"));
     forward->setDefault(true);
     m_barLayout->addWidget(forward);
+    // The sheet focuses the step as it shows it: Return and Space go to the default button.
+    if (m_view)
+        m_view->setFocusProxy(forward);
     return forward;
+}
+
+void QVTNewDocumentAssistantViewControllerBase::openHelp()
+{
+    QVTHelpBook::search(QString::fromLatin1(kHelpSearchText));
 }
 
 bool QVTNewDocumentAssistantViewControllerBase::canGoBack() const

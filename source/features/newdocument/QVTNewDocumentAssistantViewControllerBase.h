@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
 
 #include <functional>
 #include <optional>
@@ -24,6 +25,10 @@ struct QVTNewDocumentAssistantHost
     std::function<bool(const QString &path, mirvo::Error *error)> saveAs;
     // Opens the chosen current document in place of the untitled one (option 6).
     std::function<bool(const QString &path, mirvo::Error *error)> openExisting;
+    // Opens a converted package (with the password it kept) in place of the
+    // untitled document, which goes; the sheet moves onto the converted
+    // document's window and this host serves that document from then on.
+    std::function<bool(const QString &path, const std::optional<QString> &password, mirvo::Error *error)> openConverted;
     std::function<void()> closeDocument;
     std::function<void()> makeNewAccount;
     // The date sheet's answer for a QIF file whose dates settle on no
@@ -70,6 +75,9 @@ public:
     void goBack();
     void closeSheet();
     virtual void cancel();
+    // The help book's pages on setting up a new document.
+    static constexpr auto kHelpSearchText = "new document setup assistant";
+    void openHelp();
     // The step's last alert (message, informative), for whoever watches.
     QStringList lastAlert() const { return m_lastAlert; }
     // Tests answer alerts themselves.
@@ -79,6 +87,7 @@ protected:
     virtual void loadView(QWidget *view) = 0;
     QPushButton *makeButtonBar(bool withBack, const QString &forwardTitle);
     QHBoxLayout *buttonBarLayout() const { return m_barLayout; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
     void push(std::unique_ptr<QVTAssistantViewController> step);
     void alert(const QString &message, const QString &informative);
     QWidget *window() const;
@@ -88,6 +97,7 @@ private:
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_bar;
     QHBoxLayout *m_barLayout = nullptr;
+    QPointer<QPushButton> m_cancelButton;
     QPointer<QVTAssistantWindowController> m_assistant;
     QStringList m_lastAlert;
 };

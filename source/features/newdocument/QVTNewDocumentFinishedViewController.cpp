@@ -39,10 +39,7 @@ void QVTNewDocumentFinishedViewController::loadView(QWidget *view)
     accounts->setObjectName(QStringLiteral("setupAccountsButton"));
     accounts->setVisible(!m_hideAccountSetupButton);
     buttonBarLayout()->insertWidget(buttonBarLayout()->count() - 1, accounts);
-    for (int i = 0; i < buttonBarLayout()->count(); ++i)
-        if (auto *button = qobject_cast<QPushButton *>(buttonBarLayout()->itemAt(i)->widget());
-            button && button->objectName() == QStringLiteral("cancelButton"))
-            button->hide();
+    cancelButton()->hide();
     connect(doneButton, &QPushButton::clicked, this, &QVTNewDocumentFinishedViewController::done);
     connect(accounts, &QPushButton::clicked, this, &QVTNewDocumentFinishedViewController::setupAccounts);
 }

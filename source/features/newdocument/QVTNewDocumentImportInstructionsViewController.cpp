@@ -6,6 +6,7 @@
 
 #include "runloop/OperationQueue.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -33,15 +34,7 @@ void QVTNewDocumentImportInstructionsViewController::updateIconForFileAtPath(con
         m_imageView->setImage(QImage());
         return;
     }
-    if (!m_operationQueue) {
-        m_operationQueue = std::make_unique<mirvo::OperationQueue>();
-        m_operationQueue->setMaxConcurrentOperationCount(1);
-    }
-    m_operationQueue->cancelAllOperations();
-    auto preview = std::make_shared<QVTGenerateQLPreviewOperation>();
-    preview->setFileURL(QUrl::fromLocalFile(path));
-    preview->setDelegate(this);
-    m_operationQueue->addOperation(preview);
+    QVTGenerateQLPreviewOperation::requestPreview(m_operationQueue, path, this);
 }
 
 void QVTNewDocumentImportInstructionsViewController::qlGeneratePreviewOperationDidFinish(QVTGenerateQLPreviewOperation &operation)
@@ -85,6 +78,12 @@ void QVTNewDocumentImportInstructionsViewController::loadView(QWidget *view)
     m_forward = makeButtonBar(true, tr("Continue"));
     m_forward->setEnabled(false);
     connect(m_forward, &QPushButton::clicked, this, &QVTNewDocumentImportInstructionsViewController::next);
+    // An update offers the document the earlier version used last.
+    if (setupInfo().sourceFileOption == QVTNewDocumentConvert) {
+        const QString last = QVTNewDocumentOptions::lastUsedEarlierVersionDocument(QDir::homePath());
+        if (!last.isEmpty())
+            fileDropImageViewDidAcceptDraggedFiles(nullptr, {last});
+    }
     connect(choose, &QPushButton::clicked, this, [this] {
         QStringList patterns;
         for (const QString &type : allowedSourcePathTypes())

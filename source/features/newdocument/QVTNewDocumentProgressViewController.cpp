@@ -6,17 +6,24 @@
 #include "QVTNewDocumentFinishedViewController.h"
 #include "QVTNewDocumentOptions.h"
 
+#include "migration/QVTMigrationOperation.h"
 #include "primary/QVTAccountsPackage.h"
 #include "runloop/OperationQueue.h"
+#include "runloop/ThreadCalls.h"
+#include "store/MigrationManager.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <mutex>
 
 class QVTNewDocumentProgressViewController::ImportDelegate : public QVTQIFImportOperationDelegate
 {
@@ -39,8 +46,20 @@ QVTNewDocumentProgressViewController::QVTNewDocumentProgressViewController(std::
 
 QVTNewDocumentProgressViewController::~QVTNewDocumentProgressViewController()
 {
+    // A conversion that outlives its step must not place a package nobody opens.
+    if (m_conversion)
+        m_conversion->requestCancel();
     if (m_operationQueue)
         m_operationQueue->cancelAllOperations();
+}
+
+mirvo::OperationQueue &QVTNewDocumentProgressViewController::operationQueue()
+{
+    if (!m_operationQueue) {
+        m_operationQueue = std::make_unique<mirvo::OperationQueue>();
+        m_operationQueue->setMaxConcurrentOperationCount(3);
+    }
+    return *m_operationQueue;
 }
 
 void QVTNewDocumentProgressViewController::loadView(QWidget *view)
@@ -55,6 +74,8 @@ void QVTNewDocumentProgressViewController::loadView(QWidget *view)
     layout->addWidget(m_progress);
     layout->addStretch(1);
     makeButtonBar(false, tr("Continue"))->setEnabled(false);
+    m_cancelButton = cancelButton();
+    m_cancelButton->setEnabled(false); // until a conversion runs
 }
 
 void QVTNewDocumentProgressViewController::showMessage(const QString &message)
@@ -93,33 +114,7 @@ void QVTNewDocumentProgressViewController::applySetupInfo()
         return;
     }
     if (info.sourceFileOption == QVTNewDocumentConvert) {
-        showMessage(tr("Updating data from previous version of Mirvo..."));
-        QVTNewDocumentConversion::Result result;
-        std::optional<QString> password;
-        while (true) {
-            if (!QVTNewDocumentConversion::convert(info.sourceFilePath, info.savePath, password, &result, &error)) {
-                failRun(error);
-                return;
-            }
-            if (!result.passwordNeeded)
-                break;
-            // The old document kept a password: asked until it is right or the sheet is cancelled.
-            if (password)
-                QApplication::beep();
-            bool entered = false;
-            password = host.askPassword ? host.askPassword(window())
-                                        : std::optional<QString>(QInputDialog::getText(
-                                              window(), tr("Password"), tr("The document's password:"),
-                                              QLineEdit::Password, QString(), &entered));
-            if (!host.askPassword && !entered)
-                password.reset();
-            if (!password) {
-                failRun(mirvo::Error());
-                return;
-            }
-        }
-        QList<QVTNewDocumentConversion::Issue> issues = result.issues;
-        push(std::make_unique<QVTNewDocumentFinishedViewController>(run(), issues));
+        startConversion(std::nullopt);
         return;
     }
     if (!QVTNewDocumentBuilder::buildEmptyDocument(*host.package, info, host.saveAs, &error)) {
@@ -140,11 +135,133 @@ void QVTNewDocumentProgressViewController::processQIFForDateFormat(const QString
     m_import = QVTNewDocumentBuilder::makeQIFImportOperation(run()->host.package, setupInfo(), dateFormat);
     m_importDelegate = std::make_shared<ImportDelegate>(this);
     m_import->setDelegate(m_importDelegate);
-    if (!m_operationQueue) {
-        m_operationQueue = std::make_unique<mirvo::OperationQueue>();
-        m_operationQueue->setMaxConcurrentOperationCount(3);
+    operationQueue().addOperation(m_import);
+}
+
+void QVTNewDocumentProgressViewController::startConversion(const std::optional<QString> &password)
+{
+    view();
+    showMessage(tr("Updating data from previous version of Mirvo..."));
+    m_progress->setRange(0, 1000);
+    m_progress->setValue(0);
+    auto operation = std::make_shared<QVTMigrationOperation>();
+    operation->sourceURL = setupInfo().sourceFilePath;
+    operation->destinationURL = setupInfo().savePath;
+    operation->password = password;
+    m_password = password;
+    QPointer<QVTNewDocumentProgressViewController> step(this);
+    // The worker tells every step of its way; the window hears of a change
+    // of a tenth of a percent or of the message, not of each object.
+    struct Last
+    {
+        std::mutex mutex;
+        int value = -1;
+        QString message;
+    };
+    auto last = std::make_shared<Last>();
+    operation->progress = [step, last](double fraction, const QString &message) {
+        const int value = qBound(0, int(fraction * 1000), 1000);
+        {
+            std::lock_guard lock(last->mutex);
+            if (value == last->value && message == last->message)
+                return;
+            last->value = value;
+            last->message = message;
+        }
+        mirvo::performOnMainThread([step, value, message] {
+            if (step)
+                step->updateProgress(value / 1000.0, message);
+        }, false);
+    };
+    operation->migrationDidFinish = [step](QVTMigrationOperation *finished) {
+        if (step && step->m_conversion.get() == finished)
+            step->migrationDidFinish(*finished);
+    };
+    m_conversion = operation;
+    if (m_cancelButton)
+        m_cancelButton->setEnabled(true);
+    operationQueue().addOperation(operation);
+}
+
+void QVTNewDocumentProgressViewController::updateProgress(double fraction, const QString &message)
+{
+    if (!m_conversion || m_progress->maximum() == 0)
+        return;
+    m_progress->setValue(int(fraction * 1000));
+    if (!message.isEmpty() && m_cancelButton && m_cancelButton->isEnabled())
+        m_message->setText(message);
+}
+
+void QVTNewDocumentProgressViewController::cancel()
+{
+    if (!m_conversion || !m_conversion->requestCancel()) {
+        QApplication::beep(); // the other roads, and a conversion already placing its package
+        return;
     }
-    m_operationQueue->addOperation(m_import);
+    m_message->setText(tr("Cancelling..."));
+    m_cancelButton->setEnabled(false);
+}
+
+void QVTNewDocumentProgressViewController::migrationDidFinish(QVTMigrationOperation &operation)
+{
+    const std::shared_ptr<QVTMigrationOperation> finished = std::move(m_conversion);
+    if (m_cancelButton)
+        m_cancelButton->setEnabled(false);
+    if (operation.wasCancelled()) {
+        failRun(mirvo::Error()); // nothing was placed; the untitled document goes
+        return;
+    }
+    if (operation.error()) {
+        failRun(operation.error());
+        return;
+    }
+    const QVTConversionResult result = operation.result();
+    if (result.passwordNeeded) {
+        // The old document kept a password: asked until it is right or the sheet is cancelled.
+        if (m_passwordAsked)
+            QApplication::beep();
+        m_passwordAsked = true;
+        const QVTNewDocumentAssistantHost &host = run()->host;
+        bool entered = false;
+        std::optional<QString> password = host.askPassword
+            ? host.askPassword(window())
+            : std::optional<QString>(QInputDialog::getText(window(), tr("Password"), tr("The document's password:"),
+                                                           QLineEdit::Password, QString(), &entered));
+        if (!host.askPassword && !entered)
+            password.reset();
+        if (!password) {
+            failRun(mirvo::Error());
+            return;
+        }
+        startConversion(password);
+        return;
+    }
+    const QString savePath = setupInfo().savePath;
+    if (!QFileInfo(savePath).isDir()) {
+        // Nothing of the current kind was made: a document of the XML kind is passed by untouched.
+        failRun(mirvo::Error(QStringLiteral("QVTNewDocumentConversion"), 1,
+                             tr("“%1” could not be converted: Mirvo can't read documents of this kind.")
+                                 .arg(QFileInfo(setupInfo().sourceFilePath).fileName())));
+        return;
+    }
+    QList<QVTNewDocumentConversion::Issue> issues;
+    for (const QVTMigrationIssue &issue : result.issues)
+        issues.append({qint32(issue.type()), issue.message()});
+    beginReadFileForURL(savePath, issues);
+}
+
+void QVTNewDocumentProgressViewController::beginReadFileForURL(const QString &path,
+                                                               const QList<QVTNewDocumentConversion::Issue> &issues)
+{
+    m_progress->setValue(m_progress->maximum());
+    showMessage(tr("Opening the converted document..."));
+    QVTNewDocumentAssistantHost &host = run()->host;
+    mirvo::Error error;
+    if (!host.openConverted || !host.openConverted(path, m_password, &error)) {
+        failRun(error);
+        return;
+    }
+   push(std::make_unique<QVTNewDocumentFinishedViewController>(run(), issues));
 }
 
 void QVTNewDocumentProgressViewController::importQIFOperationDidFinish(QVTQIFImportOperation &operation)

@@ -6,9 +6,11 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 void QVTNewDocumentSaveLocationViewController::assistantWindowControllerWillLoadView(QVTAssistantWindowController &assistant)
@@ -24,6 +26,17 @@ void QVTNewDocumentSaveLocationViewController::loadView(QWidget *view)
                                "folder."));
     text->setWordWrap(true);
     layout->addWidget(text);
+    // A run begun by opening a file says which file the new document is made from.
+    if (const QString source = setupInfo().sourceFilePath; !source.isEmpty()) {
+        const QString sentence = setupInfo().sourceFileOption == QVTNewDocumentConvert
+            ? tr("The new document is made from “%1”, which is not changed.")
+            : tr("The new document is made from the data of “%1”.");
+        auto *from = new QLabel(sentence.arg(QFileInfo(source).fileName()));
+        from->setObjectName(QStringLiteral("sourceFile"));
+        from->setWordWrap(true);
+        from->setToolTip(source);
+        layout->addWidget(from);
+    }
     layout->addStretch(1);
     connect(makeButtonBar(m_canGoBack, tr("Continue")), &QPushButton::clicked, this,
             &QVTNewDocumentSaveLocationViewController::next);
@@ -33,13 +46,25 @@ void QVTNewDocumentSaveLocationViewController::next()
 {
     const auto ask = run()->host.askSavePath;
     QString path = ask ? ask(window())
-                       : QFileDialog::getSaveFileName(window(), tr("Save New Document"), QDir::homePath(),
+                       : QFileDialog::getSaveFileName(window(), tr("Save New Document"), proposedSavePath(),
                                                       tr("Mirvo Documents (*.mirvo)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".mirvo"), Qt::CaseInsensitive))
         path += QStringLiteral(".mirvo");
     savePanelDidEnd(path);
+}
+
+QString QVTNewDocumentSaveLocationViewController::proposedSavePath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString base = tr("My Finances");
+    QString path = QDir(folder).filePath(base + QStringLiteral(".mirvo"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(QStringLiteral("%1 %2.mirvo").arg(base).arg(n));
+    return path;
 }
 
 void QVTNewDocumentSaveLocationViewController::savePanelDidEnd(const QString &path)

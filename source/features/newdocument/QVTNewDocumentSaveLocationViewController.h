@@ -15,6 +15,9 @@ public:
     // Asks the save panel, then goes on with its answer.
     void next();
     void savePanelDidEnd(const QString &path);
+    // Where the save panel starts: "My Finances" in the documents folder,
+    // numbered when that name is taken.
+    static QString proposedSavePath();
 
 protected:
     void loadView(QWidget *view) override;

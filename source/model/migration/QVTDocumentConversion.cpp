@@ -105,8 +105,17 @@ bool moveIntoPlace(const QString &package, const QString &savePath, Error *error
 
 std::optional<QVTConversionResult> QVTDocumentConversion::convert(const QString &source, const QString &savePath,
                                                                   const std::optional<QString> &password,
-                                                                  const Progress &progress, Error *error)
+                                                                  const Progress &progress, Error *error,
+                                                                  const ShouldCancel &shouldCancel)
 {
+    auto cancelled = [&](bool lastChance = false) {
+        if (!shouldCancel || !shouldCancel(lastChance))
+            return false;
+        if (error)
+            *error = Error(QString::fromLatin1(kMigrationErrorDomain), MigrationCancelled,
+                           qvtLocalizedString(QStringLiteral("The conversion was cancelled.")));
+        return true;
+    };
     auto tell = [&](double fraction, const char *message) {
         if (progress)
             progress(fraction, qvtLocalizedString(QString::fromLatin1(message)));
@@ -139,7 +148,7 @@ std::optional<QVTConversionResult> QVTDocumentConversion::convert(const QString 
 
     // The older store is only ever read: everything works on a copy.
     const QString snapshot = work.filePath(QStringLiteral("source.store"));
-    if (!MigrationManager::snapshotStore(sourceStore, snapshot, error))
+    if (cancelled() || !MigrationManager::snapshotStore(sourceStore, snapshot, error) || cancelled())
         return std::nullopt;
     std::optional<QString> storedPassword;
     if (!QVTLegacyPassword::passwordOfStore(snapshot, &storedPassword, error))
@@ -162,17 +171,21 @@ std::optional<QVTConversionResult> QVTDocumentConversion::convert(const QString 
     options.sourceStoreFolder = QFileInfo(sourceStore).absolutePath();
     options.temporaryFolder = temporary;
     options.progress = [&](double fraction) { tell(0.8 * fraction, "Updating data from previous version of Mirvo..."); };
+    if (shouldCancel)
+        options.shouldCancel = [&] { return shouldCancel(false); };
     QVariantMap info;
     if (!QVTStoreMigration::migrateDataAtURL(snapshot, QDir(package).filePath(QString::fromLatin1(kQVTAccountsDataFileName)),
                                              options, &info, &result.issues, error))
         return std::nullopt;
 
+    if (cancelled())
+        return std::nullopt;
     tell(0.8, "Checking over database...");
     {
         std::shared_ptr<QVTAccountsPackage> document = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
         for (const auto &feature : qvtMakeDocumentFeaturePackages())
             document->addFeaturePackage(feature);
-        if (!document->readFromURL(package, std::nullopt, error))
+        if (!document->readFromURL(package, std::nullopt, error) || cancelled())
             return std::nullopt;
         qvtFixupTransactionTypesAfterMigration(document.get());
         result.issues.append(qvtFixupDataAfterMigration(document.get()));
@@ -191,7 +204,7 @@ std::optional<QVTConversionResult> QVTDocumentConversion::convert(const QString 
     }
     QDir(temporary).removeRecursively();
     syncTree(package);
-    if (!moveIntoPlace(package, savePath, error))
+    if (cancelled(true) || !moveIntoPlace(package, savePath, error))
         return std::nullopt;
     tell(1, "Checking over database...");
     return result;

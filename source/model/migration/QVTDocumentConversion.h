@@ -36,8 +36,16 @@ public:
     // Told the fraction done (0 .. 1) and what is being done; called on the
     // converting thread.
     using Progress = std::function<void(double fraction, const QString &message)>;
+    // Asked between the steps and while the store converts, on the
+    // converting thread; true stops the conversion with the migration
+    // domain's MigrationCancelled error and leaves nothing behind. The last
+    // question (`lastChance`) comes right before the new package takes the
+    // save path: after a false answer there the conversion can only end as
+    // a success or a failure, no longer as cancelled.
+    using ShouldCancel = std::function<bool(bool lastChance)>;
 
     static std::optional<QVTConversionResult> convert(const QString &source, const QString &savePath,
                                                       const std::optional<QString> &password,
-                                                      const Progress &progress, mirvo::Error *error);
+                                                      const Progress &progress, mirvo::Error *error,
+                                                      const ShouldCancel &shouldCancel = {});
 };

@@ -29,6 +29,13 @@ public:
     // Read by the delegate once it has been told.
     mirvo::Error error() const;
     QVTConversionResult result() const;
+    // Whether the run ended because it was asked to stop.
+    bool wasCancelled() const;
+
+    // Asks the conversion to stop and leave nothing behind; from any
+    // thread. False once the new package is being put in place: then the
+    // run ends as it would have without the request.
+    bool requestCancel();
 
 protected:
     void main() override;
@@ -37,4 +44,6 @@ private:
     mutable std::mutex m_mutex;
     mirvo::Error m_error;
     QVTConversionResult m_result;
+    bool m_cancelRequested = false;
+    bool m_placing = false;
 };

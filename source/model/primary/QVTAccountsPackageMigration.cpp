@@ -335,10 +335,52 @@ void mergeWithSecurity(QVTSecurity *keeper, QVTSecurity *other)
 
 // -- accounts, transactions and line items --------------------------------------------
 
+// The store's own check of an object as its repairs leave it. What it finds
+// is the repair log's: a warning naming the object and the fault, and the
+// repairs go on with the next object.
+void checkValidForStoring(ManagedObject *object, const QString &what, QVTMigrationIssues &issues)
+{
+    Error error;
+    if (object->validateForUpdate(&error))
+        return;
+    qCWarning(qvtfLogCategory).noquote() << "this object must be valid for storing:" << what << error.localizedDescription();
+    issues.append(warning(tr("%1 could not be repaired: %2").arg(what, error.localizedDescription())));
+}
+
+QString accountDescription(const QVTAccount *account, const char *kind)
+{
+    return tr(kind).arg(account->name());
+}
+
+// An account on a loop of parents leaves the loop for the top level.
+QVTMigrationIssues fixupParentCycles(ManagedObjectContext *context)
+{
+    QVTMigrationIssues issues;
+    Error ignored;
+    for (ManagedObject *object : context->executeFetchRequest(FetchRequest(QStringLiteral("Account")), &ignored)) {
+        auto *account = dynamic_cast<QVTAccount *>(object);
+        if (!account)
+            continue;
+        QSet<const QVTAccount *> seen{account};
+        for (const QVTAccount *up = account->parentAccount(); up; up = up->parentAccount()) {
+            if (up == account) {
+                account->setParentAccount(nullptr);
+                issues.append(change(tr("\"%1\" was placed at the top level: it was inside itself.").arg(account->name())));
+                break;
+            }
+            if (seen.contains(up))
+                break; // a loop above it, which its own members leave
+            seen.insert(up);
+        }
+    }
+    return issues;
+}
+
 QVTMigrationIssues renamed(QVTAccount *account, const char *message)
 {
     const QString name = account->name();
-    const QString valid = account->validNameForBaseName(name);
+    // A nameless account is called "Untitled" (numbered when that is taken), as a nameless currency is.
+    const QString valid = account->validNameForBaseName(name.trimmed().isEmpty() ? tr("Untitled") : name);
     if (valid == name)
         return {};
     account->setName(valid);
@@ -500,9 +542,16 @@ bool transactionNeedsRepair(QVTTransaction *transaction)
 
 QVTMigrationIssues fixupTransaction(QVTAccountsPackage *package, QVTTransaction *transaction)
 {
+    // A transaction nothing is wrong with is left as it is, unchecked: the
+    // store checks what the repairs change, and they change nothing here.
     if (!transactionNeedsRepair(transaction))
         return {};
     QVTMigrationIssues issues;
+    const auto checked = [&]() -> QVTMigrationIssues {
+        checkValidForStoring(transaction, tr("The transaction on %1 with payee \"%2\"").arg(shortDate(transaction->date()), transaction->title()),
+                             issues);
+        return issues;
+    };
     transaction->markAsCreated();
     transaction->beginEditing();
     const QList<QVTLineItem *> lines = transaction->orderedLineItems();
@@ -556,7 +605,7 @@ QVTMigrationIssues fixupTransaction(QVTAccountsPackage *package, QVTTransaction 
     transaction->endEditing();
     if (added)
         added->setMemo(tr("Added split to balance a transfer."));
-    return issues;
+    return checked();
 }
 
 QVTMigrationIssues fixupSourceAccount(QVTAccountsPackage *package, QVTPrimaryAccount *account)
@@ -578,6 +627,7 @@ QVTMigrationIssues fixupSourceAccount(QVTAccountsPackage *package, QVTPrimaryAcc
                                  .arg(account->name(), currency ? currency->name() : QString(), currency ? currency->code() : QString())));
     }
     account->setNeedsBalanceRecalcForDate(QDateTime());
+    checkValidForStoring(account, accountDescription(account, "The account \"%1\""), issues);
     return issues;
 }
 
@@ -735,6 +785,9 @@ QVTMigrationIssues qvtFixupDataAfterMigration(QVTAccountsPackage *package)
 {
     ManagedObjectContext *context = package->managedObjectContext();
     QVTMigrationIssues issues = qvtFixupStrandedLineItems(package);
+    // Before anything walks the account tree: an older document whose
+    // accounts are each other's parents would send every walk round for ever.
+    issues.append(fixupParentCycles(context));
 
     const QList<ManagedObject *> attributes = qvtAllDocumentAttributes(package);
     if (attributes.size() >= 2) {
@@ -816,6 +869,7 @@ QVTMigrationIssues qvtFixupDataAfterMigration(QVTAccountsPackage *package)
         if (account->accountRole() == 2) {
             account->markAsCreated();
             issues.append(renamed(account, "Category name changed to \"%1\" (was \"%2\")"));
+            checkValidForStoring(account, accountDescription(account, "The category \"%1\""), issues);
         }
 
     for (QVTSmartAccount *smart : package->orderedActiveSmartAccounts())

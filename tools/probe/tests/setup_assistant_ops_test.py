@@ -157,7 +157,7 @@ def new_document_cases(probe, source_root, tmp, check):
     check("german: euro proposed", r.get("selected") == "EUR")
     check("german: by name", [c["name"].lower() for c in currencies] == sorted(c["name"].lower() for c in currencies))
     check("german: code, symbol and name each", all(c["code"] and c["name"] and c["symbol"] for c in currencies))
-    check("no region: nothing proposed", result(plain, check, "plain").get("selected") is None)
+    check("no region (C): US Dollar proposed", result(plain, check, "plain").get("selected") == "USD")
 
 
 NEWACCOUNT = "QVTNewAccount%sViewController"

@@ -17,6 +17,9 @@
 #include "PackageTestSupport.h"
 
 #include "QVTImportDictionaryKeys.h"
+#include "AccountsDocument.h"
+#include "QVTAccountsViewControllerBase.h"
+#include "QVTChildAccountWindowController.h"
 #include "QVTLoanDetails.h"
 #include "QVTOnlineServiceSettings.h"
 #include "defaults/UserDefaults.h"
@@ -281,8 +284,20 @@ TEST_F(NewAccountAssistantTest, ALoanWithItsScheduledPayment)
     EXPECT_EQ(made->totalBalance(), Decimal::fromString(u"-200000.00"));
 }
 
+// The browser of a bank window, as the web engine's stands in it.
+class StandInBrowser : public QVTAccountsViewControllerBase
+{
+protected:
+    QWidget *makeView() override { return new QWidget; }
+};
+
 TEST_F(NewAccountAssistantTest, AStatementFileFromAnotherInstitutionIsReviewedAndCommitted)
 {
+    // The document open with its windows, as the account is made for it.
+    QPointer<AccountsDocument> books = new AccountsDocument;
+    mirvo::Error readError;
+    ASSERT_TRUE(books->readFromURL(folder.filePath(QStringLiteral("Books.mirvo")), &readError));
+    document = books->sharedAccountsPackage();
     begin();
     nameAndType(QStringLiteral("Statement"), 0);
     auto *other = pushStep(std::make_unique<QVTNewAccountOtherFISetupViewController>());
@@ -297,25 +312,36 @@ TEST_F(NewAccountAssistantTest, AStatementFileFromAnotherInstitutionIsReviewedAn
     int windowsMade = 0;
     std::function<void(const QString &)> downloaded;
     QVTNewAccountWebImportViewController::setBankWindowFactory(
-        [&](const QUrl &site, QVTPrimaryAccount *, std::function<void(const QString &)> done) -> QWidget * {
+        [&](const QUrl &site, QVTPrimaryAccount *,
+            std::function<void(const QString &)> done) -> std::unique_ptr<QVTAccountsViewControllerBase> {
             ++windowsMade;
             EXPECT_EQ(site.host(), QStringLiteral("small.example"));
             downloaded = std::move(done);
-            return new QWidget;
+            return std::make_unique<StandInBrowser>();
         });
     webImport->showBrowser();
     webImport->showBrowser();
     EXPECT_EQ(windowsMade, 1) << "one bank window";
-    ASSERT_TRUE(webImport->childWindow());
-    EXPECT_EQ(webImport->childWindow()->size(), QSize(900, 700));
-    EXPECT_EQ(webImport->childWindow()->windowTitle(), QStringLiteral("Login and Download Transactions"));
+    QPointer<QVTChildAccountWindowController> bank = webImport->childWindow();
+    ASSERT_TRUE(bank);
+    EXPECT_EQ(bank->window()->size(), QSize(900, 700));
+    EXPECT_EQ(bank->window()->windowTitle(), QStringLiteral("Login and Download Transactions"));
+    EXPECT_TRUE(bank->window()->isVisible());
+    EXPECT_EQ(bank->document(), books.data()) << "the bank window is one of the document's windows";
+    EXPECT_TRUE(books->windowControllers().contains(bank.data()));
     QVTNewAccountWebImportViewController::setBankWindowFactory(nullptr);
     const QString qfx = folder.filePath(QStringLiteral("statement.QFX"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(MIRVO_SOURCE_DIR "/testdata/ofx/bank_medium.ofx"), qfx));
+    // A statement dropped on the step shows its picture there and is read by Next.
+    EXPECT_TRUE(webImport->sourceFileIcon().isNull());
+    webImport->fileDropImageViewDidAcceptDraggedFiles(nullptr, {qfx});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !webImport->sourceFileIcon().isNull(); }, 10000));
+    EXPECT_EQ(webImport->nextButtonTitle(), QStringLiteral("Next"));
     grab(QStringLiteral("web-import"));
-    // The statement downloaded in the bank window is read at once.
+    // The statement downloaded in the bank window is read at once; the window goes.
     downloaded(qfx);
     EXPECT_FALSE(webImport->childWindow());
+    EXPECT_FALSE(books->windowControllers().contains(bank.data()));
     ASSERT_TRUE(current<QVTNewAccountImportInstructionsViewController>());
     grab(QStringLiteral("import-instructions"));
     current<QVTNewAccountImportInstructionsViewController>()->next();
@@ -330,6 +356,8 @@ TEST_F(NewAccountAssistantTest, AStatementFileFromAnotherInstitutionIsReviewedAn
     ASSERT_TRUE(made);
     made->settleBalances();
     EXPECT_EQ(made->totalBalance(), Decimal::fromString(u"382.34"));
+    delete assistant.data();
+    delete books.data();
     EXPECT_EQ(made->bankName(), QStringLiteral("Small Bank"));
     EXPECT_TRUE(made->lastImportDate().isValid());
 }

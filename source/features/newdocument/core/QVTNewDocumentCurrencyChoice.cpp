@@ -7,9 +7,12 @@ QVTNewDocumentCurrencyChoice QVTNewDocumentCurrencyChoice::build(const QLocale &
 {
     QVTNewDocumentCurrencyChoice choice;
     choice.currencies = QVTCurrencyInfo::commonCurrencyInfosInCodeOrder(locale);
-    const QString localeCode = locale.language() == QLocale::C ? QString() : locale.currencySymbol(QLocale::CurrencyIsoCode);
+    QString localeCode = locale.language() == QLocale::C ? QString() : locale.currencySymbol(QLocale::CurrencyIsoCode);
+    // A locale that names no currency (C, POSIX) proposes the one most documents are kept in.
+    if (localeCode.isEmpty())
+        localeCode = QStringLiteral("USD");
     for (const QVTCurrencyInfo &info : std::as_const(choice.currencies)) {
-        if ((!localeCode.isEmpty() && info.code == localeCode) || (chosen && info.code == chosen->code)) {
+        if (info.code == localeCode || (chosen && info.code == chosen->code)) {
             choice.preselected = info;
             break;
         }

@@ -9,7 +9,8 @@
 
 // The currencies a new document may be kept in, and the one proposed: the
 // common currencies the locale names (code, symbol and name all known), by
-// name; proposed is the locale's own currency or the one chosen before.
+// name; proposed is the locale's own currency (US Dollar for a locale
+// that names none) or the one chosen before.
 struct QVTNewDocumentCurrencyChoice
 {
     QList<QVTCurrencyInfo> currencies;

@@ -25,6 +25,14 @@ QStringList stepsUpToProgress(qint32 option, bool startsAtSaveLocation);
 QStringList stepsAfterProgress(qint32 option);
 bool isQIFOption(qint32 option);
 
+// The document an earlier version of the program used last, as its
+// preferences file under the home folder names it
+// (Library/Preferences/<its bundle identifier>.plist, key
+// lastSavedDocumentAliasData: an archive of anything that answers a file
+// URL); empty without the file, the key, a URL or the document itself.
+inline constexpr auto kQVTEarlierVersionBundleIdentifier = "org.mirvo.Mirvo3";
+QString lastUsedEarlierVersionDocument(const QString &homePath);
+
 // The alert of a save location equal to or enclosing the source.
 QString sameSourceAndDestinationMessage();
 QString sameSourceAndDestinationInformative();

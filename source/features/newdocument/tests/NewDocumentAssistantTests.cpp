@@ -11,10 +11,19 @@
 #include "PackageTestSupport.h"
 #include "QVTLegacyStoreWriter.h"
 
+#include "archive/PropertyList.h"
+#include "defaults/UserDefaults.h"
+#include "QVTHelpBook.h"
+#include "QVTNewDocumentOptions.h"
 #include "primary/QVTCategory.h"
 #include "primary/QVTPrimaryAccount.h"
 
 #include <QCheckBox>
+#include <QUrlQuery>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +53,15 @@ protected:
             return package->writeToURL(path, error) && package->save(error);
         };
         host.closeDocument = [this] { ++closed; };
+        // The window's document becomes the converted one.
+        host.openConverted = [this](const QString &path, const std::optional<QString> &password, mirvo::Error *error) {
+            auto converted = makeDocumentPackage();
+            if (!converted->readFromURL(path, password, error))
+                return false;
+            package = converted;
+            assistant->representedObject<QVTNewDocumentRun>()->host.package = converted;
+            return true;
+        };
         host.makeNewAccount = [this] { ++newAccounts; };
         window.resize(900, 700);
         window.show();
@@ -119,7 +137,7 @@ TEST_F(NewDocumentAssistantTest, AnEmptyDocumentWithItsCurrencyAndNoCategories)
     grab(QStringLiteral("new-document-progress"));
     assistant->cancel();
     EXPECT_TRUE(codes.isEmpty()) << "the progress step cannot be cancelled";
-    QTRY_VERIFY_WITH_TIMEOUT(current<QVTNewDocumentFinishedViewController>(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(current<QVTNewDocumentFinishedViewController>()); }, 10000));
     auto *finished = current<QVTNewDocumentFinishedViewController>();
     EXPECT_FALSE(finished->hideAccountSetupButton());
     grab(QStringLiteral("new-document-finished"));
@@ -145,7 +163,7 @@ TEST_F(NewDocumentAssistantTest, AQIFExportBecomesADocumentWithItsAccountTypes)
     EXPECT_FALSE(instructions->fileDropImageViewCanAcceptFiles(nullptr, {csv}));
     EXPECT_TRUE(instructions->fileDropImageViewCanAcceptFiles(nullptr, {source}));
     instructions->fileDropImageViewDidAcceptDraggedFiles(nullptr, {source});
-    QTRY_VERIFY_WITH_TIMEOUT(!instructions->imageView()->image().isNull(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!instructions->imageView()->image().isNull()); }, 10000));
     grab(QStringLiteral("new-document-instructions"));
     instructions->next();
     auto *save = current<QVTNewDocumentSaveLocationViewController>();
@@ -155,7 +173,7 @@ TEST_F(NewDocumentAssistantTest, AQIFExportBecomesADocumentWithItsAccountTypes)
     EXPECT_EQ(current<QVTNewDocumentSaveLocationViewController>(), save);
     save->savePanelDidEnd(folder.filePath(QStringLiteral("Imported.mirvo")));
     current<QVTNewDocumentCurrencyChoiceViewController>()->next();
-    QTRY_VERIFY_WITH_TIMEOUT(current<QVTNewDocumentAccountTypeSelectionViewController>(), 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(current<QVTNewDocumentAccountTypeSelectionViewController>()); }, 30000));
     auto *types = current<QVTNewDocumentAccountTypeSelectionViewController>();
     ASSERT_EQ(types->tableView()->rowCount(), 1);
     types->setAccountType(0, 1);
@@ -211,7 +229,7 @@ TEST_F(NewDocumentAssistantTest, AConvertedDocumentAsksForItsPasswordUntilItIsRi
     instructions->next();
     const QString converted = folder.filePath(QStringLiteral("Converted.mirvo"));
     current<QVTNewDocumentSaveLocationViewController>()->savePanelDidEnd(converted);
-    QTRY_VERIFY_WITH_TIMEOUT(current<QVTNewDocumentFinishedViewController>(), 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(current<QVTNewDocumentFinishedViewController>()); }, 30000));
     EXPECT_EQ(asked, 2) << "a wrong password is asked again";
     grab(QStringLiteral("new-document-converted"));
     current<QVTNewDocumentFinishedViewController>()->done();
@@ -219,6 +237,140 @@ TEST_F(NewDocumentAssistantTest, AConvertedDocumentAsksForItsPasswordUntilItIsRi
     EXPECT_FALSE(reopened->readFromURL(converted, std::nullopt, &error)) << "the password stays on the new document";
     auto unlocked = makeDocumentPackage();
     EXPECT_TRUE(unlocked->readFromURL(converted, QStringLiteral("s3cret"), &error));
+}
+
+// Catches the pages the assistant opens in the browser.
+struct PageCatcher
+{
+    PageCatcher() { QVTHelpBook::setPageOpener([this](const QUrl &page) { opened.append(page); }); }
+    ~PageCatcher() { QVTHelpBook::setPageOpener(nullptr); }
+    QList<QUrl> opened;
+};
+
+// A click where a person clicks: on the widget as the laid-out sheet shows it.
+void clickOn(QAbstractButton *button)
+{
+    ASSERT_TRUE(button);
+    QApplication::processEvents();
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+    // A choice is clicked on its circle; its middle may lie past the end of its title.
+    const QPoint where = qobject_cast<QRadioButton *>(button) ? QPoint(8, button->height() / 2) : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, {}, where);
+}
+
+QPushButton *visibleButton(QWidget *sheet, const char *name)
+{
+    for (QPushButton *button : sheet->findChildren<QPushButton *>(QString::fromLatin1(name)))
+        if (button->isVisible())
+            return button;
+    return nullptr;
+}
+
+// Every text a step shows on its buttons and labels.
+QStringList shownTexts(QVTAssistantWindowController *sheet)
+{
+    QStringList texts;
+    for (QPushButton *button : sheet->findChildren<QPushButton *>())
+        if (button->isVisible())
+            texts << button->text();
+    for (QLabel *label : sheet->findChildren<QLabel *>())
+        if (label->isVisible())
+            texts << label->text();
+    return texts;
+}
+
+TEST_F(NewDocumentAssistantTest, EveryStepOffersHelpAndItsDefaultButtonCentredOverTheWindow)
+{
+    window.setGeometry(200, 150, 1000, 700);
+    begin();
+    QApplication::processEvents();
+    EXPECT_NEAR(assistant->frameGeometry().center().x(), window.frameGeometry().center().x(), 2)
+        << "the sheet opens centred over its window";
+    auto *forward = visibleButton(assistant, "continueButton");
+    ASSERT_TRUE(forward);
+    EXPECT_TRUE(forward->isDefault());
+    EXPECT_EQ(assistant->focusWidget(), forward) << "Return goes on from the first moment";
+    mirvo::UserDefaults::standardUserDefaults().setObject(QStringLiteral("https://help.example"),
+                                                          QString::fromLatin1(QVTHelpBook::kServerURLKey));
+    PageCatcher browser;
+    auto *help = visibleButton(assistant, "helpButton");
+    ASSERT_TRUE(help && help->isVisible());
+    clickOn(help);
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened.first().host(), QStringLiteral("help.example"));
+    EXPECT_EQ(QUrlQuery(browser.opened.first()).queryItemValue(QStringLiteral("q")), QStringLiteral("new document setup assistant"));
+    mirvo::UserDefaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(QVTHelpBook::kServerURLKey));
+}
+
+TEST_F(NewDocumentAssistantTest, TheInstructionsNameTheButtonsTheStepShows)
+{
+    // Every name in quotes that is no menu path ("File > Export") is a button
+    // or a label of the step that says it.
+    const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+    for (qint32 option : {1, 2, 3, 4, 5, 7}) {
+        SCOPED_TRACE(option);
+        begin();
+        auto *first = current<QVTNewDocumentImportSelectionsViewController>();
+        ASSERT_TRUE(first);
+        clickOn(assistant->findChild<QAbstractButton *>(QStringLiteral("option%1").arg(option)));
+        clickOn(visibleButton(assistant, "continueButton"));
+        auto *instructions = current<QVTNewDocumentImportInstructionsViewController>();
+        ASSERT_TRUE(instructions);
+        QApplication::processEvents();
+        const QStringList shown = shownTexts(assistant);
+        int named = 0;
+        for (const QRegularExpressionMatch &match : quoted.globalMatch(instructions->instructions())) {
+            const QString name = match.captured(1);
+            if (name.contains(QLatin1Char('>')))
+                continue;
+            ++named;
+            EXPECT_TRUE(shown.contains(name)) << name.toStdString();
+        }
+        EXPECT_GT(named, 0);
+        assistant->cancel();
+        delete assistant.data();
+    }
+}
+
+TEST_F(NewDocumentAssistantTest, AnUpdateOffersTheDocumentTheEarlierVersionUsedLast)
+{
+    // The earlier version's preferences name its last document by an
+    // archived alias that answers the document's URL.
+    const QString old = folder.filePath(QStringLiteral("Family.mirvo"));
+    ASSERT_TRUE(QDir().mkpath(old));
+    const QString home = folder.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Library/Preferences")));
+    mirvo::Error error;
+    const QByteArray alias = mirvo::PropertyList::write(
+        QVariantMap{{QStringLiteral("url"), QUrl::fromLocalFile(old).toString()}}, mirvo::PropertyList::Format::Binary, &error);
+    const QByteArray preferences = mirvo::PropertyList::write(
+        QVariantMap{{QStringLiteral("lastSavedDocumentAliasData"), alias}}, mirvo::PropertyList::Format::Binary, &error);
+    QFile file(home + QStringLiteral("/Library/Preferences/%1.plist")
+                          .arg(QString::fromLatin1(QVTNewDocumentOptions::kQVTEarlierVersionBundleIdentifier)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(preferences);
+    file.close();
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    begin();
+    clickOn(assistant->findChild<QAbstractButton *>(QStringLiteral("option1")));
+    clickOn(visibleButton(assistant, "continueButton"));
+    auto *instructions = current<QVTNewDocumentImportInstructionsViewController>();
+    ASSERT_TRUE(instructions);
+    EXPECT_EQ(instructions->setupInfo().sourceFilePath, old);
+    QPushButton *forward = visibleButton(assistant, "continueButton");
+    ASSERT_TRUE(forward);
+    EXPECT_TRUE(forward->isEnabled()) << "the offered document can be taken at once";
+    // Another option offers nothing: it takes its own kind of file.
+    clickOn(visibleButton(assistant, "backButton"));
+    clickOn(assistant->findChild<QAbstractButton *>(QStringLiteral("option2")));
+    clickOn(visibleButton(assistant, "continueButton"));
+    ASSERT_TRUE(current<QVTNewDocumentImportInstructionsViewController>());
+    EXPECT_TRUE(current<QVTNewDocumentImportInstructionsViewController>()->setupInfo().sourceFilePath.isEmpty());
+    qputenv("HOME", savedHome);
+    // Without the document itself nothing is offered.
+    ASSERT_TRUE(QDir(old).removeRecursively());
+    EXPECT_TRUE(QVTNewDocumentOptions::lastUsedEarlierVersionDocument(home).isEmpty());
 }
 
 } // namespace

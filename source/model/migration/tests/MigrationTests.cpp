@@ -33,10 +33,7 @@ namespace {
 
 QJsonObject object(const char *entity, const QJsonObject &values, const QJsonObject &to = {}, const QString &ref = {})
 {
-    QJsonObject o{{QStringLiteral("entity"), QString::fromLatin1(entity)}, {QStringLiteral("values"), values}, {QStringLiteral("to"), to}};
-    if (!ref.isEmpty())
-        o.insert(QStringLiteral("ref"), ref);
-    return o;
+    return qvtLegacyStoreObject(entity, values, to, ref);
 }
 
 // Writes the objects as a version-2.0 package and converts its store; the
@@ -473,6 +470,69 @@ TEST(MigrationOperation, AFailedConversionAlwaysLeavesItsError)
     EXPECT_FALSE(QFileInfo::exists(operation->destinationURL));
 }
 
+// Asked to stop at each stage of its way (from its own progress, on the
+// worker): a run that says "cancelled" has left nothing beside the save
+// path or at it and never touched the source; once the package is in
+// place a request is refused and the run is a success.
+TEST(MigrationOperation, ACancelledRunLeavesNothingAndALateRequestIsRefused)
+{
+    QTemporaryDir folder;
+    QJsonArray objects{object("Currency", {{"code", "USD"}, {"name", "US Dollar"}}, {}, QStringLiteral("usd")),
+                       object("PrimaryAccount", {{"name", "Checking"}, {"fullName", "Checking"}, {"type", 0}}, {{"currency", "usd"}},
+                              QStringLiteral("chk"))};
+    for (int i = 0; i < 300; ++i) {
+        const QString ref = QStringLiteral("t%1").arg(i);
+        objects.append(object("Transaction", {{"title", QStringLiteral("Shop %1").arg(i)}, {"date", "2020-01-02T12:00:00Z"}},
+                              {{"currency", "usd"}}, ref));
+        objects.append(object("LineItem", {{"amount", "-1.25"}}, {{"transaction", ref}, {"account", "chk"}}));
+    }
+    const QString source = folder.filePath(QStringLiteral("Old.mirvo"));
+    Error error;
+    ASSERT_TRUE(qvtWriteLegacyStore(QJsonObject{{QStringLiteral("path"), source}, {QStringLiteral("objects"), objects}}, &error));
+    const QByteArray sourceDigest = treeDigest(source);
+
+    struct Stage
+    {
+        const char *name;
+        std::function<bool(double fraction, const QString &message)> at;
+        bool cancelled;
+    };
+    const QList<Stage> stages = {
+        {"before anything is read", [](double f, const QString &) { return f == 0; }, true},
+        {"while the store converts", [](double f, const QString &) { return f > 0 && f < 0.8; }, true},
+        {"at the check", [](double, const QString &m) { return m == QStringLiteral("Checking over database..."); }, true},
+        {"once the package is in place", [](double f, const QString &) { return f == 1.0; }, false},
+    };
+    for (const Stage &stage : stages) {
+        const QString savePath = folder.filePath(QStringLiteral("New.mirvo"));
+        auto operation = std::make_shared<QVTMigrationOperation>();
+        operation->sourceURL = source;
+        operation->destinationURL = savePath;
+        std::optional<bool> accepted;
+        QVTMigrationOperation *raw = operation.get();
+        operation->progress = [&, raw](double fraction, const QString &message) {
+            if (!accepted && stage.at(fraction, message))
+                accepted = raw->requestCancel();
+        };
+        QThread *toldOn = nullptr;
+        runOnQueue(operation, &toldOn);
+        ASSERT_TRUE(accepted.has_value()) << stage.name;
+        EXPECT_EQ(*accepted, stage.cancelled) << stage.name;
+        EXPECT_EQ(operation->wasCancelled(), stage.cancelled) << stage.name;
+        EXPECT_EQ(treeDigest(source), sourceDigest) << stage.name;
+        EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral(".New.mirvo.converting-*")}, QDir::Dirs | QDir::Hidden).isEmpty())
+            << stage.name;
+        if (stage.cancelled) {
+            EXPECT_EQ(operation->error().code(), int(MigrationCancelled)) << stage.name;
+            EXPECT_FALSE(QFileInfo::exists(savePath)) << stage.name;
+        } else {
+            EXPECT_TRUE(operation->error().isNull()) << stage.name;
+            EXPECT_EQ(convertedTransactions(savePath), 300) << stage.name;
+            QDir(savePath).removeRecursively();
+        }
+    }
+}
+
 } // namespace
 
 // -- the transaction types of a converted document ---------------------------------------------
@@ -512,6 +572,87 @@ TEST(TransactionTypesAfterMigration, CompletesTheListWithoutASecondTypeOfAName)
     EXPECT_EQ(deposits, 1);
     EXPECT_EQ(kept->stringValue(QStringLiteral("shortName")), QStringLiteral("mine"));
     EXPECT_NE(package->transactionTypeForIdentifier(QStringLiteral("Withdrawal")), nullptr);
+}
+
+} // namespace
+
+// -- the repairs' own checks --------------------------------------------------------------------
+
+#include "migration/QVTDocumentConversion.h"
+#include "primary/QVTPrimaryAccount.h"
+
+namespace {
+
+// Accounts inside each other (a loop of parents, or an account its own
+// parent) would send every walk of the tree round for ever: the repairs
+// take each loop's first account to the top level and say so. What the
+// store's check finds after the repairs is a warning of the log; a sound
+// book has none. Nameless accounts are called "Untitled", numbered.
+TEST(RepairChecks, AccountsInsideEachOtherComeOutAndASoundBookPassesTheStoresCheck)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonArray objects;
+        QStringList placedAtTop;
+        QStringList renamedTo;
+    };
+    const QJsonObject usd = object("Currency", {{"code", "USD"}, {"name", "US Dollar"}}, {}, QStringLiteral("usd"));
+    const QList<Case> cases = {
+        {"two accounts in each other",
+         {usd,
+          object("PrimaryAccount", {{"name", "Loop"}, {"fullName", "Loop"}, {"type", 0}}, {{"currency", "usd"}, {"parentAccount", "b"}},
+                 QStringLiteral("a")),
+          object("PrimaryAccount", {{"name", "Pool"}, {"fullName", "Pool"}, {"type", 0}}, {{"currency", "usd"}, {"parentAccount", "a"}},
+                 QStringLiteral("b"))},
+         {QStringLiteral("Loop")}},
+        {"a category its own parent",
+         {usd, object("Category", {{"name", "Self"}, {"fullName", "Self"}}, {{"parentAccount", "s"}}, QStringLiteral("s"))},
+         {QStringLiteral("Self")}},
+        {"two nameless accounts",
+         {usd, object("PrimaryAccount", {{"name", ""}, {"fullName", ""}, {"type", 0}}, {{"currency", "usd"}}),
+          object("PrimaryAccount", {{"name", " "}, {"fullName", " "}, {"type", 0}}, {{"currency", "usd"}})},
+         {},
+         {QStringLiteral("Untitled"), QStringLiteral("Untitled 1")}},
+        {"a sound tree",
+         {usd, object("Category", {{"name", "Home"}, {"fullName", "Home"}}, {}, QStringLiteral("h")),
+          object("Category", {{"name", "Rent"}, {"fullName", "Home:Rent"}}, {{"parentAccount", "h"}}),
+          object("PrimaryAccount", {{"name", "Checking"}, {"fullName", "Checking"}, {"type", 0}}, {{"currency", "usd"}})},
+         {}},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir folder;
+        const QString source = folder.filePath(QStringLiteral("Old.mirvo"));
+        Error error;
+        ASSERT_TRUE(qvtWriteLegacyStore(QJsonObject{{QStringLiteral("path"), source}, {QStringLiteral("objects"), c.objects}}, &error))
+            << c.name;
+        const auto result = QVTDocumentConversion::convert(source, folder.filePath(QStringLiteral("New.mirvo")), std::nullopt, {}, &error);
+        ASSERT_TRUE(result) << c.name << ": " << error.localizedDescription().toStdString();
+        QStringList placed, renamed;
+        for (const QVTMigrationIssue &issue : result->issues) {
+            if (issue.message().startsWith(QStringLiteral("Account name changed to \"")))
+                renamed << issue.message().section(QLatin1Char('"'), 1, 1);
+            EXPECT_FALSE(issue.message().contains(QStringLiteral("could not be repaired"))) << c.name << ": " << issue.message().toStdString();
+            if (issue.message().endsWith(QStringLiteral("was placed at the top level: it was inside itself."))) {
+                EXPECT_EQ(issue.type(), QVTMigrationIssue::Change) << c.name;
+                placed << issue.message().section(QLatin1Char('"'), 1, 1);
+            }
+        }
+        EXPECT_EQ(placed, c.placedAtTop) << c.name;
+        renamed.sort();
+        EXPECT_EQ(renamed, c.renamedTo) << c.name;
+        // The converted tree has no loop left: every account reaches the top.
+        auto coordinator = std::make_shared<PersistentStoreCoordinator>(qvtAccountsObjectModel());
+        ASSERT_TRUE(coordinator->addPersistentStore(folder.filePath(QStringLiteral("New.mirvo/accountsData.mirvo")), &error));
+        ManagedObjectContext context(coordinator);
+        for (ManagedObject *account : context.executeFetchRequest(FetchRequest(QStringLiteral("Account")), &error)) {
+            int depth = 0;
+            for (ManagedObject *up = account->toOne(QStringLiteral("parentAccount")); up && depth < 100;
+                 up = up->toOne(QStringLiteral("parentAccount")))
+                ++depth;
+            EXPECT_LT(depth, 100) << c.name;
+        }
+    }
 }
 
 } // namespace

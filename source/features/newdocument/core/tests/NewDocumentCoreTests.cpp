@@ -79,7 +79,7 @@ TEST(NewDocumentOptionsTest, InstructionsAreTheOptionsOwnTexts)
     EXPECT_EQ(QVTNewDocumentOptions::instructions(0), QStringLiteral("shouldn't get here"));
     EXPECT_TRUE(QVTNewDocumentOptions::instructions(4).startsWith(
         QStringLiteral("Launch MS Money. Then choose \"File>Export\"  and export")));
-    EXPECT_TRUE(QVTNewDocumentOptions::instructions(2).endsWith(QStringLiteral("to select it.  Click \"Next\" to continue.")));
+    EXPECT_TRUE(QVTNewDocumentOptions::instructions(2).endsWith(QStringLiteral("to select it.  Click \"Continue\" to go on.")));
     EXPECT_TRUE(QVTNewDocumentOptions::instructions(6).isEmpty());
     for (qint32 option : {1, 2, 3, 4, 5, 7})
         EXPECT_FALSE(QVTNewDocumentOptions::instructions(option).isEmpty()) << option;
@@ -160,10 +160,15 @@ TEST(NewDocumentCurrencyTest, TheLocalesCurrencyIsProposedAmongCurrenciesByName)
     for (const QVTCurrencyInfo &info : german.currencies)
         EXPECT_FALSE(info.code.isEmpty() || info.name.isEmpty() || info.symbol.isEmpty()) << info.code.toStdString();
 
-    // No region, no earlier choice: nothing proposed, and the run keeps none.
-    const auto none = QVTNewDocumentCurrencyChoice::build(QLocale::c(), std::nullopt);
-    EXPECT_FALSE(none.preselected);
-    EXPECT_FALSE(none.currencyFor(std::nullopt));
+    // Each locale proposes its own currency; one that names none (C, POSIX) the US Dollar.
+    const QList<std::pair<const char *, const char *>> proposals = {
+        {"C", "USD"}, {"POSIX", "USD"}, {"en_US", "USD"}, {"en_GB", "GBP"}, {"ja_JP", "JPY"}, {"de_CH", "CHF"}, {"fr_FR", "EUR"}};
+    for (const auto &[name, code] : proposals) {
+        const auto proposed = QVTNewDocumentCurrencyChoice::build(QLocale(QString::fromLatin1(name)), std::nullopt);
+        ASSERT_TRUE(proposed.preselected) << name;
+        EXPECT_EQ(proposed.preselected->code, QString::fromLatin1(code)) << name;
+        EXPECT_EQ(proposed.currencyFor(std::nullopt)->code, QString::fromLatin1(code)) << name;
+    }
     // An earlier choice is proposed again.
     const QVTCurrencyInfo yen{QStringLiteral("JPY"), QStringLiteral("Yen"), QStringLiteral("¥")};
     const auto again = QVTNewDocumentCurrencyChoice::build(QLocale::c(), yen);

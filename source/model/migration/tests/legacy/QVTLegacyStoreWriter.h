@@ -26,3 +26,14 @@ struct QVTLegacyStoreWritten
 };
 
 std::optional<QVTLegacyStoreWritten> qvtWriteLegacyStore(const QJsonObject &description, mirvo::Error *error);
+
+// One object of such a description: its entity, values, to-one references
+// by ref and, when given, its own ref.
+inline QJsonObject qvtLegacyStoreObject(const char *entity, const QJsonObject &values, const QJsonObject &to = {},
+                                        const QString &ref = {})
+{
+    QJsonObject o{{QStringLiteral("entity"), QString::fromLatin1(entity)}, {QStringLiteral("values"), values}, {QStringLiteral("to"), to}};
+    if (!ref.isEmpty())
+        o.insert(QStringLiteral("ref"), ref);
+    return o;
+}
