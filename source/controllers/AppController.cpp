@@ -612,6 +612,8 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     // -- page margins
     add(file, "Page Setup…", "runPageLayout:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     add(file, "Page Margins…", "pageMargins:");
+    add(file, "Print…", "printDocument:", QKeySequence::Print);
+    add(file, "Export as PDF…", "exportDocumentAsPDF:");
     file->addSeparator();
     add(file, "Quit", "terminate:", QKeySequence::Quit);
 

@@ -29,6 +29,8 @@
 #include "store/PersistentStoreCoordinator.h"
 
 #include <QCloseEvent>
+#include <QFile>
+#include <QPdfWriter>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -491,6 +493,41 @@ void QVTMainAccountsWindowController::printDocument()
         QVTUserInteraction::current().runPrintOperation(*operation, window());
 }
 
+void QVTMainAccountsWindowController::exportDocumentAsPDF()
+{
+    if (!m_currentViewController || !m_currentViewController->canPrintContent())
+        return;
+    QString name = m_currentViewController->windowTitleDisplayName();
+    if (name.isEmpty())
+        name = m_delegate ? m_delegate->displayName() : QString();
+    // A name may hold a slash ("Income / Expense"): not a folder of the file.
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    QString path = QVTUserInteraction::current().runSavePanel(
+        window(), qvtLocalizedString(QStringLiteral("Export as PDF")),
+        (name.isEmpty() ? qvtLocalizedString(QStringLiteral("Untitled")) : name) + QStringLiteral(".pdf"),
+        qvtLocalizedString(QStringLiteral("PDF Documents (*.pdf)")));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    mirvo::Error error;
+    std::unique_ptr<QVTPrintOperation> operation =
+        m_currentViewController->printOperationWithSettings(qvtPrintSettingsFromPrintInfo(m_printInfo), &error);
+    if (!operation)
+        return;
+    bool written = false;
+    {
+        QPdfWriter writer(path);
+        writer.setTitle(name);
+        writer.setCreator(qvtLocalizedString(QStringLiteral("Mirvo")));
+        written = operation->runOnDevice(writer, &error);
+    }
+    if (!written) {
+        QFile::remove(path);
+        QVTUserInteraction::current().presentError(error, window());
+    }
+}
+
 bool QVTMainAccountsWindowController::qvtDisplayLineItem(QVTLineItem *lineItem, QVTPrimaryAccount *account,
                                                          bool childWindow)
 {
@@ -648,6 +685,7 @@ const QStringList kWindowActions = {
     QStringLiteral("makeNewSmartAccount:"),        QStringLiteral("makeNewReport:"),
     QStringLiteral("makeNewBudget:"),              QStringLiteral("export:"),
     QStringLiteral("printDocument:"),              QStringLiteral("editLoan:"),
+    QStringLiteral("exportDocumentAsPDF:"),
     QStringLiteral("importFromWebsite:"),          QStringLiteral("directDownloadTransactionsForSelectedAccount:"),
     QStringLiteral("runPageLayout:"),              QStringLiteral("pageMargins:"), // page margins
 };
@@ -683,7 +721,7 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
         return loaded && hasWindowSheet(action);
     if (action == QStringLiteral("importFromWebsite:"))
         return loaded && chosenAccountWithWebsite();
-    if (action == QStringLiteral("printDocument:"))
+    if (action == QStringLiteral("printDocument:") || action == QStringLiteral("exportDocumentAsPDF:"))
         return loaded && m_currentViewController && m_currentViewController->canPrintContent();
     if (action == QStringLiteral("runPageLayout:") || action == QStringLiteral("pageMargins:")) // page margins
         return loaded;
@@ -696,6 +734,8 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
         return loaded && m_sourceListController && m_sourceListController->canShowAccountEditor();
     if (action == QStringLiteral("makeNewAccount:") || action == QStringLiteral("makeNewAccountGroup:")
         || action == QStringLiteral("makeNewSmartAccount:"))
+        return loaded && hasWindowSheet(action);
+    if (action == QStringLiteral("makeNewReport:"))
         return loaded && hasWindowSheet(action);
     if (action == QStringLiteral("showChildAccountWindow:")) {
         const QVTSourceListItem *item = m_sourceListController ? m_sourceListController->chosenItem() : nullptr;
@@ -721,6 +761,8 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
         showWebsiteOfChosenAccount();
     else if (action == QStringLiteral("printDocument:"))
         printDocument();
+    else if (action == QStringLiteral("exportDocumentAsPDF:"))
+        exportDocumentAsPDF();
     else if (action == QStringLiteral("runPageLayout:") || action == QStringLiteral("pageMargins:")) // page margins
         runPageLayout(action == QStringLiteral("pageMargins:"));
     else if (action == QStringLiteral("delete:") || action == QStringLiteral("deleteSelectedAccounts:"))
@@ -733,6 +775,8 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
         m_sourceListController->showAccountEditor();
     else if (action == QStringLiteral("makeNewAccount:") || action == QStringLiteral("makeNewAccountGroup:")
              || action == QStringLiteral("makeNewSmartAccount:"))
+        runWindowSheet(action);
+    else if (action == QStringLiteral("makeNewReport:"))
         runWindowSheet(action);
     else
         QVTWindowController::performAction(action, sender);

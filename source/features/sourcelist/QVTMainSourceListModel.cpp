@@ -231,6 +231,7 @@ void QVTMainSourceListModel::loadReports(QVTSourceListItem *section) const
         item->uniqueId = report->uniqueID();
         item->title = report->name();
         item->typeName = qvtLocalizedString(QStringLiteral("report"));
+        item->deleteText = qvtLocalizedString(QStringLiteral("You can undo this with Edit > Undo."));
         item->image = tileImage(report->name(), QColor(0x2f, 0x6f, 0xa8));
         item->parent = section;
         section->children.push_back(std::move(item));
