@@ -3,11 +3,14 @@
 #include "AccountsDocument.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTNewDocumentSetup.h"
+#include "QVTUserInteraction.h"
 
 #include "base/QVTFLogging.h"
 #include "defaults/UserDefaults.h"
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsModel.h"
+#include "primary/QVTAccountsPackage.h"
+#include "reports/QVTReportsFeaturePackage.h"
 #include "store/ObjectModel.h"
 #include "store/PersistentStoreCoordinator.h"
 
@@ -331,8 +334,16 @@ void CVLDocumentController::newDocumentSetupDidEnd(AccountsDocument *document, b
         main->selectPrimaryAccount(nullptr);
         main->selectReport(nullptr);
     }
-    // The starter reports and the first price download join this step
-    // with the reports and securities subsystems.
+    // The reports a new or converted document starts with; an earlier
+    // document that has reports keeps its own.
+    QVTAccountsPackage *package = document->accountsPackage();
+    QVTReportsFeaturePackage *reports = package ? QVTAccountsPackageReports::reportsFeaturePackage(*package) : nullptr;
+    if (reports && !reports->insertStarterReports().isEmpty()) {
+        mirvo::Error error;
+        if (!package->save(&error))
+            QVTUserInteraction::current().presentError(error, main ? main->window() : nullptr);
+    }
+    // The first price download joins this step with the securities subsystem.
 }
 
 // --- closing ---------------------------------------------------------------------

@@ -9,6 +9,11 @@
 #include "QVTChildAccountWindowController.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTMainSourceList.h"
+#include "QVTNewDocumentCategoryOptionsViewController.h"
+#include "QVTNewDocumentCurrencyChoiceViewController.h"
+#include "QVTNewDocumentFinishedViewController.h"
+#include "QVTNewDocumentImportSelectionsViewController.h"
+#include "QVTNewDocumentSaveLocationViewController.h"
 #include "QVTNewReportAssistantSession.h"
 #include "QVTReportBarChartGeometry.h"
 #include "QVTReportBarChartView.h"
@@ -673,6 +678,70 @@ TEST_F(ReportRoadTest, AReportRowIsDeletedFromTheMenusAfterTheQuestionAndUndoBri
     controller->selectReport(reports()->orderedReports().constFirst());
     QCoreApplication::processEvents();
     EXPECT_TRUE(controller->mainSourceListController()->canDeleteChosenItem());
+}
+
+// --- a new document -----------------------------------------------------------
+
+TEST(NewDocumentReportsRoad, FileNewDocumentEndsWithTheStarterReportsInTheSourceList)
+{
+    TempHome home;
+    RoadInteraction interaction;
+    AppController::initialize();
+    AppController::sharedAppController();
+    QVTNewDocumentAssistantViewControllerBase::setAlertPresenter([](const QString &message, const QString &) {
+        ADD_FAILURE() << message.toStdString();
+    });
+    Error error;
+    AccountsDocument *document = CVLDocumentController::sharedDocumentController().openUntitledDocumentAndDisplay(true, &error);
+    ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+    QVTAssistantWindowController *sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<QVTAssistantWindowController *>(top); found && found->isVisible())
+                sheet = found;
+        return sheet != nullptr;
+    }));
+    const auto step = [&]<typename Step>(Step *) { return dynamic_cast<Step *>(sheet->currentViewController()); };
+    auto *first = step(static_cast<QVTNewDocumentImportSelectionsViewController *>(nullptr));
+    ASSERT_TRUE(first);
+    first->setSourceFileOption(0);
+    first->next();
+    auto *save = step(static_cast<QVTNewDocumentSaveLocationViewController *>(nullptr));
+    ASSERT_TRUE(save);
+    save->savePanelDidEnd(home.path(QStringLiteral("Fresh.mirvo")));
+    auto *currency = step(static_cast<QVTNewDocumentCurrencyChoiceViewController *>(nullptr));
+    ASSERT_TRUE(currency);
+    currency->next();
+    auto *categories = step(static_cast<QVTNewDocumentCategoryOptionsViewController *>(nullptr));
+    ASSERT_TRUE(categories);
+    categories->next();
+    ASSERT_TRUE(waitFor([&] { return step(static_cast<QVTNewDocumentFinishedViewController *>(nullptr)) != nullptr; }, 20000));
+    step(static_cast<QVTNewDocumentFinishedViewController *>(nullptr))->done();
+    QCoreApplication::processEvents();
+
+    QVTAccountsPackage *package = document->accountsPackage();
+    QStringList names;
+    for (QVTReport *report : QVTAccountsPackageReports::reportsFeaturePackage(*package)->orderedReports())
+        names.append(QStringLiteral("%1 %2 %3").arg(report->name()).arg(report->reportType()).arg(report->semanticDateOption()));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Last Month to Date Expenses 1 3"), QStringLiteral("My Worth 3 10"),
+                                  QStringLiteral("This Year's Expenses 1 12")}));
+    // Saved with the document, and rows of the source list.
+    EXPECT_FALSE(package->managedObjectContext()->hasChanges());
+    QTreeView *list = document->mainAccountsWindowController()->sourceList();
+    ASSERT_TRUE(waitFor([&] {
+        QAbstractItemModel *model = list->model();
+        for (int section = 0; section < model->rowCount(); ++section) {
+            const QModelIndex heading = model->index(section, 0);
+            for (int row = 0; row < model->rowCount(heading); ++row)
+                if (model->index(row, 0, heading).data().toString() == QStringLiteral("My Worth"))
+                    return true;
+        }
+        return false;
+    }));
+    saveScreenshot(document->mainAccountsWindowController()->window(), QStringLiteral("report-road-new-document"));
+    QVTNewDocumentAssistantViewControllerBase::setAlertPresenter(nullptr);
+    document->close();
+    QCoreApplication::processEvents();
 }
 
 } // namespace
