@@ -59,7 +59,7 @@ TEST_F(ReportViewControllerTest, AReportWithoutPagesDisablesBothNavigationSegmen
     EXPECT_FALSE(button("navigationForward")->isEnabled());
     auto *placeholder = qobject_cast<QVTReportPagePlaceholderView *>(controller->reportView());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->message(), QStringLiteral("This report has no pages"));
+    EXPECT_EQ(placeholder->message(), QStringLiteral("This kind of report has no content"));
     EXPECT_EQ(controller->windowTitleDisplayName(), QStringLiteral("Report 7"));
 }
 

@@ -21,6 +21,7 @@
 #include "QVTReportMultiPageView.h"
 #include "QVTReportNotFound.h"
 #include "QVTReportPieChartGeometry.h"
+#include "QVTReportPagePlaceholderView.h"
 #include "QVTReportPieChartView.h"
 #include "QVTReportViewController.h"
 #include "QVTSourceListItem.h"
@@ -341,6 +342,23 @@ TEST_F(ReportRoadTest, NewReportFromAChildWindowRunsTheAssistantOnTheDocumentWin
     QVTAssistantWindowController *sheet = assistant();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->parentWidget() ? sheet->parentWidget()->window() : nullptr, window);
+}
+
+TEST_F(ReportRoadTest, AStoredReportOfAKindWithoutContentSaysSoInOneLine)
+{
+    for (const qint32 type : {2, 4, 7, 10, 11}) {
+        SCOPED_TRACE(type);
+        for (const QVTReportDescription &offered : QVTNewReportAssistantSession::reportDescriptions())
+            EXPECT_NE(offered.reportType, type) << "the assistant offers a kind it cannot show";
+        controller->selectReport(addReport(type, QStringLiteral("Old %1").arg(type)));
+        QCoreApplication::processEvents();
+        ASSERT_NE(shownReport(), nullptr);
+        auto *placeholder = qobject_cast<QVTReportPagePlaceholderView *>(shownReport()->reportView());
+        ASSERT_NE(placeholder, nullptr);
+        EXPECT_EQ(placeholder->message(), QStringLiteral("This kind of report has no content"));
+        EXPECT_TRUE(placeholder->isVisible());
+    }
+    saveScreenshot(window, QStringLiteral("report-road-no-content"));
 }
 
 // --- clicks on charts ----------------------------------------------------------
