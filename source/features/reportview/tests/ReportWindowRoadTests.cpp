@@ -29,6 +29,7 @@
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
+#include "primary/QVTCurrency.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
@@ -130,6 +131,7 @@ protected:
         checking = p->insertNewPrimaryAccount(QStringLiteral("Checking"), type, usd, &error);
         savings = p->insertNewPrimaryAccount(QStringLiteral("Savings"), type, usd, &error);
         ASSERT_TRUE(checking && savings) << error.localizedDescription().toStdString();
+        p->setDisplayCurrency(usd); // as the new-document assistant leaves it
         QVTCategory *salary = p->insertNewCategory(QStringLiteral("Salary"), nullptr, &error);
         QVTCategory *rent = p->insertNewCategory(QStringLiteral("Rent"), nullptr, &error);
         QVTCategory *food = p->insertNewCategory(QStringLiteral("Groceries"), nullptr, &error);
@@ -296,6 +298,9 @@ TEST_F(ReportRoadTest, NewReportMakesOneReportOfEveryTypeOfferedAndShowsEachAsIt
         EXPECT_EQ(row->title, name);
         EXPECT_EQ(shownReport()->representedObject()->name(), name);
         EXPECT_EQ(shownReport()->representedObject()->reportType(), description.reportType);
+        // In the document's currency, not the first of the list.
+        ASSERT_NE(shownReport()->representedObject()->currency(), nullptr);
+        EXPECT_EQ(shownReport()->representedObject()->currency()->code(), QStringLiteral("USD"));
         QVTReportMultiPageView *pages = waitForPages();
         ASSERT_NE(pages, nullptr);
         EXPECT_GE(pages->numberOfPages(), 1);
