@@ -29,8 +29,10 @@
 #include "store/PersistentStoreCoordinator.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QPdfWriter>
+#include <QStandardPaths>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -504,7 +506,8 @@ void QVTMainAccountsWindowController::exportDocumentAsPDF()
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     QString path = QVTUserInteraction::current().runSavePanel(
         window(), qvtLocalizedString(QStringLiteral("Export as PDF")),
-        (name.isEmpty() ? qvtLocalizedString(QStringLiteral("Untitled")) : name) + QStringLiteral(".pdf"),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath((name.isEmpty() ? qvtLocalizedString(QStringLiteral("Untitled")) : name) + QStringLiteral(".pdf")),
         qvtLocalizedString(QStringLiteral("PDF Documents (*.pdf)")));
     if (path.isEmpty())
         return;

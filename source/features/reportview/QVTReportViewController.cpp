@@ -263,6 +263,8 @@ QWidget *QVTReportViewController::makeView()
     m_scrollArea->setObjectName(QStringLiteral("reportScrollArea"));
     m_scrollArea->setWidgetResizable(false);
     m_scrollArea->setFocusPolicy(Qt::StrongFocus);
+    // White paper on a grey desk, so each page shows where it ends.
+    m_scrollArea->viewport()->setBackgroundRole(QPalette::Mid);
     m_centeringView = new QVTMCenteringView;
     m_scrollArea->setWidget(m_centeringView);
     layout->addWidget(m_scrollArea, 1);

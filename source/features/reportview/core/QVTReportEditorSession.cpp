@@ -55,7 +55,11 @@ void QVTReportEditorSession::setupScratchPadForReport(QVTReport *report)
     setDateOption(m_scratchPadReport->semanticDateOption());
     buildNodes();
     refreshDestinationAccountNodeStatusesFromAccounts(m_scratchPadReport->storedDestinationAccounts());
-    refreshSourceAccountNodesFromAccounts(asAccounts(m_scratchPadReport->storedSourceAccounts()));
+    // No stored choice is every account: the list shows them all checked.
+    const QList<QVTPrimaryAccount *> storedSources = m_scratchPadReport->storedSourceAccounts();
+    m_sourcesAreEveryAccount = storedSources.isEmpty();
+    refreshSourceAccountNodesFromAccounts(
+        asAccounts(m_sourcesAreEveryAccount ? m_scratchPadReport->sourceAccounts() : storedSources));
     const qint64 count = m_scratchPadReport->dateIntervalCount();
     m_customDateGoesForward = count < 0;
     m_customDateIntervalCount = count < 0 ? -count : count;
@@ -252,10 +256,19 @@ void QVTReportEditorSession::applyChanges()
     m_report->setStoredDestinationAccounts(destinations);
 
     QList<QVTPrimaryAccount *> sources;
-    for (const auto &node : m_sourceAccountNodes)
-        if (node->selected() == 1)
-            if (auto *main = counterpart(m_accountsPackage, dynamic_cast<QVTPrimaryAccount *>(node->account())))
-                sources.append(main);
+    bool everyNodeChecked = true;
+    for (const auto &node : m_sourceAccountNodes) {
+        if (node->selected() != 1) {
+            everyNodeChecked = false;
+            continue;
+        }
+        if (auto *main = counterpart(m_accountsPackage, dynamic_cast<QVTPrimaryAccount *>(node->account())))
+            sources.append(main);
+    }
+    // A report of every account left with every account checked stays one,
+    // so accounts made later join it.
+    if (m_sourcesAreEveryAccount && everyNodeChecked)
+        sources.clear();
     m_report->setStoredSourceAccounts(sources);
 }
 

@@ -82,6 +82,8 @@ private:
     QVTReport *m_scratchPadReport = nullptr;
     QVTReportAccountSelectionNode::Nodes m_destinationAccountNodes;
     QVTReportAccountSelectionNode::Nodes m_sourceAccountNodes;
+    // The report had no stored choice of accounts: it uses every one.
+    bool m_sourcesAreEveryAccount = false;
     EditedHandler m_edited;
     qint64 m_customDateIntervalCount = 0;
     qint32 m_dateOption = 0;

@@ -612,7 +612,7 @@ TEST_F(ReportRoadTest, ExportAsPdfPrintsEveryTypesPagesOnItsPageSetup)
         interaction.savePath = home.path(QStringLiteral("printed-%1.pdf").arg(description.reportType));
         ASSERT_TRUE(choose(QStringLiteral("File"), QStringLiteral("Export as PDF…")));
         ASSERT_FALSE(interaction.suggestedNames.isEmpty());
-        EXPECT_EQ(interaction.suggestedNames.constLast(), name + QStringLiteral(".pdf"));
+        EXPECT_EQ(QFileInfo(interaction.suggestedNames.constLast()).fileName(), name + QStringLiteral(".pdf"));
         const PrintedPdf printed = readPdf(interaction.savePath);
         EXPECT_EQ(printed.pages, pages->numberOfPages());
         const bool landscape = shownReport()->reportCoordinator().orientation() == 1;
