@@ -578,6 +578,7 @@ struct PrintedPdf
     QSizeF firstPageSize;
     QString firstPageText;
     QString lastPageText;
+    QString allText;
 };
 
 PrintedPdf readPdf(const QString &path)
@@ -594,6 +595,8 @@ PrintedPdf readPdf(const QString &path)
     printed.firstPageSize = first->pageSizeF();
     printed.firstPageText = first->text(QRectF()).simplified();
     printed.lastPageText = last->text(QRectF()).simplified();
+    for (int page = 0; page < printed.pages; ++page)
+        printed.allText += pdf->page(page)->text(QRectF()) + QLatin1Char('\n');
     return printed;
 }
 
@@ -623,6 +626,8 @@ TEST_F(ReportRoadTest, ExportAsPdfPrintsEveryTypesPagesOnItsPageSetup)
         EXPECT_TRUE(printed.firstPageText.contains(QStringLiteral("Page 1 of %1").arg(printed.pages)))
             << printed.firstPageText.toStdString();
         EXPECT_TRUE(printed.lastPageText.contains(lastPage)) << printed.lastPageText.toStdString();
+        // Every value in full: no column too narrow for what it holds.
+        EXPECT_FALSE(printed.allText.contains(QChar(0x2026))) << printed.allText.toStdString();
     }
     EXPECT_TRUE(interaction.errors.empty());
 }
