@@ -10,7 +10,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -349,22 +351,66 @@ const QList<double> &QVTReportTable::neededColumnWidths() const
                                                                               headerAlignmentForColumn(column)))
             needed[qsizetype(column)] = std::ceil(textWidth(*header)) + 4 + 1;
     }
+    // Measuring every cell of a long table as drawn costs far more than the
+    // layout itself. Among cells of one indent and font the widest text is
+    // among the longest, so only the longest few of each such group of a
+    // column are measured.
+    constexpr std::size_t kMeasuredPerGroup = 4;
+    struct Candidate
+    {
+        qsizetype length;
+        quint64 row;
+    };
+    struct Group
+    {
+        double indent;
+        int weight;
+        double size;
+        std::vector<Candidate> longest;
+    };
+    std::vector<std::vector<Group>> groups(columns);
     const quint64 rows = numRows();
     for (quint64 row = 0; row < rows; ++row) {
         for (quint64 column = 0; column < columns; ++column) {
             if (columnExtentOfColumn(column, row) != 1)
                 continue;
-            const QVTTextAlignment alignment = cellAlignmentForColumn(column, row);
-            const auto value = style.reportTableValueStringFromString(valueForColumn(column, row),
-                                                                      valueColorForColumn(column, row),
-                                                                      valueFontForColumn(column, row), alignment);
-            if (!value)
+            const qsizetype length = valueForColumn(column, row).size();
+            const double indent = indentationForColumn(column, row);
+            const std::optional<QFont> font = valueFontForColumn(column, row);
+            const int weight = font ? font->weight() : -1;
+            const double size = font ? font->pointSizeF() : -1;
+            std::vector<Group> &ofColumn = groups[column];
+            auto group = std::find_if(ofColumn.begin(), ofColumn.end(), [&](const Group &g) {
+                return g.indent == indent && g.weight == weight && g.size == size;
+            });
+            if (group == ofColumn.end())
+                group = ofColumn.insert(ofColumn.end(), Group{indent, weight, size, {}});
+            std::vector<Candidate> &kept = group->longest;
+            if (kept.size() == kMeasuredPerGroup && length <= kept.back().length)
                 continue;
-            const double indent = alignment == QVTTextAlignment::Left || alignment == QVTTextAlignment::Right
-                ? indentationForColumn(column, row)
-                : 0;
-            const double width = std::ceil(textWidth(*value)) + 2 + indent + lineThicknessForColumn(column) + 1;
-            needed[qsizetype(column)] = std::max(needed[qsizetype(column)], width);
+            const auto at = std::find_if(kept.begin(), kept.end(),
+                                         [length](const Candidate &c) { return c.length < length; });
+            kept.insert(at, Candidate{length, row});
+            if (kept.size() > kMeasuredPerGroup)
+                kept.pop_back();
+        }
+    }
+    for (quint64 column = 0; column < columns; ++column) {
+        for (const Group &group : groups[column]) {
+            for (const Candidate &candidate : group.longest) {
+                const quint64 row = candidate.row;
+                const QVTTextAlignment alignment = cellAlignmentForColumn(column, row);
+                const auto value = style.reportTableValueStringFromString(valueForColumn(column, row),
+                                                                          valueColorForColumn(column, row),
+                                                                          valueFontForColumn(column, row), alignment);
+                if (!value)
+                    continue;
+                const double indent = alignment == QVTTextAlignment::Left || alignment == QVTTextAlignment::Right
+                    ? group.indent
+                    : 0;
+                const double width = std::ceil(textWidth(*value)) + 2 + indent + lineThicknessForColumn(column) + 1;
+                needed[qsizetype(column)] = std::max(needed[qsizetype(column)], width);
+            }
         }
     }
     m_neededWidths = std::move(needed);
