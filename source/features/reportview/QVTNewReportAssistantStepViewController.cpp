@@ -4,6 +4,7 @@
 #include "QVTReportEditorWindowController.h"
 
 #include "QVTAssistantWindowController.h"
+#include "controls/QVTDateTextField.h"
 #include "ruleeditor/QVTMRuleEditor.h"
 
 #include "primary/QVTAccountModelErrors.h"
@@ -171,11 +172,22 @@ QWidget *QVTNewReportAssistantStepViewController::makeTypeView()
     info->setWordWrap(true);
     auto *parts = new QLabel(view);
     parts->setWordWrap(true);
+    // The type's image beside its text, and a picture of its pages below.
+    auto *image = new QLabel(view);
+    image->setObjectName(QStringLiteral("reportTypeImage"));
+    auto *thumbnail = new QLabel(view);
+    thumbnail->setObjectName(QStringLiteral("reportTypeThumbnail"));
+    auto *described = new QHBoxLayout;
+    described->addWidget(image, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(info);
+    texts->addWidget(parts);
+    described->addLayout(texts, 1);
     layout->addWidget(types);
-    layout->addWidget(info);
-    layout->addWidget(parts);
+    layout->addLayout(described);
+    layout->addWidget(thumbnail, 0, Qt::AlignHCenter);
     layout->addStretch();
-    const auto show = [types, info, parts] {
+    const auto show = [types, info, parts, image, thumbnail] {
         const auto &descriptions = QVTNewReportAssistantSession::reportDescriptions();
         const int index = types->currentIndex();
         if (index < 0 || index >= int(descriptions.size()))
@@ -183,6 +195,14 @@ QWidget *QVTNewReportAssistantStepViewController::makeTypeView()
         const QVTReportDescription &d = descriptions[size_t(index)];
         info->setText(QStringLiteral("<b>%1</b><br><small>%2</small>").arg(d.title.toHtmlEscaped(), d.reportDescription.toHtmlEscaped()));
         parts->setText(d.componentsDescription);
+        const QImage picture = QVTReport::imageForReportType(d.reportType);
+        image->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture.scaled(48, 48, Qt::KeepAspectRatio,
+                                                                                          Qt::SmoothTransformation)));
+        image->setVisible(!picture.isNull());
+        const QImage pages = QVTReport::thumbnailForReportType(d.reportType);
+        thumbnail->setPixmap(pages.isNull() ? QPixmap() : QPixmap::fromImage(pages.scaled(240, 180, Qt::KeepAspectRatio,
+                                                                                         Qt::SmoothTransformation)));
+        thumbnail->setVisible(!pages.isNull());
     };
     const int current = types->findData(m_session->setupInfo().reportType);
     types->setCurrentIndex(current >= 0 ? current : 0);
@@ -348,6 +368,29 @@ QWidget *QVTNewReportAssistantStepViewController::makeDateRangeView()
     customLayout->addWidget(interval);
     customLayout->addWidget(forward);
     customLayout->addWidget(until);
+    // The date "up to a date" means, with the kit's calendar pop-up.
+    auto *untilDate = new QVTDateTextField(custom);
+    untilDate->setObjectName(QStringLiteral("untilDateField"));
+    customLayout->addWidget(untilDate);
+    const auto showUntilDate = [this, until, untilDate] {
+        const QDateTime chosen = m_session->setupInfo().reportDate;
+        until->setCurrentIndex(until->findData(chosen.isValid() ? 1 : 0));
+        untilDate->setObjectValue(chosen.isValid() ? QVariant(chosen) : QVariant());
+        untilDate->setVisible(chosen.isValid());
+    };
+    showUntilDate();
+    // A typed date when the typing ends, a day picked in the calendar at once.
+    const auto takeDate = [this, untilDate] {
+        if (const std::optional<QDateTime> date = untilDate->dateValue())
+            m_session->setReportDate(date->toUTC());
+    };
+    // Queued: the field takes its typed text as its value only after the
+    // line edit has announced the end of the editing.
+    connect(untilDate, &QLineEdit::editingFinished, view, takeDate, Qt::QueuedConnection);
+    connect(untilDate, &QLineEdit::textChanged, view, [untilDate, takeDate] {
+        if (untilDate->isPopupDatePickerShowing())
+            takeDate();
+    });
     form->addRow(QString(), custom);
     auto *scheduled = new QCheckBox(stepText("Include scheduled transactions"), view);
     scheduled->setChecked(m_session->setupInfo().includeScheduledTransactions);
@@ -366,8 +409,13 @@ QWidget *QVTNewReportAssistantStepViewController::makeDateRangeView()
         m_session->setDateOption(dates->option());
         showCustom();
     });
-    connect(until, &QComboBox::activated, view, [this, until] { m_session->untilDateChanged(until->currentData().toInt()); });
-    m_commit = [this, count, interval, forward, scheduled, uncategorized] {
+    connect(until, &QComboBox::activated, view, [this, until, showUntilDate] {
+        m_session->untilDateChanged(until->currentData().toInt());
+        showUntilDate();
+    });
+    m_commit = [this, count, interval, forward, scheduled, uncategorized, untilDate, takeDate] {
+        if (untilDate->isVisible())
+            takeDate();
         QVTNewReportSetupInfo &info = m_session->setupInfo();
         if (m_session->showCustomDateOptions()) {
             info.customDateIntervalCount = count->value();

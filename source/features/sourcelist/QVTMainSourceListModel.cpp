@@ -230,9 +230,12 @@ void QVTMainSourceListModel::loadReports(QVTSourceListItem *section) const
         item->report = report;
         item->uniqueId = report->uniqueID();
         item->title = report->name();
+        item->subtitle = QVTReport::displayNameForReportType(report->reportType());
         item->typeName = qvtLocalizedString(QStringLiteral("report"));
         item->deleteText = qvtLocalizedString(QStringLiteral("You can undo this with Edit > Undo."));
-        item->image = tileImage(report->name(), QColor(0x2f, 0x6f, 0xa8));
+        // The type's own image; a letter tile until the project has one.
+        const QImage typeImage = QVTReport::imageForReportType(report->reportType());
+        item->image = typeImage.isNull() ? tileImage(report->name(), QColor(0x2f, 0x6f, 0xa8)) : typeImage;
         item->parent = section;
         section->children.push_back(std::move(item));
     }

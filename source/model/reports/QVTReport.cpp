@@ -16,6 +16,7 @@
 #include "base/StringUtils.h"
 #include "store/ManagedObjectContext.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -62,6 +63,38 @@ QList<A *> matching(const QList<A *> &all, const Predicate &predicate)
 } // namespace
 
 QVTReport::~QVTReport() = default;
+
+QString QVTReport::imageNameForReportType(qint32 type)
+{
+    switch (type) {
+    case 0:
+    case 1: return QStringLiteral("report_piegraph");
+    case 3: return QStringLiteral("report_bargraph");
+    case 5:
+    case 12: return QStringLiteral("report_investment");
+    case 15: return QStringLiteral("report_linegraph");
+    default: return QStringLiteral("report_table");
+    }
+}
+
+QImage QVTReport::imageForReportType(qint32 type)
+{
+    return QImage(QStringLiteral(":/model/images/%1.png").arg(imageNameForReportType(type)));
+}
+
+QImage QVTReport::thumbnailForReportType(qint32 type)
+{
+    static const QHash<qint32, QString> thumbnails = {
+        {0, QStringLiteral("income_expense_thumb")},     {1, QStringLiteral("income_expense_thumb")},
+        {3, QStringLiteral("net_worth_thumb")},          {5, QStringLiteral("investment_summary_thumb")},
+        {6, QStringLiteral("payee_thumb")},              {8, QStringLiteral("debt_liability_thumb")},
+        {9, QStringLiteral("us_tax_thumb")},             {12, QStringLiteral("portfolio_thumb")},
+        {13, QStringLiteral("expense_timeline_thumb")},  {14, QStringLiteral("category_detail_thumb")},
+        {15, QStringLiteral("forecast_thumb")},
+    };
+    const QString name = thumbnails.value(type);
+    return name.isEmpty() ? QImage() : QImage(QStringLiteral(":/model/images/%1.png").arg(name));
+}
 
 QString QVTReport::displayNameForReportType(qint32 type)
 {

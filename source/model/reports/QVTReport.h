@@ -11,6 +11,7 @@
 #include "predicate/Predicate.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 
 #include <algorithm>
@@ -56,6 +57,12 @@ public:
 
     // The localized name of a report type; unknown types are "Income & Expense".
     static QString displayNameForReportType(qint32 type);
+    // The image of a report type in the source list and the assistant, and
+    // the picture of its pages the assistant shows; null where the project
+    // has none (yet).
+    static QString imageNameForReportType(qint32 type);
+    static QImage imageForReportType(qint32 type);
+    static QImage thumbnailForReportType(qint32 type);
     // A report with the name, type and currency, the Gregorian calendar,
     // uncategorized line items counted, periods rounded to their start,
     // every category but the stored ones, and a new unique id. The error

@@ -134,6 +134,20 @@ int QVTReportEditorSession::untilDateTag() const
     return m_scratchPadReport && m_scratchPadReport->date().isValid() ? 1 : 0;
 }
 
+QDateTime QVTReportEditorSession::customDate() const
+{
+    return m_scratchPadReport ? m_scratchPadReport->date() : QDateTime();
+}
+
+void QVTReportEditorSession::setCustomDate(const QDateTime &date)
+{
+    if (!m_scratchPadReport || !date.isValid() || date == m_scratchPadReport->date())
+        return;
+    m_scratchPadReport->setDurationOccursBeforeDate(true);
+    m_scratchPadReport->setDate(date);
+    markEdited();
+}
+
 void QVTReportEditorSession::untilDateChanged(int tag)
 {
     if (!m_scratchPadReport)
@@ -255,16 +269,20 @@ void QVTReportEditorSession::applyChanges()
             destinations.append(main);
     m_report->setStoredDestinationAccounts(destinations);
 
-    QList<QVTPrimaryAccount *> sources;
+    // The checked accounts are read before any is looked up in the document:
+    // a lookup may process changes that rebuild the nodes.
+    QList<QVTPrimaryAccount *> chosen;
     bool everyNodeChecked = true;
     for (const auto &node : m_sourceAccountNodes) {
-        if (node->selected() != 1) {
+        if (node->selected() == 1)
+            chosen.append(dynamic_cast<QVTPrimaryAccount *>(node->account()));
+        else
             everyNodeChecked = false;
-            continue;
-        }
-        if (auto *main = counterpart(m_accountsPackage, dynamic_cast<QVTPrimaryAccount *>(node->account())))
-            sources.append(main);
     }
+    QList<QVTPrimaryAccount *> sources;
+    for (QVTPrimaryAccount *account : chosen)
+        if (auto *main = counterpart(m_accountsPackage, account))
+            sources.append(main);
     // A report of every account left with every account checked stays one,
     // so accounts made later join it.
     if (m_sourcesAreEveryAccount && everyNodeChecked)

@@ -41,6 +41,9 @@ public:
     int untilDateTag() const;
     // The until-date pop-up chose a tag.
     void untilDateChanged(int tag);
+    // The fixed date a custom range runs up to (with tag 1); invalid without.
+    QDateTime customDate() const;
+    void setCustomDate(const QDateTime &date);
     qint32 customDateIntervalType() const;
     void setCustomDateIntervalType(qint32 type);
     qint64 customDateIntervalCount() const { return m_customDateIntervalCount; }
