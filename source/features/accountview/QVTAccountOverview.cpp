@@ -1,6 +1,6 @@
 #include "QVTAccountOverview.h"
 
-#include "QVTPrintOperation.h"
+#include "QVTReportPagesPrintOperation.h"
 #include "QVTProtfolioReport.h"
 #include "QVTReportCoordinator.h"
 #include "QVTReportDataTypes.h"
@@ -9,31 +9,11 @@
 
 #include "primary/QVTPrimaryAccount.h"
 
-#include <QPagedPaintDevice>
 #include <QScrollArea>
 
 namespace {
 
 constexpr auto kOverviewLayout = "account_overview_report_layout";
-
-// Prints the overview's pages as the page view lays them out.
-class QVTOverviewPagesPrintOperation : public QVTPrintOperation
-{
-public:
-    QVTOverviewPagesPrintOperation(const QPageLayout &printInfo, QPointer<QVTReportMultiPageView> pages)
-        : QVTPrintOperation(printInfo), m_pages(std::move(pages))
-    {
-    }
-
-protected:
-    int printPages(QPainter &painter, QPagedPaintDevice &device) override
-    {
-        return m_pages ? m_pages->printPages(painter, device) : 0;
-    }
-
-private:
-    QPointer<QVTReportMultiPageView> m_pages;
-};
 
 } // namespace
 
@@ -107,9 +87,8 @@ std::unique_ptr<QVTPrintOperation> QVTAccountOverview::printOperationWithSetting
     QVTReportMultiPageView *page = pageView();
     if (page)
         page->layoutIfNeeded();
-    QPageLayout printed = page ? page->printInfo() : m_printInfo;
-    printed.setMinimumMargins(QMarginsF());
-    return std::make_unique<QVTOverviewPagesPrintOperation>(printed, page);
+    return std::make_unique<QVTReportPagesPrintOperation>(
+        page ? QVTReportPagesPrintOperation::printInfoOfPages(*page) : m_printInfo, page);
 }
 
 void QVTAccountOverview::releaseViews()

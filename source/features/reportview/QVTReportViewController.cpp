@@ -2,6 +2,7 @@
 
 #include "QVTReportDataTypes.h"
 #include "QVTReportMultiPageView.h"
+#include "QVTReportPagesPrintOperation.h"
 #include "QVTReportPagePlaceholderView.h"
 
 #include "QVTPrintOperation.h"
@@ -496,7 +497,8 @@ std::unique_ptr<QVTPrintOperation> QVTReportViewController::printOperationWithSe
     // printout has the screen's pages, landscape where the layout is.
     if (m_pages)
         m_pages->layoutIfNeeded();
-    QPageLayout printed = pagePrintInfo();
-    printed.setMinimumMargins(QMarginsF());
-    return std::make_unique<QVTReportViewPrintOperation>(printed, m_pageArea);
+    if (m_pages)
+        return std::make_unique<QVTReportPagesPrintOperation>(QVTReportPagesPrintOperation::printInfoOfPages(*m_pages),
+                                                              m_pages);
+    return std::make_unique<QVTReportViewPrintOperation>(m_printInfo, m_pageArea);
 }

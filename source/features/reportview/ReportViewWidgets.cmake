@@ -1,6 +1,7 @@
 # The report view, the report editor windows and the new-report assistant's pages.
 target_sources(mirvo_reportview PRIVATE
   QVTReportPagePlaceholderView.h QVTReportPagePlaceholderView.cpp
+  QVTReportPagesPrintOperation.h QVTReportPagesPrintOperation.cpp
   QVTReportViewController.h QVTReportViewController.cpp
   QVTReportDateOptionPopUpButton.h QVTReportDateOptionPopUpButton.cpp
   QVTReportEditorWindowController.h QVTReportEditorWindowController.cpp
