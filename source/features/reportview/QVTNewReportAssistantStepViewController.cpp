@@ -371,6 +371,8 @@ QWidget *QVTNewReportAssistantStepViewController::makeDateRangeView()
     // The date "up to a date" means, with the kit's calendar pop-up.
     auto *untilDate = new QVTDateTextField(custom);
     untilDate->setObjectName(QStringLiteral("untilDateField"));
+    // Room for a whole date with a four-digit year.
+    untilDate->setMinimumWidth(untilDate->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 16);
     customLayout->addWidget(untilDate);
     const auto showUntilDate = [this, until, untilDate] {
         const QDateTime chosen = m_session->setupInfo().reportDate;

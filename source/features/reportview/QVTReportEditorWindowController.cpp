@@ -332,6 +332,8 @@ QWidget *QVTReportEditorWindowController::loadContentView()
     // The date "up to a date" means, with the kit's calendar pop-up.
     m_untilDateField = new QVTDateTextField(m_customDateBox);
     m_untilDateField->setObjectName(QStringLiteral("untilDateField"));
+    // Room for a whole date with a four-digit year.
+    m_untilDateField->setMinimumWidth(m_untilDateField->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 16);
     custom->addWidget(m_untilDateField);
     form->addRow(QString(), m_customDateBox);
     m_uncategorizedBox = new QCheckBox(editorText("Include uncategorized transactions"), view);
