@@ -11,7 +11,9 @@
 #include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
 #include "reports/QVTReportsFeaturePackage.h"
+#include "store/ManagedObjectContext.h"
 #include "store/ObjectModel.h"
+#include "store/UndoManager.h"
 #include "store/PersistentStoreCoordinator.h"
 
 #include <QDir>
@@ -336,11 +338,18 @@ void CVLDocumentController::newDocumentSetupDidEnd(AccountsDocument *document, b
     }
     // The reports a new or converted document starts with; an earlier
     // document that has reports keeps its own.
+    // They are part of the new document, not an edit to undo.
     QVTAccountsPackage *package = document->accountsPackage();
     QVTReportsFeaturePackage *reports = package ? QVTAccountsPackageReports::reportsFeaturePackage(*package) : nullptr;
-    if (reports && !reports->insertStarterReports().isEmpty()) {
+    bool added = false;
+    if (reports) {
+        const mirvo::UndoRegistrationPause quiet(package->managedObjectContext()->undoManager());
+        added = !reports->insertStarterReports().isEmpty();
+        package->managedObjectContext()->processPendingChanges();
+    }
+    if (added) {
         mirvo::Error error;
-        if (!package->save(&error))
+        if (!document->saveDocument(&error))
             QVTUserInteraction::current().presentError(error, main ? main->window() : nullptr);
     }
     // The first price download joins this step with the securities subsystem.
