@@ -369,10 +369,7 @@ QWidget *QVTNewReportAssistantStepViewController::makeDateRangeView()
     customLayout->addWidget(forward);
     customLayout->addWidget(until);
     // The date "up to a date" means, with the kit's calendar pop-up.
-    auto *untilDate = new QVTDateTextField(custom);
-    untilDate->setObjectName(QStringLiteral("untilDateField"));
-    // Room for a whole date with a four-digit year.
-    untilDate->setMinimumWidth(untilDate->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 16);
+    auto *untilDate = qvtNewCustomRangeDateField(custom, [this](const QDateTime &date) { m_session->setReportDate(date); });
     customLayout->addWidget(untilDate);
     const auto showUntilDate = [this, until, untilDate] {
         const QDateTime chosen = m_session->setupInfo().reportDate;
@@ -381,18 +378,6 @@ QWidget *QVTNewReportAssistantStepViewController::makeDateRangeView()
         untilDate->setVisible(chosen.isValid());
     };
     showUntilDate();
-    // A typed date when the typing ends, a day picked in the calendar at once.
-    const auto takeDate = [this, untilDate] {
-        if (const std::optional<QDateTime> date = untilDate->dateValue())
-            m_session->setReportDate(date->toUTC());
-    };
-    // Queued: the field takes its typed text as its value only after the
-    // line edit has announced the end of the editing.
-    connect(untilDate, &QLineEdit::editingFinished, view, takeDate, Qt::QueuedConnection);
-    connect(untilDate, &QLineEdit::textChanged, view, [untilDate, takeDate] {
-        if (untilDate->isPopupDatePickerShowing())
-            takeDate();
-    });
     form->addRow(QString(), custom);
     auto *scheduled = new QCheckBox(stepText("Include scheduled transactions"), view);
     scheduled->setChecked(m_session->setupInfo().includeScheduledTransactions);
@@ -415,9 +400,9 @@ QWidget *QVTNewReportAssistantStepViewController::makeDateRangeView()
         m_session->untilDateChanged(until->currentData().toInt());
         showUntilDate();
     });
-    m_commit = [this, count, interval, forward, scheduled, uncategorized, untilDate, takeDate] {
-        if (untilDate->isVisible())
-            takeDate();
+    m_commit = [this, count, interval, forward, scheduled, uncategorized, untilDate] {
+        if (const std::optional<QDateTime> date = untilDate->dateValue(); date && untilDate->isVisible())
+            m_session->setReportDate(date->toUTC());
         QVTNewReportSetupInfo &info = m_session->setupInfo();
         if (m_session->showCustomDateOptions()) {
             info.customDateIntervalCount = count->value();

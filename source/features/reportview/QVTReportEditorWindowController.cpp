@@ -330,10 +330,8 @@ QWidget *QVTReportEditorWindowController::loadContentView()
     custom->addWidget(m_forwardBox);
     custom->addWidget(m_untilDatePopup);
     // The date "up to a date" means, with the kit's calendar pop-up.
-    m_untilDateField = new QVTDateTextField(m_customDateBox);
-    m_untilDateField->setObjectName(QStringLiteral("untilDateField"));
-    // Room for a whole date with a four-digit year.
-    m_untilDateField->setMinimumWidth(m_untilDateField->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 16);
+    m_untilDateField = qvtNewCustomRangeDateField(m_customDateBox,
+                                                  [this](const QDateTime &date) { m_session->setCustomDate(date); });
     custom->addWidget(m_untilDateField);
     form->addRow(QString(), m_customDateBox);
     m_uncategorizedBox = new QCheckBox(editorText("Include uncategorized transactions"), view);
@@ -445,19 +443,6 @@ QWidget *QVTReportEditorWindowController::loadContentView()
         m_session->untilDateChanged(m_untilDatePopup->currentData().toInt());
         m_untilDateField->setObjectValue(m_session->customDate().isValid() ? QVariant(m_session->customDate()) : QVariant());
         m_untilDateField->setVisible(m_session->untilDateTag() == 1);
-    });
-    // A typed date when the typing ends (not each half-typed one on the
-    // way), a day picked in the calendar at once.
-    const auto takeDate = [this] {
-        if (const std::optional<QDateTime> date = m_untilDateField->dateValue())
-            m_session->setCustomDate(date->toUTC());
-    };
-    // Queued: the field takes its typed text as its value only after the
-    // line edit has announced the end of the editing.
-    connect(m_untilDateField, &QLineEdit::editingFinished, this, takeDate, Qt::QueuedConnection);
-    connect(m_untilDateField, &QLineEdit::textChanged, this, [this, takeDate] {
-        if (m_untilDateField->isPopupDatePickerShowing())
-            takeDate();
     });
     connect(m_accountCriteriaPopup, &QComboBox::activated, this, edit([this](QVTReport *copy, int) {
         copy->setUseAccountSmartCriteria(m_accountCriteriaPopup->currentData().toInt() != 0);
