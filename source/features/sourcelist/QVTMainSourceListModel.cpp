@@ -397,6 +397,9 @@ QVariant QVTMainSourceListModel::data(const QModelIndex &index, int role) const
     if (!item)
         return {};
     const bool modelItem = item->account != nullptr;
+    // Web sites and reports carry a second line (address, kind of report)
+    // that shows in two-line rows only.
+    const bool twoLineItem = item->kind == QVTSourceListItemKind::Website || item->kind == QVTSourceListItemKind::Report;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -408,16 +411,15 @@ QVariant QVTMainSourceListModel::data(const QModelIndex &index, int role) const
     case SubtitleRole:
         return item->subtitle;
     case ShowsSubtitleRole:
-        // A web site's address shows in two-line rows only.
-        return modelItem || (item->kind == QVTSourceListItemKind::Website && listStyle() == 1);
+        return modelItem || (twoLineItem && listStyle() == 1);
     case StyleRole:
-        return modelItem || item->kind == QVTSourceListItemKind::Website ? listStyle() : 0;
+        return modelItem || twoLineItem ? listStyle() : 0;
     case UniqueIdRole:
         return item->uniqueId;
     case Qt::SizeHintRole:
         if (item->kind == QVTSourceListItemKind::Heading)
             return QSize(-1, 22);
-        return QSize(-1, heightForStyle(modelItem || item->kind == QVTSourceListItemKind::Website ? listStyle() : 0));
+        return QSize(-1, heightForStyle(modelItem || twoLineItem ? listStyle() : 0));
     default:
         return {};
     }

@@ -9,6 +9,7 @@
 #include "QVTChildAccountWindowController.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTMainSourceList.h"
+#include "QVTMainSourceListModel.h"
 #include "QVTNewDocumentCategoryOptionsViewController.h"
 #include "QVTNewDocumentCurrencyChoiceViewController.h"
 #include "QVTNewDocumentFinishedViewController.h"
@@ -761,8 +762,12 @@ TEST(NewDocumentReportsRoad, FileNewDocumentEndsWithTheStarterReportsInTheSource
         for (int section = 0; section < model->rowCount(); ++section) {
             const QModelIndex heading = model->index(section, 0);
             for (int row = 0; row < model->rowCount(heading); ++row)
-                if (model->index(row, 0, heading).data().toString() == QStringLiteral("My Worth"))
+                if (const QModelIndex worth = model->index(row, 0, heading);
+                    worth.data().toString() == QStringLiteral("My Worth")) {
+                    // The row says what kind of report it is.
+                    EXPECT_EQ(worth.data(QVTMainSourceListModel::SubtitleRole).toString(), QStringLiteral("Net Worth"));
                     return true;
+                }
         }
         return false;
     }));
