@@ -703,6 +703,13 @@ TEST_F(ReportRoadTest, AReportRowIsDeletedFromTheMenusAfterTheQuestionAndUndoBri
     ASSERT_TRUE(waitFor([&] { return reports()->orderedReports().size() == 2; }));
     ASSERT_TRUE(waitFor([&] { return reportRows().size() == 2; }));
 
+    // The report that stayed still shows its pages.
+    QVTReportMultiPageView *pages = show(kept);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_GE(pages->numberOfPages(), 1);
+    EXPECT_TRUE(pages->isVisible());
+    EXPECT_GT(pages->width(), 100);
+    saveScreenshot(window, QStringLiteral("report-road-after-undo"));
     // The row's context menu offers the same.
     controller->selectReport(reports()->orderedReports().constFirst());
     QCoreApplication::processEvents();
