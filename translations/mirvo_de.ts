@@ -2692,8 +2692,8 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Diese Art von Datei kann noch nicht importiert werden.</translation>
         </message>
         <message>
-            <source>This report has no pages</source>
-            <translation>Dieser Bericht hat keine Seiten</translation>
+            <source>This kind of report has no content</source>
+            <translation>Diese Art von Bericht hat keinen Inhalt</translation>
         </message>
         <message>
             <source>This report shows a summary of your income and expenses by category for a given period of time.  A bar chart shows fluctuations of your income and expenses, while a pie chart and table give representations over the entire period.</source>

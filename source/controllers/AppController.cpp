@@ -649,6 +649,8 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     // -- page margins
     add(file, "Page Setup…", "runPageLayout:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     add(file, "Page Margins…", "pageMargins:");
+    add(file, "Print…", "printDocument:", QKeySequence::Print)->setObjectName(QStringLiteral("printDocument"));
+    add(file, "Export as PDF…", "exportDocumentAsPDF:")->setObjectName(QStringLiteral("exportDocumentAsPDF"));
     file->addSeparator();
     add(file, "Quit", "terminate:", QKeySequence::Quit);
 
@@ -740,7 +742,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
         ->setObjectName(QStringLiteral("downloadSecurityPricesMenuItem"));
 
     QMenu *reports = bar->addMenu(qvtLocalizedString(QStringLiteral("&Reports")));
-    add(reports, "New Report…", "makeNewReport:");
+    add(reports, "New Report…", "makeNewReport:")->setObjectName(QStringLiteral("makeNewReport"));
     add(reports, "New Budget…", "makeNewBudget:")->setObjectName(QStringLiteral("newBudgetAction"));
 
     QMenu *windowMenu = bar->addMenu(qvtLocalizedString(QStringLiteral("&Window")));

@@ -809,7 +809,7 @@ const QStringList kLoggingActions = {
 // Commands that other parts of the window answer earlier in the chain, or
 // whose subsystems are not there yet: they stay disabled here.
 const QStringList kDisabledActions = {
-    QStringLiteral("makeNewReport:"), QStringLiteral("makeNewBudget:"), QStringLiteral("makeNewCategory:"),
+    QStringLiteral("makeNewBudget:"), QStringLiteral("makeNewCategory:"),
     QStringLiteral("makeNewForecast:"), QStringLiteral("makeNewSmartFill:"), QStringLiteral("makeNewStatement:"),
     QStringLiteral("memorizeSelectedTransactions:"), QStringLiteral("recalculateAccountBalances:"),
     QStringLiteral("directDownloadTransactionsForSelectedAccount:"),
@@ -875,7 +875,7 @@ bool AccountsDocument::respondsToAction(const QString &action) const
         || action == QStringLiteral("showTaxItemsWindow:") || action == QStringLiteral("backupDocument:")
         || action == QStringLiteral("deleteLoan:") || action == QStringLiteral("toggleIncludeInTotal:")
         || action == QStringLiteral("resetExcludedPayees:") || action == QStringLiteral("launchCalculator:")
-        || kLoggingActions.contains(action)
+        || kLoggingActions.contains(action) || action == QStringLiteral("makeNewReport:")
         || kDisabledActions.contains(action) || action == QStringLiteral("undo:") || action == QStringLiteral("redo:")
         || (kOnlineBankingActions.contains(action)
             && !const_cast<AccountsDocument *>(this)->onlineBankingResponder()); // -- online banking
@@ -912,6 +912,11 @@ bool AccountsDocument::validateAction(const QString &action, bool)
         return isLoaded();
     if (action == QStringLiteral("showScheduledTransactionsConfirmationWindow:")) // -- schedule confirmation
         return isLoaded();
+    if (action == QStringLiteral("makeNewReport:")) {
+        // From a child window: the main window's assistant makes the report.
+        QVTMainAccountsWindowController *main = mainAccountsWindowController();
+        return main && main->validateAction(action, false);
+    }
     if (action == QStringLiteral("undo:") || action == QStringLiteral("redo:")) {
         const mirvo::UndoManager *undo = documentUndoManager();
         return undo && (action == QStringLiteral("undo:") ? undo->canUndo() : undo->canRedo());
@@ -947,7 +952,7 @@ void AccountsDocument::updateItemForAction(const QString &action, QAction *item)
     item->setText(name.isEmpty() ? verb : verb + QLatin1Char(' ') + name);
 }
 
-void AccountsDocument::performAction(const QString &action, QObject *)
+void AccountsDocument::performAction(const QString &action, QObject *sender)
 {
     if (action == QStringLiteral("saveDocument:")) {
         Error error;
@@ -986,6 +991,12 @@ void AccountsDocument::performAction(const QString &action, QObject *)
     } else if (action == QStringLiteral("performClose:")) {
         if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
             main->performClose();
+    } else if (action == QStringLiteral("makeNewReport:")) {
+        if (QVTMainAccountsWindowController *main = mainAccountsWindowController()) {
+            main->window()->raise();
+            main->window()->activateWindow();
+            main->performAction(action, sender);
+        }
     } else if (action == QStringLiteral("updateCurrencyExchangeRates:")) {
         updateCurrencyExchangeRates();
     } else if (action == QStringLiteral("downloadSecurityPrices:")) {

@@ -3,13 +3,18 @@
 #include "AccountsDocument.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTNewDocumentSetup.h"
+#include "QVTUserInteraction.h"
 
 #include "base/QVTFLogging.h"
 #include "defaults/UserDefaults.h"
 #include "migration/QVTStoreMigration.h"
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsModel.h"
+#include "primary/QVTAccountsPackage.h"
+#include "reports/QVTReportsFeaturePackage.h"
+#include "store/ManagedObjectContext.h"
 #include "store/ObjectModel.h"
+#include "store/UndoManager.h"
 #include "store/PersistentStoreCoordinator.h"
 
 #include <QApplication>
@@ -445,8 +450,23 @@ void CVLDocumentController::newDocumentSetupDidEnd(AccountsDocument *document, b
         main->selectPrimaryAccount(nullptr);
         main->selectReport(nullptr);
     }
-    // The starter reports and the first price download join this step
-    // with the reports and securities subsystems.
+    // The reports a new or converted document starts with; an earlier
+    // document that has reports keeps its own.
+    // They are part of the new document, not an edit to undo.
+    QVTAccountsPackage *package = document->accountsPackage();
+    QVTReportsFeaturePackage *reports = package ? QVTAccountsPackageReports::reportsFeaturePackage(*package) : nullptr;
+    bool added = false;
+    if (reports) {
+        const mirvo::UndoRegistrationPause quiet(package->managedObjectContext()->undoManager());
+        added = !reports->insertStarterReports().isEmpty();
+        package->managedObjectContext()->processPendingChanges();
+    }
+    if (added) {
+        mirvo::Error error;
+        if (!document->saveDocument(&error))
+            QVTUserInteraction::current().presentError(error, main ? main->window() : nullptr);
+    }
+    // The first price download joins this step with the securities subsystem.
 }
 
 void CVLDocumentController::removeUntitledPackage(const QString &path)

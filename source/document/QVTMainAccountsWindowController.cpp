@@ -29,6 +29,10 @@
 #include "store/PersistentStoreCoordinator.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QPdfWriter>
+#include <QStandardPaths>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -526,6 +530,42 @@ void QVTMainAccountsWindowController::printDocument()
         QVTUserInteraction::current().runPrintOperation(*operation, window());
 }
 
+void QVTMainAccountsWindowController::exportDocumentAsPDF()
+{
+    if (!m_currentViewController || !m_currentViewController->canPrintContent())
+        return;
+    QString name = m_currentViewController->windowTitleDisplayName();
+    if (name.isEmpty())
+        name = m_delegate ? m_delegate->displayName() : QString();
+    // A name may hold a slash ("Income / Expense"): not a folder of the file.
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    QString path = QVTUserInteraction::current().runSavePanel(
+        window(), qvtLocalizedString(QStringLiteral("Export as PDF")),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath((name.isEmpty() ? qvtLocalizedString(QStringLiteral("Untitled")) : name) + QStringLiteral(".pdf")),
+        qvtLocalizedString(QStringLiteral("PDF Documents (*.pdf)")));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    mirvo::Error error;
+    std::unique_ptr<QVTPrintOperation> operation =
+        m_currentViewController->printOperationWithSettings(qvtPrintSettingsFromPrintInfo(m_printInfo), &error);
+    if (!operation)
+        return;
+    bool written = false;
+    {
+        QPdfWriter writer(path);
+        writer.setTitle(name);
+        writer.setCreator(qvtLocalizedString(QStringLiteral("Mirvo")));
+        written = operation->runOnDevice(writer, &error);
+    }
+    if (!written) {
+        QFile::remove(path);
+        QVTUserInteraction::current().presentError(error, window());
+    }
+}
+
 bool QVTMainAccountsWindowController::qvtDisplayLineItem(QVTLineItem *lineItem, QVTPrimaryAccount *account,
                                                          bool childWindow)
 {
@@ -683,6 +723,7 @@ const QStringList kWindowActions = {
     QStringLiteral("makeNewSmartAccount:"),        QStringLiteral("makeNewReport:"),
     QStringLiteral("makeNewBudget:"),              QStringLiteral("export:"),
     QStringLiteral("printDocument:"),              QStringLiteral("editLoan:"),
+    QStringLiteral("exportDocumentAsPDF:"),
     QStringLiteral("importFromWebsite:"),          QStringLiteral("directDownloadTransactionsForSelectedAccount:"),
     QStringLiteral("runPageLayout:"),              QStringLiteral("pageMargins:"), // page margins
 };
@@ -718,7 +759,7 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
         return loaded && hasWindowSheet(action);
     if (action == QStringLiteral("importFromWebsite:"))
         return loaded && chosenAccountWithWebsite();
-    if (action == QStringLiteral("printDocument:"))
+    if (action == QStringLiteral("printDocument:") || action == QStringLiteral("exportDocumentAsPDF:"))
         return loaded && m_currentViewController && m_currentViewController->canPrintContent();
     if (action == QStringLiteral("runPageLayout:") || action == QStringLiteral("pageMargins:")) // page margins
         return loaded;
@@ -732,7 +773,7 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
     if (action == QStringLiteral("makeNewAccount:") || action == QStringLiteral("makeNewAccountGroup:")
         || action == QStringLiteral("makeNewSmartAccount:"))
         return loaded && hasWindowSheet(action);
-    if (action == QStringLiteral("makeNewBudget:"))
+    if (action == QStringLiteral("makeNewBudget:") || action == QStringLiteral("makeNewReport:"))
         return loaded && hasWindowSheet(action);
     if (action == QStringLiteral("showChildAccountWindow:")) {
         const QVTSourceListItem *item = m_sourceListController ? m_sourceListController->chosenItem() : nullptr;
@@ -758,6 +799,8 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
         showWebsiteOfChosenAccount();
     else if (action == QStringLiteral("printDocument:"))
         printDocument();
+    else if (action == QStringLiteral("exportDocumentAsPDF:"))
+        exportDocumentAsPDF();
     else if (action == QStringLiteral("runPageLayout:") || action == QStringLiteral("pageMargins:")) // page margins
         runPageLayout(action == QStringLiteral("pageMargins:"));
     else if (action == QStringLiteral("delete:") || action == QStringLiteral("deleteSelectedAccounts:"))
@@ -771,7 +814,7 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
     else if (action == QStringLiteral("makeNewAccount:") || action == QStringLiteral("makeNewAccountGroup:")
              || action == QStringLiteral("makeNewSmartAccount:"))
         runWindowSheet(action);
-    else if (action == QStringLiteral("makeNewBudget:"))
+    else if (action == QStringLiteral("makeNewBudget:") || action == QStringLiteral("makeNewReport:"))
         runWindowSheet(action);
     else
         QVTWindowController::performAction(action, sender);

@@ -136,6 +136,8 @@ public:
     void setPrintInfo(const QPageLayout &printInfo);
     // The Print command: runs the current content's print job, if it has one.
     void printDocument();
+    // The content's pages as a PDF file the person names.
+    void exportDocumentAsPDF();
     // -- page margins: Page Setup and the margins sheet edit the print settings.
     void runPageLayout(bool marginsOnly);
 

@@ -58,6 +58,6 @@ struct QVTSourceListItem
 
     bool isSelectable() const { return kind != QVTSourceListItemKind::Heading; }
     bool isGroup() const;
-    bool canDelete() const { return account != nullptr || budget != nullptr; }
+    bool canDelete() const { return account != nullptr || budget != nullptr || report != nullptr; }
     int row() const;
 };

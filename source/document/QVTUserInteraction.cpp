@@ -119,6 +119,12 @@ QString QVTUserInteraction::runOpenPanel(QWidget *parent)
     return dialog.selectedFiles().value(0);
 }
 
+QString QVTUserInteraction::runSavePanel(QWidget *parent, const QString &title, const QString &suggestedName,
+                                         const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, title, suggestedName, filter);
+}
+
 void QVTUserInteraction::beep()
 {
     QApplication::beep();

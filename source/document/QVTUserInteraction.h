@@ -34,6 +34,11 @@ public:
                                 std::function<void(SaveChangesAnswer)> answer);
     // The chosen document package or data file, or empty when cancelled.
     virtual QString runOpenPanel(QWidget *parent);
+    // Where to write a new file: the save panel titled `title`, starting at
+    // `suggestedName` and showing files of `filter` ("PDF (*.pdf)"); empty
+    // when cancelled.
+    virtual QString runSavePanel(QWidget *parent, const QString &title, const QString &suggestedName,
+                                 const QString &filter);
     // A confirmation sheet of a destructive command: the destructive button
     // first, Return on Cancel; `done` runs once, YES only for the first button.
     virtual void confirmDestructive(const QString &message, const QString &informativeText,

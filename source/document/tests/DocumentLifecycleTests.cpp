@@ -479,6 +479,8 @@ TEST(DocumentOpenTest, ANewDocumentHasItsStarterContentsAFileAndNothingToSaveOrU
     EXPECT_GT(countOf(context, "Category"), 10);
     EXPECT_GT(countOf(context, "TransactionType"), 0);
     EXPECT_EQ(countOf(context, "Currency"), 1);
+    // The starter reports of a document with no securities.
+    EXPECT_EQ(countOf(context, "Report"), 3);
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_FALSE(context->undoManager()->canUndo());
     EXPECT_EQ(CVLDocumentController::sharedDocumentController().recentDocumentURLs().value(0), document->fileURL());

@@ -69,7 +69,7 @@ TEST(ResponderChainTest, RunsFromTheFocusWidgetThroughTheWindowControllerAndDocu
               static_cast<QVTResponder *>(document));
     EXPECT_EQ(QVTResponderChain::targetForAction(QStringLiteral("nobodysAction:"), plain), nullptr);
     // Commands whose subsystems are missing stay disabled.
-    EXPECT_FALSE(document->validateAction(QStringLiteral("makeNewReport:"), false));
+    EXPECT_FALSE(document->validateAction(QStringLiteral("makeNewCategory:"), false));
     EXPECT_FALSE(QVTResponderChain::sendAction(QStringLiteral("makeNewStatement:"), nullptr, plain));
 }
 

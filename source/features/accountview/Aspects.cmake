@@ -2,7 +2,7 @@
 target_sources(mirvo_accountview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionTableViewControllerDelegate.h
   ${CMAKE_CURRENT_LIST_DIR}/QVTPrintedTransactionList.h ${CMAKE_CURRENT_LIST_DIR}/QVTPrintedTransactionList.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionListPrintOperation.h ${CMAKE_CURRENT_LIST_DIR}/QVTTransactionListPrintOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterReportPrintOperation.h ${CMAKE_CURRENT_LIST_DIR}/QVTRegisterReportPrintOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTAccountAspectViewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTAccountAspectViewController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTEmptyAspectViewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTEmptyAspectViewController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTSegmentedControl.h ${CMAKE_CURRENT_LIST_DIR}/QVTSegmentedControl.cpp
@@ -13,6 +13,9 @@ mirvo_add_test(accountview_aspects_tests WIDGETS_MAIN
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/AccountViewTests.cpp
   LIBRARIES mirvo_accountview mirvo_mainwindow Qt6::Test)
 if(TARGET accountview_aspects_tests)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(POPPLER_QT6 REQUIRED IMPORTED_TARGET poppler-qt6)
+  target_link_libraries(accountview_aspects_tests PRIVATE PkgConfig::POPPLER_QT6)
   target_compile_definitions(accountview_aspects_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
   target_include_directories(accountview_aspects_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/document/tests)
 endif()

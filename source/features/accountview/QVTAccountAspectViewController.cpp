@@ -1,6 +1,6 @@
 #include "QVTAccountAspectViewController.h"
 
-#include "QVTTransactionListPrintOperation.h"
+#include "QVTRegisterReportPrintOperation.h"
 
 #include "primary/QVTPrimaryAccount.h"
 
@@ -52,8 +52,7 @@ void QVTAccountAspectViewController::commitEditingWithCompletion(const std::func
 std::unique_ptr<QVTPrintOperation> QVTAccountAspectViewController::printOperationWithSettings(const QVariantMap &settings,
                                                                                              mirvo::Error *)
 {
-    QVTPrintedTransactionList tableData;
-    tableData.setDataSource(this);
-    return std::make_unique<QVTTransactionListPrintOperation>(qvtPrintInfoFromPrintSettings(settings),
-                                                              m_account ? m_account->name() : QString(), tableData);
+    return std::make_unique<QVTRegisterReportPrintOperation>(qvtPrintInfoFromPrintSettings(settings),
+                                                             m_account ? m_account->name() : QString(),
+                                                             lineItemsForPrintedTransactionList());
 }

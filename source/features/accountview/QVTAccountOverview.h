@@ -1,19 +1,22 @@
 #pragma once
 
 #include "QVTAccountAspectViewController.h"
-#include "QVTAccountOverviewFigures.h"
 
 #include <QPointer>
 
-#include <optional>
+#include <memory>
 
-class QVTAccountOverviewPageView;
+class QVTProtfolioReport;
+class QVTReportCoordinator;
+class QVTReportMultiPageView;
 
-// A page about the account instead of its line items: its name and
-// balance, on paper sized by the print settings, and printed as it is
-// shown. The page is made anew for every account handed over, which the
-// account view does on each refill of the register. It selects nothing,
-// has no operational line items and keeps no state.
+// A report page about the account instead of its line items, laid out by
+// the report engine from the "account_overview_report_layout" layout and
+// filled by the account's overview data (what it holds, its value through
+// the last year, its buys and sells), on paper of the document's page setup,
+// and printed as it is shown. The data is made anew for every account handed
+// over, which the account view does on each refill of the register. It
+// selects nothing, has no operational line items and keeps no state.
 class QVTAccountOverview : public QVTAccountAspectViewController
 {
 public:
@@ -21,25 +24,30 @@ public:
     ~QVTAccountOverview() override;
 
     // The scroll view's page; asking for it loads the view.
-    QVTAccountOverviewPageView *pageView();
-    // The figures of the page; none without an account.
-    const std::optional<QVTAccountOverviewFigures> &profolioReport() const { return m_profolioReport; }
+    QVTReportMultiPageView *pageView();
+    // The page's data source; none without an account.
+    QVTProtfolioReport *profolioReport() const { return m_profolioReport.get(); }
+    // Made with the first data source.
+    QVTReportCoordinator *reportCoordinator() const { return m_coordinator.get(); }
 
     // The aspect.
     void setPrimaryAccount(QVTPrimaryAccount *account) override;
     void setPrintInfo(const QPageLayout &printInfo) override;
     bool canPrintContent() const override { return true; }
-    // The page with the print settings last given to setPrintInfo; the
-    // dictionary is not used and the error never set.
+    // The page with its own page setup (the one last given to setPrintInfo,
+    // landscape where the layout asks for it); the dictionary is not used
+    // and the error never set.
     std::unique_ptr<QVTPrintOperation> printOperationWithSettings(const QVariantMap &settings,
                                                                   mirvo::Error *error) override;
+    void releaseViews() override;
 
 protected:
     QWidget *makeView() override;
 
 private:
-    std::optional<QVTAccountOverviewFigures> m_profolioReport;
-    // Kept here too: a page made again after releaseViews prints alike.
+    std::shared_ptr<QVTProtfolioReport> m_profolioReport;
+    std::unique_ptr<QVTReportCoordinator> m_coordinator;
+    // Kept here too: a page made again after releaseViews lays out alike.
     QPageLayout m_printInfo;
-    QPointer<QVTAccountOverviewPageView> m_pageView;
+    QPointer<QVTReportMultiPageView> m_pageView;
 };

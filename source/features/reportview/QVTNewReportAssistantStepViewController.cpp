@@ -4,11 +4,13 @@
 #include "QVTReportEditorWindowController.h"
 
 #include "QVTAssistantWindowController.h"
+#include "controls/QVTDateTextField.h"
 #include "ruleeditor/QVTMRuleEditor.h"
 
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
+#include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "reports/QVTReport.h"
 
@@ -170,11 +172,22 @@ QWidget *QVTNewReportAssistantStepViewController::makeTypeView()
     info->setWordWrap(true);
     auto *parts = new QLabel(view);
     parts->setWordWrap(true);
+    // The type's image beside its text, and a picture of its pages below.
+    auto *image = new QLabel(view);
+    image->setObjectName(QStringLiteral("reportTypeImage"));
+    auto *thumbnail = new QLabel(view);
+    thumbnail->setObjectName(QStringLiteral("reportTypeThumbnail"));
+    auto *described = new QHBoxLayout;
+    described->addWidget(image, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(info);
+    texts->addWidget(parts);
+    described->addLayout(texts, 1);
     layout->addWidget(types);
-    layout->addWidget(info);
-    layout->addWidget(parts);
+    layout->addLayout(described);
+    layout->addWidget(thumbnail, 0, Qt::AlignHCenter);
     layout->addStretch();
-    const auto show = [types, info, parts] {
+    const auto show = [types, info, parts, image, thumbnail] {
         const auto &descriptions = QVTNewReportAssistantSession::reportDescriptions();
         const int index = types->currentIndex();
         if (index < 0 || index >= int(descriptions.size()))
@@ -182,6 +195,14 @@ QWidget *QVTNewReportAssistantStepViewController::makeTypeView()
         const QVTReportDescription &d = descriptions[size_t(index)];
         info->setText(QStringLiteral("<b>%1</b><br><small>%2</small>").arg(d.title.toHtmlEscaped(), d.reportDescription.toHtmlEscaped()));
         parts->setText(d.componentsDescription);
+        const QImage picture = QVTReport::imageForReportType(d.reportType);
+        image->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture.scaled(48, 48, Qt::KeepAspectRatio,
+                                                                                          Qt::SmoothTransformation)));
+        image->setVisible(!picture.isNull());
+        const QImage pages = QVTReport::thumbnailForReportType(d.reportType);
+        thumbnail->setPixmap(pages.isNull() ? QPixmap() : QPixmap::fromImage(pages.scaled(240, 180, Qt::KeepAspectRatio,
+                                                                                         Qt::SmoothTransformation)));
+        thumbnail->setVisible(!pages.isNull());
     };
     const int current = types->findData(m_session->setupInfo().reportType);
     types->setCurrentIndex(current >= 0 ? current : 0);
@@ -347,6 +368,16 @@ QWidget *QVTNewReportAssistantStepViewController::makeDateRangeView()
     customLayout->addWidget(interval);
     customLayout->addWidget(forward);
     customLayout->addWidget(until);
+    // The date "up to a date" means, with the kit's calendar pop-up.
+    auto *untilDate = qvtNewCustomRangeDateField(custom, [this](const QDateTime &date) { m_session->setReportDate(date); });
+    customLayout->addWidget(untilDate);
+    const auto showUntilDate = [this, until, untilDate] {
+        const QDateTime chosen = m_session->setupInfo().reportDate;
+        until->setCurrentIndex(until->findData(chosen.isValid() ? 1 : 0));
+        untilDate->setObjectValue(chosen.isValid() ? QVariant(chosen) : QVariant());
+        untilDate->setVisible(chosen.isValid());
+    };
+    showUntilDate();
     form->addRow(QString(), custom);
     auto *scheduled = new QCheckBox(stepText("Include scheduled transactions"), view);
     scheduled->setChecked(m_session->setupInfo().includeScheduledTransactions);
@@ -365,8 +396,13 @@ QWidget *QVTNewReportAssistantStepViewController::makeDateRangeView()
         m_session->setDateOption(dates->option());
         showCustom();
     });
-    connect(until, &QComboBox::activated, view, [this, until] { m_session->untilDateChanged(until->currentData().toInt()); });
-    m_commit = [this, count, interval, forward, scheduled, uncategorized] {
+    connect(until, &QComboBox::activated, view, [this, until, showUntilDate] {
+        m_session->untilDateChanged(until->currentData().toInt());
+        showUntilDate();
+    });
+    m_commit = [this, count, interval, forward, scheduled, uncategorized, untilDate] {
+        if (const std::optional<QDateTime> date = untilDate->dateValue(); date && untilDate->isVisible())
+            m_session->setReportDate(date->toUTC());
         QVTNewReportSetupInfo &info = m_session->setupInfo();
         if (m_session->showCustomDateOptions()) {
             info.customDateIntervalCount = count->value();
@@ -393,8 +429,23 @@ QWidget *QVTNewReportAssistantStepViewController::makeNameView()
     currency->setObjectName(QStringLiteral("currencyPopup"));
     for (const QVTCurrencyInfo &info : m_session->currencies())
         currency->addItem(info.displayName(), info.code);
+    // Until one is chosen, the document's own currency: the first of the
+    // list would put the report in a currency none of the accounts uses.
+    QString chosenCode;
     if (m_session->setupInfo().currencyInfo)
-        currency->setCurrentIndex(currency->findData(m_session->setupInfo().currencyInfo->code));
+        chosenCode = m_session->setupInfo().currencyInfo->code;
+    else if (QVTAccountsPackage *package = m_session->setupInfo().accountsPackage()) {
+        QVTCurrency *own = package->displayCurrency();
+        if (!own) {
+            const QList<QVTPrimaryAccount *> accounts =
+                QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, package->managedObjectContext());
+            own = accounts.isEmpty() ? nullptr : accounts.constFirst()->currency();
+        }
+        if (own)
+            chosenCode = own->code();
+    }
+    if (const int index = currency->findData(chosenCode); index >= 0)
+        currency->setCurrentIndex(index);
     form->addRow(stepText("Report Name:"), name);
     form->addRow(stepText("Currency:"), currency);
     layout->addLayout(form);

@@ -1,5 +1,7 @@
 #include "QVTReportDateOptionPopUpButton.h"
 
+#include "controls/QVTDateTextField.h"
+
 #include "primary/QVTAccountModelErrors.h"
 
 QVTReportDateOptionPopUpButton::QVTReportDateOptionPopUpButton(QWidget *parent) : QComboBox(parent)
@@ -12,6 +14,25 @@ void QVTReportDateOptionPopUpButton::setOption(qint32 option)
 {
     const int index = findData(option);
     setCurrentIndex(index >= 0 ? index : findData(13));
+}
+
+QVTDateTextField *qvtNewCustomRangeDateField(QWidget *parent, std::function<void(const QDateTime &date)> take)
+{
+    auto *field = new QVTDateTextField(parent);
+    field->setObjectName(QStringLiteral("untilDateField"));
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 16);
+    const auto taken = [field, take = std::move(take)] {
+        if (const std::optional<QDateTime> date = field->dateValue())
+            take(date->toUTC());
+    };
+    // Queued: the field takes its typed text as its value only after the
+    // line edit has announced the end of the editing.
+    QObject::connect(field, &QLineEdit::editingFinished, field, taken, Qt::QueuedConnection);
+    QObject::connect(field, &QLineEdit::textChanged, field, [field, taken] {
+        if (field->isPopupDatePickerShowing())
+            taken();
+    });
+    return field;
 }
 
 QString QVTReportDateOptionPopUpButton::titleForOption(qint32 option)

@@ -6,6 +6,7 @@
 #include "QVTReportEditorSession.h"
 #include "QVTReportRuleTemplates.h"
 #include "QVTSmartAccountPredicateEditorRowTemplate.h"
+#include "controls/QVTDateTextField.h"
 #include "ruleeditor/QVTMRuleEditor.h"
 #include "popup/QVTMPopupWindow.h"
 
@@ -179,6 +180,8 @@ void QVTReportEditorWindowController::refreshControls()
     m_intervalPopup->setCurrentIndex(m_intervalPopup->findData(m_session->customDateIntervalType()));
     m_forwardBox->setChecked(m_session->customDateGoesForward());
     m_untilDatePopup->setCurrentIndex(m_session->untilDateTag());
+    m_untilDateField->setObjectValue(m_session->customDate().isValid() ? QVariant(m_session->customDate()) : QVariant());
+    m_untilDateField->setVisible(m_session->untilDateTag() == 1);
     m_uncategorizedBox->setChecked(copy->includeUncategorizedLineItems());
     if (m_scheduledBox) {
         m_scheduledBox->setChecked(copy->includeScheduledTransactions());
@@ -319,12 +322,17 @@ QWidget *QVTReportEditorWindowController::loadContentView()
         m_intervalPopup->addItem(editorText(title), type);
     m_forwardBox = new QCheckBox(editorText("Forward"), m_customDateBox);
     m_untilDatePopup = new QComboBox(m_customDateBox);
+    m_untilDatePopup->setObjectName(QStringLiteral("untilDatePopup"));
     m_untilDatePopup->addItem(editorText("up to today"), 0);
     m_untilDatePopup->addItem(editorText("up to a date"), 1);
     custom->addWidget(m_countField);
     custom->addWidget(m_intervalPopup);
     custom->addWidget(m_forwardBox);
     custom->addWidget(m_untilDatePopup);
+    // The date "up to a date" means, with the kit's calendar pop-up.
+    m_untilDateField = qvtNewCustomRangeDateField(m_customDateBox,
+                                                  [this](const QDateTime &date) { m_session->setCustomDate(date); });
+    custom->addWidget(m_untilDateField);
     form->addRow(QString(), m_customDateBox);
     m_uncategorizedBox = new QCheckBox(editorText("Include uncategorized transactions"), view);
     form->addRow(QString(), m_uncategorizedBox);
@@ -431,8 +439,11 @@ QWidget *QVTReportEditorWindowController::loadContentView()
             setEdited(true);
         }
     });
-    connect(m_untilDatePopup, &QComboBox::activated, this,
-            [this] { m_session->untilDateChanged(m_untilDatePopup->currentData().toInt()); });
+    connect(m_untilDatePopup, &QComboBox::activated, this, [this] {
+        m_session->untilDateChanged(m_untilDatePopup->currentData().toInt());
+        m_untilDateField->setObjectValue(m_session->customDate().isValid() ? QVariant(m_session->customDate()) : QVariant());
+        m_untilDateField->setVisible(m_session->untilDateTag() == 1);
+    });
     connect(m_accountCriteriaPopup, &QComboBox::activated, this, edit([this](QVTReport *copy, int) {
         copy->setUseAccountSmartCriteria(m_accountCriteriaPopup->currentData().toInt() != 0);
         updateCriteriaBoxes();

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
+class QVTDateTextField;
 class QLineEdit;
 class QSpinBox;
 class QStackedWidget;
@@ -86,6 +87,7 @@ private:
     QPointer<QComboBox> m_intervalPopup;
     QPointer<QCheckBox> m_forwardBox;
     QPointer<QComboBox> m_untilDatePopup;
+    QPointer<QVTDateTextField> m_untilDateField;
     QPointer<QCheckBox> m_uncategorizedBox;
     QPointer<QCheckBox> m_scheduledBox;
     QPointer<QComboBox> m_accountCriteriaPopup;

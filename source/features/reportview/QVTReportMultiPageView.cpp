@@ -22,6 +22,7 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -29,7 +30,8 @@ constexpr int kLoadingRetryMilliseconds = 100;
 
 } // namespace
 
-QVTReportMultiPageView::QVTReportMultiPageView(QWidget *parent) : QWidget(parent)
+QVTReportMultiPageView::QVTReportMultiPageView(QWidget *parent)
+    : QWidget(parent), m_chosenPrintInfo(m_geometry.printInfo())
 {
     m_layoutTimer.setSingleShot(true);
     connect(&m_layoutTimer, &QTimer::timeout, this, &QVTReportMultiPageView::relayout);
@@ -61,35 +63,41 @@ void QVTReportMultiPageView::setReportCoordinator(QVTReportCoordinator *coordina
 
 namespace {
 
-QPageLayout::Orientation orientationOf(const QVTReportCoordinator *coordinator)
+// A layout drawn for landscape pages gets them whatever the page setup
+// says; any other keeps the orientation chosen there.
+QPageLayout pageLayoutFor(const QVTReportCoordinator *coordinator, const QPageLayout &chosen)
 {
-    return coordinator && coordinator->orientation() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    QPageLayout taken = chosen;
+    if (coordinator && coordinator->orientation() == 1)
+        taken.setOrientation(QPageLayout::Landscape);
+    return taken;
 }
 
 } // namespace
 
 void QVTReportMultiPageView::reportChanged()
 {
-    const QPageLayout::Orientation orientation = orientationOf(m_coordinator);
-    if (m_geometry.printInfo().orientation() != orientation) {
-        QPageLayout turned = m_geometry.printInfo();
-        turned.setOrientation(orientation);
-        m_geometry.setPrintInfo(turned);
-        updateFrame();
-    }
+    applyPageLayout();
     setNeedsLayout();
 }
 
-void QVTReportMultiPageView::setPrintInfo(const QPageLayout &printInfo)
+void QVTReportMultiPageView::applyPageLayout()
 {
-    QPageLayout taken = printInfo;
-    taken.setOrientation(orientationOf(m_coordinator));
+    const QPageLayout taken = pageLayoutFor(m_coordinator, m_chosenPrintInfo);
     if (taken == m_geometry.printInfo())
         return;
     m_geometry.setPrintInfo(taken);
     updateFrame();
     update();
     setNeedsLayout();
+}
+
+void QVTReportMultiPageView::setPrintInfo(const QPageLayout &printInfo)
+{
+    if (!printInfo.isValid())
+        return;
+    m_chosenPrintInfo = printInfo;
+    applyPageLayout();
 }
 
 void QVTReportMultiPageView::setScale(QSizeF scale)
@@ -128,8 +136,13 @@ void QVTReportMultiPageView::updateFrame()
 
 void QVTReportMultiPageView::invalidateLayout()
 {
-    qDeleteAll(m_pieceViews);
-    m_pieceViews.clear();
+    // A click on a piece may push a drill-down that lands here while the
+    // piece's view is still in its mouse handler: the views go once the
+    // event is done, hidden until then.
+    for (QWidget *view : std::exchange(m_pieceViews, {})) {
+        view->hide();
+        view->deleteLater();
+    }
     m_pages = {};
     if (m_coordinator)
         m_coordinator->invalidateLayout();

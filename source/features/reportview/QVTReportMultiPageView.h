@@ -37,7 +37,9 @@ public:
     QVTReportCoordinator *reportCoordinator() const { return m_coordinator; }
     void setReportCoordinator(QVTReportCoordinator *coordinator);
 
-    // Taken in the orientation of the coordinator's current layout.
+    // The page setup the pages are laid out on: paper, margins and
+    // orientation as chosen, except that a layout drawn for landscape
+    // pages always gets them. An invalid layout is refused.
     QPageLayout printInfo() const { return m_geometry.printInfo(); }
     void setPrintInfo(const QPageLayout &printInfo);
     QSizeF scale() const { return m_geometry.scale(); }
@@ -75,6 +77,7 @@ protected:
 
 private:
     void invalidateLayout();
+    void applyPageLayout();
     void relayout();
     void reportChanged();
     void updateFrame();
@@ -87,6 +90,7 @@ private:
     QPointer<QVTReportCoordinator> m_coordinator;
     mirvo::ObserverToken m_reportChanged;
     QVTMultiPageGeometry m_geometry;
+    QPageLayout m_chosenPrintInfo;
     QVTReportPaginator::Result m_pages;
     qsizetype m_numberOfPages = 0;
     bool m_needsLayout = false;

@@ -13,7 +13,7 @@ QVTReportPagePlaceholderView::QVTReportPagePlaceholderView(QWidget *parent) : QW
 
 QString QVTReportPagePlaceholderView::message() const
 {
-    return qvtLocalizedString(QStringLiteral("This report has no pages"));
+    return qvtLocalizedString(QStringLiteral("This kind of report has no content"));
 }
 
 void QVTReportPagePlaceholderView::paintEvent(QPaintEvent *)

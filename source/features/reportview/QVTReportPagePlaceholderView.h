@@ -3,7 +3,7 @@
 #include <QWidget>
 
 // The page area of a report whose type has no data class: one sheet of
-// paper saying the report has no pages.
+// paper saying that this kind of report has no content.
 class QVTReportPagePlaceholderView : public QWidget
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "QVTReportDataTypes.h"
 #include "QVTReportMultiPageView.h"
+#include "QVTReportPagesPrintOperation.h"
 #include "QVTReportPagePlaceholderView.h"
 
 #include "QVTPrintOperation.h"
@@ -15,7 +16,10 @@
 
 #include "defaults/UserDefaults.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,6 +31,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <iterator>
+#include <tuple>
 #include <utility>
 
 using mirvo::UserDefaults;
@@ -70,7 +76,43 @@ private:
     QVTReportPageArea m_area;
 };
 
+// The report's scroller: besides the arrows and Page Up and Down of every
+// scroll area, Home and End go to the first and the last page, and Space
+// pages down (with Shift up) as in a document reader.
+class QVTReportScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QScrollBar *bar = verticalScrollBar();
+        const bool plain = !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+        if (plain && event->key() == Qt::Key_Home) {
+            bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        } else if (plain && event->key() == Qt::Key_End) {
+            bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        } else if (plain && event->key() == Qt::Key_Space) {
+            bar->triggerAction(event->modifiers() & Qt::ShiftModifier ? QAbstractSlider::SliderPageStepSub
+                                                                      : QAbstractSlider::SliderPageStepAdd);
+        } else {
+            QScrollArea::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+    }
+};
+
+constexpr double kZoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
+
 } // namespace
+
+const QList<double> &QVTReportViewController::zoomSteps()
+{
+    static const QList<double> steps(std::begin(kZoomSteps), std::end(kZoomSteps));
+    return steps;
+}
 
 QVTReportViewController::QVTReportViewController() : m_printInfo(qvtDefaultPrintInfo())
 {
@@ -176,18 +218,54 @@ QWidget *QVTReportViewController::makeView()
     // No export formats are offered, so the export pop-up stays hidden.
     m_exportControl = new QComboBox(bar);
     m_exportControl->setObjectName(QStringLiteral("exportControl"));
+    const auto zoomButton = [bar](const char *name, const QString &text, const QString &tip) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setText(text);
+        button->setToolTip(tip);
+        return button;
+    };
+    m_zoomOutButton = zoomButton("zoomOut", QStringLiteral("\u2212"), viewText("Zoom Out"));
+    m_zoomInButton = zoomButton("zoomIn", QStringLiteral("+"), viewText("Zoom In"));
+    m_actualSizeButton = zoomButton("actualSize", viewText("Actual Size"), viewText("Actual Size"));
+    QObject::connect(m_zoomOutButton, &QToolButton::clicked, this, &QVTReportViewController::zoomOut);
+    QObject::connect(m_zoomInButton, &QToolButton::clicked, this, &QVTReportViewController::zoomIn);
+    QObject::connect(m_actualSizeButton, &QToolButton::clicked, this, &QVTReportViewController::zoomToActualSize);
     auto *fit = new QCheckBox(viewText("Zoom to Fit"), bar);
     fit->setObjectName(QStringLiteral("zoomToFit"));
+    m_zoomToFitBox = fit;
     barLayout->addWidget(back);
     barLayout->addWidget(forward);
     barLayout->addStretch();
     barLayout->addWidget(m_exportControl);
+    barLayout->addWidget(m_zoomOutButton);
+    barLayout->addWidget(m_zoomInButton);
+    barLayout->addWidget(m_actualSizeButton);
     barLayout->addWidget(fit);
     layout->addWidget(bar);
+    // The usual zoom keys while the report has the focus.
+    for (const auto &[keys, slot, name] :
+         std::initializer_list<std::tuple<QList<QKeySequence>, void (QVTReportViewController::*)(), const char *>>{
+             {{QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, &QVTReportViewController::zoomIn,
+              "zoomInAction"},
+             {{QKeySequence::ZoomOut}, &QVTReportViewController::zoomOut, "zoomOutAction"},
+             {{QKeySequence(Qt::CTRL | Qt::Key_0)}, &QVTReportViewController::zoomToActualSize, "actualSizeAction"}}) {
+        auto *action = new QAction(view);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(action, &QAction::triggered, this, slot);
+        view->addAction(action);
+    }
 
-    m_scrollArea = new QScrollArea(view);
+    // The scroll area sizes nothing: the centering view takes the larger of
+    // the pages and the visible area, so every page can be scrolled to.
+    m_scrollArea = new QVTReportScrollArea(view);
     m_scrollArea->setObjectName(QStringLiteral("reportScrollArea"));
-    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setWidgetResizable(false);
+    m_scrollArea->setFocusPolicy(Qt::StrongFocus);
+    // White paper on a grey desk, so each page shows where it ends.
+    m_scrollArea->viewport()->setBackgroundRole(QPalette::Mid);
     m_centeringView = new QVTMCenteringView;
     m_scrollArea->setWidget(m_centeringView);
     layout->addWidget(m_scrollArea, 1);
@@ -198,7 +276,9 @@ QWidget *QVTReportViewController::makeView()
         m_pageArea = QVTReportPageArea{new QVTReportPagePlaceholderView(m_centeringView), {}};
     } else {
         auto *pages = new QVTReportMultiPageView(m_centeringView);
+        pages->setPrintInfo(m_printInfo);
         pages->setReportCoordinator(&reportCoordinator());
+        m_pages = pages;
         QPointer<QVTReportMultiPageView> printed(pages);
         m_pageArea = QVTReportPageArea{pages, [printed](QPainter &painter, QPagedPaintDevice &device) {
                                            return printed ? printed->printPages(painter, device) : 0;
@@ -212,11 +292,42 @@ QWidget *QVTReportViewController::makeView()
     setReportScale(QVTReportViewZoom::zoomFromStoredValue(defaults.objectForKey(QString::fromLatin1(kQVTReportViewZoomLevelKey))));
     const bool storedFit =
         QVTReportViewZoom::zoomToFitFromStoredValue(defaults.objectForKey(QString::fromLatin1(kQVTReportViewZoomToFitKey)));
-    fit->setChecked(storedFit);
     setSizeToFit(storedFit);
     QObject::connect(fit, &QCheckBox::toggled, this, &QVTReportViewController::setSizeToFit);
     updateNavigationControls();
     return view;
+}
+
+void QVTReportViewController::setPrintInfo(const QPageLayout &printInfo)
+{
+    if (!printInfo.isValid())
+        return;
+    m_printInfo = printInfo;
+    if (m_pages)
+        m_pages->setPrintInfo(printInfo);
+}
+
+QPageLayout QVTReportViewController::pagePrintInfo() const
+{
+    return m_pages ? m_pages->printInfo() : m_printInfo;
+}
+
+QString QVTReportViewController::childWindowContentId() const
+{
+    const QVTReport *shown = representedObject();
+    return shown ? QStringLiteral("Report ") + shown->uniqueID() : QString();
+}
+
+std::unique_ptr<QVTAccountsViewControllerBase> QVTReportViewController::viewControllerForChildWindow() const
+{
+    QVTReport *shown = representedObject();
+    if (!shown)
+        return nullptr;
+    auto controller = std::make_unique<QVTReportViewController>();
+    controller->setAccountsPackage(accountsPackageShared());
+    controller->setPrintInfo(m_printInfo);
+    controller->setRepresentedObject(shown);
+    return controller;
 }
 
 void QVTReportViewController::releaseViews()
@@ -235,23 +346,40 @@ double QVTReportViewController::reportScale() const
     return 1.0 / centering;
 }
 
-void QVTReportViewController::setReportScale(double scale)
+void QVTReportViewController::applyScale(double scale)
 {
     if (!(scale > 0) || !std::isfinite(scale))
         scale = 1.0;
     if (m_centeringView)
         m_centeringView->setScale(QSizeF(1.0 / scale, 1.0 / scale));
+    updateZoomControls();
+}
+
+void QVTReportViewController::setReportScale(double scale)
+{
+    if (!(scale > 0) || !std::isfinite(scale))
+        scale = 1.0;
+    m_chosenScale = scale;
+    applyScale(scale);
     UserDefaults::standardUserDefaults().setObject(float(scale), QString::fromLatin1(kQVTReportViewZoomLevelKey));
 }
 
 void QVTReportViewController::setSizeToFit(bool fit)
 {
+    const bool changed = fit != m_sizeToFit;
     m_sizeToFit = fit;
+    if (m_zoomToFitBox && m_zoomToFitBox->isChecked() != fit) {
+        const QSignalBlocker quiet(m_zoomToFitBox);
+        m_zoomToFitBox->setChecked(fit);
+    }
     if (fit)
         scaleToFit();
+    else if (changed)
+        applyScale(m_chosenScale); // back to the zoom the fit stood in for
     if (m_scrollArea)
         m_scrollArea->setHorizontalScrollBarPolicy(fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     UserDefaults::standardUserDefaults().setBool(fit, QString::fromLatin1(kQVTReportViewZoomToFitKey));
+    updateZoomControls();
 }
 
 void QVTReportViewController::scaleToFit()
@@ -266,8 +394,59 @@ void QVTReportViewController::scaleToFit()
     const double visible = m_scrollArea->viewport()->width() * (m_centeringView ? m_centeringView->scale().width() : 1.0);
     const std::optional<double> zoom = QVTReportViewZoom::zoomToFit(reportScale(), visible, m_pageArea.view->width());
     if (zoom)
-        setReportScale(*zoom);
+        applyScale(*zoom);
     m_fitting = false;
+}
+
+void QVTReportViewController::zoomIn()
+{
+    const double current = reportScale();
+    for (double step : zoomSteps()) {
+        if (step > current * 1.001) {
+            setSizeToFit(false);
+            setReportScale(step);
+            return;
+        }
+    }
+}
+
+void QVTReportViewController::zoomOut()
+{
+    const double current = reportScale();
+    const QList<double> &steps = zoomSteps();
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        if (*step < current / 1.001) {
+            setSizeToFit(false);
+            setReportScale(*step);
+            return;
+        }
+    }
+}
+
+void QVTReportViewController::zoomToActualSize()
+{
+    setSizeToFit(false);
+    setReportScale(1.0);
+}
+
+bool QVTReportViewController::canZoomIn() const
+{
+    return reportScale() < zoomSteps().constLast() / 1.001;
+}
+
+bool QVTReportViewController::canZoomOut() const
+{
+    return reportScale() > zoomSteps().constFirst() * 1.001;
+}
+
+void QVTReportViewController::updateZoomControls()
+{
+    if (m_zoomInButton)
+        m_zoomInButton->setEnabled(canZoomIn());
+    if (m_zoomOutButton)
+        m_zoomOutButton->setEnabled(canZoomOut());
+    if (m_actualSizeButton)
+        m_actualSizeButton->setEnabled(m_sizeToFit || std::abs(reportScale() - 1.0) > 1e-6);
 }
 
 bool QVTReportViewController::eventFilter(QObject *watched, QEvent *event)
@@ -314,5 +493,12 @@ std::unique_ptr<QVTPrintOperation> QVTReportViewController::printOperationWithSe
                                                                                          mirvo::Error *)
 {
     view();
+    // The pages print on the page setup they were laid out on, so the
+    // printout has the screen's pages, landscape where the layout is.
+    if (m_pages)
+        m_pages->layoutIfNeeded();
+    if (m_pages)
+        return std::make_unique<QVTReportPagesPrintOperation>(QVTReportPagesPrintOperation::printInfoOfPages(*m_pages),
+                                                              m_pages);
     return std::make_unique<QVTReportViewPrintOperation>(m_printInfo, m_pageArea);
 }

@@ -22,6 +22,8 @@
 #include "primary/QVTGroupAccount.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
+#include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
 #include "views/GradientSelectionOutlineView.h"
 
 #include <QContextMenuEvent>
@@ -773,6 +775,19 @@ void QVTMainSourceListController::deleteItem(QVTSourceListItem *item)
     }
     Error error;
     bool deleted = false;
+    if (QVTReport *report = item->report) {
+        QVTReportsFeaturePackage *reports = QVTAccountsPackageReports::reportsFeaturePackage(*m_package);
+        if (!reports || !reports->deleteReport(report, &error)) {
+            QVTUserInteraction::current().presentError(error, m_view->window());
+            return;
+        }
+        // Not saved here: Undo brings the report back, and the autosave
+        // keeps whichever stands.
+        if (mirvo::UndoManager *undo = m_package->managedObjectContext()->undoManager())
+            undo->setActionName(qvtLocalizedString(QStringLiteral("Delete Report")));
+        // The list follows through the reports' list observation.
+        return;
+    }
     if (QVTBudget *budget = item->budget) {
         QVTBudgetFeaturePackage *budgets = QVTAccountsPackageBudget::budgetFeaturePackage(*m_package);
         if (!budgets || !budgets->deleteBudget(budget, &error)) {

@@ -239,7 +239,9 @@ void QVTMainSourceListModel::loadReports(QVTSourceListItem *section) const
         item->report = report;
         item->uniqueId = report->uniqueID();
         item->title = report->name();
+        item->subtitle = QVTReport::displayNameForReportType(report->reportType());
         item->typeName = qvtLocalizedString(QStringLiteral("report"));
+        item->deleteText = qvtLocalizedString(QStringLiteral("You can undo this with Edit > Undo."));
         item->image = report->image();
         if (item->image.isNull())
             item->image = tileImage(report->name(), QColor(0x2f, 0x6f, 0xa8));
@@ -434,6 +436,9 @@ QVariant QVTMainSourceListModel::data(const QModelIndex &index, int role) const
     if (!item)
         return {};
     const bool modelItem = item->account != nullptr;
+    // Web sites and reports carry a second line (address, kind of report)
+    // that shows in two-line rows only.
+    const bool twoLineItem = item->kind == QVTSourceListItemKind::Website || item->kind == QVTSourceListItemKind::Report;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -447,16 +452,15 @@ QVariant QVTMainSourceListModel::data(const QModelIndex &index, int role) const
     case SubtitleRole:
         return item->subtitle;
     case ShowsSubtitleRole:
-        // A web site's address shows in two-line rows only.
-        return modelItem || (item->kind == QVTSourceListItemKind::Website && listStyle() == 1);
+        return modelItem || (twoLineItem && listStyle() == 1);
     case StyleRole:
-        return modelItem || item->kind == QVTSourceListItemKind::Website ? listStyle() : 0;
+        return modelItem || twoLineItem ? listStyle() : 0;
     case UniqueIdRole:
         return item->uniqueId;
     case Qt::SizeHintRole:
         if (item->kind == QVTSourceListItemKind::Heading)
             return QSize(-1, 22);
-        return QSize(-1, heightForStyle(modelItem || item->kind == QVTSourceListItemKind::Website ? listStyle() : 0));
+        return QSize(-1, heightForStyle(modelItem || twoLineItem ? listStyle() : 0));
     default:
         return {};
     }

@@ -17,6 +17,7 @@
 #include "base/StringUtils.h"
 #include "store/ManagedObjectContext.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>

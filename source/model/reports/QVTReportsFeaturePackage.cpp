@@ -2,7 +2,9 @@
 
 #include "reports/QVTReport.h"
 
+#include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTPrimaryAccount.h"
 
 #include "base/QVTFLogging.h"
 #include "store/ManagedObjectContext.h"
@@ -82,6 +84,45 @@ void QVTReportsFeaturePackage::invaidateCachedData() const
 QVTReport *QVTReportsFeaturePackage::insertNewReportName(const QString &name, qint32 type, QVTCurrency *currency)
 {
     return QVTReport::insertNewReport(name, type, currency, context());
+}
+
+QList<QVTReport *> QVTReportsFeaturePackage::insertStarterReports()
+{
+    QVTAccountsPackage *package = accountsPackage();
+    mirvo::ManagedObjectContext *objects = context();
+    if (!package || !objects)
+        return {};
+    const QList<QVTReport *> existing = orderedReports();
+    const bool hasPortfolio = std::any_of(existing.begin(), existing.end(),
+                                          [](const QVTReport *report) { return report->reportType() == 12; });
+    const QList<QVTPrimaryAccount *> active = QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, objects);
+    const bool holdsSecurities = std::any_of(active.begin(), active.end(),
+                                             [](const QVTPrimaryAccount *account) { return account->supportsSecurityLineItems(); });
+    // Never made here: a document without the locale's currency gets none.
+    QVTCurrency *currency = package->defaultCurrencyCreate(false);
+    struct Starter
+    {
+        const char *name;
+        qint32 type;
+        qint32 dateOption;
+    };
+    QList<Starter> starters;
+    if (!hasPortfolio && holdsSecurities)
+        starters.append({"Portfolio", 12, 10});
+    if (existing.isEmpty()) {
+        starters.append({"This Year's Expenses", 1, 12});
+        starters.append({"Last Month to Date Expenses", 1, 3});
+        starters.append({"My Worth", 3, 10});
+    }
+    QList<QVTReport *> made;
+    for (const Starter &starter : starters) {
+        QVTReport *report = insertNewReportName(qvtLocalizedString(QString::fromUtf8(starter.name)), starter.type, currency);
+        if (!report)
+            continue;
+        report->setSemanticDateOption(starter.dateOption);
+        made.append(report);
+    }
+    return made;
 }
 
 bool QVTReportsFeaturePackage::deleteReport(QVTReport *report, Error *)

@@ -40,6 +40,15 @@ public:
     // report deleted already.
     bool deleteReport(QVTReport *report, mirvo::Error *error = nullptr);
 
+    // The reports a document starts with once it is set up, in this order:
+    // "Portfolio" (portfolio summary, last 12 months) when no portfolio
+    // summary exists yet and an active source account holds securities;
+    // "This Year's Expenses", "Last Month to Date Expenses" (income and
+    // expense) and "My Worth" (net worth, last 12 months) when the document
+    // has no report at all. Each in the currency of the user's locale when
+    // the document holds it, else in none. Answers the reports added.
+    QList<QVTReport *> insertStarterReports();
+
     // Drops the list and tells the observers.
     void invaidateCachedData() const;
 

@@ -473,4 +473,52 @@ TEST_F(ReportTest, TheReportListIsByNameAndDroppedOnEveryChange)
     EXPECT_TRUE(reports().deleteReport(assets)) << "deleted already";
 }
 
+TEST_F(ReportTest, ANewDocumentStartsWithItsStarterReports)
+{
+    // Which reports a document set up (or converted) starts with, from what
+    // it holds already.
+    struct Case
+    {
+        const char *what;
+        qint32 accountType; // -1: no account
+        bool hidden;
+        qint32 existingReportType; // -1: none
+        QStringList expected; // "name type option", in the order made
+    };
+    const QStringList everyday = {QStringLiteral("This Year's Expenses 1 12"),
+                                  QStringLiteral("Last Month to Date Expenses 1 3"), QStringLiteral("My Worth 3 10")};
+    const QStringList all = QStringList{QStringLiteral("Portfolio 12 10")} + everyday;
+    const Case cases[] = {
+        {"nothing at all", -1, false, -1, everyday},
+        {"a checking account", 1, false, -1, everyday},
+        {"an investment account", 4, false, -1, all},
+        {"a hidden investment account", 4, true, -1, everyday},
+        {"a report already and an investment account", 4, false, 1, {QStringLiteral("Portfolio 12 10")}},
+        {"a portfolio already and an investment account", 4, false, 12, {}},
+        {"a report already and no securities", 1, false, 3, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (QVTReport *old : reports().orderedReports())
+            reports().deleteReport(old);
+        for (QVTPrimaryAccount *old : QVTPrimaryAccount::orderedSourceAccountsLimitToActive(false, context))
+            context->deleteObject(old);
+        context->processPendingChanges();
+        if (c.accountType >= 0) {
+            QVTPrimaryAccount *held = account(QStringLiteral("Held"), c.accountType);
+            held->setBoolValue(QStringLiteral("hidden"), c.hidden);
+        }
+        if (c.existingReportType >= 0)
+            reports().insertNewReportName(QStringLiteral("Mine"), c.existingReportType, usd);
+        context->processPendingChanges();
+        QStringList made;
+        for (const QVTReport *r : reports().insertStarterReports())
+            made.append(QStringLiteral("%1 %2 %3").arg(r->name()).arg(r->reportType()).arg(r->semanticDateOption()));
+        EXPECT_EQ(made, c.expected);
+        // A second run after the first adds nothing more.
+        context->processPendingChanges();
+        EXPECT_TRUE(reports().insertStarterReports().isEmpty());
+    }
+}
+
 } // namespace

@@ -106,7 +106,7 @@ def check_editor(check, doc, spending):
     opened, saved, cancelled = ask(PROBE, [
         {"op": "report.edit", "path": doc, "report": spending, "end": "cancel"},
         {"op": "report.edit", "path": doc, "report": spending, "today": "2026-03-15", "end": "save",
-         "steps": [{"uncheck": ["Food:Fruit"]}, {"check": ["Savings"]}, {"dateOption": 13, "count": 3, "forward": True},
+         "steps": [{"uncheck": ["Food:Fruit", "Checking"]}, {"dateOption": 13, "count": 3, "forward": True},
                    {"name": "Renamed"}]},
         {"op": "report.edit", "path": doc, "report": spending, "end": "cancel", "steps": [{"name": "Dropped"}]},
     ])
@@ -117,13 +117,14 @@ def check_editor(check, doc, spending):
     fruit = next((c for c in food.get("children", []) if c["account"] == "Food:Fruit"), {})
     check("its checked child is enabled, since the parent is not checked",
           fruit.get("selected") == 1 and fruit.get("enabled") is True)
-    check("an empty source list opens unchecked", all(s["selected"] == 0 for s in at_open.get("sources", [])))
+    check("a report of every account opens with every account checked",
+          at_open.get("sources") and all(s["selected"] == 1 for s in at_open.get("sources", [])))
     templates = opened.get("result", {}).get("templates", {})
     check("no groups: no Group row", templates.get("account") == ["Debit", "Currency", "Account Type"])
     check("a sub-category: a Parent Category row",
           templates.get("category") == ["Parent Category", "Category/Account", "Taxable", "Debit"])
     report = saved.get("result", {}).get("report", {})
-    check("save writes the name, the checked account and the range",
+    check("save writes the name, the account left checked and the range",
           report.get("name") == "Renamed" and report.get("sourceAccounts") == ["Savings"]
           and report.get("attributes", {}).get("dateIntervalCount") == -3)
     check("unchecking the last child leaves nothing stored", "Food:Fruit" in report.get("destinationAccounts", []))

@@ -55,6 +55,8 @@ private:
 QVTMCenteringView::QVTMCenteringView(QWidget *parent)
     : QWidget(parent)
 {
+    // Hover over scaled content reaches its views through this one.
+    setMouseTracking(true);
     watchParent();
 }
 
@@ -134,6 +136,46 @@ QPointF QVTMCenteringView::mapToContent(const QPointF &point) const
     return QPointF(fromOrigin.x() * m_scale.width(), fromOrigin.y() * m_scale.height());
 }
 
+QWidget *QVTMCenteringView::targetForContentPoint(const QPointF &local) const
+{
+    // While a button is held the view that took the press keeps the mouse,
+    // as Qt's own grab does.
+    if (m_mouseGrabber)
+        return m_mouseGrabber;
+    if (!m_viewToCenter || !QRectF(m_viewToCenter->rect()).contains(local))
+        return nullptr;
+    QWidget *child = m_viewToCenter->childAt(local.toPoint());
+    return child ? child : m_viewToCenter.data();
+}
+
+void QVTMCenteringView::setHoveredWidget(QWidget *widget, const QPointF &local, QMouseEvent *event)
+{
+    if (widget == m_hoveredWidget)
+        return;
+    // Leave from the innermost view outwards, enter from the outermost in,
+    // only for the views the pointer really left or entered.
+    QList<QWidget *> left;
+    for (QWidget *w = m_hoveredWidget; w && w != this; w = w->parentWidget())
+        left.append(w);
+    QList<QWidget *> entered;
+    for (QWidget *w = widget; w && w != this; w = w->parentWidget())
+        entered.prepend(w);
+    while (!left.isEmpty() && !entered.isEmpty() && left.constLast() == entered.constFirst()) {
+        left.removeLast();
+        entered.removeFirst();
+    }
+    m_hoveredWidget = widget;
+    for (QWidget *w : left) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &leave);
+    }
+    for (QWidget *w : entered) {
+        const QPointF at = w->mapFrom(m_viewToCenter, local);
+        QEnterEvent enter(at, event ? event->scenePosition() : at, event ? event->globalPosition() : at);
+        QCoreApplication::sendEvent(w, &enter);
+    }
+}
+
 void QVTMCenteringView::forwardMouseEvent(QMouseEvent *event)
 {
     if (!m_viewToCenter || m_scale == QSizeF(1, 1) || m_forwardingMouseEvent) {
@@ -141,17 +183,38 @@ void QVTMCenteringView::forwardMouseEvent(QMouseEvent *event)
         return;
     }
     const QPointF local = mapToContent(event->position());
-    if (!QRectF(m_viewToCenter->rect()).contains(local)) {
+    QWidget *target = targetForContentPoint(local);
+    if (event->type() == QEvent::MouseMove && !m_mouseGrabber)
+        setHoveredWidget(target, local, event);
+    if (!target) {
         event->ignore();
         return;
     }
-    QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
+    const QPointF at = target == m_viewToCenter ? local : QPointF(target->mapFrom(m_viewToCenter, local));
+    QMouseEvent forwarded(event->type(), at, event->scenePosition(), event->globalPosition(), event->button(),
                           event->buttons(), event->modifiers(), event->pointingDevice());
     forwarded.setTimestamp(event->timestamp());
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        m_mouseGrabber = target;
+    QPointer<QWidget> guard(target);
     m_forwardingMouseEvent = true;
-    QCoreApplication::sendEvent(m_viewToCenter, &forwarded);
+    QCoreApplication::sendEvent(target, &forwarded);
     m_forwardingMouseEvent = false;
+    if (event->type() == QEvent::MouseButtonRelease && event->buttons() == Qt::NoButton)
+        m_mouseGrabber = nullptr;
+    // The drawn content shows the cursor of the view under the pointer.
+    if (guard)
+        setCursor(guard->cursor());
+    else
+        unsetCursor();
     event->setAccepted(forwarded.isAccepted());
+}
+
+void QVTMCenteringView::leaveEvent(QEvent *event)
+{
+    if (!m_mouseGrabber)
+        setHoveredWidget(nullptr, QPointF(), nullptr);
+    QWidget::leaveEvent(event);
 }
 
 void QVTMCenteringView::mousePressEvent(QMouseEvent *event)

@@ -12,8 +12,10 @@ class QVTMCenteringViewScaleEffect;
 //
 // Its units are the content's: at a scale of (2, 2) the view is twice as
 // many units wide as it has pixels, and the content is drawn at half size.
-// While scaled, clicks on the drawn content reach it at its own
-// coordinates (the content itself, not its children).
+// While scaled, the mouse reaches the drawn content at its own coordinates:
+// presses, releases, moves, enter and leave go to the innermost view of the
+// content under the pointer (the one that took a press keeps the mouse until
+// its release), so every part of the content takes its events at any scale.
 class QVTMCenteringView : public QWidget
 {
     Q_OBJECT
@@ -59,6 +61,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void watchParent();
@@ -66,11 +69,15 @@ private:
     // While scaled the content is drawn smaller or larger than it is, so the
     // mouse reaches it through this view, at the content's own coordinates.
     void forwardMouseEvent(QMouseEvent *event);
+    QWidget *targetForContentPoint(const QPointF &local) const;
+    void setHoveredWidget(QWidget *widget, const QPointF &local, QMouseEvent *event);
     QSizeF contentSizeInParentUnits() const;
 
     QPointer<QWidget> m_viewToCenter;
     QPointer<QWidget> m_watchedParent;
     QPointer<QVTMCenteringViewScaleEffect> m_effect;
+    QPointer<QWidget> m_mouseGrabber;
+    QPointer<QWidget> m_hoveredWidget;
     QSizeF m_scale {1, 1};
     QPointF m_contentOrigin;
     // A forwarded event the content ignores comes back up to this view.

@@ -147,6 +147,81 @@ TEST_F(CenteringViewTest, ScaledContentIsClickedWhereItIsDrawn)
     EXPECT_EQ(recorder.presses.size(), 2u);
 }
 
+// Records what reaches one view of the content, in its own coordinates.
+class MouseRecorder : public QObject
+{
+public:
+    QStringList events;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QString name = watched->objectName();
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove: {
+            const QPointF at = static_cast<QMouseEvent *>(event)->position();
+            const char *kind = event->type() == QEvent::MouseButtonPress ? "press"
+                : event->type() == QEvent::MouseButtonRelease           ? "release"
+                                                                         : "move";
+            events.append(QStringLiteral("%1 %2 %3,%4").arg(name, QLatin1String(kind)).arg(at.x()).arg(at.y()));
+            return true; // taken, as a chart takes it: it goes no further up
+        }
+        case QEvent::Enter: events.append(name + QStringLiteral(" enter")); break;
+        case QEvent::Leave: events.append(name + QStringLiteral(" leave")); break;
+        default: break;
+        }
+        return false;
+    }
+};
+
+TEST_F(CenteringViewTest, ScaledContentsInnerViewsTakeHoverPressesAndReleases)
+{
+    // Two pieces inside the content, as a report page holds its charts.
+    auto *left = new QWidget(content);
+    left->setObjectName(QStringLiteral("left"));
+    left->setGeometry(20, 20, 100, 100);
+    auto *inner = new QWidget(left);
+    inner->setObjectName(QStringLiteral("inner"));
+    inner->setGeometry(50, 50, 40, 40);
+    auto *right = new QWidget(content);
+    right->setObjectName(QStringLiteral("right"));
+    right->setGeometry(180, 20, 100, 100);
+    MouseRecorder recorder;
+    for (QWidget *view : {left, inner, right}) {
+        view->installEventFilter(&recorder);
+        view->setMouseTracking(true);
+        view->show();
+    }
+    // At a zoom of 2 the content is drawn at twice its size from (-50, 0);
+    // at a zoom of 0.5, as here, at half its size from (175, 150).
+    centering->setScale(QSizeF(2, 2));
+    ASSERT_TRUE(centering->hasMouseTracking());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+
+    // Over `left` at its (10, 10), then over `inner` at its (20, 20).
+    QTest::mouseMove(centering, QPoint(175 + 15, 150 + 15));
+    QTest::mouseMove(centering, QPoint(175 + 45, 150 + 45));
+    // A press inside `inner` keeps the mouse there until the release, even
+    // when the pointer is over `right` by then.
+    QTest::mousePress(centering, Qt::LeftButton, {}, QPoint(175 + 45, 150 + 45));
+    QTest::mouseRelease(centering, Qt::LeftButton, {}, QPoint(175 + 100, 150 + 30));
+    // Then over `right` at its (10, 10): out of both others.
+    QTest::mouseMove(centering, QPoint(175 + 95, 150 + 15));
+    const QStringList expected = {
+        QStringLiteral("left enter"),    QStringLiteral("left move 10,10"),    QStringLiteral("inner enter"),
+        QStringLiteral("inner move 20,20"), QStringLiteral("inner press 20,20"), QStringLiteral("inner release 130,-10"),
+        QStringLiteral("inner leave"),   QStringLiteral("left leave"),         QStringLiteral("right enter"),
+        QStringLiteral("right move 10,10"),
+    };
+    EXPECT_EQ(recorder.events, expected) << recorder.events.join(u'|').toStdString();
+    // The drawn content shows the cursor of the view under the pointer.
+    right->setCursor(Qt::PointingHandCursor);
+    QTest::mouseMove(centering, QPoint(175 + 96, 150 + 16));
+    EXPECT_EQ(centering->cursor().shape(), Qt::PointingHandCursor);
+}
+
 TEST_F(CenteringViewTest, OnlyTheCurrentContentIsFollowed)
 {
     auto *replacement = new QWidget(centering);

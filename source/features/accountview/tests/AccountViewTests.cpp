@@ -14,7 +14,10 @@
 #include "QVTPrintOperation.h"
 #include "QVTResponderFeatureDisplay.h"
 #include "QVTSegmentedControl.h"
-#include "QVTTransactionListPrintOperation.h"
+#include "QVTRegisterReportPrintOperation.h"
+#include "QVTReportMultiPageView.h"
+
+#include <poppler-qt6.h>
 
 #include "archive/KeyedArchiver.h"
 #include "base/QVTFAssertionHandler.h"
@@ -609,27 +612,39 @@ TEST_F(AccountViewTest, AnAspectPrintsItsVisibleLineItemsAsATransactionListEvenW
     ASSERT_TRUE(operation);
     EXPECT_TRUE(error.isNull());
     EXPECT_TRUE(operation->printInfo().isEquivalentTo(landscape));
-    auto *list = dynamic_cast<QVTTransactionListPrintOperation *>(operation.get());
+    // The report engine's transaction list of the visible line items.
+    auto *list = dynamic_cast<QVTRegisterReportPrintOperation *>(operation.get());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->title(), QStringLiteral("Checking"));
-    ASSERT_EQ(list->rows().size(), 3);
-    EXPECT_EQ(list->rows().at(0).at(QVTPrintedTransactionList::Payee), QStringLiteral("Rent"));
-    const QVTFNumberFormatter &dollars = usd->currencyFormatter();
-    EXPECT_EQ(list->rows().at(0).at(QVTPrintedTransactionList::Withdrawal), dollars.stringFromNumber(Decimal(900)));
-    EXPECT_TRUE(list->rows().at(0).at(QVTPrintedTransactionList::Deposit).isEmpty());
-    EXPECT_EQ(list->rows().at(1).at(QVTPrintedTransactionList::Deposit), dollars.stringFromNumber(Decimal(2500)));
-    EXPECT_EQ(list->rows().at(2).at(QVTPrintedTransactionList::Balance),
-              dollars.stringFromNumber(Decimal::fromString(QStringLiteral("1515.80"))));
-    QPdfWriter writer(home.path(QStringLiteral("list.pdf")));
-    ASSERT_TRUE(operation->runOnDevice(writer, &error));
+    ASSERT_EQ(list->lineItems().size(), 3);
+    EXPECT_EQ(list->pages().printInfo().pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(list->pages().printInfo().orientation(), QPageLayout::Landscape);
+    {
+        QPdfWriter writer(home.path(QStringLiteral("list.pdf")));
+        ASSERT_TRUE(operation->runOnDevice(writer, &error));
+    }
     EXPECT_EQ(operation->pageCount(), 1);
+    // Read back: the payees, the amounts and the running balance as the
+    // register shows them.
+    const std::unique_ptr<Poppler::Document> printed = Poppler::Document::load(home.path(QStringLiteral("list.pdf")));
+    ASSERT_TRUE(printed);
+    ASSERT_EQ(printed->numPages(), 1);
+    const QSizeF a5 = QPageSize(QPageSize::A5).size(QPageSize::Point);
+    EXPECT_NEAR(printed->page(0)->pageSizeF().width(), a5.height(), 1.0);
+    // Spaces as spaces: a formatter's no-break space prints as one.
+    const QString text = printed->page(0)->text(QRectF()).simplified();
+    const QVTFNumberFormatter &dollars = usd->currencyFormatter();
+    for (const QString &shown : {QStringLiteral("Rent"), dollars.stringFromNumber(Decimal(900)),
+                                 dollars.stringFromNumber(Decimal(2500)),
+                                 dollars.stringFromNumber(Decimal::fromString(QStringLiteral("1515.80")))})
+        EXPECT_TRUE(text.contains(shown.simplified())) << shown.toStdString() << "\n" << text.toStdString();
 
     // Empty: one page with the headings only. Long: as many pages as it takes.
     view->setSearchString(QStringLiteral("nothing matches this"));
     view->updateVisisbleLineItmes();
     auto empty = view->printOperationWithSettings({}, &error);
     ASSERT_TRUE(empty);
-    EXPECT_TRUE(dynamic_cast<QVTTransactionListPrintOperation *>(empty.get())->rows().isEmpty());
+    EXPECT_TRUE(dynamic_cast<QVTRegisterReportPrintOperation *>(empty.get())->lineItems().isEmpty());
     QPdfWriter emptyWriter(home.path(QStringLiteral("empty.pdf")));
     ASSERT_TRUE(empty->runOnDevice(emptyWriter, &error));
     EXPECT_EQ(empty->pageCount(), 1);
@@ -643,6 +658,7 @@ TEST_F(AccountViewTest, AnAspectPrintsItsVisibleLineItemsAsATransactionListEvenW
     QPdfWriter longWriter(home.path(QStringLiteral("long.pdf")));
     ASSERT_TRUE(longList->runOnDevice(longWriter, &error));
     EXPECT_GT(longList->pageCount(), 2);
+    EXPECT_EQ(longList->pageCount(), int(dynamic_cast<QVTRegisterReportPrintOperation &>(*longList).pages().numberOfPages()));
     QFile pdf(home.path(QStringLiteral("long.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();

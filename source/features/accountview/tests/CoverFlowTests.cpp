@@ -8,7 +8,7 @@
 #include "QVTResponder.h"
 #include "QVTTransactionCoverFlowViewController.h"
 #include "QVTTransactionDeletionWarning.h"
-#include "QVTTransactionListPrintOperation.h"
+#include "QVTRegisterReportPrintOperation.h"
 #include "QVTTransactionTableViewController.h"
 #include "QVTXYGraphContainerView.h"
 
@@ -268,9 +268,9 @@ TEST_F(CoverFlowTest, AnEmptyRegisterHasNoCardsAnEmptyGraphAndNoSelection)
 
     Error error;
     std::unique_ptr<QVTPrintOperation> printing = coverFlow.printOperationWithSettings({}, &error);
-    auto *list = dynamic_cast<QVTTransactionListPrintOperation *>(printing.get());
+    auto *list = dynamic_cast<QVTRegisterReportPrintOperation *>(printing.get());
     ASSERT_TRUE(list);
-    EXPECT_TRUE(list->rows().isEmpty());
+    EXPECT_TRUE(list->lineItems().isEmpty());
 }
 
 TEST_F(CoverFlowTest, DeletingAsksWithTheSharedWarningWhoseBoxSwitchesItOff)

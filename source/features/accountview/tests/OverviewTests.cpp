@@ -1,10 +1,13 @@
 #include "RowsTestSupport.h"
 
 #include "QVTAccountOverview.h"
-#include "QVTAccountOverviewPageView.h"
-#include "QVTAccountOverviewPrintOperation.h"
 #include "QVTAccountViewController.h"
 #include "QVTPrintOperation.h"
+#include "QVTProtfolioReport.h"
+#include "QVTReportCoordinator.h"
+#include "QVTReportMultiPageView.h"
+
+#include <poppler-qt6.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +32,40 @@ void saveScreenshot(QWidget *widget, const QString &name)
 QPageLayout layoutOf(QPageSize::PageSizeId size, QPageLayout::Orientation orientation, qreal margin)
 {
     return QPageLayout(QPageSize(size), orientation, QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
+}
+
+// What poppler reads of a printed file: its pages' sizes and all its text.
+struct ReadBack
+{
+    int pages = 0;
+    QSizeF firstPageSize;
+    QString text;
+};
+
+ReadBack readPdf(const QString &path)
+{
+    ReadBack read;
+    const std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(path);
+    if (!pdf)
+        return read;
+    read.pages = pdf->numPages();
+    for (int page = 0; page < read.pages; ++page) {
+        const std::unique_ptr<Poppler::Page> shown = pdf->page(page);
+        if (page == 0)
+            read.firstPageSize = shown->pageSizeF();
+        read.text += shown->text(QRectF()) + QLatin1Char('\n');
+    }
+    return read;
+}
+
+// Waits until the page view has laid out the loaded overview.
+bool laidOut(QVTAccountOverview &overview)
+{
+    QVTReportMultiPageView *pages = overview.pageView();
+    return QTest::qWaitFor([&] {
+        return pages && overview.reportCoordinator() && !overview.reportCoordinator()->loadingData()
+            && !pages->needsLayout() && pages->numberOfPages() > 0;
+    }, 10000);
 }
 
 } // namespace
@@ -64,70 +101,55 @@ private:
     QTemporaryDir m_printFolder;
 };
 
-TEST_F(OverviewTest, ThePageShowsTheAccountsNameAndBalanceAndIsMadeAnewForEachAccount)
+TEST_F(OverviewTest, ThePageIsTheReportEnginesOverviewOfTheAccountMadeAnewForEachAccount)
 {
     overview.setPrimaryAccount(checking);
     ASSERT_TRUE(overview.profolioReport());
-    EXPECT_EQ(overview.profolioReport()->accountName(), QStringLiteral("Checking"));
-    EXPECT_EQ(overview.profolioReport()->balance(), D("1515.80"));
-    EXPECT_EQ(overview.profolioReport()->formattedBalance(), money("1515.80"));
-    ASSERT_TRUE(overview.pageView()->report());
-    EXPECT_EQ(overview.pageView()->report()->formattedBalance(), money("1515.80"));
-
-    // The account view hands the account over again after every change.
-    payment("-15.80");
-    overview.setPrimaryAccount(checking);
-    EXPECT_EQ(overview.pageView()->report()->balance(), D("1500"));
+    EXPECT_EQ(overview.profolioReport()->account(), checking);
+    ASSERT_TRUE(laidOut(overview));
+    EXPECT_FALSE(overview.pageView()->pages().pieces.empty()) << "the layout placed no report object";
+    QVTProtfolioReport *first = overview.profolioReport();
 
     overview.setPrimaryAccount(savings);
-    EXPECT_EQ(overview.pageView()->report()->accountName(), QStringLiteral("Savings"));
-    EXPECT_EQ(overview.pageView()->report()->balance(), D("0"));
+    ASSERT_TRUE(overview.profolioReport());
+    EXPECT_EQ(overview.profolioReport()->account(), savings);
+    EXPECT_NE(overview.profolioReport(), first);
+    ASSERT_TRUE(laidOut(overview));
+
     overview.setPrimaryAccount(nullptr);
     EXPECT_FALSE(overview.profolioReport());
-    EXPECT_FALSE(overview.pageView()->report()) << "no account, an empty page";
-
-    // It shows no line items, whatever it is given.
-    overview.setVisibleLineItems(checking->orderedLineItems());
-    EXPECT_FALSE(overview.selectLineItems(checking->orderedLineItems()));
-    EXPECT_TRUE(overview.selectedLineItems().isEmpty());
-    EXPECT_TRUE(overview.operationalLineItems().isEmpty());
 }
 
-TEST_F(OverviewTest, PrintingUsesThePrintSettingsLastGivenNotThoseOfThePrintCall)
+TEST_F(OverviewTest, PrintingPrintsTheShownPagesOnThePageSetupLastGiven)
 {
     overview.setPrimaryAccount(checking);
     overview.setPrintInfo(layoutOf(QPageSize::A4, QPageLayout::Landscape, 30));
-    const QPageLayout last = layoutOf(QPageSize::Letter, QPageLayout::Portrait, 54);
+    const QPageLayout last = layoutOf(QPageSize::A5, QPageLayout::Portrait, 54);
     overview.setPrintInfo(last);
-    EXPECT_EQ(overview.pageView()->printInfo(), last);
-    EXPECT_EQ(overview.pageView()->size().width(), last.fullRectPoints().width() + 40) << "the paper at a pixel a point";
+    EXPECT_EQ(overview.pageView()->printInfo().pageSize().id(), QPageSize::A5);
+    ASSERT_TRUE(laidOut(overview));
 
     Error error;
-    const QVariantMap a5 = qvtPrintSettingsFromPrintInfo(layoutOf(QPageSize::A5, QPageLayout::Landscape, 10));
-    std::unique_ptr<QVTPrintOperation> printing = overview.printOperationWithSettings(a5, &error);
+    const QVariantMap letter = qvtPrintSettingsFromPrintInfo(layoutOf(QPageSize::Letter, QPageLayout::Landscape, 10));
+    std::unique_ptr<QVTPrintOperation> printing = overview.printOperationWithSettings(letter, &error);
     ASSERT_TRUE(printing);
     EXPECT_FALSE(error);
-    EXPECT_EQ(printing->printInfo(), last);
-    auto *page = dynamic_cast<QVTAccountOverviewPrintOperation *>(printing.get());
-    ASSERT_TRUE(page);
-    ASSERT_TRUE(page->report());
-    EXPECT_EQ(page->report()->accountName(), QStringLiteral("Checking"));
+    EXPECT_EQ(printing->printInfo().pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(printing->printInfo().margins(QPageLayout::Point), last.margins(QPageLayout::Point));
 
     const QString path = printToFile(*printing, QStringLiteral("overview.pdf"));
-    EXPECT_EQ(printing->pageCount(), 1);
-    EXPECT_TRUE(QFileInfo(path).isFile());
-    EXPECT_GT(QFileInfo(path).size(), 0);
-}
-
-TEST_F(OverviewTest, WithoutAnAccountTheEmptyPagePrints)
-{
-    Error error;
-    std::unique_ptr<QVTPrintOperation> printing = overview.printOperationWithSettings({}, &error);
-    ASSERT_TRUE(printing);
-    EXPECT_EQ(printing->printInfo(), qvtDefaultPrintInfo());
-    const QString path = printToFile(*printing, QStringLiteral("empty.pdf"));
-    EXPECT_EQ(printing->pageCount(), 1);
-    EXPECT_GT(QFileInfo(path).size(), 0);
+    const ReadBack read = readPdf(path);
+    EXPECT_EQ(read.pages, int(overview.pageView()->numberOfPages()));
+    EXPECT_EQ(printing->pageCount(), read.pages);
+    const QSizeF a5 = QPageSize(QPageSize::A5).size(QPageSize::Point);
+    EXPECT_NEAR(read.firstPageSize.width(), a5.width(), 1.0);
+    EXPECT_NEAR(read.firstPageSize.height(), a5.height(), 1.0);
+    // The overview's own parts, not a page of name and balance.
+    for (const char *part : {"Asset", "Allocation", "Net Asset", "Return On Investment"})
+        EXPECT_TRUE(read.text.contains(QString::fromLatin1(part))) << part << "\n" << read.text.toStdString();
+    // Its cash now, as the ledger sums it: 2500 - 900 - 84.20.
+    ASSERT_FALSE(overview.profolioReport()->cashAssets().empty());
+    EXPECT_EQ(overview.profolioReport()->cashAssets().back(), D("1515.80"));
 }
 
 TEST_F(OverviewTest, InTheAccountViewThePageFollowsTheRegisterAndPrintsWithTheDocumentsSettings)
@@ -137,7 +159,7 @@ TEST_F(OverviewTest, InTheAccountViewThePageFollowsTheRegisterAndPrintsWithTheDo
     QVTAccountViewController accountView;
     accountView.setAccountsPackage(package);
     accountView.setRepresentedObject(checking);
-    const QPageLayout documentSettings = layoutOf(QPageSize::A4, QPageLayout::Portrait, 36);
+    const QPageLayout documentSettings = layoutOf(QPageSize::A4, QPageLayout::Portrait, 72);
     accountView.setPrintInfo(documentSettings);
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
@@ -153,20 +175,26 @@ TEST_F(OverviewTest, InTheAccountViewThePageFollowsTheRegisterAndPrintsWithTheDo
     ASSERT_TRUE(shown);
     EXPECT_TRUE(window.findChild<QScrollArea *>(QStringLiteral("accountOverview")));
     ASSERT_TRUE(shown->profolioReport());
-    EXPECT_EQ(shown->profolioReport()->balance(), D("1515.80"));
+    EXPECT_EQ(shown->profolioReport()->account(), checking);
     EXPECT_TRUE(accountView.selectedLineItems().isEmpty());
+    ASSERT_TRUE(laidOut(*shown));
 
     std::unique_ptr<QVTPrintOperation> printing = accountView.printOperationWithSettings({}, &error);
-    ASSERT_TRUE(dynamic_cast<QVTAccountOverviewPrintOperation *>(printing.get()));
-    EXPECT_EQ(printing->printInfo(), documentSettings);
+    ASSERT_TRUE(printing);
+    EXPECT_EQ(printing->printInfo().pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(printing->printInfo().margins(QPageLayout::Point), documentSettings.margins(QPageLayout::Point));
     QTest::qWait(30);
     saveScreenshot(&window, QStringLiteral("account-overview"));
 
     // A change of the register brings a fresh page, though it lists no line items.
+    QVTProtfolioReport *before = shown->profolioReport();
     payment("-15.80");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->profolioReport() && shown->profolioReport()->balance() == D("1500"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->profolioReport() && shown->profolioReport() != before; }));
+    ASSERT_TRUE(laidOut(*shown));
+    ASSERT_FALSE(shown->profolioReport()->cashAssets().empty());
+    EXPECT_EQ(shown->profolioReport()->cashAssets().back(), D("1500"));
     accountView.setSearchString(QStringLiteral("Landlord"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !accountView.isSearchPending(); }));
     EXPECT_EQ(shown->visibleLineItems().size(), 1);
-    EXPECT_EQ(shown->pageView()->report()->balance(), D("1500"));
 }
+

@@ -270,6 +270,14 @@ void QVTNewReportAssistantSession::untilDateChanged(int tag)
     m_setupInfo->reportDate = tag != 0 ? QDateTime::currentDateTimeUtc() : QDateTime();
 }
 
+void QVTNewReportAssistantSession::setReportDate(const QDateTime &date)
+{
+    if (!date.isValid())
+        return;
+    m_setupInfo->durationOccursBeforeDate = true;
+    m_setupInfo->reportDate = date;
+}
+
 const QList<QVTCurrencyInfo> &QVTNewReportAssistantSession::currencies()
 {
     if (m_currencies)

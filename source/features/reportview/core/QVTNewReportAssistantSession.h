@@ -76,6 +76,8 @@ public:
     void setDateOption(qint32 option);
     bool showCustomDateOptions() const { return m_setupInfo->dateOption == 13; }
     void untilDateChanged(int tag);
+    // The fixed date a custom range runs up to, chosen in its date field.
+    void setReportDate(const QDateTime &date);
     // The date option the date-range step showed when it was last shown.
     qint32 dateOptionShown() const { return m_dateOptionShown; }
 

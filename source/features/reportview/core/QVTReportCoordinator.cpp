@@ -218,6 +218,10 @@ void QVTReportCoordinator::invalidateLayout()
     const auto objects = std::exchange(m_reportObjects, {});
     for (const auto &[id, object] : objects)
         object->invalidateLayout();
+    // A click on one of them may be what pushed the drill-down: they live
+    // until control is back in the event loop.
+    if (!objects.empty())
+        QMetaObject::invokeMethod(this, [kept = objects] { Q_UNUSED(kept); }, Qt::QueuedConnection);
 }
 
 void QVTReportCoordinator::invalidateReportsData()

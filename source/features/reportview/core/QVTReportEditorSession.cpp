@@ -55,7 +55,11 @@ void QVTReportEditorSession::setupScratchPadForReport(QVTReport *report)
     setDateOption(m_scratchPadReport->semanticDateOption());
     buildNodes();
     refreshDestinationAccountNodeStatusesFromAccounts(m_scratchPadReport->storedDestinationAccounts());
-    refreshSourceAccountNodesFromAccounts(asAccounts(m_scratchPadReport->storedSourceAccounts()));
+    // No stored choice is every account: the list shows them all checked.
+    const QList<QVTPrimaryAccount *> storedSources = m_scratchPadReport->storedSourceAccounts();
+    m_sourcesAreEveryAccount = storedSources.isEmpty();
+    refreshSourceAccountNodesFromAccounts(
+        asAccounts(m_sourcesAreEveryAccount ? m_scratchPadReport->sourceAccounts() : storedSources));
     const qint64 count = m_scratchPadReport->dateIntervalCount();
     m_customDateGoesForward = count < 0;
     m_customDateIntervalCount = count < 0 ? -count : count;
@@ -128,6 +132,20 @@ void QVTReportEditorSession::setDateOption(qint32 option)
 int QVTReportEditorSession::untilDateTag() const
 {
     return m_scratchPadReport && m_scratchPadReport->date().isValid() ? 1 : 0;
+}
+
+QDateTime QVTReportEditorSession::customDate() const
+{
+    return m_scratchPadReport ? m_scratchPadReport->date() : QDateTime();
+}
+
+void QVTReportEditorSession::setCustomDate(const QDateTime &date)
+{
+    if (!m_scratchPadReport || !date.isValid() || date == m_scratchPadReport->date())
+        return;
+    m_scratchPadReport->setDurationOccursBeforeDate(true);
+    m_scratchPadReport->setDate(date);
+    markEdited();
 }
 
 void QVTReportEditorSession::untilDateChanged(int tag)
@@ -251,11 +269,24 @@ void QVTReportEditorSession::applyChanges()
             destinations.append(main);
     m_report->setStoredDestinationAccounts(destinations);
 
-    QList<QVTPrimaryAccount *> sources;
-    for (const auto &node : m_sourceAccountNodes)
+    // The checked accounts are read before any is looked up in the document:
+    // a lookup may process changes that rebuild the nodes.
+    QList<QVTPrimaryAccount *> chosen;
+    bool everyNodeChecked = true;
+    for (const auto &node : m_sourceAccountNodes) {
         if (node->selected() == 1)
-            if (auto *main = counterpart(m_accountsPackage, dynamic_cast<QVTPrimaryAccount *>(node->account())))
-                sources.append(main);
+            chosen.append(dynamic_cast<QVTPrimaryAccount *>(node->account()));
+        else
+            everyNodeChecked = false;
+    }
+    QList<QVTPrimaryAccount *> sources;
+    for (QVTPrimaryAccount *account : chosen)
+        if (auto *main = counterpart(m_accountsPackage, account))
+            sources.append(main);
+    // A report of every account left with every account checked stays one,
+    // so accounts made later join it.
+    if (m_sourcesAreEveryAccount && everyNodeChecked)
+        sources.clear();
     m_report->setStoredSourceAccounts(sources);
 }
 

@@ -41,6 +41,9 @@ public:
     int untilDateTag() const;
     // The until-date pop-up chose a tag.
     void untilDateChanged(int tag);
+    // The fixed date a custom range runs up to (with tag 1); invalid without.
+    QDateTime customDate() const;
+    void setCustomDate(const QDateTime &date);
     qint32 customDateIntervalType() const;
     void setCustomDateIntervalType(qint32 type);
     qint64 customDateIntervalCount() const { return m_customDateIntervalCount; }
@@ -82,6 +85,8 @@ private:
     QVTReport *m_scratchPadReport = nullptr;
     QVTReportAccountSelectionNode::Nodes m_destinationAccountNodes;
     QVTReportAccountSelectionNode::Nodes m_sourceAccountNodes;
+    // The report had no stored choice of accounts: it uses every one.
+    bool m_sourcesAreEveryAccount = false;
     EditedHandler m_edited;
     qint64 m_customDateIntervalCount = 0;
     qint32 m_dateOption = 0;

@@ -10,7 +10,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -27,7 +29,12 @@ bool isPositive(double value)
     return std::isfinite(value) && value > 0;
 }
 
-void drawCellText(QPainter &painter, const QVTAttributedString &text, const QRectF &rect, bool underline)
+// The smallest a cell's text is drawn to keep a value whole: smaller
+// than three quarters of the style's size is no longer comfortably read.
+constexpr double kSmallestTextScale = 0.75;
+
+void drawCellText(QPainter &painter, const QVTAttributedString &text, const QRectF &rect, bool underline,
+                  double textScale = 1.0)
 {
     if (text.isEmpty() || rect.width() <= 0 || rect.height() <= 0)
         return;
@@ -40,6 +47,10 @@ void drawCellText(QPainter &painter, const QVTAttributedString &text, const QRec
             color = format.foreground().color();
     }
     font.setUnderline(underline);
+    if (textScale < 1.0 && font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * textScale);
+    else if (textScale < 1.0 && font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * textScale))));
     painter.setFont(font);
     painter.setPen(color);
     // One line per cell: a line break in a value shows as a space.
@@ -47,6 +58,57 @@ void drawCellText(QPainter &painter, const QVTAttributedString &text, const QRec
     line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     const QString shown = QFontMetricsF(font).elidedText(line, Qt::ElideRight, rect.width());
     painter.drawText(rect, int(text.paragraph.alignment() | Qt::AlignVCenter), shown);
+}
+
+// The width a cell's one line takes in its font, as drawCellText draws it.
+qreal textWidth(const QVTAttributedString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    const QFont font = text.formats.isEmpty() ? QFont() : text.formats.front().format.font();
+    QString line = text.text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return QFontMetricsF(font).horizontalAdvance(line);
+}
+
+// Gives columns narrower than their widest text the width others have to
+// spare beyond theirs, in proportion: a value cut to "$ 1…" says nothing,
+// while a column of short names gives up blank space nobody reads. The
+// total never grows.
+void widenColumnsToTheirNeeds(QList<double> &widths, const QList<double> &needed)
+{
+    double deficit = 0;
+    double slack = 0;
+    for (qsizetype column = 0; column < widths.size() && column < needed.size(); ++column) {
+        const double gap = needed[column] - widths[column];
+        (gap > 0 ? deficit : slack) += std::abs(gap);
+    }
+    if (!(deficit > 0) || !(slack > 0))
+        return;
+    const double moved = std::min(deficit, slack);
+    const qsizetype columns = std::min(widths.size(), needed.size());
+    QList<double> gaps(columns);
+    for (qsizetype column = 0; column < columns; ++column)
+        gaps[column] = needed[column] - widths[column];
+    double added = 0;
+    for (qsizetype column = 0; column < columns; ++column) {
+        if (gaps[column] > 0) {
+            const double more = std::floor(gaps[column] * moved / deficit);
+            widths[column] += more;
+            added += more;
+        }
+    }
+    // Taken back cumulatively, so the total stays exactly what it was.
+    double running = 0;
+    double taken = 0;
+    for (qsizetype column = 0; column < columns; ++column) {
+        if (gaps[column] > 0)
+            continue;
+        running += -gaps[column];
+        const double less = std::floor(running / slack * added) - taken;
+        widths[column] -= less;
+        taken += less;
+    }
 }
 
 void drawLine(QPainter &painter, const QColor &color, qreal width, QPointF from, QPointF to)
@@ -258,19 +320,101 @@ QList<double> QVTReportTable::columnWidthsForTableWidth(double width) const
     }
     // Shares that sum to nothing, or no width left to share, give share
     // columns no width rather than a division by zero.
-    if (!(sumOfShares > 0) || !(toShare > 0))
-        return widths;
-    double runningShare = 0;
-    double given = 0;
-    for (qsizetype column = 0; column < widths.size(); ++column) {
-        if (shares[column] < 0)
-            continue;
-        runningShare += shares[column];
-        const double columnWidth = std::floor(runningShare / sumOfShares * toShare) - given;
-        widths[column] = columnWidth;
-        given += columnWidth;
+    if (sumOfShares > 0 && toShare > 0) {
+        double runningShare = 0;
+        double given = 0;
+        for (qsizetype column = 0; column < widths.size(); ++column) {
+            if (shares[column] < 0)
+                continue;
+            runningShare += shares[column];
+            const double columnWidth = std::floor(runningShare / sumOfShares * toShare) - given;
+            widths[column] = columnWidth;
+            given += columnWidth;
+        }
     }
     return widths;
+}
+
+const QList<double> &QVTReportTable::neededColumnWidths() const
+{
+    if (m_neededWidths)
+        return *m_neededWidths;
+    const std::shared_ptr<QVTReportStyle> ownStyle = reportStyle() ? nullptr : std::make_shared<QVTReportStyle>();
+    const QVTReportStyle &style = reportStyle() ? *reportStyle() : *ownStyle;
+    const quint64 columns = numColumns();
+    QList<double> needed(qsizetype(columns), 0.0);
+    // Cells spanning several columns share them; only single cells count.
+    for (quint64 column = 0; column < columns; ++column) {
+        if (columnExtentOfHeaderColumn(column) != 1)
+            continue;
+        if (const auto header = style.reportTableColumnHeaderStringFromString(headerValueForColumn(column),
+                                                                              headerAlignmentForColumn(column)))
+            needed[qsizetype(column)] = std::ceil(textWidth(*header)) + 4 + 1;
+    }
+    // Measuring every cell of a long table as drawn costs far more than the
+    // layout itself. Among cells of one indent and font the widest text is
+    // among the longest, so only the longest few of each such group of a
+    // column are measured.
+    constexpr std::size_t kMeasuredPerGroup = 4;
+    struct Candidate
+    {
+        qsizetype length;
+        quint64 row;
+    };
+    struct Group
+    {
+        double indent;
+        int weight;
+        double size;
+        std::vector<Candidate> longest;
+    };
+    std::vector<std::vector<Group>> groups(columns);
+    const quint64 rows = numRows();
+    for (quint64 row = 0; row < rows; ++row) {
+        for (quint64 column = 0; column < columns; ++column) {
+            if (columnExtentOfColumn(column, row) != 1)
+                continue;
+            const qsizetype length = valueForColumn(column, row).size();
+            const double indent = indentationForColumn(column, row);
+            const std::optional<QFont> font = valueFontForColumn(column, row);
+            const int weight = font ? font->weight() : -1;
+            const double size = font ? font->pointSizeF() : -1;
+            std::vector<Group> &ofColumn = groups[column];
+            auto group = std::find_if(ofColumn.begin(), ofColumn.end(), [&](const Group &g) {
+                return g.indent == indent && g.weight == weight && g.size == size;
+            });
+            if (group == ofColumn.end())
+                group = ofColumn.insert(ofColumn.end(), Group{indent, weight, size, {}});
+            std::vector<Candidate> &kept = group->longest;
+            if (kept.size() == kMeasuredPerGroup && length <= kept.back().length)
+                continue;
+            const auto at = std::find_if(kept.begin(), kept.end(),
+                                         [length](const Candidate &c) { return c.length < length; });
+            kept.insert(at, Candidate{length, row});
+            if (kept.size() > kMeasuredPerGroup)
+                kept.pop_back();
+        }
+    }
+    for (quint64 column = 0; column < columns; ++column) {
+        for (const Group &group : groups[column]) {
+            for (const Candidate &candidate : group.longest) {
+                const quint64 row = candidate.row;
+                const QVTTextAlignment alignment = cellAlignmentForColumn(column, row);
+                const auto value = style.reportTableValueStringFromString(valueForColumn(column, row),
+                                                                          valueColorForColumn(column, row),
+                                                                          valueFontForColumn(column, row), alignment);
+                if (!value)
+                    continue;
+                const double indent = alignment == QVTTextAlignment::Left || alignment == QVTTextAlignment::Right
+                    ? group.indent
+                    : 0;
+                const double width = std::ceil(textWidth(*value)) + 2 + indent + lineThicknessForColumn(column) + 1;
+                needed[qsizetype(column)] = std::max(needed[qsizetype(column)], width);
+            }
+        }
+    }
+    m_neededWidths = std::move(needed);
+    return *m_neededWidths;
 }
 
 quint64 QVTReportTable::numberOfRowsVisibleWithTableSize(QSizeF size, bool computeBreak)
@@ -310,12 +454,25 @@ namespace {
 class QVTReportTablePiece : public QVTReportTableLayoutInfo
 {
 public:
-    QVTReportTablePiece(QSizeF size, QList<double> widths, quint64 rows)
-        : QVTReportTableLayoutInfo(size, std::move(widths)), chosenRows(rows)
+    QVTReportTablePiece(QSizeF size, QList<double> widths, quint64 rows, double scale)
+        : QVTReportTableLayoutInfo(size, std::move(widths)), chosenRows(rows), textScale(scale)
     {
     }
     quint64 chosenRows;
+    // Below 1 where a column still cannot hold its widest text at full size.
+    double textScale;
 };
+
+// How far the text must shrink for every column to hold its widest text,
+// no further than is still readable.
+double textScaleFor(const QList<double> &widths, const QList<double> &needed)
+{
+    double scale = 1.0;
+    for (qsizetype column = 0; column < widths.size() && column < needed.size(); ++column)
+        if (needed[column] > widths[column] && widths[column] > 0)
+            scale = std::min(scale, widths[column] / needed[column]);
+    return std::max(scale, kSmallestTextScale);
+}
 
 } // namespace
 
@@ -324,16 +481,27 @@ std::shared_ptr<QVTReportLayoutInfo> QVTReportTable::layoutInfoForSize(QSizeF si
     if (!m_dataSource)
         return nullptr;
     QList<double> widths = columnWidthsForTableWidth(size.width());
+    widenColumnsToTheirNeeds(widths, neededColumnWidths());
     double total = lineThicknessForColumn(quint64(widths.size()));
     for (double columnWidth : widths)
         total += columnWidth;
-    const qreal width = std::ceil(total) > size.width() ? size.width() : std::ceil(total);
+    qreal width = std::ceil(total) > size.width() ? size.width() : std::ceil(total);
+    // A table narrower than its one-line title grows to hold it, as far as
+    // the region allows; the first column takes the room.
+    const QVTReportTitlePrimitive &title = titlePrimitive();
+    const qreal titleNeeds = std::ceil(QFontMetricsF(title.titleFont()).horizontalAdvance(title.titleString())) + 8;
+    if (!widths.isEmpty() && width < titleNeeds && width < size.width()) {
+        const qreal extra = std::floor(std::min<qreal>(titleNeeds, size.width()) - width);
+        widths.first() += extra;
+        width += extra;
+    }
     const quint64 rows = numberOfRowsVisibleWithTableSize(QSizeF(width, size.height()), true);
     if (rows == 0 && numRows() > 0)
         return nullptr;
     const qreal height = tableTitleHeightForWidth(width) + columnTitleHeightForWidth(width)
                        + qreal(rows) * dataRowHeight() + lineThicknessForRow(m_numRowsLaidout + rows);
-    return std::make_shared<QVTReportTablePiece>(QSizeF(width, height), std::move(widths), rows);
+    const double scale = textScaleFor(widths, neededColumnWidths());
+    return std::make_shared<QVTReportTablePiece>(QSizeF(width, height), std::move(widths), rows, scale);
 }
 
 void QVTReportTable::placeLayoutInfo(QVTReportLayoutInfo &info)
@@ -353,6 +521,7 @@ void QVTReportTable::placeLayoutInfo(QVTReportLayoutInfo &info)
 void QVTReportTable::invalidateLayout()
 {
     m_numRowsLaidout = 0;
+    m_neededWidths.reset();
     setHasUnlaydoutData(numRows() > 0);
 }
 
@@ -412,6 +581,8 @@ void QVTReportTable::drawPiece(QPainter &painter, const QVTReportTableLayoutInfo
     const QList<double> &widths = piece.columnWidths();
     const quint64 columns = std::min(numColumns(), quint64(widths.size()));
     const QColor gridColor = style.reportTableColumnHeaderBackgroundColor();
+    const auto *own = dynamic_cast<const QVTReportTablePiece *>(&piece);
+    const double textScale = own ? own->textScale : 1.0;
 
     painter.save();
     painter.fillRect(QRectF(0, 0, bounds.width(), titleHeight), style.reportTableTitleBackgroundColor());
@@ -427,7 +598,7 @@ void QVTReportTable::drawPiece(QPainter &painter, const QVTReportTableLayoutInfo
         const auto header =
             style.reportTableColumnHeaderStringFromString(headerValueForColumn(column), headerAlignmentForColumn(column));
         if (header)
-            drawCellText(painter, *header, rect.adjusted(2, 1, -2, -1), false);
+            drawCellText(painter, *header, rect.adjusted(2, 1, -2, -1), false, textScale);
         column += extent;
     }
 
@@ -462,7 +633,7 @@ void QVTReportTable::drawPiece(QPainter &painter, const QVTReportTableLayoutInfo
                 valueFontForColumn(cellColumn, row), alignment);
             if (value)
                 drawCellText(painter, *value, textRect,
-                             QVTReportTableCellRangeContainsColumnRow(cellColumn, pieceRow, active));
+                             QVTReportTableCellRangeContainsColumnRow(cellColumn, pieceRow, active), textScale);
             if (rowLine > 0)
                 drawLine(painter, gridColor, rowLine, QPointF(rect.left(), rect.top() + rowLine / 2),
                          QPointF(rect.right(), rect.top() + rowLine / 2));

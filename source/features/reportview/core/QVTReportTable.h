@@ -86,7 +86,12 @@ public:
     QString tabularText();
 
 private:
+    // The width each column's widest header and value takes as drawn,
+    // insets and indents included; measured once per layout.
+    const QList<double> &neededColumnWidths() const;
+
     QVTReportTableDataSource *m_dataSource = nullptr;
+    mutable std::optional<QList<double>> m_neededWidths;
     std::optional<QVTReportTitlePrimitive> m_titlePrimitive;
     quint64 m_numRowsLaidout = 0;
 };

@@ -5,12 +5,14 @@
 
 #include "QVTAssistantWindowController.h"
 #include "QVTNewReportAssistantStepViewController.h"
+#include "controls/QVTDateTextField.h"
 #include "ruleeditor/QVTMRuleEditor.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace mirvo;
 
@@ -100,6 +102,58 @@ TEST_F(NewReportAssistantWindowTest, ATaxReportsCategoriesStepOpensOnItsRule)
     EXPECT_EQ(rules->predicate().predicateFormat(), QStringLiteral("taxable == 1"));
     sheet->cancel();
     QCoreApplication::processEvents();
+}
+
+TEST_F(NewReportAssistantWindowTest, ACustomRangeUpToADateTakesTheDateTypedInItsField)
+{
+    window.resize(900, 700);
+    window.show();
+    sheet = qvtBeginNewReportAssistant(&window, package, [this](QVTReport *report) { made = report; });
+    ASSERT_NE(sheet, nullptr);
+    sheet->activateWindow();
+    auto *types = sheet->findChild<QComboBox *>(QStringLiteral("typePopUpButton"));
+    ASSERT_NE(types, nullptr);
+    types->setCurrentIndex(types->findData(3));
+    click("nextButton");
+    click("nextButton");
+    ASSERT_EQ(current()->step(), QVTNewReportAssistantSession::Step::DateRange);
+    auto *dates = sheet->findChild<QComboBox *>(QStringLiteral("datePopup"));
+    ASSERT_NE(dates, nullptr);
+    dates->setCurrentIndex(dates->findData(13));
+    Q_EMIT dates->activated(dates->currentIndex());
+    QVTDateTextField *field = nullptr;
+    QComboBox *until = nullptr;
+    for (QComboBox *box : sheet->findChildren<QComboBox *>())
+        if (box->isVisible() && box->findData(1) >= 0 && box->itemText(box->findData(1)) == QStringLiteral("up to a date"))
+            until = box;
+    ASSERT_NE(until, nullptr);
+    until->setCurrentIndex(until->findData(1));
+    Q_EMIT until->activated(until->currentIndex());
+    for (QVTDateTextField *candidate : sheet->findChildren<QVTDateTextField *>(QStringLiteral("untilDateField")))
+        if (candidate->isVisible())
+            field = candidate;
+    ASSERT_NE(field, nullptr) << "up to a date shows no date field";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("2025-03-14"));
+    // A click on Continue, as a person makes it, ends the typing first.
+    QPushButton *next = nullptr;
+    for (QPushButton *candidate : sheet->findChildren<QPushButton *>(QStringLiteral("nextButton")))
+        if (candidate->isVisible())
+            next = candidate;
+    ASSERT_NE(next, nullptr);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(current()->step(), QVTNewReportAssistantSession::Step::Name);
+    click("nextButton");
+    click("doneButton");
+    QCoreApplication::processEvents();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->semanticDateOption(), 13);
+    ASSERT_TRUE(made->date().isValid());
+    EXPECT_EQ(made->date().toLocalTime().date(), QDate(2025, 3, 14));
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 
 #include "QVTReportEditorSession.h"
 #include "QVTReportEditorWindowController.h"
+#include "controls/QVTDateTextField.h"
 #include "popup/QVTMPopupWindow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLocale>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -87,6 +90,46 @@ TEST_F(ReportEditorWindowTest, SaveWritesTheNameIntoTheDocumentsReport)
     editor->save();
     EXPECT_EQ(report->name(), QStringLiteral("Worth"));
     EXPECT_FALSE(package->managedObjectContext()->hasChanges());
+}
+
+TEST_F(ReportEditorWindowTest, ACustomRangeUpToADateTakesTheDateTypedInItsField)
+{
+    QVTReport *report = addReport(3);
+    auto editor = open(report);
+    QWidget *window = editor->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto *dates = window->findChild<QComboBox *>(QStringLiteral("datePopup"));
+    auto *until = window->findChild<QComboBox *>(QStringLiteral("untilDatePopup"));
+    auto *field = window->findChild<QVTDateTextField *>(QStringLiteral("untilDateField"));
+    ASSERT_TRUE(dates && until && field);
+    dates->setCurrentIndex(dates->findData(13));
+    Q_EMIT dates->activated(dates->currentIndex());
+    EXPECT_FALSE(field->isVisible()) << "up to today needs no date";
+    until->setCurrentIndex(until->findData(1));
+    Q_EMIT until->activated(until->currentIndex());
+    ASSERT_TRUE(field->isVisible());
+    // A date typed in full writes it when the typing ends.
+    const QDate chosen(2025, 3, 14);
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
+    field->selectAll();
+    QTest::keyClicks(field, chosen.toString(Qt::ISODate));
+    // Tab ends the typing (Return would press Save).
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    saveScreenshot(window, QStringLiteral("report-editor-until-date"));
+    editor->save();
+    EXPECT_EQ(report->semanticDateOption(), 13);
+    ASSERT_TRUE(report->date().isValid());
+    EXPECT_EQ(report->date().toLocalTime().date(), chosen);
+    // Opened again, the field shows it.
+    auto again = open(report);
+    auto *shown = again->window()->findChild<QVTDateTextField *>(QStringLiteral("untilDateField"));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->dateValue());
+    EXPECT_EQ(shown->dateValue()->toLocalTime().date(), chosen);
 }
 
 } // namespace

@@ -59,7 +59,7 @@ TEST_F(ReportViewControllerTest, AReportWithoutPagesDisablesBothNavigationSegmen
     EXPECT_FALSE(button("navigationForward")->isEnabled());
     auto *placeholder = qobject_cast<QVTReportPagePlaceholderView *>(controller->reportView());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->message(), QStringLiteral("This report has no pages"));
+    EXPECT_EQ(placeholder->message(), QStringLiteral("This kind of report has no content"));
     EXPECT_EQ(controller->windowTitleDisplayName(), QStringLiteral("Report 7"));
 }
 
@@ -91,7 +91,7 @@ TEST_F(ReportViewControllerTest, AStoredZoomOfZeroShowsNaturalSizeAndZoomIsStore
     EXPECT_DOUBLE_EQ(UserDefaults::standardUserDefaults().doubleForKey(QString::fromLatin1(kQVTReportViewZoomLevelKey)), 2.0);
 }
 
-TEST_F(ReportViewControllerTest, ZoomToFitFollowsTheWidthAndOffShowsTheScrollerAgain)
+TEST_F(ReportViewControllerTest, ZoomToFitFollowsTheWidthAndOffReturnsToTheChosenZoom)
 {
     controller->setRepresentedObject(addReport(3));
     QWidget *view = controller->view();
@@ -99,14 +99,17 @@ TEST_F(ReportViewControllerTest, ZoomToFitFollowsTheWidthAndOffShowsTheScrollerA
     view->show();
     auto *scrollArea = view->findChild<QScrollArea *>(QStringLiteral("reportScrollArea"));
     ASSERT_NE(scrollArea, nullptr);
+    controller->setReportScale(0.5);
     controller->setSizeToFit(true);
     EXPECT_EQ(scrollArea->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     const double fitted = controller->reportScale();
     EXPECT_GT(fitted, 1.0); // the 612-point sheet grows to the wider view
     EXPECT_TRUE(UserDefaults::standardUserDefaults().boolForKey(QString::fromLatin1(kQVTReportViewZoomToFitKey)));
+    // The fit never replaces the stored zoom of one's own.
+    EXPECT_DOUBLE_EQ(UserDefaults::standardUserDefaults().doubleForKey(QString::fromLatin1(kQVTReportViewZoomLevelKey)), 0.5);
     controller->setSizeToFit(false);
     EXPECT_EQ(scrollArea->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-    EXPECT_DOUBLE_EQ(controller->reportScale(), fitted);
+    EXPECT_DOUBLE_EQ(controller->reportScale(), 0.5);
     EXPECT_FALSE(UserDefaults::standardUserDefaults().boolForKey(QString::fromLatin1(kQVTReportViewZoomToFitKey)));
 }
 

@@ -133,22 +133,33 @@ TEST_F(ReportEditorSessionTest, SelectAllChecksWhenAnythingIsUncheckedElseUnchec
         EXPECT_EQ(top->selected(), 0);
 }
 
-TEST_F(ReportEditorSessionTest, AnEmptySourceListOpensUncheckedAndSavesEmptyAgain)
+TEST_F(ReportEditorSessionTest, AReportOfEveryAccountOpensWithEveryAccountCheckedAndStaysOne)
 {
     QVTReport *report = addReport(3);
     open(report);
+    ASSERT_EQ(session->sourceAccountNodes().size(), 2u);
+    // The list shows which accounts the report uses: all of them.
     for (const auto &source : session->sourceAccountNodes())
-        EXPECT_EQ(source->selected(), 0);
+        EXPECT_EQ(source->selected(), 1);
     Error error;
     ASSERT_TRUE(session->saveReport(&error));
+    // Still a report of every account, not of these two: one made later joins it.
     EXPECT_TRUE(report->storedSourceAccounts().isEmpty());
     EXPECT_EQ(report->sourceAccounts().size(), 2);
-    // Checking one stores just that one.
+    // Unchecking one stores just the other.
     open(report);
-    session->sourceAccountNodes().front()->setSelected(1);
+    session->sourceAccountNodes().front()->setSelected(0);
     ASSERT_TRUE(session->saveReport(&error));
     ASSERT_EQ(report->storedSourceAccounts().size(), 1);
     EXPECT_EQ(report->storedSourceAccounts().front()->managedObjectContext(), package->managedObjectContext());
+    // A report of one account opens with just that one checked.
+    open(report);
+    EXPECT_EQ(session->sourceAccountNodes().front()->selected(), 0);
+    EXPECT_EQ(session->sourceAccountNodes().back()->selected(), 1);
+    // Checked back to every account, it keeps the two it names.
+    session->sourceAccountNodes().front()->setSelected(1);
+    ASSERT_TRUE(session->saveReport(&error));
+    EXPECT_EQ(report->storedSourceAccounts().size(), 2);
 }
 
 TEST_F(ReportEditorSessionTest, ACustomRangeGoingForwardSavesANegativeCount)

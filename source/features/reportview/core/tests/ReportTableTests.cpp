@@ -5,6 +5,7 @@
 
 #include "QVTReportTableLayoutInfo.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -70,6 +71,42 @@ TEST(ReportTable, ColumnWidthsShareWhatTheFixedColumnsLeave)
         fixture.source.columnLine = c.border;
         EXPECT_EQ(fixture.table.columnWidthsForTableWidth(c.width), c.expected) << c.name;
     }
+}
+
+TEST(ReportTable, ColumnsTooNarrowForTheirValuesTakeWhatOthersLeaveBlank)
+{
+    // Three columns of 100: short names, long amounts, a short total. The
+    // amounts need more than their 100 and the others need far less.
+    const QString amount = QStringLiteral("$ 1,234,567,890.12 USD");
+    TableUnderTest fixture(4, {100, 100, 100});
+    fixture.source.value = [&amount](quint64 column, quint64 row) {
+        return column == 1 ? amount : QStringLiteral("r%1").arg(row);
+    };
+    fixture.table.invalidateLayout();
+    const auto piece = fixture.piece(QSizeF(300, 1000));
+    ASSERT_TRUE(piece);
+    const QList<double> &widths = piece->columnWidths();
+    ASSERT_EQ(widths.size(), 3);
+    // Measured here as the style draws a value: its font, one point each side.
+    const auto value = QVTReportStyle().reportTableValueStringFromString(amount, QColor(), std::nullopt,
+                                                                           QVTTextAlignment::Right);
+    ASSERT_TRUE(value);
+    const QFont font = value->formats.isEmpty() ? QFont() : value->formats.front().format.font();
+    const double drawn = QFontMetricsF(font).horizontalAdvance(amount) + 2;
+    ASSERT_GT(drawn, 100) << "the fixture must need more than its share";
+    EXPECT_GE(widths[1], drawn);
+    EXPECT_LT(widths[0], 100);
+    EXPECT_LT(widths[2], 100);
+    // The table keeps its width: the room came from the others.
+    EXPECT_DOUBLE_EQ(widths[0] + widths[1] + widths[2], 300);
+
+    // Where nobody has room to give, the widths stay as asked.
+    TableUnderTest crowded(2, {100, 100, 100});
+    crowded.source.value = [&amount](quint64, quint64) { return amount; };
+    crowded.table.invalidateLayout();
+    const auto tight = crowded.piece(QSizeF(300, 1000));
+    ASSERT_TRUE(tight);
+    EXPECT_EQ(tight->columnWidths(), (QList<double>{100, 100, 100}));
 }
 
 TEST(ReportTable, PieceWidthIsTheColumnsAndBorderRoundedUpButNeverWider)
