@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTableView>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
 
@@ -331,4 +333,53 @@ TEST(WalkRoadTest, TheWindowMenuListsAndRaisesTheDocumentsWindows)
     ASSERT_TRUE(chosen);
     EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == second; }, 3000)) << "the chosen window comes to the front";
     walk.shot(QStringLiteral("second-in-front"), second);
+}
+
+namespace {
+
+QTableView *shownRegister(QMainWindow *window)
+{
+    for (auto *table : window->findChildren<QTableView *>(QStringLiteral("lineItemTableView"))) {
+        if (table->isVisible())
+            return table;
+    }
+    return nullptr;
+}
+
+// Whether a field of the register's in-place editor has the keys (the
+// editor's frame itself lies over the selected row at all times).
+bool registerIsEditing(QTableView *table)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && focus != table && table->isAncestorOf(focus);
+}
+
+} // namespace
+
+// Back in a register, its last-selected row is selected and not edited.
+TEST(WalkRoadTest, ReturningToARegisterSelectsItsRowWithoutEditingIt)
+{
+    Walk walk(QStringLiteral("register-return"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    QTableView *table = shownRegister(window);
+    const QModelIndex third = table->model()->index(2, 1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(third).center());
+    pause(100);
+    ASSERT_FALSE(registerIsEditing(table)) << "one click selects";
+    walk.shot(QStringLiteral("checking"), window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Savings")));
+    pause(100);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    table = shownRegister(window);
+    pause(600);
+    walk.shot(QStringLiteral("back-in-checking"), window);
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(2, {})) << "the row selected before is selected again";
+    EXPECT_FALSE(registerIsEditing(table)) << "and not open in the editor";
 }
