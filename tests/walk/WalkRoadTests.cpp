@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace walk;
 
 namespace {
@@ -382,4 +384,69 @@ TEST(WalkRoadTest, ReturningToARegisterSelectsItsRowWithoutEditingIt)
     walk.shot(QStringLiteral("back-in-checking"), window);
     EXPECT_TRUE(table->selectionModel()->isRowSelected(2, {})) << "the row selected before is selected again";
     EXPECT_FALSE(registerIsEditing(table)) << "and not open in the editor";
+}
+
+// (4) A transaction typed into the register, saved with Return and with the
+// document, which is closed and opened again: the transaction is there.
+TEST(WalkRoadTest, ATransactionTypedIntoTheRegisterSurvivesClosingAndReopening)
+{
+    Walk walk(QStringLiteral("typed-transaction"));
+    const QDir documents(QDir(homePath()).filePath(QStringLiteral("Documents")));
+    for (const char *name : {"Household.mirvo", "Second.mirvo"})
+        ASSERT_TRUE(copyPackage(knownStatePackage(), documents.filePath(QString::fromLatin1(name))));
+    const QString household = documents.filePath(QStringLiteral("Household.mirvo"));
+    // A second document keeps the application up while the first is closed.
+    walk.start({household, documents.filePath(QStringLiteral("Second.mirvo"))});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    const QString before = shownBalance(Walk::sourceList(window), QStringLiteral("Checking"));
+    // The register's own + button under it adds a transaction.
+    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
+    auto field = [&](const char *name) {
+        QWidget *found = nullptr;
+        waitFor([&] {
+            for (auto *each : window->findChildren<QLineEdit *>(QString::fromLatin1(name))) {
+                if (each->isVisible())
+                    found = each;
+            }
+            return found != nullptr;
+        }, 5000);
+        return found;
+    };
+    QWidget *payee = field("payeeField");
+    ASSERT_TRUE(payee) << "the new transaction's editor opens";
+    QTest::mouseClick(payee, Qt::LeftButton);
+    QTest::keyClicks(payee, QStringLiteral("Hardware Corner"));
+    QWidget *debit = field("debitField");
+    ASSERT_TRUE(debit);
+    QTest::mouseClick(debit, Qt::LeftButton);
+    QTest::keyClicks(debit, QStringLiteral("123.45"));
+    walk.shot(QStringLiteral("typed"), window);
+    QTest::keyClick(debit, Qt::Key_Return);
+    pause(100);
+    walk.shot(QStringLiteral("entered"), window);
+    QString entered;
+    ASSERT_TRUE(waitFor([&] {
+        entered = shownBalance(Walk::sourceList(window), QStringLiteral("Checking"));
+        return entered != before;
+    })) << "the withdrawal counts in Checking's balance";
+    // 123.45 less, as the source list shows it.
+    EXPECT_EQ(QString::number(std::llround(before.toDouble() * 100) - 12345), QString(entered).remove(QLatin1Char('.')));
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Close")));
+    ASSERT_TRUE(waitFor([&] { return walk.documentWindows().size() == 1; }));
+
+    QMainWindow *second = walk.waitForDocumentWindow(QStringLiteral("Second"));
+    ASSERT_TRUE(second);
+    WindowWatch open(QStringLiteral("Open"), [&](QWidget *dialog) { typePathAndReturn(qobject_cast<QFileDialog *>(dialog), household); });
+    ASSERT_TRUE(Walk::chooseMenuItem(second, QStringLiteral("File/Open…")));
+    window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window) << "the document opens again";
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    walk.shot(QStringLiteral("reopened"), window);
+    EXPECT_EQ(shownBalance(Walk::sourceList(window), QStringLiteral("Checking")), entered)
+        << "the typed transaction was saved with the document";
 }
