@@ -106,6 +106,15 @@ bool AppController::currentLocaleSupportsOFX()
 
 AppController::AppController() : m_router(new QVTActionRouter(this))
 {
+    connect(&CVLDocumentController::sharedDocumentController(), &CVLDocumentController::documentAdded, this,
+            [this](AccountsDocument *document) {
+                connect(document, &AccountsDocument::passwordDeclined, this, [this] { m_passwordDeclined = true; });
+            });
+    connect(&CVLDocumentController::sharedDocumentController(), &CVLDocumentController::documentRemoved, this,
+            [this] {
+                if (!CVLDocumentController::sharedDocumentController().documents().isEmpty())
+                    m_passwordDeclined = false; // others stay: nothing to offer
+            });
     g_shared = this;
     QVTResponderChain::setApplicationResponder(this);
     qvtRegisterNewDocumentAssistant(); // -- setup assistants: new documents start the assistant
@@ -380,6 +389,16 @@ void AppController::terminate()
     m_terminating = true;
     const bool reissue = defaults().boolForKey(QStringLiteral("autoSync")) || defaults().boolForKey(QStringLiteral("backupOnQuit"));
     controller.closeAllDocuments([this, reissue](bool allClosed) { documentsDidClose(allClosed, reissue); });
+}
+
+void AppController::lastDocumentClosed()
+{
+    if (!m_passwordDeclined) {
+        terminate();
+        return;
+    }
+    m_passwordDeclined = false;
+    runOpenPanel();
 }
 
 void AppController::documentsDidClose(bool allClosed, bool reissue)

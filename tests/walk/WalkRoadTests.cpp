@@ -450,3 +450,58 @@ TEST(WalkRoadTest, ATransactionTypedIntoTheRegisterSurvivesClosingAndReopening)
     EXPECT_EQ(shownBalance(Walk::sourceList(window), QStringLiteral("Checking")), entered)
         << "the typed transaction was saved with the document";
 }
+
+namespace {
+
+QString lockedCopy(const QString &name)
+{
+    const QString path = QDir(homePath()).filePath(QStringLiteral("Documents/") + name + QStringLiteral(".mirvo"));
+    if (!copyPackage(knownStatePackage(), path))
+        return {};
+    const QJsonObject answer = askProbe({{QStringLiteral("op"), QStringLiteral("doc.setPassword")},
+                                         {QStringLiteral("path"), path},
+                                         {QStringLiteral("new"), QStringLiteral("secret")}});
+    return answer.value(QStringLiteral("ok")).toBool() ? path : QString();
+}
+
+} // namespace
+
+// Cancel at the password sheet of a document opened at start closes that
+// document only; when it was the only one, the open panel offers another.
+TEST(WalkRoadTest, CancellingADocumentsPasswordClosesOnlyThatDocument)
+{
+    Walk walk(QStringLiteral("password-cancel"));
+    const QString household = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), household));
+    const QString locked = lockedCopy(QStringLiteral("Locked"));
+    ASSERT_FALSE(locked.isEmpty());
+    walk.start({household, locked});
+    QWidget *sheet = waitForWindow(QStringLiteral("#QVTEnterPasswordWindow"), 20000);
+    ASSERT_TRUE(sheet) << "the locked document asks for its password";
+    walk.shot(QStringLiteral("password-sheet"), sheet);
+    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("Cancel")));
+    ASSERT_TRUE(waitFor([&] { return walk.documentWindows().size() == 1; }, 5000));
+    pause(200);
+    EXPECT_FALSE(walk.hasQuit());
+    ASSERT_TRUE(walk.waitForDocumentWindow(QStringLiteral("Household"), 1000)) << "the other document stays open";
+}
+
+TEST(WalkRoadTest, CancellingTheOnlyDocumentsPasswordOffersTheOpenPanel)
+{
+    Walk walk(QStringLiteral("password-cancel-alone"));
+    const QString locked = lockedCopy(QStringLiteral("Locked"));
+    ASSERT_FALSE(locked.isEmpty());
+    walk.start({locked});
+    QWidget *sheet = waitForWindow(QStringLiteral("#QVTEnterPasswordWindow"), 20000);
+    ASSERT_TRUE(sheet);
+    bool panelShown = false;
+    WindowWatch panel(QStringLiteral("Open"), [&](QWidget *dialog) {
+        panelShown = true;
+        EXPECT_FALSE(walk.hasQuit()) << "still running while the panel is up";
+        walk.shot(QStringLiteral("open-panel"), dialog);
+        qobject_cast<QFileDialog *>(dialog)->reject();
+    });
+    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("Cancel")));
+    EXPECT_TRUE(waitFor([&] { return panelShown; }, 5000)) << "the open panel offers another document";
+    EXPECT_TRUE(waitFor([&] { return walk.hasQuit(); }, 5000)) << "and cancelling it quits";
+}
