@@ -754,8 +754,9 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
 
     QMenu *windowMenu = bar->addMenu(qvtLocalizedString(QStringLiteral("&Window")));
     windowMenu->setObjectName(QStringLiteral("windowMenu"));
-    add(windowMenu, "Minimize", "performMiniaturize:", QKeySequence(Qt::CTRL | Qt::Key_M));
-    add(windowMenu, "Zoom", "performZoom:");
+    add(windowMenu, "Minimize", "performMiniaturize:", QKeySequence(Qt::CTRL | Qt::Key_M))
+        ->setObjectName(QStringLiteral("performMiniaturizeAction"));
+    add(windowMenu, "Zoom", "performZoom:")->setObjectName(QStringLiteral("performZoomAction"));
     windowMenu->addSeparator();
     // The open documents' windows, each document's main window first.
     connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu] { populateWindowMenu(windowMenu); });
@@ -790,6 +791,7 @@ void AppController::populateWindowMenu(QMenu *menu)
     QWidget *front = QApplication::activeWindow();
     const auto addEntry = [&](QWidget *window, const QString &title) {
         QAction *entry = menu->addAction(title);
+        entry->setObjectName(QStringLiteral("windowListEntry"));
         entry->setProperty(kEntryProperty, true);
         entry->setCheckable(true);
         entry->setChecked(window == front);
