@@ -74,7 +74,7 @@ MirvoApplication::MirvoApplication(QVTSingleInstance &instance, const QStringLis
                 QTimer::singleShot(0, controller, [controller] {
                     if (CVLDocumentController::sharedDocumentController().documents().isEmpty()
                         && !QApplication::activeModalWidget() && !controller->isTerminating())
-                        controller->terminate();
+                        controller->lastDocumentClosed();
                 });
             });
     QTimer::singleShot(0, controller, [controller, files] { controller->applicationDidFinishLaunching(files); });

@@ -115,6 +115,15 @@ bool AppController::currentLocaleSupportsOFX()
 
 AppController::AppController() : m_router(new QVTActionRouter(this))
 {
+    connect(&CVLDocumentController::sharedDocumentController(), &CVLDocumentController::documentAdded, this,
+            [this](AccountsDocument *document) {
+                connect(document, &AccountsDocument::passwordDeclined, this, [this] { m_passwordDeclined = true; });
+            });
+    connect(&CVLDocumentController::sharedDocumentController(), &CVLDocumentController::documentRemoved, this,
+            [this] {
+                if (!CVLDocumentController::sharedDocumentController().documents().isEmpty())
+                    m_passwordDeclined = false; // others stay: nothing to offer
+            });
     g_shared = this;
     // Sheets' Help buttons search the same help as the Help menu.
     QVTHelpSearch::setHandler([this](const QString &topic) { additionalMenuItemAction(topic); });
@@ -389,6 +398,16 @@ void AppController::terminate()
     m_terminating = true;
     const bool reissue = defaults().boolForKey(QStringLiteral("autoSync")) || defaults().boolForKey(QStringLiteral("backupOnQuit"));
     controller.closeAllDocuments([this, reissue](bool allClosed) { documentsDidClose(allClosed, reissue); });
+}
+
+void AppController::lastDocumentClosed()
+{
+    if (!m_passwordDeclined) {
+        terminate();
+        return;
+    }
+    m_passwordDeclined = false;
+    runOpenPanel();
 }
 
 void AppController::documentsDidClose(bool allClosed, bool reissue)
@@ -747,8 +766,9 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
 
     QMenu *windowMenu = bar->addMenu(qvtLocalizedString(QStringLiteral("&Window")));
     windowMenu->setObjectName(QStringLiteral("windowMenu"));
-    add(windowMenu, "Minimize", "performMiniaturize:", QKeySequence(Qt::CTRL | Qt::Key_M));
-    add(windowMenu, "Zoom", "performZoom:");
+    add(windowMenu, "Minimize", "performMiniaturize:", QKeySequence(Qt::CTRL | Qt::Key_M))
+        ->setObjectName(QStringLiteral("performMiniaturizeAction"));
+    add(windowMenu, "Zoom", "performZoom:")->setObjectName(QStringLiteral("performZoomAction"));
     windowMenu->addSeparator();
     add(windowMenu, "Calculator", "launchCalculator:")->setObjectName(QStringLiteral("launchCalculatorAction"));
     windowMenu->addSeparator();
@@ -805,6 +825,7 @@ void AppController::populateWindowMenu(QMenu *menu)
     QWidget *front = QApplication::activeWindow();
     const auto addEntry = [&](QWidget *window, const QString &title) {
         QAction *entry = menu->addAction(title);
+        entry->setObjectName(QStringLiteral("windowListEntry"));
         entry->setProperty(kEntryProperty, true);
         entry->setCheckable(true);
         entry->setChecked(window == front);

@@ -68,6 +68,10 @@ public:
     // Quitting through the documents' close sequence; quits only when every
     // document has closed.
     void terminate();
+    // The last document has closed: the application quits, unless that
+    // document's password was declined, which closes only it — the open
+    // panel then offers another (and quits when cancelled).
+    void lastDocumentClosed();
     void commitDataRequest(QSessionManager &manager);
     bool isTerminating() const { return m_terminating; }
 
@@ -122,6 +126,7 @@ private:
     QList<QPointer<QMenu>> m_helpMenus;
     QString m_cacheDirectory;
     bool m_terminating = false;
+    bool m_passwordDeclined = false;
     // -- ipc
     std::unique_ptr<QVTInterAppServices> m_interAppServices;
     mirvo::ObserverToken m_interAppObserver;

@@ -772,6 +772,7 @@ void AccountsDocument::passwordWindowControllerDidEnd(QVTEnterPasswordWindowCont
     const QString password = sheet->enteredPassword();
     sheet->deleteLater();
     if (!success) {
+        emit passwordDeclined(this);
         QPointer<AccountsDocument> self(this);
         QTimer::singleShot(500ms, this, [self] {
             if (self && self->mainAccountsWindowController())

@@ -229,6 +229,8 @@ signals:
     void deviceSyncFinished();
     void scheduledTransactionsChecked();
     void passwordSheetShown(QVTEnterPasswordWindowController *sheet);
+    // The person cancelled the password sheet: the document closes.
+    void passwordDeclined(AccountsDocument *document);
     void documentWillClose(AccountsDocument *document);
 
 private:

@@ -501,6 +501,9 @@ QPoint pointOfRow(QTreeView *view, const QString &text)
 
 bool Walk::clickSourceListRow(QMainWindow *window, const QString &text)
 {
+    // A person's click lands in the window it brings to the front.
+    window->activateWindow();
+    waitFor([window] { return QApplication::activeWindow() == window; }, 1000);
     QTreeView *view = sourceList(window);
     if (!view)
         return false;

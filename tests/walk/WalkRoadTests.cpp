@@ -24,10 +24,14 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTableView>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace walk;
 
@@ -331,4 +335,173 @@ TEST(WalkRoadTest, TheWindowMenuListsAndRaisesTheDocumentsWindows)
     ASSERT_TRUE(chosen);
     EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == second; }, 3000)) << "the chosen window comes to the front";
     walk.shot(QStringLiteral("second-in-front"), second);
+}
+
+namespace {
+
+QTableView *shownRegister(QMainWindow *window)
+{
+    for (auto *table : window->findChildren<QTableView *>(QStringLiteral("lineItemTableView"))) {
+        if (table->isVisible())
+            return table;
+    }
+    return nullptr;
+}
+
+// Whether a field of the register's in-place editor has the keys (the
+// editor's frame itself lies over the selected row at all times).
+bool registerIsEditing(QTableView *table)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && focus != table && table->isAncestorOf(focus);
+}
+
+} // namespace
+
+// Back in a register, its last-selected row is selected and not edited.
+TEST(WalkRoadTest, ReturningToARegisterSelectsItsRowWithoutEditingIt)
+{
+    Walk walk(QStringLiteral("register-return"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    QTableView *table = shownRegister(window);
+    const QModelIndex third = table->model()->index(2, 1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(third).center());
+    pause(100);
+    ASSERT_FALSE(registerIsEditing(table)) << "one click selects";
+    walk.shot(QStringLiteral("checking"), window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Savings")));
+    pause(100);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    table = shownRegister(window);
+    pause(600);
+    walk.shot(QStringLiteral("back-in-checking"), window);
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(2, {})) << "the row selected before is selected again";
+    EXPECT_FALSE(registerIsEditing(table)) << "and not open in the editor";
+}
+
+// (4) A transaction typed into the register, saved with Return and with the
+// document, which is closed and opened again: the transaction is there.
+TEST(WalkRoadTest, ATransactionTypedIntoTheRegisterSurvivesClosingAndReopening)
+{
+    Walk walk(QStringLiteral("typed-transaction"));
+    const QDir documents(QDir(homePath()).filePath(QStringLiteral("Documents")));
+    for (const char *name : {"Household.mirvo", "Second.mirvo"})
+        ASSERT_TRUE(copyPackage(knownStatePackage(), documents.filePath(QString::fromLatin1(name))));
+    const QString household = documents.filePath(QStringLiteral("Household.mirvo"));
+    // A second document keeps the application up while the first is closed.
+    walk.start({household, documents.filePath(QStringLiteral("Second.mirvo"))});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    const QString before = shownBalance(Walk::sourceList(window), QStringLiteral("Checking"));
+    // The register's own + button under it adds a transaction.
+    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
+    auto field = [&](const char *name) {
+        QWidget *found = nullptr;
+        waitFor([&] {
+            for (auto *each : window->findChildren<QLineEdit *>(QString::fromLatin1(name))) {
+                if (each->isVisible())
+                    found = each;
+            }
+            return found != nullptr;
+        }, 5000);
+        return found;
+    };
+    QWidget *payee = field("payeeField");
+    ASSERT_TRUE(payee) << "the new transaction's editor opens";
+    QTest::mouseClick(payee, Qt::LeftButton);
+    QTest::keyClicks(payee, QStringLiteral("Hardware Corner"));
+    QWidget *debit = field("debitField");
+    ASSERT_TRUE(debit);
+    QTest::mouseClick(debit, Qt::LeftButton);
+    QTest::keyClicks(debit, QStringLiteral("123.45"));
+    walk.shot(QStringLiteral("typed"), window);
+    QTest::keyClick(debit, Qt::Key_Return);
+    pause(100);
+    walk.shot(QStringLiteral("entered"), window);
+    QString entered;
+    ASSERT_TRUE(waitFor([&] {
+        entered = shownBalance(Walk::sourceList(window), QStringLiteral("Checking"));
+        return entered != before;
+    })) << "the withdrawal counts in Checking's balance";
+    // 123.45 less, as the source list shows it.
+    EXPECT_EQ(QString::number(std::llround(before.toDouble() * 100) - 12345), QString(entered).remove(QLatin1Char('.')));
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Close")));
+    ASSERT_TRUE(waitFor([&] { return walk.documentWindows().size() == 1; }));
+
+    QMainWindow *second = walk.waitForDocumentWindow(QStringLiteral("Second"));
+    ASSERT_TRUE(second);
+    WindowWatch open(QStringLiteral("Open"), [&](QWidget *dialog) { typePathAndReturn(qobject_cast<QFileDialog *>(dialog), household); });
+    ASSERT_TRUE(Walk::chooseMenuItem(second, QStringLiteral("File/Open…")));
+    window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window) << "the document opens again";
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    walk.shot(QStringLiteral("reopened"), window);
+    EXPECT_EQ(shownBalance(Walk::sourceList(window), QStringLiteral("Checking")), entered)
+        << "the typed transaction was saved with the document";
+}
+
+namespace {
+
+QString lockedCopy(const QString &name)
+{
+    const QString path = QDir(homePath()).filePath(QStringLiteral("Documents/") + name + QStringLiteral(".mirvo"));
+    if (!copyPackage(knownStatePackage(), path))
+        return {};
+    const QJsonObject answer = askProbe({{QStringLiteral("op"), QStringLiteral("doc.setPassword")},
+                                         {QStringLiteral("path"), path},
+                                         {QStringLiteral("new"), QStringLiteral("secret")}});
+    return answer.value(QStringLiteral("ok")).toBool() ? path : QString();
+}
+
+} // namespace
+
+// Cancel at the password sheet of a document opened at start closes that
+// document only; when it was the only one, the open panel offers another.
+TEST(WalkRoadTest, CancellingADocumentsPasswordClosesOnlyThatDocument)
+{
+    Walk walk(QStringLiteral("password-cancel"));
+    const QString household = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), household));
+    const QString locked = lockedCopy(QStringLiteral("Locked"));
+    ASSERT_FALSE(locked.isEmpty());
+    walk.start({household, locked});
+    QWidget *sheet = waitForWindow(QStringLiteral("#QVTEnterPasswordWindow"), 20000);
+    ASSERT_TRUE(sheet) << "the locked document asks for its password";
+    walk.shot(QStringLiteral("password-sheet"), sheet);
+    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("Cancel")));
+    ASSERT_TRUE(waitFor([&] { return walk.documentWindows().size() == 1; }, 5000));
+    pause(200);
+    EXPECT_FALSE(walk.hasQuit());
+    ASSERT_TRUE(walk.waitForDocumentWindow(QStringLiteral("Household"), 1000)) << "the other document stays open";
+}
+
+TEST(WalkRoadTest, CancellingTheOnlyDocumentsPasswordOffersTheOpenPanel)
+{
+    Walk walk(QStringLiteral("password-cancel-alone"));
+    const QString locked = lockedCopy(QStringLiteral("Locked"));
+    ASSERT_FALSE(locked.isEmpty());
+    walk.start({locked});
+    QWidget *sheet = waitForWindow(QStringLiteral("#QVTEnterPasswordWindow"), 20000);
+    ASSERT_TRUE(sheet);
+    bool panelShown = false;
+    WindowWatch panel(QStringLiteral("Open"), [&](QWidget *dialog) {
+        panelShown = true;
+        EXPECT_FALSE(walk.hasQuit()) << "still running while the panel is up";
+        walk.shot(QStringLiteral("open-panel"), dialog);
+        qobject_cast<QFileDialog *>(dialog)->reject();
+    });
+    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("Cancel")));
+    EXPECT_TRUE(waitFor([&] { return panelShown; }, 5000)) << "the open panel offers another document";
+    EXPECT_TRUE(waitFor([&] { return walk.hasQuit(); }, 5000)) << "and cancelling it quits";
 }

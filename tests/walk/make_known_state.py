@@ -66,10 +66,10 @@ def main():
         {"op": "doc.newFromQIF", "path": package, "qif": known, "dateFormat": "M/d/y", "currency": "USD"},
         {"op": "doc.loan", "path": package, "account": "Car Loan", "lenderName": "City Bank",
          "interestRate": "0.06", "minimumPayment": "300", "paymentInterval": 2, "totalNumberOfPayments": 60,
-         "nextPaymentDate": "2026-02-01"},
+         "nextPaymentDate": "2030-02-01"},
         {"op": "doc.addTemplate", "path": package, "title": "Rent", "type": "Check", "amount": "-900",
          "lines": [{"account": "Housing:Rent", "amount": "900"}],
-         "schedules": [{"account": "Checking", "nextDate": "2026-02-01", "interval": 2, "multiplier": 1,
+         "schedules": [{"account": "Checking", "nextDate": "2030-02-01", "interval": 2, "multiplier": 1,
                         "unlimited": True}]},
     ])
 
