@@ -5,10 +5,13 @@
 # environment the targets run in.
 
 build=build-fuzz
+# SQLite is built without sanitizers either way: the main build's copy serves.
+sqlite=()
+[ -f build/libmirvo_sqlite.a ] && sqlite=(-DMIRVO_SQLITE_PREBUILT="$PWD/build/libmirvo_sqlite.a")
 # -O1 with line tables only: cheap to compile, still readable stack traces.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_C_FLAGS="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
-  -DMIRVO_BUILD_FUZZERS=ON -DMIRVO_BUILD_TESTS=OFF -DMIRVO_BUILD_BENCHMARKS=OFF >/dev/null
+  -DMIRVO_BUILD_FUZZERS=ON -DMIRVO_BUILD_TESTS=OFF -DMIRVO_BUILD_BENCHMARKS=OFF "${sqlite[@]}" >/dev/null
 targets=$(sed -n 's/^mirvo_add_fuzzer(\([a-z0-9_]*\).*/\1/p' fuzz/CMakeLists.txt)
 if [ -n "${MIRVO_FUZZ_TARGETS:-}" ]; then
   for wanted in $MIRVO_FUZZ_TARGETS; do

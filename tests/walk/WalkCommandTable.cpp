@@ -32,6 +32,8 @@ const std::vector<CommandRow> &commandTable()
         {"File/Import…", "Checking", E::Window, "Import"},
         {"File/Show Import Window", "Checking", E::Window, "Import"},
         {"File/Export…", "Checking", E::Window, "Export"},
+        {"File/Print…", "Checking", E::Window, "Print"},
+        {"File/Export as PDF…", "Checking", E::Window, "PDF"},
         {"File/Page Setup…", "Checking", E::Window, "Page"},
         {"File/Page Margins…", "Checking", E::Window, "Margins"},
         {"File/Quit", "Checking", E::Quits, ""},
@@ -111,7 +113,7 @@ const std::vector<CommandRow> &commandTable()
         {"Online/Turn Off Online Banking", "Checking", E::Disabled, ""}, // Checking has no online banking
 
         // --- Reports
-        {"Reports/New Report…", "Checking", E::Window, "Report", Fails, "nothing appears (reports)"},
+        {"Reports/New Report…", "Checking", E::Window, "#QVTAssistantWindow"},
         {"Reports/New Budget…", "Checking", E::Window, "#QVTAssistantWindow"},
 
         // --- Window
