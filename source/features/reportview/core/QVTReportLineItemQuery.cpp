@@ -4,9 +4,14 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTTransaction.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectCast.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -61,11 +66,92 @@ QList<QVTLineItem *> lineItemsOfRange(QVTAccount &account, const QDateTime &star
     return lineItems;
 }
 
+constexpr qint64 kShortRangeDays = 5 * 366;
+
+// Every line item in the range with its transaction, in the rows' order:
+// one fetch and one pass over the transactions' rows instead of a few
+// queries per account. SQL judges the dates of a short range (by the index
+// of line items by account and date); a longer one takes most of the table,
+// which is read whole and judged here, as an index search per account over
+// nearly every row would cost more. No order is asked of SQL either: it
+// would sort every row with all its columns, which costs more than reading
+// them; each account's line items are put in register order afterwards.
+// Empty with an error when the store could not answer.
+QList<QVTLineItem *> everyLineItemInRange(mirvo::ManagedObjectContext &context, const QDateTime &start,
+                                          const QDateTime &end, mirvo::Error *error)
+{
+    const bool shortRange = start.isValid() && end.isValid() && start.daysTo(end) <= kShortRangeDays;
+    mirvo::Predicate predicate;
+    if (shortRange) {
+        predicate = mirvo::Predicate::parse(QStringLiteral("transaction.date >= %@ AND transaction.date < %@"),
+                                            {start, end});
+    }
+    mirvo::FetchRequest request(QStringLiteral("LineItem"), predicate);
+    request.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
+    const QList<mirvo::ManagedObject *> fetched = context.executeFetchRequest(request, error);
+    const std::optional<qint64> from = start.isValid() ? std::optional(start.toMSecsSinceEpoch()) : std::nullopt;
+    const std::optional<qint64> until = end.isValid() ? std::optional(end.toMSecsSinceEpoch()) : std::nullopt;
+    const mirvo::PropertyDescription *date = nullptr;
+    QList<QVTLineItem *> lines;
+    lines.reserve(fetched.size());
+    for (mirvo::ManagedObject *object : fetched) {
+        auto *line = mirvo::objectCast<QVTLineItem>(object);
+        if (!line)
+            continue;
+        if (!shortRange && (from || until)) {
+            const QVTTransaction *transaction = line->transaction();
+            if (!transaction)
+                continue;
+            if (!date)
+                date = transaction->property(QStringLiteral("date"));
+            const std::optional<qint64> when = transaction->dateMilliseconds(date);
+            if (!when || (from && *when < *from) || (until && *when >= *until))
+                continue;
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+// Puts line items of one account in register order (the order of
+// QVTAccount::orderedLineItemSortDescriptors, nil first, then by row), each
+// key read once.
+void sortInRegisterOrder(QList<QVTLineItem *> &lines)
+{
+    if (lines.size() < 2)
+        return;
+    struct Keyed
+    {
+        std::optional<qint64> date;
+        std::optional<qint64> intraDay;
+        std::optional<qint64> created;
+        qint64 row;
+        QVTLineItem *line;
+    };
+    const mirvo::PropertyDescription *intraDay = lines.first()->property(QStringLiteral("intraDaySortIndex"));
+    const mirvo::PropertyDescription *created = lines.first()->property(QStringLiteral("creationTime"));
+    const mirvo::PropertyDescription *date = nullptr;
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(lines.size()));
+    for (QVTLineItem *line : std::as_const(lines)) {
+        const QVTTransaction *transaction = line->transaction();
+        if (transaction && !date)
+            date = transaction->property(QStringLiteral("date"));
+        keyed.push_back({transaction ? transaction->dateMilliseconds(date) : std::nullopt, line->integerValue(intraDay),
+                         line->dateMilliseconds(created), line->objectID().primaryKey(), line});
+    }
+    // std::optional orders nil before every value, as the store does.
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        return std::tie(a.date, a.intraDay, a.created, a.row) < std::tie(b.date, b.intraDay, b.created, b.row);
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        lines[qsizetype(i)] = keyed[i].line;
+}
+
 // A range of a few years reads only its own rows, by date; a longer one
 // reads the whole registers along their index, which costs less a row.
 QList<QVTLineItem *> loadedLineItems(QVTAccount &account, const QDateTime &start, const QDateTime &end)
 {
-    constexpr qint64 kShortRangeDays = 5 * 366;
     if (start.isValid() && end.isValid() && start.daysTo(end) <= kShortRangeDays)
         return lineItemsOfRange(account, start, end);
     return lineItemsOfRegister(account, start, end);
@@ -79,6 +165,34 @@ QVTReportLineItemQuery::QVTReportLineItemQuery(QVTAccountsPackage *package, QDat
 {
 }
 
+const QList<QVTLineItem *> &QVTReportLineItemQuery::lineItemsInRange(QVTAccount &account)
+{
+    if (!m_everyAccountLoaded) {
+        m_everyAccountLoaded = true;
+        // The source accounts alone hold a side of every transaction the
+        // report counts, so reading every account at once costs at most
+        // about twice what the sources cost, and saves a few queries per
+        // category.
+        if (mirvo::ManagedObjectContext *context = m_package ? m_package->managedObjectContext() : nullptr) {
+            mirvo::Error error;
+            const QList<QVTLineItem *> fetched = everyLineItemInRange(*context, m_start, m_end, &error);
+            if (!error) {
+                m_everyAccount.emplace();
+                for (QVTLineItem *line : fetched)
+                    (*m_everyAccount)[line->account()].append(line);
+                for (QList<QVTLineItem *> &lines : *m_everyAccount)
+                    sortInRegisterOrder(lines);
+            }
+        }
+    }
+    if (m_everyAccount) {
+        static const QList<QVTLineItem *> none;
+        const auto found = m_everyAccount->constFind(&account);
+        return found == m_everyAccount->constEnd() ? none : *found;
+    }
+    return *m_registerLineItems.insert(&account, loadedLineItems(account, m_start, m_end));
+}
+
 const QSet<const QVTTransaction *> &QVTReportLineItemQuery::sourceTransactions()
 {
     if (!m_sourceTransactions) {
@@ -86,7 +200,7 @@ const QSet<const QVTTransaction *> &QVTReportLineItemQuery::sourceTransactions()
         for (QVTPrimaryAccount *source : m_sources) {
             if (!source)
                 continue;
-            for (const QVTLineItem *line : loadedLineItems(*source, m_start, m_end))
+            for (const QVTLineItem *line : lineItemsInRange(*source))
                 m_sourceTransactions->insert(line->transaction());
         }
     }
@@ -100,7 +214,7 @@ const QList<QVTLineItem *> &QVTReportLineItemQuery::lineItems(QVTAccount *accoun
         return *kept;
     QList<QVTLineItem *> found;
     if (m_package) {
-        const QList<QVTLineItem *> inRange = account ? loadedLineItems(*account, m_start, m_end)
+        const QList<QVTLineItem *> inRange = account ? lineItemsInRange(*account)
                                                      : m_package->lineItemsFromAccount(nullptr, m_start, m_end);
         const QSet<const QVTTransaction *> &transactions = sourceTransactions();
         found.reserve(inRange.size());
