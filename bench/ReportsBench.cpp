@@ -387,6 +387,42 @@ public:
     bool done = false;
 };
 
+// The report loaded and read in full; each figure counted.
+std::size_t loadIncomeExpenseIn(QVTAccountsPackage &scratch, QDate start, QDate end)
+{
+    HouseholdParameters parameters(scratch, start, end);
+    QVTExpenseReportData data;
+    data.setDataSource(&parameters);
+    WaitingLoader loader;
+    if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
+        while (!loader.done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::size_t figures = 0;
+    for (const auto *side : {&data.expenses(), &data.incomes()})
+        for (const auto &summary : *side)
+            figures += std::size_t(!summary.convertedAmount.isNaN());
+    for (const auto *side : {&data.expensesThroughTime(), &data.incomesThroughTime()})
+        for (const auto &value : *side)
+            figures += std::size_t(!value.isNaN());
+    for (const auto &row : data.profitLossData()->categoryInfos())
+        figures += std::size_t(!row.convertedValuesSum().isNaN());
+    return figures;
+}
+
+// The same report again in the scratch pad of an earlier load (a report
+// view refreshed after an edit): the rows are objects already.
+void BM_IncomeExpenseOver20YearsRowsInMemory(benchmark::State &state)
+{
+    HouseholdBook &book = householdBook();
+    auto scratch = book.package->makeScratchPadAccountsPackage();
+    const QDate start(2006, 1, 1), end(2026, 1, 1);
+    std::size_t figures = loadIncomeExpenseIn(*scratch, start, end);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(figures = loadIncomeExpenseIn(*scratch, start, end));
+    state.counters["figures"] = double(figures);
+}
+BENCHMARK(BM_IncomeExpenseOver20YearsRowsInMemory)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 // One report from a fresh scratch pad, loaded and read in full.
 void loadIncomeExpense(benchmark::State &state, QDate start, QDate end)
 {

@@ -68,49 +68,57 @@ QList<QVTLineItem *> lineItemsOfRange(QVTAccount &account, const QDateTime &star
 
 constexpr qint64 kShortRangeDays = 5 * 366;
 
-// Every line item in the range with its transaction, in the rows' order:
-// one fetch and one pass over the transactions' rows instead of a few
-// queries per account. SQL judges the dates of a short range (by the index
-// of line items by account and date); a longer one takes most of the table,
-// which is read whole and judged here, as an index search per account over
-// nearly every row would cost more. No order is asked of SQL either: it
-// would sort every row with all its columns, which costs more than reading
-// them; each account's line items are put in register order afterwards.
-// Empty with an error when the store could not answer.
-QList<QVTLineItem *> everyLineItemInRange(mirvo::ManagedObjectContext &context, const QDateTime &start,
-                                          const QDateTime &end, mirvo::Error *error)
+bool isShortRange(const QDateTime &start, const QDateTime &end)
 {
-    const bool shortRange = start.isValid() && end.isValid() && start.daysTo(end) <= kShortRangeDays;
+    return start.isValid() && end.isValid() && start.daysTo(end) <= kShortRangeDays;
+}
+
+// Line items with their transactions in one fetch and one pass over the
+// transactions' rows, instead of a few queries per account: those of a
+// short range, which SQL finds by the index of line items by account and
+// date, else every one (a longer range takes most of the table, and an
+// index search per account over nearly every row costs more than reading
+// the table). No order is asked of SQL: it would sort every row with all
+// its columns, which costs more than reading them.
+QList<QVTLineItem *> fetchLineItems(mirvo::ManagedObjectContext &context, const QDateTime &start,
+                                    const QDateTime &end, mirvo::Error *error)
+{
     mirvo::Predicate predicate;
-    if (shortRange) {
+    if (isShortRange(start, end)) {
         predicate = mirvo::Predicate::parse(QStringLiteral("transaction.date >= %@ AND transaction.date < %@"),
                                             {start, end});
     }
     mirvo::FetchRequest request(QStringLiteral("LineItem"), predicate);
     request.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
     const QList<mirvo::ManagedObject *> fetched = context.executeFetchRequest(request, error);
-    const std::optional<qint64> from = start.isValid() ? std::optional(start.toMSecsSinceEpoch()) : std::nullopt;
-    const std::optional<qint64> until = end.isValid() ? std::optional(end.toMSecsSinceEpoch()) : std::nullopt;
-    const mirvo::PropertyDescription *date = nullptr;
     QList<QVTLineItem *> lines;
     lines.reserve(fetched.size());
     for (mirvo::ManagedObject *object : fetched) {
-        auto *line = mirvo::objectCast<QVTLineItem>(object);
-        if (!line)
-            continue;
-        if (!shortRange && (from || until)) {
-            const QVTTransaction *transaction = line->transaction();
-            if (!transaction)
-                continue;
-            if (!date)
-                date = transaction->property(QStringLiteral("date"));
-            const std::optional<qint64> when = transaction->dateMilliseconds(date);
-            if (!when || (from && *when < *from) || (until && *when >= *until))
-                continue;
-        }
-        lines.append(line);
+        if (auto *line = mirvo::objectCast<QVTLineItem>(object))
+            lines.append(line);
     }
     return lines;
+}
+
+// The line items (in register order) of the transactions dated in the
+// range; without a start, as in a register, those without a date count too.
+QList<QVTLineItem *> datedWithin(const QList<QVTLineItem *> &lines, const QDateTime &start, const QDateTime &end)
+{
+    if (!start.isValid() && !end.isValid())
+        return lines;
+    const std::optional<qint64> from = start.isValid() ? std::optional(start.toMSecsSinceEpoch()) : std::nullopt;
+    const std::optional<qint64> until = end.isValid() ? std::optional(end.toMSecsSinceEpoch()) : std::nullopt;
+    const mirvo::PropertyDescription *date = nullptr;
+    QList<QVTLineItem *> within;
+    for (QVTLineItem *line : lines) {
+        const QVTTransaction *transaction = line->transaction();
+        if (transaction && !date)
+            date = transaction->property(QStringLiteral("date"));
+        const std::optional<qint64> when = transaction ? transaction->dateMilliseconds(date) : std::nullopt;
+        if (!when ? !from : (!from || *when >= *from) && (!until || *when < *until))
+            within.append(line);
+    }
+    return within;
 }
 
 // Puts line items of one account in register order (the order of
@@ -152,7 +160,7 @@ void sortInRegisterOrder(QList<QVTLineItem *> &lines)
 // reads the whole registers along their index, which costs less a row.
 QList<QVTLineItem *> loadedLineItems(QVTAccount &account, const QDateTime &start, const QDateTime &end)
 {
-    if (start.isValid() && end.isValid() && start.daysTo(end) <= kShortRangeDays)
+    if (isShortRange(start, end))
         return lineItemsOfRange(account, start, end);
     return lineItemsOfRegister(account, start, end);
 }
@@ -165,25 +173,48 @@ QVTReportLineItemQuery::QVTReportLineItemQuery(QVTAccountsPackage *package, QDat
 {
 }
 
+void QVTReportLineItemQuery::loadEveryAccount()
+{
+    mirvo::ManagedObjectContext *context = m_package ? m_package->managedObjectContext() : nullptr;
+    if (!context)
+        return;
+    // Registers kept in memory already (a report loaded again, a register
+    // window open) are cheaper read from there.
+    for (const QVTPrimaryAccount *source : std::as_const(m_sources)) {
+        if (source && source->keepsLineItemOrder())
+            return;
+    }
+    // The source accounts alone hold a side of every transaction the report
+    // counts, so reading every account at once costs at most about twice
+    // what the sources cost, and saves a few queries per category.
+    mirvo::Error error;
+    const QList<QVTLineItem *> fetched = fetchLineItems(*context, m_start, m_end, &error);
+    if (error)
+        return;
+    QHash<QVTAccount *, QList<QVTLineItem *>> byAccount;
+    for (QVTLineItem *line : fetched)
+        byAccount[line->account()].append(line);
+    const bool wholeRegisters = !isShortRange(m_start, m_end);
+    m_everyAccount.emplace();
+    for (auto it = byAccount.begin(); it != byAccount.end(); ++it) {
+        sortInRegisterOrder(it.value());
+        if (!wholeRegisters) {
+            m_everyAccount->insert(it.key(), std::move(it.value()));
+            continue;
+        }
+        // Every line item of the account: its register, which a later run
+        // in the same scratch pad reads from memory.
+        if (it.key())
+            it.key()->adoptOrderedLineItems(it.value());
+        m_everyAccount->insert(it.key(), datedWithin(it.value(), m_start, m_end));
+    }
+}
+
 const QList<QVTLineItem *> &QVTReportLineItemQuery::lineItemsInRange(QVTAccount &account)
 {
     if (!m_everyAccountLoaded) {
         m_everyAccountLoaded = true;
-        // The source accounts alone hold a side of every transaction the
-        // report counts, so reading every account at once costs at most
-        // about twice what the sources cost, and saves a few queries per
-        // category.
-        if (mirvo::ManagedObjectContext *context = m_package ? m_package->managedObjectContext() : nullptr) {
-            mirvo::Error error;
-            const QList<QVTLineItem *> fetched = everyLineItemInRange(*context, m_start, m_end, &error);
-            if (!error) {
-                m_everyAccount.emplace();
-                for (QVTLineItem *line : fetched)
-                    (*m_everyAccount)[line->account()].append(line);
-                for (QList<QVTLineItem *> &lines : *m_everyAccount)
-                    sortInRegisterOrder(lines);
-            }
-        }
+        loadEveryAccount();
     }
     if (m_everyAccount) {
         static const QList<QVTLineItem *> none;

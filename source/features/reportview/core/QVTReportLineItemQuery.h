@@ -36,6 +36,7 @@ private:
     // The account's line items in the range, in register order, before the
     // limit to the sources' transactions.
     const QList<QVTLineItem *> &lineItemsInRange(QVTAccount &account);
+    void loadEveryAccount();
     const QSet<const QVTTransaction *> &sourceTransactions();
 
     QVTAccountsPackage *m_package = nullptr;
