@@ -117,12 +117,6 @@ public:
     // before a walk that reads most of them from `first` on, this loads them
     // in one query instead of a batch at a time.
     void loadOrderedLineItemsFrom(const QList<QVTLineItem *> &lineItems, qsizetype first);
-    // Whether the register order is kept, so orderedLineItems asks no query.
-    bool keepsLineItemOrder() const;
-    // Keeps these as the register order unless one is kept already: every
-    // line item of the account in register order, read by a caller that read
-    // the whole book at once (a report over every account).
-    void adoptOrderedLineItems(QList<QVTLineItem *> lineItems);
     // Start inclusive, end exclusive; an invalid date is no bound.
     QList<QVTLineItem *> orderedLineItemsBetweenStartDate(const QDateTime &startDate, const QDateTime &endDate);
     // Categories keep no running balances; source accounts override it. An
@@ -144,6 +138,5 @@ public:
 
 private:
     QVTAccountLineItemOrder &lineItemOrder();
-    void keepLineItemOrder(QList<QVTLineItem *> lineItems);
     std::shared_ptr<QVTAccountLineItemOrder> m_lineItemOrder;
 };

@@ -263,32 +263,12 @@ QList<QVTLineItem *> QVTAccount::orderedLineItems()
     const QList<ManagedObject *> fetched = context->executeFetchRequest(request, &error);
     if (error)
         return {};
-    QList<QVTLineItem *> lineItems;
-    lineItems.reserve(fetched.size());
+    order.items.clear();
+    order.items.reserve(fetched.size());
     for (ManagedObject *object : fetched) {
         if (auto *lineItem = objectCast<QVTLineItem>(object))
-            lineItems.append(lineItem);
+            order.items.append(lineItem);
     }
-    keepLineItemOrder(std::move(lineItems));
-    return order.items;
-}
-
-bool QVTAccount::keepsLineItemOrder() const
-{
-    return m_lineItemOrder && m_lineItemOrder->built;
-}
-
-void QVTAccount::adoptOrderedLineItems(QList<QVTLineItem *> lineItems)
-{
-    if (!keepsLineItemOrder() && managedObjectContext())
-        keepLineItemOrder(std::move(lineItems));
-}
-
-void QVTAccount::keepLineItemOrder(QList<QVTLineItem *> lineItems)
-{
-    ManagedObjectContext *context = managedObjectContext();
-    QVTAccountLineItemOrder &order = lineItemOrder();
-    order.items = std::move(lineItems);
     order.built = true;
     order.contextChanges = NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(ManagedObjectContextObjectsDidChangeNotification), context,
@@ -302,6 +282,7 @@ void QVTAccount::keepLineItemOrder(QList<QVTLineItem *> lineItems)
                 kept.items.removeIf([](QVTLineItem *item) { return item->isDeleted() || item->isInvalid(); });
             }
         });
+    return order.items;
 }
 
 void QVTAccount::loadOrderedLineItemsFrom(const QList<QVTLineItem *> &lineItems, qsizetype first)

@@ -17,9 +17,7 @@ class QVTTransaction;
 // transactions that touch one of the report's source accounts: what the
 // package's lineItemsFromAccount answers, kept per account for one run.
 //
-// Every account's line items in the range are read in one fetch, with their
-// transactions, at the first question. The transactions of the source
-// accounts in the range are collected once,
+// The transactions of the source accounts in the range are collected once,
 // so the limit is a set look-up per line item instead of a walk over each
 // transaction's line items.
 class QVTReportLineItemQuery
@@ -33,10 +31,6 @@ public:
     const QList<QVTLineItem *> &lineItems(QVTAccount *account);
 
 private:
-    // The account's line items in the range, in register order, before the
-    // limit to the sources' transactions.
-    const QList<QVTLineItem *> &lineItemsInRange(QVTAccount &account);
-    void loadEveryAccount();
     const QSet<const QVTTransaction *> &sourceTransactions();
 
     QVTAccountsPackage *m_package = nullptr;
@@ -45,9 +39,4 @@ private:
     QList<QVTPrimaryAccount *> m_sources;
     std::optional<QSet<const QVTTransaction *>> m_sourceTransactions;
     QHash<const QVTAccount *, QList<QVTLineItem *>> m_lineItems;
-    // Every account's line items in the range, read at the first question;
-    // none when the store could not answer, and each register is read then.
-    bool m_everyAccountLoaded = false;
-    std::optional<QHash<const QVTAccount *, QList<QVTLineItem *>>> m_everyAccount;
-    QHash<const QVTAccount *, QList<QVTLineItem *>> m_registerLineItems;
 };
