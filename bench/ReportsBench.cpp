@@ -326,6 +326,11 @@ BENCHMARK(BM_Ledger20YearsBalance)->Unit(benchmark::kMillisecond)->UseRealTime()
 #include <QTemporaryDir>
 #include <QProcess>
 
+#include "primary/QVTTransaction.h"
+#include "store/StoreSchema.h"
+
+#include <sqlite3.h>
+
 namespace {
 
 struct HouseholdBook
@@ -383,6 +388,42 @@ public:
     void doneLoadingReportDataForDataSource(QVTReportCoordinatorDataSource &) override { done = true; }
     bool done = false;
 };
+
+// The report loaded and read in full; each figure counted.
+std::size_t loadIncomeExpenseIn(QVTAccountsPackage &scratch, QDate start, QDate end)
+{
+    HouseholdParameters parameters(scratch, start, end);
+    QVTExpenseReportData data;
+    data.setDataSource(&parameters);
+    WaitingLoader loader;
+    if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
+        while (!loader.done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::size_t figures = 0;
+    for (const auto *side : {&data.expenses(), &data.incomes()})
+        for (const auto &summary : *side)
+            figures += std::size_t(!summary.convertedAmount.isNaN());
+    for (const auto *side : {&data.expensesThroughTime(), &data.incomesThroughTime()})
+        for (const auto &value : *side)
+            figures += std::size_t(!value.isNaN());
+    for (const auto &row : data.profitLossData()->categoryInfos())
+        figures += std::size_t(!row.convertedValuesSum().isNaN());
+    return figures;
+}
+
+// The same report again in the scratch pad of an earlier load (a report
+// view refreshed after an edit): the rows are objects already.
+void BM_IncomeExpenseOver20YearsRowsInMemory(benchmark::State &state)
+{
+    HouseholdBook &book = householdBook();
+    auto scratch = book.package->makeScratchPadAccountsPackage();
+    const QDate start(2006, 1, 1), end(2026, 1, 1);
+    std::size_t figures = loadIncomeExpenseIn(*scratch, start, end);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(figures = loadIncomeExpenseIn(*scratch, start, end));
+    state.counters["figures"] = double(figures);
+}
+BENCHMARK(BM_IncomeExpenseOver20YearsRowsInMemory)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The same book protected with a password: a copy of it, encrypted.
 const QString kBenchPassword = QStringLiteral("bench password");
@@ -524,6 +565,92 @@ void BM_HouseholdRowsFloor20Years(benchmark::State &state)
     householdRowsFloor(state, QDate(2006, 1, 1), QDate(2026, 1, 1));
 }
 BENCHMARK(BM_HouseholdRowsFloor20Years)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The rows a report reads, twice over: through SQLite's C interface into
+// plain structs (the floor of any reader of this file), and through the
+// store into objects of a fresh scratch pad, as a report touches them. Both
+// read every line item with its account, amount, transaction date, payee
+// and the transaction's id.
+struct ReportRow
+{
+    qint64 account = 0;
+    mirvo::Decimal amount;
+    qint64 date = 0;
+    qint64 transaction = 0;
+    QString payee;
+};
+
+QString householdStorePath()
+{
+    return QDir(householdBenchBook().documentPath).filePath(QStringLiteral("accountsData.mirvo"));
+}
+
+void BM_ReportRowsThroughSqlite(benchmark::State &state)
+{
+    householdBook();
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(householdStorePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        state.SkipWithError("the household store does not open");
+        return;
+    }
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT l.account, l.amount, l.transaction__date, l.\"transaction\", t.title "
+                       "FROM LineItem l JOIN \"Transaction\" t ON t._pk = l.\"transaction\"",
+                       -1, &st, nullptr);
+    std::vector<ReportRow> rows;
+    for (auto _ : state) {
+        rows.clear();
+        rows.reserve(220'000);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ReportRow row;
+            row.account = sqlite3_column_int64(st, 0);
+            const auto *amount = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+            row.amount = mirvo::StoreSchema::decodeDecimal(QLatin1StringView(amount, sqlite3_column_bytes(st, 1)))
+                             .value_or(mirvo::Decimal::notANumber());
+            row.date = sqlite3_column_int64(st, 2);
+            row.transaction = sqlite3_column_int64(st, 3);
+            row.payee = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 4)),
+                                          sqlite3_column_bytes(st, 4));
+            rows.push_back(std::move(row));
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.counters["lineItems"] = double(rows.size());
+}
+BENCHMARK(BM_ReportRowsThroughSqlite)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_ReportRowsThroughStore(benchmark::State &state)
+{
+    HouseholdBook &book = householdBook();
+    std::vector<ReportRow> rows;
+    for (auto _ : state) {
+        auto scratch = book.package->makeScratchPadAccountsPackage();
+        mirvo::FetchRequest request(QStringLiteral("LineItem"));
+        request.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
+        const QList<mirvo::ManagedObject *> fetched =
+            scratch->managedObjectContext()->executeFetchRequest(request, nullptr);
+        rows.clear();
+        rows.reserve(size_t(fetched.size()));
+        for (mirvo::ManagedObject *object : fetched) {
+            auto *line = static_cast<QVTLineItem *>(object);
+            const QVTTransaction *transaction = line->transaction();
+            const QVTAccount *account = line->account();
+            if (!transaction)
+                continue;
+            rows.push_back({account ? account->objectID().primaryKey() : 0, line->transactionAmount(),
+                            transaction->date().toMSecsSinceEpoch(), transaction->objectID().primaryKey(),
+                            transaction->title()});
+        }
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.counters["lineItems"] = double(rows.size());
+}
+BENCHMARK(BM_ReportRowsThroughStore)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_LedgerBalExpensesIncome(benchmark::State &state)
 {

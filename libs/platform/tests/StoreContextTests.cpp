@@ -466,6 +466,67 @@ TEST_F(StoreContext, FetchesWithSubentitiesPredicatesInMemoryAndPrefetching)
     EXPECT_EQ(error.code(), StoreUnknownEntity);
 }
 
+// A prefetch naming thousands of destinations of one stretch of a table
+// reads that stretch in one pass: every named row loads with its own values,
+// rows not named are not made into objects, a destination loaded already
+// keeps its unsaved change, and a row deleted since the line items were read
+// stays a fault that fails when read. A short list goes by key, as before.
+TEST_F(StoreContext, PrefetchOfManyToOnesLoadsExactlyTheNamedRows)
+{
+    ManagedObjectContext ctx(coordinator);
+    Booking b = book(ctx);
+    constexpr int kTransactions = 4400;
+    for (int i = 0; i < kTransactions; ++i) {
+        ManagedObject *t = transactionIn(ctx, b.account, b.category, day(4 + i), i, i % 7);
+        t->setStringValue(QStringLiteral("title"), QStringLiteral("t%1").arg(i));
+        // Every other transaction's category line is marked: the fetch below names those.
+        t->toMany(kLineItems)[1]->setStringValue(kMemo, i % 2 == 0 ? QStringLiteral("named") : QString());
+    }
+    ASSERT_TRUE(ctx.save(nullptr));
+
+    int deleted = 0;
+    for (const int wanted : {kTransactions / 2, 40}) {
+        SCOPED_TRACE(wanted);
+        ManagedObjectContext other(coordinator);
+        FetchRequest request(QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("memo == 'named'")));
+        request.fetchLimit = wanted - deleted;
+        const QList<ManagedObject *> named = other.executeFetchRequest(request, nullptr);
+        ASSERT_EQ(named.size(), wanted - deleted);
+        // One destination is loaded and changed before the prefetch; one is
+        // deleted by another context after the line items were read.
+        ManagedObject *changed = named[1]->toOne(kTransaction);
+        changed->setStringValue(QStringLiteral("title"), QStringLiteral("changed"));
+        ManagedObject *gone = named[2]->toOne(kTransaction); // a fault: no query
+        ASSERT_TRUE(gone->isFault());
+        {
+            ManagedObjectContext remover(coordinator);
+            remover.deleteObject(remover.existingObjectWithID(gone->objectID(), nullptr));
+            ASSERT_TRUE(remover.save(nullptr));
+            ++deleted;
+        }
+        Error error;
+        ASSERT_TRUE(other.prefetchRelationship(named, kTransaction, &error)) << error.localizedDescription().toStdString();
+        for (qsizetype k = 0; k < named.size(); ++k) {
+            ManagedObject *t = named[k]->toOne(kTransaction);
+            ASSERT_NE(t, nullptr);
+            if (t == gone)
+                continue;
+            EXPECT_FALSE(t->isFault()) << k;
+            const qint64 index = day(4).daysTo(t->dateValue(kDate));
+            EXPECT_EQ(index % 2, 0) << k;
+            if (t != changed)
+                EXPECT_EQ(t->stringValue(QStringLiteral("title")), QStringLiteral("t%1").arg(index)) << k;
+        }
+        EXPECT_EQ(changed->stringValue(QStringLiteral("title")), QStringLiteral("changed"));
+        EXPECT_TRUE(changed->hasChanges());
+        EXPECT_TRUE(gone->isFault());
+        EXPECT_FALSE(other.existingObjectWithID(gone->objectID(), nullptr));
+        // The line items and their transactions and nothing else: the
+        // transactions between the named ones were stepped over.
+        EXPECT_EQ(other.registeredObjectCount(), 2 * named.size());
+    }
+}
+
 // A batched fetch answers the same objects in the same order as a plain one,
 // as faults; reading one loads a batch around it, a row gone since the
 // fetch fails alone, and unsaved changes are judged as ever.

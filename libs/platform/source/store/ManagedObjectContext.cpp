@@ -749,6 +749,52 @@ bool ManagedObjectContext::loadToMany(ManagedObject *owner, const PropertyDescri
 }
 
 
+bool ManagedObjectContext::loadRowsWithKeys(const EntityDescription *entity, const std::vector<qint64> &keys,
+                                            int statementSize, Error *error)
+{
+    if (keys.empty())
+        return true;
+    const StoreSchema::Table &table = schema().table(entity);
+    // Keys naming a good part of a stretch of the table (a report's
+    // transactions, say) are read in one pass along the rows of that
+    // stretch, skipping the others: a search per key from the B-tree's root
+    // costs more than stepping over the rows between them.
+    constexpr size_t kScanFrom = 2048;
+    constexpr qint64 kMostRowsPerKey = 4;
+    const qint64 first = keys.front();
+    const qint64 last = keys.back();
+    if (keys.size() >= kScanFrom && last - first < qint64(keys.size()) * kMostRowsPerKey) {
+        std::vector<bool> wanted(size_t(last - first + 1), false);
+        for (const qint64 key : keys)
+            wanted[size_t(key - first)] = true;
+        return forEachRow(QStringLiteral("SELECT %1 FROM %2 t0 WHERE t0._pk BETWEEN ? AND ? ORDER BY t0._pk")
+                              .arg(table.selectColumns, table.name),
+                          {QVariant::fromValue(first), QVariant::fromValue(last)},
+                          [&](sqlite3_stmt *st) {
+                              const qint64 key = sqlite3_column_int64(st, StoreSchema::kPrimaryKeyColumn);
+                              if (key >= first && key <= last && wanted[size_t(key - first)])
+                                  materialize(st, nullptr);
+                          },
+                          error);
+    }
+    // Every statement binds as many keys (a short last group repeats its
+    // last one), so they share one prepared statement.
+    const QStringList marks(statementSize, QStringLiteral("?"));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 t0 WHERE t0._pk IN (%3)")
+                            .arg(table.selectColumns, table.name, marks.join(QLatin1Char(',')));
+    for (size_t i = 0; i < keys.size(); i += size_t(statementSize)) {
+        const size_t n = std::min(size_t(statementSize), keys.size() - i);
+        QVariantList params;
+        params.reserve(statementSize);
+        for (size_t k = 0; k < size_t(statementSize); ++k)
+            params.append(QVariant::fromValue(keys[i + std::min(k, n - 1)]));
+        std::vector<ManagedObject *> rows;
+        if (!runQuery(sql, params, &rows, error))
+            return false;
+    }
+    return true;
+}
+
 bool ManagedObjectContext::prefetchRelationship(const QList<ManagedObject *> &objects, const QString &key, Error *error)
 {
     return prefetch(objects, key, error);
@@ -788,34 +834,28 @@ bool ManagedObjectContext::prefetch(const QList<ManagedObject *> &objects, const
         const PropertyDescription *p = it.key();
         const StoreSchema::Table &dt = sc.table(p->destinationEntity());
         if (p->isToOne()) {
-            QList<qint64> keys;
-            QSet<qint64> seen;
+            std::vector<qint64> keys;
+            keys.reserve(size_t(it.value().size()));
             for (ManagedObject *o : it.value()) {
                 const auto &s = ObjectValues::slot(o->entity(), p);
                 if (ObjectValues::isNil(o->m_values, s))
                     continue;
                 const ToOneRef &ref = ObjectValues::at<ToOneRef>(o->m_values, s);
+                if (ManagedObject *reached = ref.object()) {
+                    if (reached->m_values || reached->objectID().isTemporaryID())
+                        continue;
+                }
                 const ObjectID id = idForRef(ref);
                 if (id.isTemporaryID())
                     continue;
-                ManagedObject *known = objectRegisteredForID(id);
-                if ((known && known->m_values) || seen.contains(id.key()))
+                if (ManagedObject *known = objectRegisteredForID(id); known && known->m_values)
                     continue;
-                seen.insert(id.key());
-                keys.append(id.key());
+                keys.push_back(id.key());
             }
-            for (qsizetype i = 0; i < keys.size(); i += kBatch) {
-                const qsizetype n = std::min<qsizetype>(kBatch, keys.size() - i);
-                QVariantList params;
-                for (qsizetype k = 0; k < kBatch; ++k)
-                    params.append(QVariant::fromValue(keys[i + std::min(k, n - 1)])); // pad: one statement shape
-                QStringList marks(kBatch, QStringLiteral("?"));
-                std::vector<ManagedObject *> rows;
-                if (!runQuery(QStringLiteral("SELECT %1 FROM %2 t0 WHERE t0._pk IN (%3)")
-                                  .arg(dt.selectColumns, dt.name, marks.join(QLatin1Char(','))),
-                              params, &rows, error))
-                    return false;
-            }
+            std::sort(keys.begin(), keys.end());
+            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+            if (!loadRowsWithKeys(p->destinationEntity(), keys, kBatch, error))
+                return false;
         } else if (!p->isManyToMany()) {
             const QList<ManagedObject *> owners = ownersToLoad(it.value(), p);
             const QString fk = dt.columns[sc.columnOf(p->inverseRelationship())];

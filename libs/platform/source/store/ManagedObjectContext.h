@@ -192,6 +192,10 @@ private:
     void fillFromRow(ManagedObject *object, sqlite3_stmt *statement);
     bool loadToMany(ManagedObject *owner, const PropertyDescription *p, Error *error);
     bool prefetch(const QList<ManagedObject *> &objects, const QString &key, Error *error);
+    // Loads the rows of the entity's table with these keys (ascending,
+    // each once) that are not loaded yet.
+    bool loadRowsWithKeys(const EntityDescription *entity, const std::vector<qint64> &keys, int statementSize,
+                          Error *error);
     bool runQuery(const QString &sql, const QVariantList &parameters, std::vector<ManagedObject *> *out, Error *error,
                   const std::function<bool()> &shouldCancel = {});
 
