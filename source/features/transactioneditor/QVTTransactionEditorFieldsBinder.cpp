@@ -24,6 +24,7 @@
 #include "primary/QVTTransaction.h"
 
 #include "base/QVTFLogging.h"
+#include "base/QVTFNSDecimalNumber_Utils.h"
 #include "locale/DateFormatter.h"
 #include "notifications/NotificationCenter.h"
 #include "store/ManagedObjectContext.h"
@@ -248,7 +249,9 @@ void QVTTransactionEditorFieldsBinder::refreshFields()
     frame.showLineItem(lineItem);
     if (lineItem) {
         frame.securityPriceField()->setDecimalValue(lineItem->securityPricePerShare());
-        frame.securityCommissionField()->setDecimalValue(lineItem->securityCommission());
+        // The model keeps a commission as its effect on cash (a fee is negative);
+        // a person reads and writes the fee itself.
+        frame.securityCommissionField()->setDecimalValue(qvtfDecimalNumberByNegatingNumber(lineItem->securityCommission()));
         frame.securityIncomeField()->setDecimalValue(lineItem->securityIncome());
         frame.balanceField()->setDecimalValue(lineItem->runningBalance());
         frame.memoField()->setText(lineItem->transaction() ? lineItem->transaction()->note() : QString());
@@ -400,7 +403,7 @@ bool QVTTransactionEditorFieldsBinder::writeField(QLineEdit *field, QVTLineItem 
     } else if (field == frame.securityPriceField()) {
         lineItem.setSecurityPricePerShare(value);
     } else if (field == frame.securityCommissionField()) {
-        lineItem.setSecurityCommission(value);
+        lineItem.setSecurityCommission(qvtfDecimalNumberByNegatingNumber(value));
     }
     // The balance and income fields show what the model works out.
     return true;

@@ -329,6 +329,49 @@ TEST_F(FieldsBinderTest, AnUnknownSecurityOpensTheNewSecuritySheetWithTheTypedSy
     EXPECT_FALSE(package->securityWithSymbol(QStringLiteral("NEWCO")));
 }
 
+TEST_F(FieldsBinderTest, ACommissionIsTypedAsTheFeeAndCostsCashOnABuyAndOnASale)
+{
+    // Cash moved by a trade, worked out in cents apart from the model:
+    // a buy pays shares × price plus the fee, a sale brings shares × price less the fee.
+    const struct
+    {
+        const char *type;
+        const char *shares;
+        std::int64_t sharesCount, priceCents, feeCents;
+        const char *price, *fee;
+    } cases[] = {
+        {"Buy", "10", 10, 5000, 500, "50.00", "5.00"},
+        {"Sell", "-10", -10, 5000, 500, "50.00", "5.00"},
+        {"Buy", "3", 3, 1999, 1, "19.99", "0.01"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        QVTLineItem *trading = trade(c.type, c.shares);
+        mirvo::Error error;
+        ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+        table.setPrimaryAccount(brokerage);
+        table.setVisibleLineItems(brokerage->orderedLineItems());
+        select(trading);
+        frame()->securityPriceField()->selectAll();
+        typeInto(frame()->securityPriceField(), QString::fromLatin1(c.price));
+        frame()->securityCommissionField()->selectAll();
+        typeInto(frame()->securityCommissionField(), QString::fromLatin1(c.fee));
+        press(frame()->securityCommissionField(), Qt::Key_Tab);
+        ASSERT_TRUE(editor()->commitChanges());
+
+        const std::int64_t cashCents = -c.sharesCount * c.priceCents - c.feeCents;
+        QVTLineItem *line = stored(trading);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->accountAmount(), mirvo::Decimal(cashCents) / mirvo::Decimal(100));
+        EXPECT_EQ(line->securityCommission(), mirvo::Decimal(-c.feeCents) / mirvo::Decimal(100));
+
+        // Shown again, the field holds the fee as it was typed.
+        select(trading);
+        EXPECT_EQ(frame()->securityCommissionField()->text(), money(c.fee));
+        ASSERT_TRUE(editor()->requestEditing(nullptr));
+    }
+}
+
 struct ArrowCase
 {
     const char *name;
