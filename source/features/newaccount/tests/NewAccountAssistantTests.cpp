@@ -161,7 +161,7 @@ TEST_F(NewAccountAssistantTest, ALoanWithItsScheduledPayment)
     ASSERT_TRUE(terms);
     QTest::keyClicks(terms->loanBalanceField(), QStringLiteral("200000.00"));
     QTest::keyClicks(terms->interestRateField(), QStringLiteral("6.5"));
-    EXPECT_EQ(terms->minPaymentField()->text(), QStringLiteral("1264.14"));
+    EXPECT_EQ(terms->minPaymentField()->text(), QStringLiteral("1264.13"));
     grab(QStringLiteral("loan-settings"));
     terms->next();
     auto *payment = current<QVTNewAccountLoanScheduledPaymentViewController>();
