@@ -251,6 +251,9 @@ TEST_F(SheetTest, NewAccountSheet)
         {"Wallet", "", "POS", "0"},
         {"Card", "-40", "Withdrawal", "-40"},
         {"Reserve", "1000.5", "Deposit", "1000.5"},
+        // The grouped form a person writes, as well as the plain one.
+        {"House", "2,500.00", "Deposit", "2500"},
+        {"Loan", "-1,234,567.89", "Withdrawal", "-1234567.89"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,12 +283,22 @@ TEST_F(SheetTest, NewAccountSheet)
     sheet.setDelegate(&sheetDelegate);
     sheet.runAsSheetOnWindow(mainWindow.get(), nullptr);
     QTest::keyClicks(sheet.nameField(), QStringLiteral("Broken"));
+    sheet.startingBalanceField()->selectAll();
     QTest::keyClicks(sheet.startingBalanceField(), QStringLiteral("12+"));
     sheetDelegate = RecordingSheetDelegate();
     click(&sheet, "okButton");
     EXPECT_TRUE(sheet.isVisible()) << "an amount that cannot be read keeps the sheet";
     EXPECT_TRUE(sheetDelegate.calls.isEmpty());
     EXPECT_FALSE(package->primaryAccountForName(QStringLiteral("Broken")));
+    // ...and says so, naming the text.
+    QMessageBox *alert = nullptr;
+    for (QMessageBox *box : mainWindow->findChildren<QMessageBox *>(QStringLiteral("unreadableAmountAlert")))
+        if (box->isVisible())
+            alert = box;
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), QStringLiteral("The value \u201C12+\u201D is not an amount."));
+    EXPECT_EQ(sheet.startingBalanceField()->selectedText(), QStringLiteral("12+"));
+    alert->accept();
 }
 
 TEST_F(SheetTest, NewAccountSheetShowsWholeCurrencyNames)

@@ -134,6 +134,32 @@ TEST_F(NewAccountAssistantTest, AnAccountNotAtAnInstitutionGetsItsOpeningBalance
     EXPECT_EQ(made->totalBalance(), Decimal::fromString(u"1250.50"));
 }
 
+TEST_F(NewAccountAssistantTest, AGroupedOpeningBalanceIsReadAndAnUnreadableOneIsRefusedAloud)
+{
+    begin();
+    nameAndType(QStringLiteral("Checking"), 0);
+    auto *list = current<QVTNewAccountFIListViewController>();
+    ASSERT_TRUE(list);
+    list->accountNotAtFI();
+    auto *balance = current<QVTNewAccountSetBalanceViewController>();
+    ASSERT_TRUE(balance);
+    alerts.clear();
+    QTest::keyClicks(balance->balanceTextField(), QStringLiteral("2,500.0O"));
+    balance->next();
+    EXPECT_EQ(current<QVTNewAccountSetBalanceViewController>(), balance) << "the step stays";
+    ASSERT_EQ(alerts.size(), 1) << alerts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(alerts.first().contains(QStringLiteral("2,500.0O"))) << alerts.first().toStdString();
+    EXPECT_EQ(balance->balanceTextField()->selectedText(), QStringLiteral("2,500.0O"));
+
+    QTest::keyClicks(balance->balanceTextField(), QStringLiteral("2,500.00"));
+    balance->next();
+    ASSERT_TRUE(current<QVTNewAccountFinishedViewController>());
+    current<QVTNewAccountFinishedViewController>()->done();
+    ASSERT_TRUE(made);
+    made->settleBalances();
+    EXPECT_EQ(made->totalBalance(), Decimal(2500));
+}
+
 TEST_F(NewAccountAssistantTest, CancelLeavesTheDocumentAsItWas)
 {
     begin();
