@@ -478,6 +478,8 @@ void NewAccountController::reloadCurrencies()
     QVTCurrency *currency = nullptr;
     if (keepChosen && m_currencies.contains(chosen)) {
         currency = chosen;
+    } else if (QVTCurrency *own = package->documentCurrency(); own && m_currencies.contains(own)) {
+        currency = own;
     } else if (!m_currencies.isEmpty()) {
         currency = m_currencies.last();
     } else {

@@ -301,6 +301,22 @@ TEST_F(SheetTest, NewAccountSheet)
     alert->accept();
 }
 
+TEST_F(SheetTest, NewAccountSheetProposesTheDocumentsCurrency)
+{
+    // Currencies the document holds besides its own, one of them last and
+    // one first in the list; the document's own is proposed.
+    mirvo::Error error;
+    ASSERT_TRUE(package->insertNewCurrency(QStringLiteral("AFN"), QStringLiteral("Afghan Afghani"), QStringLiteral("Af"), &error));
+    ASSERT_TRUE(package->insertNewCurrency(QStringLiteral("ZWL"), QStringLiteral("Zimbabwean Dollar"), QStringLiteral("Z$"), &error));
+    package->setDisplayCurrency(usd);
+    NewAccountController sheet(package->shared_from_this());
+    sheet.setDelegate(&sheetDelegate);
+    sheet.runAsSheetOnWindow(mainWindow.get(), nullptr);
+    EXPECT_EQ(sheet.content().value(QStringLiteral("currency")).value<QVTCurrency *>(), usd);
+    EXPECT_EQ(sheet.currencyPopUp()->currentText(), usd->name());
+    click(&sheet, "cancelButton");
+}
+
 TEST_F(SheetTest, NewAccountSheetShowsWholeCurrencyNames)
 {
     mirvo::Error error;

@@ -160,6 +160,22 @@ TEST_F(NewAccountAssistantTest, AGroupedOpeningBalanceIsReadAndAnUnreadableOneIs
     EXPECT_EQ(made->totalBalance(), Decimal(2500));
 }
 
+TEST_F(NewAccountAssistantTest, TheFirstStepProposesTheDocumentsCurrency)
+{
+    // The locale names none here (or another): the document's currency
+    // decides, whichever the locale would have proposed.
+    mirvo::Error error;
+    QVTCurrency *euro = document->insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("\u20ac"), &error);
+    ASSERT_TRUE(euro);
+    document->setDisplayCurrency(euro);
+    ASSERT_TRUE(document->save(&error));
+    begin();
+    auto *first = current<QVTNewAccountNameTypeSetupViewController>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->currencyPopup()->currentData().toString(), QStringLiteral("EUR"));
+    EXPECT_NE(first->currencyPopup()->currentIndex(), 0) << "not the list's first currency";
+}
+
 TEST_F(NewAccountAssistantTest, CancelLeavesTheDocumentAsItWas)
 {
     begin();
