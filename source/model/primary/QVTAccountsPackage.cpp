@@ -229,10 +229,6 @@ QVTAccountsPackage::~QVTAccountsPackage()
     std::lock_guard guard(m_lock);
     removeAccountPackageFromNotificationObservers(this);
     center().removeObserver(this);
-    // The parent's watch of this context goes with it: another context
-    // could later take its address.
-    if (const std::shared_ptr<QVTAccountsPackage> parent = m_mergingParent.lock(); parent && m_context)
-        center().removeObserver(parent.get(), QString::fromLatin1(ManagedObjectContextDidSaveNotification), m_context.get());
     for (const auto &feature : std::as_const(m_features))
         feature->setAccountsPackage(nullptr);
     m_features.clear();
@@ -691,13 +687,9 @@ std::shared_ptr<QVTAccountsPackage> QVTAccountsPackage::makeChild(qint32 package
     makeFeaturesForPackage(child.get());
 
     const QString didSave = QString::fromLatin1(ManagedObjectContextDidSaveNotification);
-    child->m_mergingParent = weak_from_this();
     if (packageType == ScratchPad) {
         QVTAccountsPackage *pad = child.get();
         center().addObserver(pad, didSave, m_context.get(), [pad](const Notification &n) { pad->observedContextChanged(n); });
-        // What a scratch pad saves (an account an assistant made) reaches
-        // this package's objects and lists at once, not at its next change.
-        center().addObserver(this, didSave, child->m_context.get(), [this](const Notification &n) { observedContextChanged(n); });
     } else {
         center().addObserver(this, didSave, child->m_context.get(), [this](const Notification &n) { observedContextChanged(n); });
         center().addObserver(this, QString::fromLatin1(QVTAccountsPackageDidSave), child.get(),

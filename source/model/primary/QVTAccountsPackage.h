@@ -405,8 +405,6 @@ private:
 
     const qint32 m_packageType;
     std::shared_ptr<QVTAccountsPackage> m_mainPackage;
-    // The package that merges this one's saves; it stops at this one's end.
-    std::weak_ptr<QVTAccountsPackage> m_mergingParent;
     QString m_packageURL;
     bool m_dirtySettings = false;
     std::unique_ptr<mirvo::ManagedObjectContext> m_context;

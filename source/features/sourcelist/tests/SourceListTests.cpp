@@ -611,15 +611,15 @@ TEST_F(SourceListFixture, BudgetsAreListedByNameAndAreNotRenamedInPlace)
 
 namespace {
 
-TEST_F(SourceListFixture, AnAccountSavedFromAScratchPadAppearsAtOnce)
+TEST_F(SourceListFixture, AnAccountSavedFromABackgroundPackageAppearsAtOnce)
 {
-    // The new-account assistant makes its account in a scratch pad of the
-    // document and saves it there; the list must show it without anything
-    // else happening in the document.
+    // The new-account assistant makes its account in a background package
+    // of the document and saves it there; the list must show it without
+    // anything else happening in the document.
     expandAccounts();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        std::shared_ptr<QVTAccountsPackage> pad = package->makeScratchPadAccountsPackage();
+        std::shared_ptr<QVTAccountsPackage> pad = package->makeBackgroundAccountsPackage();
         ASSERT_TRUE(pad);
         Error error;
         QVTCurrency *padEuro = dynamic_cast<QVTCurrency *>(pad->objectForForeignObject(eur));
