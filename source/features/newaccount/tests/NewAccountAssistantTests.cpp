@@ -12,6 +12,7 @@
 #include "QVTNewAccountSetInterestRateViewController.h"
 #include "QVTNewAccountStatusViewController.h"
 #include "QVTNewAccountTransactionsViewController.h"
+#include "QVTNewAccountFIListController.h"
 #include "QVTNewAccountWebImportViewController.h"
 
 #include "PackageTestSupport.h"
@@ -25,7 +26,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -143,7 +146,6 @@ TEST_F(NewAccountAssistantTest, AGroupedOpeningBalanceIsReadAndAnUnreadableOneIs
     list->accountNotAtFI();
     auto *balance = current<QVTNewAccountSetBalanceViewController>();
     ASSERT_TRUE(balance);
-    alerts.clear();
     QTest::keyClicks(balance->balanceTextField(), QStringLiteral("2,500.0O"));
     balance->next();
     EXPECT_EQ(current<QVTNewAccountSetBalanceViewController>(), balance) << "the step stays";
@@ -174,6 +176,34 @@ TEST_F(NewAccountAssistantTest, TheFirstStepProposesTheDocumentsCurrency)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->currencyPopup()->currentData().toString(), QStringLiteral("EUR"));
     EXPECT_NE(first->currencyPopup()->currentIndex(), 0) << "not the list's first currency";
+}
+
+TEST_F(NewAccountAssistantTest, WithoutAnInstitutionDirectoryTheStepOffersItsOtherRoadsQuietly)
+{
+    begin();
+    nameAndType(QStringLiteral("Checking"), 0);
+    auto *list = current<QVTNewAccountFIListViewController>();
+    ASSERT_TRUE(list);
+    QApplication::processEvents();
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(list->directoryNote());
+    EXPECT_TRUE(list->directoryNote()->isVisible());
+    EXPECT_TRUE(list->directoryNote()->text().contains(QStringLiteral("not set up")));
+    EXPECT_FALSE(list->controller()->downloading()) << "nothing is asked of the network";
+    grab(QStringLiteral("institutions-without-directory"));
+
+    auto *statementFile = assistant->findChild<QPushButton *>(QStringLiteral("statementFileButton"));
+    ASSERT_TRUE(statementFile);
+    EXPECT_TRUE(statementFile->isVisible());
+    statementFile->click();
+    EXPECT_TRUE(current<QVTNewAccountWebImportViewController>()) << "the statement file's road";
+    assistant->popViewController();
+    ASSERT_EQ(current<QVTNewAccountFIListViewController>(), list);
+    auto *notAtFI = assistant->findChild<QPushButton *>(QStringLiteral("notAtFIButton"));
+    ASSERT_TRUE(notAtFI);
+    notAtFI->click();
+    EXPECT_TRUE(current<QVTNewAccountSetBalanceViewController>());
+    EXPECT_TRUE(alerts.isEmpty());
 }
 
 TEST_F(NewAccountAssistantTest, CancelLeavesTheDocumentAsItWas)
