@@ -244,11 +244,6 @@ bool holdsQIFRecords(const QString &text)
     return false;
 }
 
-bool holdsOFX(const QString &text)
-{
-    return text.contains(u"OFXHEADER", Qt::CaseInsensitive) || text.contains(u"<OFX", Qt::CaseInsensitive);
-}
-
 } // namespace
 
 bool textSuitsReader(Reader reader, const QString &text)
@@ -258,8 +253,7 @@ bool textSuitsReader(Reader reader, const QString &text)
     switch (reader) {
     case Reader::QIF:
         return holdsQIFRecords(text);
-    case Reader::QFX:
-        return holdsOFX(text);
+    case Reader::QFX: // its reader says why a text holds no statement
     case Reader::CSV:
     case Reader::TCF:
     case Reader::None:

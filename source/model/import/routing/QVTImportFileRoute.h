@@ -78,8 +78,8 @@ bool readFile(const QString &path, Road road, ReadText *result, mirvo::Error *er
 // Whether the text read from a file can be what the reader takes: text at
 // all (no run of control bytes a binary file such as a picture holds), and
 // for QIF a line that opens a section ("!Type:", "!Account", "!Option") or
-// ends a record ("^"), for OFX its header or its <OFX> element. CSV and TCF
-// need text only.
+// ends a record ("^"). OFX, CSV and TCF need text only (the OFX reader
+// says itself why a text holds no statement).
 bool textSuitsReader(Reader reader, const QString &text);
 // The sentence that refuses a file the reader cannot take:
 // "“statement.qif” is not a QIF file."
