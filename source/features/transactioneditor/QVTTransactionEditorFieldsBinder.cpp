@@ -30,6 +30,7 @@
 #include "store/ManagedObjectContext.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -285,6 +286,12 @@ void QVTTransactionEditorFieldsBinder::fieldTextEdited(QLineEdit *field, const Q
 void QVTTransactionEditorFieldsBinder::fieldEditingFinished(QLineEdit *field)
 {
     if (!m_typedFields.contains(field) || sheetIsOpen())
+        return;
+    // A window going inactive under the typing (a pop-up, another
+    // window) has not left the field: a half-typed name must not open the
+    // New Security or New Category sheet, which would take the next keys.
+    // The typing is written when the field is left or the entry ends.
+    if (m_focusOutReason == Qt::ActiveWindowFocusReason || m_focusOutReason == Qt::PopupFocusReason)
         return;
     if (!commitField(field) && !sheetIsOpen()) {
         // Kept in the field until the text is changed or cleared.
@@ -698,6 +705,11 @@ void QVTTransactionEditorFieldsBinder::categoryCompleted(const QString &word)
 
 bool QVTTransactionEditorFieldsBinder::eventFilter(QObject *watched, QEvent *event)
 {
+    // Seen before the field's own focus-out, which ends its editing.
+    if (event->type() == QEvent::FocusOut) {
+        m_focusOutReason = static_cast<QFocusEvent *>(event)->reason();
+        QMetaObject::invokeMethod(this, [this] { m_focusOutReason.reset(); }, Qt::QueuedConnection);
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *field = qobject_cast<QLineEdit *>(watched);

@@ -21,6 +21,7 @@
 #include "transactiontemplates/QVTTransactionTemplate.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -370,6 +371,34 @@ TEST_F(FieldsBinderTest, ACommissionIsTypedAsTheFeeAndCostsCashOnABuyAndOnASale)
         EXPECT_EQ(frame()->securityCommissionField()->text(), money(c.fee));
         ASSERT_TRUE(editor()->requestEditing(nullptr));
     }
+}
+
+TEST_F(FieldsBinderTest, AHalfTypedSecurityOpensNoSheetWhenTheWindowGoesInactiveOnlyWhenTheFieldIsLeft)
+{
+    QVTLineItem *trading = trade("Buy");
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error));
+    table.setPrimaryAccount(brokerage);
+    table.setVisibleLineItems(brokerage->orderedLineItems());
+    select(trading);
+    ASSERT_TRUE(editor()->requestEditing(nullptr));
+    auto *symbol = frame()->securitySymbolField();
+    symbol->setFocus(Qt::OtherFocusReason);
+    symbol->selectAll();
+    QTest::keyClicks(symbol, QStringLiteral("NEWC"));
+    // Another window takes the focus a moment (a pop-up, a notice).
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(symbol, &away);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(openSheet<QVTNewSecurityWindowController>()) << "no sheet in the middle of typing";
+    symbol->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(symbol, QStringLiteral("O"));
+    EXPECT_EQ(symbol->text().left(5), QStringLiteral("NEWCO"));
+    press(symbol, Qt::Key_Tab);
+    auto *sheet = openSheet<QVTNewSecurityWindowController>();
+    ASSERT_TRUE(sheet) << "leaving the field with an unknown name offers it";
+    EXPECT_EQ(sheet->symbol(), QStringLiteral("NEWCO"));
+    click(sheet, "cancelButton");
 }
 
 struct ArrowCase
