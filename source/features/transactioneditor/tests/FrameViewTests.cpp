@@ -307,6 +307,7 @@ TEST_F(FrameViewTest, ColumnSetsSwapOnlyWhenTheCurrencySettingChanges)
 TEST(DetailsLineItemScrollViewTest, TheStripsSitUnderTheRows)
 {
     QVTDetailsLineItemScrollView table;
+    table.horizontalHeader()->hide();
     // 480 visible inside a 1-point border.
     table.resize(482, 300);
     table.show();
