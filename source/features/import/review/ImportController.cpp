@@ -150,6 +150,9 @@ void ImportController::loadPane()
     bold.setBold(true);
     m_balanceAfterImport->setFont(bold);
     bottom->addWidget(m_balanceAfterImport);
+    m_cancelButton = new QPushButton(qvtLocalizedString(QStringLiteral("Cancel")));
+    m_cancelButton->setObjectName(QStringLiteral("cancelImportButton"));
+    bottom->addWidget(m_cancelButton);
     m_importButton = new QPushButton(qvtLocalizedString(QStringLiteral("Import")));
     m_importButton->setObjectName(QStringLiteral("importButton"));
     m_importButton->setDefault(true);
@@ -157,6 +160,7 @@ void ImportController::loadPane()
     layout->addLayout(bottom);
 
     connect(m_importButton, &QPushButton::clicked, this, &ImportController::import);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ImportController::cancel);
     connect(m_accountsPopUp, &QComboBox::activated, this, [this](int index) {
         const QList<QVTPrimaryAccount *> accounts = m_review->orderedAccounts();
         if (index >= 0 && index < accounts.size() && accounts.at(index) != selectedAccount())
@@ -305,6 +309,14 @@ void ImportController::showProgress(bool visible, int value, int maximum)
 bool ImportController::commitEditing()
 {
     return m_existingTable->commitEditing();
+}
+
+void ImportController::cancel()
+{
+    mirvo::Error error;
+    if (!m_review->cancel(&error))
+        QVTUserInteraction::current().presentError(error, m_pane ? m_pane->window() : nullptr);
+    emit importControllerDidCancel(this);
 }
 
 void ImportController::import()

@@ -68,6 +68,7 @@ public:
     QVTTransactionTableViewController *pendingTableViewController() const { return m_pendingTable.get(); }
     QComboBox *accountsPopUp() const { return m_accountsPopUp; }
     QPushButton *importButton() const { return m_importButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
     // Shown instead of the review while the document has no account to
     // import into.
     QWidget *noAccountsPage() const { return m_noAccountsPage; }
@@ -91,6 +92,9 @@ public:
     // Commits an open edit of the pending table, then imports the ticked
     // items; a failure is shown and the pane stays.
     void import();
+    // Ends the review without importing anything: the items it holds go,
+    // and what it learned of categories is forgotten.
+    void cancel();
 
     // The register tables' delegate.
     void transactionTableViewControllerDidEditLineItem(QVTTransactionTableViewController *controller,
@@ -106,6 +110,8 @@ signals:
     void tabLabelChanged(const QString &label);
     // The import is done: the window closes this pane's tab.
     void importControllerDidFinishImport(ImportController *controller);
+    // The person cancelled the review: the window closes its tab.
+    void importControllerDidCancel(ImportController *controller);
     // The person asked for a new account from the no-accounts page.
     void newAccountRequested();
 
@@ -134,6 +140,7 @@ private:
     QLabel *m_objectCount = nullptr;
     QProgressBar *m_progress = nullptr;
     QPushButton *m_importButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
     QPointer<QWidget> m_balloon;
     bool m_syncingTicks = false;
 };
