@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <random>
+
 namespace {
 
 QColor baseColour(const QWidget *widget)
@@ -399,6 +401,73 @@ TEST_F(FieldsBinderTest, AHalfTypedSecurityOpensNoSheetWhenTheWindowGoesInactive
     ASSERT_TRUE(sheet) << "leaving the field with an unknown name offers it";
     EXPECT_EQ(sheet->symbol(), QStringLiteral("NEWCO"));
     click(sheet, "cancelButton");
+}
+
+// The category field driven through edit sequences a person might type:
+// the road once reported to end the program, then random sequences from a
+// fixed seed. Every step must leave the field, the editor and the copy whole.
+TEST_F(FieldsBinderTest, TheCategoryCompletionSurvivesEditSequences)
+{
+    mirvo::Error error;
+    QVTCategory *home = package->insertNewCategory(QStringLiteral("Home"), nullptr, &error);
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(package->insertNewCategory(QStringLiteral("Repairs"), home, &error));
+    ASSERT_TRUE(package->insertNewCategory(QStringLiteral("Rates"), home, &error));
+    ASSERT_TRUE(package->insertNewCategory(QStringLiteral("Housing"), nullptr, &error));
+    ASSERT_TRUE(package->save(&error));
+
+    QVTLineItem *fresh = enterNewTransaction();
+    typeInto(frame()->payeeField(), QStringLiteral("Landlord"));
+    typeInto(frame()->debitField(), QStringLiteral("900"));
+    typeInto(frame()->transactionNumberField(), QStringLiteral("102"));
+    QLineEdit *category = frame()->categoryField();
+    category->setFocus(Qt::OtherFocusReason);
+    const auto selectAllAndErase = [category] {
+        QTest::keyClick(category, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(category, Qt::Key_Backspace);
+    };
+    // The reported road.
+    QTest::keyClicks(category, QStringLiteral("Rent"));
+    selectAllAndErase();
+    QTest::keyClicks(category, QStringLiteral("Hou"));
+    selectAllAndErase();
+    QTest::keyClicks(category, QStringLiteral("Ho"));
+    EXPECT_TRUE(category->text().startsWith(QStringLiteral("Ho")));
+    QTest::keyClick(category, Qt::Key_End);
+    QTest::keyClicks(category, QStringLiteral(":R"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor()->editing());
+    EXPECT_TRUE(category->text().startsWith(QStringLiteral("Home:R"), Qt::CaseInsensitive)) << category->text().toStdString();
+
+    // Random sequences, the same every run.
+    std::mt19937 random(20261224);
+    const QString letters = QStringLiteral("HhoOmeRrsuniga: ");
+    const Qt::Key keys[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_End, Qt::Key_Home, Qt::Key_Left,
+                            Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+    for (int step = 0; step < 600; ++step) {
+        const unsigned pick = random() % 10;
+        if (pick < 5)
+            QTest::keyClicks(category, QString(letters.at(int(random() % letters.size()))));
+        else if (pick < 6)
+            selectAllAndErase();
+        else if (pick < 7)
+            QTest::keyClick(category, Qt::Key_A, Qt::ControlModifier);
+        else
+            QTest::keyClick(category, keys[random() % std::size(keys)]);
+        if (step % 50 == 0)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(editor()->editing()) << "step " << step;
+        ASSERT_LE(category->cursorPosition(), category->text().size()) << "step " << step;
+    }
+    selectAllAndErase();
+    QTest::keyClicks(category, QStringLiteral("Housing"));
+    press(category, Qt::Key_Tab);
+    editor()->saveChanges();
+    ASSERT_FALSE(editor()->editing());
+    QVTLineItem *line = stored(fresh);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(*line), QStringLiteral("Housing"));
+    EXPECT_EQ(line->accountAmount(), D("-900"));
 }
 
 struct ArrowCase
