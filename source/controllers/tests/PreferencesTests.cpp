@@ -3,7 +3,9 @@
 #include "AppController.h"
 #include "Preferences.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QTest>
 
 using mirvo::UserDefaults;
 
@@ -64,5 +66,26 @@ TEST(PreferencesTest, OfxIdentityWarningsAndPanes)
     preferences->showPane(42);
     EXPECT_EQ(preferences->windowTitle(), QStringLiteral("Appearance Preferences"));
     EXPECT_EQ(preferences->currentPaneTag(), Preferences::DisplayPane);
+    preferences->hide();
+}
+
+TEST(PreferencesTest, TheRegisterSectionSetsWhoTakesUpASplitDifference)
+{
+    TempHome home;
+    AppController::initialize();
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    Preferences *preferences = Preferences::sharedPreferences();
+    preferences->showWindow();
+    preferences->showPane(Preferences::DisplayPane);
+    auto *mainLine = preferences->findChild<QCheckBox *>(QStringLiteral("useMainLineItemForBalance"));
+    ASSERT_TRUE(mainLine);
+    EXPECT_TRUE(mainLine->isVisible());
+    EXPECT_EQ(mainLine->isChecked(), defaults.boolForKey(QStringLiteral("transactionEditorUseMainLineItemForBalanceKey")));
+    const bool before = mainLine->isChecked();
+    QTest::mouseClick(mainLine, Qt::LeftButton, {}, QPoint(6, mainLine->height() / 2));
+    EXPECT_EQ(defaults.boolForKey(QStringLiteral("transactionEditorUseMainLineItemForBalanceKey")), !before);
+    saveScreenshot(preferences, QStringLiteral("preferences-appearance"));
+    QTest::mouseClick(mainLine, Qt::LeftButton, {}, QPoint(6, mainLine->height() / 2));
+    EXPECT_EQ(defaults.boolForKey(QStringLiteral("transactionEditorUseMainLineItemForBalanceKey")), before);
     preferences->hide();
 }

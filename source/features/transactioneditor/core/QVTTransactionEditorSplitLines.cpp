@@ -65,6 +65,8 @@ void QVTTransactionEditorSplitLines::setLineItem(QVTLineItem *lineItem, bool edi
     }
     m_lineItem = lineItem;
     m_editing = editing;
+    // Each line item shown starts from the preference as it now stands.
+    m_useMainLineItemForBalance = m_defaults.boolForKey(QString::fromLatin1(kTransactionEditorUseMainLineItemForBalanceKey));
     {
         RebuildGuard hold(*this);
         setSuppressedLineItem(nullptr);
