@@ -93,6 +93,16 @@ protected:
         first->currencyPopup()->setCurrentIndex(first->currencyPopup()->findData(QStringLiteral("USD")));
         first->next();
     }
+    // The opening-balance step of an account not at an institution.
+    QVTNewAccountSetBalanceViewController *balanceStepNotAtAnInstitution(const QString &name)
+    {
+        nameAndType(name, 0);
+        auto *list = current<QVTNewAccountFIListViewController>();
+        if (!list)
+            return nullptr;
+        list->accountNotAtFI();
+        return current<QVTNewAccountSetBalanceViewController>();
+    }
     template<typename Step>
     Step *pushStep(std::unique_ptr<Step> step)
     {
@@ -117,11 +127,7 @@ TEST_F(NewAccountAssistantTest, AnAccountNotAtAnInstitutionGetsItsOpeningBalance
     grab(QStringLiteral("name-type"));
     current<QVTNewAccountNameTypeSetupViewController>()->goBack();
     EXPECT_EQ(assistant->viewControllers().size(), 1) << "Back on the first step only beeps";
-    nameAndType(QStringLiteral("Checking"), 0);
-    auto *list = current<QVTNewAccountFIListViewController>();
-    ASSERT_TRUE(list);
-    list->accountNotAtFI();
-    auto *balance = current<QVTNewAccountSetBalanceViewController>();
+    auto *balance = balanceStepNotAtAnInstitution(QStringLiteral("Checking"));
     ASSERT_TRUE(balance);
     balance->balanceTextField()->setText(QStringLiteral("1250.50"));
     grab(QStringLiteral("set-balance"));
@@ -140,11 +146,7 @@ TEST_F(NewAccountAssistantTest, AnAccountNotAtAnInstitutionGetsItsOpeningBalance
 TEST_F(NewAccountAssistantTest, AGroupedOpeningBalanceIsReadAndAnUnreadableOneIsRefusedAloud)
 {
     begin();
-    nameAndType(QStringLiteral("Checking"), 0);
-    auto *list = current<QVTNewAccountFIListViewController>();
-    ASSERT_TRUE(list);
-    list->accountNotAtFI();
-    auto *balance = current<QVTNewAccountSetBalanceViewController>();
+    auto *balance = balanceStepNotAtAnInstitution(QStringLiteral("Checking"));
     ASSERT_TRUE(balance);
     QTest::keyClicks(balance->balanceTextField(), QStringLiteral("2,500.0O"));
     balance->next();
