@@ -155,6 +155,15 @@ private:
     QPushButton *m_newAccountButton = nullptr;
     QList<ImportController *> m_importControllers;
     QVTResponder *m_nextResponder = nullptr;
+    // The files whose reviews are open, with what they read.
+    struct OpenFile
+    {
+        QString fileName;
+        QString contents;
+        QList<ImportController *> controllers;
+    };
+    QList<OpenFile> m_openFiles;
+    static QString contentsOf(const QVariantList &registers);
     int m_currentIndex = -1;
     bool m_revertingTab = false;
 };
