@@ -30,6 +30,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The import window: its chain ends with the window's controller.
@@ -221,9 +223,9 @@ QList<ImportController *> MultiViewImportController::showImportPanesForFile(cons
             if (open.fileName != fileName || open.contents != contentsOf(registers))
                 continue;
             QList<ImportController *> still;
-            for (ImportController *controller : open.controllers)
-                if (m_importControllers.contains(controller))
-                    still.append(controller);
+            for (const QPointer<ImportController> &controller : open.controllers)
+                if (controller && m_importControllers.contains(controller.data()))
+                    still.append(controller.data());
             if (still.isEmpty())
                 continue;
             selectTab(int(m_importControllers.indexOf(still.first())));
@@ -243,7 +245,7 @@ QList<ImportController *> MultiViewImportController::showImportPanesForFile(cons
     if (!controllers.isEmpty())
         selectTab(int(m_importControllers.indexOf(controllers.first())));
     if (!fileName.isEmpty() && !controllers.isEmpty())
-        m_openFiles.append({fileName, contentsOf(registers), controllers});
+        m_openFiles.append({fileName, contentsOf(registers), {controllers.cbegin(), controllers.cend()}});
     return controllers;
 }
 
@@ -436,7 +438,10 @@ void MultiViewImportController::importControllerDidFinishImport(ImportController
 {
     for (OpenFile &open : m_openFiles)
         open.controllers.removeAll(controller);
-    m_openFiles.removeIf([](const OpenFile &open) { return open.controllers.isEmpty(); });
+    m_openFiles.removeIf([](const OpenFile &open) {
+        return std::none_of(open.controllers.cbegin(), open.controllers.cend(),
+                            [](const QPointer<ImportController> &controller) { return !controller.isNull(); });
+    });
     const int index = int(m_importControllers.indexOf(controller));
     if (index < 0 || !m_tabView)
         return;

@@ -160,7 +160,8 @@ private:
     {
         QString fileName;
         QString contents;
-        QList<ImportController *> controllers;
+        // Guarded: a review can also go with its tab or the window.
+        QList<QPointer<ImportController>> controllers;
     };
     QList<OpenFile> m_openFiles;
     static QString contentsOf(const QVariantList &registers);
