@@ -186,7 +186,27 @@ QWidget *Preferences::makeDisplayPane()
             QString::fromLatin1(QVTReportPreferencesDidChangeNotification), this);
     });
     layout->addRow(fit);
+    addRegisterSection(*layout);
     return pane;
+}
+
+// The register's own choices, in their own section of the Appearance pane.
+void Preferences::addRegisterSection(QFormLayout &layout)
+{
+    auto *title = new QLabel(qvtLocalizedString(QStringLiteral("Register")));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout.addRow(title);
+    // Who takes up a split difference: the register line itself, or a
+    // split line of its own (the default).
+    const QString key = QStringLiteral("transactionEditorUseMainLineItemForBalanceKey");
+    auto *mainLine = new QCheckBox(
+        qvtLocalizedString(QStringLiteral("Let the register line take up the difference of a split transaction")));
+    mainLine->setObjectName(QStringLiteral("useMainLineItemForBalance"));
+    mainLine->setChecked(defaults().boolForKey(key));
+    connect(mainLine, &QCheckBox::toggled, this, [key](bool on) { defaults().setBool(on, key); });
+    layout.addRow(mainLine);
 }
 
 QWidget *Preferences::makeAdvancedPane()

@@ -10,6 +10,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QStackedWidget;
 
@@ -55,6 +56,7 @@ private:
     Preferences();
     QWidget *makeGeneralPane();
     QWidget *makeDisplayPane();
+    void addRegisterSection(QFormLayout &layout);
     QWidget *makeAdvancedPane();
     void chooseBackupDirectory();
 

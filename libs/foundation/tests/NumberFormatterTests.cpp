@@ -421,3 +421,43 @@ TEST(QVTFNumberFormatterTest, EvaluatesTypedTextAsAFieldTakesIt)
     EXPECT_TRUE(evaluateAmountExpression(euro, u(" 12,50 "), &value, &error));
     EXPECT_EQ(value, dec("12.5"));
 }
+
+namespace {
+
+TEST(QVTFNumberFormatterTest, AFieldReadsTheLocalesGroupedFormAsWellAsThePlainOne)
+{
+    // Each locale's grouped and plain forms of 2500 and of 1234567.89, the
+    // grouping written as the locale writes it, and the empty locale a
+    // machine without locales gives ("C").
+    const struct
+    {
+        const char *locale;
+        const char *grouped, *plain, *bigGrouped;
+    } cases[] = {
+        {"en_US", "2,500.00", "2500.00", "1,234,567.89"},
+        {"en_GB", "2,500.00", "2500", "1,234,567.89"},
+        {"de_DE", "2.500,00", "2500,00", "1.234.567,89"},
+        {"de_CH", "2\u2019500.00", "2500.00", "1\u2019234\u2019567.89"},
+        {"fr_FR", "2\u202f500,00", "2500,00", "1\u202f234\u202f567,89"},
+        {"C", "2,500.00", "2500.00", "1,234,567.89"},
+    };
+    const Locale saved = Locale::current();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        for (const Style style : {Style::Decimal, Style::Currency}) {
+            const QVTFNumberFormatter field = fieldFormatter(c.locale, style);
+            EXPECT_EQ(field.numberFromString(u(c.grouped)), dec("2500"));
+            EXPECT_EQ(field.numberFromString(u(c.plain)), dec("2500"));
+            EXPECT_EQ(field.numberFromString(u(c.bigGrouped)), dec("1234567.89"));
+            EXPECT_EQ(field.numberFromString(u("-") + u(c.grouped)), dec("-2500"));
+        }
+        Locale::setCurrent(Locale(QString::fromLatin1(c.locale)));
+        std::optional<Decimal> value;
+        Error error;
+        EXPECT_TRUE(evaluateAmountExpression(u(c.grouped), &value, &error)) << error.localizedDescription().toStdString();
+        EXPECT_EQ(value, dec("2500"));
+    }
+    Locale::setCurrent(saved);
+}
+
+} // namespace

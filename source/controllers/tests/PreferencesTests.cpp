@@ -6,6 +6,7 @@
 #include "QVTSecurityResearchSites.h"
 #include "QVTAddressBookPreferencesView.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -176,4 +177,25 @@ TEST(PreferencesTest, TheDesktopsContactsFileIsProposedWhereOneExists)
         EXPECT_FALSE(section.findChild<QPushButton *>(QStringLiteral("useDesktopContacts"))->isVisible());
     }
     previous.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", previous);
+}
+
+TEST(PreferencesTest, TheRegisterSectionSetsWhoTakesUpASplitDifference)
+{
+    TempHome home;
+    AppController::initialize();
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    Preferences *preferences = Preferences::sharedPreferences();
+    preferences->showWindow();
+    preferences->showPane(Preferences::DisplayPane);
+    auto *mainLine = preferences->findChild<QCheckBox *>(QStringLiteral("useMainLineItemForBalance"));
+    ASSERT_TRUE(mainLine);
+    EXPECT_TRUE(mainLine->isVisible());
+    EXPECT_EQ(mainLine->isChecked(), defaults.boolForKey(QStringLiteral("transactionEditorUseMainLineItemForBalanceKey")));
+    const bool before = mainLine->isChecked();
+    QTest::mouseClick(mainLine, Qt::LeftButton, {}, QPoint(6, mainLine->height() / 2));
+    EXPECT_EQ(defaults.boolForKey(QStringLiteral("transactionEditorUseMainLineItemForBalanceKey")), !before);
+    saveScreenshot(preferences, QStringLiteral("preferences-appearance"));
+    QTest::mouseClick(mainLine, Qt::LeftButton, {}, QPoint(6, mainLine->height() / 2));
+    EXPECT_EQ(defaults.boolForKey(QStringLiteral("transactionEditorUseMainLineItemForBalanceKey")), before);
+    preferences->hide();
 }

@@ -5,6 +5,8 @@
 
 #include <QIcon>
 #include <QMouseEvent>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOptionHeader>
@@ -73,6 +75,40 @@ void QVTTransactionTableHeaderView::paintSegment(QPainter *painter, const QVTTra
     }
     painter->setFont(font());
     style()->drawControl(QStyle::CE_Header, &option, painter, this);
+}
+
+QString QVTTransactionTableHeaderView::cutTitleAt(const QPoint &point) const
+{
+    const int section = headerCellSection();
+    if (section < 0 || logicalIndexAt(point) != section)
+        return QString();
+    const QRectF frame = headerCellFrame();
+    for (const QVTTransactionTableHeaderSegment &segment : m_headerCell.drawPlan(frame)) {
+        if (!segment.rect.contains(point) || segment.title.isEmpty())
+            continue;
+        // The style's margins on both sides, and the sort indicator's room.
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        int room = int(segment.rect.width()) - 2 * margin;
+        if (segment.highlighted)
+            room -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this) + margin;
+        return fontMetrics().horizontalAdvance(segment.title) > room ? segment.title : QString();
+    }
+    return QString();
+}
+
+bool QVTTransactionTableHeaderView::viewportEvent(QEvent *event)
+{
+    // A caption shortened to fit its column shows whole in a tool tip.
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString full = cutTitleAt(help->pos());
+        if (full.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), full, viewport());
+        return true;
+    }
+    return QHeaderView::viewportEvent(event);
 }
 
 bool QVTTransactionTableHeaderView::pressHeaderCell(QMouseEvent *event)

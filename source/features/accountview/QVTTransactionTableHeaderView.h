@@ -48,6 +48,12 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+public:
+    // The full title of the segment at the point when its caption does not
+    // fit its segment and is drawn shortened; empty otherwise.
+    QString cutTitleAt(const QPoint &point) const;
 
 private:
     int headerCellSection() const { return count() - 1; }

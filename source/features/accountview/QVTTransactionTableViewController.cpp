@@ -159,7 +159,9 @@ QWidget *QVTTransactionTableViewController::makeView()
     };
     table->actionPerformed = [this](const QString &action) { m_sorting.performToggleAction(action); };
     table->viewportResized = [this] {
-        if (m_editingRow != kNoRow && m_editor->view()->isVisible())
+        // Not isVisible(): an editor placed before its window showed is not
+        // visible yet, and must still take the row's width when it does.
+        if (m_editingRow != kNoRow && !m_editor->view()->isHidden())
             m_editor->view()->resizeFrame(editorFrameForRow(m_editingRow), false);
     };
     QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, table,

@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -65,6 +66,18 @@ bool amountFromField(const QLineEdit *field, std::optional<mirvo::Decimal> *amou
         return false;
     *amount = value;
     return true;
+}
+
+// A field whose text is no amount keeps the sheet; the person is told what
+// could not be read and the text is selected for retyping.
+void refuseUnreadableAmount(QLineEdit *field)
+{
+    const mirvo::Error error(QString::fromLatin1(mirvo::kCocoaErrorDomain), mirvo::kFormattingError,
+                             qvtEditorText("The value \u201C%1\u201D is not an amount.").arg(field->text().left(64)));
+    QMessageBox *box = qvtPresentErrorAsSheet(error, field->window());
+    box->setObjectName(QStringLiteral("unreadableAmountAlert"));
+    field->setFocus();
+    field->selectAll();
 }
 
 QString amountText(const QLineEdit *field, const QVariant &value)
@@ -465,6 +478,8 @@ void NewAccountController::reloadCurrencies()
     QVTCurrency *currency = nullptr;
     if (keepChosen && m_currencies.contains(chosen)) {
         currency = chosen;
+    } else if (QVTCurrency *own = package->documentCurrency(); own && m_currencies.contains(own)) {
+        currency = own;
     } else if (!m_currencies.isEmpty()) {
         currency = m_currencies.last();
     } else {
@@ -517,13 +532,12 @@ bool NewAccountController::commitEditing()
         return true;
     std::optional<mirvo::Decimal> starting;
     std::optional<mirvo::Decimal> minimum;
-    if (!amountFromField(m_startingBalanceField, &starting)) {
-        m_startingBalanceField->setFocus();
-        return false;
-    }
-    if (!amountFromField(m_minBalanceField, &minimum)) {
-        m_minBalanceField->setFocus();
-        return false;
+    for (const auto &[field, amount] : {std::pair{m_startingBalanceField.data(), &starting},
+                                        std::pair{m_minBalanceField.data(), &minimum}}) {
+        if (!amountFromField(field, amount)) {
+            refuseUnreadableAmount(field);
+            return false;
+        }
     }
     m_content.insert(QStringLiteral("name"), m_nameField->text());
     m_content.insert(QStringLiteral("accountType"), m_accountTypePopUp->currentData().toInt());

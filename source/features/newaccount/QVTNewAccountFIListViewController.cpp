@@ -81,6 +81,23 @@ void QVTNewAccountFIListViewController::loadView(QWidget *view)
     auto *notAtFI = new QPushButton(tr("Not at a Financial Institution"));
     notAtFI->setObjectName(QStringLiteral("notAtFIButton"));
     buttonBarLayout()->insertWidget(1, notAtFI);
+    if (!m_controller->directoryConfigured()) {
+        // Said once, in the step itself: nothing to download, two roads left.
+        m_directoryNote = new QLabel(tr("The institution directory is not set up, so no institutions are listed. "
+                                        "Choose \u201CNot at a Financial Institution\u201D, or import a statement "
+                                        "file your bank gave you."));
+        m_directoryNote->setObjectName(QStringLiteral("directoryNotSetUpLabel"));
+        m_directoryNote->setWordWrap(true);
+        m_directoryNote->setEnabled(false); // the greyed text of a remark
+        layout->insertWidget(2, m_directoryNote);
+        m_search->setEnabled(false);
+        m_table->setEnabled(false);
+        forward->setEnabled(false);
+        auto *statementFile = new QPushButton(tr("Import a Statement File\u2026"));
+        statementFile->setObjectName(QStringLiteral("statementFileButton"));
+        buttonBarLayout()->insertWidget(2, statementFile);
+        connect(statementFile, &QPushButton::clicked, this, &QVTNewAccountFIListViewController::importStatementFile);
+    }
     connect(notAtFI, &QPushButton::clicked, this, &QVTNewAccountFIListViewController::accountNotAtFI);
     connect(forward, &QPushButton::clicked, this, &QVTNewAccountFIListViewController::next);
     connect(m_table, &QTableView::doubleClicked, this, &QVTNewAccountFIListViewController::next);
@@ -127,6 +144,11 @@ void QVTNewAccountFIListViewController::next()
     case QVTNewAccountFIListController::ContinueResult::FetchingDetail:
         break;
     }
+}
+
+void QVTNewAccountFIListViewController::importStatementFile()
+{
+    pushFactoryStep(QVTNewAccountStep::WebImport, {});
 }
 
 void QVTNewAccountFIListViewController::accountNotAtFI()

@@ -35,6 +35,9 @@ public:
 
     void next();
     void accountNotAtFI();
+    // The road of a statement file (the bank's download, a QIF or OFX file).
+    void importStatementFile();
+    QLabel *directoryNote() const { return m_directoryNote; }
 
 protected:
     void loadView(QWidget *view) override;
@@ -46,6 +49,7 @@ private:
     std::optional<QVTOFXDirectoryConfiguration> m_configuration;
     std::unique_ptr<QVTNewAccountFIListController> m_controller;
     QLineEdit *m_search = nullptr;
+    QLabel *m_directoryNote = nullptr;
     QTableView *m_table = nullptr;
     QProgressBar *m_progress = nullptr;
     QLabel *m_progressMessage = nullptr;

@@ -7,6 +7,8 @@
 
 #include "primary/QVTPrimaryAccount.h"
 #include "securities/QVTCurrencyInfo.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -34,7 +36,9 @@ void QVTNewAccountNameTypeSetupViewController::loadView(QWidget *view)
     form->addRow(tr("Account type:"), m_type);
     m_currency = new QComboBox;
     m_currency->setObjectName(QStringLiteral("currencyPopup"));
-    const QString own = QLocale().currencySymbol(QLocale::CurrencyIsoCode);
+    // The document's own currency first; a document without one, the locale's.
+    QVTCurrency *documentCurrency = accountsPackage() ? accountsPackage()->documentCurrency() : nullptr;
+    const QString own = documentCurrency ? documentCurrency->code() : QLocale().currencySymbol(QLocale::CurrencyIsoCode);
     for (const QVTCurrencyInfo &info : QVTCurrencyInfo::commonCurrencyInfos()) {
         m_currency->addItem(info.displayName(), info.code);
         if (info.code == own)

@@ -56,13 +56,20 @@ void QVTNewAccountSetBalanceViewController::next()
 {
     const auto info = newAccountSetupInfo();
     QVTPrimaryAccount *account = scratchPadAccount();
-    if (!info || !account || !commitEditing()) {
+    if (!info || !account) {
         QApplication::beep();
         return;
     }
     std::optional<mirvo::Decimal> balance;
-    if (!m_balance->text().trimmed().isEmpty())
-        evaluateAmountExpression(m_balance->text(), &balance, nullptr);
+    mirvo::Error unreadable;
+    if (!m_balance->text().trimmed().isEmpty() && !evaluateAmountExpression(m_balance->text(), &balance, &unreadable)) {
+        // The step stays, saying what it could not read.
+        showAlert({unreadable.localizedDescription(), tr("Type the balance as an amount, with or without its thousands separators.")},
+                  QVTNewAccountAlerts::Kind::Warning);
+        m_balance->setFocus();
+        m_balance->selectAll();
+        return;
+    }
     info->accountBalance = balance;
     m_date->commitEditing();
     const std::optional<QDateTime> day = m_date->dateValue();

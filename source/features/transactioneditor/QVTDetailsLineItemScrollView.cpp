@@ -28,8 +28,10 @@ QVTDetailsLineItemScrollView::QVTDetailsLineItemScrollView(QWidget *parent)
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     verticalHeader()->hide();
-    // The register's header above names the columns; the rows need the room.
-    horizontalHeader()->hide();
+    // The split lines' own column titles, as the register's header names
+    // its columns, in a header as low as the register's.
+    horizontalHeader()->setFixedHeight(18);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     verticalHeader()->setDefaultSectionSize(20);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);

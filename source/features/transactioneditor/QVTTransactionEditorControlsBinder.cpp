@@ -33,6 +33,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -90,7 +91,23 @@ void QVTTransactionEditorControlsBinder::connectView(QVTTransactionEditorFrameVi
             &QVTTransactionEditorControlsBinder::popUpChosen);
     connect(frameView, &QVTTransactionEditorFrameView::clearedClicked, this,
             &QVTTransactionEditorControlsBinder::toggelRecociledState);
+    frameView->transactionNumberField()->installEventFilter(this);
     applyShowTransactionIcons();
+}
+
+bool QVTTransactionEditorControlsBinder::eventFilter(QObject *watched, QEvent *event)
+{
+    // A proposed check number is selected whenever the field is entered
+    // (by Tab or by a click), so that the number typed replaces it: "101"
+    // typed over a proposed "1" is 101, not 1101. After the click's own
+    // placing of the cursor, hence queued.
+    if (event->type() == QEvent::FocusIn && m_numberFieldTinted && m_view
+        && watched == m_view->transactionNumberField()) {
+        QPointer<QLineEdit> field = m_view->transactionNumberField();
+        QMetaObject::invokeMethod(this, [field] { if (field && field->hasFocus()) field->selectAll(); },
+                                  Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 // ---- the line item shown ---------------------------------------------------------------------
@@ -281,8 +298,14 @@ bool QVTTransactionEditorControlsBinder::applyTransactionType(QVTTransactionType
     }
     flags().editedTransactionType = true;
     flags().editedTransactionNumber = change.editedTransactionNumber;
-    if (change.numberField == QVTEditorNumberFieldChange::Filled)
+    if (change.numberField == QVTEditorNumberFieldChange::Filled) {
         setNumberFieldTinted(true);
+        if (QVTTransactionEditorFrameView *frame = view(); frame && frame->transactionNumberField()->hasFocus())
+            QMetaObject::invokeMethod(this, [field = QPointer<QLineEdit>(frame->transactionNumberField())] {
+                if (field)
+                    field->selectAll();
+            }, Qt::QueuedConnection);
+    }
     else if (change.numberField == QVTEditorNumberFieldChange::Cleared)
         setNumberFieldTinted(false);
     refreshFields();

@@ -84,6 +84,7 @@ public:
     void preferencesChanged();
 
     void setNumberFieldTinted(bool tinted);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool numberFieldTinted() const { return m_numberFieldTinted; }
 
 private:

@@ -24,11 +24,13 @@
 #include "primary/QVTTransaction.h"
 
 #include "base/QVTFLogging.h"
+#include "base/QVTFNSDecimalNumber_Utils.h"
 #include "locale/DateFormatter.h"
 #include "notifications/NotificationCenter.h"
 #include "store/ManagedObjectContext.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -248,7 +250,9 @@ void QVTTransactionEditorFieldsBinder::refreshFields()
     frame.showLineItem(lineItem);
     if (lineItem) {
         frame.securityPriceField()->setDecimalValue(lineItem->securityPricePerShare());
-        frame.securityCommissionField()->setDecimalValue(lineItem->securityCommission());
+        // The model keeps a commission as its effect on cash (a fee is negative);
+        // a person reads and writes the fee itself.
+        frame.securityCommissionField()->setDecimalValue(qvtfDecimalNumberByNegatingNumber(lineItem->securityCommission()));
         frame.securityIncomeField()->setDecimalValue(lineItem->securityIncome());
         frame.balanceField()->setDecimalValue(lineItem->runningBalance());
         frame.memoField()->setText(lineItem->transaction() ? lineItem->transaction()->note() : QString());
@@ -282,6 +286,12 @@ void QVTTransactionEditorFieldsBinder::fieldTextEdited(QLineEdit *field, const Q
 void QVTTransactionEditorFieldsBinder::fieldEditingFinished(QLineEdit *field)
 {
     if (!m_typedFields.contains(field) || sheetIsOpen())
+        return;
+    // A window going inactive under the typing (a pop-up, another
+    // window) has not left the field: a half-typed name must not open the
+    // New Security or New Category sheet, which would take the next keys.
+    // The typing is written when the field is left or the entry ends.
+    if (m_focusOutReason == Qt::ActiveWindowFocusReason || m_focusOutReason == Qt::PopupFocusReason)
         return;
     if (!commitField(field) && !sheetIsOpen()) {
         // Kept in the field until the text is changed or cleared.
@@ -400,7 +410,7 @@ bool QVTTransactionEditorFieldsBinder::writeField(QLineEdit *field, QVTLineItem 
     } else if (field == frame.securityPriceField()) {
         lineItem.setSecurityPricePerShare(value);
     } else if (field == frame.securityCommissionField()) {
-        lineItem.setSecurityCommission(value);
+        lineItem.setSecurityCommission(qvtfDecimalNumberByNegatingNumber(value));
     }
     // The balance and income fields show what the model works out.
     return true;
@@ -695,6 +705,11 @@ void QVTTransactionEditorFieldsBinder::categoryCompleted(const QString &word)
 
 bool QVTTransactionEditorFieldsBinder::eventFilter(QObject *watched, QEvent *event)
 {
+    // Seen before the field's own focus-out, which ends its editing.
+    if (event->type() == QEvent::FocusOut) {
+        m_focusOutReason = static_cast<QFocusEvent *>(event)->reason();
+        QMetaObject::invokeMethod(this, [this] { m_focusOutReason.reset(); }, Qt::QueuedConnection);
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *field = qobject_cast<QLineEdit *>(watched);

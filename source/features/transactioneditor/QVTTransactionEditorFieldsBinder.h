@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <optional>
+
 class QLineEdit;
 class QVTAutoCompleteTextView;
 class QVTLineItem;
@@ -111,4 +113,6 @@ private:
     QPointer<QLineEdit> m_categorySheetField;
     QPointer<QVTNewSecurityWindowController> m_securitySheet;
     QPointer<QWidget> m_errorBox;
+    // While a field's focus-out is delivered: why it lost the focus.
+    std::optional<Qt::FocusReason> m_focusOutReason;
 };

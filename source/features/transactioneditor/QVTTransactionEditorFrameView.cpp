@@ -21,6 +21,9 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainterPath>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -505,6 +508,52 @@ void QVTTransactionEditorFrameView::validateSplitActions()
                                         && open && m_canRemoveSplitItem && m_canRemoveSplitItem());
 }
 
+QImage QVTTransactionEditorFrameView::attachmentEditorButtonImage(const QSize &size)
+{
+    // A paperclip on a small raised button: what a double click opens.
+    QImage image(size.expandedTo(QSize(16, 16)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF button = QRectF(image.rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    QLinearGradient face(button.topLeft(), button.bottomLeft());
+    face.setColorAt(0, QColor(0xfb, 0xfb, 0xfb));
+    face.setColorAt(1, QColor(0xd9, 0xd9, 0xd9));
+    painter.setPen(QPen(QColor(0x8c, 0x8c, 0x8c), 1));
+    painter.setBrush(face);
+    painter.drawRoundedRect(button, 3, 3);
+    const qreal w = button.width();
+    const qreal h = button.height();
+    const QPointF o = button.topLeft();
+    QPainterPath clip;
+    clip.moveTo(o + QPointF(w * 0.62, h * 0.30));
+    clip.lineTo(o + QPointF(w * 0.62, h * 0.70));
+    clip.arcTo(QRectF(o + QPointF(w * 0.38, h * 0.58), QSizeF(w * 0.24, h * 0.24)), 0, -180);
+    clip.lineTo(o + QPointF(w * 0.38, h * 0.25));
+    clip.arcTo(QRectF(o + QPointF(w * 0.38, h * 0.15), QSizeF(w * 0.16, h * 0.18)), 180, -180);
+    clip.lineTo(o + QPointF(w * 0.54, h * 0.66));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(0x50, 0x50, 0x58), std::max<qreal>(1.2, w / 18)));
+    painter.drawPath(clip);
+    return image;
+}
+
+void QVTTransactionEditorFrameView::showPicture(const QVTLineItem &lineItem)
+{
+    // The row's picture stays while its row is selected; without pictures
+    // (or before one is chosen) the button that a double click opens.
+    const QSize room = m_imageView->size().boundedTo(QSize(39, 39));
+    QImage picture = m_helper.showTransactionIcons() ? QVTLineItemFeatureDisplay::displayImage(lineItem) : QImage();
+    const bool isButton = picture.isNull();
+    if (isButton)
+        picture = attachmentEditorButtonImage(m_helper.showTransactionIcons() ? QSize(28, 28) : QSize(16, 16));
+    else if (room.isValid() && !room.isEmpty())
+        picture = picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_imageView->setPixmap(QPixmap::fromImage(picture));
+    m_imageView->setProperty("imageName", isButton ? QStringLiteral("attachement_editor_button") : QString());
+    m_imageView->setToolTip(tr("Double-click to attach a file or a picture to this transaction."));
+}
+
 void QVTTransactionEditorFrameView::showLineItem(const QVTLineItem *lineItem)
 {
     const QList<QLineEdit *> fields = findChildren<QLineEdit *>();
@@ -543,6 +592,7 @@ void QVTTransactionEditorFrameView::showLineItem(const QVTLineItem *lineItem)
     m_securitySharesOutField->setDecimalValue(QVTLineItemFeatureDisplay::securitySharesOut(*lineItem));
     m_exchangeRateField->setDecimalValue(QVTLineItemFeatureDisplay::accountExchangeRate(*lineItem));
     m_transactionAmountField->setDecimalValue(QVTLineItemFeatureDisplay::transactionExchangeAmount(*lineItem));
+    showPicture(*lineItem);
 }
 
 QString QVTTransactionEditorFrameView::fieldText(const QString &frameName) const

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -126,6 +127,8 @@ public:
 
     // Fills the fields from the line item's display keys; null empties them.
     void showLineItem(const QVTLineItem *lineItem);
+    // The picture of the button that opens the attachment editor.
+    static QImage attachmentEditorButtonImage(const QSize &size);
     // The text of the control on a helper frame ("payeeFrame").
     QString fieldText(const QString &frameName) const;
 
@@ -161,6 +164,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void showPicture(const QVTLineItem &lineItem);
     std::optional<QPoint> m_dragPressPosition;
 
     void makeControls();

@@ -1,5 +1,8 @@
 #include "QVTImportCachedAccounts.h"
 
+#include "QVTImportDictionaryKeys.h"
+#include "QVTPrimaryAccountImport.h"
+
 #include "base/QVTFPredicateUtilities.h"
 #include "predicate/PredicateValues.h"
 #include "store/ManagedObjectContext.h"
@@ -46,4 +49,52 @@ QVTPrimaryAccount *QVTImportCachedAccounts::primaryAccountForName(mirvo::Managed
         context, QStringLiteral("PrimaryAccount"), name, &m_primaryAccounts,
         [](const QVTPrimaryAccount *account) { return account->name(); },
         [&] { return QVTPrimaryAccount::primaryAccountForName(name, context); });
+}
+
+void QVTImportCachedAccounts::noteCategoryList(const QList<QVariantMap> &entries)
+{
+    // A list entry carries "I" for income, "E" (or nothing) for expense.
+    for (const QVariantMap &entry : entries) {
+        const QString name = entry.value(QVTImportKey::name).toString().trimmed();
+        if (!name.isEmpty())
+            m_listedIncome.insert(foldedName(name), entry.contains(QStringLiteral("I")));
+    }
+}
+
+void QVTImportCachedAccounts::noteBookings(const QList<QVariantMap> &items)
+{
+    auto book = [this](const QVariant &category, const QVariant &amount) {
+        const QString name = category.toString().trimmed();
+        const std::optional<mirvo::Decimal> value = QVTImportValues::decimalValue(amount);
+        if (name.isEmpty() || !value || value->isZero())
+            return;
+        // Each level counts what is booked below it: "Salary:Bonus" is also Salary's.
+        const QStringList levels = name.split(QLatin1Char(':'));
+        QString prefix;
+        for (const QString &level : levels) {
+            prefix = prefix.isEmpty() ? level : prefix + QLatin1Char(':') + level;
+            Bookings &counted = m_bookings[foldedName(prefix)];
+            (value->sign() > 0 ? counted.deposits : counted.payments) += 1;
+        }
+    };
+    for (const QVariantMap &item : items) {
+        const QVariantList splits = item.value(QVTImportKey::splits).toList();
+        if (splits.isEmpty()) {
+            book(item.value(QVTImportKey::category), item.value(QVTImportKey::amount));
+            continue;
+        }
+        for (const QVariant &split : splits) {
+            const QVariantMap line = split.toMap();
+            book(line.value(QVTImportKey::category), line.value(QVTImportKey::amount));
+        }
+    }
+}
+
+bool QVTImportCachedAccounts::makesIncomeCategory(const QString &fullName) const
+{
+    const QString folded = foldedName(fullName);
+    if (const auto listed = m_listedIncome.constFind(folded); listed != m_listedIncome.cend())
+        return listed.value();
+    const Bookings counted = m_bookings.value(folded);
+    return counted.deposits > counted.payments;
 }

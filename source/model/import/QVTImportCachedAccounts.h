@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <algorithm>
 
@@ -60,6 +61,14 @@ public:
         return taken;
     }
 
+    // Whether a category the batch has to make is an income category: as
+    // the file's category list says, else when most amounts booked to it
+    // (or to the categories below it) in the batch are deposits. Names are
+    // compared folded; the kinds outlive clear(), being the file's.
+    void noteCategoryList(const QList<QVariantMap> &entries);
+    void noteBookings(const QList<QVariantMap> &items);
+    bool makesIncomeCategory(const QString &fullName) const;
+
     void clear()
     {
         m_accounts.clear();
@@ -88,4 +97,11 @@ private:
     NameIndex<QVTPrimaryAccount> m_primaryAccounts;
     QHash<QString, QVTAccount *> m_accounts;
     QList<QVTCategory *> m_madeCategories;
+    struct Bookings
+    {
+        int deposits = 0;
+        int payments = 0;
+    };
+    QHash<QString, Bookings> m_bookings;
+    QHash<QString, bool> m_listedIncome;
 };

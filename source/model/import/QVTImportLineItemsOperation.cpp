@@ -160,6 +160,7 @@ void QVTImportLineItemsOperation::insertItems()
     using Clock = std::chrono::steady_clock;
     auto handOverDue = Clock::now() + QVTImportLineItemsOperationDetail::kHandOverSpan;
     const qsizetype count = m_itemsToImport.size();
+    m_cachedAccounts.noteBookings(m_itemsToImport);
     for (qsizetype i = 0; i < count; ++i) {
         const qsizetype categoriesMade = m_cachedAccounts.madeCategories().size();
         m_staged.append({insertItem(m_itemsToImport.at(i)), i, categoriesMade});

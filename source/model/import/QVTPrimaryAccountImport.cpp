@@ -462,7 +462,8 @@ QVTCategory *categoryForBaseName(QVTPrimaryAccount &account, const QString &full
             *error = attemptError;
         if (!made)
             return nullptr;
-        made->setDebit(true);
+        const QString madeName = levels.mid(0, level + 1).join(QLatin1Char(':'));
+        made->setDebit(!(cachedAccounts && cachedAccounts->makesIncomeCategory(madeName)));
         if (cachedAccounts)
             cachedAccounts->noteMadeCategory(made);
         parent = made;

@@ -25,7 +25,8 @@ namespace QVTPrimaryAccountImport {
 // Inserts one new transaction into the account's context from the
 // dictionary and answers the line item booked to the account. Every name
 // (category, transfer account, type, security) is resolved here; a missing
-// category is made as an expense category. Never fails: what cannot be
+// category is made as an income or expense category as the cache's kinds
+// say (expense when nothing is known). Never fails: what cannot be
 // resolved is logged and left out. Every line item is cleared. Null only
 // for an account outside any context.
 QVTLineItem *insertNewTransactionFromImportDictionary(QVTPrimaryAccount &account, const QVariantMap &dictionary,
@@ -43,8 +44,9 @@ void processSecurityInfoForImportDict(QVTPrimaryAccount &account, const QVariant
                                       QVTLineItem *lineItem);
 
 // The category of that full name ("Travel:Hotel"), each missing level made
-// as an expense category; a level whose name is refused (taken by a source
-// account, say) is made as "Name 1", "Name 2"... The error holds the last
+// income or expense as the cache's kinds say (without a cache, expense); a
+// level whose name is refused (taken by a source account, say) is made as
+// "Name 1", "Name 2"... The error holds the last
 // refusal of the last level made.
 QVTCategory *categoryForBaseName(QVTPrimaryAccount &account, const QString &fullName, mirvo::Error *error,
                                  QVTImportCachedAccounts *cachedAccounts = nullptr);

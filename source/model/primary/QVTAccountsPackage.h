@@ -377,6 +377,11 @@ public:
     // The currency of the "QVTBaseCurrencyCodeKey" setting, else the
     // locale's when the document has it; asking writes nothing.
     QVTCurrency *displayCurrency();
+    // The currency this document keeps its amounts in, for what a person
+    // makes anew (an account): the chosen display currency, else the
+    // locale's, else the one most source accounts use, else the first
+    // active one. Reads only; null only for a document without currencies.
+    QVTCurrency *documentCurrency();
     void setDisplayCurrency(QVTCurrency *currency);
 
     // Transport forms of the line items' transactions, one per line item.

@@ -135,6 +135,28 @@ QVTCurrency *QVTAccountsPackage::displayCurrency()
     return currency;
 }
 
+QVTCurrency *QVTAccountsPackage::documentCurrency()
+{
+    const QString code = settingsObjectForKey(QString::fromLatin1(QVTBaseCurrencyCodeKey)).toString();
+    if (QVTCurrency *chosen = code.isEmpty() ? nullptr : currencyForCurrencyCode(code))
+        return chosen;
+    if (QVTCurrency *local = defaultCurrencyCreate(false))
+        return local;
+    QHash<QVTCurrency *, int> uses;
+    QVTCurrency *mostUsed = nullptr;
+    for (QVTPrimaryAccount *account : orderedActiveSourceAccounts()) {
+        QVTCurrency *currency = account->currency();
+        if (currency && ++uses[currency] > uses.value(mostUsed))
+            mostUsed = currency;
+    }
+    if (mostUsed)
+        return mostUsed;
+    for (mirvo::ManagedObject *object : orderedActiveCurrencies())
+        if (auto *currency = dynamic_cast<QVTCurrency *>(object))
+            return currency;
+    return nullptr;
+}
+
 void QVTAccountsPackage::setDisplayCurrency(QVTCurrency *currency)
 {
     if (!currency)

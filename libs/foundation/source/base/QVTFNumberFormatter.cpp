@@ -81,6 +81,12 @@ const NumberFormatter &QVTFNumberFormatter::simpleFormatter(Style style) const
         simple.emplace(style, locale());
     simple->setGeneratesDecimalNumbers(generatesDecimalNumbers());
     simple->setReadsExactly(readsExactly());
+    // A person writes thousands grouped even where the locale shows none
+    // (the "C" locale): "2,500.00" reads as well as "2500.00".
+    if (style == Style::Decimal && !simple->positiveFormat().contains(u',')) {
+        simple->setPositiveFormat(QStringLiteral("#,##0.###"));
+        simple->setUsesGroupingSeparator(true);
+    }
     return *simple;
 }
 
@@ -107,6 +113,17 @@ bool QVTFNumberFormatter::getObjectValueBase(std::optional<Decimal> *value, cons
     if (!ok) {
         parsed = working;
         ok = simpleFormatter(Style::Decimal).getObjectValue(value, text, &parsed, nullptr);
+    } else if (parsed.end() < working.end()) {
+        // A formatter without grouping stops at the first separator of
+        // "2,500.00"; the grouped reader takes the whole number.
+        TextRange grouped = working;
+        std::optional<Decimal> groupedValue;
+        if (simpleFormatter(Style::Decimal).getObjectValue(&groupedValue, text, &grouped, nullptr)
+            && grouped.location == parsed.location && grouped.end() > parsed.end()) {
+            parsed = grouped;
+            if (value)
+                *value = groupedValue;
+        }
     }
     if (!ok && readsExactly() && readsNumberRounded(text, working)) {
         // A number that the decimal cannot hold is refused: the words

@@ -2409,7 +2409,13 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification &di
         refaultToManys(o);
         refreshed.append(o);
     }
-    Q_UNUSED(insertedIDs); // their objects are made when first reached
+    // Their objects are made when first reached; the ids still tell this
+    // context's observers that the store holds objects it has not seen
+    // (an account saved from a scratch pad must reach the lists).
+    ObjectIDList arrived;
+    for (const ObjectID &id : insertedIDs)
+        if (sameModel(id) && !objectRegisteredForID(id))
+            arrived.append(id);
     m_merging = false;
 
     for (ManagedObject *o : std::as_const(refreshed)) {
@@ -2427,6 +2433,10 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification &di
         info.insert(QLatin1String(kInvalidatedObjectsKey), QVariant::fromValue(invalidated));
         info.insert(QLatin1String(kDeletedObjectsKey), QVariant::fromValue(invalidated));
     }
+    if (!arrived.isEmpty())
+        info.insert(QLatin1String(kInsertedObjectIDsKey), QVariant::fromValue(arrived));
+    if (!arrived.isEmpty())
+        info.insert(QLatin1String(kInsertedObjectIDsKey), QVariant::fromValue(arrived));
     if (!info.isEmpty())
         NotificationCenter::defaultCenter().postNotificationName(
             QLatin1String(ManagedObjectContextObjectsDidChangeNotification), this, info);

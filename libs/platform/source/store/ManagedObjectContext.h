@@ -35,7 +35,9 @@ struct ToOneRef;
 // after changes, at processPendingChanges, and before a save. User info:
 // kInsertedObjectsKey, kUpdatedObjectsKey, kDeletedObjectsKey (and
 // kRefreshedObjectsKey / kInvalidatedObjectsKey after a merge), each a
-// ManagedObjectList; only non-empty lists are present.
+// ManagedObjectList; after a merge also kInsertedObjectIDsKey, the
+// ObjectIDList of objects the store gained that this context has not made
+// yet. Only non-empty lists are present.
 inline constexpr auto ManagedObjectContextObjectsDidChangeNotification = "NSManagedObjectContextObjectsDidChangeNotification";
 // Posted after a save committed, on the saving thread. User info: the three
 // ManagedObjectLists of the saving context (valid on its thread only) and

@@ -2,7 +2,10 @@
 // table's header.
 #include "QVTTransactionTableHeaderView.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -170,6 +173,30 @@ TEST_F(HeaderViewTest, WithoutALayoutTheColumnTitleStandsInBothRows)
     press(QPointF(400, 8));
     release(QPointF(400, 8));
     EXPECT_EQ(clicks.size(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HeaderViewTest, ACaptionTooWideForItsColumnShowsWholeInATooltip)
+{
+    // A large font cuts "Withdrawal" over its column; a small one leaves it whole.
+    QFont large = header->font();
+    large.setPixelSize(40);
+    header->setFont(large);
+    const QPointF debit = centreOf(9);
+    EXPECT_EQ(header->cutTitleAt(debit.toPoint()), QStringLiteral("Withdrawal"));
+    QHelpEvent help(QEvent::ToolTip, debit.toPoint(), header->viewport()->mapToGlobal(debit.toPoint()));
+    QApplication::sendEvent(header->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Withdrawal"));
+    QToolTip::hideText();
+
+    QFont small = header->font();
+    small.setPixelSize(8);
+    header->setFont(small);
+    EXPECT_EQ(header->cutTitleAt(centreOf(9).toPoint()), QString()) << "whole: no tool tip";
+    EXPECT_EQ(header->cutTitleAt(QPoint(5, 5)), QString()) << "the tick column has no caption";
 }
 
 } // namespace

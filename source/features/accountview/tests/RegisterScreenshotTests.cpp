@@ -109,7 +109,7 @@ protected:
         line->setSecurity(fund);
         line->setSecurityShares(D("10"));
         line->setSecurityPricePerShare(D("12.50"));
-        line->setSecurityCommission(D("4.95"));
+        line->setSecurityCommission(D("-4.95")); // a fee: its effect on cash
         return line;
     }
 

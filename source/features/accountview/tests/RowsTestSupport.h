@@ -87,7 +87,7 @@ protected:
         if (transaction->transactionType()->securitySharesRequired()) {
             line->setSecurityShares(D(shares));
             line->setSecurityPricePerShare(D("12.50"));
-            line->setSecurityCommission(D("4.95"));
+            line->setSecurityCommission(D("-4.95")); // a fee: its effect on cash
         } else {
             line->setSecurityIncome(D("18.20"));
         }

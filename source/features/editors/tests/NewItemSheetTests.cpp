@@ -257,6 +257,9 @@ TEST_F(SheetTest, NewAccountSheet)
         {"Wallet", "", "POS", "0"},
         {"Card", "-40", "Withdrawal", "-40"},
         {"Reserve", "1000.5", "Deposit", "1000.5"},
+        // The grouped form a person writes, as well as the plain one.
+        {"House", "2,500.00", "Deposit", "2500"},
+        {"Loan", "-1,234,567.89", "Withdrawal", "-1234567.89"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,12 +289,38 @@ TEST_F(SheetTest, NewAccountSheet)
     sheet.setDelegate(&sheetDelegate);
     sheet.runAsSheetOnWindow(mainWindow.get(), nullptr);
     QTest::keyClicks(sheet.nameField(), QStringLiteral("Broken"));
+    sheet.startingBalanceField()->selectAll();
     QTest::keyClicks(sheet.startingBalanceField(), QStringLiteral("12+"));
     sheetDelegate = RecordingSheetDelegate();
     click(&sheet, "okButton");
     EXPECT_TRUE(sheet.isVisible()) << "an amount that cannot be read keeps the sheet";
     EXPECT_TRUE(sheetDelegate.calls.isEmpty());
     EXPECT_FALSE(package->primaryAccountForName(QStringLiteral("Broken")));
+    // ...and says so, naming the text.
+    QMessageBox *alert = nullptr;
+    for (QMessageBox *box : mainWindow->findChildren<QMessageBox *>(QStringLiteral("unreadableAmountAlert")))
+        if (box->isVisible())
+            alert = box;
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), QStringLiteral("The value \u201C12+\u201D is not an amount."));
+    EXPECT_EQ(sheet.startingBalanceField()->selectedText(), QStringLiteral("12+"));
+    alert->accept();
+}
+
+TEST_F(SheetTest, NewAccountSheetProposesTheDocumentsCurrency)
+{
+    // Currencies the document holds besides its own, one of them last and
+    // one first in the list; the document's own is proposed.
+    mirvo::Error error;
+    ASSERT_TRUE(package->insertNewCurrency(QStringLiteral("AFN"), QStringLiteral("Afghan Afghani"), QStringLiteral("Af"), &error));
+    ASSERT_TRUE(package->insertNewCurrency(QStringLiteral("ZWL"), QStringLiteral("Zimbabwean Dollar"), QStringLiteral("Z$"), &error));
+    package->setDisplayCurrency(usd);
+    NewAccountController sheet(package->shared_from_this());
+    sheet.setDelegate(&sheetDelegate);
+    sheet.runAsSheetOnWindow(mainWindow.get(), nullptr);
+    EXPECT_EQ(sheet.content().value(QStringLiteral("currency")).value<QVTCurrency *>(), usd);
+    EXPECT_EQ(sheet.currencyPopUp()->currentText(), usd->name());
+    click(&sheet, "cancelButton");
 }
 
 TEST_F(SheetTest, NewAccountSheetShowsWholeCurrencyNames)

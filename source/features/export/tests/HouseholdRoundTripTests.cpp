@@ -15,6 +15,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -66,25 +69,19 @@ QMap<QString, QStringList> registersOf(const QString &text, const QString &dateF
     return registers;
 }
 
-} // namespace
-
-TEST(HouseholdRoundTrip, EveryRegisterReadsBackAsImported)
+// A new document of the folder with the QIF file imported as a new
+// document's import does it.
+std::shared_ptr<QVTAccountsPackage> importedPackage(const QString &qif, const QString &documentPath,
+                                                    const QString &dateFormat)
 {
-    QTemporaryDir folder;
-    QProcess generator;
-    generator.start(QStringLiteral("python3"), {QStringLiteral(MIRVO_SOURCE_DIR "/tools/testdata/gen_household.py"),
-                                                QStringLiteral("2000"), folder.path()});
-    ASSERT_TRUE(generator.waitForFinished(300000) && generator.exitCode() == 0);
-    const QString qif = QDir(folder.path()).filePath(QStringLiteral("household.qif"));
-
     auto package = makeDocumentPackage();
     mirvo::Error error;
-    ASSERT_TRUE(package->writeToURL(folder.filePath(QStringLiteral("Household.mirvodoc")), &error));
-    ASSERT_TRUE(package->setupDefaultTransactionTypes(&error));
+    EXPECT_TRUE(package->writeToURL(documentPath, &error));
+    EXPECT_TRUE(package->setupDefaultTransactionTypes(&error));
     auto operation = std::make_shared<QVTQIFImportOperation>();
     operation->setAccountsPackage(package);
     operation->setSourceFilePath(qif);
-    operation->setDateFormat(QStringLiteral("MM/dd/yyyy"));
+    operation->setDateFormat(dateFormat);
     operation->setDefaultCurrencyInfo({QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$")});
     {
         mirvo::OperationQueue queue;
@@ -92,7 +89,27 @@ TEST(HouseholdRoundTrip, EveryRegisterReadsBackAsImported)
         operation->waitUntilFinished();
     }
     QCoreApplication::processEvents();
-    ASSERT_FALSE(operation->error()) << operation->error().localizedDescription().toStdString();
+    EXPECT_FALSE(operation->error()) << operation->error().localizedDescription().toStdString();
+    return package;
+}
+
+QString generatedHousehold(const QTemporaryDir &folder, const char *count)
+{
+    QProcess generator;
+    generator.start(QStringLiteral("python3"), {QStringLiteral(MIRVO_SOURCE_DIR "/tools/testdata/gen_household.py"),
+                                                QString::fromLatin1(count), folder.path()});
+    EXPECT_TRUE(generator.waitForFinished(300000) && generator.exitCode() == 0);
+    return QDir(folder.path()).filePath(QStringLiteral("household.qif"));
+}
+
+} // namespace
+
+TEST(HouseholdRoundTrip, EveryRegisterReadsBackAsImported)
+{
+    QTemporaryDir folder;
+    const QString qif = generatedHousehold(folder, "2000");
+    auto package = importedPackage(qif, folder.filePath(QStringLiteral("Household.mirvodoc")), QStringLiteral("MM/dd/yyyy"));
+    ASSERT_FALSE(HasFailure());
 
     const QTimeZone zone = package->packageCalendar().timeZone();
     QVTExportInfo info(package.get());
@@ -106,5 +123,54 @@ TEST(HouseholdRoundTrip, EveryRegisterReadsBackAsImported)
     for (const QString &name : original.keys()) {
         ASSERT_EQ(readBack.value(name).size(), original.value(name).size()) << name.toStdString();
         EXPECT_EQ(readBack.value(name), original.value(name)) << name.toStdString();
+    }
+}
+
+TEST(HouseholdRoundTrip, CategoriesMadeByTheImportAreIncomeWhereTheFileDepositsAndReadBackSo)
+{
+    // The file has no category list: what a category is follows the
+    // amounts booked to it. The generator's own totals say which those are.
+    QTemporaryDir folder;
+    const QString qif = generatedHousehold(folder, "3000");
+    QFile expectedFile(QDir(folder.path()).filePath(QStringLiteral("expected.json")));
+    ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly));
+    const QJsonObject totals = QJsonDocument::fromJson(expectedFile.readAll()).object().value(QStringLiteral("categories")).toObject();
+    ASSERT_EQ(totals.size(), 17);
+
+    auto package = importedPackage(qif, folder.filePath(QStringLiteral("Household.mirvodoc")), QStringLiteral("MM/dd/yyyy"));
+    ASSERT_FALSE(HasFailure());
+    QStringList income;
+    for (auto it = totals.begin(); it != totals.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        QVTCategory *category = package->categoryForFullName(it.key());
+        ASSERT_TRUE(category);
+        const bool earned = mirvo::Decimal::fromString(it.value().toString()) > mirvo::Decimal(0);
+        EXPECT_EQ(!category->debit(), earned);
+        if (!category->debit())
+            income.append(it.key());
+    }
+    EXPECT_EQ(income, (QStringList{QStringLiteral("Bonus"), QStringLiteral("Interest"), QStringLiteral("Salary")}));
+
+    // The export writes the list with I and E; a new document made from it
+    // takes the kinds from the list.
+    QVTExportInfo info(package.get());
+    info.exportAccounts() = package->orderedActiveSourceAccounts();
+    const QString exported = QVTExportWriting::qifText(info, mirvo::Locale(QStringLiteral("en_US")),
+                                                       package->packageCalendar().timeZone()).text;
+    ASSERT_TRUE(exported.contains(QStringLiteral("!Type:Cat\n")));
+    const QString exportedPath = folder.filePath(QStringLiteral("exported.qif"));
+    {
+        QFile out(exportedPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(exported.toUtf8());
+    }
+    auto readBack = importedPackage(exportedPath, folder.filePath(QStringLiteral("ReadBack.mirvodoc")), QStringLiteral("M/d/yy"));
+    ASSERT_FALSE(HasFailure());
+    for (auto it = totals.begin(); it != totals.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        QVTCategory *original = package->categoryForFullName(it.key());
+        QVTCategory *copy = readBack->categoryForFullName(it.key());
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->debit(), original->debit());
     }
 }

@@ -82,6 +82,7 @@ void QVTPendingTransactions::refreshPendingLineItems()
     if (!m_primaryAccount)
         return;
     QVTImportCachedAccounts cachedAccounts;
+    cachedAccounts.noteBookings(m_itemsToImport);
     createSecurityEntitiesFromImportedTransactionDictionaries(m_itemsToImport, m_primaryAccount);
     QList<QVTLineItem *> pending;
     for (const QVariantMap &item : std::as_const(m_itemsToImport)) {

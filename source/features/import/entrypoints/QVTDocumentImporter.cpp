@@ -109,6 +109,14 @@ bool QVTDocumentImporter::importFileAtPath(const QString &path, QVTPrimaryAccoun
 void QVTDocumentImporter::dispatch(QVTImportFileRoute::Reader reader, const QVTImportFileRoute::ReadText &read,
                                    QVTPrimaryAccount *account)
 {
+    // A picture renamed .qif, or any file that is not what its name says,
+    // is refused in one sentence before a reader (and a sheet) sees it.
+    if (reader != QVTImportFileRoute::Reader::None && !QVTImportFileRoute::textSuitsReader(reader, read.text)) {
+        QMessageBox *box = showAlert(QMessageBox::Warning, QVTImportFileRoute::notSuitedText(reader, m_importFileName),
+                                     QString());
+        box->setObjectName(QStringLiteral("notAnImportFileAlert"));
+        return;
+    }
     switch (reader) {
     case QVTImportFileRoute::Reader::QIF:
         if (m_readers.importQIFString)

@@ -164,6 +164,9 @@ void ImportController::loadPane()
     bold.setBold(true);
     m_balanceAfterImport->setFont(bold);
     bottom->addWidget(m_balanceAfterImport);
+    m_cancelButton = new QPushButton(qvtLocalizedString(QStringLiteral("Cancel")));
+    m_cancelButton->setObjectName(QStringLiteral("cancelImportButton"));
+    bottom->addWidget(m_cancelButton);
     m_importButton = new QPushButton(qvtLocalizedString(QStringLiteral("Import")));
     m_importButton->setObjectName(QStringLiteral("importButton"));
     m_importButton->setDefault(true);
@@ -177,6 +180,7 @@ void ImportController::loadPane()
         const bool allTicked = shown > 0 && m_review->selectionLineItems().size() >= shown;
         m_review->toggleCleared(allTicked ? 0 : 1);
     });
+    connect(m_cancelButton, &QPushButton::clicked, this, &ImportController::cancel);
     connect(m_accountsPopUp, &QComboBox::activated, this, [this](int index) {
         const QList<QVTPrimaryAccount *> accounts = m_review->orderedAccounts();
         if (index >= 0 && index < accounts.size() && accounts.at(index) != selectedAccount())
@@ -366,6 +370,14 @@ void ImportController::preparingDidEnd()
 bool ImportController::commitEditing()
 {
     return m_existingTable->commitEditing();
+}
+
+void ImportController::cancel()
+{
+    mirvo::Error error;
+    if (!m_review->cancel(&error))
+        QVTUserInteraction::current().presentError(error, m_pane ? m_pane->window() : nullptr);
+    emit importControllerDidCancel(this);
 }
 
 void ImportController::import()

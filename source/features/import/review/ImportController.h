@@ -70,6 +70,7 @@ public:
     QVTTransactionTableViewController *pendingTableViewController() const { return m_pendingTable.get(); }
     QComboBox *accountsPopUp() const { return m_accountsPopUp; }
     QPushButton *importButton() const { return m_importButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
     // Shown instead of the review while the document has no account to
     // import into.
     QWidget *noAccountsPage() const { return m_noAccountsPage; }
@@ -97,6 +98,9 @@ public:
     // Commits an open edit of the pending table, then imports the ticked
     // items; a failure is shown and the pane stays.
     void import();
+    // Ends the review without importing anything: the items it holds go,
+    // and what it learned of categories is forgotten.
+    void cancel();
 
     // The register tables' delegate.
     void transactionTableViewControllerDidEditLineItem(QVTTransactionTableViewController *controller,
@@ -112,6 +116,8 @@ signals:
     void tabLabelChanged(const QString &label);
     // The import is done: the window closes this pane's tab.
     void importControllerDidFinishImport(ImportController *controller);
+    // The person cancelled the review: the window closes its tab.
+    void importControllerDidCancel(ImportController *controller);
     // The person asked for a new account from the no-accounts page.
     void newAccountRequested();
 
@@ -145,6 +151,7 @@ private:
     QPushButton *m_importButton = nullptr;
     QCheckBox *m_toggleCleared = nullptr;
     QVTProgressController *m_progressController = nullptr;
+    QPushButton *m_cancelButton = nullptr;
     QPointer<QWidget> m_balloon;
     bool m_syncingTicks = false;
 };

@@ -30,6 +30,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The import window: its chain ends with the window's controller.
@@ -62,7 +64,46 @@ const QStringList &pendingItemActions()
     return actions;
 }
 
+// What a file read into: every value as text, so that two readings of one
+// file compare equal whatever types their values have. The ids each
+// reading makes afresh are left out.
+void appendContents(const QVariant &value, QString &out)
+{
+    if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
+        const QVariantMap map = value.toMap();
+        out += QLatin1Char('{');
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (it.key() == QLatin1String("uniqueID") || it.key() == QLatin1String("rootAccountID"))
+                continue;
+            out += it.key() + QLatin1Char('=');
+            appendContents(it.value(), out);
+            out += QLatin1Char(';');
+        }
+        out += QLatin1Char('}');
+    } else if (value.metaType() == QMetaType::fromType<QVariantList>()) {
+        out += QLatin1Char('[');
+        for (const QVariant &item : value.toList()) {
+            appendContents(item, out);
+            out += QLatin1Char(',');
+        }
+        out += QLatin1Char(']');
+    } else if (value.metaType() == QMetaType::fromType<mirvo::Decimal>()) {
+        out += value.value<mirvo::Decimal>().toString();
+    } else if (value.metaType() == QMetaType::fromType<QDateTime>()) {
+        out += value.toDateTime().toString(Qt::ISODateWithMs);
+    } else {
+        out += value.toString();
+    }
+}
+
 } // namespace
+
+QString MultiViewImportController::contentsOf(const QVariantList &registers)
+{
+    QString out;
+    appendContents(registers, out);
+    return out;
+}
 
 MultiViewImportController::MultiViewImportController(QVTAccountsPackage *package, mirvo::UserDefaults *defaults,
                                                      QObject *parent)
@@ -175,6 +216,22 @@ QList<ImportController *> MultiViewImportController::showImportPanesForFile(cons
                                                                           QVTPrimaryAccount *selectedAccount,
                                                                           const QString &fileName)
 {
+    // The same file imported again while its review is open: its tab comes
+    // to the front, no second one piles up.
+    if (!fileName.isEmpty()) {
+        for (const OpenFile &open : std::as_const(m_openFiles)) {
+            if (open.fileName != fileName || open.contents != contentsOf(registers))
+                continue;
+            QList<ImportController *> still;
+            for (const QPointer<ImportController> &controller : open.controllers)
+                if (controller && m_importControllers.contains(controller.data()))
+                    still.append(controller.data());
+            if (still.isEmpty())
+                continue;
+            selectTab(int(m_importControllers.indexOf(still.first())));
+            return still;
+        }
+    }
     QList<ImportController *> controllers;
     const QList<QVTQIFRegisterReview> reviews =
         QVTQIFRegisterRouting::reviewsForRegisters(registers, selectedAccount, m_package, fileName);
@@ -187,6 +244,8 @@ QList<ImportController *> MultiViewImportController::showImportPanesForFile(cons
     // The first register's review is the one in front.
     if (!controllers.isEmpty())
         selectTab(int(m_importControllers.indexOf(controllers.first())));
+    if (!fileName.isEmpty() && !controllers.isEmpty())
+        m_openFiles.append({fileName, contentsOf(registers), {controllers.cbegin(), controllers.cend()}});
     return controllers;
 }
 
@@ -212,6 +271,9 @@ void MultiViewImportController::addTabViewItemForImportController(ImportControll
             m_tabView->setTabText(at, text);
     });
     connect(controller, &ImportController::importControllerDidFinishImport, this,
+            &MultiViewImportController::importControllerDidFinishImport);
+    // A cancelled review closes its tab as a finished one does, nothing imported.
+    connect(controller, &ImportController::importControllerDidCancel, this,
             &MultiViewImportController::importControllerDidFinishImport);
     connect(controller, &ImportController::newAccountRequested, this, &MultiViewImportController::newAccountRequested);
     refreshEmptyPage();
@@ -374,6 +436,12 @@ void MultiViewImportController::performAction(const QString &action, QObject *se
 
 void MultiViewImportController::importControllerDidFinishImport(ImportController *controller)
 {
+    for (OpenFile &open : m_openFiles)
+        open.controllers.removeAll(controller);
+    m_openFiles.removeIf([](const OpenFile &open) {
+        return std::none_of(open.controllers.cbegin(), open.controllers.cend(),
+                            [](const QPointer<ImportController> &controller) { return !controller.isNull(); });
+    });
     const int index = int(m_importControllers.indexOf(controller));
     if (index < 0 || !m_tabView)
         return;

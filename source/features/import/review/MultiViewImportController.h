@@ -155,6 +155,16 @@ private:
     QPushButton *m_newAccountButton = nullptr;
     QList<ImportController *> m_importControllers;
     QVTResponder *m_nextResponder = nullptr;
+    // The files whose reviews are open, with what they read.
+    struct OpenFile
+    {
+        QString fileName;
+        QString contents;
+        // Guarded: a review can also go with its tab or the window.
+        QList<QPointer<ImportController>> controllers;
+    };
+    QList<OpenFile> m_openFiles;
+    static QString contentsOf(const QVariantList &registers);
     int m_currentIndex = -1;
     bool m_revertingTab = false;
 };

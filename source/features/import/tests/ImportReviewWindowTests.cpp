@@ -207,6 +207,58 @@ TEST_F(ImportReviewWindowTest, AFileOfSeveralAccountsOpensATabPerRegisterEachFor
     EXPECT_EQ(savings->totalBalance(), D("201.25"));
 }
 
+TEST_F(ImportReviewWindowTest, TheSameFileAgainSelectsItsTabAndCancelEndsAReviewWithoutImporting)
+{
+    const QString text = QStringLiteral("!Account\nNChecking\nTBank\n^\n!Type:Bank\n"
+                                        "D03/12/2025\nT-30.00\nPGrocer\nLFood\n^\n"
+                                        "!Account\nNSavings\nTBank\n^\n!Type:Bank\n"
+                                        "D03/20/2025\nT1.25\nPBank\nLInterest\n^\n");
+    const auto read = [&text] {
+        QIFUtilities parser(text, QStringLiteral("MM/dd/yyyy"));
+        parser.beginParsing();
+        return parser.registers();
+    };
+    const QList<ImportController *> first = windowController->showImportPanesForFile(read(), checking,
+                                                                                    QStringLiteral("march.qif"));
+    ASSERT_EQ(first.size(), 2);
+    ASSERT_TRUE(windowController->selectTab(1));
+    // Read again from the same file: the tabs stay two, the file's first in front.
+    const QList<ImportController *> again = windowController->showImportPanesForFile(read(), checking,
+                                                                                    QStringLiteral("march.qif"));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(windowController->tabView()->count(), 2);
+    EXPECT_EQ(windowController->currentImportController(), first.first());
+    // Another file of the same name but other contents is another review.
+    QIFUtilities other(QStringLiteral("!Type:Bank\nD03/21/2025\nT-2.00\nPKiosk\n^\n"), QStringLiteral("MM/dd/yyyy"));
+    other.beginParsing();
+    const QList<ImportController *> third = windowController->showImportPanesForFile(other.registers(), checking,
+                                                                                    QStringLiteral("march.qif"));
+    EXPECT_EQ(windowController->tabView()->count(), 3);
+
+    // Cancel, clicked as a person clicks it, ends that review alone; nothing comes in.
+    const QStringList before = dump();
+    const qsizetype checkingItems = checking->orderedLineItems().size();
+    ASSERT_FALSE(third.isEmpty());
+    QPushButton *cancel = third.first()->cancelButton();
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->objectName(), QStringLiteral("cancelImportButton"));
+    ASSERT_TRUE(windowController->selectTab(int(windowController->importControllers().indexOf(third.first()))));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(windowController->tabView()->count(), 2);
+    EXPECT_FALSE(windowController->importControllers().contains(third.first()));
+    EXPECT_EQ(checking->orderedLineItems().size(), checkingItems);
+    EXPECT_TRUE(reviewtest::rowDifferences(before, dump()).isEmpty()) << "nothing was written";
+
+    for (ImportController *review : first)
+        review->cancel();
+    settle();
+    EXPECT_TRUE(windowController->importControllers().isEmpty());
+    EXPECT_FALSE(windowController->window()->isVisible());
+    // Once gone, the same file opens its reviews afresh.
+    EXPECT_EQ(windowController->showImportPanesForFile(read(), checking, QStringLiteral("march.qif")).size(), 2);
+}
+
 TEST_F(ImportReviewWindowTest, AnEditThatDoesNotCommitKeepsTheTabAndTheWindow)
 {
     windowController->showImportPaneForLineItems(statement(), std::nullopt, savings);

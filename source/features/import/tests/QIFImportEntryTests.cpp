@@ -260,4 +260,50 @@ TEST_F(QIFImportEntryTest, AnUnreadableFileIsReportedAndImportsNothing)
     EXPECT_TRUE(runs.empty());
 }
 
+TEST_F(QIFImportEntryTest, AFileThatIsNotWhatItsNameSaysIsRefusedInOneSentence)
+{
+    // A real picture's bytes (the start of a PNG with its binary header and
+    // chunk), a text without any QIF record, a picture named as an OFX
+    // statement and as CSV; on both roads in.
+    QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000010000000100806000000"
+                                         "1ff3ff610000001974455874536f6674776172650041646f626520496d61");
+    for (int i = 0; i < 64; ++i)
+        png.append(char(i * 37 % 256));
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *sentence;
+    } cases[] = {
+        {"picture.qif", png, "\u201Cpicture.qif\u201D is not a QIF file."},
+        {"notes.qif", "Dear bank,\nplease send my statements.\n", "\u201Cnotes.qif\u201D is not a QIF file."},
+        {"picture.ofx", png, "\u201Cpicture.ofx\u201D is not an OFX file."},
+        {"picture.csv", png, "\u201Cpicture.csv\u201D is not a CSV file."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(QString::fromLatin1(c.name), c.bytes);
+        for (const bool chosen : {true, false}) {
+            if (chosen)
+                importer->importChosenFile(path, checking);
+            else
+                EXPECT_TRUE(importer->importFileAtPath(path, checking));
+            QMessageBox *alert = openAlert();
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->objectName(), QStringLiteral("notAnImportFileAlert"));
+            EXPECT_EQ(alert->text(), QString::fromUtf8(c.sentence));
+            EXPECT_TRUE(alert->informativeText().isEmpty());
+            closeAlerts();
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<QIFDateFormatSheet *>(widget) && widget->isVisible()) << "no date sheet";
+        }
+    }
+    EXPECT_TRUE(runs.empty());
+
+    // A QIF without a header, records only, is still read.
+    const QString plain = writeFile(QStringLiteral("plain.qif"), "D12/25/05\nT-5.00\n^\n");
+    EXPECT_TRUE(importer->importFileAtPath(plain, checking));
+    EXPECT_FALSE(openAlert() && openAlert()->objectName() == QStringLiteral("notAnImportFileAlert"));
+}
+
 } // namespace

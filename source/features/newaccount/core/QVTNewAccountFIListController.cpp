@@ -60,8 +60,17 @@ void QVTNewAccountFIListController::setDownloading(bool downloading)
     Q_EMIT progressChanged();
 }
 
+bool QVTNewAccountFIListController::directoryConfigured() const
+{
+    const QUrl &base = m_configuration.baseURL;
+    return !base.isEmpty() && base.isValid() && !base.host().isEmpty();
+}
+
 void QVTNewAccountFIListController::loadList()
 {
+    // No directory: the step offers its other roads, with one quiet note.
+    if (!directoryConfigured())
+        return;
     setDownloading(true);
     switch (listKindForAccountType(m_accountType)) {
     case ListKind::Brokerage:

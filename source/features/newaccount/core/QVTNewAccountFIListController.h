@@ -39,6 +39,9 @@ public:
 
     // The list download (the view loaded).
     void loadList();
+    // Whether an institution directory address is set at all; without one
+    // the list stays empty and nothing is asked of the network.
+    bool directoryConfigured() const;
 
     // Continue with the visible row (-1: none). Answers the step pushed at
     // once (the other-institution step), or None: a beep without a row,

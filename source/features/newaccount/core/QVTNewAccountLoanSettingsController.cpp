@@ -17,9 +17,10 @@ namespace {
 
 Q_LOGGING_CATEGORY(qvtNewAccountLoanLog, "mirvo.newaccount.loan", QtWarningMsg)
 
-// P·r / (1 − (1 + r)^−n), rounded to cents once at the end: the payment the
-// person is told is that of the exact annuity (200000.00 at 6.5 % over 360
-// months is 1264.14; cents taken off the interest first would say 1264.13).
+// The level payment as the loan calculator and the loan setup sheet give it
+// (the interest P·i rounded to cents, then divided by 1 − (1 + i)^−n), so one
+// loan never shows two payments: 200000.00 at 6.5 % over 360 months is 1264.13.
+// Without interest the principal is shared evenly.
 std::optional<Decimal> levelPayment(const QVTLoanInfo &calculator, const Decimal &principal, const Decimal &rate,
                                     qint32 payments)
 {
@@ -30,12 +31,9 @@ std::optional<Decimal> levelPayment(const QVTLoanInfo &calculator, const Decimal
         return std::nullopt;
     if (periodic.isZero())
         return (principal / Decimal(payments)).rounded(QVTCurrency::scale(), mirvo::RoundingMode::Plain);
-    const Decimal growth = (Decimal(1) + periodic).power(unsigned(payments));
-    const Decimal repaidShare = Decimal(1) - Decimal(1) / growth;
-    if (repaidShare.isZero() || repaidShare.isNaN())
-        return std::nullopt;
-    const Decimal payment = (principal * periodic / repaidShare).rounded(QVTCurrency::scale(), mirvo::RoundingMode::Plain);
-    return payment.isNaN() ? std::nullopt : std::optional<Decimal>(payment);
+    const std::optional<Decimal> payment =
+        calculator.calculateMinimumPaymentForPrincipal(principal, rate, std::uint64_t(payments));
+    return payment && !payment->isNaN() ? payment : std::nullopt;
 }
 
 } // namespace

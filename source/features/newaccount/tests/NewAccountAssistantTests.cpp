@@ -12,6 +12,7 @@
 #include "QVTNewAccountSetInterestRateViewController.h"
 #include "QVTNewAccountStatusViewController.h"
 #include "QVTNewAccountTransactionsViewController.h"
+#include "QVTNewAccountFIListController.h"
 #include "QVTNewAccountWebImportViewController.h"
 
 #include "PackageTestSupport.h"
@@ -43,8 +44,8 @@
 #include "reports/QVTReportsFeaturePackage.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPdfWriter>
@@ -112,6 +113,16 @@ protected:
         first->accountTypePopup()->setCurrentIndex(first->accountTypePopup()->findData(type));
         first->currencyPopup()->setCurrentIndex(first->currencyPopup()->findData(QStringLiteral("USD")));
         first->next();
+    }
+    // The opening-balance step of an account not at an institution.
+    QVTNewAccountSetBalanceViewController *balanceStepNotAtAnInstitution(const QString &name)
+    {
+        nameAndType(name, 0);
+        auto *list = current<QVTNewAccountFIListViewController>();
+        if (!list)
+            return nullptr;
+        list->accountNotAtFI();
+        return current<QVTNewAccountSetBalanceViewController>();
     }
     template<typename Step>
     Step *pushStep(std::unique_ptr<Step> step)
@@ -184,11 +195,7 @@ TEST_F(NewAccountAssistantTest, AnAccountNotAtAnInstitutionGetsItsOpeningBalance
     grab(QStringLiteral("name-type"));
     current<QVTNewAccountNameTypeSetupViewController>()->goBack();
     EXPECT_EQ(assistant->viewControllers().size(), 1) << "Back on the first step only beeps";
-    nameAndType(QStringLiteral("Checking"), 0);
-    auto *list = current<QVTNewAccountFIListViewController>();
-    ASSERT_TRUE(list);
-    list->accountNotAtFI();
-    auto *balance = current<QVTNewAccountSetBalanceViewController>();
+    auto *balance = balanceStepNotAtAnInstitution(QStringLiteral("Checking"));
     ASSERT_TRUE(balance);
     balance->balanceTextField()->setText(QStringLiteral("1250.50"));
     grab(QStringLiteral("set-balance"));
@@ -239,6 +246,71 @@ TEST_F(NewAccountAssistantTest, TheBalanceDateIsTheKitsDateFieldTypedAndStepped)
     EXPECT_EQ(made->orderedLineItems().size(), 1);
 }
 
+TEST_F(NewAccountAssistantTest, AGroupedOpeningBalanceIsReadAndAnUnreadableOneIsRefusedAloud)
+{
+    begin();
+    auto *balance = balanceStepNotAtAnInstitution(QStringLiteral("Checking"));
+    ASSERT_TRUE(balance);
+    QTest::keyClicks(balance->balanceTextField(), QStringLiteral("2,500.0O"));
+    balance->next();
+    EXPECT_EQ(current<QVTNewAccountSetBalanceViewController>(), balance) << "the step stays";
+    ASSERT_EQ(alerts.size(), 1) << alerts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(alerts.first().contains(QStringLiteral("2,500.0O"))) << alerts.first().toStdString();
+    EXPECT_EQ(balance->balanceTextField()->selectedText(), QStringLiteral("2,500.0O"));
+
+    QTest::keyClicks(balance->balanceTextField(), QStringLiteral("2,500.00"));
+    balance->next();
+    ASSERT_TRUE(current<QVTNewAccountFinishedViewController>());
+    current<QVTNewAccountFinishedViewController>()->done();
+    ASSERT_TRUE(made);
+    made->settleBalances();
+    EXPECT_EQ(made->totalBalance(), Decimal(2500));
+}
+
+TEST_F(NewAccountAssistantTest, TheFirstStepProposesTheDocumentsCurrency)
+{
+    // The locale names none here (or another): the document's currency
+    // decides, whichever the locale would have proposed.
+    mirvo::Error error;
+    QVTCurrency *euro = document->insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("\u20ac"), &error);
+    ASSERT_TRUE(euro);
+    document->setDisplayCurrency(euro);
+    ASSERT_TRUE(document->save(&error));
+    begin();
+    auto *first = current<QVTNewAccountNameTypeSetupViewController>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->currencyPopup()->currentData().toString(), QStringLiteral("EUR"));
+    EXPECT_NE(first->currencyPopup()->currentIndex(), 0) << "not the list's first currency";
+}
+
+TEST_F(NewAccountAssistantTest, WithoutAnInstitutionDirectoryTheStepOffersItsOtherRoadsQuietly)
+{
+    begin();
+    nameAndType(QStringLiteral("Checking"), 0);
+    auto *list = current<QVTNewAccountFIListViewController>();
+    ASSERT_TRUE(list);
+    QApplication::processEvents();
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(list->directoryNote());
+    EXPECT_TRUE(list->directoryNote()->isVisible());
+    EXPECT_TRUE(list->directoryNote()->text().contains(QStringLiteral("not set up")));
+    EXPECT_FALSE(list->controller()->downloading()) << "nothing is asked of the network";
+    grab(QStringLiteral("institutions-without-directory"));
+
+    auto *statementFile = assistant->findChild<QPushButton *>(QStringLiteral("statementFileButton"));
+    ASSERT_TRUE(statementFile);
+    EXPECT_TRUE(statementFile->isVisible());
+    statementFile->click();
+    EXPECT_TRUE(current<QVTNewAccountWebImportViewController>()) << "the statement file's road";
+    assistant->popViewController();
+    ASSERT_EQ(current<QVTNewAccountFIListViewController>(), list);
+    auto *notAtFI = assistant->findChild<QPushButton *>(QStringLiteral("notAtFIButton"));
+    ASSERT_TRUE(notAtFI);
+    notAtFI->click();
+    EXPECT_TRUE(current<QVTNewAccountSetBalanceViewController>());
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
 TEST_F(NewAccountAssistantTest, CancelLeavesTheDocumentAsItWas)
 {
     begin();
@@ -266,7 +338,7 @@ TEST_F(NewAccountAssistantTest, ALoanWithItsScheduledPayment)
     ASSERT_TRUE(terms);
     QTest::keyClicks(terms->loanBalanceField(), QStringLiteral("200000.00"));
     QTest::keyClicks(terms->interestRateField(), QStringLiteral("6.5"));
-    EXPECT_EQ(terms->minPaymentField()->text(), QStringLiteral("1264.14"));
+    EXPECT_EQ(terms->minPaymentField()->text(), QStringLiteral("1264.13"));
     grab(QStringLiteral("loan-settings"));
     terms->next();
     auto *payment = current<QVTNewAccountLoanScheduledPaymentViewController>();

@@ -4,6 +4,7 @@
 
 #include "newdocument/QVTQIFImportOperation.h"
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCurrency.h"
 #include "readers/QVTQIFDateFormatParser.h"
 
 #include <QLoggingCategory>
@@ -26,11 +27,16 @@ QVTCurrencyInfo currencyOf(const QVTNewDocumentSetupInfo &info)
 void insertCurrency(QVTAccountsPackage &package, const QVTNewDocumentSetupInfo &info)
 {
     const QVTCurrencyInfo currency = currencyOf(info);
-    if (package.currencyForCurrencyCode(currency.code))
-        return;
+    QVTCurrency *made = package.currencyForCurrencyCode(currency.code);
     Error error;
-    if (!package.insertNewCurrency(currency.code, currency.name, currency.symbol, &error))
+    if (!made)
+        made = package.insertNewCurrency(currency.code, currency.name, currency.symbol, &error);
+    if (!made) {
         qWarning() << "new document: the currency" << currency.code << "was not added:" << error.localizedDescription();
+        return;
+    }
+    // The currency chosen for the document is the one new accounts propose.
+    package.setDisplayCurrency(made);
 }
 
 } // namespace

@@ -156,4 +156,25 @@ TEST_F(NewReportAssistantWindowTest, ACustomRangeUpToADateTakesTheDateTypedInIts
     EXPECT_EQ(made->date().toLocalTime().date(), QDate(2025, 3, 14));
 }
 
+TEST_F(NewReportAssistantWindowTest, ATaxReportMadeThroughTheStepsListsOnlyTheTaxableCategories)
+{
+    rent->setTaxable(true);
+    window.resize(900, 700);
+    window.show();
+    sheet = qvtBeginNewReportAssistant(&window, package, [this](QVTReport *report) { made = report; });
+    auto *types = sheet->findChild<QComboBox *>(QStringLiteral("typePopUpButton"));
+    ASSERT_NE(types, nullptr);
+    types->setCurrentIndex(types->findData(9));
+    for (int step = 0; step < 8 && current()->step() != QVTNewReportAssistantSession::Step::Finished; ++step)
+        click("nextButton");
+    ASSERT_EQ(current()->step(), QVTNewReportAssistantSession::Step::Finished);
+    click("doneButton");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->reportType(), 9);
+    QStringList rows;
+    for (QVTAccount *account : made->destinationAccounts())
+        rows.append(account->fullName());
+    EXPECT_EQ(rows, QStringList{QStringLiteral("Rent")});
+}
+
 } // namespace

@@ -770,3 +770,33 @@ TEST_F(SourceListFixture, BalancesBelowZeroAreRedAndAccountsOutsideTheTotalsGray
         QString::fromLatin1(kQVTAccountCalculationsDidCheckpointNotification), package.get());
     EXPECT_EQ(colourOf(checking), black);
 }
+
+namespace {
+
+TEST_F(SourceListFixture, AnAccountSavedFromABackgroundPackageAppearsAtOnce)
+{
+    // The new-account assistant makes its account in a background package
+    // of the document and saves it there; the list must show it without
+    // anything else happening in the document.
+    expandAccounts();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::shared_ptr<QVTAccountsPackage> pad = package->makeBackgroundAccountsPackage();
+        ASSERT_TRUE(pad);
+        Error error;
+        QVTCurrency *padEuro = dynamic_cast<QVTCurrency *>(pad->objectForForeignObject(eur));
+        ASSERT_TRUE(padEuro);
+        const QString name = QStringLiteral("Brokerage %1").arg(round);
+        QVTPrimaryAccount *made = pad->insertNewPrimaryAccount(name, QVTPrimaryAccount::sourceAccountTypes().constFirst(),
+                                                               padEuro, &error);
+        ASSERT_TRUE(made) << error.localizedDescription().toStdString();
+        ASSERT_TRUE(pad->save(&error)) << error.localizedDescription().toStdString();
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        QVTPrimaryAccount *inDocument = package->primaryAccountForName(name);
+        ASSERT_TRUE(inDocument);
+        EXPECT_TRUE(indexOf(inDocument).isValid()) << "listed in the source list";
+    }
+}
+
+} // namespace

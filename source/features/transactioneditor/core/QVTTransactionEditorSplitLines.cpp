@@ -65,6 +65,8 @@ void QVTTransactionEditorSplitLines::setLineItem(QVTLineItem *lineItem, bool edi
     }
     m_lineItem = lineItem;
     m_editing = editing;
+    // Each line item shown starts from the preference as it now stands.
+    m_useMainLineItemForBalance = m_defaults.boolForKey(QString::fromLatin1(kTransactionEditorUseMainLineItemForBalanceKey));
     {
         RebuildGuard hold(*this);
         setSuppressedLineItem(nullptr);
@@ -221,6 +223,12 @@ QVTTransactionEditorSplitLines::Answer QVTTransactionEditorSplitLines::setValue(
         return Answer::Refused;
     if (!Columns::isAmountColumn(column)) {
         Columns::setValue(*splitLine, column, checked);
+        // A category given to the last line opens an empty one after it,
+        // where the next split is typed (one left empty is dropped when
+        // the entry is saved).
+        if (column == QLatin1String(Columns::kCategoryColumn) && splitLine->account()
+            && row == qsizetype(m_splitLines.size()) - 1 && canAddSplitItem())
+            addSplitItem();
         return Answer::Done;
     }
 

@@ -500,3 +500,44 @@ TEST_F(ControllerTest, TheSaveAndRevertButtonsAndTheirKeysCommitAndDiscardTheCop
         EXPECT_EQ(editor()->originalItem(), ordinary);
     }
 }
+
+namespace {
+
+// The register as the account view builds it, before its window shows.
+class EditorWidthTest : public EditorRegisterTest
+{
+};
+
+TEST_F(EditorWidthTest, TheEditorSpansTheRowAtEveryWidthAlsoWhenPlacedBeforeTheWindowShowed)
+{
+    QVTLineItem *line = payment("-20", food, QStringLiteral("Grocer"));
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error));
+    // Selected while nothing is on screen yet: the viewport has no width.
+    accountView.setAccountsPackage(package);
+    table.setDelegate(&accountView);
+    table.setPrimaryAccount(checking);
+    table.setVisibleLineItems(checking->orderedLineItems());
+    editor()->setUserDefaults(defaults.get());
+    table.view()->setParent(&window);
+    ASSERT_TRUE(table.beginEditingLineItem(line, false));
+    for (const int width : {820, 1024, 1400, 700, 1024}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 420);
+        table.view()->setGeometry(window.rect());
+        if (!window.isVisible()) {
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        }
+        QCoreApplication::processEvents();
+        QVTTransactionEditorFrameView *frame = editor()->view();
+        const int viewportWidth = table.lineItemTableView()->viewport()->width();
+        EXPECT_EQ(frame->width(), viewportWidth) << "the editor spans the row";
+        EXPECT_EQ(frame->helper().editorWidth(), viewportWidth) << "its fields are laid out for that width";
+        // The right-hand group is anchored to the right edge.
+        EXPECT_EQ(frame->debitField()->geometry().right() > viewportWidth / 2, true);
+        EXPECT_LE(frame->balanceField()->geometry().right(), viewportWidth);
+    }
+}
+
+} // namespace

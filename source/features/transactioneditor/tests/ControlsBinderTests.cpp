@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -218,6 +219,42 @@ TEST_F(ControlsBinderTest, ATypeNeedingANumberFillsAndTintsTheNumberFieldAndLeav
     EXPECT_EQ(editor()->editorItem()->transaction()->checkNumber(), std::nullopt);
     EXPECT_EQ(view()->transactionNumberField()->text(), QString());
     EXPECT_EQ(view()->transactionNumberField()->palette().color(QPalette::Base), plain);
+}
+
+TEST_F(ControlsBinderTest, AProposedCheckNumberIsSelectedSoTheTypedNumberReplacesIt)
+{
+    editor()->setWarnBeforeEditingAll(false);
+    QVTLineItem *numbered = typed(payment("-12", food, QStringLiteral("Plumber")), "Check");
+    numbered->transaction()->setCheckNumber(7);
+    save();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Entered by Tab and by a click, as a person enters it.
+    for (const bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "click" : "tab");
+        select(deposit);
+        ASSERT_TRUE(editor()->requestEditing(nullptr));
+        QVTTransactionEditorPopUpButton *popUp = view()->transactionTypePopUp();
+        Q_EMIT popUp->activated(indexOf(popUp, type("Check")->localizedName()));
+        QLineEdit *number = view()->transactionNumberField();
+        ASSERT_EQ(number->text(), QStringLiteral("8"));
+        if (byClick) {
+            QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(number->width() - 3, number->height() / 2));
+        } else {
+            view()->dateField()->setFocus(Qt::OtherFocusReason);
+            number->setFocus(Qt::OtherFocusReason); // not a Tab: the field's own select-all does not apply
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(number->selectedText(), QStringLiteral("8"));
+        QTest::keyClicks(number, QStringLiteral("101"));
+        EXPECT_EQ(number->text(), QStringLiteral("101"));
+        QTest::keyClick(number, Qt::Key_Tab);
+        ASSERT_TRUE(editor()->commitChanges());
+        EXPECT_EQ(deposit->transaction()->checkNumber(), std::optional<qint64>(101));
+        deposit->transaction()->setCheckNumber(std::nullopt);
+        deposit->transaction()->setTransactionType(type("Deposit"));
+        save();
+    }
 }
 
 TEST_F(ControlsBinderTest, ATypeOfAnotherAccountIsShownAloneDisabledWithItsToolTip)

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
 
@@ -180,6 +181,19 @@ TEST_F(DetailsBinderTest, TheDetailsOpenAndCloseWithTheEditorsHeight)
         EXPECT_GT(view()->height(), closedHeight);
         EXPECT_TRUE(view()->detailsTableFrame()->isVisible());
         EXPECT_EQ(detailsTable()->visibleColumnIdentifiers(), c.columns);
+        // Titled columns, as the register's header titles its own.
+        QHeaderView *header = detailsTable()->horizontalHeader();
+        EXPECT_TRUE(header->isVisible());
+        EXPECT_GT(header->height(), 0);
+        for (int column = 0; column < model().columnCount(); ++column)
+            if (!detailsTable()->isColumnHidden(column))
+                EXPECT_FALSE(model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty()) << column;
+        const int category = model().columnForIdentifier(QString::fromLatin1(Columns::kCategoryColumn));
+        EXPECT_EQ(model().headerData(category, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Category"));
+        if (c.columns == Columns::singleCurrencyColumns()) {
+            QDir().mkpath(QStringLiteral(MIRVO_SCREENSHOT_DIR));
+            EXPECT_TRUE(window.grab().save(QDir(QStringLiteral(MIRVO_SCREENSHOT_DIR)).filePath(QStringLiteral("editor-split-headers.png"))));
+        }
         ASSERT_EQ(model().rowCount(), c.categories.size());
         for (int row = 0; row < c.categories.size(); ++row)
             EXPECT_EQ(categoryText(row), c.categories.at(row)) << row;

@@ -21,9 +21,12 @@
 #include "transactiontemplates/QVTTransactionTemplate.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+#include <random>
 
 namespace {
 
@@ -327,6 +330,144 @@ TEST_F(FieldsBinderTest, AnUnknownSecurityOpensTheNewSecuritySheetWithTheTypedSy
     EXPECT_EQ(editor()->editorItem()->security(), made);
     EXPECT_FALSE(symbol->text().isEmpty());
     EXPECT_FALSE(package->securityWithSymbol(QStringLiteral("NEWCO")));
+}
+
+TEST_F(FieldsBinderTest, ACommissionIsTypedAsTheFeeAndCostsCashOnABuyAndOnASale)
+{
+    // Cash moved by a trade, worked out in cents apart from the model:
+    // a buy pays shares × price plus the fee, a sale brings shares × price less the fee.
+    const struct
+    {
+        const char *type;
+        const char *shares;
+        std::int64_t sharesCount, priceCents, feeCents;
+        const char *price, *fee;
+    } cases[] = {
+        {"Buy", "10", 10, 5000, 500, "50.00", "5.00"},
+        {"Sell", "-10", -10, 5000, 500, "50.00", "5.00"},
+        {"Buy", "3", 3, 1999, 1, "19.99", "0.01"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        QVTLineItem *trading = trade(c.type, c.shares);
+        mirvo::Error error;
+        ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+        table.setPrimaryAccount(brokerage);
+        table.setVisibleLineItems(brokerage->orderedLineItems());
+        select(trading);
+        frame()->securityPriceField()->selectAll();
+        typeInto(frame()->securityPriceField(), QString::fromLatin1(c.price));
+        frame()->securityCommissionField()->selectAll();
+        typeInto(frame()->securityCommissionField(), QString::fromLatin1(c.fee));
+        press(frame()->securityCommissionField(), Qt::Key_Tab);
+        ASSERT_TRUE(editor()->commitChanges());
+
+        const std::int64_t cashCents = -c.sharesCount * c.priceCents - c.feeCents;
+        QVTLineItem *line = stored(trading);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->accountAmount(), mirvo::Decimal(cashCents) / mirvo::Decimal(100));
+        EXPECT_EQ(line->securityCommission(), mirvo::Decimal(-c.feeCents) / mirvo::Decimal(100));
+
+        // Shown again, the field holds the fee as it was typed.
+        select(trading);
+        EXPECT_EQ(frame()->securityCommissionField()->text(), money(c.fee));
+        ASSERT_TRUE(editor()->requestEditing(nullptr));
+    }
+}
+
+TEST_F(FieldsBinderTest, AHalfTypedSecurityOpensNoSheetWhenTheWindowGoesInactiveOnlyWhenTheFieldIsLeft)
+{
+    QVTLineItem *trading = trade("Buy");
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error));
+    table.setPrimaryAccount(brokerage);
+    table.setVisibleLineItems(brokerage->orderedLineItems());
+    select(trading);
+    ASSERT_TRUE(editor()->requestEditing(nullptr));
+    auto *symbol = frame()->securitySymbolField();
+    symbol->setFocus(Qt::OtherFocusReason);
+    symbol->selectAll();
+    QTest::keyClicks(symbol, QStringLiteral("NEWC"));
+    // Another window takes the focus a moment (a pop-up, a notice).
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(symbol, &away);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(openSheet<QVTNewSecurityWindowController>()) << "no sheet in the middle of typing";
+    symbol->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(symbol, QStringLiteral("O"));
+    EXPECT_EQ(symbol->text().left(5), QStringLiteral("NEWCO"));
+    press(symbol, Qt::Key_Tab);
+    auto *sheet = openSheet<QVTNewSecurityWindowController>();
+    ASSERT_TRUE(sheet) << "leaving the field with an unknown name offers it";
+    EXPECT_EQ(sheet->symbol(), QStringLiteral("NEWCO"));
+    click(sheet, "cancelButton");
+}
+
+// The category field driven through edit sequences a person might type:
+// the road once reported to end the program, then random sequences from a
+// fixed seed. Every step must leave the field, the editor and the copy whole.
+TEST_F(FieldsBinderTest, TheCategoryCompletionSurvivesEditSequences)
+{
+    mirvo::Error error;
+    QVTCategory *home = package->insertNewCategory(QStringLiteral("Home"), nullptr, &error);
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(package->insertNewCategory(QStringLiteral("Repairs"), home, &error));
+    ASSERT_TRUE(package->insertNewCategory(QStringLiteral("Rates"), home, &error));
+    ASSERT_TRUE(package->insertNewCategory(QStringLiteral("Housing"), nullptr, &error));
+    ASSERT_TRUE(package->save(&error));
+
+    QVTLineItem *fresh = enterNewTransaction();
+    typeInto(frame()->payeeField(), QStringLiteral("Landlord"));
+    typeInto(frame()->debitField(), QStringLiteral("900"));
+    typeInto(frame()->transactionNumberField(), QStringLiteral("102"));
+    QLineEdit *category = frame()->categoryField();
+    category->setFocus(Qt::OtherFocusReason);
+    const auto selectAllAndErase = [category] {
+        QTest::keyClick(category, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(category, Qt::Key_Backspace);
+    };
+    // The reported road.
+    QTest::keyClicks(category, QStringLiteral("Rent"));
+    selectAllAndErase();
+    QTest::keyClicks(category, QStringLiteral("Hou"));
+    selectAllAndErase();
+    QTest::keyClicks(category, QStringLiteral("Ho"));
+    EXPECT_TRUE(category->text().startsWith(QStringLiteral("Ho")));
+    QTest::keyClick(category, Qt::Key_End);
+    QTest::keyClicks(category, QStringLiteral(":R"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor()->editing());
+    EXPECT_TRUE(category->text().startsWith(QStringLiteral("Home:R"), Qt::CaseInsensitive)) << category->text().toStdString();
+
+    // Random sequences, the same every run.
+    std::mt19937 random(20261224);
+    const QString letters = QStringLiteral("HhoOmeRrsuniga: ");
+    const Qt::Key keys[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_End, Qt::Key_Home, Qt::Key_Left,
+                            Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+    for (int step = 0; step < 600; ++step) {
+        const unsigned pick = random() % 10;
+        if (pick < 5)
+            QTest::keyClicks(category, QString(letters.at(int(random() % letters.size()))));
+        else if (pick < 6)
+            selectAllAndErase();
+        else if (pick < 7)
+            QTest::keyClick(category, Qt::Key_A, Qt::ControlModifier);
+        else
+            QTest::keyClick(category, keys[random() % std::size(keys)]);
+        if (step % 50 == 0)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(editor()->editing()) << "step " << step;
+        ASSERT_LE(category->cursorPosition(), category->text().size()) << "step " << step;
+    }
+    selectAllAndErase();
+    QTest::keyClicks(category, QStringLiteral("Housing"));
+    press(category, Qt::Key_Tab);
+    editor()->saveChanges();
+    ASSERT_FALSE(editor()->editing());
+    QVTLineItem *line = stored(fresh);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(*line), QStringLiteral("Housing"));
+    EXPECT_EQ(line->accountAmount(), D("-900"));
 }
 
 struct ArrowCase

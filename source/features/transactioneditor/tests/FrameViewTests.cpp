@@ -307,6 +307,7 @@ TEST_F(FrameViewTest, ColumnSetsSwapOnlyWhenTheCurrencySettingChanges)
 TEST(DetailsLineItemScrollViewTest, TheStripsSitUnderTheRows)
 {
     QVTDetailsLineItemScrollView table;
+    table.horizontalHeader()->hide();
     // 480 visible inside a 1-point border.
     table.resize(482, 300);
     table.show();
@@ -632,6 +633,39 @@ TEST_F(FrameViewLineItemTest, ShowsTheLineItemsDisplayValues)
     view.showLineItem(nullptr);
     for (const char *frame : {"payeeFrame", "memoFrame", "debitFrame", "categoryFrame", "transactionTypeFrame"})
         EXPECT_TRUE(view.fieldText(QString::fromLatin1(frame)).isEmpty()) << frame;
+}
+
+TEST_F(FrameViewLineItemTest, ThePictureAreaShowsTheRowsPictureOrTheAttachmentButton)
+{
+    QVTPrimaryAccount *checking = account(QStringLiteral("Checking"));
+    QVTCategory *food = category(QStringLiteral("Food"));
+    QVTLineItem *line = book(checking, dayAt(2026, 3, 14), "-42.50", food);
+    // With pictures: the row's own picture, as the register row draws it.
+    {
+        QVTTransactionEditorFrameView view(Helper::withoutUserDefaults());
+        view.resize(900, 60);
+        ASSERT_TRUE(view.helper().showTransactionIcons());
+        view.showLineItem(line);
+        const QImage rowPicture = QVTLineItemFeatureDisplay::displayImage(*line);
+        ASSERT_FALSE(rowPicture.isNull()) << "a transaction's default picture";
+        const QPixmap shown = view.imageView()->pixmap();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_LE(shown.width(), 39);
+        EXPECT_EQ(view.imageView()->property("imageName").toString(), QString());
+        EXPECT_FALSE(view.imageView()->toolTip().isEmpty()) << "says what a double click does";
+    }
+    // Without pictures: the attachment editor's button.
+    {
+        Helper helper = Helper::withoutUserDefaults();
+        helper.setShowTransactionIcons(false);
+        QVTTransactionEditorFrameView view(helper);
+        view.resize(900, 60);
+        view.showLineItem(line);
+        EXPECT_FALSE(view.imageView()->pixmap().isNull());
+        EXPECT_EQ(view.imageView()->property("imageName").toString(), QStringLiteral("attachement_editor_button"));
+        const QImage button = QVTTransactionEditorFrameView::attachmentEditorButtonImage(QSize(16, 16));
+        EXPECT_EQ(view.imageView()->pixmap().toImage().convertToFormat(button.format()), button);
+    }
 }
 
 TEST_F(FrameViewLineItemTest, Screenshot)

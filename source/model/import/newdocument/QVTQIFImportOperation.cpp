@@ -225,6 +225,7 @@ std::optional<QVariantList> QVTQIFImportOperation::readWithQIFReader(const QStri
     // it would wait for the person to choose, and nobody is asked here.
     parser.beginParsing();
     m_problems = parser.problems();
+    m_categoryList = parser.categoryList();
     if (!registers)
         m_error = qifImportFailure(QStringLiteral("The QIF file's dates need a date format."));
     return registers;
@@ -251,6 +252,7 @@ void QVTQIFImportOperation::finishedParsingRegisters(QVariantList registers)
     });
 
     QList<CreatedAccount> accounts;
+    QList<QVariantMap> categoryList = m_categoryList;
     for (const QVariant &value : std::as_const(registers)) {
         const QVariantMap registerDictionary = value.toMap();
         const qint32 type = qifImportRegisterType(registerDictionary);
@@ -258,11 +260,13 @@ void QVTQIFImportOperation::finishedParsingRegisters(QVariantList registers)
             accounts.append(createAccountFromDictionary(registerDictionary));
         else if (type == qint32(QVTImportRegisterType::Securities))
             createSecuritiesFromDictionary(registerDictionary);
+        else if (type == qint32(QVTImportRegisterType::Categories))
+            categoryList.append(qifImportEntries(registerDictionary));
         if (m_progressItem)
             m_progressItem->updateValueByIncrement(1);
     }
 
-    insertTransactions(accounts);
+    insertTransactions(accounts, categoryList);
     if (isCancelled())
         return;
     if (m_progressItem) {
@@ -328,7 +332,8 @@ void QVTQIFImportOperation::createSecuritiesFromDictionary(const QVariantMap &re
     }
 }
 
-void QVTQIFImportOperation::insertTransactions(const QList<CreatedAccount> &accounts)
+void QVTQIFImportOperation::insertTransactions(const QList<CreatedAccount> &accounts,
+                                               const QList<QVariantMap> &categoryList)
 {
     mirvo::ManagedObjectContext *context = m_backgroundPackage->managedObjectContext();
     // Running balances are worked out once per account, after its last
@@ -341,7 +346,16 @@ void QVTQIFImportOperation::insertTransactions(const QList<CreatedAccount> &acco
             created.account->invalidateLineItemOrder();
         }
 
+    // Income or expense, for the categories the file makes: as its list
+    // says, else as the amounts booked to them over every register.
     QVTImportCachedAccounts cachedAccounts;
+    cachedAccounts.noteCategoryList(categoryList);
+    for (const CreatedAccount &created : accounts) {
+        QList<QVariantMap> items;
+        for (const QVariant &value : created.transactions)
+            items.append(value.toMap());
+        cachedAccounts.noteBookings(items);
+    }
     for (const CreatedAccount &created : accounts) {
         if (!created.account) {
             if (!created.transactions.isEmpty())

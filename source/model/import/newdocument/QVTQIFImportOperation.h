@@ -108,7 +108,7 @@ private:
     void finishedParsingRegisters(QVariantList registers);
     CreatedAccount createAccountFromDictionary(const QVariantMap &registerDictionary);
     void createSecuritiesFromDictionary(const QVariantMap &registerDictionary);
-    void insertTransactions(const QList<CreatedAccount> &accounts);
+    void insertTransactions(const QList<CreatedAccount> &accounts, const QList<QVariantMap> &categoryList);
     void markEveryLineItemCleared(const QList<CreatedAccount> &accounts);
     QVTCurrency *defaultCurrency();
     void tellDelegate();
@@ -126,5 +126,6 @@ private:
     std::shared_ptr<QVTAccountsPackage> m_backgroundPackage;
     QList<QVTPrimaryAccount *> m_createdAccounts;
     QVTImportProblems m_problems;
+    QList<QVariantMap> m_categoryList; // the file's category list, which makes no register
     mirvo::Error m_error;
 };

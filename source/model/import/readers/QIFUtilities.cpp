@@ -474,6 +474,9 @@ private:
 
     void scanCategoryString(QStringView line)
     {
+        // "I" (income) and "E" (expense) stand alone on their lines.
+        if (line.size() == 1 && (line[0] == u'I' || line[0] == u'E'))
+            m_dictionary.insert(QString(line[0]), true);
         if (line.size() < 2)
             return;
         const QChar code = line[0];
@@ -725,6 +728,8 @@ void QIFUtilities::scanMainQIFString()
 {
     std::optional<QIFRegister> current;
     bool pendingInvestment = false;
+    bool inCategoryList = false;
+    m_categoryList.clear();
     forEachItem([&](const Item &item) {
         if (item.contains(QLatin1StringView("!InvstBnk"), Qt::CaseInsensitive))
             pendingInvestment = true;
@@ -737,16 +742,35 @@ void QIFUtilities::scanMainQIFString()
             pendingInvestment = false;
             current = qifAccountDictionary();
         }
+        if (newSection)
+            inCategoryList = false;
         if (qifBeginningUnsupportedSection(item)) {
             if (current && !current->transactions.empty())
                 m_registers.push_back(std::move(*current));
             current.reset();
+            inCategoryList = item.contains(QLatin1StringView("!Type:Cat"));
         }
         if (current)
             parseItem(item, *current);
+        else if (inCategoryList)
+            noteCategoryListItem(item);
     });
     if (current)
         m_registers.push_back(std::move(*current));
+}
+
+void QIFUtilities::noteCategoryListItem(const Item &item)
+{
+    QVariantMap entry;
+    for (const Line &line : item.lines) {
+        const QStringView text = line.text;
+        if (text.startsWith(u'N') && text.size() > 1)
+            entry.insert(QVTImportKey::name, qifTrimmedOfSpacesAndTabs(text.mid(1).toString()));
+        else if (text == u"I" || text == u"E")
+            entry.insert(text.toString(), true);
+    }
+    if (entry.contains(QVTImportKey::name))
+        m_categoryList.append(entry);
 }
 
 void QIFUtilities::scanMainQIFStringForLastParse()

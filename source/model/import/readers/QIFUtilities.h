@@ -103,6 +103,9 @@ public:
 
     QVariantList registers() const;
     const QIFRegisters &parsedRegisters() const { return m_registers; }
+    // The entries of the file's category list ("!Type:Cat"), which makes no
+    // register: each a name and "I" (income) or "E" (expense) when written.
+    const QList<QVariantMap> &categoryList() const { return m_categoryList; }
     const QVTImportProblems &problems() const { return m_problems; }
 
     // Bracketed names lose their brackets; the result is trimmed.
@@ -130,6 +133,7 @@ private:
     void scanMainQIFString();
     void scanMainQIFStringForLastParse();
     void parseItem(const Item &item, QIFRegister &account);
+    void noteCategoryListItem(const Item &item);
     void associateSecuritiesWithTransactions();
     void parsingFinishedSuccessfully(bool success);
     QVariant firstDate() const;
@@ -145,6 +149,7 @@ private:
     int m_currentParsingCode = -1;
     bool m_triedLastParse = false;
     QIFRegisters m_registers;
+    QList<QVariantMap> m_categoryList;
     QVTImportProblems m_problems;
     QVariant m_exampleDate;
     std::shared_ptr<const QVTImportDateReader> m_dateReader;

@@ -2,6 +2,8 @@
 
 #include "readers/QVTImportTextReader.h"
 
+#include "primary/QVTAccountModelErrors.h"
+
 #include "locale/NumberFormatter.h"
 #include "locale/TextEncoding.h"
 
@@ -209,6 +211,76 @@ bool readFile(const QString &path, Road, ReadText *result, mirvo::Error *error)
         return false;
     *result = ReadText{std::move(read.text), encodingForName(read.encoding).value_or(Encoding::UTF8)};
     return true;
+}
+
+namespace {
+
+// Text written by a person or a program holds tabs and line ends among its
+// control characters, never NULs or a share of other control bytes; a
+// picture or an archive decoded as Windows-1252 holds many.
+bool looksLikeText(const QString &text)
+{
+    qsizetype controls = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0)
+            return false;
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f')
+            ++controls;
+        else if (u >= 0x7f && u < 0xa0)
+            ++controls;
+    }
+    return controls * 100 <= text.size();
+}
+
+bool holdsQIFRecords(const QString &text)
+{
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u"!Type:", Qt::CaseInsensitive) || line.startsWith(u"!Account", Qt::CaseInsensitive)
+            || line.startsWith(u"!Option", Qt::CaseInsensitive) || line.startsWith(u'^'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool textSuitsReader(Reader reader, const QString &text)
+{
+    if (reader == Reader::None || !looksLikeText(text))
+        return false;
+    switch (reader) {
+    case Reader::QIF:
+        return holdsQIFRecords(text);
+    case Reader::QFX: // its reader says why a text holds no statement
+    case Reader::CSV:
+    case Reader::TCF:
+    case Reader::None:
+        break;
+    }
+    return true;
+}
+
+QString notSuitedText(Reader reader, const QString &fileName)
+{
+    QString format;
+    switch (reader) {
+    case Reader::QIF:
+        format = QStringLiteral("\u201C%@\u201D is not a QIF file.");
+        break;
+    case Reader::QFX:
+        format = QStringLiteral("\u201C%@\u201D is not an OFX file.");
+        break;
+    case Reader::CSV:
+        format = QStringLiteral("\u201C%@\u201D is not a CSV file.");
+        break;
+    case Reader::TCF:
+    case Reader::None:
+        format = QStringLiteral("\u201C%@\u201D is not a TCF file.");
+        break;
+    }
+    return qvtLocalizedString(format).replace(QStringLiteral("%@"), fileName);
 }
 
 } // namespace QVTImportFileRoute

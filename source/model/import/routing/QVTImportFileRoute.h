@@ -75,4 +75,14 @@ ReadText readText(const QByteArray &bytes);
 // callers; it no longer changes how the text is read.
 bool readFile(const QString &path, Road road, ReadText *result, mirvo::Error *error);
 
+// Whether the text read from a file can be what the reader takes: text at
+// all (no run of control bytes a binary file such as a picture holds), and
+// for QIF a line that opens a section ("!Type:", "!Account", "!Option") or
+// ends a record ("^"). OFX, CSV and TCF need text only (the OFX reader
+// says itself why a text holds no statement).
+bool textSuitsReader(Reader reader, const QString &text);
+// The sentence that refuses a file the reader cannot take:
+// "“statement.qif” is not a QIF file."
+QString notSuitedText(Reader reader, const QString &fileName);
+
 } // namespace QVTImportFileRoute

@@ -265,6 +265,67 @@ TEST_F(ImportInsertionTest, MakesMissingCategoriesOnceForTheBatch)
     EXPECT_EQ(cache.madeCategories(), (QList<QVTCategory *>{travel.first(), hotel.first()}));
 }
 
+TEST_F(ImportInsertionTest, AMadeCategoryIsIncomeWhenItsListSaysSoOrMostOfItsBookingsAreDeposits)
+{
+    // Each case: the batch's bookings to the name (the account's side:
+    // positive is a deposit), what a category list says of it, and what
+    // the made category must be. The rule spelt out apart: the list wins,
+    // else more deposits than payments.
+    const struct
+    {
+        const char *name;
+        std::vector<const char *> amounts;
+        std::optional<bool> listedIncome;
+    } cases[] = {
+        {"Wages", {"3000", "3100", "-20"}, std::nullopt},
+        {"Refunds", {"-10", "25"}, std::nullopt},          // a tie is spending
+        {"Shop", {"-10", "-12", "4"}, std::nullopt},
+        {"Gift", {"50"}, false},                             // the list says expense
+        {"Pension", {"-5"}, true},                           // the list says income
+        {"Work:Bonus", {"700"}, std::nullopt},              // the parent counts its child's
+        {"Zero", {"0", "0"}, std::nullopt},
+        {"Unbooked", {}, std::nullopt},
+    };
+    QList<QVariantMap> items;
+    QList<QVariantMap> list;
+    for (const auto &c : cases) {
+        for (const char *amount : c.amounts)
+            items.append({{K::amount, QVariant::fromValue(D(amount))}, {K::category, QString::fromLatin1(c.name)}});
+        if (c.listedIncome)
+            list.append({{K::name, QString::fromLatin1(c.name)}, {*c.listedIncome ? QStringLiteral("I") : QStringLiteral("E"), true}});
+    }
+    // One split transaction books to a category beside the plain lines.
+    items.append({{K::amount, QVariant::fromValue(D("90"))},
+                  {K::splits, QVariantList{QVariantMap{{K::category, QStringLiteral("Splitted")}, {K::amount, QVariant::fromValue(D("90"))}}}}});
+
+    QVTImportCachedAccounts batch;
+    batch.noteCategoryList(list);
+    batch.noteBookings(items);
+    auto expectIncome = [&](const QString &name, bool income) {
+        SCOPED_TRACE(name.toStdString());
+        mirvo::Error error;
+        QVTCategory *made = QVTPrimaryAccountImport::categoryForBaseName(*checking, name, &error, &batch);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(!made->debit(), income);
+    };
+    for (const auto &c : cases) {
+        int deposits = 0, payments = 0;
+        for (const char *amount : c.amounts) {
+            const mirvo::Decimal value = D(amount);
+            deposits += value > mirvo::Decimal(0);
+            payments += value < mirvo::Decimal(0);
+        }
+        expectIncome(QString::fromLatin1(c.name), c.listedIncome.value_or(deposits > payments));
+    }
+    expectIncome(QStringLiteral("Work"), true);
+    expectIncome(QStringLiteral("Splitted"), true);
+    // Without a cache nothing is known: spending.
+    mirvo::Error error;
+    QVTCategory *plain = QVTPrimaryAccountImport::categoryForBaseName(*checking, QStringLiteral("Salary Elsewhere"), &error);
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->debit());
+}
+
 TEST_F(ImportInsertionTest, FindsExistingLevelsAndNumbersNamesTakenByAccounts)
 {
     QVTImportCachedAccounts batch;

@@ -63,6 +63,28 @@ TEST(QIFReaderSections, CategoryListsAreSkippedOnlyWhenWrittenAsTheHeaderIs)
     EXPECT_EQ(food.value(QStringLiteral("description")).toString(), QStringLiteral("Groceries"));
 }
 
+TEST(QIFReaderSections, TheCategoryListMakesNoRegisterButItsKindsAreKept)
+{
+    const QIFRead read = readQIF(QStringLiteral("!Type:Cat\nNSalary\nDWages\nI\n^\nNRent\nE\n^\nNOther\n^\n"
+                                                "!Type:Bank\nD1/2/05\nT-5\nLRent\n^\n"));
+    ASSERT_EQ(read.registers.size(), 1);
+    EXPECT_EQ(read.reg(0).value(kKeyType).toInt(), 0);
+    QIFUtilities parser(QStringLiteral("!Type:Cat\nNSalary\nDWages\nI\n^\nNRent\nE\n^\nNOther\n^\n"
+                                       "!Type:Bank\nD1/2/05\nT-5\nLRent\n^\nD1/3/05\nT5\n^\n"),
+                        QStringLiteral("M/d/yy"));
+    parser.parseWithNoCallback();
+    const QList<QVariantMap> list = parser.categoryList();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list.at(0).value(kKeyName).toString(), QStringLiteral("Salary"));
+    EXPECT_TRUE(list.at(0).contains(QStringLiteral("I")));
+    EXPECT_EQ(list.at(1).value(kKeyName).toString(), QStringLiteral("Rent"));
+    EXPECT_TRUE(list.at(1).contains(QStringLiteral("E")));
+    EXPECT_FALSE(list.at(1).contains(QStringLiteral("I")));
+    EXPECT_FALSE(list.at(2).contains(QStringLiteral("I")) || list.at(2).contains(QStringLiteral("E")));
+    // A bank record after the list is no entry of it.
+    EXPECT_EQ(parser.parsedRegisters().size(), 1);
+}
+
 TEST(QIFReaderSections, ShortItemsAndBalanceOnlyRegistersGo)
 {
     // A lone T line is three keys (import, splits, amount) in an unnamed

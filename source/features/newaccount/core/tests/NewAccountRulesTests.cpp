@@ -322,7 +322,7 @@ TEST_F(NewAccountRulesTest, ALoanComputesItsPaymentFromATypedPercentage)
     terms.setRemainingPrinciple(D("200000.00"));
     EXPECT_FALSE(terms.scratchPadLoanDetails()->minimumPayment()) << "no rate, no payment";
     terms.setInterestRate(D("6.5"));
-    EXPECT_EQ(terms.scratchPadLoanDetails()->minimumPayment(), D("1264.14"));
+    EXPECT_EQ(terms.scratchPadLoanDetails()->minimumPayment(), D("1264.13"));
     terms.scratchPadLoanDetails()->setMinimumPayment(D("5000"));
     terms.setTotalNumberOfPayments(180);
     EXPECT_EQ(terms.scratchPadLoanDetails()->minimumPayment(), D("1742.21")) << "every change overwrites the payment";
@@ -334,7 +334,7 @@ TEST_F(NewAccountRulesTest, ALoanComputesItsPaymentFromATypedPercentage)
     QVTNewAccountLoanScheduledPaymentController payment(info, terms.scratchPadLoanDetails(), D("200000.00"), 0);
     EXPECT_FALSE(payment.needsTooFewAccountsAlert());
     EXPECT_EQ(payment.nextInterestPaymentAmount(), D("1083.33"));
-    EXPECT_EQ(payment.nextPrincipalPaymentAmount(), D("180.81"));
+    EXPECT_EQ(payment.nextPrincipalPaymentAmount(), D("180.80"));
     ASSERT_TRUE(terms.scratchPadLoanDetails()->interestCategory());
     EXPECT_EQ(terms.scratchPadLoanDetails()->interestCategory()->name(), QStringLiteral("Mortgage Int"));
 
@@ -347,7 +347,37 @@ TEST_F(NewAccountRulesTest, ALoanComputesItsPaymentFromATypedPercentage)
     EXPECT_EQ(loan->totalBalance(), D("-200000.00")) << "a debt";
     EXPECT_FALSE(stored->scheduleMatchTemplateID().isEmpty());
     EXPECT_FALSE(stored->transactionTemplateID().isEmpty());
-    EXPECT_EQ(stored->minimumPayment(), D("1264.14"));
+    EXPECT_EQ(stored->minimumPayment(), D("1264.13"));
+}
+
+TEST_F(NewAccountRulesTest, ALoansLevelPaymentRoundsTheInterestToCentsFirst)
+{
+    // The payments worked out apart (Python's decimal module, 38 digits):
+    // round(round(P·i, 2) / (1 − (1 + i)^−n), 2) with i the yearly rate / 12.
+    // Where the exact annuity rounded once differs it is in the comment.
+    const struct
+    {
+        const char *principal, *rate;
+        qint32 payments;
+        const char *payment;
+    } cases[] = {
+        {"200000.00", "6.5", 360, "1264.13"},  // once: 1264.14
+        {"200000.00", "6.5", 180, "1742.21"},
+        {"15000.00", "4.9", 60, "282.38"},
+        {"350000.00", "3.25", 360, "1523.23"}, // once: 1523.22
+        {"1000.00", "12", 12, "88.85"},
+        {"250000.00", "7.125", 240, "1957.06"}, // once: 1957.05
+    };
+    makeAccount(QStringLiteral("Mortgage"), 10);
+    QVTNewAccountLoanSettingsController terms(info);
+    ASSERT_TRUE(terms.scratchPadLoanDetails());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.principal) + " at " + c.rate);
+        terms.setRemainingPrinciple(D(c.principal));
+        terms.setInterestRate(D(c.rate));
+        terms.setTotalNumberOfPayments(c.payments);
+        EXPECT_EQ(terms.scratchPadLoanDetails()->minimumPayment(), D(c.payment));
+    }
 }
 
 TEST_F(NewAccountRulesTest, ALoanWithNothingToPayItFromIsCommittedWithoutASchedule)

@@ -211,6 +211,8 @@ TEST_F(NewDocumentBuildTest, AnEmptyDocumentGetsItsCurrencyTheChosenCategoriesAn
     EXPECT_EQ(count("Category"), 0);
     EXPECT_EQ(count("Currency"), 1);
     EXPECT_TRUE(package->currencyForCurrencyCode(QStringLiteral("CHF")));
+    EXPECT_EQ(package->documentCurrency(), package->currencyForCurrencyCode(QStringLiteral("CHF")))
+        << "the chosen currency is the document's, whatever the locale";
     EXPECT_GT(count("TransactionType"), 5);
     EXPECT_TRUE(QFileInfo::exists(info.savePath + QStringLiteral("/accountsData.mirvo")));
 

@@ -111,6 +111,15 @@ TEST_F(NewReportAssistantTest, ATaxReportStartsInRulesMode)
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->categoryFilterOption(), 2);
     EXPECT_EQ(report->categoryPredicate().predicateFormat(), QStringLiteral("taxable == 1"));
+    // Its rows are the categories marked taxable, never those left unmarked.
+    QList<QVTAccount *> expected;
+    for (QVTAccount *account : package->orderedActiveDestinationAccounts())
+        if (auto *category = dynamic_cast<QVTCategory *>(account); category && category->taxable())
+            expected.append(account);
+    EXPECT_EQ(report->destinationAccounts(), expected);
+    rent->setTaxable(true);
+    report->setCategoryFilterOption(2);
+    EXPECT_EQ(report->destinationAccounts(), QList<QVTAccount *>{rent});
 }
 
 TEST_F(NewReportAssistantTest, ACustomRangeForwardStoresANegativeCountRoundedToTwo)

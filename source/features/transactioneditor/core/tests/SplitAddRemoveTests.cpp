@@ -205,3 +205,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RemoveRefusalCase> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+TEST_F(SplitLinesTest, ACategoryGivenToTheLastLineOpensAnEmptyLineAfterIt)
+{
+    defaults->setBool(true, QString::fromLatin1(kTransactionEditorUseMainLineItemForBalanceKey));
+    QVTLineItem *copy = edit(bookSplits({{"Food", "", "20"}, {nullptr, "", "30"}}));
+    ASSERT_TRUE(copy);
+    const QString category = QString::fromLatin1(Columns::kCategoryColumn);
+    // Not the last line: nothing more.
+    ASSERT_EQ(splitLines->setValue(0, category, QStringLiteral("Rent")), Answer::Done);
+    EXPECT_EQ(shownLines(), describe({{"Rent", "", "20"}, {nullptr, "", "30"}}));
+    // The last line filled: an empty one follows, the amounts untouched.
+    ASSERT_EQ(splitLines->setValue(1, category, QStringLiteral("Fuel")), Answer::Done);
+    EXPECT_EQ(shownLines(), describe({{"Rent", "", "20"}, {"Fuel", "", "30"}, {nullptr, "", "0"}}));
+    EXPECT_EQ(copy->transactionAmount(), D("-50"));
+    // Filled in turn, it is followed by the next.
+    ASSERT_EQ(splitLines->setValue(2, category, QStringLiteral("Food")), Answer::Done);
+    EXPECT_EQ(splitLines->splitLines().size(), 4);
+    // A memo alone fills nothing.
+    ASSERT_EQ(splitLines->setValue(3, QString::fromLatin1(Columns::kMemoColumn), QStringLiteral("tip")), Answer::Done);
+    EXPECT_EQ(splitLines->splitLines().size(), 4);
+}
+
+} // namespace
