@@ -485,23 +485,7 @@ void loadIncomeExpense(benchmark::State &state, QDate start, QDate end, Househol
     std::size_t figures = 0;
     for (auto _ : state) {
         auto scratch = book.package->makeScratchPadAccountsPackage();
-        HouseholdParameters parameters(*scratch, start, end);
-        QVTExpenseReportData data;
-        data.setDataSource(&parameters);
-        WaitingLoader loader;
-        if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
-            while (!loader.done)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        figures = 0;
-        for (const auto *side : {&data.expenses(), &data.incomes()})
-            for (const auto &summary : *side)
-                figures += std::size_t(!summary.convertedAmount.isNaN());
-        for (const auto *side : {&data.expensesThroughTime(), &data.incomesThroughTime()})
-            for (const auto &value : *side)
-                figures += std::size_t(!value.isNaN());
-        for (const auto &row : data.profitLossData()->categoryInfos())
-            figures += std::size_t(!row.convertedValuesSum().isNaN());
-        benchmark::DoNotOptimize(figures);
+        benchmark::DoNotOptimize(figures = loadIncomeExpenseIn(*scratch, start, end));
     }
     state.counters["figures"] = double(figures);
 }

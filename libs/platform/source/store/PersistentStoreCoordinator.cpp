@@ -33,6 +33,16 @@ Error storeError(int code, const QString &text, const QString &path)
     return Error(kStoreErrorDomain, code, info);
 }
 
+// A store that could not be written anew under another key.
+Error rewriteError(const QString &what, const QString &path)
+{
+    QVariantMap info;
+    info.insert(QLatin1String(kLocalizedDescriptionKey), QStringLiteral("The document store could not be written anew."));
+    info.insert(QLatin1String(kLocalizedFailureReasonErrorKey), what);
+    info.insert(QLatin1String(kStoreErrorPathKey), path);
+    return Error(kStoreErrorDomain, StoreFileWriteFailed, info);
+}
+
 bool readMetadata(SqliteConnection &c, const QString &path, QVariantMap *out, Error *error)
 {
     int appId = 0;
@@ -338,6 +348,18 @@ bool PersistentStoreCoordinator::checkpoint(Error *error)
     return true;
 }
 
+PersistentStoreCoordinator::HeldConnections PersistentStoreCoordinator::holdConnections() const
+{
+    HeldConnections hold;
+    for (const auto &w : m_connections) {
+        if (auto c = w.lock())
+            hold.live.push_back(std::move(c));
+    }
+    for (const auto &c : hold.live)
+        hold.held.emplace_back(c->mutex());
+    return hold;
+}
+
 bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error *error)
 {
     std::lock_guard lock(m_lock);
@@ -350,14 +372,8 @@ bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error
 
     // Every connection is idle while we hold its mutex: no context reads or
     // writes during the move, on any thread.
-    std::vector<std::shared_ptr<SqliteConnection>> live;
-    for (const auto &w : m_connections) {
-        if (auto c = w.lock())
-            live.push_back(std::move(c));
-    }
-    std::vector<std::unique_lock<std::recursive_mutex>> held;
-    for (const auto &c : live)
-        held.emplace_back(c->mutex());
+    const HeldConnections hold = holdConnections();
+    const auto &live = hold.live;
 
     if (copy) {
         SqliteConnection source;
@@ -424,13 +440,7 @@ QString PersistentStoreCoordinator::rekeyingCopyPath(const QString &path)
 bool PersistentStoreCoordinator::writeStoreCopy(const QString &path, const StoreKey *key, const QString &copyPath,
                                                 const StoreKey *copyKey, Error *error)
 {
-    auto ioError = [&](const QString &what) {
-        QVariantMap info;
-        info.insert(QLatin1String(kLocalizedDescriptionKey), QStringLiteral("The document store could not be written anew."));
-        info.insert(QLatin1String(kLocalizedFailureReasonErrorKey), what);
-        info.insert(QLatin1String(kStoreErrorPathKey), path);
-        return Error(kStoreErrorDomain, StoreFileWriteFailed, info);
-    };
+    auto ioError = [&](const QString &what) { return rewriteError(what, path); };
     auto failed = [&](const Error &e) {
         setError(error, e);
         removeWithCompanions(copyPath);
@@ -496,22 +506,10 @@ bool PersistentStoreCoordinator::changeStoreKey(const std::optional<StoreKey> &n
     const QString copyPath = rekeyingCopyPath(path);
     const StoreKey *oldKey = key();
     const StoreKey *copyKey = newKey ? &*newKey : nullptr;
-    auto ioError = [&](const QString &what) {
-        QVariantMap info;
-        info.insert(QLatin1String(kLocalizedDescriptionKey), QStringLiteral("The document store could not be written anew."));
-        info.insert(QLatin1String(kLocalizedFailureReasonErrorKey), what);
-        info.insert(QLatin1String(kStoreErrorPathKey), path);
-        return Error(kStoreErrorDomain, StoreFileWriteFailed, info);
-    };
+    auto ioError = [&](const QString &what) { return rewriteError(what, path); };
 
-    std::vector<std::shared_ptr<SqliteConnection>> live;
-    for (const auto &w : m_connections) {
-        if (auto c = w.lock())
-            live.push_back(std::move(c));
-    }
-    std::vector<std::unique_lock<std::recursive_mutex>> held;
-    for (const auto &c : live)
-        held.emplace_back(c->mutex());
+    const HeldConnections hold = holdConnections();
+    const auto &live = hold.live;
     auto reopen = [&](const StoreKey *with) {
         Error reopenError;
         for (const auto &c : live) {

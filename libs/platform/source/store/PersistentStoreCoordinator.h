@@ -121,6 +121,14 @@ public:
     static bool writeMetadata(SqliteConnection &connection, const QVariantMap &metadata, Error *error);
 
 private:
+    // Every live connection, each held idle by its mutex for as long as the
+    // value lives: no context reads or writes meanwhile, on any thread.
+    struct HeldConnections
+    {
+        std::vector<std::shared_ptr<SqliteConnection>> live;
+        std::vector<std::unique_lock<std::recursive_mutex>> held;
+    };
+    HeldConnections holdConnections() const;
     bool createSchema(SqliteConnection &connection, Error *error);
     std::optional<StoreUpgrade> checkStore(const QString &path, QVariantMap *metadata, Error *error) const;
 
