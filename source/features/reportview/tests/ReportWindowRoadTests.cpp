@@ -370,11 +370,11 @@ TEST_F(ReportRoadTest, AStoredReportOfAKindWithoutContentSaysSoInOneLine)
 // --- clicks on charts ----------------------------------------------------------
 
 template<typename View, typename Hit>
-std::optional<QPoint> pointWhere(View *view, Hit hit)
+std::optional<QPoint> pointWhere(View *view, Hit hit, const QRegion &within = QRegion())
 {
     for (int y = 2; y < view->height(); y += 3)
         for (int x = 2; x < view->width(); x += 3)
-            if (hit(view, QPointF(x, y)))
+            if ((within.isEmpty() || within.contains(QPoint(x, y))) && hit(view, QPointF(x, y)))
                 return QPoint(x, y);
     return std::nullopt;
 }
@@ -391,17 +391,26 @@ bool onBar(QVTReportBarChartView *view, QPointF at)
     return group != QVTReportNotFound && geometry.itemIndexForPoint(at, group) != QVTReportNotFound;
 }
 
-// A pointer over the chart, then a click there: the drill-down replaces
-// the chart; Back returns to it.
+// The chart scrolled into view, a pointer over it, then a click there: the
+// drill-down replaces the chart; Back returns to it. The pointer moves over
+// the screen, so only a place in view can light a slice or a bar; which
+// place is in view depends on the page setup.
 template<typename View, typename Hit>
 void drillDownThrough(QVTReportViewController &report, QVTReportMultiPageView &pages, Hit hit)
 {
+    auto *scroller = report.view()->findChild<QScrollArea *>(QStringLiteral("reportScrollArea"));
+    ASSERT_NE(scroller, nullptr);
     View *chart = nullptr;
     std::optional<QPoint> at;
     for (View *candidate : pages.findChildren<View *>()) {
         if (!candidate->isVisible())
             continue;
-        at = pointWhere(candidate, hit);
+        scroller->ensureWidgetVisible(candidate, 0, 0);
+        QCoreApplication::processEvents();
+        const QRegion inView = candidate->visibleRegion();
+        if (inView.isEmpty())
+            continue;
+        at = pointWhere(candidate, hit, inView);
         if (at) {
             chart = candidate;
             break;
