@@ -84,6 +84,10 @@
     <context>
         <name>CheckPrinting</name>
         <message>
+            <source>%n card(s) in the address book.</source>
+            <translation>%n Kontakt(e) im Adressbuch.</translation>
+        </message>
+        <message>
             <source>Check Printing Setup for %1</source>
             <translation>Scheckdruck-Einrichtung für %1</translation>
         </message>
@@ -3217,6 +3221,18 @@ Diese Buchung ist zum Import markiert.</translation>
     <context>
         <name>Localizable</name>
         <message>
+            <source>"%1" is not an http or https address; the address stays as it was.</source>
+            <translation>„%1“ ist keine http- oder https-Adresse; die Adresse bleibt unverändert.</translation>
+        </message>
+        <message>
+            <source>"%1" is not an http or https address; the site is not kept.</source>
+            <translation>„%1“ ist keine http- oder https-Adresse; die Website wird nicht übernommen.</translation>
+        </message>
+        <message>
+            <source>"%1" is not an https address; the address stays as it was.</source>
+            <translation>„%1“ ist keine https-Adresse; die Adresse bleibt unverändert.</translation>
+        </message>
+        <message>
             <source>%1 files (*.%2)</source>
             <translation>%1-Dateien (*.%2)</translation>
         </message>
@@ -3233,12 +3249,40 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Konto wird bereits verwendet</translation>
         </message>
         <message>
+            <source>Add a research site</source>
+            <translation>Eine Recherche-Website hinzufügen</translation>
+        </message>
+        <message>
+            <source>Add an additional payment</source>
+            <translation>Eine zusätzliche Zahlung hinzufügen</translation>
+        </message>
+        <message>
+            <source>Additional payments:</source>
+            <translation>Zusätzliche Zahlungen:</translation>
+        </message>
+        <message>
+            <source>Address</source>
+            <translation>Adresse</translation>
+        </message>
+        <message>
+            <source>Address:</source>
+            <translation>Adresse:</translation>
+        </message>
+        <message>
             <source>Adjust amounts using transactions since %@</source>
             <translation>Beträge anhand der Buchungen seit %@ anpassen</translation>
         </message>
         <message>
+            <source>Also pays to</source>
+            <translation>Zahlt zusätzlich an</translation>
+        </message>
+        <message>
             <source>Amount:</source>
             <translation>Betrag:</translation>
+        </message>
+        <message>
+            <source>Are you sure you want to delete the loan from account %@?</source>
+            <translation>Möchten Sie das Darlehen des Kontos %@ wirklich löschen?</translation>
         </message>
         <message>
             <source>Are you sure you want to delete the selected budget items?</source>
@@ -3301,8 +3345,24 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Üblich für die Übertragung von Finanzdaten zwischen Finanzprogrammen.</translation>
         </message>
         <message>
+            <source>Compounded semi-annually</source>
+            <translation>Halbjährliche Zinsverrechnung</translation>
+        </message>
+        <message>
             <source>Currency</source>
             <translation>Währung</translation>
+        </message>
+        <message>
+            <source>Delete Loan</source>
+            <translation>Darlehen löschen</translation>
+        </message>
+        <message>
+            <source>Delete Loan?</source>
+            <translation>Darlehen löschen?</translation>
+        </message>
+        <message>
+            <source>Delete Report</source>
+            <translation>Bericht löschen</translation>
         </message>
         <message>
             <source>Deleted stranded line item from account/category %1. Amount was %2.</source>
@@ -3311,6 +3371,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Due:</source>
             <translation>Fällig:</translation>
+        </message>
+        <message>
+            <source>Enter the directory's address first; the password is kept for it.</source>
+            <translation>Geben Sie zuerst die Adresse des Verzeichnisses ein; das Passwort wird für diese Adresse abgelegt.</translation>
         </message>
         <message>
             <source>Envelope</source>
@@ -3337,6 +3401,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Trotzdem exportieren</translation>
         </message>
         <message>
+            <source>Export as PDF</source>
+            <translation>Als PDF exportieren</translation>
+        </message>
+        <message>
             <source>Export the transactions of this period:</source>
             <translation>Die Buchungen dieses Zeitraums exportieren:</translation>
         </message>
@@ -3351,6 +3419,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Fit</source>
             <translation>Einpassen</translation>
+        </message>
+        <message>
+            <source>Fit the page to the width of the window</source>
+            <translation>Die Seite an die Fensterbreite anpassen</translation>
         </message>
         <message>
             <source>Frequency:</source>
@@ -3369,24 +3441,56 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Zurück</translation>
         </message>
         <message>
+            <source>Help on QIF date formats</source>
+            <translation>Hilfe zu QIF-Datumsformaten</translation>
+        </message>
+        <message>
+            <source>Import All</source>
+            <translation>Alle importieren</translation>
+        </message>
+        <message>
             <source>Incompatible File</source>
             <translation>Inkompatible Datei</translation>
+        </message>
+        <message>
+            <source>Institution Directory</source>
+            <translation>Verzeichnis der Finanzinstitute</translation>
+        </message>
+        <message>
+            <source>Kept in the keyring</source>
+            <translation>Im Schlüsselbund abgelegt</translation>
         </message>
         <message>
             <source>Launch MS Money. Then choose "File&gt;Export"  and export each of your accounts as a QIF file.  Name each QIF exactly the same as the name of the account you are exporting.  Finally, drag all of the QIF files into the "Drag File Here" box.</source>
             <translation>Starten Sie MS Money. Wählen Sie dann „File&gt;Export“ und exportieren Sie jedes Ihrer Konten als QIF-Datei.  Geben Sie jeder QIF-Datei genau den Namen des Kontos, das Sie exportieren.  Ziehen Sie zum Schluss alle QIF-Dateien in das Feld „Datei hierher ziehen“.</translation>
         </message>
         <message>
+            <source>Launch Quicken Essentials, choose File &gt; Export &gt; Quicken 2007, and save the file to your Desktop. Once you have done this, drag the QMTF file into the box shown to the right, or click "Choose File..." to select it.  Click "Continue" to go on.</source>
+            <translation>Starten Sie Quicken Essentials, wählen Sie „File &gt; Export &gt; Quicken 2007“ und sichern Sie die Datei auf Ihrem Schreibtisch. Ziehen Sie danach die QMTF-Datei in das Feld rechts oder klicken Sie auf „Datei auswählen ...“, um sie auszuwählen.  Klicken Sie dann auf „Fortfahren“.</translation>
+        </message>
+        <message>
             <source>Launch Quicken Essentials, choose File &gt; Export &gt; Quicken 2007, and save the file to your Desktop. Once you have done this, drag the QMTF file into the box shown to the right, or click "Choose File..." to select it.  Click "Next" to continue.</source>
             <translation>Starten Sie Quicken Essentials, wählen Sie „File &gt; Export &gt; Quicken 2007“ und sichern Sie die Datei auf Ihrem Schreibtisch. Ziehen Sie danach die QMTF-Datei in das Feld rechts oder klicken Sie auf „Datei auswählen ...“, um sie auszuwählen.  Klicken Sie auf „Weiter“, um fortzufahren.</translation>
+        </message>
+        <message>
+            <source>Launch Quicken and export all of your data to a QIF file.  Since each version of Quicken is slightly different, refer to the documentation that came with your version if you need help locating the export command.  Save the QIF file to a flash drive (or other removable media) and then copy the file to your Mac Desktop.  Once you have done this, drag the QIF file into the box shown to the right, or click "Choose File..." to select it.  Click "Continue" to go on.</source>
+            <translation>Starten Sie Quicken und exportieren Sie alle Ihre Daten in eine QIF-Datei.  Da sich die Versionen von Quicken leicht unterscheiden, sehen Sie bei Bedarf in der Dokumentation Ihrer Version nach, wo sich der Exportbefehl befindet.  Sichern Sie die QIF-Datei auf einem USB-Stick (oder einem anderen Wechseldatenträger) und kopieren Sie die Datei dann auf den Schreibtisch Ihres Mac.  Ziehen Sie danach die QIF-Datei in das Feld rechts oder klicken Sie auf „Datei auswählen ...“, um sie auszuwählen.  Klicken Sie dann auf „Fortfahren“.</translation>
         </message>
         <message>
             <source>Launch Quicken and export all of your data to a QIF file.  Since each version of Quicken is slightly different, refer to the documentation that came with your version if you need help locating the export command.  Save the QIF file to a flash drive (or other removable media) and then copy the file to your Mac Desktop.  Once you have done this, drag the QIF file into the box shown to the right, or click "Choose File..." to select it.  Click "Next" to continue.</source>
             <translation>Starten Sie Quicken und exportieren Sie alle Ihre Daten in eine QIF-Datei.  Da sich die Versionen von Quicken leicht unterscheiden, sehen Sie bei Bedarf in der Dokumentation Ihrer Version nach, wo sich der Exportbefehl befindet.  Sichern Sie die QIF-Datei auf einem USB-Stick (oder einem anderen Wechseldatenträger) und kopieren Sie die Datei dann auf den Schreibtisch Ihres Mac.  Ziehen Sie danach die QIF-Datei in das Feld rechts oder klicken Sie auf „Datei auswählen ...“, um sie auszuwählen.  Klicken Sie auf „Weiter“, um fortzufahren.</translation>
         </message>
         <message>
+            <source>Launch Quicken, choose File &gt; Export &gt; To QIF, and save the file to your Desktop.  Once you have done this, drag the file into the box shown to the right, or click "Choose File..." to select it.  Click "Continue" to go on.</source>
+            <translation>Starten Sie Quicken, wählen Sie „File &gt; Export &gt; To QIF“ und sichern Sie die Datei auf Ihrem Schreibtisch.  Ziehen Sie danach die Datei in das Feld rechts oder klicken Sie auf „Datei auswählen ...“, um sie auszuwählen.  Klicken Sie dann auf „Fortfahren“.</translation>
+        </message>
+        <message>
             <source>Launch Quicken, choose File &gt; Export &gt; To QIF, and save the file to your Desktop.  Once you have done this, drag the file into the box shown to the right, or click "Choose File..." to select it.  Click "Next" to continue.</source>
             <translation>Starten Sie Quicken, wählen Sie „File &gt; Export &gt; To QIF“ und sichern Sie die Datei auf Ihrem Schreibtisch.  Ziehen Sie danach die Datei in das Feld rechts oder klicken Sie auf „Datei auswählen ...“, um sie auszuwählen.  Klicken Sie auf „Weiter“, um fortzufahren.</translation>
+        </message>
+        <message>
+            <source>Let the register line take up the difference of a split transaction</source>
+            <translation>Differenz einer aufgeteilten Buchung über die Registerzeile ausgleichen</translation>
         </message>
         <message>
             <source>Lists</source>
@@ -3405,12 +3509,24 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Migration fehlgeschlagen</translation>
         </message>
         <message>
+            <source>Mirvo Document</source>
+            <translation>Mirvo-Dokument</translation>
+        </message>
+        <message>
             <source>Mirvo Portfolio</source>
             <translation>Mirvo-Depot</translation>
         </message>
         <message>
+            <source>Mirvo comes without any online address. Enter those of the services you use; an empty field turns its service off.</source>
+            <translation>Mirvo wird ohne Onlineadressen ausgeliefert. Geben Sie die Adressen der Dienste ein, die Sie nutzen; ein leeres Feld schaltet den jeweiligen Dienst ab.</translation>
+        </message>
+        <message>
             <source>Mortgage Int</source>
             <translation>Hypothekenzinsen</translation>
+        </message>
+        <message>
+            <source>Most financial management applications offer a command to export your data to a QIF file.  For help locating this command, refer to the documentation that came with your software.  You will need to export all of your data to a QIF file and save it to your Desktop.  Once you have done this, drag the QIF file into the box shown to the right, or click "Choose File..." to select it.  Click "Continue" to go on.</source>
+            <translation>Die meisten Finanzprogramme bieten einen Befehl, mit dem Sie Ihre Daten in eine QIF-Datei exportieren können.  Wo sich dieser Befehl befindet, erfahren Sie in der Dokumentation Ihrer Software.  Exportieren Sie alle Ihre Daten in eine QIF-Datei und sichern Sie diese auf Ihrem Schreibtisch.  Ziehen Sie danach die QIF-Datei in das Feld rechts oder klicken Sie auf „Datei auswählen ...“, um sie auszuwählen.  Klicken Sie dann auf „Fortfahren“.</translation>
         </message>
         <message>
             <source>Most financial management applications offer a command to export your data to a QIF file.  For help locating this command, refer to the documentation that came with your software.  You will need to export all of your data to a QIF file and save it to your Desktop.  Once you have done this, drag the QIF file into the box shown to the right, or click "Choose File..." to select it.  Click "Next" to continue.</source>
@@ -3437,8 +3553,20 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Reinvermögen</translation>
         </message>
         <message>
+            <source>New Budget…</source>
+            <translation>Neues Budget …</translation>
+        </message>
+        <message>
             <source>New Envelope</source>
             <translation>Neuer Umschlag</translation>
+        </message>
+        <message>
+            <source>Next Period</source>
+            <translation>Nächster Zeitraum</translation>
+        </message>
+        <message>
+            <source>Next payment date:</source>
+            <translation>Datum der nächsten Rate:</translation>
         </message>
         <message>
             <source>No Accounts from Which to Pay Loan</source>
@@ -3457,6 +3585,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Keine Daten</translation>
         </message>
         <message>
+            <source>No calculator was found on this computer.</source>
+            <translation>Auf diesem Computer wurde kein Taschenrechner gefunden.</translation>
+        </message>
+        <message>
             <source>No exchange rate is known for %1.</source>
             <translation>Für %1 ist kein Wechselkurs bekannt.</translation>
         </message>
@@ -3471,6 +3603,22 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>No rate is known for %1. Exported anyway, these amounts count one to one.</source>
             <translation>Für %1 ist kein Kurs bekannt. Wird trotzdem exportiert, zählen diese Beträge eins zu eins.</translation>
+        </message>
+        <message>
+            <source>No upcoming transactions</source>
+            <translation>Keine anstehenden Buchungen</translation>
+        </message>
+        <message>
+            <source>Open Preferences…</source>
+            <translation>Einstellungen öffnen …</translation>
+        </message>
+        <message>
+            <source>PDF Documents (*.pdf)</source>
+            <translation>PDF-Dokumente (*.pdf)</translation>
+        </message>
+        <message>
+            <source>Per %@</source>
+            <translation>Pro %@</translation>
         </message>
         <message>
             <source>Period:</source>
@@ -3497,8 +3645,24 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Klicken Sie auf „Fertig“, um es anzuzeigen.</translation>
         </message>
         <message>
+            <source>Previous Period</source>
+            <translation>Vorheriger Zeitraum</translation>
+        </message>
+        <message>
+            <source>Price history:</source>
+            <translation>Kursverlauf:</translation>
+        </message>
+        <message>
             <source>QIF file</source>
             <translation>QIF-Datei</translation>
+        </message>
+        <message>
+            <source>Quote page:</source>
+            <translation>Kursseite:</translation>
+        </message>
+        <message>
+            <source>Quote service:</source>
+            <translation>Kursdienst:</translation>
         </message>
         <message>
             <source>Remaining</source>
@@ -3509,8 +3673,24 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Verbleibendes Geld:</translation>
         </message>
         <message>
+            <source>Remove the selected additional payment</source>
+            <translation>Die ausgewählte zusätzliche Zahlung entfernen</translation>
+        </message>
+        <message>
+            <source>Remove the selected research site</source>
+            <translation>Die ausgewählte Recherche-Website entfernen</translation>
+        </message>
+        <message>
             <source>Report</source>
             <translation>Bericht</translation>
+        </message>
+        <message>
+            <source>Research</source>
+            <translation>Recherche</translation>
+        </message>
+        <message>
+            <source>Research with:</source>
+            <translation>Recherchieren mit:</translation>
         </message>
         <message>
             <source>Reset</source>
@@ -3527,6 +3707,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Save…</source>
             <translation>Sichern…</translation>
+        </message>
+        <message>
+            <source>Security Prices and Exchange Rates</source>
+            <translation>Wertpapierkurse und Wechselkurse</translation>
         </message>
         <message>
             <source>Skip %1</source>
@@ -3547,6 +3731,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Source and Destination Paths Must Be Different</source>
             <translation>Quell- und Zielpfad müssen sich unterscheiden</translation>
+        </message>
+        <message>
+            <source>Spent:</source>
+            <translation>Ausgegeben:</translation>
         </message>
         <message>
             <source>Starting Cash</source>
@@ -3617,6 +3805,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Die Währung des Budgets konnte dem Dokument nicht hinzugefügt werden.</translation>
         </message>
         <message>
+            <source>The calculator could not be started.</source>
+            <translation>Der Taschenrechner konnte nicht gestartet werden.</translation>
+        </message>
+        <message>
+            <source>The conversion was cancelled.</source>
+            <translation>Die Umwandlung wurde abgebrochen.</translation>
+        </message>
+        <message>
             <source>The dragged envelopes are not part of this budget.</source>
             <translation>Die gezogenen Umschläge gehören nicht zu diesem Budget.</translation>
         </message>
@@ -3645,6 +3841,18 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Die Einnahmenumschläge enthalten nicht genug Geld, um diese Umschläge zu füllen.</translation>
         </message>
         <message>
+            <source>The keyring did not take the password; it was not kept.</source>
+            <translation>Der Schlüsselbund hat das Passwort nicht angenommen; es wurde nicht abgelegt.</translation>
+        </message>
+        <message>
+            <source>The password is kept in your keyring.</source>
+            <translation>Das Passwort wird in Ihrem Schlüsselbund abgelegt.</translation>
+        </message>
+        <message>
+            <source>The value “%1” is not an amount.</source>
+            <translation>Der Wert „%1“ ist kein Betrag.</translation>
+        </message>
+        <message>
             <source>There aren't any accounts from which to pay this loan, you  can setup a scheduled payment for this loan later by choosing "Account&gt;Show Loan Settings...".</source>
             <translation>Es gibt keine Konten, von denen dieses Darlehen bezahlt werden kann. Sie können später eine geplante Zahlung für dieses Darlehen einrichten, indem Sie „Konten &gt; Darlehen bearbeiten ...“ wählen.</translation>
         </message>
@@ -3655,6 +3863,30 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Through:</source>
             <translation>Bis:</translation>
+        </message>
+        <message>
+            <source>Ticks or unticks every transaction to import</source>
+            <translation>Setzt oder entfernt das Häkchen bei allen zu importierenden Buchungen</translation>
+        </message>
+        <message>
+            <source>To download security prices, set the address of the quote service on the Online page of Preferences.</source>
+            <translation>Um Wertpapierkurse zu laden, geben Sie in den Einstellungen auf der Seite „Online“ die Adresse des Kursdienstes ein.</translation>
+        </message>
+        <message>
+            <source>To find your bank in the list of institutions, set the address of the institution directory on the Online page of Preferences.</source>
+            <translation>Um Ihre Bank in der Liste der Finanzinstitute zu finden, geben Sie in den Einstellungen auf der Seite „Online“ die Adresse des Verzeichnisses der Finanzinstitute ein.</translation>
+        </message>
+        <message>
+            <source>To research a security online, add a research site and choose it on the Online page of Preferences.</source>
+            <translation>Um ein Wertpapier online zu recherchieren, fügen Sie in den Einstellungen auf der Seite „Online“ eine Recherche-Website hinzu und wählen Sie sie aus.</translation>
+        </message>
+        <message>
+            <source>To show a security's quote page, set the address of the quote page on the Online page of Preferences.</source>
+            <translation>Um die Kursseite eines Wertpapiers anzuzeigen, geben Sie in den Einstellungen auf der Seite „Online“ die Adresse der Kursseite ein.</translation>
+        </message>
+        <message>
+            <source>To update exchange rates, set the address of the quote service on the Online page of Preferences.</source>
+            <translation>Um Wechselkurse zu aktualisieren, geben Sie in den Einstellungen auf der Seite „Online“ die Adresse des Kursdienstes ein.</translation>
         </message>
         <message>
             <source>To: %@</source>
@@ -3675,6 +3907,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Total income every %@ %@</source>
             <translation>Einnahmen gesamt pro %@: %@</translation>
+        </message>
+        <message>
+            <source>Total payment:</source>
+            <translation>Gesamtrate:</translation>
         </message>
         <message>
             <source>Try an amount above zero.</source>
@@ -3701,6 +3937,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Für die Übertragung steuerlicher Daten an Steuerprogramme.</translation>
         </message>
         <message>
+            <source>User name:</source>
+            <translation>Benutzername:</translation>
+        </message>
+        <message>
+            <source>Variable rate</source>
+            <translation>Variabler Zinssatz</translation>
+        </message>
+        <message>
             <source>What is the interest rate for this account?</source>
             <translation>Wie hoch ist der Zinssatz für dieses Konto?</translation>
         </message>
@@ -3713,12 +3957,32 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Möchten Sie die Änderungen an diesem Budget sichern?</translation>
         </message>
         <message>
+            <source>Would you like to save the changes to this evenlope?</source>
+            <translation>Möchten Sie die Änderungen an diesem Umschlag sichern?</translation>
+        </message>
+        <message>
+            <source>You can undo this with Edit &gt; Undo.</source>
+            <translation>Sie können dies mit „Bearbeiten &gt; Widerrufen“ rückgängig machen.</translation>
+        </message>
+        <message>
             <source>You hold %1 %2 worth %3.</source>
             <translation>Sie halten %1 %2 im Wert von %3.</translation>
         </message>
         <message>
             <source>Your Budget Is Ready</source>
             <translation>Ihr Budget ist fertig</translation>
+        </message>
+        <message>
+            <source>Zoom</source>
+            <translation>Zoomen</translation>
+        </message>
+        <message>
+            <source>Zoom In</source>
+            <translation>Vergrößern</translation>
+        </message>
+        <message>
+            <source>Zoom Out</source>
+            <translation>Verkleinern</translation>
         </message>
         <message>
             <source>an expense</source>
@@ -3735,6 +3999,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>shares</source>
             <translation>Anteile</translation>
+        </message>
+        <message>
+            <source>“%1” already exists. Do you want to replace it?</source>
+            <translation>„%1“ ist bereits vorhanden. Möchten Sie es ersetzen?</translation>
+        </message>
+        <message>
+            <source>“%@” is not an amount.</source>
+            <translation>„%@“ ist kein Betrag.</translation>
         </message>
     </context>
     <context>
@@ -4680,6 +4952,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Fortfahren</translation>
         </message>
         <message>
+            <source>Import a Statement File…</source>
+            <translation>Kontoauszugsdatei importieren …</translation>
+        </message>
+        <message>
             <source>Not at a Financial Institution</source>
             <translation>Nicht bei einem Finanzinstitut</translation>
         </message>
@@ -4690,6 +4966,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Search</source>
             <translation>Suchen</translation>
+        </message>
+        <message>
+            <source>The institution directory is not set up, so no institutions are listed. Choose “Not at a Financial Institution”, or import a statement file your bank gave you.</source>
+            <translation>Das Verzeichnis der Finanzinstitute ist nicht eingerichtet, daher werden keine Finanzinstitute aufgeführt. Wählen Sie „Nicht bei einem Finanzinstitut“ oder importieren Sie eine Kontoauszugsdatei, die Sie von Ihrer Bank erhalten haben.</translation>
         </message>
         <message>
             <source>Where is this account held?</source>
@@ -4916,6 +5196,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Fortfahren</translation>
         </message>
         <message>
+            <source>Type the balance as an amount, with or without its thousands separators.</source>
+            <translation>Geben Sie den Saldo als Betrag ein, mit oder ohne Tausendertrennzeichen.</translation>
+        </message>
+        <message>
             <source>What is the balance of this account?</source>
             <translation>Wie hoch ist der Saldo dieses Kontos?</translation>
         </message>
@@ -4946,6 +5230,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Einstandswert eingeben</translation>
         </message>
         <message>
+            <source>Print…</source>
+            <translation>Drucken …</translation>
+        </message>
+        <message>
             <source>Your institution reports shares that the downloaded transactions do not explain.</source>
             <translation>Ihr Finanzinstitut meldet Anteile, die sich aus den geladenen Buchungen nicht ergeben.</translation>
         </message>
@@ -4971,6 +5259,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>These transactions will be added to the new account.</source>
             <translation>Diese Buchungen werden dem neuen Konto hinzugefügt.</translation>
+        </message>
+        <message>
+            <source>These transactions will be added to the new account. Correct a payee or a category here and it is remembered for the next download.</source>
+            <translation>Diese Buchungen werden dem neuen Konto hinzugefügt. Wenn Sie hier einen Empfänger oder eine Kategorie korrigieren, wird die Korrektur beim nächsten Laden übernommen.</translation>
         </message>
     </context>
     <context>
@@ -5069,12 +5361,20 @@ Diese Buchung ist zum Import markiert.</translation>
     <context>
         <name>QVTNewDocumentAssistantViewControllerBase</name>
         <message>
+            <source>?</source>
+            <translation>?</translation>
+        </message>
+        <message>
             <source>Cancel</source>
             <translation>Abbrechen</translation>
         </message>
         <message>
             <source>Go Back</source>
             <translation>Zurück</translation>
+        </message>
+        <message>
+            <source>Help</source>
+            <translation>Hilfe</translation>
         </message>
     </context>
     <context>
@@ -5211,12 +5511,20 @@ Diese Buchung ist zum Import markiert.</translation>
     <context>
         <name>QVTNewDocumentProgressViewController</name>
         <message>
+            <source>Cancelling...</source>
+            <translation>Wird abgebrochen ...</translation>
+        </message>
+        <message>
             <source>Continue</source>
             <translation>Fortfahren</translation>
         </message>
         <message>
             <source>Date Format</source>
             <translation>Datumsformat</translation>
+        </message>
+        <message>
+            <source>Opening the converted document...</source>
+            <translation>Das umgewandelte Dokument wird geöffnet ...</translation>
         </message>
         <message>
             <source>Parsing file...</source>
@@ -5242,6 +5550,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <source>Updating data from previous version of Mirvo...</source>
             <translation>Daten aus der vorherigen Version von Mirvo werden aktualisiert ...</translation>
         </message>
+        <message>
+            <source>“%1” could not be converted: Mirvo can't read documents of this kind.</source>
+            <translation>„%1“ konnte nicht umgewandelt werden: Mirvo kann Dokumente dieser Art nicht lesen.</translation>
+        </message>
     </context>
     <context>
         <name>QVTNewDocumentSaveLocationViewController</name>
@@ -5258,8 +5570,20 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Mirvo-Dokumente (*.mirvo)</translation>
         </message>
         <message>
+            <source>My Finances</source>
+            <translation>Meine Finanzen</translation>
+        </message>
+        <message>
             <source>Save New Document</source>
             <translation>Neues Dokument sichern</translation>
+        </message>
+        <message>
+            <source>The new document is made from the data of “%1”.</source>
+            <translation>Das neue Dokument wird aus den Daten von „%1“ erstellt.</translation>
+        </message>
+        <message>
+            <source>The new document is made from “%1”, which is not changed.</source>
+            <translation>Das neue Dokument wird aus „%1“ erstellt, das dabei nicht verändert wird.</translation>
         </message>
     </context>
     <context>
@@ -5992,6 +6316,13 @@ Diese Buchung sollte für den Import abgehakt werden</translation>
         </message>
     </context>
     <context>
+        <name>QVTTransactionEditorFrameView</name>
+        <message>
+            <source>Double-click to attach a file or a picture to this transaction.</source>
+            <translation>Doppelklicken Sie, um dieser Buchung eine Datei oder ein Bild anzuhängen.</translation>
+        </message>
+    </context>
+    <context>
         <name>QVTTransactionFileAttachmentEditorWindow</name>
         <message>
             <source>Cancel</source>
@@ -6037,6 +6368,10 @@ Diese Buchung sollte für den Import abgehakt werden</translation>
     <context>
         <name>QVTTransactionTemplateEditorController</name>
         <message>
+            <source>Save Changes</source>
+            <translation>Änderungen sichern</translation>
+        </message>
+        <message>
             <source>Save changes to the transaction template?</source>
             <translation>Änderungen an der Buchungsvorlage sichern?</translation>
         </message>
@@ -6047,6 +6382,10 @@ Diese Buchung sollte für den Import abgehakt werden</translation>
         <message>
             <source>The transaction template has unsaved changes.</source>
             <translation>Die Buchungsvorlage enthält nicht gesicherte Änderungen.</translation>
+        </message>
+        <message>
+            <source>Would you like to save the changes to this memorized transaction?</source>
+            <translation>Möchten Sie die Änderungen an dieser Buchungsvorlage sichern?</translation>
         </message>
     </context>
     <context>
@@ -6060,6 +6399,10 @@ Diese Buchung sollte für den Import abgehakt werden</translation>
             <translation>Kategorie</translation>
         </message>
         <message>
+            <source>Deposit</source>
+            <translation>Einzahlung</translation>
+        </message>
+        <message>
             <source>Memo</source>
             <translation>Notiz</translation>
         </message>
@@ -6070,6 +6413,14 @@ Diese Buchung sollte für den Import abgehakt werden</translation>
         <message>
             <source>Save</source>
             <translation>Sichern</translation>
+        </message>
+        <message>
+            <source>Variable</source>
+            <translation>Variabel</translation>
+        </message>
+        <message>
+            <source>Withdrawal</source>
+            <translation>Auszahlung</translation>
         </message>
     </context>
     <context>
