@@ -811,8 +811,7 @@ const QStringList kLoggingActions = {
 // whose subsystems are not there yet: they stay disabled here.
 const QStringList kDisabledActions = {
     QStringLiteral("makeNewBudget:"), QStringLiteral("makeNewCategory:"),
-    QStringLiteral("makeNewForecast:"), QStringLiteral("makeNewSmartFill:"), QStringLiteral("makeNewStatement:"),
-    QStringLiteral("memorizeSelectedTransactions:"), QStringLiteral("recalculateAccountBalances:"),
+    QStringLiteral("makeNewForecast:"), QStringLiteral("makeNewSmartFill:"), QStringLiteral("recalculateAccountBalances:"),
     QStringLiteral("directDownloadTransactionsForSelectedAccount:"),
 };
 // -- online banking: answered by the online-banking responder after the

@@ -17,6 +17,7 @@ class QVTAccountsViewControllerBase;
 class QVTMainAccountsWindowController;
 class QVTMainSourceList;
 class QVTPrimaryAccount;
+class QVTTransactionTemplate;
 class QWidget;
 class TaxItemsController;
 
@@ -52,6 +53,11 @@ struct QVTDocumentFeatures
     AccountManagerSheet accountManagerSheet;
     AdjustBalanceSheet adjustBalanceSheet;
     TaxItemsWindow taxItemsWindow;
+    // Shows the scheduled transactions in the window with the template
+    // selected (and its schedule window open when asked); false when it cannot.
+    std::function<bool(QVTMainAccountsWindowController *window, QVTTransactionTemplate *transactionTemplate,
+                       bool showScheduleWindow)>
+        scheduledTransactionDisplay;
     // The pane under the source list (the summary) of a window; none leaves it empty.
     std::function<std::unique_ptr<QVTMainAuxiliaryPane>(QVTMainAccountsWindowController *window)> auxiliaryPane;
 };

@@ -566,6 +566,13 @@ void QVTMainAccountsWindowController::exportDocumentAsPDF()
     }
 }
 
+bool QVTMainAccountsWindowController::qvtDisplayScheduledTransaction(QVTTransactionTemplate *transactionTemplate,
+                                                                     bool showScheduleWindow)
+{
+    const auto &display = QVTDocumentFeatures::shared().scheduledTransactionDisplay;
+    return transactionTemplate && display && display(this, transactionTemplate, showScheduleWindow);
+}
+
 bool QVTMainAccountsWindowController::qvtDisplayLineItem(QVTLineItem *lineItem, QVTPrimaryAccount *account,
                                                          bool childWindow)
 {

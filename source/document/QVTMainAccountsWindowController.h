@@ -130,6 +130,8 @@ public:
     // Shows the line item in the account's register (in a child window when
     // asked); the objects may come from another package of the document.
     bool qvtDisplayLineItem(QVTLineItem *lineItem, QVTPrimaryAccount *account, bool childWindow) override;
+    // Through the feature that shows the scheduled transactions.
+    bool qvtDisplayScheduledTransaction(QVTTransactionTemplate *transactionTemplate, bool showScheduleWindow) override;
 
     // The document's print settings, handed to every content view.
     const QPageLayout &printInfo() const { return m_printInfo; }

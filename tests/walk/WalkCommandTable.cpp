@@ -97,9 +97,10 @@ const std::vector<CommandRow> &commandTable()
         {"Transactions/Mark as Cleared", "register", E::Enabled, ""},
         {"Transactions/Mark as Uncleared", "register", E::Enabled, ""},
         {"Transactions/Go to Transfer", "Checking", E::Disabled, ""},
-        {"Transactions/New Statement…", "register", E::Window, "Statement", Fails, "disabled: nothing answers it (mends)"},
-        {"Transactions/Memorize Transactions", "register", E::Enabled, "", Fails,
-         "disabled: nothing answers it (schedules)"},
+        {"Transactions/New Statement…", "register", E::Window, "Statement"},
+        {"Transactions/Memorize Transactions", "register", E::FileWritten, ""}, // the memorized transaction is saved
+        // The schedule is made; the window stays on the register while the
+        // new transaction an earlier row opened does not commit.
         {"Transactions/Make Scheduled Transactions", "register", E::Enabled, ""},
         {"Transactions/Confirm Scheduled Transactions…", "Checking", E::Window, "Scheduled"},
         {"Transactions/Reset Excluded Payees", "Checking", E::Disabled, ""}, // no payee is excluded
@@ -166,8 +167,7 @@ const std::vector<CommandRow> &commandTable()
         {"register/Paste", "register", E::Enabled, ""},
         {"register/Delete Transaction", "register", E::Window, "Delete Transaction?"},
         {"register/Go to Transfer", "register", E::Disabled, ""}, // the first transaction is no transfer
-        {"register/New Scheduled Transactions from Selection", "register", E::Window, "Schedule", Fails,
-         "no schedule window or row appears (schedules)"},
+        {"register/New Scheduled Transactions from Selection", "register", E::Window, "#QVTScheduleMatchTemplateEditorWindow"},
     };
     return rows;
 }

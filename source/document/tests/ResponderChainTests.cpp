@@ -70,6 +70,8 @@ TEST(ResponderChainTest, RunsFromTheFocusWidgetThroughTheWindowControllerAndDocu
     EXPECT_EQ(QVTResponderChain::targetForAction(QStringLiteral("nobodysAction:"), plain), nullptr);
     // Commands whose subsystems are missing stay disabled.
     EXPECT_FALSE(document->validateAction(QStringLiteral("makeNewCategory:"), false));
+    EXPECT_FALSE(QVTResponderChain::sendAction(QStringLiteral("makeNewForecast:"), nullptr, plain));
+    // The account view answers New Statement; without one nothing in the chain does.
     EXPECT_FALSE(QVTResponderChain::sendAction(QStringLiteral("makeNewStatement:"), nullptr, plain));
 }
 

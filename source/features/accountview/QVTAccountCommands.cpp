@@ -3,9 +3,12 @@
 #include "QVTAccountMenus.h"
 #include "QVTAccountViewController.h"
 #include "QVTEditorTransactionTypeChoice.h"
+#include "QVTNewStatementWindowController.h"
 #include "QVTRegisterCommands.h"
+#include "QVTResponderFeatureDisplay.h"
 #include "QVTResponderMenus.h"
 #include "QVTTransactionEditorController.h"
+#include "QVTTransactionReconcileViewController.h"
 #include "QVTTransactionTableModel.h"
 #include "QVTTransactionTableView.h"
 #include "QVTTransactionTableViewController.h"
@@ -28,6 +31,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 
 namespace {
 
@@ -44,6 +48,8 @@ const QString kCutAction = QStringLiteral("cut:");
 const QString kPasteAction = QStringLiteral("paste:");
 const QString kMakeScheduledAction = QStringLiteral("makeScheduledTransactionsFromSelection:");
 const QString kMakeNewTransactionAction = QStringLiteral("makeNewTransaction:");
+const QString kMemorizeAction = QStringLiteral("memorizeSelectedTransactions:");
+const QString kMakeNewStatementAction = QStringLiteral("makeNewStatement:");
 
 const QStringList &answeredActions()
 {
@@ -52,7 +58,7 @@ const QStringList &answeredActions()
         QString::fromLatin1(kQVTChangeTransactionTypeAction), QString::fromLatin1(kQVTChangeCategoryAction),
         QString::fromLatin1(kQVTChangeSecurityAction), kMarkAsClearedAction, kMarkAsUnclearedAction,
         kDeleteLineItemAction, kDeleteTransactionAction, kGoToCategoryAction, kCopyAction, kCutAction, kPasteAction,
-        kMakeScheduledAction, kMakeNewTransactionAction,
+        kMakeScheduledAction, kMakeNewTransactionAction, kMemorizeAction, kMakeNewStatementAction,
     };
     return actions;
 }
@@ -63,7 +69,7 @@ const QStringList &selectionActions()
     static const QStringList actions = {
         kDefaultChangeTransactionTypeAction, kDefaultChangeCategoryAction, kDefaultChangeSecurityAction,
         kMarkAsClearedAction, kMarkAsUnclearedAction, kCopyAction, kCutAction, kMakeScheduledAction,
-        kDeleteTransactionAction,
+        kDeleteTransactionAction, kMemorizeAction,
     };
     return actions;
 }
@@ -93,6 +99,12 @@ void replaceSubmenu(QAction *item, const QVTMenuDescription &description, QWidge
 } // namespace
 
 QVTAccountCommands::QVTAccountCommands(QVTAccountViewController &accountView) : m_accountView(accountView) { }
+
+QVTAccountCommands::~QVTAccountCommands()
+{
+    // An open sheet would answer a view that is gone.
+    delete m_newStatementSheet.data();
+}
 
 // ---- what the commands act on ------------------------------------------------------------------
 
@@ -167,6 +179,10 @@ bool QVTAccountCommands::validateAction(const QString &action, bool)
     }
     if (action == kMakeNewTransactionAction)
         return m_accountView.primaryAccount() != nullptr;
+    if (action == kMakeNewStatementAction) {
+        const QVTPrimaryAccount *account = m_accountView.primaryAccount();
+        return account && account->accountRole() == 1;
+    }
     if (action == kGoToCategoryAction)
         return !registerTable() || QVTRegisterCommands::canGoToAccount(transferAccount());
     return true;
@@ -212,6 +228,10 @@ void QVTAccountCommands::performAction(const QString &action, QObject *sender)
         paste();
     } else if (action == kMakeScheduledAction) {
         makeScheduledTransactionsFromSelection();
+    } else if (action == kMemorizeAction) {
+        memorizeSelectedTransactions();
+    } else if (action == kMakeNewStatementAction) {
+        makeNewStatement();
     } else if (action == kDeleteLineItemAction || action == kDeleteTransactionAction) {
         deleteLineItem(sender);
     } else if (action == kGoToCategoryAction) {
@@ -419,7 +439,8 @@ void QVTAccountCommands::paste()
     saveAndPresentFailure();
 }
 
-void QVTAccountCommands::makeScheduledTransactionsFromSelection()
+QList<QVTTransactionTemplate *>
+QVTAccountCommands::templatesFromSelection(QVTTransactionTemplateFeaturePackage::TransactionsBecome become)
 {
     QVTAccountsPackage *package = accountsPackage();
     QList<QVTLineItem *> lineItems = operationalLineItems();
@@ -430,10 +451,67 @@ void QVTAccountCommands::makeScheduledTransactionsFromSelection()
     QVTTransactionTemplateFeaturePackage *templates =
         package ? QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package) : nullptr;
     if (!templates || lineItems.isEmpty())
-        return;
+        return {};
+    // The road of transactions dropped on the templates' rows.
     const QByteArray data = QVTDehydratedTransaction::pasteboardData(package->dehyratedTransactionsFromLineItems(lineItems));
-    // The new schedules show in the schedule list; nothing to report here.
-    templates->hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(data, nullptr);
+    mirvo::Error error;
+    const QList<QVTTransactionTemplate *> made =
+        templates->savedTransactionTemplatesFromDehyratedTransactionPasteboardData(data, become, &error);
+    if (error)
+        QVTUserInteraction::current().presentError(error, window());
+    return made;
+}
+
+void QVTAccountCommands::makeScheduledTransactionsFromSelection()
+{
+    const QList<QVTTransactionTemplate *> made =
+        templatesFromSelection(QVTTransactionTemplateFeaturePackage::TransactionsBecome::ScheduledTransactions);
+    if (made.isEmpty() || !m_accountView.isViewLoaded())
+        return;
+    // Showing the schedules replaces this account view: that waits until
+    // the command has returned. One schedule is the one to set up now: its
+    // window opens.
+    QPointer<QWidget> from = m_accountView.view();
+    QTimer::singleShot(0, from->window(), [from, first = made.constFirst(), one = made.size() == 1] {
+        if (from)
+            QVTResponderFeatureDisplay::qvtDisplayScheduledTransaction(from, first, one);
+    });
+}
+
+void QVTAccountCommands::memorizeSelectedTransactions()
+{
+    templatesFromSelection(QVTTransactionTemplateFeaturePackage::TransactionsBecome::MemorizedTransactions);
+}
+
+void QVTAccountCommands::makeNewStatement()
+{
+    QVTPrimaryAccount *account = m_accountView.primaryAccount();
+    // Smart and group accounts gather line items of other accounts.
+    if (!account || account->accountRole() != 1) {
+        QVTUserInteraction::current().beep();
+        return;
+    }
+    // The reconcile view's own "+" does the same where it shows.
+    if (auto *reconcile = dynamic_cast<QVTTransactionReconcileViewController *>(m_accountView.currentViewController())) {
+        reconcile->addStatement();
+        return;
+    }
+    delete m_newStatementSheet.data();
+    auto *sheet = new QVTNewStatementWindowController(account);
+    m_newStatementSheet = sheet;
+    sheet->beginSheetModalForWindow(window(), [this](QVTNewStatementWindowController *controller, QVTStatement *statement) {
+        if (statement)
+            m_accountView.showReconcileView();
+        auto *reconcile = dynamic_cast<QVTTransactionReconcileViewController *>(m_accountView.currentViewController());
+        if (statement && reconcile) {
+            // As after its "+": the statement chosen, unlocked, and saved.
+            reconcile->newStatementWindowControllerDidEnd(controller, statement);
+            return;
+        }
+        saveAndPresentFailure();
+        controller->hide();
+        controller->deleteLater();
+    });
 }
 
 // ---- passed on to the aspect -------------------------------------------------------------------

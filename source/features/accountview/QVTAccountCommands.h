@@ -1,11 +1,14 @@
 #pragma once
 
 #include "QVTMenuDescription.h"
+#include "QVTNewStatementWindowController.h"
 #include "QVTResponder.h"
 
 #include "core/Error.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
 #include <QList>
+#include <QPointer>
 
 class QMimeData;
 class QVTAccount;
@@ -13,19 +16,22 @@ class QVTAccountsPackage;
 class QVTLineItem;
 class QVTSecurity;
 class QVTAccountViewController;
+class QVTTransactionTemplate;
 class QVTTransactionTableViewController;
 class QVTTransactionType;
 
 // The menu commands of the account view on the selected transactions of
 // the account shown: reassigning category, type or security, marking them
 // cleared, copy, cut and paste through the general clipboard, making
-// schedules from them, and passing deletion and the jump to a transfer on
-// to the aspect. They act on the aspect's operational line items, which
-// only the register supplies, so elsewhere they are disabled.
+// schedules or memorized transactions from them, and passing deletion and
+// the jump to a transfer on to the aspect. They act on the aspect's
+// operational line items, which only the register supplies, so elsewhere
+// they are disabled. New Statement works on the account itself.
 class QVTAccountCommands : public QVTResponder
 {
 public:
     explicit QVTAccountCommands(QVTAccountViewController &accountView);
+    ~QVTAccountCommands() override;
 
     bool respondsToAction(const QString &action) const override;
     bool validateAction(const QString &action, bool toolbar) override;
@@ -53,7 +59,19 @@ public:
     // The clipboard's transactions into the account, selected afterwards.
     // Damaged data presents the model's error and inserts nothing. Saves.
     void paste();
+    // Each transaction becomes a monthly schedule of its account, saved;
+    // the scheduled transactions then show with the first one selected, its
+    // schedule window open when there is only one. Trades are left out with
+    // a beep.
     void makeScheduledTransactionsFromSelection();
+    // Each transaction becomes a memorized transaction, saved; trades are
+    // left out with a beep.
+    void memorizeSelectedTransactions();
+    // The new-statement sheet for a source account (a beep for smart and
+    // group accounts); after OK the reconcile view shows the new statement,
+    // unlocked for ticking. Cancel leaves the view as it was.
+    void makeNewStatement();
+    QVTNewStatementWindowController *newStatementSheet() const { return m_newStatementSheet; }
     void deleteLineItem(QObject *sender);
     void goToCategoryOfSelectedTransaction(QObject *sender);
 
@@ -69,6 +87,10 @@ public:
 
 private:
     QList<QVTLineItem *> operationalLineItems() const;
+    // The operational line items' transactions made into saved templates,
+    // trades left out with a beep; failures are presented.
+    QList<QVTTransactionTemplate *>
+    templatesFromSelection(QVTTransactionTemplateFeaturePackage::TransactionsBecome become);
     QVTAccountsPackage *accountsPackage() const;
     QVTTransactionTableViewController *registerTable() const;
     // The aspect, when it carries the action itself.
@@ -80,4 +102,5 @@ private:
     QVTAccount *transferAccount() const;
 
     QVTAccountViewController &m_accountView;
+    QPointer<QVTNewStatementWindowController> m_newStatementSheet;
 };

@@ -199,6 +199,17 @@ TaxItemsController *showTaxItems(AccountsDocument *document)
     return window;
 }
 
+// The window's scheduled transactions with the template selected.
+bool showScheduledTransaction(QVTMainAccountsWindowController *window, QVTTransactionTemplate *transactionTemplate,
+                              bool showScheduleWindow)
+{
+    if (!window->mainSourceListController())
+        return false;
+    window->mainSourceListController()->selectManagedItem(QStringLiteral("Scheduled Transactions"));
+    auto *schedules = dynamic_cast<QVTTransactionTemplateViewController *>(window->currentViewController());
+    return schedules && schedules->selectTransactionTemplate(transactionTemplate, showScheduleWindow);
+}
+
 } // namespace
 
 void qvtRegisterMainWindowFeatures()
@@ -235,17 +246,15 @@ void qvtRegisterMainWindowFeatures()
     features.adjustBalanceSheet = adjustBalance;
     features.taxItemsWindow = showTaxItems;
 
+    features.scheduledTransactionDisplay = showScheduledTransaction;
     // The summary pane under the source list; its schedule buttons show the
     // scheduled transactions with that schedule's template selected.
     features.auxiliaryPane = [](QVTMainAccountsWindowController *window) {
         auto pane = std::make_unique<QVTMainAuxiliaryViewController>();
         pane->setTransactionTemplateDisplayer([window = QPointer<QVTMainAccountsWindowController>(window)](
                                                   QVTTransactionTemplate *transactionTemplate) {
-            if (!window || !window->mainSourceListController())
-                return;
-            window->mainSourceListController()->selectManagedItem(QStringLiteral("Scheduled Transactions"));
-            if (auto *schedules = dynamic_cast<QVTTransactionTemplateViewController *>(window->currentViewController()))
-                schedules->selectTransactionTemplate(transactionTemplate, false);
+            if (window)
+                showScheduledTransaction(window, transactionTemplate, false);
         });
         return pane;
     };

@@ -550,19 +550,14 @@ bool QVTMainSourceListModel::dropTransactions(const QByteArray &data, QVTSourceL
         return false;
     // Onto the schedules each transaction becomes a monthly schedule of its
     // account; onto the templates a memorized transaction.
+    using Become = QVTTransactionTemplateFeaturePackage::TransactionsBecome;
+    const Become become = target == QVTSourceListItemKind::ScheduledTransactions ? Become::ScheduledTransactions
+                                                                                 : Become::MemorizedTransactions;
     Error error;
-    qsizetype made = 0;
-    if (target == QVTSourceListItemKind::ScheduledTransactions)
-        made = templates->hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(data, &error).size();
-    else
-        made = templates->hydratedTransactionTemplatesFromDehyratedTransactionPasteboardData(data, &error).size();
-    if (error) {
+    const qsizetype made = templates->savedTransactionTemplatesFromDehyratedTransactionPasteboardData(data, become, &error).size();
+    if (error)
         emit dropFailed(error);
-        return false;
-    }
-    if (!m_package->save(&error))
-        emit dropFailed(error);
-    return made > 0;
+    return made > 0 && !error;
 }
 
 QVTPrimaryAccount *QVTMainSourceListModel::receiptTarget(const QMimeData *data, const QModelIndex &parent) const

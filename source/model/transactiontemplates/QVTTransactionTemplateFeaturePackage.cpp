@@ -316,6 +316,31 @@ QVTTransactionTemplateFeaturePackage::hydratedScheduledMatchTemplatesFromDehyrat
     return schedules;
 }
 
+QList<QVTTransactionTemplate *>
+QVTTransactionTemplateFeaturePackage::savedTransactionTemplatesFromDehyratedTransactionPasteboardData(const QByteArray &data,
+                                                                                                    TransactionsBecome become,
+                                                                                                    Error *error)
+{
+    QList<QVTTransactionTemplate *> made;
+    QVTAccountsPackage *package = accountsPackage();
+    if (!package || data.isEmpty())
+        return made;
+    Error madeError;
+    if (become == TransactionsBecome::ScheduledTransactions) {
+        for (QVTScheduleMatchTemplate *schedule : hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(data, &madeError))
+            if (QVTTransactionTemplate *transactionTemplate = schedule->transactionTemplate())
+                made.append(transactionTemplate);
+    } else {
+        made = hydratedTransactionTemplatesFromDehyratedTransactionPasteboardData(data, &madeError);
+    }
+    // The ones made before a failure are in the document all the same.
+    Error saveError;
+    const bool saved = made.isEmpty() || package->save(&saveError);
+    if (error)
+        *error = !madeError.isNull() ? madeError : saved ? Error() : saveError;
+    return made;
+}
+
 // A package that read its store again may have a new context at the old address.
 void QVTTransactionTemplateFeaturePackage::accountsPackageDidLoad(const Notification &)
 {

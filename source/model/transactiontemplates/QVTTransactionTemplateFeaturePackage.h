@@ -127,6 +127,16 @@ public:
     // data makes nothing and gives the unarchiver's error.
     QList<QVTScheduleMatchTemplate *>
     hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(const QByteArray &data, mirvo::Error *error);
+    // What transactions handed to the templates (dropped on their row, or
+    // chosen in a register) become: memorized transactions, or schedules.
+    enum class TransactionsBecome { MemorizedTransactions, ScheduledTransactions };
+    // The one road of handed-over transactions: the templates made of the
+    // keyed archive's transactions (a schedule's own template for each
+    // schedule), then the document saved. `error` tells the first that could
+    // not be made, else a failed save; what was made stays and is saved.
+    QList<QVTTransactionTemplate *> savedTransactionTemplatesFromDehyratedTransactionPasteboardData(const QByteArray &data,
+                                                                                                  TransactionsBecome become,
+                                                                                                  mirvo::Error *error);
 
     void accountsPackageDidLoad(const mirvo::Notification &notification) override;
     void willDeletePrimaryAccount(QVTPrimaryAccount *account) override;

@@ -1,6 +1,8 @@
 #include "CommandsTestSupport.h"
 
 #include "QVTAccountCommands.h"
+#include "QVTNewStatementWindowController.h"
+#include "QVTTransactionReconcileViewController.h"
 #include "QVTTransactionEditorFrameView.h"
 #include "QVTTransactionEditorAutoCompleteTextFieldCell.h"
 
@@ -355,6 +357,98 @@ TEST_F(AccountCommandsTest, SchedulesFromTheSelectionLeaveTradesOut)
     for (const QVTTransactionTemplate *made : after)
         titles.append(made->title());
     EXPECT_TRUE(titles.contains(QStringLiteral("Monthly deposit")));
+    EXPECT_FALSE(context->hasChanges()) << "the schedule is saved";
+    // The one schedule made shows among the schedules, its window open.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.recorder.scheduleRequests.empty(); }));
+    ASSERT_EQ(window.recorder.scheduleRequests.size(), 1u);
+    EXPECT_EQ(window.recorder.scheduleRequests.front().first->title(), QStringLiteral("Monthly deposit"));
+    EXPECT_TRUE(window.recorder.scheduleRequests.front().second);
+}
+
+// ---- memorizing and statements from the Transactions menu ----------------------------------------
+
+TEST_F(AccountCommandsTest, MemorizeMakesSavedTemplatesOfTheSelectionWithoutSchedules)
+{
+    QVTLineItem *rent = payment("-750", food);
+    rent->transaction()->setTitle(QStringLiteral("Landlord"));
+    QVTLineItem *buy = trade("Buy");
+    QVTLineItem *cash = brokerage->insertNewTransaction(dayAt(2024, 4, 2));
+    cash->transaction()->setTitle(QStringLiteral("Broker fee"));
+    cash->transaction()->setTransactionType(type("Withdrawal"));
+    cash->setAccountAmount(D("-12.50"));
+    showAccount(brokerage);
+    QVTTransactionTemplateFeaturePackage *templates =
+        QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package);
+    ASSERT_TRUE(templates);
+    const qsizetype templatesBefore = templates->orderedTransactionTemplates().size();
+    const qsizetype schedulesBefore = templates->orderedScheduledMatchTemplates().size();
+    QTableView *register_ = table()->lineItemTableView();
+
+    select({});
+    EXPECT_FALSE(QVTResponderChain::sendAction(QStringLiteral("memorizeSelectedTransactions:"), nullptr, register_))
+        << "nothing selected, nothing to memorize";
+    select({buy, cash});
+    ASSERT_TRUE(QVTResponderChain::sendAction(QStringLiteral("memorizeSelectedTransactions:"), nullptr, register_));
+    EXPECT_EQ(interaction.beeps, 1) << "the trade is left out";
+    const QList<QVTTransactionTemplate *> after = templates->orderedTransactionTemplates();
+    ASSERT_EQ(after.size(), templatesBefore + 1);
+    EXPECT_EQ(templates->orderedScheduledMatchTemplates().size(), schedulesBefore) << "a memorized transaction has no schedule";
+    QVTTransactionTemplate *made = nullptr;
+    for (QVTTransactionTemplate *candidate : after)
+        if (candidate->title() == QStringLiteral("Broker fee"))
+            made = candidate;
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->amount(), D("-12.50"));
+    EXPECT_FALSE(context->hasChanges()) << "the template is saved";
+    EXPECT_TRUE(window.recorder.scheduleRequests.empty()) << "memorizing leaves the register in front";
+    EXPECT_TRUE(interaction.errors.empty());
+}
+
+TEST_F(AccountCommandsTest, NewStatementAsksInItsSheetThenShowsTheStatementInTheReconcileView)
+{
+    payment("-20", food);
+    showAccount(checking);
+    QTableView *register_ = table()->lineItemTableView();
+
+    // Cancel: nothing made, the register stays.
+    ASSERT_TRUE(QVTResponderChain::sendAction(QStringLiteral("makeNewStatement:"), nullptr, register_));
+    QPointer<QVTNewStatementWindowController> sheet = accountView->commands().newStatementSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isVisible(); }));
+    EXPECT_TRUE(sheet->windowTitle().contains(QStringLiteral("Statement")));
+    EXPECT_EQ(sheet->primaryAccount(), checking);
+    sheet->cancelButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(accountView->aspect(), quint64(QVTAccountViewController::RegisterAspect));
+    EXPECT_TRUE(checking->orderedStatements().isEmpty());
+
+    // OK: the statement is made and saved, and the reconcile view shows it unlocked.
+    ASSERT_TRUE(QVTResponderChain::sendAction(QStringLiteral("makeNewStatement:"), nullptr, table()->lineItemTableView()));
+    sheet = accountView->commands().newStatementSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isVisible(); }));
+    sheet->endBalanceField()->setText(QStringLiteral("100.00"));
+    sheet->okButton()->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(accountView->aspect(), quint64(QVTAccountViewController::ReconcileAspect));
+    auto *reconcile = dynamic_cast<QVTTransactionReconcileViewController *>(accountView->currentViewController());
+    ASSERT_TRUE(reconcile);
+    ASSERT_EQ(reconcile->statements().size(), 1);
+    EXPECT_EQ(reconcile->selectedStatement(), reconcile->statements().first());
+    EXPECT_FALSE(reconcile->locked());
+    EXPECT_FALSE(context->hasChanges()) << "the statement is saved";
+    EXPECT_TRUE(interaction.errors.empty());
+}
+
+TEST_F(AccountCommandsTest, NewStatementIsForSourceAccountsOnly)
+{
+    payment("-20", food);
+    QVTSmartAccount *smart = package->insertNewSmartAccount(QStringLiteral("Everything"), Predicate::truePredicate(), nullptr);
+    ASSERT_TRUE(smart);
+    showAccount(checking);
+    EXPECT_TRUE(accountView->commands().validateAction(QStringLiteral("makeNewStatement:"), false));
+    showAccount(smart);
+    EXPECT_FALSE(accountView->commands().validateAction(QStringLiteral("makeNewStatement:"), false));
 }
 
 TEST_F(AccountCommandsTest, ApplicationMenuItemsFollowTheFocusedRegister)

@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <utility>
 #include <vector>
 
 // Errors and beeps instead of dialogs and sounds.
@@ -62,7 +63,13 @@ public:
         requests.push_back({lineItem, account, childWindow});
         return true;
     }
+    bool qvtDisplayScheduledTransaction(QVTTransactionTemplate *transactionTemplate, bool showScheduleWindow) override
+    {
+        scheduleRequests.push_back({transactionTemplate, showScheduleWindow});
+        return true;
+    }
     std::vector<Request> requests;
+    std::vector<std::pair<QVTTransactionTemplate *, bool>> scheduleRequests;
 };
 
 class RecordingWindow : public QWidget, public QVTResponderWindow
