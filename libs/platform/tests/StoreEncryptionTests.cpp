@@ -229,7 +229,8 @@ TEST(SealedFiles, SealedBytesOpenOnlyWithTheirKeyAndUnchanged)
         EXPECT_EQ(sealed.size(), plain.size() + SealedData::kMagicLength + SealedData::kSaltLength + SealedData::kNonceLength
                                      + SealedData::kTagLength);
         EXPECT_EQ(SealedData::saltOf(sealed), key->salt());
-        if (!plain.isEmpty())
+        // (A byte or two of the contents turns up in any random bytes; a run of eight does not.)
+        if (plain.size() >= 8)
             EXPECT_FALSE(sealed.contains(plain));
         EXPECT_NE(SealedData::seal(plain, *key), sealed) << "a fresh nonce for every file";
         ASSERT_EQ(SealedData::open(sealed, *key), plain);
