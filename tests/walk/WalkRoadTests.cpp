@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QListView>
 #include <QMainWindow>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QAction>
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -424,7 +426,84 @@ TEST(WalkRoadTest, ATransactionTypedIntoTheRegisterSurvivesClosingAndReopening)
     QTest::mouseClick(debit, Qt::LeftButton);
     QTest::keyClicks(debit, QStringLiteral("123.45"));
     walk.shot(QStringLiteral("typed"), window);
-    QTest::keyClick(debit, Qt::Key_Return);
+
+    // The disclosure button under the fields opens the split lines.
+    QToolButton *details = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (auto *each : window->findChildren<QToolButton *>(QStringLiteral("detailsButton")))
+            if (each->isVisible())
+                details = each;
+        return details != nullptr;
+    }, 5000)) << "the editor offers its split lines";
+    QTest::mouseClick(details, Qt::LeftButton);
+    QTableView *table = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (auto *each : window->findChildren<QTableView *>(QStringLiteral("detailsTable")))
+            if (each->isVisible() && each->model() && each->model()->rowCount() > 0)
+                table = each;
+        return table != nullptr;
+    }, 5000)) << "the split lines show under the fields";
+    walk.shot(QStringLiteral("split-opened"), window);
+    // A column by the identifier its header carries.
+    auto column = [&](const char *identifier) {
+        for (int c = 0; c < table->model()->columnCount(); ++c)
+            if (table->model()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == QLatin1String(identifier))
+                return c;
+        return -1;
+    };
+    const int category = column("category");
+    // Each line shows its own account's side: a withdrawal's categories take the money in.
+    const int amount = column("accountCreditAmount");
+    ASSERT_GE(category, 0);
+    ASSERT_GE(amount, 0);
+    // A double click opens a cell; Return ends it.
+    auto typeIntoCell = [&](int row, int col, const QString &text) {
+        if (!waitFor([&] { return table->model()->rowCount() > row; }, 3000))
+            return false;
+        const QPoint at = table->visualRect(table->model()->index(row, col)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QLineEdit *cell = nullptr;
+        if (!waitFor([&] {
+                for (auto *each : table->viewport()->findChildren<QLineEdit *>())
+                    if (each->isVisible())
+                        cell = each;
+                return cell != nullptr;
+            }, 3000))
+            return false;
+        cell->selectAll();
+        QTest::keyClicks(cell, text);
+        QTest::keyClick(cell, Qt::Key_Return);
+        pause(50);
+        return true;
+    };
+    const struct
+    {
+        const char *category;
+        const char *amount;
+    } splits[] = {{"Groceries", "100.00"}, {"Dining", "23.45"}};
+    for (int row = 0; row < 2; ++row) {
+        if (row > 0 && table->model()->rowCount() <= row) {
+            // The rest of the withdrawal waits in the strip under the lines;
+            // the editor's context menu adds the line it is split into.
+            QWidget *editorView = nullptr;
+            for (auto *each : window->findChildren<QWidget *>(QStringLiteral("transactionEditorView")))
+                if (each->isVisible())
+                    editorView = each;
+            ASSERT_TRUE(editorView);
+            bool added = false;
+            ASSERT_TRUE(Walk::withContextMenuAt(editorView, QPoint(editorView->width() - 20, 10),
+                                                [&](QMenu *menu) { added = Walk::clickMenuItem(menu, QStringLiteral("Add Split Item")); }));
+            ASSERT_TRUE(added) << "the editor's menu adds a split line";
+        }
+        ASSERT_TRUE(typeIntoCell(row, category, QString::fromLatin1(splits[row].category))) << "split line " << row;
+        ASSERT_TRUE(typeIntoCell(row, amount, QString::fromLatin1(splits[row].amount))) << "split line " << row;
+        walk.shot(QStringLiteral("split-line-%1").arg(row + 1), window);
+    }
+    EXPECT_EQ(table->model()->index(0, category).data().toString(), QStringLiteral("Groceries"));
+    EXPECT_EQ(table->model()->index(1, category).data().toString(), QStringLiteral("Dining"));
+    QTest::mouseClick(payee, Qt::LeftButton);
+    QTest::keyClick(payee, Qt::Key_Return);
     pause(100);
     walk.shot(QStringLiteral("entered"), window);
     QString entered;
@@ -449,6 +528,29 @@ TEST(WalkRoadTest, ATransactionTypedIntoTheRegisterSurvivesClosingAndReopening)
     walk.shot(QStringLiteral("reopened"), window);
     EXPECT_EQ(shownBalance(Walk::sourceList(window), QStringLiteral("Checking")), entered)
         << "the typed transaction was saved with the document";
+
+    // The saved document, read on its own, holds the transaction with both split lines.
+    const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), household}});
+    ASSERT_TRUE(dump.value(QStringLiteral("ok")).toBool()) << QJsonDocument(dump).toJson().toStdString();
+    QMap<QString, QString> lines; // account -> amount, as the document holds it
+    int found = 0;
+    QJsonObject typed;
+    for (const QJsonValue &each : dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("transactions")).toArray()) {
+        const QJsonObject transaction = each.toObject();
+        if (transaction.value(QStringLiteral("title")).toString() != QStringLiteral("Hardware Corner"))
+            continue;
+        ++found;
+        typed = transaction;
+        for (const QJsonValue &line : transaction.value(QStringLiteral("lines")).toArray())
+            lines.insert(line.toObject().value(QStringLiteral("account")).toString(QStringLiteral("(none)")),
+                         line.toObject().value(QStringLiteral("amount")).toString());
+    }
+    EXPECT_EQ(found, 1) << "one transaction was typed";
+    // No line is left over: the balancing line that held the rest came to nothing and was dropped.
+    const QMap<QString, QString> expected{{QStringLiteral("Checking"), QStringLiteral("-123.45")},
+                                          {QStringLiteral("Groceries"), QStringLiteral("100")},
+                                          {QStringLiteral("Dining"), QStringLiteral("23.45")}};
+    EXPECT_EQ(lines, expected) << QJsonDocument(typed).toJson().toStdString();
 }
 
 namespace {
