@@ -712,8 +712,11 @@ bool QVTAccountsPackage::setPassword(const std::optional<QString> &password, Err
     if (!password) {
         // Removing: every file opened first, while the store still keeps
         // their key, then the store itself.
-        if (hasFolder && !QVTPackageFiles::rewriteAll(packageURL(), filesKey(), nullptr, error))
-            return false;
+        if (hasFolder) {
+            QVTPackageFiles::removeStoreCopies(packageURL());
+            if (!QVTPackageFiles::rewriteAll(packageURL(), filesKey(), nullptr, error))
+                return false;
+        }
         const std::optional<StoreKey> filesKeyBefore = m_filesKey;
         m_filesKey.reset();
         removeSettingsObjectForKey(digestKey);
@@ -776,7 +779,9 @@ bool QVTAccountsPackage::writePackageFile(const QString &path, const QByteArray 
 
 QString QVTAccountsPackage::readablePathForPackageFile(const QString &path) const
 {
-    if (path.isEmpty() || !QVTPackageFiles::isSealedFile(path))
+    // Only a protected document has sealed files: the others' readers take
+    // the file itself, with no look at it.
+    if (path.isEmpty() || !m_filesKey || !QVTPackageFiles::isSealedFile(path))
         return path;
     std::lock_guard guard(m_lock);
     const QFileInfo info(path);

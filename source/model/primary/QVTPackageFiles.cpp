@@ -86,7 +86,6 @@ void removeStoreCopies(const QString &packagePath)
 
 bool rewriteAll(const QString &packagePath, const StoreKey *from, const StoreKey *to, Error *error)
 {
-    removeStoreCopies(packagePath);
     const QDir package(packagePath);
     QDirIterator it(packagePath, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -99,13 +98,15 @@ bool rewriteAll(const QString &packagePath, const StoreKey *from, const StoreKey
             setError(error, fileError(QStringLiteral("The file %1 cannot be read").arg(path), path));
             return false;
         }
-        const QByteArray bytes = file.readAll();
-        file.close();
-        const bool sealed = SealedData::isSealed(bytes);
-        if (sealed && to && SealedData::saltOf(bytes) == to->salt())
-            continue; // already in its new form
-        if (!sealed && !to)
+        // A file already in its new form is known by its head: a package
+        // that is whole costs no more than that at each open.
+        const QByteArray head = file.read(SealedData::kMagicLength + SealedData::kSaltLength + SealedData::kNonceLength
+                                          + SealedData::kTagLength);
+        const bool sealed = SealedData::isSealed(head);
+        if ((sealed && to && SealedData::saltOf(head) == to->salt()) || (!sealed && !to))
             continue;
+        const QByteArray bytes = head + file.readAll();
+        file.close();
         std::optional<QByteArray> plain = sealed ? (from ? SealedData::open(bytes, *from) : std::nullopt) : bytes;
         if (!plain) {
             setError(error, fileError(QStringLiteral("The file %1 is sealed with another password").arg(path), path));

@@ -24,9 +24,8 @@ bool write(const QString &path, const QByteArray &bytes, const mirvo::StoreKey *
 
 // Every file of the package's folders rewritten in the form of `to`: sealed
 // with it, or plain for nullopt, opened with `from` where sealed. The store's
-// files and the settings are not among them; neither are copies of the store
-// an upgrade kept: under another key than the store's they would be its old
-// form, so they go.
+// files, the settings and the copies of the store an upgrade kept are not
+// among them.
 bool rewriteAll(const QString &packagePath, const mirvo::StoreKey *from, const mirvo::StoreKey *to, mirvo::Error *error);
 // Removes the copies of the store an upgrade kept: after a change of the
 // password they would still open with the old one.

@@ -450,9 +450,7 @@ bool PersistentStoreCoordinator::writeStoreCopy(const QString &path, const Store
     SqliteConnection source;
     if (!source.open(path, SqliteConnection::Mode::Maintenance, error, key))
         return failed(error ? *error : Error());
-    int logFrames = 0, copied = 0;
-    if (sqlite3_wal_checkpoint_v2(source.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) != SQLITE_OK
-        || logFrames != copied)
+    if (!source.checkpointWholeLog())
         return failed(source.lastError(QStringLiteral("checkpoint before writing anew")));
     // The copy's address carries its key (the raw key, so no derivation
     // runs again), or an empty one for a plain copy of an encrypted store.
@@ -484,8 +482,7 @@ bool PersistentStoreCoordinator::writeStoreCopy(const QString &path, const Store
     sqlite3_finalize(check);
     if (verdict != QLatin1String("ok"))
         return failed(ioError(QStringLiteral("the new copy fails its check: %1").arg(verdict)));
-    if (sqlite3_wal_checkpoint_v2(copy.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) != SQLITE_OK
-        || logFrames != copied)
+    if (!copy.checkpointWholeLog())
         return failed(copy.lastError(QStringLiteral("checkpoint the new copy")));
     copy.close();
     QFile::remove(copyPath + QLatin1String("-wal"));

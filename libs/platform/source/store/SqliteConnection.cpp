@@ -154,6 +154,15 @@ bool SqliteConnection::takeCheckpointRequest()
     return true;
 }
 
+bool SqliteConnection::checkpointWholeLog()
+{
+    std::lock_guard lock(m_mutex);
+    int logFrames = 0, copied = 0;
+    return m_db
+        && sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) == SQLITE_OK
+        && logFrames == copied;
+}
+
 bool SqliteConnection::checkpointLog(Error *error)
 {
     std::lock_guard lock(m_mutex);

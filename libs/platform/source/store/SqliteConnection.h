@@ -93,6 +93,9 @@ public:
     // Copies what it can of the log into the file without waiting for
     // readers (a passive checkpoint).
     bool checkpointLog(Error *error);
+    // Copies the whole log into the file and empties it, waiting for no
+    // reader; false unless every frame was copied (lastError() says why).
+    bool checkpointWholeLog();
 
     static bool bind(sqlite3_stmt *statement, int index, const QVariant &value);
     static QVariant column(sqlite3_stmt *statement, int index);

@@ -860,9 +860,7 @@ bool StoreUpgrade::run(const QString &path, QVariantMap *metadata, Error *error,
             return failed(error ? *error : Error());
         // Everything committed moves into the file first, so the copy and
         // the backup each hold all of it.
-        int logFrames = 0, copied = 0;
-        if (sqlite3_wal_checkpoint_v2(source.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) != SQLITE_OK
-            || logFrames != copied)
+        if (!source.checkpointWholeLog())
             return failed(source.lastError(QStringLiteral("checkpoint before upgrade")));
 
         // The copy is nobody's until it takes the store's name: it is
@@ -910,8 +908,7 @@ bool StoreUpgrade::run(const QString &path, QVariantMap *metadata, Error *error,
         if (!countedBefore || !countedAfter || original != upgraded)
             return failed(ioError(QStringLiteral("the upgraded copy does not hold the store's rows")));
 
-        if (sqlite3_wal_checkpoint_v2(copy.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) != SQLITE_OK
-            || logFrames != copied)
+        if (!copy.checkpointWholeLog())
             return failed(copy.lastError(QStringLiteral("checkpoint the upgraded copy")));
     }
     // Both closed: neither has a log with anything in it now.
