@@ -4,6 +4,7 @@
 // sheet refusing to make money, the new envelope sheet and the envelope
 // editor. Each window is kept as a screenshot.
 #include "LedgerTestSupport.h"
+#include "BudgetDragSupport.h"
 
 #include "QVTBudgetCashFlowTransactionWindowController.h"
 #include "QVTBudgetEditorWindowController.h"
@@ -318,24 +319,6 @@ TEST_F(BudgetWidgetsTest, ADroppedPayloadOpensTheMoveSheetAndRecordsTheMove)
     EXPECT_EQ(expenseEnvelope(1)->endingCashFlowBalance(), D("8"));
 }
 
-// A drag from one envelope of the grid to another, as the grid receives it.
-void dragOnto(QVTBudgetViewController &view, Grid from, qint64 source, Grid to, qint64 destination)
-{
-    QVTMCollectionView *origin = view.itemsView(from);
-    QVTMCollectionView *target = view.itemsView(to);
-    QTest::mouseClick(origin, Qt::LeftButton, {}, origin->qvtmFrameForItemAtIndex(source).center().toPoint());
-    QMimeData payload;
-    ASSERT_EQ(view.qvtmCollectionViewCanDragItemsAtIndexes(origin, origin->selectionIndexes(), nullptr), true);
-    ASSERT_EQ(view.qvtmCollectionViewWriteItemsAtIndexes(origin, origin->selectionIndexes(), &payload), true);
-    const QPoint at = target->qvtmFrameForItemAtIndex(destination).center().toPoint();
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    ASSERT_TRUE(move.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-}
 
 TEST_F(BudgetWidgetsTest, AMoveOrAFillInAnotherMonthLandsInTheMonthShown)
 {

@@ -4,6 +4,7 @@
 // the envelopes filled, and the report tab printed to a PDF that poppler
 // reads back.
 #include "DocumentTestSupport.h"
+#include "BudgetDragSupport.h"
 #include "HouseholdLedgerBook.h"
 
 #include "AppController.h"
@@ -146,23 +147,6 @@ qint64 envelopeIndex(QVTBudgetViewController &view, Grid grid, const QString &na
     return -1;
 }
 
-void dragOnto(QVTBudgetViewController &view, Grid from, qint64 source, Grid to, qint64 destination)
-{
-    QVTMCollectionView *origin = view.itemsView(from);
-    QVTMCollectionView *target = view.itemsView(to);
-    QTest::mouseClick(origin, Qt::LeftButton, {}, origin->qvtmFrameForItemAtIndex(source).center().toPoint());
-    QMimeData payload;
-    ASSERT_EQ(view.qvtmCollectionViewCanDragItemsAtIndexes(origin, origin->selectionIndexes(), nullptr), true);
-    ASSERT_EQ(view.qvtmCollectionViewWriteItemsAtIndexes(origin, origin->selectionIndexes(), &payload), true);
-    const QPoint at = target->qvtmFrameForItemAtIndex(destination).center().toPoint();
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    ASSERT_TRUE(move.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-}
 
 } // namespace
 
