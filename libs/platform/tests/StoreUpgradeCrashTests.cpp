@@ -8,6 +8,8 @@
 #include "store/PersistentStoreCoordinator.h"
 #include "store/StoreUpgrade.h"
 
+#include "KilledChild.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -15,14 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <random>
-#include <thread>
 
 using namespace mirvo;
 
@@ -147,27 +143,12 @@ TEST(StoreUpgradeCrash, KilledAtAnyMomentOfAnUpgradeTheStoreOpensWithAllItsData)
     for (int kill = 0; kill < kUpgradeKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         copyPackageFolder(pristine, lane);
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            close(ready[0]);
-            (void)!write(ready[1], "r", 1);
-            const bool ok = std::make_shared<PersistentStoreCoordinator>(v2)->addPersistentStore(store, nullptr);
-            _exit(ok ? 0 : 3);
-        }
-        close(ready[1]);
-        char byte = 0;
-        ASSERT_EQ(read(ready[0], &byte, 1), 1);
-        close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (WIFSIGNALED(status))
-            ++killedMidway;
-        else
-            ASSERT_EQ(WEXITSTATUS(status), 0) << "the upgrade failed on its own";
+        const testsupport::ChildEnd end = testsupport::runKilledAfter(
+            [&] { return std::make_shared<PersistentStoreCoordinator>(v2)->addPersistentStore(store, nullptr); },
+            std::chrono::microseconds(delay(random)));
+        ASSERT_NE(end, testsupport::ChildEnd::NotStarted);
+        ASSERT_NE(end, testsupport::ChildEnd::Failed) << "the upgrade failed on its own";
+        killedMidway += end == testsupport::ChildEnd::Killed;
 
         auto coordinator = std::make_shared<PersistentStoreCoordinator>(v2);
         Error error;

@@ -12,20 +12,17 @@
 #include "store/SealedData.h"
 #include "store/StoreKey.h"
 
+#include "KilledChild.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <map>
 #include <random>
-#include <thread>
 
 using namespace mirvo;
 
@@ -302,28 +299,15 @@ TEST_F(DocumentProtectionTest, KilledAtAnyMomentOfAPasswordChangeThePackageOpens
         for (int kill = 0; kill < kKills; ++kill) {
             SCOPED_TRACE("kill " + std::to_string(kill));
             copyFolder(pristine, lane);
-            int ready[2];
-            ASSERT_EQ(pipe(ready), 0);
-            const pid_t child = fork();
-            if (child == 0) {
-                close(ready[0]);
-                (void)!write(ready[1], "r", 1);
-                auto p = makeDocumentPackage();
-                const bool ok = p->readFromURL(lane, change.before, nullptr) && p->setPassword(change.after, nullptr);
-                _exit(ok ? 0 : 3);
-            }
-            close(ready[1]);
-            char byte = 0;
-            ASSERT_EQ(read(ready[0], &byte, 1), 1);
-            close(ready[0]);
-            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-            ::kill(child, SIGKILL);
-            int status = 0;
-            waitpid(child, &status, 0);
-            if (WIFSIGNALED(status))
-                ++killedMidway;
-            else
-                ASSERT_EQ(WEXITSTATUS(status), 0) << "the change failed on its own";
+            const testsupport::ChildEnd end = testsupport::runKilledAfter(
+                [&] {
+                    auto p = makeDocumentPackage();
+                    return p->readFromURL(lane, change.before, nullptr) && p->setPassword(change.after, nullptr);
+                },
+                std::chrono::microseconds(delay(random)));
+            ASSERT_NE(end, testsupport::ChildEnd::NotStarted);
+            ASSERT_NE(end, testsupport::ChildEnd::Failed) << "the change failed on its own";
+            killedMidway += end == testsupport::ChildEnd::Killed;
 
             auto p = makeDocumentPackage();
             Error error;
