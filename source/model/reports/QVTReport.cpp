@@ -109,8 +109,18 @@ QVTReport *QVTReport::insertNewReport(const QString &name, qint32 type, QVTCurre
     report->setIncludeUncategorizedLineItems(true);
     report->setDateRoundDirection(1);
     report->setCategoryFilterOption(1);
+    // A tax report that listed every category would call them all taxable.
+    if (type == kUSTaxReportType) {
+        report->setCategoryFilterOption(2);
+        report->setCategoryPredicate(taxCategoryPredicate());
+    }
     report->setUniqueID(qvtfGenerateUniqueId());
     return report;
+}
+
+Predicate QVTReport::taxCategoryPredicate()
+{
+    return Predicate::andPredicate({Predicate::parse(QStringLiteral("taxable==1"))});
 }
 
 // --- currency and calendar ---------------------------------------------------

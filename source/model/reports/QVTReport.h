@@ -66,10 +66,15 @@ public:
     QImage image() const { return imageForReportType(reportType()); }
     // A report with the name, type and currency, the Gregorian calendar,
     // uncategorized line items counted, periods rounded to their start,
-    // every category but the stored ones, and a new unique id. The error
+    // every category but the stored ones (a tax report: the categories
+    // matching taxCategoryPredicate()), and a new unique id. The error
     // place is never set.
     static QVTReport *insertNewReport(const QString &name, qint32 type, QVTCurrency *currency,
                                       mirvo::ManagedObjectContext *context, mirvo::Error *error = nullptr);
+
+    // The rows a tax report starts with: the categories marked taxable.
+    static mirvo::Predicate taxCategoryPredicate();
+    static constexpr qint32 kUSTaxReportType = 9;
 
     QString name() const { return stringValue(QStringLiteral("name")); }
     void setName(const QString &name) { setStringValue(QStringLiteral("name"), name); }

@@ -172,10 +172,9 @@ bool QVTNewReportAssistantSession::next(mirvo::Error *error)
 void QVTNewReportAssistantSession::showCategoriesStep()
 {
     QVTNewReportSetupInfo &info = *m_setupInfo;
-    if (info.reportType == 9) {
+    if (info.reportType == QVTReport::kUSTaxReportType) {
         info.accountsFilterOption = 2;
-        info.destinationAccountsPredicate =
-            mirvo::Predicate::andPredicate({mirvo::Predicate::parse(QStringLiteral("taxable==1"))});
+        info.destinationAccountsPredicate = QVTReport::taxCategoryPredicate();
     } else {
         info.accountsFilterOption = 1;
     }

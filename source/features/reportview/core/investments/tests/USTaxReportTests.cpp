@@ -12,6 +12,9 @@
 #include "QVTReportText.h"
 #include "QVTReportTextFormat.h"
 
+#include "reports/QVTReport.h"
+#include "reports/QVTReportsFeaturePackage.h"
+
 #include <functional>
 
 namespace USTaxReportTests {
@@ -151,6 +154,54 @@ TEST_F(USTaxReportTest, ALoadDuringTheFirstIsToldOnceWithTheData)
     EXPECT_EQ(third.notices, 1);
     EXPECT_EQ(first.notices, 1);
     EXPECT_TRUE(tax.investmentReportData().investmentSummaryInfos().has_value());
+}
+
+TEST_F(USTaxReportTest, ANewTaxReportOfTheHouseholdBookListsOnlyTheCategoriesMarkedTaxable)
+{
+    // The book's file marks nothing tax related: the import made no
+    // category taxable.
+    for (QVTAccount *account : book->orderedActiveDestinationAccounts()) {
+        if (auto *category = dynamic_cast<QVTCategory *>(account)) {
+            EXPECT_FALSE(category->taxable()) << category->fullName().toStdString();
+        }
+    }
+    auto *reports = QVTAccountsPackageReports::reportsFeaturePackage(*book);
+    ASSERT_NE(reports, nullptr);
+    QVTReport *report = reports->insertNewReportName(QStringLiteral("Taxes"), QVTReport::kUSTaxReportType, nullptr);
+    ASSERT_NE(report, nullptr);
+    report->setCalendar(mirvo::Calendar(QTimeZone::utc()));
+    report->setClock([] { return utcDay(2018, 6, 15); });
+    report->setSemanticDateOption(12); // this year: 2018
+    report->setIncludeUncategorizedLineItems(false);
+    ASSERT_EQ(report->startDate(), utcDay(2018, 1, 1));
+    ASSERT_EQ(report->endDate(), utcDay(2019, 1, 1));
+
+    const auto categoryRows = [&] {
+        QVTUSTaxReportData tax;
+        tax.setDataSource(report);
+        Loader loader(&tax);
+        if (!tax.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
+            turnUntil([&] { return loader.notices > 0; });
+        Totals rows;
+        for (const auto &row : tax.profitLossData().categoryInfos())
+            if (!row.accountID.isEmpty())
+                rows[row.title] = row.convertedValuesSum().negated();
+        return rows;
+    };
+    EXPECT_EQ(categoryRows(), Totals());
+
+    // Marked by hand, Salary and Auto:Fuel are the rows, with ledger's totals.
+    QVTCategory *salary = book->categoryForFullName(QStringLiteral("Salary"));
+    QVTCategory *fuel = book->categoryForFullName(QStringLiteral("Auto:Fuel"));
+    ASSERT_TRUE(salary && fuel);
+    salary->setTaxable(true);
+    fuel->setTaxable(true);
+    report->invalidateCachedData();
+    const Totals ledger = household.categoryBalances(
+        {QStringLiteral("-b"), QStringLiteral("2018/01/01"), QStringLiteral("-e"), QStringLiteral("2019/01/01")});
+    ASSERT_TRUE(ledger.contains(QStringLiteral("Salary")) && ledger.contains(QStringLiteral("Auto:Fuel")));
+    EXPECT_EQ(categoryRows(), (Totals{{QStringLiteral("Salary"), ledger.value(QStringLiteral("Salary"))},
+                                      {QStringLiteral("Auto:Fuel"), ledger.value(QStringLiteral("Auto:Fuel"))}}));
 }
 
 } // namespace USTaxReportTests
