@@ -13,7 +13,7 @@
 //   Clicks go in order to the level shown last; each one that opens a level
 //   loads it and adds it to "pushed". "during": a second loader asks after
 //   the first pass; load.during is its answer.
-//   {"op":"report.tax", …the same…} → "rows":{"expense":…as report.timeline's rows,"summary":[…as investments' rows]}
+//   {"op":"report.tax", …the same…} (without "report": the categories marked taxable) → "rows":{"expense":…as report.timeline's rows,"summary":[…as investments' rows]}
 //   {"op":"report.accountOverview","path","password","account","now":"2025-06-15T12:00:00Z",
 //    "edit":null|{"addTransaction":{…doc.addTransaction's fields…}}}
 //     → {"regions","rows":[{"type","date","summary","shares","cashIn","cashOut"}],"cashAssets","cashLiabilities",
@@ -600,6 +600,11 @@ ProbeResult reportTax(const QJsonObject &json)
     return runReport(
         json, QStringLiteral("ustax_layout"),
         [](ProbeReportRequest &request) {
+            // Without a stored report the rows are those a new tax report starts with.
+            if (ProbeReportParameters *parameters = request.requestParameters())
+                parameters->destinationAccounts.removeIf([taxable = QVTReport::taxCategoryPredicate()](QVTAccount *account) {
+                    return !taxable.evaluate(*account);
+                });
             auto data = std::make_shared<QVTUSTaxReportData>();
             data->setDataSource(&request.parameters<QVTUSTaxReportDataSource>());
             return std::shared_ptr<QVTReportCoordinatorDataSource>(data);

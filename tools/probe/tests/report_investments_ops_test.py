@@ -39,13 +39,20 @@ def main():
             trade(doc, "2026-02-01", "Dividend", income="12.50"),
             trade(doc, "2026-03-01", "Interest Income", income="1.25"),
             trade(doc, "2026-02-01", "Dividend", income="7", account="Paris", security="TTE"),
+            {"op": "doc.addAccount", "path": doc, "name": "Checking", "type": 0, "currency": "USD"},
+            {"op": "doc.addCategory", "path": doc, "fullName": "Charity", "taxable": True},
+            {"op": "doc.addCategory", "path": doc, "fullName": "Groceries"},
+            {"op": "doc.addTransaction", "path": doc, "date": "2026-02-03", "type": "Withdrawal",
+             "lines": [{"account": "Checking", "amount": "-40"}, {"account": "Charity", "amount": "40"}]},
+            {"op": "doc.addTransaction", "path": doc, "date": "2026-02-04", "type": "Withdrawal",
+             "lines": [{"account": "Checking", "amount": "-25.50"}, {"account": "Groceries", "amount": "25.50"}]},
             {"op": "doc.addPrices", "path": doc, "security": "ACM", "prices": [
                 {"date": "2025-12-31", "close": "25"}, {"date": "2026-06-29", "close": "38"},
                 {"date": "2026-06-30", "close": "40"}]},
         ])
         check("the book is made: " + str([a for a in setup if not a.get("ok")]), all(a.get("ok") for a in setup))
         usd = {"path": doc, "start": "2026-01-01", "end": "2026-07-01", "currency": "USD"}
-        summary, both, clicked, holdings, detail, overview, bad, tax = ask(PROBE, [
+        summary, both, clicked, holdings, detail, overview, bad, tax, spent = ask(PROBE, [
             dict(usd, op="report.investments", accounts=["Brokerage"], reload="during"),
             dict(usd, op="report.investments", accounts=["Brokerage", "Paris"]),
             dict(usd, op="report.investments", accounts=["Brokerage"], clicks=[{"region": "capital_gains_summary_table",
@@ -59,6 +66,7 @@ def main():
             {"op": "report.accountOverview", "path": doc, "account": "Nobody", "now": "2026-06-15T12:00:00Z"},
             dict(usd, op="report.tax", accounts=["Brokerage"], reload="during",
                  clicks=[{"region": "capital_gains_summary_table", "column": 0, "row": 7}]),
+            dict(usd, op="report.tax", accounts=["Checking"]),
         ])
 
     got = summary.get("result", {})
@@ -132,6 +140,10 @@ def main():
           and "rows" in taxed.get("rows", {}).get("expense", {}))
     check(f"its categories table: {taxed.get('regions', {}).get('expense_table_0', {}).get('title')}",
           taxed.get("regions", {}).get("expense_table_0", {}).get("title") == "Taxable Categories")
+    # Only the category marked taxable is a row; the other one's spending is no tax matter.
+    categories = [r["title"] for r in spent.get("result", {}).get("rows", {}).get("expense", {}).get("rows", [])
+                  if r.get("accountID")]
+    check(f"the tax report's category rows are the taxable ones: {categories}", categories == ["Charity"])
     check(f"an income row of its summary opens the income: {[p.get('class') for p in taxed.get('pushed', [])]}",
           [p.get("class") for p in taxed.get("pushed", [])] == ["QVTSecurityIncomeReportTableData"])
     return check.report("report.investments")
