@@ -53,12 +53,21 @@ QVTPrimaryAccount *QVTImportCachedAccounts::primaryAccountForName(mirvo::Managed
 
 void QVTImportCachedAccounts::noteCategoryList(const QList<QVariantMap> &entries)
 {
-    // A list entry carries "I" for income, "E" (or nothing) for expense.
+    // A list entry carries "I" for income, "E" (or nothing) for expense,
+    // and "T" when it is tax related.
     for (const QVariantMap &entry : entries) {
         const QString name = entry.value(QVTImportKey::name).toString().trimmed();
-        if (!name.isEmpty())
-            m_listedIncome.insert(foldedName(name), entry.contains(QStringLiteral("I")));
+        if (name.isEmpty())
+            continue;
+        m_listedIncome.insert(foldedName(name), entry.contains(QStringLiteral("I")));
+        if (entry.contains(QStringLiteral("T")))
+            m_listedTaxable.insert(foldedName(name));
     }
+}
+
+bool QVTImportCachedAccounts::makesTaxableCategory(const QString &fullName) const
+{
+    return m_listedTaxable.contains(foldedName(fullName));
 }
 
 void QVTImportCachedAccounts::noteBookings(const QList<QVariantMap> &items)

@@ -4,6 +4,7 @@
 #include "primary/QVTPrimaryAccount.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -68,6 +69,8 @@ public:
     void noteCategoryList(const QList<QVariantMap> &entries);
     void noteBookings(const QList<QVariantMap> &items);
     bool makesIncomeCategory(const QString &fullName) const;
+    // Only a category the file's list marks tax related is made taxable.
+    bool makesTaxableCategory(const QString &fullName) const;
 
     void clear()
     {
@@ -104,4 +107,5 @@ private:
     };
     QHash<QString, Bookings> m_bookings;
     QHash<QString, bool> m_listedIncome;
+    QSet<QString> m_listedTaxable;
 };

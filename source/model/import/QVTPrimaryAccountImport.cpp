@@ -464,6 +464,8 @@ QVTCategory *categoryForBaseName(QVTPrimaryAccount &account, const QString &full
             return nullptr;
         const QString madeName = levels.mid(0, level + 1).join(QLatin1Char(':'));
         made->setDebit(!(cachedAccounts && cachedAccounts->makesIncomeCategory(madeName)));
+        if (cachedAccounts && cachedAccounts->makesTaxableCategory(madeName))
+            made->setTaxable(true);
         if (cachedAccounts)
             cachedAccounts->noteMadeCategory(made);
         parent = made;

@@ -766,7 +766,7 @@ void QIFUtilities::noteCategoryListItem(const Item &item)
         const QStringView text = line.text;
         if (text.startsWith(u'N') && text.size() > 1)
             entry.insert(QVTImportKey::name, qifTrimmedOfSpacesAndTabs(text.mid(1).toString()));
-        else if (text == u"I" || text == u"E")
+        else if (text == u"I" || text == u"E" || text == u"T")
             entry.insert(text.toString(), true);
     }
     if (entry.contains(QVTImportKey::name))

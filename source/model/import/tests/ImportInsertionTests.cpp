@@ -4,6 +4,7 @@
 
 #include "QVTImportDictionaryKeys.h"
 #include "QVTPrimaryAccountImport.h"
+#include "readers/QIFUtilities.h"
 
 #include "primary/QVTSecurity.h"
 #include "primary/QVTTransactionType.h"
@@ -324,6 +325,34 @@ TEST_F(ImportInsertionTest, AMadeCategoryIsIncomeWhenItsListSaysSoOrMostOfItsBoo
     QVTCategory *plain = QVTPrimaryAccountImport::categoryForBaseName(*checking, QStringLiteral("Salary Elsewhere"), &error);
     ASSERT_TRUE(plain);
     EXPECT_TRUE(plain->debit());
+}
+
+TEST_F(ImportInsertionTest, AMadeCategoryIsTaxableOnlyWhenTheFilesListMarksIt)
+{
+    // The list as the QIF reader gives it: "T" on a tax-related entry.
+    QIFUtilities parser(QStringLiteral("!Type:Cat\nNCharity\nE\nT\n^\nNWork\nI\n^\nNWork:Pay\nI\nT\nR1\n^\n"
+                                       "!Type:Bank\nD1/2/05\nT-5\nLCharity\n^\n"),
+                        QStringLiteral("M/d/yy"));
+    parser.parseWithNoCallback();
+    QVTImportCachedAccounts batch;
+    batch.noteCategoryList(parser.categoryList());
+    const struct
+    {
+        const char *name;
+        bool taxable;
+    } cases[] = {{"Charity", true}, {"Work:Pay", true}, {"Work", false}, {"Groceries", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mirvo::Error error;
+        QVTCategory *made = QVTPrimaryAccountImport::categoryForBaseName(*checking, QString::fromLatin1(c.name), &error, &batch);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->taxable(), c.taxable);
+    }
+    // Without a list nothing is tax related.
+    mirvo::Error error;
+    QVTCategory *plain = QVTPrimaryAccountImport::categoryForBaseName(*checking, QStringLiteral("Donations"), &error);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->taxable());
 }
 
 TEST_F(ImportInsertionTest, FindsExistingLevelsAndNumbersNamesTakenByAccounts)
