@@ -2,6 +2,7 @@
 
 #include "QVTMainAuxiliaryBackgroundView.h"
 #include "QVTMainNetWorthChartAuxiliaryViewController.h"
+#include "QVTMainSpendingChartAuxiliaryViewController.h"
 #include "QVTMainSummaryAuxiliaryViewController.h"
 
 #include "notifications/NotificationCenter.h"
@@ -39,6 +40,8 @@ std::vector<QVTMainAuxiliaryViewControllerProtocol *> QVTMainAuxiliaryViewContro
         controllers.push_back(m_summary.get());
     if (m_netWorth)
         controllers.push_back(m_netWorth.get());
+    if (m_spending)
+        controllers.push_back(m_spending.get());
     return controllers;
 }
 
@@ -95,6 +98,12 @@ void QVTMainAuxiliaryViewController::loadView()
     m_netWorth->view();
     if (stored == QLatin1String(QVTNetWorthAuxillaryView))
         displayViewController(m_netWorth.get());
+    m_spending = std::make_unique<QVTMainSpendingChartAuxiliaryViewController>();
+    m_spending->setAccountsPackage(m_accountsPackage);
+    m_spending->setBaseCurrency(baseCurrency());
+    m_spending->view();
+    if (stored == QLatin1String(QVTSpendingAuxillaryView))
+        displayViewController(m_spending.get());
 }
 
 void QVTMainAuxiliaryViewController::displayViewController(QVTMainAuxiliaryViewControllerProtocol *controller)
@@ -148,12 +157,14 @@ void QVTMainAuxiliaryViewController::showNextView()
     const auto current = std::find(controllers.cbegin(), controllers.cend(), m_currentViewController);
     if (current == controllers.cend())
         return;
-    const bool last = current + 1 == controllers.cend();
-    displayViewController(last ? controllers.front() : *(current + 1));
+    QVTMainAuxiliaryViewControllerProtocol *next = current + 1 == controllers.cend() ? controllers.front() : *(current + 1);
+    displayViewController(next);
+    const char *stored = next == m_netWorth.get() ? QVTNetWorthAuxillaryView
+                         : next == m_spending.get() ? QVTSpendingAuxillaryView
+                                                    : QVTSummaryAuxillaryView;
     if (m_accountsPackage)
-        m_accountsPackage->setSettingsObject(
-            QString::fromLatin1(last ? QVTSummaryAuxillaryView : QVTNetWorthAuxillaryView),
-            QString::fromLatin1(QVTAuxillaryViewSelectionKey));
+        m_accountsPackage->setSettingsObject(QString::fromLatin1(stored),
+                                             QString::fromLatin1(QVTAuxillaryViewSelectionKey));
 }
 
 void QVTMainAuxiliaryViewController::setAccountsPackage(const std::shared_ptr<QVTAccountsPackage> &package)

@@ -18,16 +18,19 @@ class QVTCurrency;
 class QVTTransactionTemplate;
 class QVTMainAuxiliaryViewControllerProtocol;
 class QVTMainNetWorthChartAuxiliaryViewController;
+class QVTMainSpendingChartAuxiliaryViewController;
 class QVTMainSummaryAuxiliaryViewController;
 
 inline constexpr auto QVTAuxillaryViewSelectionKey = "QVTAuxillaryViewSelectionKey";
 inline constexpr auto QVTSummaryAuxillaryView = "QVTSummaryAuxillaryView";
 inline constexpr auto QVTNetWorthAuxillaryView = "QVTNetWorthAuxillaryView";
+inline constexpr auto QVTSpendingAuxillaryView = "QVTSpendingAuxillaryView";
 
-// The pane under the source list: the Summary or the Net Worth chart, switched
-// by the button of its top bar (the choice kept in the document settings), and
-// a pop-up of the document's currencies, shown when there are several, that
-// sets the display currency both are computed in.
+// The pane under the source list: the Summary, the Net Worth chart or the
+// Spending mini graph, switched in turn by the button of its top bar (the
+// choice kept in the document settings), and a pop-up of the document's
+// currencies, shown when there are several, that sets the display currency
+// they are computed in.
 class QVTMainAuxiliaryViewController : public QObject, public QVTMainAuxiliaryPane
 {
     Q_OBJECT
@@ -49,6 +52,7 @@ public:
     QVTMainAuxiliaryViewControllerProtocol *currentViewController() const { return m_currentViewController; }
     QVTMainSummaryAuxiliaryViewController *summaryViewController() const { return m_summary.get(); }
     QVTMainNetWorthChartAuxiliaryViewController *netWorthViewController() const { return m_netWorth.get(); }
+    QVTMainSpendingChartAuxiliaryViewController *spendingViewController() const { return m_spending.get(); }
     // What the summary's schedule buttons open the schedule with.
     void setTransactionTemplateDisplayer(std::function<void(QVTTransactionTemplate *)> displayer);
     QPushButton *nextViewButton() const { return m_nextViewButton; }
@@ -72,6 +76,7 @@ private:
     bool m_currencyPopUpVisible = false;
     std::unique_ptr<QVTMainSummaryAuxiliaryViewController> m_summary;
     std::unique_ptr<QVTMainNetWorthChartAuxiliaryViewController> m_netWorth;
+    std::unique_ptr<QVTMainSpendingChartAuxiliaryViewController> m_spending;
     QVTMainAuxiliaryViewControllerProtocol *m_currentViewController = nullptr;
     mirvo::ObserverToken m_didSave;
     bool m_filling = false;

@@ -1,16 +1,23 @@
 // The pane under the source list on real documents: the summary's totals and
-// schedules, the switch to the net-worth chart kept in the document, and how
-// calculations merge and fail. Widgets off screen, grabbed to screenshots.
+// schedules, the switch to the net-worth chart and the spending mini graph
+// kept in the document, the mini graph's drawing, and how calculations merge
+// and fail. Widgets off screen, grabbed to screenshots.
 #include "TransportTestSupport.h"
 
 #include "QVTMainAuxiliaryViewController.h"
 #include "QVTMainNetWorthChartAuxiliaryViewController.h"
+#include "QVTMainSpendingChartAuxiliaryViewController.h"
+#include "QVTMiniGraphOptions.h"
+#include "QVTMiniPieChartView.h"
 #include "QVTMainSummaryAuxiliaryViewController.h"
 #include "QVTNetWorthCalculationOperation.h"
 #include "QVTReportBarChart.h"
 #include "QVTSummaryCalculationOperation.h"
 
 #include "base/QVTFNumberFormatter.h"
+#include "defaults/UserDefaults.h"
+#include "notifications/NotificationCenter.h"
+#include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "runloop/OperationQueue.h"
@@ -25,6 +32,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -144,11 +152,21 @@ TEST_F(AuxiliaryPaneTest, TheSummaryShowsTheTotalsAndTheNextSchedulesAndTheButto
     EXPECT_FALSE(summary->view()->isVisible());
     saveScreenshot(view, QStringLiteral("net-worth-chart.png"));
 
-    // Reopened, the document shows the stored view; the button goes back.
+    // Reopened, the document shows the stored view; the button goes on to
+    // the spending mini graph, then back to the summary.
     auto reopened = std::make_unique<QVTMainAuxiliaryViewController>();
     reopened->setAccountsPackage(package);
     reopened->view();
     EXPECT_EQ(reopened->currentViewController(), reopened->netWorthViewController());
+    reopened->nextViewButton()->click();
+    EXPECT_EQ(reopened->nextViewButton()->text(), QStringLiteral("Spending"));
+    EXPECT_EQ(reopened->currentViewController(), reopened->spendingViewController());
+    EXPECT_EQ(package->settingsObjectForKey(QString::fromLatin1(QVTAuxillaryViewSelectionKey)).toString(),
+              QStringLiteral("QVTSpendingAuxillaryView"));
+    auto again = std::make_unique<QVTMainAuxiliaryViewController>();
+    again->setAccountsPackage(package);
+    again->view();
+    EXPECT_EQ(again->currentViewController(), again->spendingViewController());
     reopened->nextViewButton()->click();
     EXPECT_EQ(reopened->nextViewButton()->text(), QStringLiteral("Summary"));
     EXPECT_EQ(package->settingsObjectForKey(QString::fromLatin1(QVTAuxillaryViewSelectionKey)).toString(),
@@ -215,4 +233,71 @@ TEST_F(AuxiliaryPaneTest, WithoutSchedulesTheUpcomingHeadingSaysSo)
             EXPECT_TRUE(summary->scheduledTranTextField(line)->text().isEmpty()) << line;
     }
     saveScreenshot(view, QStringLiteral("summary-pane-no-upcoming.png"));
+}
+
+TEST_F(AuxiliaryPaneTest, TheSpendingPieDrawsItsSlicesWithTheCategoriesPicturesOrTheirColours)
+{
+    QTemporaryDir home;
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setPersistentDomainPath(home.filePath(QStringLiteral("defaults.ini")));
+    defaults.setInteger(QVTMiniGraphOptions::ThisYear, QString::fromLatin1(QVTMiniGraphOptions::kTimeFrameKey));
+    QVTCategory *dining = category("Dining");
+    dining->setStringValue(QStringLiteral("imageID"), QStringLiteral("category_dining.png"));
+    book(checking, noon(2025, 3, 3), "-60", dining);
+    book(checking, noon(2025, 3, 4), "-30", category("Books"));
+    book(checking, noon(2025, 3, 5), "-10", category("Phone"));
+    ASSERT_TRUE(save(*package));
+
+    auto pane = std::make_unique<QVTMainAuxiliaryViewController>();
+    pane->setAccountsPackage(package);
+    QWidget *view = pane->view();
+    view->resize(260, 200);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QVTMainSpendingChartAuxiliaryViewController *spending = pane->spendingViewController();
+    ASSERT_NE(spending, nullptr);
+    spending->setToday(noon(2025, 6, 15));
+    pane->displayViewController(spending);
+    const int started = spending->calculationsStarted();
+    spending->recalcValues();
+    ASSERT_TRUE(waitFor([&] { return spending->calculationsStarted() > started && spending->oustandingCalcluations() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return !view->findChild<QLabel *>(QStringLiteral("auxiliarySwapFade")); }, 2000));
+    EXPECT_EQ(pane->nextViewButton()->text(), QStringLiteral("Spending"));
+    EXPECT_EQ(spending->timeFrameLabel()->text(), QStringLiteral("This Year"));
+    EXPECT_EQ(spending->startDate().date(), QDate(2025, 1, 1));
+    QVTMiniPieChartView *pie = spending->pieChartView();
+    ASSERT_EQ(pie->slices().size(), 3u);
+    EXPECT_EQ(pie->slices()[0].title, QStringLiteral("Dining"));
+
+    // Drawn as the grab shows it: the biggest slice (from twelve o'clock
+    // clockwise over more than half) has its colour at three o'clock, where
+    // no picture sits, and Dining's picture is drawn.
+    const auto sliceColourAtThree = [&] {
+        const QImage grab = pie->grab().toImage();
+        const QRectF round = pie->pieRect();
+        return grab.pixelColor(QPoint(int(round.center().x() + round.width() * 0.4), int(round.center().y())));
+    };
+    EXPECT_EQ(sliceColourAtThree(), pie->colorForSlice(0));
+    EXPECT_EQ(pie->drawnImageCount(), 1);
+    saveScreenshot(view, QStringLiteral("spending-mini-graph-pictures.png"));
+
+    // Pictures off: colours only, as soon as the change is announced.
+    defaults.setBool(false, QString::fromLatin1(QVTMiniGraphOptions::kUsesImagesKey));
+    NotificationCenter::defaultCenter().postNotificationName(
+        QString::fromLatin1(QVTMiniGraphOptions::kUsesImagesDidChangeNotification));
+    EXPECT_FALSE(pie->usesImages());
+    pie->grab();
+    EXPECT_EQ(pie->drawnImageCount(), 0);
+    EXPECT_EQ(sliceColourAtThree(), pie->colorForSlice(0));
+    saveScreenshot(view, QStringLiteral("spending-mini-graph-colours.png"));
+
+    // A save with more spending draws it again.
+    book(checking, noon(2025, 4, 1), "-100", category("Travel"));
+    const int beforeSave = spending->calculationsStarted();
+    ASSERT_TRUE(save(*package));
+    ASSERT_TRUE(waitFor([&] { return spending->calculationsStarted() > beforeSave && spending->oustandingCalcluations() == 0; }));
+    ASSERT_EQ(pie->slices().size(), 4u);
+    EXPECT_EQ(pie->slices()[0].title, QStringLiteral("Travel"));
+    for (const char *key : {QVTMiniGraphOptions::kTimeFrameKey, QVTMiniGraphOptions::kUsesImagesKey})
+        defaults.removeObjectForKey(QString::fromLatin1(key));
 }
