@@ -5,6 +5,7 @@
 #include "UpdateController.h" // update check
 #include "QVTOnlinePreferencesPane.h" // -- online services
 #include "QVTAddressBookPreferencesView.h" // the checks' address book
+#include "QVTMiniGraphOptions.h"
 
 #include "archive/KeyedArchiver.h"
 #include "base/QVTFLogging.h"
@@ -92,9 +93,10 @@ Preferences::Preferences()
     m_panes = new QStackedWidget(this);
     m_generalView = makeGeneralPane();
     m_displayView = makeDisplayPane();
+    m_miniGraphView = makeMiniGraphPane();
     m_advancedView = makeAdvancedPane();
     m_onlineView = new QVTOnlinePreferencesPane; // -- online services
-    for (QWidget *pane : {m_generalView, m_displayView, m_advancedView, m_onlineView})
+    for (QWidget *pane : {m_generalView, m_displayView, m_miniGraphView, m_advancedView, m_onlineView})
         m_panes->addWidget(pane);
     setCentralWidget(m_panes);
 
@@ -111,6 +113,7 @@ Preferences::Preferences()
     } items[] = {
         {"General", GeneralPane, QStyle::SP_ComputerIcon},
         {"Appearance", DisplayPane, QStyle::SP_DesktopIcon},
+        {"Mini Graph", MiniGraphPane, QStyle::SP_FileDialogContentsView},
         {"Advanced", AdvancedPane, QStyle::SP_FileDialogDetailedView},
         {"Online", OnlinePane, QStyle::SP_DriveNetIcon}, // -- online services
     };
@@ -209,6 +212,60 @@ void Preferences::addRegisterSection(QFormLayout &layout)
     layout.addRow(mainLine);
 }
 
+// The mini graph of the pane under the source list: its period, its number
+// of slices and its pictures. Each choice is stored and announced, and an
+// open mini graph follows at once.
+QWidget *Preferences::makeMiniGraphPane()
+{
+    namespace Options = QVTMiniGraphOptions;
+    auto *pane = new QWidget;
+    pane->setObjectName(QStringLiteral("miniGraphPreferencesPane"));
+    auto *layout = new QFormLayout(pane);
+    auto *timeFrame = new QComboBox(pane);
+    timeFrame->setObjectName(QStringLiteral("miniGraphTimeFrame"));
+    for (int tag : Options::timeFrames())
+        timeFrame->addItem(Options::titleForTimeFrame(tag), tag);
+    timeFrame->setCurrentIndex(timeFrame->findData(Options::timeFrame()));
+    connect(timeFrame, &QComboBox::activated, this,
+            [this, timeFrame](int index) { miniGraphTimeFilterOptionChanged(timeFrame->itemData(index).toInt()); });
+    layout->addRow(qvtLocalizedString(QStringLiteral("Show spending for:")), timeFrame);
+    auto *slices = new QComboBox(pane);
+    slices->setObjectName(QStringLiteral("numberOfSlicesInMiniGraph"));
+    for (int count : Options::sliceCounts())
+        slices->addItem(QString::number(count), count);
+    slices->setCurrentIndex(slices->findData(Options::numberOfSlices()));
+    connect(slices, &QComboBox::activated, this,
+            [this, slices](int index) { numberOfSlicesInMiniGraphChanged(slices->itemData(index).toInt()); });
+    layout->addRow(qvtLocalizedString(QStringLiteral("Pie slices:")), slices);
+    auto *images = new QCheckBox(qvtLocalizedString(QStringLiteral("Show category pictures in the graph")), pane);
+    images->setObjectName(QStringLiteral("graphsUseImages"));
+    images->setChecked(Options::usesImages());
+    connect(images, &QCheckBox::toggled, this, &Preferences::graphsUseImagesChanged);
+    layout->addRow(images);
+    return pane;
+}
+
+void Preferences::miniGraphTimeFilterOptionChanged(int tag)
+{
+    defaults().setInteger(tag, QString::fromLatin1(QVTMiniGraphOptions::kTimeFrameKey));
+    NotificationCenter::defaultCenter().postNotificationName(
+        QString::fromLatin1(QVTMiniGraphOptions::kTimeFrameDidChangeNotification), this);
+}
+
+void Preferences::numberOfSlicesInMiniGraphChanged(int count)
+{
+    defaults().setInteger(count, QString::fromLatin1(QVTMiniGraphOptions::kNumberOfSlicesKey));
+    NotificationCenter::defaultCenter().postNotificationName(
+        QString::fromLatin1(QVTMiniGraphOptions::kNumberOfSlicesDidChangeNotification), this);
+}
+
+void Preferences::graphsUseImagesChanged(bool on)
+{
+    defaults().setBool(on, QString::fromLatin1(QVTMiniGraphOptions::kUsesImagesKey));
+    NotificationCenter::defaultCenter().postNotificationName(
+        QString::fromLatin1(QVTMiniGraphOptions::kUsesImagesDidChangeNotification), this);
+}
+
 QWidget *Preferences::makeAdvancedPane()
 {
     auto *pane = new QWidget;
@@ -257,6 +314,10 @@ void Preferences::showPane(int tag)
         pane = m_generalView;
         title = QStringLiteral("General Preferences");
         shownTag = GeneralPane;
+    } else if (tag == MiniGraphPane) {
+        pane = m_miniGraphView;
+        title = QStringLiteral("Mini-Graph Preferences");
+        shownTag = MiniGraphPane;
     } else if (tag == AdvancedPane) {
         pane = m_advancedView;
         title = QStringLiteral("Advanced Preferences");
@@ -266,7 +327,7 @@ void Preferences::showPane(int tag)
         title = QStringLiteral("Online Preferences");
         shownTag = OnlinePane;
     }
-    // The mini-graph and portfolio panes come with the summary panes.
+    // The portfolio's choices have no pane of their own: its tag shows the display pane.
     if (m_panes->currentWidget() == pane && m_currentTag == shownTag)
         return;
     m_currentTag = shownTag;

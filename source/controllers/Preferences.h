@@ -17,7 +17,7 @@ class QStackedWidget;
 inline constexpr auto QVTReportPreferencesDidChangeNotification = "QVTReportPreferencesDidChangeNotification";
 
 // The registered defaults and the preferences window with its General,
-// Appearance and Advanced panes.
+// Appearance, Mini Graph, Advanced and Online panes.
 class Preferences : public QMainWindow
 {
     Q_OBJECT
@@ -45,6 +45,10 @@ public:
     void changeOFXAppVersion(int tag);
     // Turns every warning switch back on.
     void resetAlertDialogs();
+    // The mini graph's choices: each is stored and announced.
+    void miniGraphTimeFilterOptionChanged(int tag);
+    void numberOfSlicesInMiniGraphChanged(int count);
+    void graphsUseImagesChanged(bool on);
     // -- update check
     static constexpr int kCheckForUpdateDelayMs = 5000;
     void checkForUpdatesNow();
@@ -57,12 +61,14 @@ private:
     QWidget *makeGeneralPane();
     QWidget *makeDisplayPane();
     void addRegisterSection(QFormLayout &layout);
+    QWidget *makeMiniGraphPane();
     QWidget *makeAdvancedPane();
     void chooseBackupDirectory();
 
     QStackedWidget *m_panes = nullptr;
     QWidget *m_generalView = nullptr;
     QWidget *m_displayView = nullptr;
+    QWidget *m_miniGraphView = nullptr;
     QWidget *m_advancedView = nullptr;
     QWidget *m_onlineView = nullptr; // -- online services
     QComboBox *m_ofxChoice = nullptr;
