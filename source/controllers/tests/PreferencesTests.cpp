@@ -5,6 +5,13 @@
 #include "QVTOnlinePreferencesPane.h"
 #include "QVTSecurityResearchSites.h"
 #include "QVTAddressBookPreferencesView.h"
+#include "QVTMainAccountsWindowController.h"
+#include "QVTMiniGraphOptions.h"
+#include "QVTMiniPieChartView.h"
+#include "TransportTestSupport.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCategory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMainWindow>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 using mirvo::UserDefaults;
 
@@ -198,4 +208,149 @@ TEST(PreferencesTest, TheRegisterSectionSetsWhoTakesUpASplitDifference)
     QTest::mouseClick(mainLine, Qt::LeftButton, {}, QPoint(6, mainLine->height() / 2));
     EXPECT_EQ(defaults.boolForKey(QStringLiteral("transactionEditorUseMainLineItemForBalanceKey")), before);
     preferences->hide();
+}
+
+namespace {
+
+// Noon of the first day of the month `months` from this one.
+QDateTime monthsFromNow(int months)
+{
+    const QDate today = QDate::currentDate();
+    return QDateTime(QDate(today.year(), today.month(), 1).addMonths(months), QTime(12, 0));
+}
+
+// The document helpers of the model's tests, for a book made here.
+struct Books : TransportTest
+{
+    using TransportTest::account;
+    using TransportTest::book;
+    using TransportTest::category;
+};
+
+QStringList titlesOf(const std::vector<QVTSpendingSummary> &slices)
+{
+    QStringList titles;
+    for (const QVTSpendingSummary &slice : slices)
+        titles.append(slice.title);
+    return titles;
+}
+
+} // namespace
+
+TEST(PreferencesTest, TheMiniGraphPaneSetsThePeriodSlicesAndPicturesOfTheOpenMiniGraph)
+{
+    TempHome home;
+    AppController::initialize();
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    namespace Options = QVTMiniGraphOptions;
+    const QString path = makeDocumentPackage(home.path(QStringLiteral("Spending.mirvo")));
+    ASSERT_TRUE(AppController::sharedAppController()->openFile(path));
+    AccountsDocument *document = AppController::sharedAppController()->activeDocument();
+    ASSERT_NE(document, nullptr);
+    QVTMainAccountsWindowController *controller = document->mainAccountsWindowController();
+    auto *window = qobject_cast<QMainWindow *>(controller->window());
+    ASSERT_NE(window, nullptr);
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    // This month seven categories, the month before one, two months back one more.
+    QVTAccountsPackage &book = *controller->accountsPackage();
+    mirvo::Error error;
+    ASSERT_TRUE(book.insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"), &error));
+    QVTPrimaryAccount *checking = Books::account(book, "Checking");
+    const struct
+    {
+        const char *category;
+        const char *spent;
+        int month;
+    } spending[] = {{"Groceries", "-50", 0}, {"Dining", "-30", 0}, {"Books", "-10", 0}, {"Gifts", "-8", 0},
+                    {"Phone", "-6", 0},      {"Clothing", "-4", 0}, {"Auto", "-2", 0},  {"Medical", "-20", -1},
+                    {"Travel", "-400", -2}};
+    for (const auto &entry : spending)
+        Books::book(checking, monthsFromNow(entry.month), entry.spent, Books::category(book, entry.category));
+    book.categoryForFullName(QStringLiteral("Dining"))->setStringValue(QStringLiteral("imageID"), QStringLiteral("category_dining.png"));
+    ASSERT_TRUE(book.save(&error)) << error.localizedDescription().toStdString();
+
+    // The pane's button turns to the mini graph.
+    QPushButton *next = nullptr;
+    for (QPushButton *button : window->findChildren<QPushButton *>(QStringLiteral("nextViewButton")))
+        next = button;
+    ASSERT_NE(next, nullptr);
+    for (int press = 0; press < 3 && next->text() != QStringLiteral("Spending"); ++press)
+        QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_EQ(next->text(), QStringLiteral("Spending"));
+    ASSERT_TRUE(waitFor([&] { return !window->findChild<QLabel *>(QStringLiteral("auxiliarySwapFade")); }));
+    auto *pie = window->findChild<QVTMiniPieChartView *>(QStringLiteral("miniPieChartView"));
+    auto *period = window->findChild<QLabel *>(QStringLiteral("miniGraphTimeFrameLabel"));
+    ASSERT_TRUE(pie && period);
+    const QStringList thisMonth{QStringLiteral("Groceries"), QStringLiteral("Dining"), QStringLiteral("Books"),
+                                QStringLiteral("Gifts"), QStringLiteral("Phone"), QStringLiteral("Other")};
+    ASSERT_TRUE(waitFor([&] { return titlesOf(pie->slices()) == thisMonth; }, 30000)) << titlesOf(pie->slices()).join(u',').toStdString();
+    EXPECT_EQ(pie->slices().back().amount, D("6")) << "Clothing and Auto";
+    EXPECT_EQ(period->text(), QStringLiteral("This Month"));
+
+    // Edit > Preferences…, the Mini Graph button of its toolbar.
+    Preferences *preferences = Preferences::sharedPreferences();
+    preferences->showWindow();
+    auto *toolbar = preferences->findChild<QToolBar *>(QStringLiteral("PreferencesToolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    QAction *miniGraphPane = preferences->findChild<QAction *>(QStringLiteral("preferencesPane1"));
+    ASSERT_NE(miniGraphPane, nullptr);
+    EXPECT_EQ(miniGraphPane->text(), QStringLiteral("Mini Graph"));
+    QTest::mouseClick(toolbar->widgetForAction(miniGraphPane), Qt::LeftButton);
+    EXPECT_EQ(preferences->windowTitle(), QStringLiteral("Mini-Graph Preferences"));
+    EXPECT_EQ(preferences->currentPaneTag(), Preferences::MiniGraphPane);
+    auto *timeFrame = preferences->findChild<QComboBox *>(QStringLiteral("miniGraphTimeFrame"));
+    auto *slices = preferences->findChild<QComboBox *>(QStringLiteral("numberOfSlicesInMiniGraph"));
+    auto *pictures = preferences->findChild<QCheckBox *>(QStringLiteral("graphsUseImages"));
+    ASSERT_TRUE(timeFrame && slices && pictures);
+    ASSERT_TRUE(timeFrame->isVisible() && slices->isVisible() && pictures->isVisible());
+    EXPECT_EQ(timeFrame->currentText(), QStringLiteral("This Month"));
+    EXPECT_EQ(slices->currentText(), QStringLiteral("6"));
+    EXPECT_TRUE(pictures->isChecked());
+    saveScreenshot(preferences, QStringLiteral("preferences-mini-graph"));
+
+    // Two steps down the period: Last 3 Months, stored, and the graph follows.
+    timeFrame->setFocus();
+    QTest::keyClick(timeFrame, Qt::Key_Down);
+    EXPECT_EQ(defaults.integerForKey(QString::fromLatin1(Options::kTimeFrameKey)), Options::LastMonth);
+    ASSERT_TRUE(waitFor([&] { return titlesOf(pie->slices()) == QStringList{QStringLiteral("Medical")}; }, 30000));
+    QTest::keyClick(timeFrame, Qt::Key_Down);
+    EXPECT_EQ(timeFrame->currentText(), QStringLiteral("Last 3 Months"));
+    EXPECT_EQ(defaults.integerForKey(QString::fromLatin1(Options::kTimeFrameKey)), Options::LastThreeMonths);
+    const QStringList threeMonths{QStringLiteral("Travel"), QStringLiteral("Groceries"), QStringLiteral("Dining"),
+                                  QStringLiteral("Medical"), QStringLiteral("Books"), QStringLiteral("Other")};
+    ASSERT_TRUE(waitFor([&] { return titlesOf(pie->slices()) == threeMonths; }, 30000)) << titlesOf(pie->slices()).join(u',').toStdString();
+    EXPECT_EQ(pie->slices().back().amount, D("20"));
+    EXPECT_EQ(period->text(), QStringLiteral("Last 3 Months"));
+
+    // Three slices: the two costliest and the rest, at once.
+    slices->setFocus();
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(slices, Qt::Key_Up);
+    EXPECT_EQ(slices->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(defaults.integerForKey(QString::fromLatin1(Options::kNumberOfSlicesKey)), 3);
+    EXPECT_EQ(titlesOf(pie->slices()), (QStringList{QStringLiteral("Travel"), QStringLiteral("Groceries"), QStringLiteral("Other")}));
+    EXPECT_EQ(pie->slices().back().amount, D("80"));
+    saveScreenshot(window, QStringLiteral("mini-graph-three-slices"));
+
+    // Pictures off; Dining, with a picture, is in Other now, so back to six
+    // slices to see its picture (too narrow a slice: in the legend only) go.
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(slices, Qt::Key_Down);
+    pie->grab();
+    EXPECT_EQ(pie->drawnImageCount(), 1);
+    QTest::mouseClick(pictures, Qt::LeftButton, {}, QPoint(6, pictures->height() / 2));
+    EXPECT_FALSE(pictures->isChecked());
+    EXPECT_FALSE(defaults.boolForKey(QString::fromLatin1(Options::kUsesImagesKey)));
+    EXPECT_FALSE(pie->usesImages());
+    pie->grab();
+    EXPECT_EQ(pie->drawnImageCount(), 0);
+    saveScreenshot(window, QStringLiteral("mini-graph-without-pictures"));
+    preferences->hide();
+
+    // A second Preferences window is the same one and shows what is stored.
+    EXPECT_EQ(Preferences::sharedPreferences(), preferences);
+    EXPECT_EQ(timeFrame->currentText(), QStringLiteral("Last 3 Months"));
 }

@@ -116,6 +116,7 @@ void QVTMiniPieChartView::paintEvent(QPaintEvent *)
         const QImage picture = m_usesImages ? pictureOf(m_slices[i]) : QImage();
         if (!picture.isNull()) {
             painter.drawImage(mark, picture);
+            ++m_drawnImageCount;
         } else {
             painter.setPen(Qt::NoPen);
             painter.setBrush(colorForSlice(i));

@@ -26,7 +26,8 @@ public:
     void setNoDataText(const QString &text);
 
     QColor colorForSlice(std::size_t slice) const;
-    // Where the pie is drawn, and how many slices show their picture.
+    // Where the pie is drawn, and how many pictures the last paint drew
+    // (on slices and in the legend).
     QRectF pieRect() const;
     int drawnImageCount() const { return m_drawnImageCount; }
 

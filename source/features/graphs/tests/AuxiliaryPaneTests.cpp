@@ -271,14 +271,14 @@ TEST_F(AuxiliaryPaneTest, TheSpendingPieDrawsItsSlicesWithTheCategoriesPicturesO
 
     // Drawn as the grab shows it: the biggest slice (from twelve o'clock
     // clockwise over more than half) has its colour at three o'clock, where
-    // no picture sits, and Dining's picture is drawn.
+    // no picture sits, and Dining's picture is drawn on it and in the legend.
     const auto sliceColourAtThree = [&] {
         const QImage grab = pie->grab().toImage();
         const QRectF round = pie->pieRect();
         return grab.pixelColor(QPoint(int(round.center().x() + round.width() * 0.4), int(round.center().y())));
     };
     EXPECT_EQ(sliceColourAtThree(), pie->colorForSlice(0));
-    EXPECT_EQ(pie->drawnImageCount(), 1);
+    EXPECT_EQ(pie->drawnImageCount(), 2);
     saveScreenshot(view, QStringLiteral("spending-mini-graph-pictures.png"));
 
     // Pictures off: colours only, as soon as the change is announced.
