@@ -20,8 +20,13 @@ namespace Options = QVTMiniGraphOptions;
 QVTMainSpendingChartAuxiliaryViewController::QVTMainSpendingChartAuxiliaryViewController()
 {
     auto &center = mirvo::NotificationCenter::defaultCenter();
+    // The new period is named at once; its figures follow from the background.
     m_preferences.push_back(center.addObserver(QString::fromLatin1(Options::kTimeFrameDidChangeNotification), nullptr,
-                                               this, [this](const mirvo::Notification &) { recalcValues(); }));
+                                               this, [this](const mirvo::Notification &) {
+                                                   if (m_timeFrameLabel)
+                                                       m_timeFrameLabel->setText(Options::titleForTimeFrame(Options::timeFrame()));
+                                                   recalcValues();
+                                               }));
     m_preferences.push_back(center.addObserver(QString::fromLatin1(Options::kNumberOfSlicesDidChangeNotification),
                                                nullptr, this, [this](const mirvo::Notification &) { refreshPie(); }));
     m_preferences.push_back(center.addObserver(QString::fromLatin1(Options::kUsesImagesDidChangeNotification), nullptr,
