@@ -8,8 +8,18 @@
 #include "CVLDocumentController.h"
 #include "QVTMainSourceListModel.h"
 
+#include "defaults/UserDefaults.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCategory.h"
+#include "reports/QVTReport.h"
+#include "reports/QVTReportsFeaturePackage.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -606,4 +616,137 @@ TEST(WalkRoadTest, CancellingTheOnlyDocumentsPasswordOffersTheOpenPanel)
     ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("Cancel")));
     EXPECT_TRUE(waitFor([&] { return panelShown; }, 5000)) << "the open panel offers another document";
     EXPECT_TRUE(waitFor([&] { return walk.hasQuit(); }, 5000)) << "and cancelling it quits";
+}
+
+namespace {
+
+// The book of the one document open.
+QVTAccountsPackage *openBook()
+{
+    const QList<AccountsDocument *> documents = CVLDocumentController::sharedDocumentController().documents();
+    return documents.size() == 1 ? documents.first()->accountsPackage() : nullptr;
+}
+
+// Chooses the item of a pop-up button with the arrow keys, as a person does
+// once the button has the focus.
+bool chooseWithKeys(QComboBox *popUp, const QString &text)
+{
+    const int wanted = popUp->findText(text);
+    if (wanted < 0)
+        return false;
+    popUp->setFocus();
+    while (popUp->currentIndex() != wanted) {
+        const int before = popUp->currentIndex();
+        QTest::keyClick(popUp, before < wanted ? Qt::Key_Down : Qt::Key_Up);
+        if (popUp->currentIndex() == before)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The mini graph under the source list follows the choices of the
+// preferences' Mini Graph pane at once.
+TEST(WalkRoadTest, TheMiniGraphFollowsThePreferencesMiniGraphPane)
+{
+    Walk walk(QStringLiteral("mini-graph"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    auto *next = window->findChild<QPushButton *>(QStringLiteral("nextViewButton"));
+    ASSERT_TRUE(next);
+    for (int press = 0; press < 3 && next->text() != QStringLiteral("Spending"); ++press)
+        ASSERT_TRUE(clickButton(window, QStringLiteral("#nextViewButton")));
+    ASSERT_EQ(next->text(), QStringLiteral("Spending"));
+    auto *period = window->findChild<QLabel *>(QStringLiteral("miniGraphTimeFrameLabel"));
+    ASSERT_TRUE(period && period->isVisible());
+    EXPECT_EQ(period->text(), QStringLiteral("This Month"));
+    walk.shot(QStringLiteral("spending"), window);
+
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Edit/Preferences…")));
+    QWidget *preferences = waitForWindow(QStringLiteral("Preferences"));
+    ASSERT_TRUE(preferences);
+    ASSERT_TRUE(clickButtonWhenReady(preferences, QStringLiteral("Mini Graph")));
+    ASSERT_TRUE(waitFor([&] { return preferences->windowTitle().contains(QStringLiteral("Mini-Graph Preferences")); }));
+    walk.shot(QStringLiteral("pane"), preferences);
+    auto *timeFrame = preferences->findChild<QComboBox *>(QStringLiteral("miniGraphTimeFrame"));
+    auto *slices = preferences->findChild<QComboBox *>(QStringLiteral("numberOfSlicesInMiniGraph"));
+    ASSERT_TRUE(timeFrame && slices && timeFrame->isVisible());
+    ASSERT_TRUE(chooseWithKeys(timeFrame, QStringLiteral("Last 12 Months")));
+    EXPECT_EQ(period->text(), QStringLiteral("Last 12 Months")) << "the open window follows at once";
+    EXPECT_EQ(mirvo::UserDefaults::standardUserDefaults().integerForKey(QStringLiteral("graphTimeFrameFilterOption")), 4);
+    ASSERT_TRUE(chooseWithKeys(slices, QStringLiteral("3")));
+    walk.shot(QStringLiteral("last-12-months"), window);
+    preferences->close();
+}
+
+// A new tax report of the household book lists none of its categories (the
+// book marks none tax related); one marked by hand in Categories is its row.
+TEST(WalkRoadTest, ANewTaxReportListsOnlyTheCategoriesMarkedTaxable)
+{
+    Walk walk(QStringLiteral("tax-report"));
+    const QString path = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), path));
+    walk.start({path});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    QVTAccountsPackage *book = openBook();
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Reports/New Report…")));
+    QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+    ASSERT_TRUE(assistant);
+    auto *types = assistant->findChild<QComboBox *>(QStringLiteral("typePopUpButton"));
+    ASSERT_TRUE(types);
+    ASSERT_TRUE(chooseWithKeys(types, QStringLiteral("U.S. Tax")));
+    walk.shot(QStringLiteral("type"), assistant);
+    ASSERT_TRUE(waitFor([&] {
+        if (!assistant->isVisible())
+            return true;
+        if (clickButton(assistant, QStringLiteral("Done")))
+            return true;
+        clickButton(assistant, QStringLiteral("Continue"));
+        return false;
+    }, 20000));
+
+    QVTReport *tax = nullptr;
+    for (QVTReport *report : QVTAccountsPackageReports::reportsFeaturePackage(*book)->orderedReports())
+        if (report->reportType() == QVTReport::kUSTaxReportType)
+            tax = report;
+    ASSERT_TRUE(tax);
+    EXPECT_TRUE(tax->destinationAccounts().isEmpty()) << tax->destinationAccounts().size() << " rows";
+    walk.shot(QStringLiteral("report"), window);
+
+    // Categories: Salary, Tax related, Save.
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Categories")));
+    QTreeView *outline = nullptr;
+    QModelIndex salary;
+    ASSERT_TRUE(waitFor([&] {
+        for (QTreeView *tree : window->findChildren<QTreeView *>()) {
+            if (!tree->isVisible() || tree == Walk::sourceList(window))
+                continue;
+            for (int row = 0; row < tree->model()->rowCount(); ++row)
+                if (tree->model()->index(row, 0).data().toString() == QStringLiteral("Salary")) {
+                    outline = tree;
+                    salary = tree->model()->index(row, 0);
+                }
+        }
+        return outline != nullptr;
+    }));
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(salary).center());
+    auto *taxable = window->findChild<QCheckBox *>(QStringLiteral("taxableBox"));
+    ASSERT_TRUE(taxable && waitFor([&] { return taxable->isVisible() && taxable->isEnabled(); }));
+    QTest::mouseClick(taxable, Qt::LeftButton, {}, QPoint(6, taxable->height() / 2));
+    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("#saveButton")));
+    ASSERT_TRUE(waitFor([&] { return book->categoryForFullName(QStringLiteral("Salary"))->taxable(); }));
+
+    ASSERT_TRUE(Walk::clickSourceListRow(window, tax->name()));
+    QStringList rows;
+    for (QVTAccount *account : tax->destinationAccounts())
+        rows.append(account->fullName());
+    EXPECT_EQ(rows, QStringList{QStringLiteral("Salary")});
+    pause(300);
+    walk.shot(QStringLiteral("salary-taxable"), window);
 }
