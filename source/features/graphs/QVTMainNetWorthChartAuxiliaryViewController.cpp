@@ -9,9 +9,6 @@
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
-#include "runloop/Operation.h"
-#include "runloop/OperationQueue.h"
-#include "runloop/ThreadCalls.h"
 
 #include <QVBoxLayout>
 
@@ -19,8 +16,6 @@ QVTMainNetWorthChartAuxiliaryViewController::QVTMainNetWorthChartAuxiliaryViewCo
 
 QVTMainNetWorthChartAuxiliaryViewController::~QVTMainNetWorthChartAuxiliaryViewController()
 {
-    m_alive.reset(); // a run's end that arrives later finds no one
-    m_running.clear();
     if (m_barChartView)
         m_barChartView->setBarChart(nullptr);
     if (m_barChart)
@@ -72,11 +67,7 @@ void QVTMainNetWorthChartAuxiliaryViewController::setBaseCurrency(QVTCurrency *c
 
 void QVTMainNetWorthChartAuxiliaryViewController::recalcValues()
 {
-    if (m_oustandingCalcluations != 0) {
-        m_needsToRunCalculations = true;
-        return;
-    }
-    if (!m_accountsPackage)
+    if (!m_runs.mayStart() || !m_accountsPackage)
         return;
     const QDateTime today = m_today.isValid() ? m_today : QDateTime::currentDateTime();
     const QDateTime start =
@@ -84,28 +75,9 @@ void QVTMainNetWorthChartAuxiliaryViewController::recalcValues()
     auto operation = std::make_shared<QVTNetWorthCalculationOperation>(
         m_accountsPackage, start, m_chart.baseCurrency ? m_chart.baseCurrency->uniqueID() : QString(),
         m_chart.intervalLength);
-    // Its end, also a run cancelled before it started, which announces
-    // nothing. The run ends on a worker, and a call queued on this object
-    // from there could meet it half destroyed: the call goes through the
-    // application instead, holding nothing but weak references, and finds
-    // out there whether this controller is still alive.
-    const std::weak_ptr<QVTNetWorthCalculationOperation> weakOperation = operation;
-    m_running[operation.get()] = operation->addObserver(
-        mirvo::OperationEvent::Finished, nullptr,
-        [this, alive = std::weak_ptr<const bool>(m_alive), weakOperation,
-         operation](const std::shared_ptr<mirvo::Operation> &) {
-            mirvo::performOnMainThread(
-                [this, alive, weakOperation] {
-                    const auto finished = weakOperation.lock();
-                    if (!alive.expired() && finished)
-                        netWorthCalculationDidFinish(finished);
-                },
-                false);
-        });
-    ++m_oustandingCalcluations;
-    ++m_calculationsStarted;
-    m_needsToRunCalculations = false;
-    QVTNetWorthCalculationOperation::netWorthQueue().addOperation(operation);
+    m_runs.start<QVTNetWorthCalculationOperation>(
+        QVTNetWorthCalculationOperation::netWorthQueue(), operation,
+        [this](const std::shared_ptr<QVTNetWorthCalculationOperation> &finished) { netWorthCalculationDidFinish(finished); });
 }
 
 void QVTMainNetWorthChartAuxiliaryViewController::netWorthCalculationDidFinish(
@@ -129,11 +101,8 @@ void QVTMainNetWorthChartAuxiliaryViewController::netWorthCalculationDidFinish(
         }
         m_barChart = std::move(chart);
     }
-    if (m_oustandingCalcluations > 0)
-        --m_oustandingCalcluations;
-    QMetaObject::invokeMethod(this, [this, key = static_cast<const void *>(operation.get())] { m_running.erase(key); },
-                              Qt::QueuedConnection);
+    const bool again = m_runs.didFinish(operation.get());
     Q_EMIT calculationDidFinish();
-    if (m_oustandingCalcluations == 0 && m_needsToRunCalculations)
+    if (again)
         recalcValues();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QVTMainAuxiliaryViewControllerProtocol.h"
+#include "QVTPaneCalculationRuns.h"
 #include "QVTNetWorthChartDataSource.h"
 
 #include "notifications/ObserverToken.h"
@@ -9,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <map>
 #include <memory>
 
 class QVTNetWorthCalculationOperation;
@@ -37,8 +37,8 @@ public:
     void recalcValues();
     const QVTNetWorthChartDataSource &chartData() const { return m_chart; }
     quint64 intervalLength() const { return m_chart.intervalLength; }
-    qint64 oustandingCalcluations() const { return m_oustandingCalcluations; }
-    int calculationsStarted() const { return m_calculationsStarted; }
+    quint64 oustandingCalcluations() const { return m_runs.outstanding(); }
+    int calculationsStarted() const { return m_runs.started(); }
     QVTReportBarChartView *barChartView() const { return m_barChartView; }
     QVTReportBarChart *barChart() const { return m_barChart.get(); }
     // The day the chart ends on; invalid: today.
@@ -55,11 +55,7 @@ private:
     std::unique_ptr<QVTReportBarChart> m_barChart;
     std::shared_ptr<QVTAccountsPackage> m_accountsPackage;
     QVTNetWorthChartDataSource m_chart;
-    qint64 m_oustandingCalcluations = 0;
-    bool m_needsToRunCalculations = false;
-    int m_calculationsStarted = 0;
     QDateTime m_today;
     mirvo::ObserverToken m_didSave;
-    std::map<const void *, mirvo::ObserverToken> m_running;
-    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
+    QVTPaneCalculationRuns m_runs;
 };

@@ -9,8 +9,6 @@
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
-#include "runloop/OperationQueue.h"
-#include "runloop/ThreadCalls.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -35,8 +33,6 @@ QVTMainSpendingChartAuxiliaryViewController::QVTMainSpendingChartAuxiliaryViewCo
 
 QVTMainSpendingChartAuxiliaryViewController::~QVTMainSpendingChartAuxiliaryViewController()
 {
-    m_alive.reset(); // a run's end that arrives later finds no one
-    m_running.clear();
     m_preferences.clear();
     delete m_view;
 }
@@ -102,38 +98,16 @@ void QVTMainSpendingChartAuxiliaryViewController::refreshPie()
 
 void QVTMainSpendingChartAuxiliaryViewController::recalcValues()
 {
-    if (m_oustandingCalcluations != 0) {
-        m_needsToRunCalculations = true;
-        return;
-    }
-    if (!m_accountsPackage)
+    if (!m_runs.mayStart() || !m_accountsPackage)
         return;
     const QDateTime today = m_today.isValid() ? m_today : QDateTime::currentDateTime();
     const Options::Period period = Options::periodForTimeFrame(Options::timeFrame(), today, m_calendar);
     auto operation = std::make_shared<QVTSpendingCalculationOperation>(m_accountsPackage, period.start, period.end,
                                                                        m_baseCurrencyID);
-    // The run ends on a worker: its end goes through the application,
-    // holding weak references only, and finds out there whether this
-    // controller is still alive. The observer keeps the run until its
-    // token goes.
-    const std::weak_ptr<QVTSpendingCalculationOperation> weakOperation = operation;
-    m_running[operation.get()] = operation->addObserver(
-        mirvo::OperationEvent::Finished, nullptr,
-        [this, alive = std::weak_ptr<const bool>(m_alive), weakOperation,
-         operation](const std::shared_ptr<mirvo::Operation> &) {
-            mirvo::performOnMainThread(
-                [this, alive, weakOperation] {
-                    const auto finished = weakOperation.lock();
-                    if (!alive.expired() && finished)
-                        calculationDidFinish(finished);
-                },
-                false);
-        });
-    ++m_oustandingCalcluations;
-    ++m_calculationsStarted;
-    m_needsToRunCalculations = false;
     // The pane's graphs share one queue.
-    QVTNetWorthCalculationOperation::netWorthQueue().addOperation(operation);
+    m_runs.start<QVTSpendingCalculationOperation>(
+        QVTNetWorthCalculationOperation::netWorthQueue(), operation,
+        [this](const std::shared_ptr<QVTSpendingCalculationOperation> &finished) { calculationDidFinish(finished); });
 }
 
 void QVTMainSpendingChartAuxiliaryViewController::calculationDidFinish(
@@ -146,11 +120,8 @@ void QVTMainSpendingChartAuxiliaryViewController::calculationDidFinish(
         m_endDate = operation->endDate();
         refreshPie();
     }
-    if (m_oustandingCalcluations > 0)
-        --m_oustandingCalcluations;
-    QMetaObject::invokeMethod(this, [this, key = static_cast<const void *>(operation.get())] { m_running.erase(key); },
-                              Qt::QueuedConnection);
+    const bool again = m_runs.didFinish(operation.get());
     Q_EMIT calculationDidFinish();
-    if (m_oustandingCalcluations == 0 && m_needsToRunCalculations)
+    if (again)
         recalcValues();
 }

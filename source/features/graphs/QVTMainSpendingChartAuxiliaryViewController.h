@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QVTMainAuxiliaryViewControllerProtocol.h"
+#include "QVTPaneCalculationRuns.h"
 #include "QVTSpendingCalculationOperation.h"
 
 #include "calendar/Calendar.h"
@@ -10,7 +11,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -43,8 +43,8 @@ public:
     const std::vector<QVTSpendingSummary> &summaries() const { return m_summaries; }
     QVTMiniPieChartView *pieChartView() const { return m_pieChartView; }
     QLabel *timeFrameLabel() const { return m_timeFrameLabel; }
-    int calculationsStarted() const { return m_calculationsStarted; }
-    qint64 oustandingCalcluations() const { return m_oustandingCalcluations; }
+    int calculationsStarted() const { return m_runs.started(); }
+    quint64 oustandingCalcluations() const { return m_runs.outstanding(); }
     // The day the time frame is counted from; invalid: today.
     void setToday(const QDateTime &today) { m_today = today; }
 
@@ -65,12 +65,8 @@ private:
     std::vector<QVTSpendingSummary> m_summaries;
     QDateTime m_startDate;
     QDateTime m_endDate;
-    qint64 m_oustandingCalcluations = 0;
-    bool m_needsToRunCalculations = false;
-    int m_calculationsStarted = 0;
     QDateTime m_today;
     mirvo::ObserverToken m_didSave;
     std::vector<mirvo::ObserverToken> m_preferences;
-    std::map<const void *, mirvo::ObserverToken> m_running;
-    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
+    QVTPaneCalculationRuns m_runs;
 };

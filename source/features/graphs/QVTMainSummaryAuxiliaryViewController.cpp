@@ -8,9 +8,6 @@
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
-#include "runloop/Operation.h"
-#include "runloop/OperationQueue.h"
-#include "runloop/ThreadCalls.h"
 #include "transactiontemplates/QVTScheduleMatchTemplate.h"
 
 #include <QGridLayout>
@@ -23,8 +20,6 @@ QVTMainSummaryAuxiliaryViewController::QVTMainSummaryAuxiliaryViewController() =
 
 QVTMainSummaryAuxiliaryViewController::~QVTMainSummaryAuxiliaryViewController()
 {
-    m_alive.reset(); // a run's end that arrives later finds no one
-    m_running.clear(); // a run that ends later tells no one
     delete m_view;
 }
 
@@ -116,35 +111,14 @@ void QVTMainSummaryAuxiliaryViewController::refreshCurrencyFormatters()
 
 void QVTMainSummaryAuxiliaryViewController::recalcValues()
 {
-    if (m_oustandingCalcluations != 0) {
-        m_needsToRunCalculations = true;
-        return;
-    }
-    if (!m_baseCurrency || !m_accountsPackage)
+    if (!m_runs.mayStart() || !m_baseCurrency || !m_accountsPackage)
         return;
     auto operation = std::make_shared<QVTSummaryCalculationOperation>(m_accountsPackage, m_baseCurrency->uniqueID());
-    // Its end, also a run cancelled before it started, which announces
-    // nothing. The run ends on a worker, and a call queued on this object
-    // from there could meet it half destroyed: the call goes through the
-    // application instead, holding nothing but weak references, and finds
-    // out there whether this controller is still alive.
-    const std::weak_ptr<QVTSummaryCalculationOperation> weakOperation = operation;
-    m_running[operation.get()] = operation->addObserver(
-        mirvo::OperationEvent::Finished, nullptr,
-        [this, alive = std::weak_ptr<const bool>(m_alive), weakOperation,
-         operation](const std::shared_ptr<mirvo::Operation> &) {
-            mirvo::performOnMainThread(
-                [this, alive, weakOperation] {
-                    const auto finished = weakOperation.lock();
-                    if (!alive.expired() && finished)
-                        summaryCalculationOperationDidFinish(finished);
-                },
-                false);
+    m_runs.start<QVTSummaryCalculationOperation>(
+        QVTSummaryCalculationOperation::summaryQueue(), operation,
+        [this](const std::shared_ptr<QVTSummaryCalculationOperation> &finished) {
+            summaryCalculationOperationDidFinish(finished);
         });
-    ++m_oustandingCalcluations;
-    ++m_calculationsStarted;
-    m_needsToRunCalculations = false;
-    QVTSummaryCalculationOperation::summaryQueue().addOperation(operation);
 }
 
 void QVTMainSummaryAuxiliaryViewController::summaryCalculationOperationDidFinish(
@@ -159,13 +133,9 @@ void QVTMainSummaryAuxiliaryViewController::summaryCalculationOperationDidFinish
     }
     m_upcomingTransactions = QVTUpcomingTransactions::upcomingTransactions(m_accountsPackage.get());
     updateUpcomingTransactionFields();
-    if (m_oustandingCalcluations > 0)
-        --m_oustandingCalcluations;
-    // The observer goes once this handler has returned.
-    QMetaObject::invokeMethod(this, [this, key = static_cast<const void *>(operation.get())] { m_running.erase(key); },
-                              Qt::QueuedConnection);
+    const bool again = m_runs.didFinish(operation.get());
     Q_EMIT calculationDidFinish();
-    if (m_oustandingCalcluations == 0 && m_needsToRunCalculations)
+    if (again)
         recalcValues();
 }
 

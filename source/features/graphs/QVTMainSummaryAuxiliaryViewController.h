@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QVTMainAuxiliaryViewControllerProtocol.h"
+#include "QVTPaneCalculationRuns.h"
 
 #include "decimal/Decimal.h"
 #include "notifications/ObserverToken.h"
@@ -44,10 +45,10 @@ public:
     const mirvo::Decimal &totalLiabilities() const { return m_totalLiabilities; }
     const mirvo::Decimal &sumTotal() const { return m_sumTotal; }
     const QList<QVTScheduleMatchTemplate *> &upcomingTransactions() const { return m_upcomingTransactions; }
-    quint64 oustandingCalcluations() const { return m_oustandingCalcluations; }
-    bool needsToRunCalculations() const { return m_needsToRunCalculations; }
+    quint64 oustandingCalcluations() const { return m_runs.outstanding(); }
+    bool needsToRunCalculations() const { return m_runs.needsToRun(); }
     // Calculations started since the controller was made.
-    int calculationsStarted() const { return m_calculationsStarted; }
+    int calculationsStarted() const { return m_runs.started(); }
 
     void recalcValues();
     void refreshCurrencyFormatters();
@@ -86,12 +87,8 @@ private:
     mirvo::Decimal m_totalAssets{0};
     mirvo::Decimal m_totalLiabilities{0};
     mirvo::Decimal m_sumTotal{0};
-    quint64 m_oustandingCalcluations = 0;
-    bool m_needsToRunCalculations = false;
-    int m_calculationsStarted = 0;
     QList<QVTScheduleMatchTemplate *> m_upcomingTransactions;
     mirvo::ObserverToken m_didSave;
-    std::map<const void *, mirvo::ObserverToken> m_running;
-    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
+    QVTPaneCalculationRuns m_runs;
     std::function<void(QVTTransactionTemplate *)> m_displayer;
 };
