@@ -126,7 +126,7 @@ TEST(HouseholdRoundTrip, EveryRegisterReadsBackAsImported)
     }
 }
 
-TEST(HouseholdRoundTrip, CategoriesMadeByTheImportAreIncomeWhereTheFileDepositsAndReadBackSo)
+TEST(HouseholdRoundTrip, CategoriesMadeByTheImportAreIncomeWhereTheFileDepositsAndReadBackSoWithTheirTaxMark)
 {
     // The file has no category list: what a category is follows the
     // amounts booked to it. The generator's own totals say which those are.
@@ -151,8 +151,13 @@ TEST(HouseholdRoundTrip, CategoriesMadeByTheImportAreIncomeWhereTheFileDepositsA
     }
     EXPECT_EQ(income, (QStringList{QStringLiteral("Bonus"), QStringLiteral("Interest"), QStringLiteral("Salary")}));
 
-    // The export writes the list with I and E; a new document made from it
-    // takes the kinds from the list.
+    // Nothing of the file is tax related; Salary is marked so by hand.
+    for (auto it = totals.begin(); it != totals.end(); ++it)
+        EXPECT_FALSE(package->categoryForFullName(it.key())->taxable()) << it.key().toStdString();
+    package->categoryForFullName(QStringLiteral("Salary"))->setTaxable(true);
+
+    // The export writes the list with I and E (and T for Salary); a new
+    // document made from it takes the kinds and the mark from the list.
     QVTExportInfo info(package.get());
     info.exportAccounts() = package->orderedActiveSourceAccounts();
     const QString exported = QVTExportWriting::qifText(info, mirvo::Locale(QStringLiteral("en_US")),
@@ -172,5 +177,6 @@ TEST(HouseholdRoundTrip, CategoriesMadeByTheImportAreIncomeWhereTheFileDepositsA
         QVTCategory *copy = readBack->categoryForFullName(it.key());
         ASSERT_TRUE(copy);
         EXPECT_EQ(copy->debit(), original->debit());
+        EXPECT_EQ(copy->taxable(), it.key() == QStringLiteral("Salary"));
     }
 }
