@@ -44,7 +44,8 @@ TEST(PreferencesTest, AFreshUserSeesTheRegisteredDefaults)
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("PopulateNewStatementOption")), 1);
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("QVTAccountsSelectionListCellStyle")), 1);
     // Read where they are used, never registered.
-    for (const char *key : {"autoSync", "backupOnQuit", "backupOnLaunch", "checkForUpdate"})
+    for (const char *key : {"autoSync", "backupOnQuit", "backupOnLaunch", "checkForUpdate", "graphTimeFrameFilterOption",
+                            "numberOfSlicesInMiniGraph", "graphsUseImages"})
         EXPECT_FALSE(defaults.objectForKey(QString::fromLatin1(key)).isValid()) << key;
     EXPECT_EQ(Preferences::defaultWarningDialogPreferences().size(), 6);
     // -- online services: no address and no research site is built in.
