@@ -2,6 +2,7 @@
 
 #include "core/VariantSet.h"
 #include "store/ManagedObjectContext.h"
+#include "store/ObjectArena.h"
 #include "store/ObjectValues.h"
 #include "store/StoreError.h"
 
@@ -33,6 +34,16 @@ Error keyError(int code, const ManagedObject *object, const QString &key, const 
 } // namespace
 
 ManagedObject::ManagedObject() = default;
+
+void *ManagedObject::operator new(std::size_t size)
+{
+    return ObjectArena::allocate(ObjectArena::current(), size);
+}
+
+void ManagedObject::operator delete(void *object, std::size_t size)
+{
+    ObjectArena::deallocate(object, size);
+}
 
 ManagedObject::~ManagedObject()
 {
@@ -349,7 +360,7 @@ void ManagedObject::willChange(const PropertyDescription *p)
 {
     // Keep the saved values once, before the first change of a stored key.
     if (p->isStoredInRow() && !m_snapshot && !(m_flags & Inserted) && m_values)
-        m_snapshot = ObjectValues::copyStored(m_entity, m_values);
+        m_snapshot = ObjectValues::copyStored(m_entity, m_values, m_context ? &m_context->m_arena : nullptr);
 }
 
 void ManagedObject::didChange(const PropertyDescription *p)

@@ -57,6 +57,11 @@ public:
     ManagedObject(const ManagedObject &) = delete;
     ManagedObject &operator=(const ManagedObject &) = delete;
 
+    // Objects a context makes come from its arena (ObjectArena::current()),
+    // others from the heap; either way delete gives them back.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *object, std::size_t size);
+
     ManagedObjectContext *managedObjectContext() const { return m_context; }
     const EntityDescription *entity() const { return m_entity; }
     ObjectID objectID() const { return ObjectID(m_entity, m_key); }

@@ -298,6 +298,9 @@ ManagedObjectContext::~ManagedObjectContext()
     m_hook.reset(); // drops queued passes
     m_undo.reset();
     m_faultBatches.clear();
+    // The objects go one by one (their texts and sets with them), their
+    // memory with the arena's chunks afterwards.
+    m_arena.beginTeardown();
     m_registry.clear();
     m_zombies.clear();
 }
@@ -337,7 +340,13 @@ ManagedObject *ManagedObjectContext::registerObject(const ObjectID &id, bool *cr
     // One look-up for both outcomes: the registry is the largest table a
     // fetch or an insert touches.
     bool added = false;
-    ManagedObject *object = m_registry.findOrAdd(id, [&] { return m_coordinator->model()->makeObject(id.entity()); }, &added);
+    ManagedObject *object = m_registry.findOrAdd(
+        id,
+        [&] {
+            const ObjectArena::Scope inArena(&m_arena);
+            return m_coordinator->model()->makeObject(id.entity());
+        },
+        &added);
     if (!added)
         return object;
     object->m_context = this;
@@ -414,6 +423,25 @@ void ManagedObjectContext::forget(ManagedObject *object)
 
 // ---- loading ------------------------------------------------------------
 
+const std::vector<ManagedObjectContext::ColumnFill> &ManagedObjectContext::columnFills(const EntityDescription *entity)
+{
+    if (m_columnFills.empty()) {
+        const StoreSchema &sc = schema();
+        const auto &entities = m_coordinator->model()->entities();
+        m_columnFills.resize(entities.size());
+        for (size_t i = 0; i < entities.size(); ++i) {
+            const EntityDescription *e = entities[i].get();
+            for (const PropertyDescription *p : e->properties()) {
+                if (!p->isStoredInRow())
+                    continue;
+                const auto &s = ObjectValues::slot(e, p);
+                m_columnFills[i].push_back({sc.columnOf(p), s.offset, s.nilBit, s.storage});
+            }
+        }
+    }
+    return m_columnFills[size_t(entity->entityIndex())];
+}
+
 void ManagedObjectContext::fillFromRow(ManagedObject *object, sqlite3_stmt *st)
 {
     const EntityDescription *e = object->entity();
@@ -422,48 +450,50 @@ void ManagedObjectContext::fillFromRow(ManagedObject *object, sqlite3_stmt *st)
     if (!m_faultBatches.empty())
         m_faultBatches.erase(object);
     if (!object->m_values)
-        object->m_values = ObjectValues::create(e);
+        object->m_values = ObjectValues::create(e, &m_arena);
     std::byte *b = object->m_values;
+    auto *nilWords = reinterpret_cast<quint64 *>(b);
     object->m_version = sqlite3_column_int64(st, StoreSchema::kVersionColumn);
-    for (const PropertyDescription *p : e->properties()) {
-        if (!p->isStoredInRow())
+    for (const ColumnFill &f : columnFills(e)) {
+        const int col = f.column;
+        const quint64 nilBit = quint64(1) << (f.nilBit % 64);
+        quint64 &nilWord = nilWords[f.nilBit / 64];
+        if (sqlite3_column_type(st, col) == SQLITE_NULL) {
+            nilWord |= nilBit;
             continue;
-        const int col = sc.columnOf(p);
-        const auto &s = ObjectValues::slot(e, p);
-        const bool nil = sqlite3_column_type(st, col) == SQLITE_NULL;
-        ObjectValues::setNil(b, s, nil);
-        if (nil)
-            continue;
-        switch (s.storage) {
+        }
+        nilWord &= ~nilBit;
+        std::byte *slot = b + f.offset;
+        switch (f.storage) {
         case Storage::Int64:
         case Storage::Date:
-            ObjectValues::at<qint64>(b, s) = sqlite3_column_int64(st, col);
+            *std::launder(reinterpret_cast<qint64 *>(slot)) = sqlite3_column_int64(st, col);
             break;
         case Storage::Double:
-            ObjectValues::at<double>(b, s) = sqlite3_column_double(st, col);
+            *std::launder(reinterpret_cast<double *>(slot)) = sqlite3_column_double(st, col);
             break;
         case Storage::Bool:
-            ObjectValues::at<bool>(b, s) = sqlite3_column_int64(st, col) != 0;
+            *std::launder(reinterpret_cast<bool *>(slot)) = sqlite3_column_int64(st, col) != 0;
             break;
         case Storage::Decimal: {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
             const auto d = StoreSchema::decodeDecimal(QLatin1StringView(text, sqlite3_column_bytes(st, col)));
-            ObjectValues::at<Decimal>(b, s) = d ? *d : Decimal::notANumber();
+            *std::launder(reinterpret_cast<Decimal *>(slot)) = d ? *d : Decimal::notANumber();
             break;
         }
         case Storage::String:
-            ObjectValues::at<QString>(b, s) =
+            *std::launder(reinterpret_cast<QString *>(slot)) =
                 QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
             break;
         case Storage::Bytes:
-            ObjectValues::at<QByteArray>(b, s) =
+            *std::launder(reinterpret_cast<QByteArray *>(slot)) =
                 QByteArray(static_cast<const char *>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
             break;
         case Storage::ToOne: {
             const EntityDescription *target = sc.entityForCode(sqlite3_column_int64(st, col + 1));
-            auto &ref = ObjectValues::at<ToOneRef>(b, s);
+            auto &ref = *std::launder(reinterpret_cast<ToOneRef *>(slot));
             if (!target) {
-                ObjectValues::setNil(b, s, true);
+                nilWord |= nilBit;
                 break;
             }
             const ObjectID id(target, sqlite3_column_int64(st, col));
@@ -1178,7 +1208,7 @@ ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription *e)
     if (!e || e->isAbstract())
         return nullptr;
     ManagedObject *o = registerObject(ObjectID(e, nextTemporaryKey()), nullptr);
-    o->m_values = ObjectValues::create(e, true);
+    o->m_values = ObjectValues::create(e, &m_arena, true);
     for (const EntityDescription::InitialValue &initial : e->initialValues()) {
         const ValueLayout::Slot &slot = ObjectValues::slot(e, initial.property);
         if (!ObjectValues::isPlainlyCopied(slot.storage))
@@ -1522,7 +1552,7 @@ void ManagedObjectContext::rollback()
             continue;
         }
         if (o->m_snapshot) {
-            std::byte *restored = ObjectValues::copyStored(o->entity(), o->m_snapshot);
+            std::byte *restored = ObjectValues::copyStored(o->entity(), o->m_snapshot, &m_arena);
             // Keep the transient values and the to-many sets, which the copy lacks.
             for (const PropertyDescription *p : o->entity()->properties()) {
                 if (p->isStoredInRow())
@@ -1578,6 +1608,7 @@ void ManagedObjectContext::reset()
     m_faultBatches.clear();
     m_registry.clear();
     m_zombies.clear();
+    m_arena.releaseIfEmpty();
     ++m_invalidationEpoch;
     ++m_wideChanges;
 }
@@ -2404,7 +2435,7 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification &di
             }
         }
         ObjectValues::destroy(o->entity(), o->m_snapshot);
-        o->m_snapshot = ObjectValues::copyStored(o->entity(), probe->m_values);
+        o->m_snapshot = ObjectValues::copyStored(o->entity(), probe->m_values, &m_arena);
         o->m_version = probe->m_version;
         refaultToManys(o);
         refreshed.append(o);

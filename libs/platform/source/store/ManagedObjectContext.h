@@ -4,6 +4,7 @@
 #include "notifications/NotificationCenter.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
+#include "store/ObjectArena.h"
 #include "store/ObjectCast.h"
 #include "store/ObjectID.h"
 #include "store/ObjectRegistry.h"
@@ -192,6 +193,16 @@ private:
     bool loadRow(ManagedObject *object, Error *error);
     ManagedObject *materialize(sqlite3_stmt *statement, bool *fresh);
     void fillFromRow(ManagedObject *object, sqlite3_stmt *statement);
+    // How the rows of one entity fill its value blocks: a step per stored
+    // column, made on the entity's first row.
+    struct ColumnFill
+    {
+        int column = 0;
+        int offset = 0;
+        int nilBit = 0;
+        ValueLayout::Slot::Storage storage = ValueLayout::Slot::Storage::None;
+    };
+    const std::vector<ColumnFill> &columnFills(const EntityDescription *entity);
     bool loadToMany(ManagedObject *owner, const PropertyDescription *p, Error *error);
     bool prefetch(const QList<ManagedObject *> &objects, const QString &key, Error *error);
     // Loads the rows of the entity's table with these keys (ascending,
@@ -266,7 +277,10 @@ private:
     std::unique_ptr<QObject> m_hook;
     QThread *m_thread = nullptr;
 
+    // Before the registry: its objects and their values live here.
+    ObjectArena m_arena;
     ObjectRegistry m_registry;
+    std::vector<std::vector<ColumnFill>> m_columnFills; // by entity index; empty: not made yet
     std::unordered_map<const ManagedObject *, FaultBatch> m_faultBatches;
     std::map<std::pair<const void *, int>, QString> m_faultBatchQueries; // by table and batch size
     // Gone rows, kept so pointers stay valid (and found again by undo).
