@@ -3,6 +3,7 @@
 #include "StoreTestModel.h"
 
 #include "store/EntityKeys.h"
+#include "store/ObjectArena.h"
 #include "store/ObjectCast.h"
 #include "store/ObjectRegistry.h"
 #include "store/SqliteConnection.h"
@@ -14,7 +15,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <set>
 
 using namespace mirvo;
 using namespace mirvo::storetest;
@@ -790,4 +793,151 @@ TEST_F(StoreFile, AHeldStatementCacheFinalizesNothingAndTrimsAfterwards)
     fill(10000, 1);
     EXPECT_GT(connection.statementGeneration(), generation);
     EXPECT_LE(connection.cachedStatementCount(), 2);
+}
+
+TEST(StoreModel, ArenaPiecesNeverOverlapAndGivenBackOnesAreTakenAgainBySize)
+{
+    // Sizes on both sides of the alignment, of the header and of the
+    // largest piece an arena cuts (larger ones come from the heap).
+    const std::vector<size_t> sizes{1, 7, 8, 9, 16, 24, 100, 312, 4087, 4088, 4089, 10000};
+    ObjectArena arena;
+    struct Piece
+    {
+        unsigned char *bytes;
+        size_t size;
+        unsigned char mark;
+    };
+    std::vector<Piece> pieces;
+    auto take = [&](const std::vector<size_t> &wanted) {
+        for (const size_t size : wanted) {
+            auto *bytes = static_cast<unsigned char *>(ObjectArena::allocate(&arena, size));
+            EXPECT_EQ(reinterpret_cast<quintptr>(bytes) % 8, 0u) << size;
+            const auto mark = static_cast<unsigned char>(pieces.size() * 31 + 7);
+            std::memset(bytes, mark, size);
+            pieces.push_back({bytes, size, mark});
+        }
+    };
+    auto intact = [&] {
+        for (const Piece &p : pieces) {
+            if (std::any_of(p.bytes, p.bytes + p.size, [&](unsigned char c) { return c != p.mark; }))
+                return false;
+        }
+        return true;
+    };
+    std::vector<size_t> first;
+    for (size_t i = 0; i < 3000; ++i)
+        first.push_back(sizes[i % sizes.size()]);
+    take(first);
+    ASSERT_TRUE(intact());
+    // Every other piece back; the pieces of the arena's sizes are taken
+    // again before it cuts new ones.
+    std::set<const void *> given;
+    std::vector<size_t> givenSizes;
+    std::vector<Piece> kept;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i % 2) {
+            kept.push_back(pieces[i]);
+            continue;
+        }
+        if (pieces[i].size + 8 <= 4096) // the arena's; the rest were the heap's
+            given.insert(pieces[i].bytes);
+        givenSizes.push_back(pieces[i].size);
+        ObjectArena::deallocate(pieces[i].bytes, pieces[i].size);
+    }
+    pieces = kept;
+    const size_t live = arena.liveCount();
+    take(givenSizes);
+    ASSERT_TRUE(intact());
+    size_t reused = 0;
+    for (size_t i = kept.size(); i < pieces.size(); ++i)
+        reused += given.count(pieces[i].bytes);
+    EXPECT_EQ(reused, given.size());
+    EXPECT_EQ(arena.liveCount(), live + given.size());
+    EXPECT_FALSE(arena.releaseIfEmpty());
+    for (const Piece &p : pieces)
+        ObjectArena::deallocate(p.bytes, p.size);
+    EXPECT_EQ(arena.liveCount(), 0u);
+    EXPECT_TRUE(arena.releaseIfEmpty());
+
+    // Without an arena every piece is the heap's, and goes back there.
+    void *heap = ObjectArena::allocate(nullptr, 40);
+    std::memset(heap, 1, 40);
+    ObjectArena::deallocate(heap, 40);
+    // Objects made in a scope come from its arena, others from the heap.
+    EXPECT_EQ(ObjectArena::current(), nullptr);
+    {
+        const ObjectArena::Scope outer(&arena);
+        ObjectArena inner;
+        {
+            const ObjectArena::Scope nested(&inner);
+            EXPECT_EQ(ObjectArena::current(), &inner);
+            auto object = std::make_unique<ManagedObject>();
+            EXPECT_EQ(inner.liveCount(), 1u);
+        }
+        EXPECT_EQ(ObjectArena::current(), &arena);
+        EXPECT_EQ(inner.liveCount(), 0u);
+    }
+    EXPECT_EQ(ObjectArena::current(), nullptr);
+    auto outside = std::make_unique<ManagedObject>();
+    EXPECT_EQ(arena.liveCount(), 0u);
+}
+
+// The objects of a context and their values live in its arena: turned into
+// faults and loaded again, changed (a snapshot), deleted (kept as zombies)
+// and reset, every value still reads as saved.
+TEST_F(StoreFile, ObjectsKeepTheirValuesThroughFaultsChangesDeletesAndResets)
+{
+    constexpr int kCount = 400;
+    {
+        ManagedObjectContext writer(coordinator);
+        for (int n = 0; n < kCount; ++n) {
+            ManagedObject *t = writer.insertNewObject(QStringLiteral("Transaction"));
+            t->setDateValue(QStringLiteral("date"), day(n));
+            t->setStringValue(QStringLiteral("title"), QStringLiteral("Payee number %1").arg(n));
+            t->setStringValue(QStringLiteral("uniqueID"), QStringLiteral("id-%1").arg(n));
+        }
+        Error error;
+        ASSERT_TRUE(writer.save(&error)) << error.localizedDescription().toStdString();
+    }
+    auto titles = [](const QList<ManagedObject *> &objects) {
+        std::map<QString, QString> out;
+        for (ManagedObject *o : objects)
+            out[o->stringValue(QStringLiteral("uniqueID"))] = o->stringValue(QStringLiteral("title"));
+        return out;
+    };
+    std::map<QString, QString> expected;
+    for (int n = 0; n < kCount; ++n)
+        expected[QStringLiteral("id-%1").arg(n)] = QStringLiteral("Payee number %1").arg(n);
+
+    ManagedObjectContext reader(coordinator);
+    const FetchRequest all(QStringLiteral("Transaction"));
+    Error error;
+    QList<ManagedObject *> fetched = reader.executeFetchRequest(all, &error);
+    ASSERT_EQ(fetched.size(), kCount);
+    EXPECT_EQ(titles(fetched), expected);
+    for (int round = 0; round < 3; ++round) {
+        for (ManagedObject *o : std::as_const(fetched))
+            reader.refreshObject(o, false);
+        EXPECT_TRUE(std::all_of(fetched.begin(), fetched.end(), [](ManagedObject *o) { return o->isFault(); }));
+        fetched = reader.executeFetchRequest(all, &error);
+        EXPECT_EQ(titles(fetched), expected) << round;
+    }
+    // Changes keep the saved values aside until the save; deleted objects
+    // keep their addresses as zombies until the reset.
+    for (int n = 0; n < kCount; n += 3) {
+        fetched[n]->setStringValue(QStringLiteral("title"), QStringLiteral("Renamed %1").arg(n));
+        expected[fetched[n]->stringValue(QStringLiteral("uniqueID"))] = QStringLiteral("Renamed %1").arg(n);
+    }
+    for (int n = 1; n < kCount; n += 10) {
+        expected.erase(fetched[n]->stringValue(QStringLiteral("uniqueID")));
+        reader.deleteObject(fetched[n]);
+    }
+    ASSERT_TRUE(reader.save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(fetched[1]->isInvalid());
+    reader.reset();
+    EXPECT_EQ(reader.registeredObjectCount(), 0);
+    fetched = reader.executeFetchRequest(all, &error);
+    EXPECT_EQ(titles(fetched), expected);
+    ManagedObjectContext other(coordinator);
+    EXPECT_EQ(titles(other.executeFetchRequest(all, &error)), expected);
 }
