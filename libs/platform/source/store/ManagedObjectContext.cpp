@@ -454,11 +454,16 @@ void ManagedObjectContext::fillFromRow(ManagedObject *object, sqlite3_stmt *st)
     std::byte *b = object->m_values;
     auto *nilWords = reinterpret_cast<quint64 *>(b);
     object->m_version = sqlite3_column_int64(st, StoreSchema::kVersionColumn);
+    // Each column is found once and read through its value: the column
+    // functions look the column up again for its type, its text and its
+    // length. The values are the statement's, read on the thread that
+    // holds its connection.
     for (const ColumnFill &f : columnFills(e)) {
         const int col = f.column;
+        sqlite3_value *v = sqlite3_column_value(st, col);
         const quint64 nilBit = quint64(1) << (f.nilBit % 64);
         quint64 &nilWord = nilWords[f.nilBit / 64];
-        if (sqlite3_column_type(st, col) == SQLITE_NULL) {
+        if (sqlite3_value_type(v) == SQLITE_NULL) {
             nilWord |= nilBit;
             continue;
         }
@@ -467,36 +472,38 @@ void ManagedObjectContext::fillFromRow(ManagedObject *object, sqlite3_stmt *st)
         switch (f.storage) {
         case Storage::Int64:
         case Storage::Date:
-            *std::launder(reinterpret_cast<qint64 *>(slot)) = sqlite3_column_int64(st, col);
+            *std::launder(reinterpret_cast<qint64 *>(slot)) = sqlite3_value_int64(v);
             break;
         case Storage::Double:
-            *std::launder(reinterpret_cast<double *>(slot)) = sqlite3_column_double(st, col);
+            *std::launder(reinterpret_cast<double *>(slot)) = sqlite3_value_double(v);
             break;
         case Storage::Bool:
-            *std::launder(reinterpret_cast<bool *>(slot)) = sqlite3_column_int64(st, col) != 0;
+            *std::launder(reinterpret_cast<bool *>(slot)) = sqlite3_value_int64(v) != 0;
             break;
         case Storage::Decimal: {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
-            const auto d = StoreSchema::decodeDecimal(QLatin1StringView(text, sqlite3_column_bytes(st, col)));
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            const auto d = StoreSchema::decodeDecimal(QLatin1StringView(text, sqlite3_value_bytes(v)));
             *std::launder(reinterpret_cast<Decimal *>(slot)) = d ? *d : Decimal::notANumber();
             break;
         }
-        case Storage::String:
-            *std::launder(reinterpret_cast<QString *>(slot)) =
-                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+        case Storage::String: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            *std::launder(reinterpret_cast<QString *>(slot)) = QString::fromUtf8(text, sqlite3_value_bytes(v));
             break;
-        case Storage::Bytes:
-            *std::launder(reinterpret_cast<QByteArray *>(slot)) =
-                QByteArray(static_cast<const char *>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+        }
+        case Storage::Bytes: {
+            const auto *data = static_cast<const char *>(sqlite3_value_blob(v));
+            *std::launder(reinterpret_cast<QByteArray *>(slot)) = QByteArray(data, sqlite3_value_bytes(v));
             break;
+        }
         case Storage::ToOne: {
-            const EntityDescription *target = sc.entityForCode(sqlite3_column_int64(st, col + 1));
+            const EntityDescription *target = sc.entityForCode(sqlite3_value_int64(sqlite3_column_value(st, col + 1)));
             auto &ref = *std::launder(reinterpret_cast<ToOneRef *>(slot));
             if (!target) {
                 nilWord |= nilBit;
                 break;
             }
-            const ObjectID id(target, sqlite3_column_int64(st, col));
+            const ObjectID id(target, sqlite3_value_int64(v));
             // Point straight at an object we already have.
             if (ManagedObject *known = objectRegisteredForID(id)) {
                 ref.bits = reinterpret_cast<quint64>(known);
@@ -855,10 +862,23 @@ bool ManagedObjectContext::prefetch(const QList<ManagedObject *> &objects, const
         if (!fillFaultsByKey(it.value(), kBatch, error))
             return false;
     }
+    // The key is looked up once per entity, not once per object: a report's
+    // fetch names one relationship of a few hundred thousand line items.
     QHash<const PropertyDescription *, QList<ManagedObject *>> byProperty;
+    const EntityDescription *lastEntity = nullptr;
+    QList<ManagedObject *> *lastList = nullptr;
     for (ManagedObject *o : objects) {
-        if (const PropertyDescription *p = o->property(key); p && p->isRelationship() && o->m_values)
-            byProperty[p].append(o);
+        if (!o || !o->m_values)
+            continue;
+        if (o->entity() != lastEntity) {
+            lastEntity = o->entity();
+            const PropertyDescription *p = o->property(key);
+            lastList = p && p->isRelationship() ? &byProperty[p] : nullptr;
+            if (lastList && lastList->isEmpty())
+                lastList->reserve(objects.size());
+        }
+        if (lastList)
+            lastList->append(o);
     }
     for (auto it = byProperty.cbegin(); it != byProperty.cend(); ++it) {
         const PropertyDescription *p = it.key();
@@ -882,7 +902,10 @@ bool ManagedObjectContext::prefetch(const QList<ManagedObject *> &objects, const
                     continue;
                 keys.push_back(id.key());
             }
-            std::sort(keys.begin(), keys.end());
+            // Objects fetched in row order mostly name their destinations in
+            // order too (line items their transactions).
+            if (!std::is_sorted(keys.begin(), keys.end()))
+                std::sort(keys.begin(), keys.end());
             keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
             if (!loadRowsWithKeys(p->destinationEntity(), keys, kBatch, error))
                 return false;
