@@ -11,6 +11,8 @@
 #include "store/StoreSchema.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -940,4 +942,145 @@ TEST_F(StoreFile, ObjectsKeepTheirValuesThroughFaultsChangesDeletesAndResets)
     EXPECT_EQ(titles(fetched), expected);
     ManagedObjectContext other(coordinator);
     EXPECT_EQ(titles(other.executeFetchRequest(all, &error)), expected);
+}
+
+// Objects fetched with some keys only hold those, read the rest of their
+// row when another key is first asked for, and save, delete and merge as
+// whole objects do. Every key is compared with a context that read whole rows.
+TEST_F(StoreFile, ObjectsFetchedWithSomeKeysReadTheRestOnFirstUseAndSaveWhole)
+{
+    constexpr int kTransactions = 30;
+    {
+        ManagedObjectContext writer(coordinator);
+        const Booking b = book(writer);
+        for (int n = 0; n < kTransactions; ++n) {
+            ManagedObject *t = transactionIn(writer, b.account, b.category, day(n * 3), 100 + 7 * n, n % 4);
+            t->setStringValue(QStringLiteral("title"), QStringLiteral("Payee %1").arg(n));
+            t->setIntegerValue(QStringLiteral("checkNumber"), n % 3 ? std::optional<qint64>(1000 + n) : std::nullopt);
+            for (ManagedObject *item : t->toMany(QStringLiteral("lineItems"))) {
+                item->setStringValue(QStringLiteral("memo"), QStringLiteral("memo %1 ü").arg(n));
+                item->setStringValue(QStringLiteral("uniqueID"), QUuid::createUuid().toString());
+                item->setBoolValue(QStringLiteral("cleared"), n % 2 == 0);
+                item->setDateValue(QStringLiteral("creationTime"), day(n, 9));
+            }
+        }
+        Error error;
+        ASSERT_TRUE(writer.save(&error)) << error.localizedDescription().toStdString();
+    }
+    // Every stored key of an object, to-ones by their ids.
+    auto rowOf = [](ManagedObject *o) {
+        QStringList out;
+        for (const PropertyDescription *p : o->entity()->properties()) {
+            if (!p->isStoredInRow())
+                continue;
+            if (p->isToOne()) {
+                ManagedObject *target = o->toOne(p);
+                out.append(p->name() + QLatin1Char('=') + (target ? target->objectID().toString() : QString()));
+            } else {
+                out.append(p->name() + QLatin1Char('=') + o->value(p).toString());
+            }
+        }
+        return out;
+    };
+    auto rowsOf = [&](ManagedObjectContext &context, const QString &entity) {
+        std::map<qint64, QStringList> rows;
+        Error error;
+        for (ManagedObject *o : context.executeFetchRequest(FetchRequest(entity), &error))
+            rows[o->objectID().primaryKey()] = rowOf(o);
+        return rows;
+    };
+    ManagedObjectContext whole(coordinator);
+    const auto items = rowsOf(whole, QStringLiteral("LineItem"));
+    const auto transactions = rowsOf(whole, QStringLiteral("Transaction"));
+
+    ManagedObjectContext partial(coordinator);
+    FetchRequest request(QStringLiteral("LineItem"));
+    request.propertiesToFetch = {QStringLiteral("amount"), QStringLiteral("transaction.title")};
+    request.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
+    Error error;
+    const QList<ManagedObject *> fetched = partial.executeFetchRequest(request, &error);
+    ASSERT_FALSE(error);
+    ASSERT_EQ(fetched.size(), qsizetype(items.size()));
+    // The keys asked for, without reading more.
+    for (ManagedObject *o : fetched) {
+        ManagedObject *whole0 = whole.objectWithID(o->objectID());
+        EXPECT_EQ(o->decimalValue(QStringLiteral("amount")), whole0->decimalValue(QStringLiteral("amount")));
+        ManagedObject *t = o->toOne(QStringLiteral("transaction"));
+        ASSERT_NE(t, nullptr);
+        EXPECT_FALSE(t->isFault());
+        EXPECT_EQ(t->stringValue(QStringLiteral("title")), whole0->toOne(QStringLiteral("transaction"))->stringValue(QStringLiteral("title")));
+    }
+    // Every other key of every object, of every type, as a whole row reads it.
+    for (ManagedObject *o : fetched)
+        EXPECT_EQ(rowOf(o), items.at(o->objectID().primaryKey())) << o->objectID().toString().toStdString();
+    EXPECT_EQ(rowsOf(partial, QStringLiteral("Transaction")), transactions);
+
+    // Another context of partly loaded objects changes keys it did not read,
+    // points a line item at a transaction read without its date, and
+    // deletes a transaction: the rows come out whole, the mirrored date right.
+    ManagedObjectContext editor(coordinator);
+    FetchRequest titles(QStringLiteral("Transaction"), {}, {{QStringLiteral("title"), true}});
+    titles.propertiesToFetch = {QStringLiteral("title")};
+    const QList<ManagedObject *> ts = editor.executeFetchRequest(titles, &error);
+    ASSERT_EQ(ts.size(), kTransactions + 1);
+    request.propertiesToFetch = {QStringLiteral("amount")};
+    request.relationshipKeyPathsForPrefetching.clear();
+    const QList<ManagedObject *> editable = editor.executeFetchRequest(request, &error);
+    ManagedObject *moved = editable[4];
+    ManagedObject *target = ts[7];
+    const QDateTime targetDate = whole.objectWithID(target->objectID())->dateValue(QStringLiteral("date"));
+    moved->setToOne(QStringLiteral("transaction"), target);
+    editable[5]->setStringValue(QStringLiteral("memo"), QStringLiteral("changed"));
+    ManagedObject *gone = ts[12];
+    const ObjectID goneID = gone->objectID();
+    std::vector<ObjectID> goneItems;
+    for (ManagedObject *item : whole.objectWithID(goneID)->toMany(QStringLiteral("lineItems")))
+        goneItems.push_back(item->objectID());
+    editor.deleteObject(gone);
+    ASSERT_TRUE(editor.save(&error)) << error.localizedDescription().toStdString();
+
+    ManagedObjectContext after(coordinator);
+    auto expectedItems = items;
+    for (const ObjectID &id : goneItems)
+        expectedItems.erase(id.primaryKey());
+    QStringList &changed = expectedItems.at(editable[5]->objectID().primaryKey());
+    changed.replaceInStrings(QRegularExpression(QStringLiteral("^memo=.*")), QStringLiteral("memo=changed"));
+    QStringList &pointed = expectedItems.at(moved->objectID().primaryKey());
+    pointed.replaceInStrings(QRegularExpression(QStringLiteral("^transaction=.*")),
+                             QStringLiteral("transaction=") + target->objectID().toString());
+    EXPECT_EQ(rowsOf(after, QStringLiteral("LineItem")), expectedItems);
+    auto expectedTransactions = transactions;
+    expectedTransactions.erase(goneID.primaryKey());
+    EXPECT_EQ(rowsOf(after, QStringLiteral("Transaction")), expectedTransactions);
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT transaction__date FROM LineItem WHERE _pk = ?", -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_int64(st, 1, moved->objectID().primaryKey());
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int64(st, 0), targetDate.toMSecsSinceEpoch());
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+
+    // A merged save turns partly loaded objects into faults that read the saved row.
+    ManagedObjectContext merging(coordinator);
+    request.propertiesToFetch = {QStringLiteral("amount"), QStringLiteral("transaction.title")};
+    request.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
+    const QList<ManagedObject *> mergingItems = merging.executeFetchRequest(request, &error);
+    ASSERT_FALSE(mergingItems.isEmpty());
+    ManagedObject *retitled = mergingItems.front()->toOne(QStringLiteral("transaction"));
+    QList<Notification> saves;
+    ManagedObjectContext other(coordinator);
+    ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        QLatin1String(ManagedObjectContextDidSaveNotification), &other, [&](const Notification &n) { saves.append(n); });
+    other.objectWithID(retitled->objectID())->setStringValue(QStringLiteral("title"), QStringLiteral("Renamed"));
+    other.objectWithID(mergingItems.back()->objectID())->setStringValue(QStringLiteral("memo"), QStringLiteral("elsewhere"));
+    ASSERT_TRUE(other.save(&error));
+    ASSERT_EQ(saves.size(), 1);
+    merging.mergeChangesFromContextDidSave(saves[0]);
+    EXPECT_EQ(retitled->stringValue(QStringLiteral("title")), QStringLiteral("Renamed"));
+    EXPECT_EQ(mergingItems.back()->stringValue(QStringLiteral("memo")), QStringLiteral("elsewhere"));
+    EXPECT_EQ(rowOf(mergingItems.back()), rowOf(other.objectWithID(mergingItems.back()->objectID())));
 }
