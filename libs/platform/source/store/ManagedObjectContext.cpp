@@ -1167,8 +1167,9 @@ QList<ManagedObject *> ManagedObjectContext::fetchObjects(const FetchRequest &re
     const EntityDescription *soleEntity =
         entity->rootEntity()->selfAndDescendants().size() == 1 ? entity->rootEntity() : nullptr;
     // Some keys only: those asked for, and the relationships to prefetch.
+    // A predicate or an order judged in memory would read every row whole.
     const PartialPlan *plan = nullptr;
-    if (!batched && !savedRowsOnly && !request.propertiesToFetch.isEmpty()) {
+    if (!batched && !savedRowsOnly && predicateInSql && sortInSql && !request.propertiesToFetch.isEmpty()) {
         QStringList keys;
         for (const QString &path : request.propertiesToFetch) {
             if (!path.contains(QLatin1Char('.')))
