@@ -608,7 +608,8 @@ void BM_ReportRowsThroughSqlite(benchmark::State &state)
 }
 BENCHMARK(BM_ReportRowsThroughSqlite)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-void BM_ReportRowsThroughStore(benchmark::State &state)
+// `keys`: the keys the fetch asks for (all of them when empty).
+void reportRowsThroughStore(benchmark::State &state, const QStringList &keys)
 {
     HouseholdBook &book = householdBook();
     std::vector<ReportRow> rows;
@@ -616,6 +617,7 @@ void BM_ReportRowsThroughStore(benchmark::State &state)
         auto scratch = book.package->makeScratchPadAccountsPackage();
         mirvo::FetchRequest request(QStringLiteral("LineItem"));
         request.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
+        request.propertiesToFetch = keys;
         const QList<mirvo::ManagedObject *> fetched =
             scratch->managedObjectContext()->executeFetchRequest(request, nullptr);
         rows.clear();
@@ -634,7 +636,21 @@ void BM_ReportRowsThroughStore(benchmark::State &state)
     }
     state.counters["lineItems"] = double(rows.size());
 }
+
+// The fetch names the keys it reads, as a report does.
+void BM_ReportRowsThroughStore(benchmark::State &state)
+{
+    reportRowsThroughStore(state, {QStringLiteral("account"), QStringLiteral("amount"), QStringLiteral("transaction"),
+                                   QStringLiteral("transaction.date"), QStringLiteral("transaction.title")});
+}
 BENCHMARK(BM_ReportRowsThroughStore)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The same rows read whole: every column of every line item and transaction.
+void BM_ReportRowsThroughStoreWholeRows(benchmark::State &state)
+{
+    reportRowsThroughStore(state, {});
+}
+BENCHMARK(BM_ReportRowsThroughStoreWholeRows)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_LedgerBalExpensesIncome(benchmark::State &state)
 {

@@ -3,6 +3,7 @@
 #include "StoreTestModel.h"
 
 #include "store/EntityKeys.h"
+#include "store/ObjectArena.h"
 #include "store/ObjectCast.h"
 #include "store/ObjectRegistry.h"
 #include "store/SqliteConnection.h"
@@ -10,11 +11,15 @@
 #include "store/StoreSchema.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QUuid>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <set>
 
 using namespace mirvo;
 using namespace mirvo::storetest;
@@ -790,4 +795,292 @@ TEST_F(StoreFile, AHeldStatementCacheFinalizesNothingAndTrimsAfterwards)
     fill(10000, 1);
     EXPECT_GT(connection.statementGeneration(), generation);
     EXPECT_LE(connection.cachedStatementCount(), 2);
+}
+
+TEST(StoreModel, ArenaPiecesNeverOverlapAndGivenBackOnesAreTakenAgainBySize)
+{
+    // Sizes on both sides of the alignment, of the header and of the
+    // largest piece an arena cuts (larger ones come from the heap).
+    const std::vector<size_t> sizes{1, 7, 8, 9, 16, 24, 100, 312, 4087, 4088, 4089, 10000};
+    ObjectArena arena;
+    struct Piece
+    {
+        unsigned char *bytes;
+        size_t size;
+        unsigned char mark;
+    };
+    std::vector<Piece> pieces;
+    auto take = [&](const std::vector<size_t> &wanted) {
+        for (const size_t size : wanted) {
+            auto *bytes = static_cast<unsigned char *>(ObjectArena::allocate(&arena, size));
+            EXPECT_EQ(reinterpret_cast<quintptr>(bytes) % 8, 0u) << size;
+            const auto mark = static_cast<unsigned char>(pieces.size() * 31 + 7);
+            std::memset(bytes, mark, size);
+            pieces.push_back({bytes, size, mark});
+        }
+    };
+    auto intact = [&] {
+        for (const Piece &p : pieces) {
+            if (std::any_of(p.bytes, p.bytes + p.size, [&](unsigned char c) { return c != p.mark; }))
+                return false;
+        }
+        return true;
+    };
+    std::vector<size_t> first;
+    for (size_t i = 0; i < 3000; ++i)
+        first.push_back(sizes[i % sizes.size()]);
+    take(first);
+    ASSERT_TRUE(intact());
+    // Every other piece back; the pieces of the arena's sizes are taken
+    // again before it cuts new ones.
+    std::set<const void *> given;
+    std::vector<size_t> givenSizes;
+    std::vector<Piece> kept;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i % 2) {
+            kept.push_back(pieces[i]);
+            continue;
+        }
+        if (pieces[i].size + 8 <= 4096) // the arena's; the rest were the heap's
+            given.insert(pieces[i].bytes);
+        givenSizes.push_back(pieces[i].size);
+        ObjectArena::deallocate(pieces[i].bytes, pieces[i].size);
+    }
+    pieces = kept;
+    const size_t live = arena.liveCount();
+    take(givenSizes);
+    ASSERT_TRUE(intact());
+    size_t reused = 0;
+    for (size_t i = kept.size(); i < pieces.size(); ++i)
+        reused += given.count(pieces[i].bytes);
+    EXPECT_EQ(reused, given.size());
+    EXPECT_EQ(arena.liveCount(), live + given.size());
+    EXPECT_FALSE(arena.releaseIfEmpty());
+    for (const Piece &p : pieces)
+        ObjectArena::deallocate(p.bytes, p.size);
+    EXPECT_EQ(arena.liveCount(), 0u);
+    EXPECT_TRUE(arena.releaseIfEmpty());
+
+    // Without an arena every piece is the heap's, and goes back there.
+    void *heap = ObjectArena::allocate(nullptr, 40);
+    std::memset(heap, 1, 40);
+    ObjectArena::deallocate(heap, 40);
+    // Objects made in a scope come from its arena, others from the heap.
+    EXPECT_EQ(ObjectArena::current(), nullptr);
+    {
+        const ObjectArena::Scope outer(&arena);
+        ObjectArena inner;
+        {
+            const ObjectArena::Scope nested(&inner);
+            EXPECT_EQ(ObjectArena::current(), &inner);
+            auto object = std::make_unique<ManagedObject>();
+            EXPECT_EQ(inner.liveCount(), 1u);
+        }
+        EXPECT_EQ(ObjectArena::current(), &arena);
+        EXPECT_EQ(inner.liveCount(), 0u);
+    }
+    EXPECT_EQ(ObjectArena::current(), nullptr);
+    auto outside = std::make_unique<ManagedObject>();
+    EXPECT_EQ(arena.liveCount(), 0u);
+}
+
+// The objects of a context and their values live in its arena: turned into
+// faults and loaded again, changed (a snapshot), deleted (kept as zombies)
+// and reset, every value still reads as saved.
+TEST_F(StoreFile, ObjectsKeepTheirValuesThroughFaultsChangesDeletesAndResets)
+{
+    constexpr int kCount = 400;
+    {
+        ManagedObjectContext writer(coordinator);
+        for (int n = 0; n < kCount; ++n) {
+            ManagedObject *t = writer.insertNewObject(QStringLiteral("Transaction"));
+            t->setDateValue(QStringLiteral("date"), day(n));
+            t->setStringValue(QStringLiteral("title"), QStringLiteral("Payee number %1").arg(n));
+            t->setStringValue(QStringLiteral("uniqueID"), QStringLiteral("id-%1").arg(n));
+        }
+        Error error;
+        ASSERT_TRUE(writer.save(&error)) << error.localizedDescription().toStdString();
+    }
+    auto titles = [](const QList<ManagedObject *> &objects) {
+        std::map<QString, QString> out;
+        for (ManagedObject *o : objects)
+            out[o->stringValue(QStringLiteral("uniqueID"))] = o->stringValue(QStringLiteral("title"));
+        return out;
+    };
+    std::map<QString, QString> expected;
+    for (int n = 0; n < kCount; ++n)
+        expected[QStringLiteral("id-%1").arg(n)] = QStringLiteral("Payee number %1").arg(n);
+
+    ManagedObjectContext reader(coordinator);
+    const FetchRequest all(QStringLiteral("Transaction"));
+    Error error;
+    QList<ManagedObject *> fetched = reader.executeFetchRequest(all, &error);
+    ASSERT_EQ(fetched.size(), kCount);
+    EXPECT_EQ(titles(fetched), expected);
+    for (int round = 0; round < 3; ++round) {
+        for (ManagedObject *o : std::as_const(fetched))
+            reader.refreshObject(o, false);
+        EXPECT_TRUE(std::all_of(fetched.begin(), fetched.end(), [](ManagedObject *o) { return o->isFault(); }));
+        fetched = reader.executeFetchRequest(all, &error);
+        EXPECT_EQ(titles(fetched), expected) << round;
+    }
+    // Changes keep the saved values aside until the save; deleted objects
+    // keep their addresses as zombies until the reset.
+    for (int n = 0; n < kCount; n += 3) {
+        fetched[n]->setStringValue(QStringLiteral("title"), QStringLiteral("Renamed %1").arg(n));
+        expected[fetched[n]->stringValue(QStringLiteral("uniqueID"))] = QStringLiteral("Renamed %1").arg(n);
+    }
+    for (int n = 1; n < kCount; n += 10) {
+        expected.erase(fetched[n]->stringValue(QStringLiteral("uniqueID")));
+        reader.deleteObject(fetched[n]);
+    }
+    ASSERT_TRUE(reader.save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(fetched[1]->isInvalid());
+    reader.reset();
+    EXPECT_EQ(reader.registeredObjectCount(), 0);
+    fetched = reader.executeFetchRequest(all, &error);
+    EXPECT_EQ(titles(fetched), expected);
+    ManagedObjectContext other(coordinator);
+    EXPECT_EQ(titles(other.executeFetchRequest(all, &error)), expected);
+}
+
+// Objects fetched with some keys only hold those, read the rest of their
+// row when another key is first asked for, and save, delete and merge as
+// whole objects do. Every key is compared with a context that read whole rows.
+TEST_F(StoreFile, ObjectsFetchedWithSomeKeysReadTheRestOnFirstUseAndSaveWhole)
+{
+    constexpr int kTransactions = 30;
+    {
+        ManagedObjectContext writer(coordinator);
+        const Booking b = book(writer);
+        for (int n = 0; n < kTransactions; ++n) {
+            ManagedObject *t = transactionIn(writer, b.account, b.category, day(n * 3), 100 + 7 * n, n % 4);
+            t->setStringValue(QStringLiteral("title"), QStringLiteral("Payee %1").arg(n));
+            t->setIntegerValue(QStringLiteral("checkNumber"), n % 3 ? std::optional<qint64>(1000 + n) : std::nullopt);
+            for (ManagedObject *item : t->toMany(QStringLiteral("lineItems"))) {
+                item->setStringValue(QStringLiteral("memo"), QStringLiteral("memo %1 ü").arg(n));
+                item->setStringValue(QStringLiteral("uniqueID"), QUuid::createUuid().toString());
+                item->setBoolValue(QStringLiteral("cleared"), n % 2 == 0);
+                item->setDateValue(QStringLiteral("creationTime"), day(n, 9));
+            }
+        }
+        Error error;
+        ASSERT_TRUE(writer.save(&error)) << error.localizedDescription().toStdString();
+    }
+    // Every stored key of an object, to-ones by their ids.
+    auto rowOf = [](ManagedObject *o) {
+        QStringList out;
+        for (const PropertyDescription *p : o->entity()->properties()) {
+            if (!p->isStoredInRow())
+                continue;
+            if (p->isToOne()) {
+                ManagedObject *target = o->toOne(p);
+                out.append(p->name() + QLatin1Char('=') + (target ? target->objectID().toString() : QString()));
+            } else {
+                out.append(p->name() + QLatin1Char('=') + o->value(p).toString());
+            }
+        }
+        return out;
+    };
+    auto rowsOf = [&](ManagedObjectContext &context, const QString &entity) {
+        std::map<qint64, QStringList> rows;
+        Error error;
+        for (ManagedObject *o : context.executeFetchRequest(FetchRequest(entity), &error))
+            rows[o->objectID().primaryKey()] = rowOf(o);
+        return rows;
+    };
+    ManagedObjectContext whole(coordinator);
+    const auto items = rowsOf(whole, QStringLiteral("LineItem"));
+    const auto transactions = rowsOf(whole, QStringLiteral("Transaction"));
+
+    ManagedObjectContext partial(coordinator);
+    FetchRequest request(QStringLiteral("LineItem"));
+    request.propertiesToFetch = {QStringLiteral("amount"), QStringLiteral("transaction.title")};
+    request.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
+    Error error;
+    const QList<ManagedObject *> fetched = partial.executeFetchRequest(request, &error);
+    ASSERT_FALSE(error);
+    ASSERT_EQ(fetched.size(), qsizetype(items.size()));
+    // The keys asked for, without reading more.
+    for (ManagedObject *o : fetched) {
+        ManagedObject *whole0 = whole.objectWithID(o->objectID());
+        EXPECT_EQ(o->decimalValue(QStringLiteral("amount")), whole0->decimalValue(QStringLiteral("amount")));
+        ManagedObject *t = o->toOne(QStringLiteral("transaction"));
+        ASSERT_NE(t, nullptr);
+        EXPECT_FALSE(t->isFault());
+        EXPECT_EQ(t->stringValue(QStringLiteral("title")), whole0->toOne(QStringLiteral("transaction"))->stringValue(QStringLiteral("title")));
+    }
+    // Every other key of every object, of every type, as a whole row reads it.
+    for (ManagedObject *o : fetched)
+        EXPECT_EQ(rowOf(o), items.at(o->objectID().primaryKey())) << o->objectID().toString().toStdString();
+    EXPECT_EQ(rowsOf(partial, QStringLiteral("Transaction")), transactions);
+
+    // Another context of partly loaded objects changes keys it did not read,
+    // points a line item at a transaction read without its date, and
+    // deletes a transaction: the rows come out whole, the mirrored date right.
+    ManagedObjectContext editor(coordinator);
+    FetchRequest titles(QStringLiteral("Transaction"), {}, {{QStringLiteral("title"), true}});
+    titles.propertiesToFetch = {QStringLiteral("title")};
+    const QList<ManagedObject *> ts = editor.executeFetchRequest(titles, &error);
+    ASSERT_EQ(ts.size(), kTransactions + 1);
+    request.propertiesToFetch = {QStringLiteral("amount")};
+    request.relationshipKeyPathsForPrefetching.clear();
+    const QList<ManagedObject *> editable = editor.executeFetchRequest(request, &error);
+    ManagedObject *moved = editable[4];
+    ManagedObject *target = ts[7];
+    const QDateTime targetDate = whole.objectWithID(target->objectID())->dateValue(QStringLiteral("date"));
+    moved->setToOne(QStringLiteral("transaction"), target);
+    editable[5]->setStringValue(QStringLiteral("memo"), QStringLiteral("changed"));
+    ManagedObject *gone = ts[12];
+    const ObjectID goneID = gone->objectID();
+    std::vector<ObjectID> goneItems;
+    for (ManagedObject *item : whole.objectWithID(goneID)->toMany(QStringLiteral("lineItems")))
+        goneItems.push_back(item->objectID());
+    editor.deleteObject(gone);
+    ASSERT_TRUE(editor.save(&error)) << error.localizedDescription().toStdString();
+
+    ManagedObjectContext after(coordinator);
+    auto expectedItems = items;
+    for (const ObjectID &id : goneItems)
+        expectedItems.erase(id.primaryKey());
+    QStringList &changed = expectedItems.at(editable[5]->objectID().primaryKey());
+    changed.replaceInStrings(QRegularExpression(QStringLiteral("^memo=.*")), QStringLiteral("memo=changed"));
+    QStringList &pointed = expectedItems.at(moved->objectID().primaryKey());
+    pointed.replaceInStrings(QRegularExpression(QStringLiteral("^transaction=.*")),
+                             QStringLiteral("transaction=") + target->objectID().toString());
+    EXPECT_EQ(rowsOf(after, QStringLiteral("LineItem")), expectedItems);
+    auto expectedTransactions = transactions;
+    expectedTransactions.erase(goneID.primaryKey());
+    EXPECT_EQ(rowsOf(after, QStringLiteral("Transaction")), expectedTransactions);
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT transaction__date FROM LineItem WHERE _pk = ?", -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_int64(st, 1, moved->objectID().primaryKey());
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int64(st, 0), targetDate.toMSecsSinceEpoch());
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+
+    // A merged save turns partly loaded objects into faults that read the saved row.
+    ManagedObjectContext merging(coordinator);
+    request.propertiesToFetch = {QStringLiteral("amount"), QStringLiteral("transaction.title")};
+    request.relationshipKeyPathsForPrefetching = {QStringLiteral("transaction")};
+    const QList<ManagedObject *> mergingItems = merging.executeFetchRequest(request, &error);
+    ASSERT_FALSE(mergingItems.isEmpty());
+    ManagedObject *retitled = mergingItems.front()->toOne(QStringLiteral("transaction"));
+    QList<Notification> saves;
+    ManagedObjectContext other(coordinator);
+    ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        QLatin1String(ManagedObjectContextDidSaveNotification), &other, [&](const Notification &n) { saves.append(n); });
+    other.objectWithID(retitled->objectID())->setStringValue(QStringLiteral("title"), QStringLiteral("Renamed"));
+    other.objectWithID(mergingItems.back()->objectID())->setStringValue(QStringLiteral("memo"), QStringLiteral("elsewhere"));
+    ASSERT_TRUE(other.save(&error));
+    ASSERT_EQ(saves.size(), 1);
+    merging.mergeChangesFromContextDidSave(saves[0]);
+    EXPECT_EQ(retitled->stringValue(QStringLiteral("title")), QStringLiteral("Renamed"));
+    EXPECT_EQ(mergingItems.back()->stringValue(QStringLiteral("memo")), QStringLiteral("elsewhere"));
+    EXPECT_EQ(rowOf(mergingItems.back()), rowOf(other.objectWithID(mergingItems.back()->objectID())));
 }

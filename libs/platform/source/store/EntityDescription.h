@@ -132,6 +132,7 @@ struct ValueLayout
     std::vector<std::byte> blankWithDefaults;
     std::vector<int> textOffsets;
     std::vector<int> bytesOffsets;
+    std::vector<int> toManyOffsets;
 };
 
 // An entity of the model: its name, parent, properties, and what the store

@@ -32,6 +32,15 @@ struct FetchRequest
     // per relationship and batch instead of one per object ("transaction",
     // "lineItems"; first step of a path only).
     QStringList relationshipKeyPathsForPrefetching;
+    // Not empty: objects of saved rows come back holding the values of
+    // these keys alone (attributes and to-ones: "amount", "account"), and
+    // read the rest of their row when another key of theirs is first asked
+    // for. Keys through a relationship named for prefetching
+    // ("transaction.date") do the same for its destinations. For long reads
+    // of a few keys, a report's rows; objects already loaded keep their
+    // values. Entities whose table holds other entities too load whole rows,
+    // as does a context whose objects of the entity already hold another set.
+    QStringList propertiesToFetch;
     // Above 0: the results come back as faults, found by their keys alone,
     // and reading one loads up to this many (at most 1,000) of its
     // neighbours in the results with it. For long results of which few are

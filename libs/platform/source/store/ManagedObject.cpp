@@ -2,6 +2,7 @@
 
 #include "core/VariantSet.h"
 #include "store/ManagedObjectContext.h"
+#include "store/ObjectArena.h"
 #include "store/ObjectValues.h"
 #include "store/StoreError.h"
 
@@ -34,6 +35,16 @@ Error keyError(int code, const ManagedObject *object, const QString &key, const 
 
 ManagedObject::ManagedObject() = default;
 
+void *ManagedObject::operator new(std::size_t size)
+{
+    return ObjectArena::allocate(ObjectArena::current(), size);
+}
+
+void ManagedObject::operator delete(void *object, std::size_t size)
+{
+    ObjectArena::deallocate(object, size);
+}
+
 ManagedObject::~ManagedObject()
 {
     if (m_entity) {
@@ -44,7 +55,7 @@ ManagedObject::~ManagedObject()
 
 bool ManagedObject::ensureLoaded() const
 {
-    if (m_values)
+    if (m_values && !(m_flags & PartlyLoaded))
         return true;
     if ((m_flags & Invalid) || !m_context)
         return false;
@@ -54,6 +65,13 @@ bool ManagedObject::ensureLoaded() const
         return false;
     }
     return true;
+}
+
+bool ManagedObject::ensureLoaded(const PropertyDescription *property) const
+{
+    if (m_values && (!(m_flags & PartlyLoaded) || (m_context && m_context->holdsKey(this, property))))
+        return true;
+    return ensureLoaded();
 }
 
 void ManagedObject::fireFault() const
@@ -68,7 +86,7 @@ QVariant ManagedObject::valueForKey(const QString &key) const
 
 QVariant ManagedObject::value(const PropertyDescription *p) const
 {
-    if (!p || !ensureLoaded())
+    if (!p || !ensureLoaded(p))
         return {};
     if (p->isAttribute())
         return ObjectValues::attribute(m_values, ObjectValues::slot(m_entity, p));
@@ -171,7 +189,7 @@ bool ManagedObject::validateAndSetValue(const QString &key, const QVariant &valu
     if (!p || !m_entity)                                                                                            \
         return fallback;                                                                                            \
     const auto &s = ObjectValues::slot(m_entity, p);                                                                \
-    if (s.storage != (wanted) || !ensureLoaded() || ObjectValues::isNil(m_values, s))                               \
+    if (s.storage != (wanted) || !ensureLoaded(p) || ObjectValues::isNil(m_values, s))                               \
         return fallback;
 
 std::optional<Decimal> ManagedObject::decimalValue(const PropertyDescription *p) const
@@ -349,7 +367,7 @@ void ManagedObject::willChange(const PropertyDescription *p)
 {
     // Keep the saved values once, before the first change of a stored key.
     if (p->isStoredInRow() && !m_snapshot && !(m_flags & Inserted) && m_values)
-        m_snapshot = ObjectValues::copyStored(m_entity, m_values);
+        m_snapshot = ObjectValues::copyStored(m_entity, m_values, m_context ? &m_context->m_arena : nullptr);
 }
 
 void ManagedObject::didChange(const PropertyDescription *p)
@@ -386,7 +404,7 @@ void ManagedObject::writeValue(const PropertyDescription *p, const QVariant &val
 
 ManagedObject *ManagedObject::toOne(const PropertyDescription *p) const
 {
-    if (!p || !p->isToOne() || !m_entity || !ensureLoaded())
+    if (!p || !p->isToOne() || !m_entity || !ensureLoaded(p))
         return nullptr;
     const auto &s = ObjectValues::slot(m_entity, p);
     if (s.offset < 0 || ObjectValues::isNil(m_values, s))

@@ -57,6 +57,11 @@ public:
     ManagedObject(const ManagedObject &) = delete;
     ManagedObject &operator=(const ManagedObject &) = delete;
 
+    // Objects a context makes come from its arena (ObjectArena::current()),
+    // others from the heap; either way delete gives them back.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *object, std::size_t size);
+
     ManagedObjectContext *managedObjectContext() const { return m_context; }
     const EntityDescription *entity() const { return m_entity; }
     ObjectID objectID() const { return ObjectID(m_entity, m_key); }
@@ -205,11 +210,16 @@ private:
         Awake = 0x80,
         InChangedList = 0x100,
         InPendingList = 0x200,
+        PartlyLoaded = 0x400, // the values of some keys only (FetchRequest::propertiesToFetch)
     };
 
     bool validateAttributes(Error *error);
     bool rowValueChanged(const PropertyDescription *property) const; // loaded values only
+    // The whole row (a partly loaded object reads the rest of it).
     bool ensureLoaded() const;
+    // The row as far as the property needs: a partly loaded object holding
+    // it reads nothing.
+    bool ensureLoaded(const PropertyDescription *property) const;
     RelationshipSet *relationshipSet(const PropertyDescription *property, bool load) const;
     void writeValue(const PropertyDescription *property, const QVariant &value);
     // writeValue for a slot that keeps a T, without variants.

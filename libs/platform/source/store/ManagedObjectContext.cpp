@@ -251,7 +251,7 @@ void ManagedObjectContext::notifyKey(ManagedObject *object, const QString &key, 
     for (const EntityDescription::DependentKey &dep : object->entity()->dependentKeys(key)) {
         if (!dep.via) {
             notifyKey(object, dep.key, depth + 1);
-        } else if (object->m_values) {
+        } else if (object->m_values && object->ensureLoaded(dep.via)) {
             const auto &s = ObjectValues::slot(object->entity(), dep.via);
             if (dep.via->isToOne()) {
                 if (!ObjectValues::isNil(object->m_values, s)) {
@@ -298,6 +298,9 @@ ManagedObjectContext::~ManagedObjectContext()
     m_hook.reset(); // drops queued passes
     m_undo.reset();
     m_faultBatches.clear();
+    // The objects go one by one (their texts and sets with them), their
+    // memory with the arena's chunks afterwards.
+    m_arena.beginTeardown();
     m_registry.clear();
     m_zombies.clear();
 }
@@ -337,7 +340,13 @@ ManagedObject *ManagedObjectContext::registerObject(const ObjectID &id, bool *cr
     // One look-up for both outcomes: the registry is the largest table a
     // fetch or an insert touches.
     bool added = false;
-    ManagedObject *object = m_registry.findOrAdd(id, [&] { return m_coordinator->model()->makeObject(id.entity()); }, &added);
+    ManagedObject *object = m_registry.findOrAdd(
+        id,
+        [&] {
+            const ObjectArena::Scope inArena(&m_arena);
+            return m_coordinator->model()->makeObject(id.entity());
+        },
+        &added);
     if (!added)
         return object;
     object->m_context = this;
@@ -414,59 +423,153 @@ void ManagedObjectContext::forget(ManagedObject *object)
 
 // ---- loading ------------------------------------------------------------
 
+const std::vector<ManagedObjectContext::ColumnFill> &ManagedObjectContext::columnFills(const EntityDescription *entity)
+{
+    if (m_columnFills.empty()) {
+        const StoreSchema &sc = schema();
+        const auto &entities = m_coordinator->model()->entities();
+        m_columnFills.resize(entities.size());
+        for (size_t i = 0; i < entities.size(); ++i) {
+            const EntityDescription *e = entities[i].get();
+            for (const PropertyDescription *p : e->properties()) {
+                if (!p->isStoredInRow())
+                    continue;
+                const auto &s = ObjectValues::slot(e, p);
+                m_columnFills[i].push_back({sc.columnOf(p), s.offset, s.nilBit, s.storage});
+            }
+        }
+    }
+    return m_columnFills[size_t(entity->entityIndex())];
+}
+
+bool ManagedObjectContext::holdsKey(const ManagedObject *object, const PropertyDescription *property) const
+{
+    if (!property || !property->isStoredInRow())
+        return true;
+    const size_t e = size_t(object->entity()->entityIndex());
+    const PartialPlan *plan = e < m_partialPlans.size() ? m_partialPlans[e].get() : nullptr;
+    return plan && size_t(property->index()) < plan->holds.size() && plan->holds[size_t(property->index())];
+}
+
+const ManagedObjectContext::PartialPlan *ManagedObjectContext::partialPlan(const EntityDescription *entity,
+                                                                          const QStringList &keys)
+{
+    // A table of one entity only: the columns of a family's other members
+    // would need plans of their own.
+    if (keys.isEmpty() || entity->rootEntity()->selfAndDescendants().size() != 1)
+        return nullptr;
+    const size_t count = size_t(m_coordinator->model()->propertyCount());
+    std::vector<bool> wanted(count, false);
+    for (const QString &key : keys) {
+        const PropertyDescription *p = entity->propertyNamed(key);
+        if (p && p->isStoredInRow())
+            wanted[size_t(p->index())] = true;
+    }
+    const size_t e = size_t(entity->entityIndex());
+    if (e >= m_partialPlans.size())
+        m_partialPlans.resize(m_coordinator->model()->entities().size());
+    if (const PartialPlan *made = m_partialPlans[e].get()) {
+        // Every partly loaded object of the entity holds the same keys: a
+        // plan holding fewer keys than asked loads whole rows instead.
+        for (size_t i = 0; i < count; ++i) {
+            if (wanted[i] && !made->holds[i])
+                return nullptr;
+        }
+        return made;
+    }
+    const StoreSchema &sc = schema();
+    const StoreSchema::Table &t = sc.table(entity);
+    auto plan = std::make_unique<PartialPlan>();
+    plan->holds = std::move(wanted);
+    QStringList select{QStringLiteral("t0._pk"), QStringLiteral("t0._ent"), QStringLiteral("t0._ver")};
+    for (const ColumnFill &f : columnFills(entity)) {
+        const auto held = std::find_if(entity->properties().cbegin(), entity->properties().cend(),
+                                       [&](const PropertyDescription *p) {
+                                           return p->isStoredInRow() && sc.columnOf(p) == f.column;
+                                       });
+        if (held == entity->properties().cend() || !plan->holds[size_t((*held)->index())])
+            continue;
+        ColumnFill fill = f;
+        fill.column = int(select.size());
+        select.append(QLatin1String("t0.") + t.columns[size_t(f.column)]);
+        if (f.storage == Storage::ToOne) // its entity code follows it
+            select.append(QLatin1String("t0.") + t.columns[size_t(f.column) + 1]);
+        plan->fills.push_back(fill);
+    }
+    plan->columns = select.join(QLatin1String(", "));
+    m_partialPlans[e] = std::move(plan);
+    return m_partialPlans[e].get();
+}
+
 void ManagedObjectContext::fillFromRow(ManagedObject *object, sqlite3_stmt *st)
 {
-    const EntityDescription *e = object->entity();
-    const StoreSchema &sc = schema();
     // Loaded by any road, it no longer keeps its batch's results alive.
     if (!m_faultBatches.empty())
         m_faultBatches.erase(object);
     if (!object->m_values)
-        object->m_values = ObjectValues::create(e);
-    std::byte *b = object->m_values;
+        object->m_values = ObjectValues::create(object->entity(), &m_arena);
     object->m_version = sqlite3_column_int64(st, StoreSchema::kVersionColumn);
-    for (const PropertyDescription *p : e->properties()) {
-        if (!p->isStoredInRow())
+    fillColumns(object, st, columnFills(object->entity()));
+    object->m_flags &= ~quint32(ManagedObject::PartlyLoaded);
+    object->m_flags |= ManagedObject::Awake;
+    object->awakeFromFetch();
+}
+
+void ManagedObjectContext::fillColumns(ManagedObject *object, sqlite3_stmt *st, const std::vector<ColumnFill> &fills)
+{
+    const StoreSchema &sc = schema();
+    std::byte *b = object->m_values;
+    auto *nilWords = reinterpret_cast<quint64 *>(b);
+    // Each column is found once and read through its value: the column
+    // functions look the column up again for its type, its text and its
+    // length. The values are the statement's, read on the thread that
+    // holds its connection.
+    for (const ColumnFill &f : fills) {
+        const int col = f.column;
+        sqlite3_value *v = sqlite3_column_value(st, col);
+        const quint64 nilBit = quint64(1) << (f.nilBit % 64);
+        quint64 &nilWord = nilWords[f.nilBit / 64];
+        if (sqlite3_value_type(v) == SQLITE_NULL) {
+            nilWord |= nilBit;
             continue;
-        const int col = sc.columnOf(p);
-        const auto &s = ObjectValues::slot(e, p);
-        const bool nil = sqlite3_column_type(st, col) == SQLITE_NULL;
-        ObjectValues::setNil(b, s, nil);
-        if (nil)
-            continue;
-        switch (s.storage) {
+        }
+        nilWord &= ~nilBit;
+        std::byte *slot = b + f.offset;
+        switch (f.storage) {
         case Storage::Int64:
         case Storage::Date:
-            ObjectValues::at<qint64>(b, s) = sqlite3_column_int64(st, col);
+            *std::launder(reinterpret_cast<qint64 *>(slot)) = sqlite3_value_int64(v);
             break;
         case Storage::Double:
-            ObjectValues::at<double>(b, s) = sqlite3_column_double(st, col);
+            *std::launder(reinterpret_cast<double *>(slot)) = sqlite3_value_double(v);
             break;
         case Storage::Bool:
-            ObjectValues::at<bool>(b, s) = sqlite3_column_int64(st, col) != 0;
+            *std::launder(reinterpret_cast<bool *>(slot)) = sqlite3_value_int64(v) != 0;
             break;
         case Storage::Decimal: {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
-            const auto d = StoreSchema::decodeDecimal(QLatin1StringView(text, sqlite3_column_bytes(st, col)));
-            ObjectValues::at<Decimal>(b, s) = d ? *d : Decimal::notANumber();
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            const auto d = StoreSchema::decodeDecimal(QLatin1StringView(text, sqlite3_value_bytes(v)));
+            *std::launder(reinterpret_cast<Decimal *>(slot)) = d ? *d : Decimal::notANumber();
             break;
         }
-        case Storage::String:
-            ObjectValues::at<QString>(b, s) =
-                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+        case Storage::String: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            *std::launder(reinterpret_cast<QString *>(slot)) = QString::fromUtf8(text, sqlite3_value_bytes(v));
             break;
-        case Storage::Bytes:
-            ObjectValues::at<QByteArray>(b, s) =
-                QByteArray(static_cast<const char *>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+        }
+        case Storage::Bytes: {
+            const auto *data = static_cast<const char *>(sqlite3_value_blob(v));
+            *std::launder(reinterpret_cast<QByteArray *>(slot)) = QByteArray(data, sqlite3_value_bytes(v));
             break;
+        }
         case Storage::ToOne: {
-            const EntityDescription *target = sc.entityForCode(sqlite3_column_int64(st, col + 1));
-            auto &ref = ObjectValues::at<ToOneRef>(b, s);
+            const EntityDescription *target = sc.entityForCode(sqlite3_value_int64(sqlite3_column_value(st, col + 1)));
+            auto &ref = *std::launder(reinterpret_cast<ToOneRef *>(slot));
             if (!target) {
-                ObjectValues::setNil(b, s, true);
+                nilWord |= nilBit;
                 break;
             }
-            const ObjectID id(target, sqlite3_column_int64(st, col));
+            const ObjectID id(target, sqlite3_value_int64(v));
             // Point straight at an object we already have.
             if (ManagedObject *known = objectRegisteredForID(id)) {
                 ref.bits = reinterpret_cast<quint64>(known);
@@ -481,9 +584,8 @@ void ManagedObjectContext::fillFromRow(ManagedObject *object, sqlite3_stmt *st)
             break;
         }
     }
-    object->m_flags |= ManagedObject::Awake;
-    object->awakeFromFetch();
 }
+
 
 namespace {
 
@@ -536,15 +638,26 @@ bool ManagedObjectContext::loadRow(ManagedObject *object, Error *error)
     return true;
 }
 
-ManagedObject *ManagedObjectContext::materialize(sqlite3_stmt *st, bool *fresh)
+ManagedObject *ManagedObjectContext::materialize(sqlite3_stmt *st, bool *fresh, const PartialPlan *plan)
 {
     const EntityDescription *e = schema().entityForCode(sqlite3_column_int64(st, StoreSchema::kEntityColumn));
     if (!e)
         return nullptr;
     bool created = false;
     ManagedObject *o = registerObject(ObjectID(e, sqlite3_column_int64(st, StoreSchema::kPrimaryKeyColumn)), &created);
-    if (!o->m_values && !o->isInvalid())
-        fillFromRow(o, st);
+    if (!o->m_values && !o->isInvalid()) {
+        if (plan) {
+            if (!m_faultBatches.empty())
+                m_faultBatches.erase(o);
+            o->m_values = ObjectValues::create(e, &m_arena);
+            o->m_version = sqlite3_column_int64(st, StoreSchema::kVersionColumn);
+            fillColumns(o, st, plan->fills);
+            o->m_flags |= ManagedObject::PartlyLoaded | ManagedObject::Awake;
+            o->awakeFromFetch();
+        } else {
+            fillFromRow(o, st);
+        }
+    }
     if (fresh)
         *fresh = created;
     return o;
@@ -689,12 +802,12 @@ bool ManagedObjectContext::runFaultQuery(const QString &sql, const QVariantList 
 
 bool ManagedObjectContext::runQuery(const QString &sql, const QVariantList &parameters,
                                     std::vector<ManagedObject *> *out, Error *error,
-                                    const std::function<bool()> &shouldCancel)
+                                    const std::function<bool()> &shouldCancel, const PartialPlan *plan)
 {
     return forEachRow(
         sql, parameters,
         [&](sqlite3_stmt *st) {
-            if (ManagedObject *o = materialize(st, nullptr))
+            if (ManagedObject *o = materialize(st, nullptr, plan))
                 out->push_back(o);
         },
         error, shouldCancel);
@@ -750,11 +863,12 @@ bool ManagedObjectContext::loadToMany(ManagedObject *owner, const PropertyDescri
 
 
 bool ManagedObjectContext::loadRowsWithKeys(const EntityDescription *entity, const std::vector<qint64> &keys,
-                                            int statementSize, Error *error)
+                                            int statementSize, Error *error, const PartialPlan *plan)
 {
     if (keys.empty())
         return true;
     const StoreSchema::Table &table = schema().table(entity);
+    const QString &columns = plan ? plan->columns : table.selectColumns;
     // Keys naming a good part of a stretch of the table (a report's
     // transactions, say) are read in one pass along the rows of that
     // stretch, skipping the others: a search per key from the B-tree's root
@@ -768,12 +882,12 @@ bool ManagedObjectContext::loadRowsWithKeys(const EntityDescription *entity, con
         for (const qint64 key : keys)
             wanted[size_t(key - first)] = true;
         return forEachRow(QStringLiteral("SELECT %1 FROM %2 t0 WHERE t0._pk BETWEEN ? AND ? ORDER BY t0._pk")
-                              .arg(table.selectColumns, table.name),
+                              .arg(columns, table.name),
                           {QVariant::fromValue(first), QVariant::fromValue(last)},
                           [&](sqlite3_stmt *st) {
                               const qint64 key = sqlite3_column_int64(st, StoreSchema::kPrimaryKeyColumn);
                               if (key >= first && key <= last && wanted[size_t(key - first)])
-                                  materialize(st, nullptr);
+                                  materialize(st, nullptr, plan);
                           },
                           error);
     }
@@ -781,7 +895,7 @@ bool ManagedObjectContext::loadRowsWithKeys(const EntityDescription *entity, con
     // last one), so they share one prepared statement.
     const QStringList marks(statementSize, QStringLiteral("?"));
     const QString sql = QStringLiteral("SELECT %1 FROM %2 t0 WHERE t0._pk IN (%3)")
-                            .arg(table.selectColumns, table.name, marks.join(QLatin1Char(',')));
+                            .arg(columns, table.name, marks.join(QLatin1Char(',')));
     for (size_t i = 0; i < keys.size(); i += size_t(statementSize)) {
         const size_t n = std::min(size_t(statementSize), keys.size() - i);
         QVariantList params;
@@ -789,7 +903,7 @@ bool ManagedObjectContext::loadRowsWithKeys(const EntityDescription *entity, con
         for (size_t k = 0; k < size_t(statementSize); ++k)
             params.append(QVariant::fromValue(keys[i + std::min(k, n - 1)]));
         std::vector<ManagedObject *> rows;
-        if (!runQuery(sql, params, &rows, error))
+        if (!runQuery(sql, params, &rows, error, {}, plan))
             return false;
     }
     return true;
@@ -800,7 +914,8 @@ bool ManagedObjectContext::prefetchRelationship(const QList<ManagedObject *> &ob
     return prefetch(objects, key, error);
 }
 
-bool ManagedObjectContext::prefetch(const QList<ManagedObject *> &objects, const QString &key, Error *error)
+bool ManagedObjectContext::prefetch(const QList<ManagedObject *> &objects, const QString &key, Error *error,
+                                    const QStringList &destinationKeys)
 {
     // Saved owners whose to-many is not loaded yet: the ones a prefetch fills.
     const auto ownersToLoad = [](const auto &candidates, const PropertyDescription *relationship) {
@@ -825,10 +940,27 @@ bool ManagedObjectContext::prefetch(const QList<ManagedObject *> &objects, const
         if (!fillFaultsByKey(it.value(), kBatch, error))
             return false;
     }
+    // The key is looked up once per entity, not once per object: a report's
+    // fetch names one relationship of a few hundred thousand line items.
     QHash<const PropertyDescription *, QList<ManagedObject *>> byProperty;
+    const EntityDescription *lastEntity = nullptr;
+    QList<ManagedObject *> *lastList = nullptr;
     for (ManagedObject *o : objects) {
-        if (const PropertyDescription *p = o->property(key); p && p->isRelationship() && o->m_values)
-            byProperty[p].append(o);
+        if (!o || !o->m_values)
+            continue;
+        if (o->entity() != lastEntity) {
+            lastEntity = o->entity();
+            const PropertyDescription *p = o->property(key);
+            lastList = p && p->isRelationship() ? &byProperty[p] : nullptr;
+            if (lastList && lastList->isEmpty())
+                lastList->reserve(objects.size());
+        }
+        if (!lastList)
+            continue;
+        // A partly loaded object without the relationship reads its row first.
+        if ((o->m_flags & ManagedObject::PartlyLoaded) && !holdsKey(o, o->property(key)) && !o->ensureLoaded())
+            continue;
+        lastList->append(o);
     }
     for (auto it = byProperty.cbegin(); it != byProperty.cend(); ++it) {
         const PropertyDescription *p = it.key();
@@ -852,9 +984,13 @@ bool ManagedObjectContext::prefetch(const QList<ManagedObject *> &objects, const
                     continue;
                 keys.push_back(id.key());
             }
-            std::sort(keys.begin(), keys.end());
+            // Objects fetched in row order mostly name their destinations in
+            // order too (line items their transactions).
+            if (!std::is_sorted(keys.begin(), keys.end()))
+                std::sort(keys.begin(), keys.end());
             keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-            if (!loadRowsWithKeys(p->destinationEntity(), keys, kBatch, error))
+            if (!loadRowsWithKeys(p->destinationEntity(), keys, kBatch, error,
+                                  partialPlan(p->destinationEntity(), destinationKeys)))
                 return false;
         } else if (!p->isManyToMany()) {
             const QList<ManagedObject *> owners = ownersToLoad(it.value(), p);
@@ -1030,7 +1166,23 @@ QList<ManagedObject *> ManagedObjectContext::fetchObjects(const FetchRequest &re
     const bool batched = request.fetchBatchSize > 0 && m_coordinator->hasStore();
     const EntityDescription *soleEntity =
         entity->rootEntity()->selfAndDescendants().size() == 1 ? entity->rootEntity() : nullptr;
-    const QString columns = !batched ? t.selectColumns : soleEntity ? QStringLiteral("t0._pk") : QStringLiteral("t0._pk, t0._ent");
+    // Some keys only: those asked for, and the relationships to prefetch.
+    // A predicate or an order judged in memory would read every row whole.
+    const PartialPlan *plan = nullptr;
+    if (!batched && !savedRowsOnly && predicateInSql && sortInSql && !request.propertiesToFetch.isEmpty()) {
+        QStringList keys;
+        for (const QString &path : request.propertiesToFetch) {
+            if (!path.contains(QLatin1Char('.')))
+                keys.append(path);
+        }
+        for (const QString &path : request.relationshipKeyPathsForPrefetching)
+            keys.append(path.section(QLatin1Char('.'), 0, 0));
+        plan = partialPlan(entity, keys);
+    }
+    const QString columns = plan     ? plan->columns
+                            : !batched ? t.selectColumns
+                            : soleEntity ? QStringLiteral("t0._pk")
+                                         : QStringLiteral("t0._pk, t0._ent");
     QString sql = QStringLiteral("SELECT %1 FROM %2 t0").arg(columns, t.name);
     if (!where.isEmpty())
         sql += QLatin1String(" WHERE ") + where.join(QLatin1String(" AND "));
@@ -1053,7 +1205,7 @@ QList<ManagedObject *> ManagedObjectContext::fetchObjects(const FetchRequest &re
         if (!runFaultQuery(sql, parameters, soleEntity, request.fetchBatchSize, &rows, error, request.shouldCancel))
             return {};
     } else if (m_coordinator->hasStore()) {
-        if (!runQuery(sql, parameters, &rows, error, request.shouldCancel))
+        if (!runQuery(sql, parameters, &rows, error, request.shouldCancel, plan))
             return {};
     }
 
@@ -1140,8 +1292,16 @@ QList<ManagedObject *> ManagedObjectContext::fetchObjects(const FetchRequest &re
     }
     if (request.fetchLimit > 0 && results.size() > request.fetchLimit)
         results.resize(request.fetchLimit);
-    for (const QString &key : request.relationshipKeyPathsForPrefetching)
-        prefetch(results, key.section(QLatin1Char('.'), 0, 0), nullptr);
+    for (const QString &key : request.relationshipKeyPathsForPrefetching) {
+        const QString first = key.section(QLatin1Char('.'), 0, 0);
+        // "transaction.date" among the keys to fetch: the transactions load that alone.
+        QStringList destinationKeys;
+        for (const QString &path : request.propertiesToFetch) {
+            if (path.section(QLatin1Char('.'), 0, 0) == first && path.contains(QLatin1Char('.')))
+                destinationKeys.append(path.section(QLatin1Char('.'), 1, 1));
+        }
+        prefetch(results, first, nullptr, destinationKeys);
+    }
     return results;
 }
 
@@ -1178,7 +1338,7 @@ ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription *e)
     if (!e || e->isAbstract())
         return nullptr;
     ManagedObject *o = registerObject(ObjectID(e, nextTemporaryKey()), nullptr);
-    o->m_values = ObjectValues::create(e, true);
+    o->m_values = ObjectValues::create(e, &m_arena, true);
     for (const EntityDescription::InitialValue &initial : e->initialValues()) {
         const ValueLayout::Slot &slot = ObjectValues::slot(e, initial.property);
         if (!ObjectValues::isPlainlyCopied(slot.storage))
@@ -1522,7 +1682,7 @@ void ManagedObjectContext::rollback()
             continue;
         }
         if (o->m_snapshot) {
-            std::byte *restored = ObjectValues::copyStored(o->entity(), o->m_snapshot);
+            std::byte *restored = ObjectValues::copyStored(o->entity(), o->m_snapshot, &m_arena);
             // Keep the transient values and the to-many sets, which the copy lacks.
             for (const PropertyDescription *p : o->entity()->properties()) {
                 if (p->isStoredInRow())
@@ -1578,6 +1738,8 @@ void ManagedObjectContext::reset()
     m_faultBatches.clear();
     m_registry.clear();
     m_zombies.clear();
+    m_partialPlans.clear();
+    m_arena.releaseIfEmpty();
     ++m_invalidationEpoch;
     ++m_wideChanges;
 }
@@ -1600,6 +1762,7 @@ void ManagedObjectContext::refreshObject(ManagedObject *o, bool mergeChanges)
     ObjectValues::destroy(o->entity(), o->m_snapshot);
     o->m_values = nullptr;
     o->m_snapshot = nullptr;
+    o->m_flags &= ~quint32(ManagedObject::PartlyLoaded);
     o->didTurnIntoFault();
 }
 
@@ -2365,6 +2528,7 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification &di
             // Reload on next use.
             ObjectValues::destroy(o->entity(), o->m_values);
             o->m_values = nullptr;
+            o->m_flags &= ~quint32(ManagedObject::PartlyLoaded);
             o->didTurnIntoFault();
             refreshed.append(o);
             continue;
@@ -2404,7 +2568,7 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification &di
             }
         }
         ObjectValues::destroy(o->entity(), o->m_snapshot);
-        o->m_snapshot = ObjectValues::copyStored(o->entity(), probe->m_values);
+        o->m_snapshot = ObjectValues::copyStored(o->entity(), probe->m_values, &m_arena);
         o->m_version = probe->m_version;
         refaultToManys(o);
         refreshed.append(o);

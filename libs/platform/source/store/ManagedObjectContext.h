@@ -4,6 +4,7 @@
 #include "notifications/NotificationCenter.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
+#include "store/ObjectArena.h"
 #include "store/ObjectCast.h"
 #include "store/ObjectID.h"
 #include "store/ObjectRegistry.h"
@@ -189,17 +190,44 @@ private:
     void forget(ManagedObject *object);
 
     // Loading.
+    // How the rows of one entity fill its value blocks: a step per stored
+    // column, made on the entity's first row.
+    struct ColumnFill
+    {
+        int column = 0;
+        int offset = 0;
+        int nilBit = 0;
+        ValueLayout::Slot::Storage storage = ValueLayout::Slot::Storage::None;
+    };
+    const std::vector<ColumnFill> &columnFills(const EntityDescription *entity);
+    // A load of some keys only of an entity's rows: what it selects, how
+    // those columns fill a block, and which properties a block then holds.
+    struct PartialPlan
+    {
+        QString columns;               // the SELECT list, _pk, _ent and _ver first
+        std::vector<ColumnFill> fills; // columns by their place in that list
+        std::vector<bool> holds;       // by property index
+    };
     bool loadRow(ManagedObject *object, Error *error);
-    ManagedObject *materialize(sqlite3_stmt *statement, bool *fresh);
+    // The object of the row (a plan's columns when given), filled when new or a fault.
+    ManagedObject *materialize(sqlite3_stmt *statement, bool *fresh, const PartialPlan *plan = nullptr);
     void fillFromRow(ManagedObject *object, sqlite3_stmt *statement);
+    // The plan for these keys of the entity (null: whole rows), made once
+    // per entity: every partly loaded object of an entity holds the same keys.
+    const PartialPlan *partialPlan(const EntityDescription *entity, const QStringList &keys);
+    bool holdsKey(const ManagedObject *object, const PropertyDescription *property) const;
+    // Fills a block from a row of the given columns (a whole row's, or a plan's).
+    void fillColumns(ManagedObject *object, sqlite3_stmt *statement, const std::vector<ColumnFill> &fills);
     bool loadToMany(ManagedObject *owner, const PropertyDescription *p, Error *error);
-    bool prefetch(const QList<ManagedObject *> &objects, const QString &key, Error *error);
+    // `destinationKeys`: the keys of a to-one's destinations to load, all when empty.
+    bool prefetch(const QList<ManagedObject *> &objects, const QString &key, Error *error,
+                  const QStringList &destinationKeys = {});
     // Loads the rows of the entity's table with these keys (ascending,
-    // each once) that are not loaded yet.
+    // each once) that are not loaded yet, the plan's columns alone when given.
     bool loadRowsWithKeys(const EntityDescription *entity, const std::vector<qint64> &keys, int statementSize,
-                          Error *error);
+                          Error *error, const PartialPlan *plan = nullptr);
     bool runQuery(const QString &sql, const QVariantList &parameters, std::vector<ManagedObject *> *out, Error *error,
-                  const std::function<bool()> &shouldCancel = {});
+                  const std::function<bool()> &shouldCancel = {}, const PartialPlan *plan = nullptr);
 
     // Changes.
     void markChanged(ManagedObject *object, quint32 flag);
@@ -266,7 +294,11 @@ private:
     std::unique_ptr<QObject> m_hook;
     QThread *m_thread = nullptr;
 
+    // Before the registry: its objects and their values live here.
+    ObjectArena m_arena;
     ObjectRegistry m_registry;
+    std::vector<std::vector<ColumnFill>> m_columnFills; // by entity index; empty: not made yet
+    std::vector<std::unique_ptr<PartialPlan>> m_partialPlans; // by entity index
     std::unordered_map<const ManagedObject *, FaultBatch> m_faultBatches;
     std::map<std::pair<const void *, int>, QString> m_faultBatchQueries; // by table and batch size
     // Gone rows, kept so pointers stay valid (and found again by undo).

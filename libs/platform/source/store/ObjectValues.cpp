@@ -2,6 +2,7 @@
 
 #include "predicate/PredicateValues.h"
 #include "store/ManagedObject.h"
+#include "store/ObjectArena.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -230,6 +231,7 @@ void ObjectValues::makeBlanks(const EntityDescription *entity, ValueLayout &layo
     layout.blank.assign(size_t(layout.size), std::byte(0));
     layout.textOffsets.clear();
     layout.bytesOffsets.clear();
+    layout.toManyOffsets.clear();
     std::byte *block = layout.blank.data();
     for (const PropertyDescription *p : entity->properties()) {
         const auto &s = layout.entries[size_t(p->index())];
@@ -245,6 +247,9 @@ void ObjectValues::makeBlanks(const EntityDescription *entity, ValueLayout &layo
             break;
         case Storage::ToOne:
             new (block + s.offset) ToOneRef();
+            break;
+        case Storage::ToMany:
+            layout.toManyOffsets.push_back(s.offset);
             break;
         default:
             break;
@@ -262,8 +267,13 @@ void ObjectValues::makeBlanks(const EntityDescription *entity, ValueLayout &layo
 
 std::byte *ObjectValues::create(const EntityDescription *entity, bool withDefaults)
 {
+    return create(entity, nullptr, withDefaults);
+}
+
+std::byte *ObjectValues::create(const EntityDescription *entity, ObjectArena *arena, bool withDefaults)
+{
     const ValueLayout &layout = entity->layout();
-    auto *block = static_cast<std::byte *>(::operator new(size_t(layout.size)));
+    auto *block = static_cast<std::byte *>(ObjectArena::allocate(arena, size_t(layout.size)));
     if (layout.size > 0)
         std::memcpy(block, (withDefaults ? layout.blankWithDefaults : layout.blank).data(), size_t(layout.size));
     for (const int offset : layout.textOffsets)
@@ -277,28 +287,21 @@ void ObjectValues::destroy(const EntityDescription *entity, std::byte *block)
 {
     if (!block)
         return;
-    for (const PropertyDescription *p : entity->properties()) {
-        const auto &s = slot(entity, p);
-        switch (s.storage) {
-        case Storage::String:
-            at<QString>(block, s).~QString();
-            break;
-        case Storage::Bytes:
-            at<QByteArray>(block, s).~QByteArray();
-            break;
-        case Storage::ToMany:
-            delete at<RelationshipSet *>(block, s);
-            break;
-        default:
-            break;
-        }
-    }
-    ::operator delete(block);
+    // Only texts, data and to-many sets own anything; numbers, dates,
+    // decimals and to-ones are dropped with the bytes.
+    const ValueLayout &layout = entity->layout();
+    for (const int offset : layout.textOffsets)
+        std::launder(reinterpret_cast<QString *>(block + offset))->~QString();
+    for (const int offset : layout.bytesOffsets)
+        std::launder(reinterpret_cast<QByteArray *>(block + offset))->~QByteArray();
+    for (const int offset : layout.toManyOffsets)
+        delete *std::launder(reinterpret_cast<RelationshipSet **>(block + offset));
+    ObjectArena::deallocate(block, size_t(layout.size));
 }
 
-std::byte *ObjectValues::copyStored(const EntityDescription *entity, const std::byte *from)
+std::byte *ObjectValues::copyStored(const EntityDescription *entity, const std::byte *from, ObjectArena *arena)
 {
-    std::byte *block = create(entity);
+    std::byte *block = create(entity, arena);
     for (const PropertyDescription *p : entity->properties()) {
         if (!p->isStoredInRow())
             continue;

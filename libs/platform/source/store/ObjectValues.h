@@ -16,6 +16,7 @@
 namespace mirvo {
 
 class ManagedObject;
+class ObjectArena;
 
 // A to-one value as an object keeps it: either the object itself (once
 // looked up, and always for objects not yet saved) or the row it names,
@@ -114,6 +115,8 @@ public:
     // plainly copied kinds for an inserted object (texts and data with a
     // default are set by the caller).
     static std::byte *create(const EntityDescription *entity, bool withDefaults = false);
+    // The same from an arena (the heap when null).
+    static std::byte *create(const EntityDescription *entity, ObjectArena *arena, bool withDefaults = false);
     // Fills the layout's blank blocks from its slots and the entity's
     // initial values; done once, when the model is finalized.
     static void makeBlanks(const EntityDescription *entity, ValueLayout &layout);
@@ -124,7 +127,7 @@ public:
     }
     static void destroy(const EntityDescription *entity, std::byte *block);
     // A copy of the values kept in rows (stored attributes, to-ones).
-    static std::byte *copyStored(const EntityDescription *entity, const std::byte *block);
+    static std::byte *copyStored(const EntityDescription *entity, const std::byte *block, ObjectArena *arena = nullptr);
 
     static const ValueLayout::Slot &slot(const EntityDescription *entity, const PropertyDescription *p)
     {
