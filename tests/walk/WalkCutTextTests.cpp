@@ -6,6 +6,9 @@
 #include "WalkCutTexts.h"
 #include "WalkHarness.h"
 
+#include "BudgetDragSupport.h"
+#include "QVTBudgetViewController.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -566,13 +569,26 @@ TEST(WalkCutTextTest, NoWindowOfTheWalkCutsATextAt1024PixelsWide)
     QWidget *budget = nullptr;
     ASSERT_TRUE(waitFor([&] { return (budget = shownNamed(window, QStringLiteral("QVTBudgetView"))) != nullptr; }))
         << "the budget shows";
-    if (auto *tabs = budget->findChild<QTabBar *>()) {
-        for (int tab = 0; tab < tabs->count(); ++tab) {
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
-            pause(300);
-            windows.measure(QStringLiteral("budget-tab-%1").arg(tab + 1), window);
-        }
+    auto *tabs = budget->findChild<QTabBar *>();
+    ASSERT_TRUE(tabs);
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        pause(250);
+        windows.measure(QStringLiteral("budget-tab-%1").arg(tab + 1), window);
     }
+    // The envelopes' sheets: the fill, and a move of cash dragged from one
+    // envelope onto another.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    pause(100);
+    windows.measureOpened(QStringLiteral("fill-envelopes"), QStringLiteral("#QVTBudgetCashFlowTransactionWindow"),
+                          [&] { return clickButtonWhenReady(window, QStringLiteral("#fillEnvelopesButton"), 3000); });
+    auto *budgetView = qobject_cast<QVTBudgetViewController *>(budget);
+    ASSERT_TRUE(budgetView);
+    ASSERT_GE(budgetView->session().arrangedObjects(QVTBudgetViewSession::Grid::Expense).size(), 2);
+    windows.measureOpened(QStringLiteral("move-cash"), QStringLiteral("#QVTBudgetItemMoveCashWindow"), [&] {
+        dragOnto(*budgetView, QVTBudgetViewSession::Grid::Expense, 0, QVTBudgetViewSession::Grid::Expense, 1);
+        return true;
+    });
 
     EXPECT_TRUE(windows.cuts().isEmpty()) << "texts cut at " << kWidth << " pixels wide:\n"
                                           << windows.cuts().join(QLatin1Char('\n')).toStdString();
