@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -91,6 +92,26 @@ void headerCase(QWidget *host, const QString &title, int width, bool sorted, con
     if (!toolTip.isEmpty())
         table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     table->horizontalHeader()->resizeSection(0, width < 0 ? table->horizontalHeader()->sectionSizeHint(0) : width);
+}
+
+// A table showing a long payee in its first column, `width` wide (sized to
+// its contents when negative).
+void cellCase(QWidget *host, int width, bool toolTip)
+{
+    auto *model = new QStandardItemModel(2, 2, host);
+    model->setHorizontalHeaderLabels({QStringLiteral("Payee"), QStringLiteral("Amount")});
+    model->setData(model->index(0, 0), kLong);
+    model->setData(model->index(1, 0), QStringLiteral("Corner Grocer"));
+    model->setData(model->index(0, 1), QStringLiteral("$ 21.95"));
+    if (toolTip)
+        model->setData(model->index(0, 0), kLong, Qt::ToolTipRole);
+    auto *table = new QTableView(host);
+    table->setModel(model);
+    table->setGeometry(10, 10, 600, 120);
+    if (width < 0)
+        table->resizeColumnToContents(0);
+    else
+        table->setColumnWidth(0, width);
 }
 
 const QList<MeasureCase> &measureCases()
@@ -241,6 +262,9 @@ const QList<MeasureCase> &measureCases()
         {"sorted header section at its size", false, [](QWidget *host) { headerCase(host, QStringLiteral("Cost Basis"), -1, true); }},
         {"shortened header section with a tool tip", false,
          [](QWidget *host) { headerCase(host, QStringLiteral("Cost Basis"), 30, false, QStringLiteral("Cost Basis")); }},
+        {"column as wide as its longest value", false, [](QWidget *host) { cellCase(host, -1, false); }},
+        {"column cutting a value", true, [](QWidget *host) { cellCase(host, 120, false); }},
+        {"column shortening a value with its whole in a tool tip", false, [](QWidget *host) { cellCase(host, 120, true); }},
         {"tabs at their size", false,
          [](QWidget *host) {
              auto *bar = new QTabBar;
@@ -474,6 +498,24 @@ TEST(WalkCutTextTest, NoWindowOfTheWalkCutsATextAt1024PixelsWide)
         pause(100);
     }
 
+    // Preferences, each of its panes chosen from its toolbar.
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Edit/Preferences…")));
+    QWidget *preferences = waitForWindow(QStringLiteral("#Preferences"));
+    ASSERT_TRUE(preferences);
+    if (auto *toolbar = preferences->findChild<QToolBar *>(QStringLiteral("PreferencesToolbar"))) {
+        for (QAction *pane : toolbar->actions()) {
+            auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(pane));
+            if (!button)
+                continue;
+            QTest::mouseClick(button, Qt::LeftButton);
+            pause(150);
+            windows.measure(QStringLiteral("preferences-") + pane->text().remove(QLatin1Char('&')).toLower(), preferences);
+        }
+    } else {
+        ADD_FAILURE() << "Preferences has no toolbar of panes";
+    }
+    WindowsAtWidth::close(preferences);
+
     // The register's other views, from the buttons under it.
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
     for (const char *aspect : {"Cover Flow", "Reconcile", "Overview", "Register"}) {
@@ -494,7 +536,6 @@ TEST(WalkCutTextTest, NoWindowOfTheWalkCutsATextAt1024PixelsWide)
         const char *title;
         const char *row;
     } commands[] = {
-        {"preferences", "Edit/Preferences…", "Preferences", "Checking"},
         {"new-account", "Accounts/New Account…", "#QVTAssistantWindow", "Checking"},
         {"new-account-group", "Accounts/New Account Group…", "Group", "Checking"},
         {"new-smart-account", "Accounts/New Smart Account…", "Smart", "Checking"},

@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -151,6 +153,7 @@ public:
     void header(QHeaderView *header);
     void registerHeader(QVTTransactionTableHeaderView *header);
     void tabBar(QTabBar *bar);
+    void cells(QAbstractItemView *view);
 };
 
 // Where QLabel lays its text: the contents less the margin and the indent.
@@ -439,6 +442,46 @@ bool isShown(const QWidget *widget)
     return !shown.isEmpty();
 }
 
+// The cells a view's plain delegate draws: each shown cell's text, icon and
+// margins (the delegate's own size for it) against the cell's rectangle.
+// Views that paint their rows themselves say nothing through this.
+void Measure::cells(QAbstractItemView *view)
+{
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(view->itemDelegate());
+    QAbstractItemModel *model = view->model();
+    if (!delegate || !model || qstrcmp(delegate->metaObject()->className(), "QStyledItemDelegate") != 0
+        || qobject_cast<QHeaderView *>(view))
+        return;
+    const QRect shown = view->viewport()->rect();
+    std::function<void(const QModelIndex &)> walkRows = [&](const QModelIndex &parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex first = model->index(row, 0, parent);
+            const QRect rowRect = view->visualRect(first);
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                const QModelIndex index = model->index(row, column, parent);
+                const QRect cell = view->visualRect(index);
+                if (!cell.isValid() || !cell.intersects(shown) || view->indexWidget(index))
+                    continue;
+                const QString text = delegate->displayText(index.data(Qt::DisplayRole), view->locale());
+                if (text.trimmed().isEmpty())
+                    continue;
+                QStyleOptionViewItem option;
+                option.initFrom(view);
+                option.rect = cell;
+                option.font = view->font();
+                option.fontMetrics = view->fontMetrics();
+                option.textElideMode = view->textElideMode();
+                const int needed = delegate->sizeHint(option, index).width();
+                drawnText(widgetName(view) + QStringLiteral(" row %1 column %2").arg(row).arg(column), text,
+                          view->textElideMode() != Qt::ElideNone, index.data(Qt::ToolTipRole).toString(), needed, cell.width());
+            }
+            if (auto *tree = qobject_cast<QTreeView *>(view); tree && tree->isExpanded(first) && rowRect.top() < shown.bottom())
+                walkRows(first);
+        }
+    };
+    walkRows(view->rootIndex());
+}
+
 } // namespace
 
 QString CutText::described() const
@@ -474,6 +517,8 @@ QList<CutText> cutTexts(QWidget *window, int *measured)
             measure.header(header);
         else if (auto *bar = qobject_cast<QTabBar *>(widget))
             measure.tabBar(bar);
+        else if (auto *view = qobject_cast<QAbstractItemView *>(widget))
+            measure.cells(view);
     }
     if (measured)
         *measured = measure.measured;
