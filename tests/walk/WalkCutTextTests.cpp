@@ -436,6 +436,12 @@ QTableView *editedRegister(QMainWindow *window)
 TEST(WalkCutTextTest, NoWindowOfTheWalkCutsATextAt1024PixelsWide)
 {
     Walk walk(QStringLiteral("cut-texts"));
+    // MIRVO_WALK_FONT_POINTS=11 walks at a person's larger desktop font.
+    if (const double points = qEnvironmentVariable("MIRVO_WALK_FONT_POINTS").toDouble(); points > 0) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
     const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
     ASSERT_TRUE(copyPackage(knownStatePackage(), package));
     // A report of each kind the source list shows: spending and the portfolio.

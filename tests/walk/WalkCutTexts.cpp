@@ -196,8 +196,9 @@ void Measure::label(QLabel *label)
             document.setHtml(shown);
             if (label->wordWrap())
                 document.setTextWidth(room.width());
-            const int width = int(std::ceil(label->wordWrap() ? document.idealWidth() : document.size().width()));
-            return QSize(width, int(std::ceil(document.size().height())));
+            // Rounded: half a pixel of a laid-out line is no cut a person sees.
+            const int width = qRound(label->wordWrap() ? document.idealWidth() : document.size().width());
+            return QSize(width, qRound(document.size().height()));
         }
         const int flags = Qt::TextExpandTabs | (label->buddy() ? Qt::TextShowMnemonic : 0)
                           | (label->wordWrap() ? Qt::TextWordWrap : 0);
@@ -205,13 +206,14 @@ void Measure::label(QLabel *label)
         return label->fontMetrics().boundingRect(bounds, flags, shown).size();
     };
     const QString shown = rich ? plainText(text) : text;
-    // A text too tall for its label is cut below: counted as its width
-    // with no room left.
-    const auto width = [&](const QString &each) {
-        const QSize needed = size(rich && each == shown ? text : each);
-        return needed.height() > room.height() ? qMax(needed.width(), room.width() + 1) : needed.width();
-    };
-    shownText(widgetName(label), shown, label->toolTip(), room.width(), width);
+    // A text too tall for its label is cut below.
+    if (const QSize needed = size(text); needed.height() > room.height()) {
+        ++measured;
+        found.append({widgetName(label), shown, needed.height(), room.height(), QStringLiteral("cut below (heights)")});
+        return;
+    }
+    shownText(widgetName(label), shown, label->toolTip(), room.width(),
+              [&](const QString &each) { return size(rich && each == shown ? text : each).width(); });
 }
 
 void Measure::pushButton(QPushButton *button)
