@@ -386,6 +386,9 @@ QWidget *QVTSecuritiesViewController::makeView()
     m_portfolioTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_portfolioTable->horizontalHeader()->setSectionsMovable(true);
     m_portfolioTable->setMinimumHeight(90);
+    // Each holding's columns as wide as their title and longest value; a
+    // person may still drag them wider.
+    connect(m_portfolioModel, &QAbstractItemModel::modelReset, m_portfolioTable, &QTableView::resizeColumnsToContents);
     m_portfolioTable->awakeFromNib();
     detailLayout->addWidget(m_portfolioTable, 0);
     splitter->addWidget(detail);
