@@ -359,7 +359,11 @@ public:
         for (const CutText &cut : cutTexts(window, &texts))
             m_cuts.append(name + QStringLiteral(" ") + cut.described());
         QDir().mkpath(QStringLiteral(MIRVO_SCREENSHOT_DIR));
-        window->grab().save(QDir(QStringLiteral(MIRVO_SCREENSHOT_DIR)).filePath(QStringLiteral("walk-1024-%1.png").arg(name)));
+        // A walk at a larger font keeps its own pictures.
+        const QString points = qEnvironmentVariable("MIRVO_WALK_FONT_POINTS");
+        const QString file = points.isEmpty() ? QStringLiteral("walk-1024-%1.png").arg(name)
+                                              : QStringLiteral("walk-1024-%1-%2pt.png").arg(name, points);
+        window->grab().save(QDir(QStringLiteral(MIRVO_SCREENSHOT_DIR)).filePath(file));
         m_measured.append(QStringLiteral("%1 (%2 texts)").arg(name).arg(texts));
     }
 
