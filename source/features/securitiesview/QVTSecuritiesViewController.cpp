@@ -39,6 +39,8 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using mirvo::Decimal;
 
 namespace {
@@ -386,9 +388,16 @@ QWidget *QVTSecuritiesViewController::makeView()
     m_portfolioTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_portfolioTable->horizontalHeader()->setSectionsMovable(true);
     m_portfolioTable->setMinimumHeight(90);
-    // Each holding's columns as wide as their title and longest value; a
-    // person may still drag them wider.
-    connect(m_portfolioModel, &QAbstractItemModel::modelReset, m_portfolioTable, &QTableView::resizeColumnsToContents);
+    // Each holding's columns at least as wide as their title and longest
+    // value; wider ones (a person's, kept across launches) stay as they are.
+    connect(m_portfolioModel, &QAbstractItemModel::modelReset, m_portfolioTable, [table = m_portfolioTable] {
+        QHeaderView *header = table->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column) {
+            const int needed = std::max(header->sectionSizeHint(column), static_cast<QAbstractItemView *>(table)->sizeHintForColumn(column));
+            if (!header->isSectionHidden(column) && header->sectionSize(column) < needed)
+                header->resizeSection(column, needed);
+        }
+    });
     m_portfolioTable->awakeFromNib();
     detailLayout->addWidget(m_portfolioTable, 0);
     splitter->addWidget(detail);
