@@ -271,8 +271,17 @@ TEST(KitWindowTitleRoom, ASmallSheetIsWideEnoughForItsTitle)
     sheet.show();
     EXPECT_GT(sheet.width(), title) << "the title and the frame's buttons";
     sheet.setWindowTitle(QStringLiteral("Move Cash To Cash Pile From Three Envelopes"));
-    EXPECT_GT(sheet.minimumWidth(),
+    EXPECT_GT(sheet.width(),
               QFontMetrics(bold).horizontalAdvance(QStringLiteral("Move Cash To Cash Pile From Three Envelopes \u2014 Mirvo")));
+
+    // Its layout still keeps the room its controls need, also when they
+    // come to need more than the title.
+    auto *sources = new QLabel(QStringLiteral("From: Auto:Fuel, Travel:Hotel, Utilities:Electric, Dining and Groceries"));
+    layout->addWidget(sources);
+    sources->show();
+    layout->activate();
+    EXPECT_GE(sheet.minimumWidth(), layout->minimumSize().width());
+    EXPECT_GT(sheet.minimumWidth(), title);
 
     // A title that names the application already is shown as it is.
     QDialog named;

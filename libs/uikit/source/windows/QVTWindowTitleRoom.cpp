@@ -25,14 +25,17 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::FontChange)
+        if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::FontChange || event->type() == QEvent::Show)
             apply(static_cast<QWidget *>(watched));
         return false;
     }
 
+    // Widened, not given a minimum: an explicit minimum would take the place
+    // of the one its layout keeps for its controls.
     static void apply(QWidget *window)
     {
-        window->setMinimumWidth(qMax(window->minimumWidth(), QVTWindowTitleRoom::neededWidth(window)));
+        if (const int needed = QVTWindowTitleRoom::neededWidth(window); window->width() < needed)
+            window->resize(needed, window->height());
     }
 };
 

@@ -15,7 +15,8 @@ QString shownTitle(const QWidget *window);
 // The width the frame needs to show it whole: the title in the bold face
 // of the window's font and the buttons beside it.
 int neededWidth(const QWidget *window);
-// Keeps the window at least that wide, also when its title changes.
+// Widens the window to that as it shows and when its title changes (a
+// person may still make it narrower).
 void keep(QWidget *window);
 
 } // namespace QVTWindowTitleRoom
