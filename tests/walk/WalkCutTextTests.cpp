@@ -265,6 +265,20 @@ const QList<MeasureCase> &measureCases()
         {"column as wide as its longest value", false, [](QWidget *host) { cellCase(host, -1, false); }},
         {"column cutting a value", true, [](QWidget *host) { cellCase(host, 120, false); }},
         {"column shortening a value with its whole in a tool tip", false, [](QWidget *host) { cellCase(host, 120, true); }},
+        {"read-only field at its value's size", false,
+         [](QWidget *host) {
+             auto *f = new QLineEdit(QStringLiteral("$ 119357.44"));
+             f->setReadOnly(true);
+             f->setAlignment(Qt::AlignRight);
+             placed(host, f, QSize(advanceOf(f, f->text()) + 16, f->sizeHint().height()));
+         }},
+        {"read-only field cutting its value", true,
+         [](QWidget *host) {
+             auto *f = new QLineEdit(QStringLiteral("$ 119357.44"));
+             f->setReadOnly(true);
+             f->setAlignment(Qt::AlignRight);
+             placed(host, f, QSize(advanceOf(f, f->text()), f->sizeHint().height()));
+         }},
         {"tabs at their size", false,
          [](QWidget *host) {
              auto *bar = new QTabBar;

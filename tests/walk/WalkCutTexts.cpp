@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -55,6 +56,7 @@ struct HeaderOption : QHeaderView
     }
 };
 struct TabBarSize : QTabBar { using QTabBar::tabSizeHint; };
+struct LineEditOption : QLineEdit { using QLineEdit::initStyleOption; };
 
 constexpr QChar kEllipsis(0x2026);
 
@@ -154,6 +156,7 @@ public:
     void registerHeader(QVTTransactionTableHeaderView *header);
     void tabBar(QTabBar *bar);
     void cells(QAbstractItemView *view);
+    void shownValue(QLineEdit *field);
 };
 
 // Where QLabel lays its text: the contents less the margin and the indent.
@@ -444,6 +447,24 @@ bool isShown(const QWidget *widget)
     return !shown.isEmpty();
 }
 
+// A value a field shows and nobody types into (a read-only field): its text
+// against the field's text rectangle, as QLineEdit lays it: the style's
+// contents less the text margins and the field's own two pixels a side.
+void Measure::shownValue(QLineEdit *field)
+{
+    if (!field->isReadOnly() || field->text().isEmpty() || field->echoMode() != QLineEdit::Normal)
+        return;
+    QStyleOptionFrame option;
+    (field->*&LineEditOption::initStyleOption)(&option);
+    constexpr int kFieldMargin = 2;
+    const QMargins margins = field->textMargins();
+    const int room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).width() - margins.left()
+                     - margins.right() - 2 * kFieldMargin;
+    const QFontMetrics metrics = field->fontMetrics();
+    shownText(widgetName(field), field->text(), field->toolTip(), room,
+              [&](const QString &text) { return metrics.horizontalAdvance(text); });
+}
+
 // The cells a view's plain delegate draws: each shown cell's text, icon and
 // margins (the delegate's own size for it) against the cell's rectangle.
 // Views that paint their rows themselves say nothing through this.
@@ -521,6 +542,8 @@ QList<CutText> cutTexts(QWidget *window, int *measured)
             measure.tabBar(bar);
         else if (auto *view = qobject_cast<QAbstractItemView *>(widget))
             measure.cells(view);
+        else if (auto *field = qobject_cast<QLineEdit *>(widget))
+            measure.shownValue(field);
     }
     if (measured)
         *measured = measure.measured;
