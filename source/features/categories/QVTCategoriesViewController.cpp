@@ -17,6 +17,8 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 
+#include "tables/QVTColumnRoom.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -32,7 +34,6 @@
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSet>
 #include <QSplitter>
 #include <QTimer>
@@ -498,10 +499,9 @@ QVTCategory *QVTCategoriesViewController::lastSelectedCategory() const
 
 void QVTCategoriesViewController::keepRoomForNames()
 {
-    int needed = 2 * m_outlineView->frameWidth() + m_outlineView->verticalScrollBar()->sizeHint().width();
+    int needed = QVTColumnRoom::frameWidth(*m_outlineView);
     for (int column = 0; column < m_outlineModel->columnCount(); ++column)
-        needed += std::max(m_outlineView->header()->sectionSizeHint(column),
-                           static_cast<QAbstractItemView *>(m_outlineView)->sizeHintForColumn(column));
+        needed += QVTColumnRoom::neededWidth(*m_outlineView, *m_outlineView->header(), column);
     m_outlineView->setMinimumWidth(needed);
 }
 

@@ -7,6 +7,7 @@
 #include "QVTNewSecurityWindowController.h"
 #include "QVTPortfolioTableModel.h"
 #include "tables/PortfolioTableView.h"
+#include "tables/QVTColumnRoom.h"
 #include "QVTSecuritiesListModel.h"
 #include "QVTSecurityQuotePage.h"
 #include "QVTSecuritySearch.h"
@@ -39,7 +40,6 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 using mirvo::Decimal;
 
@@ -393,7 +393,7 @@ QWidget *QVTSecuritiesViewController::makeView()
     connect(m_portfolioModel, &QAbstractItemModel::modelReset, m_portfolioTable, [table = m_portfolioTable] {
         QHeaderView *header = table->horizontalHeader();
         for (int column = 0; column < header->count(); ++column) {
-            const int needed = std::max(header->sectionSizeHint(column), static_cast<QAbstractItemView *>(table)->sizeHintForColumn(column));
+            const int needed = QVTColumnRoom::neededWidth(*table, *header, column);
             if (!header->isSectionHidden(column) && header->sectionSize(column) < needed)
                 header->resizeSection(column, needed);
         }

@@ -3,6 +3,7 @@
 #include "QVTEditorSupport.h"
 
 #include "controls/QVTDateTextField.h"
+#include "tables/QVTColumnRoom.h"
 
 #include "QVTLoanArithmetic.h"
 #include "QVTLoanDetails.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <QTableView>
@@ -471,9 +471,8 @@ void QVTLoanSetupWindowController::keepRoomForAmounts()
     const int columns = m_model->columnCount();
     int widest = 0;
     for (int column = 0; column < columns; ++column)
-        widest = std::max({widest, m_table->horizontalHeader()->sectionSizeHint(column),
-                           static_cast<QAbstractItemView *>(m_table)->sizeHintForColumn(column)});
-    const int needed = columns * widest + 2 * m_table->frameWidth() + m_table->verticalScrollBar()->sizeHint().width();
+        widest = std::max(widest, QVTColumnRoom::neededWidth(*m_table, *m_table->horizontalHeader(), column));
+    const int needed = columns * widest + QVTColumnRoom::frameWidth(*m_table);
     m_table->setMinimumWidth(std::max(kMinimumTableWidth, needed));
 }
 
