@@ -440,6 +440,15 @@ private:
     QStringList m_measured;
 };
 
+// The visible widget of that object name in the window.
+QWidget *shownChild(QWidget *in, const QString &name)
+{
+    for (QWidget *each : in->findChildren<QWidget *>(name))
+        if (each->isVisible())
+            return each;
+    return nullptr;
+}
+
 QTableView *editedRegister(QMainWindow *window)
 {
     for (auto *table : window->findChildren<QTableView *>(QStringLiteral("lineItemTableView"))) {
@@ -560,7 +569,6 @@ TEST(WalkCutTextTest, NoWindowOfTheWalkCutsATextAt1024PixelsWide)
         const char *title;
         const char *row;
     } commands[] = {
-        {"new-account", "Accounts/New Account…", "#QVTAssistantWindow", "Checking"},
         {"new-account-group", "Accounts/New Account Group…", "Group", "Checking"},
         {"new-smart-account", "Accounts/New Smart Account…", "Smart", "Checking"},
         {"edit-account", "Accounts/Edit Account…", "@QVTPrimaryAccountEditorWindow", "Checking"},
@@ -610,20 +618,42 @@ TEST(WalkCutTextTest, NoWindowOfTheWalkCutsATextAt1024PixelsWide)
         ADD_FAILURE() << "the transaction templates show no rows";
     }
 
+    // The new-account assistant's steps: name and type, the institution,
+    // past it "Not at a Financial Institution", the balance; cancelled
+    // there, before the account is made. (An investment account and a loan
+    // without a balance take the same steps.)
+    {
+        ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+        ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Accounts/New Account…")));
+        QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+        ASSERT_TRUE(assistant);
+        QWidget *field = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (field = shownChild(assistant, QStringLiteral("accountName"))) != nullptr; }));
+        QTest::keyClicks(field, QStringLiteral("Walk Savings"));
+        for (int step = 1; step <= 3; ++step) {
+            pause(150);
+            windows.measure(QStringLiteral("new-account-step-%1").arg(step), assistant);
+            if (step == 3)
+                break;
+            auto *next = qobject_cast<QAbstractButton *>(shownChild(assistant, QStringLiteral("continueButton")));
+            if (next && next->isEnabled())
+                QTest::mouseClick(next, Qt::LeftButton);
+            else
+                ASSERT_TRUE(clickButton(assistant, QStringLiteral("Not at a Financial Institution"))) << "step " << step;
+        }
+        const QPointer<QWidget> open(assistant);
+        ASSERT_TRUE(clickButton(assistant, QStringLiteral("#cancelButton")));
+        EXPECT_TRUE(waitFor([&] { return !open || !open->isVisible(); }, 3000)) << "the assistant stays open";
+    }
+
     // A budget made with its assistant, each step measured, then the budget
     // itself on each of its tabs.
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
     ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Reports/New Budget…")));
     QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
     ASSERT_TRUE(assistant);
-    auto shownNamed = [](QWidget *in, const QString &name) -> QWidget * {
-        for (QWidget *each : in->findChildren<QWidget *>(name))
-            if (each->isVisible())
-                return each;
-        return nullptr;
-    };
-    ASSERT_TRUE(waitFor([&] { return shownNamed(assistant, QStringLiteral("budgetName")) != nullptr; }));
-    QTest::keyClicks(shownNamed(assistant, QStringLiteral("budgetName")), QStringLiteral("Household"));
+    ASSERT_TRUE(waitFor([&] { return shownChild(assistant, QStringLiteral("budgetName")) != nullptr; }));
+    QTest::keyClicks(shownChild(assistant, QStringLiteral("budgetName")), QStringLiteral("Household"));
     for (int step = 1; step <= 8; ++step) {
         pause(200);
         windows.measure(QStringLiteral("new-budget-step-%1").arg(step), assistant);
@@ -632,7 +662,7 @@ TEST(WalkCutTextTest, NoWindowOfTheWalkCutsATextAt1024PixelsWide)
         ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#nextButton"), 5000)) << "step " << step;
     }
     QWidget *budget = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (budget = shownNamed(window, QStringLiteral("QVTBudgetView"))) != nullptr; }))
+    ASSERT_TRUE(waitFor([&] { return (budget = shownChild(window, QStringLiteral("QVTBudgetView"))) != nullptr; }))
         << "the budget shows";
     auto *tabs = budget->findChild<QTabBar *>();
     ASSERT_TRUE(tabs);
