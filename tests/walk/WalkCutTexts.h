@@ -1,11 +1,13 @@
 #pragma once
 
 // The texts a window cuts: each label, button, combo box (its text and the
-// items of its pop-up list), header section, tab and group box title of
-// the window's visible widgets, measured with the widget's own font
-// against the room its style gives the text where it draws it. A text
-// shortened on purpose passes when its tool tip holds it whole and the
-// whole would not fit; window titles are the window manager's.
+// items of its pop-up list), header section (the register's two rows of
+// field titles too), tab, group box title, cell of a plainly drawn view and
+// value of a read-only field among the window's visible widgets, measured
+// with the widget's own font against the room its style gives the text
+// where it draws it. A text shortened on purpose passes when its tool tip
+// holds it whole and the whole would not fit; window titles are the window
+// manager's.
 
 #include <QList>
 #include <QString>
