@@ -12,6 +12,7 @@ target_link_libraries(mirvo_uikit PUBLIC mirvo_uikit_columns)
 target_sources(mirvo_uikit PRIVATE
   source/support/QVTMTargetAction.h source/support/QVTMTargetAction.cpp
   source/tables/QVTTableViewInteraction.h source/tables/QVTTableViewInteraction.cpp
+  source/tables/QVTColumnRoom.h source/tables/QVTColumnRoom.cpp
   source/tables/QVTPersistentColumns.h source/tables/QVTPersistentColumns.cpp
   source/tables/PersistentColumnsTableView.h source/tables/PersistentColumnsTableView.cpp
   source/tables/PersistentColumnsOutlineView.h source/tables/PersistentColumnsOutlineView.cpp

@@ -28,5 +28,6 @@ target_sources(mirvo_uikit PRIVATE
   source/controls/ImageResizeButton.h source/controls/ImageResizeButton.cpp
   source/controls/IncomeLevelIndicator.h source/controls/IncomeLevelIndicator.cpp
   source/windows/QVTTitlelessWindow.h source/windows/QVTTitlelessWindow.cpp
+  source/windows/QVTWindowTitleRoom.h source/windows/QVTWindowTitleRoom.cpp
   source/cells/QVTVerticallyAlignedTextFieldCell.h source/cells/QVTVerticallyAlignedTextFieldCell.cpp
 )

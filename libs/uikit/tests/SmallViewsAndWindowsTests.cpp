@@ -6,10 +6,13 @@
 #include "views/WhiteBackgroundView.h"
 #include "windows/CVLDocWindow.h"
 #include "windows/QVTDatePickerWindow.h"
+#include "windows/QVTWindowTitleRoom.h"
 
 #include "UiKitTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -246,3 +249,43 @@ TEST(KitAutoLocalizeRowTemplate, TranslatesPopupTitlesOnlyWhenMadeFromExpression
 }
 
 } // namespace
+
+// A sheet of a few controls is as wide as its frame needs to show its
+// title whole ("Move Cash To Envelope — Mirvo", not "Move C… Mirvo"), also
+// after its title changes; one wider than that keeps its width.
+TEST(KitWindowTitleRoom, ASmallSheetIsWideEnoughForItsTitle)
+{
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Mirvo"));
+    QDialog sheet;
+    auto *layout = new QVBoxLayout(&sheet);
+    layout->addWidget(new QLabel(QStringLiteral("Amount:")));
+    sheet.setWindowTitle(QStringLiteral("Move Cash To Envelope"));
+    QFont bold = sheet.font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Move Cash To Envelope \u2014 Mirvo"));
+    ASSERT_LT(sheet.sizeHint().width(), title) << "the sheet's controls alone leave the title cut";
+    EXPECT_EQ(QVTWindowTitleRoom::shownTitle(&sheet), QStringLiteral("Move Cash To Envelope \u2014 Mirvo"));
+
+    QVTWindowTitleRoom::keep(&sheet);
+    sheet.show();
+    EXPECT_GT(sheet.width(), title) << "the title and the frame's buttons";
+    sheet.setWindowTitle(QStringLiteral("Move Cash To Cash Pile From Three Envelopes"));
+    EXPECT_GT(sheet.width(),
+              QFontMetrics(bold).horizontalAdvance(QStringLiteral("Move Cash To Cash Pile From Three Envelopes \u2014 Mirvo")));
+
+    // Its layout still keeps the room its controls need, also when they
+    // come to need more than the title.
+    auto *sources = new QLabel(QStringLiteral("From: Auto:Fuel, Travel:Hotel, Utilities:Electric, Dining and Groceries"));
+    layout->addWidget(sources);
+    sources->show();
+    layout->activate();
+    EXPECT_GE(sheet.minimumWidth(), layout->minimumSize().width());
+    EXPECT_GT(sheet.minimumWidth(), title);
+
+    // A title that names the application already is shown as it is.
+    QDialog named;
+    named.setWindowTitle(QStringLiteral("Mirvo Preferences"));
+    EXPECT_EQ(QVTWindowTitleRoom::shownTitle(&named), QStringLiteral("Mirvo Preferences"));
+    QGuiApplication::setApplicationDisplayName(displayName);
+}

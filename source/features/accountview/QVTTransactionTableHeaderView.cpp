@@ -73,8 +73,31 @@ void QVTTransactionTableHeaderView::paintSegment(QPainter *painter, const QVTTra
         option.icon = QIcon(QPixmap::fromImage(QVTRegisterImages::imageNamed(segment.imageName)));
         option.iconAlignment = Qt::AlignCenter;
     }
+    if (segment.field != 0 || !segment.title.isEmpty())
+        option.text = shownTitle(segment);
     painter->setFont(font());
     style()->drawControl(QStyle::CE_Header, &option, painter, this);
+}
+
+QString QVTTransactionTableHeaderView::shownTitle(const QVTTransactionTableHeaderSegment &segment) const
+{
+    // The room the style leaves the label: the section's margins, and the
+    // sort indicator's on the sorted field.
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.rect = segment.rect.toRect();
+    option.text = segment.title;
+    option.sortIndicator = segment.highlighted ? QStyleOptionHeader::SortDown : QStyleOptionHeader::None;
+    const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this).width();
+    // The style draws the sorted field's title bold.
+    QFont shown = font();
+    shown.setBold(segment.highlighted);
+    const QFontMetrics metrics(shown);
+    // Whole when its advance fits: elidedText's own rounding cuts a title
+    // that fits to the pixel.
+    if (metrics.horizontalAdvance(segment.title) <= room)
+        return segment.title;
+    return metrics.elidedText(segment.title, Qt::ElideRight, qMax(room, 0));
 }
 
 QString QVTTransactionTableHeaderView::cutTitleAt(const QPoint &point) const
@@ -86,12 +109,7 @@ QString QVTTransactionTableHeaderView::cutTitleAt(const QPoint &point) const
     for (const QVTTransactionTableHeaderSegment &segment : m_headerCell.drawPlan(frame)) {
         if (!segment.rect.contains(point) || segment.title.isEmpty())
             continue;
-        // The style's margins on both sides, and the sort indicator's room.
-        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
-        int room = int(segment.rect.width()) - 2 * margin;
-        if (segment.highlighted)
-            room -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this) + margin;
-        return fontMetrics().horizontalAdvance(segment.title) > room ? segment.title : QString();
+        return shownTitle(segment) != segment.title ? segment.title : QString();
     }
     return QString();
 }

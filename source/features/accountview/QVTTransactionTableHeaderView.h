@@ -54,6 +54,9 @@ public:
     // The full title of the segment at the point when its caption does not
     // fit its segment and is drawn shortened; empty otherwise.
     QString cutTitleAt(const QPoint &point) const;
+    // The segment's title as drawn: cut with an ellipsis where it does not
+    // fit between the style's margins (and the sort indicator).
+    QString shownTitle(const QVTTransactionTableHeaderSegment &segment) const;
 
 private:
     int headerCellSection() const { return count() - 1; }

@@ -75,6 +75,8 @@ void QVTAssistantWindowController::beginSheetModalForWindow(QWidget *window, Did
     setWindowModality(Qt::WindowModal);
     open();
     centreOverParentWindow();
+    // Once laid out at its width.
+    QTimer::singleShot(0, this, &QVTAssistantWindowController::growToWrappedTexts);
     // Again once the window system has placed it by its own rule.
     QTimer::singleShot(0, this, &QVTAssistantWindowController::centreOverParentWindow);
 }
@@ -182,6 +184,19 @@ void QVTAssistantWindowController::setupViewsForViewController(QVTAssistantViewC
     placeView(m_bottomBarBox, step.bottomButtonBarViewForAssistantWindowController(*this));
     if (main)
         main->setFocus(Qt::TabFocusReason);
+    if (isVisible())
+        QTimer::singleShot(0, this, &QVTAssistantWindowController::growToWrappedTexts);
+}
+
+void QVTAssistantWindowController::growToWrappedTexts()
+{
+    // A step's wrapped texts need their height at the window's width (more
+    // lines at a larger font): the window grows to it rather than cutting
+    // their last lines.
+    if (m_frameAnimation && m_frameAnimation->state() == QAbstractAnimation::Running)
+        return;
+    if (const int tall = heightForWidth(width()); tall > height())
+        resize(width(), tall);
 }
 
 void QVTAssistantWindowController::resizeAnimated(const QSize &target)

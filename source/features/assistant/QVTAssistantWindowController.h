@@ -74,6 +74,7 @@ protected:
 private:
     void setupViewsForViewController(QVTAssistantViewController &step);
     void centreOverParentWindow();
+    void growToWrappedTexts();
     void showIconView();
     static void placeView(QWidget *box, QWidget *view);
     // Grows or shrinks the sheet, animated while it is on screen.

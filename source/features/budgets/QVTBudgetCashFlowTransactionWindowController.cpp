@@ -7,6 +7,8 @@
 #include "base/QVTFNumberFormatter.h"
 #include "primary/QVTCurrency.h"
 
+#include "windows/QVTWindowTitleRoom.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -24,6 +26,8 @@ QVTBudgetCashFlowTransactionWindowController::QVTBudgetCashFlowTransactionWindow
     setObjectName(QStringLiteral("QVTBudgetCashFlowTransactionWindow"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QVTBudgetText::localized("Fill Envelopes"));
+    // The frame shows the title whole, however few the controls are.
+    QVTWindowTitleRoom::keep(this);
     auto *layout = new QVBoxLayout(this);
     m_table = new QTableWidget(0, 2, this);
     m_table->setObjectName(QStringLiteral("tableView"));

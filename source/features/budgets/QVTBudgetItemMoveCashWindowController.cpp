@@ -7,6 +7,8 @@
 #include "base/QVTFNumberFormatter.h"
 #include "primary/QVTCurrency.h"
 
+#include "windows/QVTWindowTitleRoom.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -35,6 +37,8 @@ QVTBudgetItemMoveCashWindowController::QVTBudgetItemMoveCashWindowController(QVT
     setWindowModality(Qt::WindowModal);
     m_sheet.refreshAmountToMove();
     setWindowTitle(m_sheet.title());
+    // The frame shows the title whole, however few the controls are.
+    QVTWindowTitleRoom::keep(this);
 
     auto *layout = new QVBoxLayout(this);
     auto *title = new QLabel(m_sheet.title(), this);

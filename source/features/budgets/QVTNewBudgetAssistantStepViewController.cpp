@@ -238,6 +238,8 @@ QWidget *QVTNewBudgetAssistantStepViewController::makeView()
                                                             QVTBudgetText::localized("Starting Cash")}
                                               : QStringList{QVTBudgetText::localized("Category"), QVTBudgetText::localized("Amount"),
                                                             QVTBudgetText::localized("Every"), perPeriod});
+        // The category takes the room; amounts, pop-ups and their titles fit their longest value.
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
         table->verticalHeader()->hide();
         const auto readOnly = [](const QString &text) {

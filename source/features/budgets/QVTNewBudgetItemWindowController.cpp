@@ -9,6 +9,8 @@
 #include "base/QVTFNumberFormatter.h"
 #include "primary/QVTCurrency.h"
 
+#include "windows/QVTWindowTitleRoom.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -30,6 +32,8 @@ QVTNewBudgetItemWindowController::QVTNewBudgetItemWindowController(QVTBudgetCont
     setObjectName(QStringLiteral("QVTNewBudgetItemWindow"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QVTBudgetText::localized("New Envelope"));
+    // The frame shows the title whole, however few the controls are.
+    QVTWindowTitleRoom::keep(this);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     m_category = new QComboBox(this);

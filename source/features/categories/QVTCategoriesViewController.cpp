@@ -17,6 +17,8 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 
+#include "tables/QVTColumnRoom.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -197,6 +199,14 @@ QWidget *QVTCategoriesViewController::makeView()
     m_outlineView->header()->setSectionResizeMode(QVTCategoryOutlineModel::NameColumn, QHeaderView::Stretch);
     m_outlineView->header()->setSectionResizeMode(QVTCategoryOutlineModel::KindColumn, QHeaderView::ResizeToContents);
     m_outlineView->header()->setSectionResizeMode(QVTCategoryOutlineModel::TaxColumn, QHeaderView::ResizeToContents);
+    // The splitter never squeezes the names below their width: the widest
+    // shown name with its indentation, and the other columns' own.
+    connect(m_outlineModel, &QAbstractItemModel::modelReset, this, [this] { keepRoomForNames(); });
+    connect(m_outlineModel, &QAbstractItemModel::layoutChanged, this, [this] { keepRoomForNames(); });
+    connect(m_outlineModel, &QAbstractItemModel::rowsInserted, this, [this] { keepRoomForNames(); });
+    connect(m_outlineModel, &QAbstractItemModel::dataChanged, this, [this] { keepRoomForNames(); });
+    connect(m_outlineView, &QTreeView::expanded, this, [this] { keepRoomForNames(); });
+    keepRoomForNames();
     m_outlineView->setSelectionShouldChange([this] { return selectionShouldChange(); });
     connect(m_outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { outlineViewSelectionDidChange(); });
@@ -485,6 +495,14 @@ QVTCategory *QVTCategoriesViewController::lastSelectedCategory() const
 {
     const QList<QVTCategory *> selected = selectedCategories();
     return selected.isEmpty() ? nullptr : selected.last();
+}
+
+void QVTCategoriesViewController::keepRoomForNames()
+{
+    int needed = QVTColumnRoom::frameWidth(*m_outlineView);
+    for (int column = 0; column < m_outlineModel->columnCount(); ++column)
+        needed += QVTColumnRoom::neededWidth(*m_outlineView, *m_outlineView->header(), column);
+    m_outlineView->setMinimumWidth(needed);
 }
 
 void QVTCategoriesViewController::outlineViewSelectionDidChange()

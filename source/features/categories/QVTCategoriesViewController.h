@@ -140,6 +140,8 @@ private:
     void unbindAccountsPackage();
     void scheduleUpdate();
     void outlineViewSelectionDidChange();
+    // Keeps the outline at least as wide as its columns' titles and names.
+    void keepRoomForNames();
     bool selectionShouldChange();
     void loadDetailPane();
     void valueChanged();

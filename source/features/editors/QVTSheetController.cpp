@@ -1,4 +1,6 @@
 #include "QVTSheetController.h"
+
+#include "windows/QVTWindowTitleRoom.h"
 #include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
 #include "QVTEditorSupport.h"
@@ -11,6 +13,8 @@
 QVTSheetController::QVTSheetController(QWidget *parent)
     : QDialog(parent)
 {
+    // Its frame shows its title whole, however few its controls are.
+    QVTWindowTitleRoom::keep(this);
 }
 
 void QVTSheetController::ensureLoaded()

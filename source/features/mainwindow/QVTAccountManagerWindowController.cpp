@@ -36,7 +36,10 @@ QVTAccountManagerWindowController::QVTAccountManagerWindowController(const std::
                                         qvtLocalizedString(QStringLiteral("Account")),
                                         qvtLocalizedString(QStringLiteral("Balance"))});
     m_table->verticalHeader()->hide();
+    // The names take the room; the switch and the balances are as wide as their longest value.
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_table);
     m_switch = new QCheckBox(qvtLocalizedString(QStringLiteral("Include hidden accounts in reports and smart accounts")), this);

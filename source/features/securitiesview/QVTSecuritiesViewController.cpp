@@ -7,6 +7,7 @@
 #include "QVTNewSecurityWindowController.h"
 #include "QVTPortfolioTableModel.h"
 #include "tables/PortfolioTableView.h"
+#include "tables/QVTColumnRoom.h"
 #include "QVTSecuritiesListModel.h"
 #include "QVTSecurityQuotePage.h"
 #include "QVTSecuritySearch.h"
@@ -38,6 +39,7 @@
 #include <QSplitter>
 #include <QTimeZone>
 #include <QVBoxLayout>
+
 
 using mirvo::Decimal;
 
@@ -386,6 +388,16 @@ QWidget *QVTSecuritiesViewController::makeView()
     m_portfolioTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_portfolioTable->horizontalHeader()->setSectionsMovable(true);
     m_portfolioTable->setMinimumHeight(90);
+    // Each holding's columns at least as wide as their title and longest
+    // value; wider ones (a person's, kept across launches) stay as they are.
+    connect(m_portfolioModel, &QAbstractItemModel::modelReset, m_portfolioTable, [table = m_portfolioTable] {
+        QHeaderView *header = table->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column) {
+            const int needed = QVTColumnRoom::neededWidth(*table, *header, column);
+            if (!header->isSectionHidden(column) && header->sectionSize(column) < needed)
+                header->resizeSection(column, needed);
+        }
+    });
     m_portfolioTable->awakeFromNib();
     detailLayout->addWidget(m_portfolioTable, 0);
     splitter->addWidget(detail);

@@ -52,6 +52,9 @@ QRect pixelRect(const QRectF &frame)
     return frame.toAlignedRect();
 }
 
+// The register's row text, in pixels.
+constexpr int kRowTextPixelSize = 11;
+
 // The balance and account fields sit inside their frame like row text.
 QRectF readOnlyFieldFrame(const QRectF &frame)
 {
@@ -131,8 +134,13 @@ void QVTTransactionEditorFrameView::makeControls()
     m_creditField = textField("creditField", Qt::AlignRight);
     m_balanceField = textField("balanceField", Qt::AlignRight);
     m_accountField = textField("accountField", Qt::AlignLeft);
-    // Shown like row text on their inset frames; never typed into.
+    // Shown like row text on their inset frames; never typed into. Their
+    // font is the rows' too (pixels, as the register's geometry): a larger
+    // desktop font would cut "$ 119,357.44" to "119,357.44" in its frame.
+    QFont rowText = font();
+    rowText.setPixelSize(kRowTextPixelSize);
     for (QVTTransactionEditorTextFieldCell *readOnly : {m_balanceField, m_accountField}) {
+        readOnly->setFont(rowText);
         readOnly->setReadOnly(true);
         readOnly->setFrame(false);
         readOnly->setDrawsBackground(false);

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-QVTTransactionEditorPopUpButton::QVTTransactionEditorPopUpButton(QWidget *parent) : QComboBox(parent)
+QVTTransactionEditorPopUpButton::QVTTransactionEditorPopUpButton(QWidget *parent) : QVTMElidingComboBox(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -80,5 +80,5 @@ void QVTTransactionEditorPopUpButton::keyPressEvent(QKeyEvent *event)
         break;
     }
     }
-    QComboBox::keyPressEvent(event);
+    QVTMElidingComboBox::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QComboBox>
+#include "controls/QVTMElidingComboBox.h"
+
 #include <QString>
 
 class QTimer;
@@ -9,8 +10,10 @@ class QTimer;
 // selects the first item whose title starts with what was typed in the
 // last half second, ignoring case and accents, and reports it as a choice
 // from the menu would (`activated`); the up and down arrows open the menu.
-// It takes part in tabbing only while it is shown and enabled.
-class QVTTransactionEditorPopUpButton : public QComboBox
+// It takes part in tabbing only while it is shown and enabled. A title wider
+// than its field ("Withdrawal" at a large font) is cut with an ellipsis and
+// shown whole in the tool tip.
+class QVTTransactionEditorPopUpButton : public QVTMElidingComboBox
 {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 #include "QVTEditorSupport.h"
 
 #include "controls/QVTDateTextField.h"
+#include "tables/QVTColumnRoom.h"
 
 #include "QVTLoanArithmetic.h"
 #include "QVTLoanDetails.h"
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -253,7 +256,7 @@ void QVTLoanSetupWindowController::loadSheetContents()
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->setMinimumWidth(340);
+    m_table->setMinimumWidth(kMinimumTableWidth);
     columns->addWidget(m_table, 1);
     layout->addLayout(columns, 1);
     addButtons(layout);
@@ -459,10 +462,25 @@ void QVTLoanSetupWindowController::showRefusal(Field f, const Error &error)
     edit->setToolTip(error ? error.localizedDescription() : QString());
 }
 
+void QVTLoanSetupWindowController::keepRoomForAmounts()
+{
+    // The columns share the table's width equally; the table is never so
+    // narrow that a share is less than the widest title or amount at the
+    // current font (the first payments, shown at the top, are the widest:
+    // balances only fall).
+    const int columns = m_model->columnCount();
+    int widest = 0;
+    for (int column = 0; column < columns; ++column)
+        widest = std::max(widest, QVTColumnRoom::neededWidth(*m_table, *m_table->horizontalHeader(), column));
+    const int needed = columns * widest + QVTColumnRoom::frameWidth(*m_table);
+    m_table->setMinimumWidth(std::max(kMinimumTableWidth, needed));
+}
+
 void QVTLoanSetupWindowController::triggerPayoffRecalc()
 {
     const Error error = m_setup->refreshPayoffSchedule();
     m_model->setRows(m_setup->paymentInfos());
+    keepRoomForAmounts();
     m_next->setText(qvtEditorText("Interest %1, principal %2")
                         .arg(qvtLoanPlainAmountText(m_setup->nextInterestPaymentAmount()),
                              qvtLoanPlainAmountText(m_setup->nextPrincipalPaymentAmount())));

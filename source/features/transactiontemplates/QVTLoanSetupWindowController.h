@@ -70,6 +70,8 @@ protected:
     void loadSheetContents() override;
 
 private:
+    static constexpr int kMinimumTableWidth = 340;
+    void keepRoomForAmounts();
     bool begin(QWidget *window, Delegate delegate);
     void fillFields();
     void fieldEdited(QVTLoanSetup::Field field);

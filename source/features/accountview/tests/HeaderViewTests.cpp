@@ -191,11 +191,21 @@ TEST_F(HeaderViewTest, ACaptionTooWideForItsColumnShowsWholeInATooltip)
     QApplication::sendEvent(header->viewport(), &help);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Withdrawal"));
     QToolTip::hideText();
+    // Drawn shortened with an ellipsis, not clipped at the field's edge.
+    const auto shownAt = [&](const QPointF &point) {
+        for (const QVTTransactionTableHeaderSegment &segment : header->headerCell().drawPlan(header->headerCellFrame()))
+            if (segment.rect.contains(point) && !segment.title.isEmpty())
+                return header->shownTitle(segment);
+        return QString();
+    };
+    const QString cut = shownAt(debit);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026)) && QStringLiteral("Withdrawal").startsWith(cut.chopped(1))) << cut.toStdString();
 
     QFont small = header->font();
     small.setPixelSize(8);
     header->setFont(small);
     EXPECT_EQ(header->cutTitleAt(centreOf(9).toPoint()), QString()) << "whole: no tool tip";
+    EXPECT_EQ(shownAt(centreOf(9)), QStringLiteral("Withdrawal"));
     EXPECT_EQ(header->cutTitleAt(QPoint(5, 5)), QString()) << "the tick column has no caption";
 }
 
