@@ -3461,6 +3461,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Im Schlüsselbund abgelegt</translation>
         </message>
         <message>
+            <source>Last 12 Months</source>
+            <translation>Letzte 12 Monate</translation>
+        </message>
+        <message>
+            <source>Last 3 Months</source>
+            <translation>Letzte 3 Monate</translation>
+        </message>
+        <message>
             <source>Launch MS Money. Then choose "File&gt;Export"  and export each of your accounts as a QIF file.  Name each QIF exactly the same as the name of the account you are exporting.  Finally, drag all of the QIF files into the "Drag File Here" box.</source>
             <translation>Starten Sie MS Money. Wählen Sie dann „File&gt;Export“ und exportieren Sie jedes Ihrer Konten als QIF-Datei.  Geben Sie jeder QIF-Datei genau den Namen des Kontos, das Sie exportieren.  Ziehen Sie zum Schluss alle QIF-Dateien in das Feld „Datei hierher ziehen“.</translation>
         </message>
@@ -3605,6 +3613,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Für %1 ist kein Kurs bekannt. Wird trotzdem exportiert, zählen diese Beträge eins zu eins.</translation>
         </message>
         <message>
+            <source>No spending in this period</source>
+            <translation>Keine Ausgaben in diesem Zeitraum</translation>
+        </message>
+        <message>
             <source>No upcoming transactions</source>
             <translation>Keine anstehenden Buchungen</translation>
         </message>
@@ -3623,6 +3635,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Period:</source>
             <translation>Zeitraum:</translation>
+        </message>
+        <message>
+            <source>Pie slices:</source>
+            <translation>Tortenstücke:</translation>
         </message>
         <message>
             <source>Plan Your Expenses</source>
@@ -3713,6 +3729,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Wertpapierkurse und Wechselkurse</translation>
         </message>
         <message>
+            <source>Show category pictures in the graph</source>
+            <translation>Kategoriebilder in der Grafik zeigen</translation>
+        </message>
+        <message>
+            <source>Show spending for:</source>
+            <translation>Ausgaben zeigen für:</translation>
+        </message>
+        <message>
             <source>Skip %1</source>
             <translation>%1 überspringen</translation>
         </message>
@@ -3731,6 +3755,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Source and Destination Paths Must Be Different</source>
             <translation>Quell- und Zielpfad müssen sich unterscheiden</translation>
+        </message>
+        <message>
+            <source>Spending</source>
+            <translation>Ausgaben</translation>
         </message>
         <message>
             <source>Spent:</source>
@@ -3859,6 +3887,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>There is more than one account in the QIF file.  Please choose a different file or skip this step.</source>
             <translation>Die QIF-Datei enthält mehr als ein Konto.  Bitte wählen Sie eine andere Datei oder überspringen Sie diesen Schritt.</translation>
+        </message>
+        <message>
+            <source>This Month</source>
+            <translation>Dieser Monat</translation>
+        </message>
+        <message>
+            <source>This Year</source>
+            <translation>Dieses Jahr</translation>
         </message>
         <message>
             <source>Through:</source>
