@@ -72,47 +72,48 @@ std::optional<FetchedRows> RowFetch::execute(ManagedObjectContext &context, cons
     QStringList joins;
     QHash<QString, QString> aliasOfPrefix;
     std::vector<SelectedPath> selected;
-    for (const QString &keyPath : request.keyPaths) {
-        SelectedPath path;
-        path.firstColumn = int(expressions.size());
+    // The SQL expressions of a key path (two for an id), and what it ends in;
+    // null (and an error) for a path the store has no column for.
+    struct Resolved
+    {
+        QStringList expressions;
+        const PropertyDescription *last = nullptr;
+    };
+    const auto resolve = [&](const QString &keyPath) -> std::optional<Resolved> {
+        Resolved resolved;
         if (keyPath.isEmpty()) {
-            expressions << QStringLiteral("t0._pk") << QStringLiteral("t0._ent");
-            path.kind = int(Kind::Object);
-            selected.push_back(path);
-            continue;
+            resolved.expressions << QStringLiteral("t0._pk") << QStringLiteral("t0._ent");
+            return resolved;
         }
         const QStringList parts = keyPath.split(QLatin1Char('.'));
         const EntityDescription *at = entity;
         QString alias = QStringLiteral("t0");
         QString prefix;
-        const PropertyDescription *last = nullptr;
-        QString lastColumn;
         for (qsizetype i = 0; i < parts.size(); ++i) {
             const PropertyDescription *p = at->propertyNamed(parts[i]);
             const bool final = i == parts.size() - 1;
-            if (!p || p->isToMany() || (p->isAttribute() && (!final || p->isTransient()))) {
+            if (!p || p->isToMany() || (p->isAttribute() && (!final || p->isTransient()))
+                || (p->isAttribute() && p->attributeType() == AttributeType::Binary)) {
                 setError(error, requestError(StoreUnknownKey,
                                              QStringLiteral("%1 has no stored value %2.").arg(entity->name(), keyPath)));
                 return std::nullopt;
             }
             const StoreSchema::Table &table = sc.table(at);
             if (final) {
-                last = p;
-                lastColumn = alias + QLatin1Char('.') + table.columns[sc.columnOf(p)];
+                resolved.last = p;
+                resolved.expressions << alias + QLatin1Char('.') + table.columns[sc.columnOf(p)];
                 if (p->isToOne())
-                    expressions << lastColumn << alias + QLatin1Char('.') + table.columns[sc.columnOf(p) + 1];
-                else
-                    expressions << lastColumn;
-                break;
+                    resolved.expressions << alias + QLatin1Char('.') + table.columns[sc.columnOf(p) + 1];
+                return resolved;
             }
             // A key the line's own row mirrors needs no join.
             if (i + 2 == parts.size()) {
                 const int mirror = sc.mirrorColumnOf(p, parts[i + 1]);
                 const PropertyDescription *mirrored = p->destinationEntity()->propertyNamed(parts[i + 1]);
                 if (mirror >= 0 && mirrored && mirrored->isAttribute()) {
-                    last = mirrored;
-                    expressions << alias + QLatin1Char('.') + table.columns[mirror];
-                    break;
+                    resolved.last = mirrored;
+                    resolved.expressions << alias + QLatin1Char('.') + table.columns[mirror];
+                    return resolved;
                 }
             }
             prefix += parts[i] + QLatin1Char('.');
@@ -125,10 +126,20 @@ std::optional<FetchedRows> RowFetch::execute(ManagedObjectContext &context, cons
             alias = joined;
             at = p->destinationEntity();
         }
-        if (last->isToOne()) {
+        return resolved;
+    };
+    for (const QString &keyPath : request.keyPaths) {
+        const std::optional<Resolved> resolved = resolve(keyPath);
+        if (!resolved)
+            return std::nullopt;
+        SelectedPath path;
+        path.firstColumn = int(expressions.size());
+        expressions << resolved->expressions;
+        const PropertyDescription *last = resolved->last;
+        if (!last || last->isToOne()) {
             path.kind = int(Kind::Object);
-            const EntityDescription *destination = last->destinationEntity();
-            if (destination->selfAndDescendants().size() == 1)
+            const EntityDescription *destination = last ? last->destinationEntity() : nullptr;
+            if (destination && destination->selfAndDescendants().size() == 1)
                 path.soleEntity = destination;
         } else {
             switch (last->attributeType()) {
@@ -146,13 +157,25 @@ std::optional<FetchedRows> RowFetch::execute(ManagedObjectContext &context, cons
                 path.kind = int(Kind::Decimal);
                 break;
             case AttributeType::String:
+            case AttributeType::Binary:
                 path.kind = int(Kind::Text);
                 break;
-            case AttributeType::Binary:
-                setError(error, requestError(StoreUnknownKey, QStringLiteral("%1 is data, not read as rows.").arg(keyPath)));
-                return std::nullopt;
             }
         }
+        selected.push_back(path);
+    }
+    for (const QStringList &paths : request.anyValueKeyPaths) {
+        QStringList present;
+        for (const QString &keyPath : paths) {
+            const std::optional<Resolved> resolved = resolve(keyPath);
+            if (!resolved)
+                return std::nullopt;
+            present << resolved->expressions.front() + QLatin1String(" IS NOT NULL");
+        }
+        SelectedPath path;
+        path.kind = int(Kind::Integer);
+        path.firstColumn = int(expressions.size());
+        expressions << (present.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + present.join(QLatin1String(" OR ")) + QLatin1Char(')'));
         selected.push_back(path);
     }
 
@@ -177,7 +200,9 @@ std::optional<FetchedRows> RowFetch::execute(ManagedObjectContext &context, cons
     }
     if (expressions.isEmpty())
         expressions << QStringLiteral("t0._pk");
-    QString sql = QStringLiteral("SELECT %1 FROM %2 t0").arg(expressions.join(QLatin1String(", ")), sc.table(entity).name);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 t0%3")
+                      .arg(expressions.join(QLatin1String(", ")), sc.table(entity).name,
+                           request.scansTable ? QLatin1String(" NOT INDEXED") : QLatin1String());
     if (!joins.isEmpty())
         sql += QLatin1Char(' ') + joins.join(QLatin1Char(' '));
     if (!where.isEmpty())

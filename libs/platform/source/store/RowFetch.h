@@ -32,13 +32,21 @@ struct RowFetchRequest
     QString entityName;
     Predicate predicate; // null: every row
     QStringList keyPaths;
+    // After the key paths' columns, one integer column per list: 1 when any
+    // of its key paths holds a value, else 0 (never nil). For rows that need
+    // a closer look only when some rarely used value is set.
+    QList<QStringList> anyValueKeyPaths;
     bool includesSubentities = true;
+    // Reads the table in row order, whatever indexes the predicate could
+    // use: for a read of most of a table, where walking an index costs a
+    // search of the table for every row, and a sort.
+    bool scansTable = false;
     // As FetchRequest's: asked every few thousand rows; true stops the read.
     std::function<bool()> shouldCancel;
 };
 
-// The rows of a row fetch, one column per key path of the request, in the
-// order of the rows' keys.
+// The rows of a row fetch, one column per key path of the request, then
+// one per list of anyValueKeyPaths, in the order of the rows' keys.
 class FetchedRows
 {
 public:

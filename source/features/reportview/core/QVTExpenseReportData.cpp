@@ -268,12 +268,29 @@ QList<QVTLineItem *> QVTExpenseReportData::lineItemsToIncludeFromAccount(QVTAcco
     return lineItems;
 }
 
+QVTReportLineItemQuery::Amounts QVTExpenseReportData::amountsToIncludeFromAccount(QVTAccount *account) const
+{
+    if (!accountsPackage())
+        return {};
+    QVTReportLineItemQuery::Amounts amounts = lineItemQuery().amounts(account);
+    auto *category = dynamic_cast<QVTCategory *>(account);
+    if (!category || account == rootAccount())
+        return amounts;
+    for (QVTCategory *child : category->childCategories()) {
+        if (isDestination(child)) {
+            const QVTReportLineItemQuery::Amounts more = amountsToIncludeFromAccount(child);
+            amounts.insert(amounts.end(), more.begin(), more.end());
+        }
+    }
+    return amounts;
+}
+
 std::optional<QVTExpenseReportSummaryInfo> QVTExpenseReportData::summaryInfoForDestinationAccount(QVTAccount *account) const
 {
     QVTAccountsPackage *package = accountsPackage();
     if (!package)
         return std::nullopt;
-    const mirvo::Decimal total = package->totalLineItems(lineItemsToIncludeFromAccount(account), 0, currency());
+    const mirvo::Decimal total = QVTReportLineItemQuery::total(*package, amountsToIncludeFromAccount(account), 0, currency());
     if (total.isZero() || total.isNaN())
         return std::nullopt;
     QVTExpenseReportSummaryInfo summary;
@@ -304,7 +321,9 @@ std::optional<QVTExpenseReportSummaryInfo> QVTExpenseReportData::uncategorizedEx
     QVTAccountsPackage *package = accountsPackage();
     if (!package)
         return std::nullopt;
-    const mirvo::Decimal sum = package->totalLineItems(uncategorizedExpenseLineItems(), 2, currency());
+    QVTReportLineItemQuery::Amounts amounts = amountsToIncludeFromAccount(nullptr);
+    std::erase_if(amounts, [](const QVTReportLineItemQuery::Amount &line) { return line.amount.sign() <= 0; });
+    const mirvo::Decimal sum = QVTReportLineItemQuery::total(*package, amounts, 2, currency());
     if (sum.sign() <= 0)
         return std::nullopt;
     return QVTExpenseReportSummaryInfo{expenseText("Uncategorized"), sum, nullptr, true,
@@ -316,7 +335,9 @@ std::optional<QVTExpenseReportSummaryInfo> QVTExpenseReportData::uncategorizedIn
     QVTAccountsPackage *package = accountsPackage();
     if (!package)
         return std::nullopt;
-    const mirvo::Decimal sum = package->totalLineItems(uncategorizedIncomeLineItems(), 1, currency());
+    QVTReportLineItemQuery::Amounts amounts = amountsToIncludeFromAccount(nullptr);
+    std::erase_if(amounts, [](const QVTReportLineItemQuery::Amount &line) { return line.amount.sign() >= 0; });
+    const mirvo::Decimal sum = QVTReportLineItemQuery::total(*package, amounts, 1, currency());
     if (sum.sign() >= 0)
         return std::nullopt;
     return QVTExpenseReportSummaryInfo{expenseText("Uncategorized"), sum.negated(), nullptr, false,
@@ -387,26 +408,25 @@ void QVTExpenseReportData::processAccountThroughTime(QVTAccount *account)
 
     // One query for the whole range, sorted into periods: the same sums as
     // a query per period, without asking the store count times.
-    std::vector<QDateTime> periodEnds;
+    std::vector<qint64> periodEnds;
     periodEnds.reserve(std::size_t(count));
-    const QDateTime start = reportStartDate();
+    const qint64 start = qvtReportInstant(reportStartDate());
     for (quint64 index = 0; index < count; ++index)
-        periodEnds.push_back(periodBounds(index).second);
-    std::vector<QList<QVTLineItem *>> byPeriod(static_cast<std::size_t>(count));
-    for (QVTLineItem *line : lineItemsToIncludeFromAccount(account)) {
-        const QDateTime date = line->transaction()->date();
-        if (date < start)
+        periodEnds.push_back(qvtReportInstant(periodBounds(index).second));
+    std::vector<QVTReportLineItemQuery::Amounts> byPeriod(static_cast<std::size_t>(count));
+    for (const QVTReportLineItemQuery::Amount &line : amountsToIncludeFromAccount(account)) {
+        if (line.date < start)
             continue;
-        const auto period = std::upper_bound(periodEnds.begin(), periodEnds.end(), date);
+        const auto period = std::upper_bound(periodEnds.begin(), periodEnds.end(), line.date);
         if (period != periodEnds.end())
-            byPeriod[std::size_t(period - periodEnds.begin())].append(line);
+            byPeriod[std::size_t(period - periodEnds.begin())].push_back(line);
     }
     QVTAccountsPackage *package = accountsPackage();
     QVTCurrency *reportCurrency = currency();
     for (std::size_t index = 0; index < byPeriod.size(); ++index) {
-        if (byPeriod[index].isEmpty())
+        if (byPeriod[index].empty())
             continue;
-        const mirvo::Decimal amount = package->totalLineItems(byPeriod[index], 0, reportCurrency);
+        const mirvo::Decimal amount = QVTReportLineItemQuery::total(*package, byPeriod[index], 0, reportCurrency);
         if (amount.sign() > 0)
             m_expensesThroughTime[index] = m_expensesThroughTime[index].subtract(amount, QVTCurrency::decimalBehavior());
         else

@@ -88,6 +88,8 @@ public:
     // The account's line items in the range, followed for a category by
     // those of its reported sub-categories; null: the uncategorized ones.
     QList<QVTLineItem *> lineItemsToIncludeFromAccount(QVTAccount *account) const;
+    // The amounts of the same line items, for the sums.
+    QVTReportLineItemQuery::Amounts amountsToIncludeFromAccount(QVTAccount *account) const;
     std::optional<QVTExpenseReportSummaryInfo> summaryInfoForDestinationAccount(QVTAccount *account) const;
     QList<QVTLineItem *> uncategorizedExpenseLineItems() const;
     QList<QVTLineItem *> uncategorizedIncomeLineItems() const;

@@ -2,11 +2,20 @@
 
 #include "primary/QVTAccount.h"
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTAccountTraits.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTGroupAccount.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTSmartAccount.h"
+#include "primary/QVTTransaction.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectCast.h"
+#include "store/RowFetch.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -74,8 +83,9 @@ QList<QVTLineItem *> loadedLineItems(QVTAccount &account, const QDateTime &start
 } // namespace
 
 QVTReportLineItemQuery::QVTReportLineItemQuery(QVTAccountsPackage *package, QDateTime start, QDateTime end,
-                                               QList<QVTPrimaryAccount *> sources)
-    : m_package(package), m_start(std::move(start)), m_end(std::move(end)), m_sources(std::move(sources))
+                                               QList<QVTPrimaryAccount *> sources, Reads reads, bool onlySources)
+    : m_package(package), m_start(std::move(start)), m_end(std::move(end)), m_sources(std::move(sources)),
+      m_reads(reads), m_onlySources(onlySources)
 {
 }
 
@@ -110,4 +120,289 @@ const QList<QVTLineItem *> &QVTReportLineItemQuery::lineItems(QVTAccount *accoun
         }
     }
     return *m_lineItems.insert(account, std::move(found));
+}
+
+// ---- amounts -------------------------------------------------------------------
+
+namespace {
+
+// The columns of a row read for a report, in the request's order.
+enum LineItemRowColumn : int {
+    kRowLine,
+    kRowAccount,
+    kRowTransaction,
+    kRowDate,
+    kRowAmount,
+    kRowRate,
+    // Only with payees: the title and the register's order.
+    kRowTitle,
+    kRowIntraDay,
+    kRowCreation,
+};
+
+mirvo::RowFetchRequest lineItemRowsRequest(const mirvo::Predicate &predicate, bool payees)
+{
+    mirvo::RowFetchRequest request{QStringLiteral("LineItem"), predicate,
+                                   {QString(), QStringLiteral("account"), QStringLiteral("transaction"),
+                                    QStringLiteral("transaction.date"), QStringLiteral("amount"),
+                                    QStringLiteral("exchangeRate")}};
+    if (payees)
+        request.keyPaths << QStringLiteral("transaction.title") << QStringLiteral("intraDaySortIndex")
+                         << QStringLiteral("creationTime");
+    // Whether the line item holds a security: then its object adds it up.
+    request.anyValueKeyPaths = {{QStringLiteral("security"), QStringLiteral("shares"), QStringLiteral("price"),
+                                 QStringLiteral("commission"), QStringLiteral("securityIncome")}};
+    return request;
+}
+
+// The register's order of one account: date, intra-day index, creation
+// time, nil before any value, then the row's key.
+struct RegisterKey
+{
+    qint64 date, intraDay, creation, key;
+    auto operator<=>(const RegisterKey &) const = default;
+};
+
+qint64 orNilFirst(const mirvo::FetchedRows &rows, qsizetype row, int column)
+{
+    return rows.isNil(row, column) ? std::numeric_limits<qint64>::min() : rows.integer(row, column);
+}
+
+} // namespace
+
+// What the rows read so far hold, by account key (0: uncategorized), not
+// yet limited to the source accounts' transactions.
+struct QVTReportLineItemQuery::Rows
+{
+    struct Line
+    {
+        Amount amount;
+        qint64 transaction = 0;
+        RegisterKey order{};
+    };
+    bool usable = true;
+    bool wholeRange = false;
+    QSet<qint64> read;
+    QHash<qint64, std::vector<Line>> byAccount;
+    std::optional<QSet<qint64>> sourceTransactions;
+    QHash<qint64, QVTCurrency *> accountCurrencies;
+};
+
+QVTReportLineItemQuery::Amounts QVTReportLineItemQuery::amountsOfLineItems(const QList<QVTLineItem *> &lineItems) const
+{
+    Amounts amounts;
+    amounts.reserve(size_t(lineItems.size()));
+    const bool payees = m_reads == Reads::AmountsAndPayees;
+    for (const QVTLineItem *line : lineItems) {
+        const QVTTransaction *transaction = line->transaction();
+        Amount amount;
+        amount.amount = line->accountAmount();
+        amount.currency = line->accountCurrency();
+        amount.date = qvtReportInstant(transaction ? transaction->date() : QDateTime());
+        if (payees && transaction && !transaction->title().isNull())
+            amount.payee = transaction->title();
+        amounts.push_back(std::move(amount));
+    }
+    return amounts;
+}
+
+bool QVTReportLineItemQuery::rowsStandFor(const QVTAccount *account) const
+{
+    // A group's or a smart account's line items are other accounts' own.
+    return !dynamic_cast<const QVTGroupAccount *>(account) && !dynamic_cast<const QVTSmartAccount *>(account);
+}
+
+bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool wholeRange)
+{
+    mirvo::ManagedObjectContext *context = m_package->managedObjectContext();
+    QString format = QStringLiteral("transaction.date >= %@ AND transaction.date < %@");
+    QVariantList arguments{m_start, m_end};
+    if (!wholeRange) {
+        QVariantList keys;
+        bool uncategorized = false;
+        for (const QVTAccount *account : accounts) {
+            if (account)
+                keys.append(mirvo::ObjectReference::toVariant(account));
+            else
+                uncategorized = true;
+        }
+        format += uncategorized ? QStringLiteral(" AND (account IN %@ OR account == nil)") : QStringLiteral(" AND account IN %@");
+        arguments.append(QVariant(keys));
+    }
+    const bool payees = m_reads == Reads::AmountsAndPayees;
+    mirvo::RowFetchRequest request = lineItemRowsRequest(mirvo::Predicate::parse(format, arguments), payees);
+    request.scansTable = wholeRange;
+    mirvo::Error error;
+    const std::optional<mirvo::FetchedRows> rows = mirvo::RowFetch::execute(*context, request, &error);
+    if (!rows)
+        return false;
+    const int holdsSecurityColumn = int(request.keyPaths.size());
+
+    const auto accountCurrency = [&](const mirvo::ObjectID &id) -> QVTCurrency * {
+        if (id.isNull())
+            return nullptr;
+        auto known = m_rows->accountCurrencies.constFind(id.primaryKey());
+        if (known == m_rows->accountCurrencies.constEnd())
+            known = m_rows->accountCurrencies.insert(
+                id.primaryKey(), qvtAccountCurrencyOf(mirvo::objectCast<QVTAccount>(context->objectWithID(id))));
+        return *known;
+    };
+    // Line items of accounts without a currency (categories, none) are in
+    // their transaction's: looked up once all rows are read.
+    std::vector<std::pair<qint64, size_t>> inTransactionCurrency; // account key, index in its lines
+    std::vector<Rows::Line> *lines = nullptr;
+    qint64 linesOfAccount = -1;
+    for (qsizetype row = 0; row < rows->count(); ++row) {
+        const mirvo::ObjectID account = rows->objectID(row, kRowAccount);
+        if (account.primaryKey() != linesOfAccount || !lines) {
+            linesOfAccount = account.primaryKey();
+            lines = &m_rows->byAccount[linesOfAccount];
+        }
+        Rows::Line line;
+        line.transaction = rows->integer(row, kRowTransaction);
+        line.amount.date = rows->integer(row, kRowDate);
+        if (rows->integer(row, holdsSecurityColumn)) {
+            // What a security's line item adds up to depends on its transaction's type: its object knows.
+            const auto *object = mirvo::objectCast<QVTLineItem>(context->objectWithID(rows->objectID(row, kRowLine)));
+            if (!object)
+                return false;
+            line.amount.amount = object->accountAmount();
+            line.amount.currency = object->accountCurrency();
+        } else {
+            line.amount.amount =
+                QVTLineItem::plainAccountAmount(rows->decimal(row, kRowAmount), rows->decimal(row, kRowRate));
+            line.amount.currency = accountCurrency(account);
+        }
+        if (payees) {
+            if (!rows->isNil(row, kRowTitle))
+                line.amount.payee = rows->text(row, kRowTitle);
+            line.order = {line.amount.date, orNilFirst(*rows, row, kRowIntraDay), orNilFirst(*rows, row, kRowCreation),
+                          rows->objectID(row, kRowLine).primaryKey()};
+        }
+        const bool needsTransactionCurrency = !line.amount.currency && line.transaction;
+        lines->push_back(std::move(line));
+        if (needsTransactionCurrency)
+            inTransactionCurrency.emplace_back(linesOfAccount, lines->size() - 1);
+    }
+    if (!inTransactionCurrency.empty() && !assignTransactionCurrencies(inTransactionCurrency))
+        return false;
+    if (wholeRange) {
+        m_rows->wholeRange = true;
+    } else {
+        for (const QVTAccount *account : accounts)
+            m_rows->read.insert(account ? account->objectID().primaryKey() : 0);
+    }
+    return true;
+}
+
+bool QVTReportLineItemQuery::assignTransactionCurrencies(const std::vector<std::pair<qint64, size_t>> &lines)
+{
+    // The range's transactions in one pass along their table: cheaper than
+    // a search of it for every line item.
+    mirvo::ManagedObjectContext *context = m_package->managedObjectContext();
+    mirvo::RowFetchRequest request{QStringLiteral("Transaction"),
+                                   mirvo::Predicate::parse(QStringLiteral("date >= %@ AND date < %@"), {m_start, m_end}),
+                                   {QString(), QStringLiteral("currency")}};
+    request.scansTable = true;
+    mirvo::Error error;
+    const std::optional<mirvo::FetchedRows> rows = mirvo::RowFetch::execute(*context, request, &error);
+    if (!rows)
+        return false;
+    QHash<qint64, QVTCurrency *> currencyOfTransaction;
+    currencyOfTransaction.reserve(rows->count());
+    QHash<qint64, QVTCurrency *> currencies;
+    for (qsizetype row = 0; row < rows->count(); ++row) {
+        const mirvo::ObjectID currency = rows->objectID(row, 1);
+        if (currency.isNull())
+            continue;
+        auto known = currencies.constFind(currency.primaryKey());
+        if (known == currencies.constEnd())
+            known = currencies.insert(currency.primaryKey(), mirvo::objectCast<QVTCurrency>(context->objectWithID(currency)));
+        currencyOfTransaction.insert(rows->objectID(row, 0).primaryKey(), *known);
+    }
+    for (const auto &[account, index] : lines) {
+        Rows::Line &line = m_rows->byAccount[account][index];
+        line.amount.currency = currencyOfTransaction.value(line.transaction);
+    }
+    return true;
+}
+
+std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::amountsFromRows(QVTAccount *account)
+{
+    if (!rowsStandFor(account))
+        return std::nullopt;
+    if (!m_rows) {
+        m_rows = std::make_shared<Rows>();
+        mirvo::ManagedObjectContext *context = m_package->managedObjectContext();
+        m_rows->usable = context && m_start.isValid() && m_end.isValid() && !context->hasChanges()
+                         && std::all_of(m_sources.begin(), m_sources.end(), [this](const QVTPrimaryAccount *source) {
+                                return source && rowsStandFor(source);
+                            });
+    }
+    if (!m_rows->usable)
+        return std::nullopt;
+    constexpr qint64 kShortRangeDays = 5 * 366;
+    const bool longRange = m_start.daysTo(m_end) > kShortRangeDays;
+    const auto declined = [this] {
+        m_rows->usable = false;
+        m_rows->byAccount.clear();
+        return std::nullopt;
+    };
+    if (!m_rows->sourceTransactions) {
+        const QList<QVTAccount *> sources(m_sources.begin(), m_sources.end());
+        if (!(longRange && !m_onlySources ? readRows({}, true) : readRows(sources, false)))
+            return declined();
+        QSet<qint64> transactions;
+        for (const QVTPrimaryAccount *source : m_sources)
+            for (const Rows::Line &line : m_rows->byAccount.value(source->objectID().primaryKey()))
+                transactions.insert(line.transaction);
+        m_rows->sourceTransactions = std::move(transactions);
+    }
+    const qint64 key = account ? account->objectID().primaryKey() : 0;
+    if (!m_rows->wholeRange && !m_rows->read.contains(key) && !readRows({account}, false))
+        return declined();
+    const auto found = m_rows->byAccount.constFind(key);
+    if (found == m_rows->byAccount.constEnd())
+        return Amounts();
+    std::vector<const Rows::Line *> kept;
+    kept.reserve(found->size());
+    for (const Rows::Line &line : *found)
+        if (m_rows->sourceTransactions->contains(line.transaction))
+            kept.push_back(&line);
+    if (m_reads == Reads::AmountsAndPayees)
+        std::sort(kept.begin(), kept.end(), [](const Rows::Line *a, const Rows::Line *b) { return a->order < b->order; });
+    Amounts amounts;
+    amounts.reserve(kept.size());
+    for (const Rows::Line *line : kept)
+        amounts.push_back(line->amount);
+    return amounts;
+}
+
+const QVTReportLineItemQuery::Amounts &QVTReportLineItemQuery::amounts(QVTAccount *account)
+{
+    const auto kept = m_amounts.constFind(account);
+    if (kept != m_amounts.constEnd())
+        return *kept;
+    Amounts found;
+    if (m_package) {
+        if (std::optional<Amounts> fromRows = amountsFromRows(account))
+            found = std::move(*fromRows);
+        else
+            found = amountsOfLineItems(lineItems(account));
+    }
+    return *m_amounts.insert(account, std::move(found));
+}
+
+mirvo::Decimal QVTReportLineItemQuery::total(QVTAccountsPackage &package, const Amounts &amounts, qint32 sumType,
+                                             QVTCurrency *convertToCurrency, QVTMissingExchangeRates *missingRates)
+{
+    QVTAccountsPackage::AccountAmountTotal sum(&package, sumType, convertToCurrency, missingRates);
+    for (const Amount &amount : amounts)
+        sum.add(amount.amount, amount.currency);
+    return sum.total();
+}
+
+qint64 qvtReportInstant(const QDateTime &date)
+{
+    return date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
