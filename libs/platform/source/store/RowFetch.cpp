@@ -134,14 +134,16 @@ std::optional<FetchedRows> RowFetch::execute(ManagedObjectContext &context, cons
             return std::nullopt;
         SelectedPath path;
         path.firstColumn = int(expressions.size());
-        expressions << resolved->expressions;
         const PropertyDescription *last = resolved->last;
         if (!last || last->isToOne()) {
             path.kind = int(Kind::Object);
-            const EntityDescription *destination = last ? last->destinationEntity() : nullptr;
-            if (destination && destination->selfAndDescendants().size() == 1)
-                path.soleEntity = destination;
+            const EntityDescription *family = last ? last->destinationEntity() : entity;
+            // An id of a family of one entity needs no entity code.
+            if (family->rootEntity()->selfAndDescendants().size() == 1)
+                path.soleEntity = family->rootEntity();
+            expressions << (path.soleEntity ? resolved->expressions.mid(0, 1) : resolved->expressions);
         } else {
+            expressions << resolved->expressions;
             switch (last->attributeType()) {
             case AttributeType::Integer16:
             case AttributeType::Integer32:
@@ -245,11 +247,9 @@ std::optional<FetchedRows> RowFetch::execute(ManagedObjectContext &context, cons
                     break;
                 case Kind::Object: {
                     // An id is nil without its row's entity code, as an object reads it.
-                    const EntityDescription *target =
-                        nil ? nullptr
-                            : selected[c].soleEntity && sqlite3_column_type(st, at + 1) != SQLITE_NULL
-                                ? selected[c].soleEntity
-                                : sc.entityForCode(sqlite3_column_int64(st, at + 1));
+                    const EntityDescription *target = nil                    ? nullptr
+                                                      : selected[c].soleEntity ? selected[c].soleEntity
+                                                                               : sc.entityForCode(sqlite3_column_int64(st, at + 1));
                     column.integers.push_back(target ? sqlite3_column_int64(st, at) : 0);
                     column.entities.push_back(target);
                     column.nil.push_back(!target);

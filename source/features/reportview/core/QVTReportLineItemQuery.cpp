@@ -206,6 +206,12 @@ QVTReportLineItemQuery::Amounts QVTReportLineItemQuery::amountsOfLineItems(const
     return amounts;
 }
 
+bool QVTReportLineItemQuery::isLongRange() const
+{
+    constexpr qint64 kShortRangeDays = 5 * 366;
+    return m_start.daysTo(m_end) > kShortRangeDays;
+}
+
 bool QVTReportLineItemQuery::rowsStandFor(const QVTAccount *account) const
 {
     // A group's or a smart account's line items are other accounts' own.
@@ -231,7 +237,8 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
     }
     const bool payees = m_reads == Reads::AmountsAndPayees;
     mirvo::RowFetchRequest request = lineItemRowsRequest(mirvo::Predicate::parse(format, arguments), payees);
-    request.scansTable = wholeRange;
+    // A long range reads most of the table: in one pass along it.
+    request.scansTable = wholeRange || isLongRange();
     mirvo::Error error;
     const std::optional<mirvo::FetchedRows> rows = mirvo::RowFetch::execute(*context, request, &error);
     if (!rows)
@@ -341,8 +348,7 @@ std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::amountsFr
     }
     if (!m_rows->usable)
         return std::nullopt;
-    constexpr qint64 kShortRangeDays = 5 * 366;
-    const bool longRange = m_start.daysTo(m_end) > kShortRangeDays;
+    const bool longRange = isLongRange();
     const auto declined = [this] {
         m_rows->usable = false;
         m_rows->byAccount.clear();

@@ -72,6 +72,7 @@ private:
     const QSet<const QVTTransaction *> &sourceTransactions();
     Amounts amountsOfLineItems(const QList<QVTLineItem *> &lineItems) const;
     bool rowsStandFor(const QVTAccount *account) const;
+    bool isLongRange() const;
     std::optional<Amounts> amountsFromRows(QVTAccount *account);
     // The rows of the accounts' line items in the range; all accounts when
     // `accounts` is empty and `wholeRange` is true.
