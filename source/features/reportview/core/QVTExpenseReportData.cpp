@@ -268,21 +268,20 @@ QList<QVTLineItem *> QVTExpenseReportData::lineItemsToIncludeFromAccount(QVTAcco
     return lineItems;
 }
 
-QVTReportLineItemQuery::Amounts QVTExpenseReportData::amountsToIncludeFromAccount(QVTAccount *account) const
+template <typename Visit>
+void QVTExpenseReportData::forEachAmountToInclude(QVTAccount *account, const Visit &visit) const
 {
     if (!accountsPackage())
-        return {};
-    QVTReportLineItemQuery::Amounts amounts = lineItemQuery().amounts(account);
+        return;
+    for (const QVTReportLineItemQuery::Amount &amount : lineItemQuery().amounts(account))
+        visit(amount);
     auto *category = dynamic_cast<QVTCategory *>(account);
     if (!category || account == rootAccount())
-        return amounts;
+        return;
     for (QVTCategory *child : category->childCategories()) {
-        if (isDestination(child)) {
-            const QVTReportLineItemQuery::Amounts more = amountsToIncludeFromAccount(child);
-            amounts.insert(amounts.end(), more.begin(), more.end());
-        }
+        if (isDestination(child))
+            forEachAmountToInclude(child, visit);
     }
-    return amounts;
 }
 
 std::optional<QVTExpenseReportSummaryInfo> QVTExpenseReportData::summaryInfoForDestinationAccount(QVTAccount *account) const
@@ -290,7 +289,9 @@ std::optional<QVTExpenseReportSummaryInfo> QVTExpenseReportData::summaryInfoForD
     QVTAccountsPackage *package = accountsPackage();
     if (!package)
         return std::nullopt;
-    const mirvo::Decimal total = QVTReportLineItemQuery::total(*package, amountsToIncludeFromAccount(account), 0, currency());
+    QVTAccountsPackage::AccountAmountTotal sum(package, 0, currency());
+    forEachAmountToInclude(account, [&](const QVTReportLineItemQuery::Amount &line) { sum.add(line.amount, line.currency); });
+    const mirvo::Decimal total = sum.total();
     if (total.isZero() || total.isNaN())
         return std::nullopt;
     QVTExpenseReportSummaryInfo summary;
@@ -321,9 +322,12 @@ std::optional<QVTExpenseReportSummaryInfo> QVTExpenseReportData::uncategorizedEx
     QVTAccountsPackage *package = accountsPackage();
     if (!package)
         return std::nullopt;
-    QVTReportLineItemQuery::Amounts amounts = amountsToIncludeFromAccount(nullptr);
-    std::erase_if(amounts, [](const QVTReportLineItemQuery::Amount &line) { return line.amount.sign() <= 0; });
-    const mirvo::Decimal sum = QVTReportLineItemQuery::total(*package, amounts, 2, currency());
+    QVTAccountsPackage::AccountAmountTotal total(package, 2, currency());
+    forEachAmountToInclude(nullptr, [&](const QVTReportLineItemQuery::Amount &line) {
+        if (line.amount.sign() > 0)
+            total.add(line.amount, line.currency);
+    });
+    const mirvo::Decimal sum = total.total();
     if (sum.sign() <= 0)
         return std::nullopt;
     return QVTExpenseReportSummaryInfo{expenseText("Uncategorized"), sum, nullptr, true,
@@ -335,9 +339,12 @@ std::optional<QVTExpenseReportSummaryInfo> QVTExpenseReportData::uncategorizedIn
     QVTAccountsPackage *package = accountsPackage();
     if (!package)
         return std::nullopt;
-    QVTReportLineItemQuery::Amounts amounts = amountsToIncludeFromAccount(nullptr);
-    std::erase_if(amounts, [](const QVTReportLineItemQuery::Amount &line) { return line.amount.sign() >= 0; });
-    const mirvo::Decimal sum = QVTReportLineItemQuery::total(*package, amounts, 1, currency());
+    QVTAccountsPackage::AccountAmountTotal total(package, 1, currency());
+    forEachAmountToInclude(nullptr, [&](const QVTReportLineItemQuery::Amount &line) {
+        if (line.amount.sign() < 0)
+            total.add(line.amount, line.currency);
+    });
+    const mirvo::Decimal sum = total.total();
     if (sum.sign() >= 0)
         return std::nullopt;
     return QVTExpenseReportSummaryInfo{expenseText("Uncategorized"), sum.negated(), nullptr, false,
@@ -413,20 +420,27 @@ void QVTExpenseReportData::processAccountThroughTime(QVTAccount *account)
     const qint64 start = qvtReportInstant(reportStartDate());
     for (quint64 index = 0; index < count; ++index)
         periodEnds.push_back(qvtReportInstant(periodBounds(index).second));
-    std::vector<QVTReportLineItemQuery::Amounts> byPeriod(static_cast<std::size_t>(count));
-    for (const QVTReportLineItemQuery::Amount &line : amountsToIncludeFromAccount(account)) {
-        if (line.date < start)
-            continue;
-        const auto period = std::upper_bound(periodEnds.begin(), periodEnds.end(), line.date);
-        if (period != periodEnds.end())
-            byPeriod[std::size_t(period - periodEnds.begin())].push_back(line);
-    }
     QVTAccountsPackage *package = accountsPackage();
     QVTCurrency *reportCurrency = currency();
+    std::vector<QVTAccountsPackage::AccountAmountTotal> byPeriod;
+    byPeriod.reserve(std::size_t(count));
+    for (quint64 index = 0; index < count; ++index)
+        byPeriod.emplace_back(package, 0, reportCurrency);
+    std::vector<char> reached(std::size_t(count), 0);
+    forEachAmountToInclude(account, [&](const QVTReportLineItemQuery::Amount &line) {
+        if (line.date < start)
+            return;
+        const auto period = std::upper_bound(periodEnds.begin(), periodEnds.end(), line.date);
+        if (period == periodEnds.end())
+            return;
+        const std::size_t index = std::size_t(period - periodEnds.begin());
+        byPeriod[index].add(line.amount, line.currency);
+        reached[index] = 1;
+    });
     for (std::size_t index = 0; index < byPeriod.size(); ++index) {
-        if (byPeriod[index].empty())
+        if (!reached[index])
             continue;
-        const mirvo::Decimal amount = QVTReportLineItemQuery::total(*package, byPeriod[index], 0, reportCurrency);
+        const mirvo::Decimal amount = byPeriod[index].total();
         if (amount.sign() > 0)
             m_expensesThroughTime[index] = m_expensesThroughTime[index].subtract(amount, QVTCurrency::decimalBehavior());
         else

@@ -235,7 +235,11 @@ CashFlows QVTExpenseTableReportData::cashFlowInfosForAccount(QVTAccount *account
     if (amounts.empty())
         return {};
     const auto &intervals = ensureIntervals();
-    std::vector<QVTReportLineItemQuery::Amounts> buckets(intervals.size());
+    QVTCurrency *reportCurrency = currency();
+    std::vector<QVTAccountsPackage::AccountAmountTotal> buckets;
+    buckets.reserve(intervals.size());
+    for (size_t index = 0; index < intervals.size(); ++index)
+        buckets.emplace_back(package, sumType, reportCurrency, &m_missingRates);
     for (const QVTReportLineItemQuery::Amount &line : amounts) {
         // The last interval starting at or before the date.
         auto after = std::upper_bound(intervals.begin(), intervals.end(), line.date,
@@ -244,13 +248,12 @@ CashFlows QVTExpenseTableReportData::cashFlowInfosForAccount(QVTAccount *account
             continue;
         const auto holder = std::prev(after);
         if (line.date < holder->second)
-            buckets[size_t(holder - intervals.begin())].push_back(line);
+            buckets[size_t(holder - intervals.begin())].add(line.amount, line.currency);
     }
-    QVTCurrency *reportCurrency = currency();
     CashFlows cashFlows;
     cashFlows.reserve(qsizetype(buckets.size()));
-    for (const QVTReportLineItemQuery::Amounts &bucket : buckets)
-        cashFlows.append({QVTReportLineItemQuery::total(*package, bucket, sumType, reportCurrency, &m_missingRates).negated()});
+    for (const QVTAccountsPackage::AccountAmountTotal &bucket : buckets)
+        cashFlows.append({bucket.total().negated()});
     return cashFlows;
 }
 

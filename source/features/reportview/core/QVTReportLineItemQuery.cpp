@@ -168,6 +168,38 @@ qint64 orNilFirst(const mirvo::FetchedRows &rows, qsizetype row, int column)
     return rows.isNil(row, column) ? std::numeric_limits<qint64>::min() : rows.integer(row, column);
 }
 
+// Values by row key: in an array when the keys are dense enough (row keys
+// of a table mostly are), else hashed.
+template <typename T>
+class ValuesByKey
+{
+public:
+    ValuesByKey(qint64 largestKey, qsizetype count)
+        : m_dense(largestKey >= 0 && largestKey <= 4 * qint64(count) + 4096)
+    {
+        if (m_dense)
+            m_values.resize(size_t(largestKey) + 1);
+    }
+    void insert(qint64 key, T value)
+    {
+        if (m_dense && key >= 0)
+            m_values[size_t(key)] = value;
+        else if (!m_dense)
+            m_sparse.insert(key, value);
+    }
+    T value(qint64 key) const
+    {
+        if (m_dense)
+            return key >= 0 && size_t(key) < m_values.size() ? m_values[size_t(key)] : T();
+        return m_sparse.value(key);
+    }
+
+private:
+    bool m_dense;
+    std::vector<T> m_values;
+    QHash<qint64, T> m_sparse;
+};
+
 } // namespace
 
 // What the rows read so far hold, by account key (0: uncategorized), not
@@ -184,7 +216,7 @@ struct QVTReportLineItemQuery::Rows
     bool wholeRange = false;
     QSet<qint64> read;
     QHash<qint64, std::vector<Line>> byAccount;
-    std::optional<QSet<qint64>> sourceTransactions;
+    std::optional<ValuesByKey<bool>> sourceTransactions;
     QHash<qint64, QVTCurrency *> accountCurrencies;
 };
 
@@ -315,8 +347,8 @@ bool QVTReportLineItemQuery::assignTransactionCurrencies(const std::vector<std::
     const std::optional<mirvo::FetchedRows> rows = mirvo::RowFetch::execute(*context, request, &error);
     if (!rows)
         return false;
-    QHash<qint64, QVTCurrency *> currencyOfTransaction;
-    currencyOfTransaction.reserve(rows->count());
+    ValuesByKey<QVTCurrency *> currencyOfTransaction(rows->count() ? rows->objectID(rows->count() - 1, 0).primaryKey() : 0,
+                                                     rows->count());
     QHash<qint64, QVTCurrency *> currencies;
     for (qsizetype row = 0; row < rows->count(); ++row) {
         const mirvo::ObjectID currency = rows->objectID(row, 1);
@@ -358,10 +390,22 @@ std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::amountsFr
         const QList<QVTAccount *> sources(m_sources.begin(), m_sources.end());
         if (!(longRange && !m_onlySources ? readRows({}, true) : readRows(sources, false)))
             return declined();
-        QSet<qint64> transactions;
+        static const std::vector<Rows::Line> none;
+        const auto linesOf = [this](const QVTPrimaryAccount *source) -> const std::vector<Rows::Line> & {
+            const auto found = m_rows->byAccount.constFind(source->objectID().primaryKey());
+            return found == m_rows->byAccount.constEnd() ? none : *found;
+        };
+        qint64 largest = 0;
+        qsizetype count = 0;
         for (const QVTPrimaryAccount *source : m_sources)
-            for (const Rows::Line &line : m_rows->byAccount.value(source->objectID().primaryKey()))
-                transactions.insert(line.transaction);
+            for (const Rows::Line &line : linesOf(source)) {
+                largest = std::max(largest, line.transaction);
+                ++count;
+            }
+        ValuesByKey<bool> transactions(largest, count);
+        for (const QVTPrimaryAccount *source : m_sources)
+            for (const Rows::Line &line : linesOf(source))
+                transactions.insert(line.transaction, true);
         m_rows->sourceTransactions = std::move(transactions);
     }
     const qint64 key = account ? account->objectID().primaryKey() : 0;
@@ -373,7 +417,7 @@ std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::amountsFr
     std::vector<const Rows::Line *> kept;
     kept.reserve(found->size());
     for (const Rows::Line &line : *found)
-        if (m_rows->sourceTransactions->contains(line.transaction))
+        if (m_rows->sourceTransactions->value(line.transaction))
             kept.push_back(&line);
     if (m_reads == Reads::AmountsAndPayees)
         std::sort(kept.begin(), kept.end(), [](const Rows::Line *a, const Rows::Line *b) { return a->order < b->order; });
@@ -397,15 +441,6 @@ const QVTReportLineItemQuery::Amounts &QVTReportLineItemQuery::amounts(QVTAccoun
             found = amountsOfLineItems(lineItems(account));
     }
     return *m_amounts.insert(account, std::move(found));
-}
-
-mirvo::Decimal QVTReportLineItemQuery::total(QVTAccountsPackage &package, const Amounts &amounts, qint32 sumType,
-                                             QVTCurrency *convertToCurrency, QVTMissingExchangeRates *missingRates)
-{
-    QVTAccountsPackage::AccountAmountTotal sum(&package, sumType, convertToCurrency, missingRates);
-    for (const Amount &amount : amounts)
-        sum.add(amount.amount, amount.currency);
-    return sum.total();
 }
 
 qint64 qvtReportInstant(const QDateTime &date)

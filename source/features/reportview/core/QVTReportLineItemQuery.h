@@ -12,7 +12,6 @@
 
 class QVTAccount;
 class QVTCurrency;
-class QVTMissingExchangeRates;
 class QVTLineItem;
 class QVTPrimaryAccount;
 class QVTTransaction;
@@ -62,10 +61,6 @@ public:
     const QList<QVTLineItem *> &lineItems(QVTAccount *account);
     // The same line items' amounts, in no particular order.
     const Amounts &amounts(QVTAccount *account);
-
-    // totalLineItems of the amounts.
-    static mirvo::Decimal total(QVTAccountsPackage &package, const Amounts &amounts, qint32 sumType,
-                                QVTCurrency *convertToCurrency, QVTMissingExchangeRates *missingRates = nullptr);
 
 private:
     struct Rows;
