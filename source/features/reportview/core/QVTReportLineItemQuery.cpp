@@ -163,10 +163,7 @@ struct RegisterKey
     auto operator<=>(const RegisterKey &) const = default;
 };
 
-qint64 orNilFirst(const mirvo::FetchedRows &rows, qsizetype row, int column)
-{
-    return rows.isNil(row, column) ? std::numeric_limits<qint64>::min() : rows.integer(row, column);
-}
+constexpr qint64 kNilFirst = std::numeric_limits<qint64>::min();
 
 // Values by row key: in an array when the keys are dense enough (row keys
 // of a table mostly are), else hashed.
@@ -180,12 +177,13 @@ public:
         if (m_dense)
             m_values.resize(size_t(largestKey) + 1);
     }
+    // A dense map keeps only keys up to the largest it was made for.
     void insert(qint64 key, T value)
     {
-        if (m_dense && key >= 0)
-            m_values[size_t(key)] = value;
-        else if (!m_dense)
+        if (!m_dense)
             m_sparse.insert(key, value);
+        else if (key >= 0 && size_t(key) < m_values.size())
+            m_values[size_t(key)] = value;
     }
     T value(qint64 key) const
     {
@@ -271,10 +269,6 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
     mirvo::RowFetchRequest request = lineItemRowsRequest(mirvo::Predicate::parse(format, arguments), payees);
     // A long range reads most of the table: in one pass along it.
     request.scansTable = wholeRange || isLongRange();
-    mirvo::Error error;
-    const std::optional<mirvo::FetchedRows> rows = mirvo::RowFetch::execute(*context, request, &error);
-    if (!rows)
-        return false;
     const int holdsSecurityColumn = int(request.keyPaths.size());
 
     const auto accountCurrency = [&](const mirvo::ObjectID &id) -> QVTCurrency * {
@@ -291,38 +285,47 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
     std::vector<std::pair<qint64, size_t>> inTransactionCurrency; // account key, index in its lines
     std::vector<Rows::Line> *lines = nullptr;
     qint64 linesOfAccount = -1;
-    for (qsizetype row = 0; row < rows->count(); ++row) {
-        const mirvo::ObjectID account = rows->objectID(row, kRowAccount);
-        if (account.primaryKey() != linesOfAccount || !lines) {
-            linesOfAccount = account.primaryKey();
-            lines = &m_rows->byAccount[linesOfAccount];
-        }
-        Rows::Line line;
-        line.transaction = rows->integer(row, kRowTransaction);
-        line.amount.date = rows->integer(row, kRowDate);
-        if (rows->integer(row, holdsSecurityColumn)) {
-            // What a security's line item adds up to depends on its transaction's type: its object knows.
-            const auto *object = mirvo::objectCast<QVTLineItem>(context->objectWithID(rows->objectID(row, kRowLine)));
-            if (!object)
-                return false;
-            line.amount.amount = object->accountAmount();
-            line.amount.currency = object->accountCurrency();
-        } else {
-            line.amount.amount =
-                QVTLineItem::plainAccountAmount(rows->decimal(row, kRowAmount), rows->decimal(row, kRowRate));
-            line.amount.currency = accountCurrency(account);
-        }
-        if (payees) {
-            if (!rows->isNil(row, kRowTitle))
-                line.amount.payee = rows->text(row, kRowTitle);
-            line.order = {line.amount.date, orNilFirst(*rows, row, kRowIntraDay), orNilFirst(*rows, row, kRowCreation),
-                          rows->objectID(row, kRowLine).primaryKey()};
-        }
-        const bool needsTransactionCurrency = !line.amount.currency && line.transaction;
-        lines->push_back(std::move(line));
-        if (needsTransactionCurrency)
-            inTransactionCurrency.emplace_back(linesOfAccount, lines->size() - 1);
-    }
+    bool securityUnread = false;
+    mirvo::Error error;
+    const bool answered = mirvo::RowFetch::forEach(
+        *context, request,
+        [&](const mirvo::RowCursor &row) {
+            const mirvo::ObjectID account = row.objectID(kRowAccount);
+            if (account.primaryKey() != linesOfAccount || !lines) {
+                linesOfAccount = account.primaryKey();
+                lines = &m_rows->byAccount[linesOfAccount];
+            }
+            Rows::Line line;
+            line.transaction = row.integer(kRowTransaction);
+            line.amount.date = row.integer(kRowDate);
+            if (row.integer(holdsSecurityColumn)) {
+                // What a security's line item adds up to depends on its transaction's type: its object knows.
+                const auto *object = mirvo::objectCast<QVTLineItem>(context->objectWithID(row.objectID(kRowLine)));
+                if (!object) {
+                    securityUnread = true;
+                    return;
+                }
+                line.amount.amount = object->accountAmount();
+                line.amount.currency = object->accountCurrency();
+            } else {
+                line.amount.amount = QVTLineItem::plainAccountAmount(row.decimal(kRowAmount), row.decimal(kRowRate));
+                line.amount.currency = accountCurrency(account);
+            }
+            if (payees) {
+                if (!row.isNil(kRowTitle))
+                    line.amount.payee = row.text(kRowTitle);
+                line.order = {line.amount.date, row.isNil(kRowIntraDay) ? kNilFirst : row.integer(kRowIntraDay),
+                              row.isNil(kRowCreation) ? kNilFirst : row.integer(kRowCreation),
+                              row.objectID(kRowLine).primaryKey()};
+            }
+            const bool needsTransactionCurrency = !line.amount.currency && line.transaction;
+            lines->push_back(std::move(line));
+            if (needsTransactionCurrency)
+                inTransactionCurrency.emplace_back(linesOfAccount, lines->size() - 1);
+        },
+        &error);
+    if (!answered || securityUnread)
+        return false;
     if (!inTransactionCurrency.empty() && !assignTransactionCurrencies(inTransactionCurrency))
         return false;
     if (wholeRange) {
@@ -343,22 +346,26 @@ bool QVTReportLineItemQuery::assignTransactionCurrencies(const std::vector<std::
                                    mirvo::Predicate::parse(QStringLiteral("date >= %@ AND date < %@"), {m_start, m_end}),
                                    {QString(), QStringLiteral("currency")}};
     request.scansTable = true;
-    mirvo::Error error;
-    const std::optional<mirvo::FetchedRows> rows = mirvo::RowFetch::execute(*context, request, &error);
-    if (!rows)
-        return false;
-    ValuesByKey<QVTCurrency *> currencyOfTransaction(rows->count() ? rows->objectID(rows->count() - 1, 0).primaryKey() : 0,
-                                                     rows->count());
+    qint64 largest = 0;
+    for (const auto &[account, index] : lines)
+        largest = std::max(largest, m_rows->byAccount[account][index].transaction);
+    ValuesByKey<QVTCurrency *> currencyOfTransaction(largest, qsizetype(lines.size()));
     QHash<qint64, QVTCurrency *> currencies;
-    for (qsizetype row = 0; row < rows->count(); ++row) {
-        const mirvo::ObjectID currency = rows->objectID(row, 1);
-        if (currency.isNull())
-            continue;
-        auto known = currencies.constFind(currency.primaryKey());
-        if (known == currencies.constEnd())
-            known = currencies.insert(currency.primaryKey(), mirvo::objectCast<QVTCurrency>(context->objectWithID(currency)));
-        currencyOfTransaction.insert(rows->objectID(row, 0).primaryKey(), *known);
-    }
+    mirvo::Error error;
+    const bool answered = mirvo::RowFetch::forEach(
+        *context, request,
+        [&](const mirvo::RowCursor &row) {
+            const mirvo::ObjectID currency = row.objectID(1);
+            if (currency.isNull())
+                return;
+            auto known = currencies.constFind(currency.primaryKey());
+            if (known == currencies.constEnd())
+                known = currencies.insert(currency.primaryKey(), mirvo::objectCast<QVTCurrency>(context->objectWithID(currency)));
+            currencyOfTransaction.insert(row.integer(0), *known);
+        },
+        &error);
+    if (!answered)
+        return false;
     for (const auto &[account, index] : lines) {
         Rows::Line &line = m_rows->byAccount[account][index];
         line.amount.currency = currencyOfTransaction.value(line.transaction);
