@@ -208,12 +208,13 @@ struct QVTReportLineItemQuery::Rows
     {
         Amount amount;
         qint64 transaction = 0;
-        RegisterKey order{};
     };
     bool usable = true;
     bool wholeRange = false;
     QSet<qint64> read;
     QHash<qint64, std::vector<Line>> byAccount;
+    // With payees: each line's place in its register, beside byAccount.
+    QHash<qint64, std::vector<RegisterKey>> orderByAccount;
     std::optional<ValuesByKey<bool>> sourceTransactions;
     QHash<qint64, QVTCurrency *> accountCurrencies;
 };
@@ -284,6 +285,7 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
     // their transaction's: looked up once all rows are read.
     std::vector<std::pair<qint64, size_t>> inTransactionCurrency; // account key, index in its lines
     std::vector<Rows::Line> *lines = nullptr;
+    std::vector<RegisterKey> *order = nullptr;
     qint64 linesOfAccount = -1;
     bool securityUnread = false;
     mirvo::Error error;
@@ -294,6 +296,8 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
             if (account.primaryKey() != linesOfAccount || !lines) {
                 linesOfAccount = account.primaryKey();
                 lines = &m_rows->byAccount[linesOfAccount];
+                if (payees)
+                    order = &m_rows->orderByAccount[linesOfAccount];
             }
             Rows::Line line;
             line.transaction = row.integer(kRowTransaction);
@@ -314,9 +318,9 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
             if (payees) {
                 if (!row.isNil(kRowTitle))
                     line.amount.payee = row.text(kRowTitle);
-                line.order = {line.amount.date, row.isNil(kRowIntraDay) ? kNilFirst : row.integer(kRowIntraDay),
-                              row.isNil(kRowCreation) ? kNilFirst : row.integer(kRowCreation),
-                              row.objectID(kRowLine).primaryKey()};
+                order->push_back({line.amount.date, row.isNil(kRowIntraDay) ? kNilFirst : row.integer(kRowIntraDay),
+                                  row.isNil(kRowCreation) ? kNilFirst : row.integer(kRowCreation),
+                                  row.objectID(kRowLine).primaryKey()});
             }
             const bool needsTransactionCurrency = !line.amount.currency && line.transaction;
             lines->push_back(std::move(line));
@@ -418,20 +422,20 @@ std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::amountsFr
     const qint64 key = account ? account->objectID().primaryKey() : 0;
     if (!m_rows->wholeRange && !m_rows->read.contains(key) && !readRows({account}, false))
         return declined();
-    const auto found = m_rows->byAccount.constFind(key);
-    if (found == m_rows->byAccount.constEnd())
-        return Amounts();
-    std::vector<const Rows::Line *> kept;
-    kept.reserve(found->size());
-    for (const Rows::Line &line : *found)
-        if (m_rows->sourceTransactions->value(line.transaction))
-            kept.push_back(&line);
-    if (m_reads == Reads::AmountsAndPayees)
-        std::sort(kept.begin(), kept.end(), [](const Rows::Line *a, const Rows::Line *b) { return a->order < b->order; });
+    // Each account's amounts are asked for once (then kept): its rows move out.
+    std::vector<Rows::Line> lines = m_rows->byAccount.take(key);
+    const std::vector<RegisterKey> order = m_rows->orderByAccount.take(key);
+    std::vector<size_t> kept;
+    kept.reserve(lines.size());
+    for (size_t index = 0; index < lines.size(); ++index)
+        if (m_rows->sourceTransactions->value(lines[index].transaction))
+            kept.push_back(index);
+    if (m_reads == Reads::AmountsAndPayees && order.size() == lines.size())
+        std::sort(kept.begin(), kept.end(), [&order](size_t a, size_t b) { return order[a] < order[b]; });
     Amounts amounts;
     amounts.reserve(kept.size());
-    for (const Rows::Line *line : kept)
-        amounts.push_back(line->amount);
+    for (const size_t index : kept)
+        amounts.push_back(std::move(lines[index].amount));
     return amounts;
 }
 
