@@ -61,6 +61,14 @@ SmallBook makeSmallBook(ManagedObjectContext &ctx)
     return b;
 }
 
+RowFetchRequest rowsOf(const QString &entity, const QStringList &keyPaths)
+{
+    RowFetchRequest request;
+    request.entityName = entity;
+    request.keyPaths = keyPaths;
+    return request;
+}
+
 } // namespace rowfetchtest
 
 using namespace rowfetchtest;
@@ -202,12 +210,12 @@ TEST_F(RowFetchTest, DeclinesWhatOnlyObjectsKnowAndRefusesUnknownNames)
     EXPECT_FALSE(RowFetch::execute(ctx, transient, &error));
     EXPECT_FALSE(error);
 
-    EXPECT_FALSE(RowFetch::execute(ctx, RowFetchRequest{QStringLiteral("Nope"), {}, {kRowAmount}}, &error));
+    EXPECT_FALSE(RowFetch::execute(ctx, rowsOf(QStringLiteral("Nope"), {kRowAmount}), &error));
     EXPECT_EQ(error.code(), StoreUnknownEntity);
     for (const QString &path : {QStringLiteral("nope"), QStringLiteral("runningCache"), QStringLiteral("transaction.lineItems"),
                                 QStringLiteral("amount.value")}) {
         error = Error();
-        EXPECT_FALSE(RowFetch::execute(ctx, RowFetchRequest{QStringLiteral("LineItem"), {}, {path}}, &error))
+        EXPECT_FALSE(RowFetch::execute(ctx, rowsOf(QStringLiteral("LineItem"), {path}), &error))
             << path.toStdString();
         EXPECT_EQ(error.code(), StoreUnknownKey) << path.toStdString();
     }
@@ -229,4 +237,65 @@ TEST_F(RowFetchTest, EmptyStoresAndCancelledReads)
     Error error;
     EXPECT_FALSE(RowFetch::execute(ctx, cancelled, &error));
     EXPECT_EQ(error.code(), StoreFetchCancelled);
+}
+
+// A column of whether any of some values is set, a read along the table
+// instead of an index, and a visit of the rows as they are read: each
+// answers what the objects and the kept rows answer.
+TEST_F(RowFetchTest, PresenceColumnsTableScansAndVisitsAgreeWithObjects)
+{
+    SmallBook b;
+    {
+        ManagedObjectContext writer(coordinator);
+        b = makeSmallBook(writer);
+        int n = 0;
+        for (ManagedObject *line : writer.executeFetchRequest(FetchRequest(QStringLiteral("LineItem")), nullptr))
+            if (++n % 9 == 0)
+                line->setStringValue(QStringLiteral("memo"), QStringLiteral("note %1").arg(n));
+        ASSERT_TRUE(writer.save(nullptr));
+    }
+    ManagedObjectContext ctx(coordinator);
+    ManagedObject *checking = ctx.objectWithID(b.checking->objectID());
+    RowFetchRequest request{QStringLiteral("LineItem"),
+                            Predicate::parse(QStringLiteral("account == %@ AND transaction.date >= %@"), {rowRef(checking), day(5)}),
+                            {QString(), kRowAmount}};
+    request.anyValueKeyPaths = {{QStringLiteral("memo"), QStringLiteral("transaction.checkNumber")}, {}};
+    const std::optional<FetchedRows> byIndex = RowFetch::execute(ctx, request, nullptr);
+    ASSERT_TRUE(byIndex);
+    ASSERT_EQ(byIndex->columnCount(), 4);
+    request.scansTable = true;
+    const std::optional<FetchedRows> byScan = RowFetch::execute(ctx, request, nullptr);
+    ASSERT_TRUE(byScan);
+    ASSERT_EQ(byScan->count(), byIndex->count());
+    ASSERT_GT(byScan->count(), 20);
+
+    qsizetype visited = 0;
+    int present = 0;
+    ASSERT_TRUE(RowFetch::forEach(
+        ctx, request,
+        [&](const RowCursor &row) {
+            const qsizetype at = visited++;
+            ASSERT_LT(at, byScan->count());
+            const ObjectID id = row.objectID(0);
+            EXPECT_EQ(id, byIndex->objectID(at, 0));
+            EXPECT_EQ(id, byScan->objectID(at, 0));
+            EXPECT_EQ(row.decimal(1), byScan->decimal(at, 1));
+            EXPECT_EQ(row.integer(2), byScan->integer(at, 2));
+            EXPECT_EQ(row.integer(3), 0); // an empty list: nothing is set
+            EXPECT_FALSE(row.isNil(2));
+            ManagedObject *line = ctx.objectWithID(id);
+            const bool set = !line->stringValue(QStringLiteral("memo")).isNull()
+                             || line->toOne(kRowTransaction)->integerValue(QStringLiteral("checkNumber")).has_value();
+            EXPECT_EQ(row.integer(2), set ? 1 : 0) << id.toString().toStdString();
+            present += set;
+        },
+        nullptr));
+    EXPECT_EQ(visited, byScan->count());
+    EXPECT_GT(present, 0);
+
+    // Declined alike while a change is unsaved.
+    checking->setStringValue(QStringLiteral("name"), QStringLiteral("Renamed"));
+    Error error;
+    EXPECT_FALSE(RowFetch::forEach(ctx, request, [](const RowCursor &) { FAIL(); }, &error));
+    EXPECT_FALSE(error);
 }
