@@ -124,7 +124,8 @@ const QList<QVTLineItem *> &QVTReportLineItemQuery::lineItems(QVTAccount *accoun
 
 // ---- amounts -------------------------------------------------------------------
 
-namespace {
+// Shared by the rows' state below, so not of this file alone.
+namespace qvtreportrows {
 
 // The columns of a row read for a report, in the request's order.
 enum LineItemRowColumn : int {
@@ -198,7 +199,9 @@ private:
     QHash<qint64, T> m_sparse;
 };
 
-} // namespace
+} // namespace qvtreportrows
+
+using namespace qvtreportrows;
 
 // What the rows read so far hold, by account key (0: uncategorized), not
 // yet limited to the source accounts' transactions.
