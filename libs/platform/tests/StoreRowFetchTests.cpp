@@ -61,10 +61,11 @@ SmallBook makeSmallBook(ManagedObjectContext &ctx)
     return b;
 }
 
-RowFetchRequest rowsOf(const QString &entity, const QStringList &keyPaths)
+RowFetchRequest rowsOf(const QString &entity, const QStringList &keyPaths, const Predicate &predicate = {})
 {
     RowFetchRequest request;
     request.entityName = entity;
+    request.predicate = predicate;
     request.keyPaths = keyPaths;
     return request;
 }
@@ -88,11 +89,12 @@ TEST_F(RowFetchTest, ValuesAreWhatTheObjectsOfTheSameRowsHold)
     const QDateTime to = day(40);
     const Predicate range =
         Predicate::parse(QStringLiteral("transaction.date >= %@ AND transaction.date < %@"), {from, to});
-    RowFetchRequest request{QStringLiteral("LineItem"), range,
-                            {QString(), kRowAmount, QStringLiteral("memo"), kRowAccount, kRowTransaction,
-                             QStringLiteral("transaction.date"), QStringLiteral("transaction.title"),
-                             QStringLiteral("transaction.checkNumber"), QStringLiteral("intraDaySortIndex"),
-                             QStringLiteral("account.name")}};
+    const RowFetchRequest request = rowsOf(QStringLiteral("LineItem"),
+                                           {QString(), kRowAmount, QStringLiteral("memo"), kRowAccount, kRowTransaction,
+                                            QStringLiteral("transaction.date"), QStringLiteral("transaction.title"),
+                                            QStringLiteral("transaction.checkNumber"), QStringLiteral("intraDaySortIndex"),
+                                            QStringLiteral("account.name")},
+                                           range);
     Error error;
     const std::optional<FetchedRows> rows = RowFetch::execute(ctx, request, &error);
     ASSERT_TRUE(rows) << error.localizedDescription().toStdString();
@@ -156,7 +158,7 @@ TEST_F(RowFetchTest, PredicatesAndSubentitiesSelectTheSameRowsAsObjectFetches)
         SCOPED_TRACE(format.toStdString());
         const Predicate predicate = Predicate::parse(format, arguments);
         const std::optional<FetchedRows> rows =
-            RowFetch::execute(ctx, RowFetchRequest{QStringLiteral("LineItem"), predicate, {QString()}}, nullptr);
+            RowFetch::execute(ctx, rowsOf(QStringLiteral("LineItem"), {QString()}, predicate), nullptr);
         ASSERT_TRUE(rows);
         QList<ObjectID> fetched;
         for (qsizetype row = 0; row < rows->count(); ++row)
@@ -170,7 +172,7 @@ TEST_F(RowFetchTest, PredicatesAndSubentitiesSelectTheSameRowsAsObjectFetches)
         EXPECT_EQ(fetched, expected);
     }
 
-    RowFetchRequest primaries{QStringLiteral("PrimaryAccount"), {}, {QStringLiteral("name")}};
+    RowFetchRequest primaries = rowsOf(QStringLiteral("PrimaryAccount"), {QStringLiteral("name")});
     primaries.includesSubentities = false;
     std::optional<FetchedRows> own = RowFetch::execute(ctx, primaries, nullptr);
     ASSERT_TRUE(own);
@@ -189,7 +191,7 @@ TEST_F(RowFetchTest, DeclinesWhatOnlyObjectsKnowAndRefusesUnknownNames)
 {
     ManagedObjectContext ctx(coordinator);
     SmallBook b = makeSmallBook(ctx);
-    const RowFetchRequest amounts{QStringLiteral("LineItem"), {}, {kRowAmount}};
+    const RowFetchRequest amounts = rowsOf(QStringLiteral("LineItem"), {kRowAmount});
     Error error;
     EXPECT_FALSE(RowFetch::execute(ctx, amounts, &error));
     EXPECT_FALSE(error);
@@ -205,8 +207,8 @@ TEST_F(RowFetchTest, DeclinesWhatOnlyObjectsKnowAndRefusesUnknownNames)
     EXPECT_TRUE(RowFetch::execute(ctx, amounts, &error));
 
     // A transient attribute has no column: evaluated in memory only.
-    const RowFetchRequest transient{QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("runningCache == 1")),
-                                    {kRowAmount}};
+    const RowFetchRequest transient =
+        rowsOf(QStringLiteral("LineItem"), {kRowAmount}, Predicate::parse(QStringLiteral("runningCache == 1")));
     EXPECT_FALSE(RowFetch::execute(ctx, transient, &error));
     EXPECT_FALSE(error);
 
@@ -225,14 +227,14 @@ TEST_F(RowFetchTest, DeclinesWhatOnlyObjectsKnowAndRefusesUnknownNames)
 TEST_F(RowFetchTest, EmptyStoresAndCancelledReads)
 {
     ManagedObjectContext ctx(coordinator);
-    std::optional<FetchedRows> rows = RowFetch::execute(ctx, RowFetchRequest{QStringLiteral("LineItem"), {}, {kRowAmount}}, nullptr);
+    std::optional<FetchedRows> rows = RowFetch::execute(ctx, rowsOf(QStringLiteral("LineItem"), {kRowAmount}), nullptr);
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->count(), 0);
 
     for (int d = 0; d < 3000; ++d)
         StoreFixture::transactionIn(ctx, nullptr, nullptr, day(d % 300), d);
     ASSERT_TRUE(ctx.save(nullptr));
-    RowFetchRequest cancelled{QStringLiteral("LineItem"), {}, {kRowAmount}};
+    RowFetchRequest cancelled = rowsOf(QStringLiteral("LineItem"), {kRowAmount});
     cancelled.shouldCancel = [] { return true; };
     Error error;
     EXPECT_FALSE(RowFetch::execute(ctx, cancelled, &error));
@@ -256,9 +258,9 @@ TEST_F(RowFetchTest, PresenceColumnsTableScansAndVisitsAgreeWithObjects)
     }
     ManagedObjectContext ctx(coordinator);
     ManagedObject *checking = ctx.objectWithID(b.checking->objectID());
-    RowFetchRequest request{QStringLiteral("LineItem"),
-                            Predicate::parse(QStringLiteral("account == %@ AND transaction.date >= %@"), {rowRef(checking), day(5)}),
-                            {QString(), kRowAmount}};
+    RowFetchRequest request =
+        rowsOf(QStringLiteral("LineItem"), {QString(), kRowAmount},
+               Predicate::parse(QStringLiteral("account == %@ AND transaction.date >= %@"), {rowRef(checking), day(5)}));
     request.anyValueKeyPaths = {{QStringLiteral("memo"), QStringLiteral("transaction.checkNumber")}, {}};
     const std::optional<FetchedRows> byIndex = RowFetch::execute(ctx, request, nullptr);
     ASSERT_TRUE(byIndex);

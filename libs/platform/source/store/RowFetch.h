@@ -46,12 +46,6 @@ struct RowFetchRequest
     bool scansTable = false;
     // As FetchRequest's: asked every few thousand rows; true stops the read.
     std::function<bool()> shouldCancel;
-
-    RowFetchRequest() = default;
-    RowFetchRequest(QString entity, Predicate p, QStringList paths)
-        : entityName(std::move(entity)), predicate(std::move(p)), keyPaths(std::move(paths))
-    {
-    }
 };
 
 // One row of a row fetch while it is read, with the accessors of
