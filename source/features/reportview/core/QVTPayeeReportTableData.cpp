@@ -63,10 +63,14 @@ QVTPayeeReportTableData::QVTPayeeReportTableData()
                                m_cachedPayeeInfos.clear();
                                m_untitledPayee.reset();
                                const QList<QVTPrimaryAccount *> accounts = sourceAccounts();
-                               m_lineItemQuery = std::make_shared<QVTReportLineItemQuery>(
-                                   accounts.isEmpty() || !accounts.front() ? nullptr : accounts.front()->accountsPackage(),
-                                   reportStartDate(), reportEndDate(), accounts,
-                                   QVTReportLineItemQuery::Reads::AmountsAndPayees, true);
+                               QVTAccountsPackage *package =
+                                   accounts.isEmpty() || !accounts.front() ? nullptr : accounts.front()->accountsPackage();
+                               // Loaded again with nothing changed, the amounts read last time stand.
+                               if (!m_lineItemQuery
+                                   || !m_lineItemQuery->answersFor(package, reportStartDate(), reportEndDate(), accounts))
+                                   m_lineItemQuery = std::make_shared<QVTReportLineItemQuery>(
+                                       package, reportStartDate(), reportEndDate(), accounts,
+                                       QVTReportLineItemQuery::Reads::AmountsAndPayees, true);
                                return std::vector<QVTAccount *>(accounts.begin(), accounts.end());
                            },
                        .processAccount =
@@ -146,7 +150,6 @@ void QVTPayeeReportTableData::processAccountSnapShot(QVTPrimaryAccount *account)
 
 void QVTPayeeReportTableData::finishRows()
 {
-    m_lineItemQuery.reset();
     QList<QVTPayeeInfo> rows;
     rows.reserve(m_cachedPayeeInfos.size() + 1);
     if (m_untitledPayee)
@@ -176,7 +179,6 @@ void QVTPayeeReportTableData::reportCoordinatorLoaderInvalidateDataForReport(QVT
                                                                              const QString &)
 {
     m_run.invalidate();
-    m_lineItemQuery.reset();
     m_payeeInfos.reset();
     m_cachedPayeeInfos.clear();
     m_untitledPayee.reset();

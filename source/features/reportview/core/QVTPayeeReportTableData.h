@@ -109,7 +109,8 @@ private:
     std::optional<QList<QVTPayeeInfo>> m_payeeInfos;
     QHash<QString, QVTPayeeInfo> m_cachedPayeeInfos;
     std::optional<QVTPayeeInfo> m_untitledPayee;
-    // The source accounts' amounts and payees, read once for a run.
+    // The source accounts' amounts and payees of the last run, kept for
+    // the next while nothing they come from changes.
     std::shared_ptr<QVTReportLineItemQuery> m_lineItemQuery;
     QVTReportPassRun m_run;
 };

@@ -82,11 +82,34 @@ QList<QVTLineItem *> loadedLineItems(QVTAccount &account, const QDateTime &start
 
 } // namespace
 
+namespace {
+
+// Moves whenever an object a query reads may have changed in the context.
+quint64 changeStampOf(QVTAccountsPackage *package)
+{
+    const mirvo::ManagedObjectContext *context = package ? package->managedObjectContext() : nullptr;
+    if (!context)
+        return 0;
+    quint64 stamp = 0;
+    for (const char *entity : {"LineItem", "Transaction", "Account", "Currency", "TransactionType", "Security"})
+        stamp += context->changeCountOfEntity(QString::fromLatin1(entity));
+    return stamp;
+}
+
+} // namespace
+
 QVTReportLineItemQuery::QVTReportLineItemQuery(QVTAccountsPackage *package, QDateTime start, QDateTime end,
                                                QList<QVTPrimaryAccount *> sources, Reads reads, bool onlySources)
     : m_package(package), m_start(std::move(start)), m_end(std::move(end)), m_sources(std::move(sources)),
-      m_reads(reads), m_onlySources(onlySources)
+      m_reads(reads), m_onlySources(onlySources), m_changeStamp(changeStampOf(m_package))
 {
+}
+
+bool QVTReportLineItemQuery::answersFor(QVTAccountsPackage *package, const QDateTime &start, const QDateTime &end,
+                                        const QList<QVTPrimaryAccount *> &sources) const
+{
+    return package && package == m_package && start == m_start && end == m_end && sources == m_sources
+           && changeStampOf(package) == m_changeStamp;
 }
 
 const QSet<const QVTTransaction *> &QVTReportLineItemQuery::sourceTransactions()
@@ -173,7 +196,7 @@ class ValuesByKey
 {
 public:
     ValuesByKey(qint64 largestKey, qsizetype count)
-        : m_dense(largestKey >= 0 && largestKey <= 4 * qint64(count) + 4096)
+        : m_dense(largestKey >= 0 && largestKey <= 4 * qint64(count) + 4096) // negative: unknown, hashed
     {
         if (m_dense)
             m_values.resize(size_t(largestKey) + 1);
@@ -220,6 +243,7 @@ struct QVTReportLineItemQuery::Rows
     QHash<qint64, std::vector<RegisterKey>> orderByAccount;
     std::optional<ValuesByKey<bool>> sourceTransactions;
     QHash<qint64, QVTCurrency *> accountCurrencies;
+    std::optional<ValuesByKey<QVTCurrency *>> transactionCurrencies;
 };
 
 QVTReportLineItemQuery::Amounts QVTReportLineItemQuery::amountsOfLineItems(const QList<QVTLineItem *> &lineItems) const
@@ -333,7 +357,7 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
         &error);
     if (!answered || securityUnread)
         return false;
-    if (!inTransactionCurrency.empty() && !assignTransactionCurrencies(inTransactionCurrency))
+    if (!inTransactionCurrency.empty() && !assignTransactionCurrencies(inTransactionCurrency, wholeRange))
         return false;
     if (wholeRange) {
         m_rows->wholeRange = true;
@@ -344,38 +368,50 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
     return true;
 }
 
-bool QVTReportLineItemQuery::assignTransactionCurrencies(const std::vector<std::pair<qint64, size_t>> &lines)
+bool QVTReportLineItemQuery::assignTransactionCurrencies(const std::vector<std::pair<qint64, size_t>> &lines,
+                                                         bool everyLineRead)
 {
-    // The range's transactions in one pass along their table: cheaper than
-    // a search of it for every line item.
-    mirvo::ManagedObjectContext *context = m_package->managedObjectContext();
-    mirvo::RowFetchRequest request{QStringLiteral("Transaction"),
-                                   mirvo::Predicate::parse(QStringLiteral("date >= %@ AND date < %@"), {m_start, m_end}),
-                                   {QString(), QStringLiteral("currency")}};
-    request.scansTable = true;
-    qint64 largest = 0;
-    for (const auto &[account, index] : lines)
-        largest = std::max(largest, m_rows->byAccount[account][index].transaction);
-    ValuesByKey<QVTCurrency *> currencyOfTransaction(largest, qsizetype(lines.size()));
-    QHash<qint64, QVTCurrency *> currencies;
-    mirvo::Error error;
-    const bool answered = mirvo::RowFetch::forEach(
-        *context, request,
-        [&](const mirvo::RowCursor &row) {
-            const mirvo::ObjectID currency = row.objectID(1);
-            if (currency.isNull())
-                return;
-            auto known = currencies.constFind(currency.primaryKey());
-            if (known == currencies.constEnd())
-                known = currencies.insert(currency.primaryKey(), mirvo::objectCast<QVTCurrency>(context->objectWithID(currency)));
-            currencyOfTransaction.insert(row.integer(0), *known);
-        },
-        &error);
-    if (!answered)
-        return false;
+    // The range's transactions, read once for the query: in one pass along
+    // their table for a long range (cheaper than a search of it for every
+    // line item), along their index of dates for a short one.
+    if (!m_rows->transactionCurrencies) {
+        mirvo::ManagedObjectContext *context = m_package->managedObjectContext();
+        mirvo::RowFetchRequest request{QStringLiteral("Transaction"),
+                                       mirvo::Predicate::parse(QStringLiteral("date >= %@ AND date < %@"), {m_start, m_end}),
+                                       {QString(), QStringLiteral("currency")}};
+        request.scansTable = isLongRange();
+        // Once every line item of the range is read, the largest key among
+        // their transactions bounds an array; else the keys are hashed.
+        qint64 largest = -1;
+        if (everyLineRead) {
+            largest = 0;
+            for (const auto &[account, accountLines] : m_rows->byAccount.asKeyValueRange())
+                for (const Rows::Line &line : accountLines)
+                    largest = std::max(largest, line.transaction);
+        }
+        ValuesByKey<QVTCurrency *> currencyOfTransaction(largest, qsizetype(lines.size()));
+        QHash<qint64, QVTCurrency *> currencies;
+        mirvo::Error error;
+        const bool answered = mirvo::RowFetch::forEach(
+            *context, request,
+            [&](const mirvo::RowCursor &row) {
+                const mirvo::ObjectID currency = row.objectID(1);
+                if (currency.isNull())
+                    return;
+                auto known = currencies.constFind(currency.primaryKey());
+                if (known == currencies.constEnd())
+                    known = currencies.insert(currency.primaryKey(),
+                                              mirvo::objectCast<QVTCurrency>(context->objectWithID(currency)));
+                currencyOfTransaction.insert(row.integer(0), *known);
+            },
+            &error);
+        if (!answered)
+            return false;
+        m_rows->transactionCurrencies = std::move(currencyOfTransaction);
+    }
     for (const auto &[account, index] : lines) {
         Rows::Line &line = m_rows->byAccount[account][index];
-        line.amount.currency = currencyOfTransaction.value(line.transaction);
+        line.amount.currency = m_rows->transactionCurrencies->value(line.transaction);
     }
     return true;
 }

@@ -57,6 +57,12 @@ public:
     QVTReportLineItemQuery(QVTAccountsPackage *package, QDateTime start, QDateTime end,
                            QList<QVTPrimaryAccount *> sources, Reads reads = Reads::Amounts, bool onlySources = false);
 
+    // Whether a query for these parameters would answer as this one does:
+    // nothing its answers come from has changed in the package's context
+    // since it was made. A report loaded again keeps such a query.
+    bool answersFor(QVTAccountsPackage *package, const QDateTime &start, const QDateTime &end,
+                    const QList<QVTPrimaryAccount *> &sources) const;
+
     // Null: the uncategorized line items. In the register's order.
     const QList<QVTLineItem *> &lineItems(QVTAccount *account);
     // The same line items' amounts, in no particular order.
@@ -74,7 +80,7 @@ private:
     bool readRows(const QList<QVTAccount *> &accounts, bool wholeRange);
     // The currencies of line items kept in their transaction's (by account
     // key and place among its rows).
-    bool assignTransactionCurrencies(const std::vector<std::pair<qint64, size_t>> &lines);
+    bool assignTransactionCurrencies(const std::vector<std::pair<qint64, size_t>> &lines, bool everyLineRead);
 
     QVTAccountsPackage *m_package = nullptr;
     QDateTime m_start;
@@ -83,6 +89,7 @@ private:
     std::optional<QSet<const QVTTransaction *>> m_sourceTransactions;
     QHash<const QVTAccount *, QList<QVTLineItem *>> m_lineItems;
     Reads m_reads = Reads::Amounts;
+    quint64 m_changeStamp = 0;
     bool m_onlySources = false;
     std::shared_ptr<Rows> m_rows;
     QHash<const QVTAccount *, Amounts> m_amounts;

@@ -333,6 +333,21 @@ TEST_F(ReportReadPathTest, ReportsLoadedAgainInTheSamePadAfterASavedEditMatchObj
     loadReportData(data);
     const QStringList before = figuresOf(data);
     const QStringList payeesBefore = payeeFigures(*pad, start, end);
+    // A payee report kept open in the same pad, loaded again below.
+    PayeeParameters payeeParameters;
+    payeeParameters.accounts = pad->orderedActiveSourceAccounts();
+    payeeParameters.currency = payeeParameters.accounts.front()->currency();
+    payeeParameters.start = start;
+    payeeParameters.end = end;
+    QVTPayeeReportTableData payees;
+    payees.setDataSource(&payeeParameters);
+    loadReportData(payees);
+    EXPECT_EQ(figuresOf(payees), payeesBefore);
+    // Loaded again with nothing changed: the same figures.
+    ReportDataLoader unchanged;
+    payees.reportCoordinatorLoaderInvalidateDataForReport(unchanged, QString());
+    loadReportData(payees);
+    EXPECT_EQ(figuresOf(payees), payeesBefore);
 
     // A category's line item of 2015 grows by 1,000.00 and changes payee.
     QVTLineItem *edited = nullptr;
@@ -362,6 +377,9 @@ TEST_F(ReportReadPathTest, ReportsLoadedAgainInTheSamePadAfterASavedEditMatchObj
     EXPECT_NE(payeesAfter, payeesBefore);
     EXPECT_TRUE(payeesAfter.join(QLatin1Char('\n')).contains(QStringLiteral("A payee of its own")));
     EXPECT_EQ(payeesAfter, payeeFigures(*objects, start, end));
+    payees.reportCoordinatorLoaderInvalidateDataForReport(loader, QString());
+    loadReportData(payees);
+    EXPECT_EQ(figuresOf(payees), payeesAfter);
 }
 
 } // namespace
