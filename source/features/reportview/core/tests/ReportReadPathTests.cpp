@@ -8,7 +8,7 @@
 // the document.
 #include "HouseholdLedgerBook.h"
 
-#include "QVTExpenseReportData.h"
+#include "ExpenseReportParameters.h"
 #include "QVTExpenseTableReportData.h"
 #include "QVTPayeeReportTableData.h"
 
@@ -18,35 +18,16 @@
 
 namespace {
 
-class IncomeExpenseParameters : public QVTExpenseReportDataSource
-{
-public:
-    QList<QVTPrimaryAccount *> sources;
-    QList<QVTAccount *> destinations;
-    QVTCurrency *currency = nullptr;
-    QDateTime start;
-    QDateTime end;
-    bool uncategorized = true;
-
-    QList<QVTPrimaryAccount *> sourceAccountsForExpenseReport(QVTReportAsker) override { return sources; }
-    QList<QVTAccount *> destinationAccountsForExpenseReport(QVTReportAsker) override { return destinations; }
-    bool includeUncategorizedLineItemsExpenseReport(QVTReportAsker) override { return uncategorized; }
-    QVTCurrency *currencyForExpenseReport(QVTReportAsker) override { return currency; }
-    mirvo::Calendar calendarForExpenseReport(QVTReportAsker) override { return mirvo::Calendar(QTimeZone::utc()); }
-    QVTCategory *rootCategoryForExpenseReport(QVTReportAsker) override { return nullptr; }
-    QDateTime startDateForExpenseReport(QVTReportAsker) override { return start; }
-    QDateTime endDateForExpenseReport(QVTReportAsker) override { return end; }
-    QString titleForExpenseReport(QVTReportAsker) override { return QStringLiteral("Household"); }
-    QVTFCalendarIntervalType durationIntervalForExpenseReport(QVTReportAsker) override
-    {
-        return QVTFCalendarIntervalYear;
-    }
-    quint64 durationIntervalCountForExpenseReport(QVTReportAsker) override { return 1; }
-};
-
 class PayeeParameters : public QVTPayeeReportTableDataSource
 {
 public:
+    // Every active source account of the pad, in the first one's currency.
+    PayeeParameters(QVTAccountsPackage &pad, QDateTime from, QDateTime to)
+        : accounts(pad.orderedActiveSourceAccounts()),
+          currency(accounts.isEmpty() ? nullptr : accounts.front()->currency()), start(std::move(from)), end(std::move(to))
+    {
+    }
+
     QList<QVTPrimaryAccount *> sourceAccountsForPayeeReport(QVTReportAsker) override { return accounts; }
     mirvo::Calendar calendarForPayeeReport(QVTReportAsker) override { return mirvo::Calendar(QTimeZone::utc()); }
     QVTCurrency *currencyForPayeeReport(QVTReportAsker) override { return currency; }
@@ -152,9 +133,18 @@ protected:
         ASSERT_TRUE(book->save(&error)) << error.localizedDescription().toStdString();
     }
 
+    // After bookEveryRule: a pad that reads rows and one that reads objects.
+    std::pair<std::shared_ptr<QVTAccountsPackage>, std::shared_ptr<QVTAccountsPackage>> rowAndObjectPads()
+    {
+        bookEveryRule();
+        if (HasFatalFailure())
+            return {};
+        return {book->makeScratchPadAccountsPackage(), objectReadingScratchPad()};
+    }
+
     // Every category of the pad, parents and children, and every transfer
     // account: the report's own default.
-    static void chooseEverything(QVTAccountsPackage &pad, IncomeExpenseParameters &parameters)
+    static void chooseEverything(QVTAccountsPackage &pad, ExpenseReportParameters &parameters)
     {
         parameters.sources = pad.orderedActiveSourceAccounts();
         parameters.currency = parameters.sources.isEmpty() ? nullptr : parameters.sources.front()->currency();
@@ -167,7 +157,7 @@ protected:
     static QStringList incomeExpenseFigures(QVTAccountsPackage &pad, const QDateTime &start, const QDateTime &end,
                                             bool uncategorized = true)
     {
-        IncomeExpenseParameters parameters;
+        ExpenseReportParameters parameters;
         chooseEverything(pad, parameters);
         parameters.start = start;
         parameters.end = end;
@@ -181,11 +171,7 @@ protected:
 
     static QStringList payeeFigures(QVTAccountsPackage &pad, const QDateTime &start, const QDateTime &end)
     {
-        PayeeParameters parameters;
-        parameters.accounts = pad.orderedActiveSourceAccounts();
-        parameters.currency = parameters.accounts.isEmpty() ? nullptr : parameters.accounts.front()->currency();
-        parameters.start = start;
-        parameters.end = end;
+        PayeeParameters parameters(pad, start, end);
         QVTPayeeReportTableData data;
         data.setDataSource(&parameters);
         loadReportData(data);
@@ -206,11 +192,9 @@ const std::vector<std::pair<QDateTime, QDateTime>> &ranges()
 
 TEST_F(ReportReadPathTest, IncomeAndExpenseFiguresAreTheSameFromRowsAndFromObjects)
 {
-    bookEveryRule();
+    const auto [rows, objects] = rowAndObjectPads();
     if (HasFatalFailure())
         return;
-    auto rows = book->makeScratchPadAccountsPackage();
-    auto objects = objectReadingScratchPad();
     const QString whole = incomeExpenseFigures(*objects, utcDay(2006), utcDay(2026)).join(QLatin1Char('\n'));
     EXPECT_TRUE(whole.contains(QStringLiteral("Fees"))) << whole.toStdString();
     EXPECT_TRUE(whole.contains(QStringLiteral("Uncategorized"))) << whole.toStdString();
@@ -229,7 +213,7 @@ TEST_F(ReportReadPathTest, IncomeAndExpenseFiguresAreTheSameFromRowsAndFromObjec
 TEST_F(ReportReadPathTest, YearlyBarsOfTwentyYearsMatchLedger)
 {
     auto pad = book->makeScratchPadAccountsPackage();
-    IncomeExpenseParameters parameters;
+    ExpenseReportParameters parameters;
     chooseTheWholeBook(parameters);
     // The whole book's choice, made again among the pad's own objects.
     parameters.sources = pad->orderedActiveSourceAccounts();
@@ -270,11 +254,9 @@ TEST_F(ReportReadPathTest, YearlyBarsOfTwentyYearsMatchLedger)
 
 TEST_F(ReportReadPathTest, PayeeFiguresAreTheSameFromRowsAndFromObjects)
 {
-    bookEveryRule();
+    const auto [rows, objects] = rowAndObjectPads();
     if (HasFatalFailure())
         return;
-    auto rows = book->makeScratchPadAccountsPackage();
-    auto objects = objectReadingScratchPad();
     EXPECT_TRUE(payeeFigures(*objects, utcDay(2006), utcDay(2026)).join(QLatin1Char('\n')).contains(QStringLiteral("Bureau 1")));
     for (const auto &[start, end] : ranges()) {
         SCOPED_TRACE(start.toString(Qt::ISODate).toStdString() + " to " + end.toString(Qt::ISODate).toStdString());
@@ -299,11 +281,7 @@ TEST_F(ReportReadPathTest, PayeeFiguresMatchLedger)
     LedgerTotals ledger;
     for (const auto &[name, amount] : std::as_const(byPayee))
         ledger.insert(name, amount);
-    PayeeParameters parameters;
-    parameters.accounts = rows->orderedActiveSourceAccounts();
-    parameters.currency = parameters.accounts.front()->currency();
-    parameters.start = utcDay(1990);
-    parameters.end = utcDay(2100);
+    PayeeParameters parameters(*rows, utcDay(1990), utcDay(2100));
     QVTPayeeReportTableData data;
     data.setDataSource(&parameters);
     loadReportData(data);
@@ -323,10 +301,11 @@ TEST_F(ReportReadPathTest, ReportsLoadedAgainInTheSamePadAfterASavedEditMatchObj
     auto pad = book->makeScratchPadAccountsPackage();
     const QDateTime start = utcDay(2006);
     const QDateTime end = utcDay(2026);
-    IncomeExpenseParameters parameters;
+    ExpenseReportParameters parameters;
     chooseEverything(*pad, parameters);
     parameters.start = start;
     parameters.end = end;
+    parameters.uncategorized = true;
     QVTExpenseReportData data;
     data.setDataSource(&parameters);
     data.setNumberOfSlicesToDisplay(1000);
@@ -334,11 +313,7 @@ TEST_F(ReportReadPathTest, ReportsLoadedAgainInTheSamePadAfterASavedEditMatchObj
     const QStringList before = figuresOf(data);
     const QStringList payeesBefore = payeeFigures(*pad, start, end);
     // A payee report kept open in the same pad, loaded again below.
-    PayeeParameters payeeParameters;
-    payeeParameters.accounts = pad->orderedActiveSourceAccounts();
-    payeeParameters.currency = payeeParameters.accounts.front()->currency();
-    payeeParameters.start = start;
-    payeeParameters.end = end;
+    PayeeParameters payeeParameters(*pad, start, end);
     QVTPayeeReportTableData payees;
     payees.setDataSource(&payeeParameters);
     loadReportData(payees);
