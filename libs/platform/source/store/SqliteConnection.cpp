@@ -186,14 +186,12 @@ void SqliteConnection::close()
         sqlite3_finalize(s);
     m_statements.clear();
     ++m_statementGeneration;
-    if (m_db && m_writes && sqlite3_total_changes64(m_db) > 0) {
+    if (m_db && m_writes) {
         // Without statistics the planner takes an index for any `IN` list
         // of a to-one, even one naming the accounts of half the rows, where
         // a scan in row order is several times faster. This analyses, from
         // a sample, only the tables this connection searched that have no
-        // statistics yet or have grown much since. A connection that only
-        // read (a report's scratch pad) leaves that to the next writer: its
-        // analysis would be a write, synced, at every close.
+        // statistics yet or have grown much since.
         sqlite3_exec(m_db, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
     }
     if (m_db)
