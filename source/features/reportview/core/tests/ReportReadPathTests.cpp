@@ -144,7 +144,8 @@ protected:
 
     // Every category of the pad, parents and children, and every transfer
     // account: the report's own default.
-    static void chooseEverything(QVTAccountsPackage &pad, ExpenseReportParameters &parameters)
+    static void chooseEverything(QVTAccountsPackage &pad, ExpenseReportParameters &parameters, QDateTime start,
+                                 QDateTime end, bool uncategorized)
     {
         parameters.sources = pad.orderedActiveSourceAccounts();
         parameters.currency = parameters.sources.isEmpty() ? nullptr : parameters.sources.front()->currency();
@@ -152,20 +153,26 @@ protected:
         for (QVTAccount *account : pad.orderedActiveDestinationAccounts())
             if (account->managedObjectContext() && !account->objectID().isTemporaryID())
                 parameters.destinations.append(account);
+        parameters.start = std::move(start);
+        parameters.end = std::move(end);
+        parameters.uncategorized = uncategorized;
+    }
+
+    // Loaded with every category its own slice.
+    static void loadEverySlice(QVTExpenseReportData &data, ExpenseReportParameters &parameters)
+    {
+        data.setDataSource(&parameters);
+        data.setNumberOfSlicesToDisplay(1000);
+        loadReportData(data);
     }
 
     static QStringList incomeExpenseFigures(QVTAccountsPackage &pad, const QDateTime &start, const QDateTime &end,
                                             bool uncategorized = true)
     {
         ExpenseReportParameters parameters;
-        chooseEverything(pad, parameters);
-        parameters.start = start;
-        parameters.end = end;
-        parameters.uncategorized = uncategorized;
+        chooseEverything(pad, parameters, start, end, uncategorized);
         QVTExpenseReportData data;
-        data.setDataSource(&parameters);
-        data.setNumberOfSlicesToDisplay(1000);
-        loadReportData(data);
+        loadEverySlice(data, parameters);
         return figuresOf(data);
     }
 
@@ -229,9 +236,7 @@ TEST_F(ReportReadPathTest, YearlyBarsOfTwentyYearsMatchLedger)
     parameters.start = utcDay(2006);
     parameters.end = utcDay(2026);
     QVTExpenseReportData data;
-    data.setDataSource(&parameters);
-    data.setNumberOfSlicesToDisplay(1000);
-    loadReportData(data);
+    loadEverySlice(data, parameters);
     ASSERT_EQ(data.expensesThroughTime().size(), 20u);
 
     const QMap<QString, LedgerTotals> years = household.yearlyCategoryTotals(QStringLiteral("2006/01/01"), QStringLiteral("2026/01/01"));
@@ -302,14 +307,9 @@ TEST_F(ReportReadPathTest, ReportsLoadedAgainInTheSamePadAfterASavedEditMatchObj
     const QDateTime start = utcDay(2006);
     const QDateTime end = utcDay(2026);
     ExpenseReportParameters parameters;
-    chooseEverything(*pad, parameters);
-    parameters.start = start;
-    parameters.end = end;
-    parameters.uncategorized = true;
+    chooseEverything(*pad, parameters, start, end, true);
     QVTExpenseReportData data;
-    data.setDataSource(&parameters);
-    data.setNumberOfSlicesToDisplay(1000);
-    loadReportData(data);
+    loadEverySlice(data, parameters);
     const QStringList before = figuresOf(data);
     const QStringList payeesBefore = payeeFigures(*pad, start, end);
     // A payee report kept open in the same pad, loaded again below.
