@@ -210,8 +210,9 @@ TEST_F(ReportReadPathTest, IncomeAndExpenseFiguresAreTheSameFromRowsAndFromObjec
         const QStringList fromObjects = incomeExpenseFigures(*objects, start, end);
         EXPECT_EQ(incomeExpenseFigures(*rows, start, end), fromObjects);
         EXPECT_EQ(incomeExpenseFigures(*rows, start, end, false), incomeExpenseFigures(*objects, start, end, false));
-        if (start.date().year() > 2000)
+        if (start.date().year() > 2000) {
             EXPECT_GT(fromObjects.size(), 3);
+        }
     }
 }
 
