@@ -374,6 +374,33 @@ public:
     // converted without a rate are added to `missingRates`.
     mirvo::Decimal totalLineItems(const QList<QVTLineItem *> &lineItems, qint32 sumType, QVTCurrency *convertToCurrency,
                                   QVTMissingExchangeRates *missingRates = nullptr);
+    // The same sum, one amount at a time, for amounts read as plain rows:
+    // each line item's account amount and account currency.
+    class AccountAmountTotal
+    {
+    public:
+        AccountAmountTotal(QVTAccountsPackage *package, qint32 sumType, QVTCurrency *convertToCurrency,
+                           QVTMissingExchangeRates *missingRates = nullptr)
+            : m_package(package), m_sumType(sumType), m_to(convertToCurrency), m_missing(missingRates)
+        {
+        }
+        bool accepts(const mirvo::Decimal &amount) const
+        {
+            return (m_sumType == 0 && !amount.isZero()) || (m_sumType == 1 && amount.isNegative())
+                   || (m_sumType == 2 && amount.sign() > 0);
+        }
+        void add(mirvo::Decimal amount, QVTCurrency *accountCurrency);
+        const mirvo::Decimal &total() const { return m_total; }
+
+    private:
+        QVTAccountsPackage *m_package;
+        qint32 m_sumType;
+        QVTCurrency *m_to;
+        QVTMissingExchangeRates *m_missing;
+        // One look-up per currency: the rates do not change during the sum.
+        QHash<const QVTCurrency *, mirvo::Decimal> m_rates;
+        mirvo::Decimal m_total;
+    };
     // The currency of the "QVTBaseCurrencyCodeKey" setting, else the
     // locale's when the document has it; asking writes nothing.
     QVTCurrency *displayCurrency();

@@ -96,33 +96,33 @@ QList<QVTLineItem *> QVTAccountsPackage::lineItemsFromAccount(QVTAccount *accoun
     return kept;
 }
 
+void QVTAccountsPackage::AccountAmountTotal::add(Decimal amount, QVTCurrency *accountCurrency)
+{
+    if (!accepts(amount))
+        return;
+    if (m_to && accountCurrency != m_to) {
+        auto known = m_rates.constFind(accountCurrency);
+        if (known == m_rates.constEnd())
+            known = m_rates.insert(accountCurrency, rateOrOne(m_package, accountCurrency, m_to, m_missing, true));
+        const std::optional<Decimal> value = converted(amount, *known);
+        if (!value)
+            return;
+        amount = *value;
+    }
+    m_total += amount;
+}
+
 Decimal QVTAccountsPackage::totalLineItems(const QList<QVTLineItem *> &lineItems, qint32 sumType,
                                            QVTCurrency *convertToCurrency, QVTMissingExchangeRates *missingRates)
 {
-    Decimal total;
-    // One look-up per currency: the rates do not change during the sum.
-    QHash<const QVTCurrency *, Decimal> rates;
+    AccountAmountTotal total(this, sumType, convertToCurrency, missingRates);
     for (const QVTLineItem *lineItem : lineItems) {
-        Decimal amount = lineItem->accountAmount();
-        const bool accepted = (sumType == 0 && !amount.isZero()) || (sumType == 1 && amount.isNegative())
-                              || (sumType == 2 && amount.sign() > 0);
-        if (!accepted)
-            continue;
-        QVTCurrency *accountCurrency = lineItem->accountCurrency();
-        if (convertToCurrency && accountCurrency != convertToCurrency) {
-            auto known = rates.constFind(accountCurrency);
-            if (known == rates.constEnd())
-                known = rates.insert(accountCurrency,
-                                     rateOrOne(this, accountCurrency, convertToCurrency, missingRates, true));
-            const Decimal rate = *known;
-            const std::optional<Decimal> value = converted(amount, rate);
-            if (!value)
-                continue;
-            amount = *value;
-        }
-        total += amount;
+        const Decimal amount = lineItem->accountAmount();
+        // The currency is only looked up for an amount the sum takes.
+        if (total.accepts(amount))
+            total.add(amount, lineItem->accountCurrency());
     }
-    return total;
+    return total.total();
 }
 
 QVTCurrency *QVTAccountsPackage::displayCurrency()

@@ -271,14 +271,19 @@ bool QVTLineItem::canVarySecurityAmount() const
     return true;
 }
 
+Decimal QVTLineItem::plainAccountAmount(const OptionalDecimal &amount, const OptionalDecimal &exchangeRate)
+{
+    const Decimal value = amount.value_or(Decimal(0));
+    const Decimal rate = exchangeRate.value_or(Decimal(1));
+    return rate == Decimal(1) ? QVTCurrency::round(value).value_or(value) : roundedProduct(value, rate);
+}
+
 Decimal QVTLineItem::accountAmount() const
 {
     const LineItemKeys &k = keysOf(this);
+    if (!hasStoredSecurityFields(this))
+        return plainAccountAmount(decimalValue(k.amount), decimalValue(k.exchangeRate));
     const Decimal rate = decimalValue(k.exchangeRate).value_or(Decimal(1));
-    if (!hasStoredSecurityFields(this)) {
-        const Decimal amount = decimalValue(k.amount).value_or(Decimal(0));
-        return rate == Decimal(1) ? QVTCurrency::round(amount).value_or(amount) : roundedProduct(amount, rate);
-    }
     const Decimal net = securityNetAmountAfterIncome();
     if (accountAmountLockedToZero())
         return Decimal(0);

@@ -42,6 +42,10 @@ public:
     QVTCurrency *accountCurrency() const;
     QVTCurrency *transactionCurrency() const;
     mirvo::Decimal accountAmount() const;
+    // The account amount of a line item that holds no security: its amount
+    // (nil reads as 0) at its exchange rate (nil reads as 1), rounded. For
+    // readers of plain rows.
+    static mirvo::Decimal plainAccountAmount(const OptionalDecimal &amount, const OptionalDecimal &exchangeRate);
 
     // nullopt sets 0. Both keep the exchange rate where the triple allows.
     void setTransactionAmount(const OptionalDecimal &amount);

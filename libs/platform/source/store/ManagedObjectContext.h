@@ -174,6 +174,7 @@ public:
 private:
     friend class ManagedObject;
     friend class ContextWorkerScope;
+    friend class RowFetch;
     struct Observer;
     struct Lending;
     class ObserverRegistry;

@@ -22,7 +22,7 @@ endif()
 
 # Compared with `ledger` on the household book imported from its QIF file.
 mirvo_add_test(reportview_expense_report_ledger_tests QT_MAIN
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ExpenseReportLedgerTests.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ExpenseReportLedgerTests.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/ReportReadPathTests.cpp
   LIBRARIES mirvo_reportview_core mirvo_import)
 if(TARGET reportview_expense_report_ledger_tests)
   target_include_directories(reportview_expense_report_ledger_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)

@@ -268,12 +268,30 @@ QList<QVTLineItem *> QVTExpenseReportData::lineItemsToIncludeFromAccount(QVTAcco
     return lineItems;
 }
 
+template <typename Visit>
+void QVTExpenseReportData::forEachAmountToInclude(QVTAccount *account, const Visit &visit) const
+{
+    if (!accountsPackage())
+        return;
+    for (const QVTReportLineItemQuery::Amount &amount : lineItemQuery().amounts(account))
+        visit(amount);
+    auto *category = dynamic_cast<QVTCategory *>(account);
+    if (!category || account == rootAccount())
+        return;
+    for (QVTCategory *child : category->childCategories()) {
+        if (isDestination(child))
+            forEachAmountToInclude(child, visit);
+    }
+}
+
 std::optional<QVTExpenseReportSummaryInfo> QVTExpenseReportData::summaryInfoForDestinationAccount(QVTAccount *account) const
 {
     QVTAccountsPackage *package = accountsPackage();
     if (!package)
         return std::nullopt;
-    const mirvo::Decimal total = package->totalLineItems(lineItemsToIncludeFromAccount(account), 0, currency());
+    QVTAccountsPackage::AccountAmountTotal sum(package, 0, currency());
+    forEachAmountToInclude(account, [&](const QVTReportLineItemQuery::Amount &line) { sum.add(line.amount, line.currency); });
+    const mirvo::Decimal total = sum.total();
     if (total.isZero() || total.isNaN())
         return std::nullopt;
     QVTExpenseReportSummaryInfo summary;
@@ -304,7 +322,12 @@ std::optional<QVTExpenseReportSummaryInfo> QVTExpenseReportData::uncategorizedEx
     QVTAccountsPackage *package = accountsPackage();
     if (!package)
         return std::nullopt;
-    const mirvo::Decimal sum = package->totalLineItems(uncategorizedExpenseLineItems(), 2, currency());
+    QVTAccountsPackage::AccountAmountTotal total(package, 2, currency());
+    forEachAmountToInclude(nullptr, [&](const QVTReportLineItemQuery::Amount &line) {
+        if (line.amount.sign() > 0)
+            total.add(line.amount, line.currency);
+    });
+    const mirvo::Decimal sum = total.total();
     if (sum.sign() <= 0)
         return std::nullopt;
     return QVTExpenseReportSummaryInfo{expenseText("Uncategorized"), sum, nullptr, true,
@@ -316,7 +339,12 @@ std::optional<QVTExpenseReportSummaryInfo> QVTExpenseReportData::uncategorizedIn
     QVTAccountsPackage *package = accountsPackage();
     if (!package)
         return std::nullopt;
-    const mirvo::Decimal sum = package->totalLineItems(uncategorizedIncomeLineItems(), 1, currency());
+    QVTAccountsPackage::AccountAmountTotal total(package, 1, currency());
+    forEachAmountToInclude(nullptr, [&](const QVTReportLineItemQuery::Amount &line) {
+        if (line.amount.sign() < 0)
+            total.add(line.amount, line.currency);
+    });
+    const mirvo::Decimal sum = total.total();
     if (sum.sign() >= 0)
         return std::nullopt;
     return QVTExpenseReportSummaryInfo{expenseText("Uncategorized"), sum.negated(), nullptr, false,
@@ -387,26 +415,32 @@ void QVTExpenseReportData::processAccountThroughTime(QVTAccount *account)
 
     // One query for the whole range, sorted into periods: the same sums as
     // a query per period, without asking the store count times.
-    std::vector<QDateTime> periodEnds;
+    std::vector<qint64> periodEnds;
     periodEnds.reserve(std::size_t(count));
-    const QDateTime start = reportStartDate();
+    const qint64 start = qvtReportInstant(reportStartDate());
     for (quint64 index = 0; index < count; ++index)
-        periodEnds.push_back(periodBounds(index).second);
-    std::vector<QList<QVTLineItem *>> byPeriod(static_cast<std::size_t>(count));
-    for (QVTLineItem *line : lineItemsToIncludeFromAccount(account)) {
-        const QDateTime date = line->transaction()->date();
-        if (date < start)
-            continue;
-        const auto period = std::upper_bound(periodEnds.begin(), periodEnds.end(), date);
-        if (period != periodEnds.end())
-            byPeriod[std::size_t(period - periodEnds.begin())].append(line);
-    }
+        periodEnds.push_back(qvtReportInstant(periodBounds(index).second));
     QVTAccountsPackage *package = accountsPackage();
     QVTCurrency *reportCurrency = currency();
+    std::vector<QVTAccountsPackage::AccountAmountTotal> byPeriod;
+    byPeriod.reserve(std::size_t(count));
+    for (quint64 index = 0; index < count; ++index)
+        byPeriod.emplace_back(package, 0, reportCurrency);
+    std::vector<char> reached(std::size_t(count), 0);
+    forEachAmountToInclude(account, [&](const QVTReportLineItemQuery::Amount &line) {
+        if (line.date < start)
+            return;
+        const auto period = std::upper_bound(periodEnds.begin(), periodEnds.end(), line.date);
+        if (period == periodEnds.end())
+            return;
+        const std::size_t index = std::size_t(period - periodEnds.begin());
+        byPeriod[index].add(line.amount, line.currency);
+        reached[index] = 1;
+    });
     for (std::size_t index = 0; index < byPeriod.size(); ++index) {
-        if (byPeriod[index].isEmpty())
+        if (!reached[index])
             continue;
-        const mirvo::Decimal amount = package->totalLineItems(byPeriod[index], 0, reportCurrency);
+        const mirvo::Decimal amount = byPeriod[index].total();
         if (amount.sign() > 0)
             m_expensesThroughTime[index] = m_expensesThroughTime[index].subtract(amount, QVTCurrency::decimalBehavior());
         else

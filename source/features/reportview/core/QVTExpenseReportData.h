@@ -88,6 +88,9 @@ public:
     // The account's line items in the range, followed for a category by
     // those of its reported sub-categories; null: the uncategorized ones.
     QList<QVTLineItem *> lineItemsToIncludeFromAccount(QVTAccount *account) const;
+    // Visits the amounts of the same line items, for the sums.
+    template <typename Visit>
+    void forEachAmountToInclude(QVTAccount *account, const Visit &visit) const;
     std::optional<QVTExpenseReportSummaryInfo> summaryInfoForDestinationAccount(QVTAccount *account) const;
     QList<QVTLineItem *> uncategorizedExpenseLineItems() const;
     QList<QVTLineItem *> uncategorizedIncomeLineItems() const;

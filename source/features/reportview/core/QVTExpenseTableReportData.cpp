@@ -210,6 +210,18 @@ QVTReportLineItemQuery &QVTExpenseTableReportData::lineItemQuery()
     return *m_lineItemQuery;
 }
 
+const std::vector<std::pair<qint64, qint64>> &QVTExpenseTableReportData::ensureIntervals()
+{
+    if (!m_intervals) {
+        m_intervals.emplace();
+        for (quint64 index = 0, count = intervalCount(); index < count; ++index) {
+            const auto [from, to] = intervalBounds(index);
+            m_intervals->push_back({qvtReportInstant(from), qvtReportInstant(to)});
+        }
+    }
+    return *m_intervals;
+}
+
 CashFlows QVTExpenseTableReportData::cashFlowInfosForAccount(QVTAccount *account, qint32 sumType)
 {
     QVTAccountsPackage *package = accountsPackage();
@@ -219,35 +231,29 @@ CashFlows QVTExpenseTableReportData::cashFlowInfosForAccount(QVTAccount *account
     }
     // One fetch for the whole range, bucketed by interval: the same line
     // items as a fetch per interval, since the intervals tile the range.
-    const QList<QVTLineItem *> &lineItems = lineItemQuery().lineItems(account);
-    if (lineItems.isEmpty())
+    const QVTReportLineItemQuery::Amounts &amounts = lineItemQuery().amounts(account);
+    if (amounts.empty())
         return {};
-    if (!m_intervals) {
-        m_intervals.emplace();
-        for (quint64 index = 0, count = intervalCount(); index < count; ++index)
-            m_intervals->push_back(intervalBounds(index));
-    }
-    const auto &intervals = *m_intervals;
-    std::vector<QList<QVTLineItem *>> buckets(intervals.size());
-    for (QVTLineItem *lineItem : lineItems) {
-        const QVTTransaction *transaction = lineItem->transaction();
-        if (!transaction)
-            continue;
-        const QDateTime date = transaction->date();
+    const auto &intervals = ensureIntervals();
+    QVTCurrency *reportCurrency = currency();
+    std::vector<QVTAccountsPackage::AccountAmountTotal> buckets;
+    buckets.reserve(intervals.size());
+    for (size_t index = 0; index < intervals.size(); ++index)
+        buckets.emplace_back(package, sumType, reportCurrency, &m_missingRates);
+    for (const QVTReportLineItemQuery::Amount &line : amounts) {
         // The last interval starting at or before the date.
-        auto after = std::upper_bound(intervals.begin(), intervals.end(), date,
-                                      [](const QDateTime &d, const auto &bounds) { return d < bounds.first; });
+        auto after = std::upper_bound(intervals.begin(), intervals.end(), line.date,
+                                      [](qint64 date, const auto &bounds) { return date < bounds.first; });
         if (after == intervals.begin())
             continue;
         const auto holder = std::prev(after);
-        if (date < holder->second)
-            buckets[size_t(holder - intervals.begin())].append(lineItem);
+        if (line.date < holder->second)
+            buckets[size_t(holder - intervals.begin())].add(line.amount, line.currency);
     }
-    QVTCurrency *reportCurrency = currency();
     CashFlows cashFlows;
     cashFlows.reserve(qsizetype(buckets.size()));
-    for (const QList<QVTLineItem *> &bucket : buckets)
-        cashFlows.append({package->totalLineItems(bucket, sumType, reportCurrency, &m_missingRates).negated()});
+    for (const QVTAccountsPackage::AccountAmountTotal &bucket : buckets)
+        cashFlows.append({bucket.total().negated()});
     return cashFlows;
 }
 
@@ -354,11 +360,7 @@ void QVTExpenseTableReportData::processAccountSnapShot(QVTAccount *account)
 
 void QVTExpenseTableReportData::finishLoad()
 {
-    if (!m_intervals) {
-        m_intervals.emplace();
-        for (quint64 index = 0, count = intervalCount(); index < count; ++index)
-            m_intervals->push_back(intervalBounds(index));
-    }
+    ensureIntervals();
     RowList income = m_incomeInfos.value_or(RowList());
     RowList expenses = m_expenseInfos.value_or(RowList());
     if (includeUncategorizedLineItems()) {

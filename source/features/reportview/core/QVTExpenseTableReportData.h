@@ -163,11 +163,13 @@ private:
     bool isRowDrillable(const QVTExpenseTableCategoryInfo &row, bool alsoPrimaryAccounts) const;
     QString formatted(const mirvo::Decimal &amount) const;
     QVTReportLineItemQuery &lineItemQuery();
+    const std::vector<std::pair<qint64, qint64>> &ensureIntervals();
 
     QVTExpenseTableReportDataDataSource *m_dataSource = nullptr;
     QString m_tableTitle;
     std::shared_ptr<QVTReportLineItemQuery> m_lineItemQuery; // during a load
-    std::optional<std::vector<std::pair<QDateTime, QDateTime>>> m_intervals; // during a load
+    // The intervals' bounds as the amounts hold dates, during a load.
+    std::optional<std::vector<std::pair<qint64, qint64>>> m_intervals;
     struct Selection
     {
         QSet<const QVTAccount *> destinations;

@@ -3,6 +3,7 @@
 #include "QVTReportCoordinator.h"
 #include "QVTReportDataTypes.h"
 #include "QVTReportLayout.h"
+#include "QVTReportLineItemQuery.h"
 #include "QVTReportStyle.h"
 #include "QVTReportTable.h"
 #include "QVTReportText.h"
@@ -16,7 +17,6 @@
 #include "primary/QVTTransaction.h"
 #include "reports/QVTReportDataSources.h"
 #include "reports/QVTReportUtilities.h"
-#include "store/ManagedObjectContext.h"
 
 #include "base/QVTFAssertionHandler.h"
 
@@ -63,6 +63,14 @@ QVTPayeeReportTableData::QVTPayeeReportTableData()
                                m_cachedPayeeInfos.clear();
                                m_untitledPayee.reset();
                                const QList<QVTPrimaryAccount *> accounts = sourceAccounts();
+                               QVTAccountsPackage *package =
+                                   accounts.isEmpty() || !accounts.front() ? nullptr : accounts.front()->accountsPackage();
+                               // Loaded again with nothing changed, the amounts read last time stand.
+                               if (!m_lineItemQuery
+                                   || !m_lineItemQuery->answersFor(package, reportStartDate(), reportEndDate(), accounts))
+                                   m_lineItemQuery = std::make_shared<QVTReportLineItemQuery>(
+                                       package, reportStartDate(), reportEndDate(), accounts,
+                                       QVTReportLineItemQuery::Reads::AmountsAndPayees, true);
                                return std::vector<QVTAccount *>(accounts.begin(), accounts.end());
                            },
                        .processAccount =
@@ -114,33 +122,29 @@ QList<QVTLineItem *> QVTPayeeReportTableData::lineItemsInPeriod(QVTPrimaryAccoun
 
 void QVTPayeeReportTableData::processAccountSnapShot(QVTPrimaryAccount *account)
 {
+    if (!account || !m_lineItemQuery)
+        return;
     const Decimal rate = QVTReportTextFormat::exchangeRate(account, currency());
     const bool converted = rate != Decimal(1);
-    const QList<QVTLineItem *> lineItems = lineItemsInPeriod(account);
-    // Every line item and its transaction is read: load them in a few
-    // queries rather than a batch or a row at a time.
-    account->loadOrderedLineItemsFrom(lineItems, 0);
-    if (mirvo::ManagedObjectContext *context = account->managedObjectContext())
-        context->prefetchRelationship(QList<mirvo::ManagedObject *>(lineItems.begin(), lineItems.end()),
-                                      QStringLiteral("transaction"), nullptr);
-    for (const QVTLineItem *lineItem : lineItems) {
+    // Every transaction of a source account touches one: no line item of
+    // the account's is left out, and they come in register order.
+    for (const QVTReportLineItemQuery::Amount &line : m_lineItemQuery->amounts(account)) {
         QVTPayeeInfo *total = nullptr;
-        if (const std::optional<QString> payee = payeeOfLineItem(lineItem)) {
+        if (line.payee) {
             // Payees differing only in case share the row of the first met.
-            const QString key = payee->toLower();
+            const QString key = line.payee->toLower();
             auto found = m_cachedPayeeInfos.find(key);
             if (found == m_cachedPayeeInfos.end())
-                found = m_cachedPayeeInfos.insert(key, QVTPayeeInfo{*payee, Decimal()});
+                found = m_cachedPayeeInfos.insert(key, QVTPayeeInfo{*line.payee, Decimal()});
             total = &found.value();
         } else {
             if (!m_untitledPayee)
                 m_untitledPayee = QVTPayeeInfo{std::nullopt, Decimal()};
             total = &*m_untitledPayee;
         }
-        const Decimal amount = lineItem->accountAmount();
-        if (amount.isNaN())
+        if (line.amount.isNaN())
             continue;
-        total->amount += converted ? amount * rate : amount;
+        total->amount += converted ? line.amount * rate : line.amount;
     }
 }
 

@@ -11,12 +11,14 @@
 #include <QHash>
 #include <QList>
 
+#include <memory>
 #include <optional>
 
 class QVTCurrency;
 class QVTLineItem;
 class QVTPayeeReportTableDataSource;
 class QVTPrimaryAccount;
+class QVTReportLineItemQuery;
 
 // One row of the payee table: a payee as first spelled (none for the line
 // items whose transaction has no payee) and its signed total in the report
@@ -107,5 +109,8 @@ private:
     std::optional<QList<QVTPayeeInfo>> m_payeeInfos;
     QHash<QString, QVTPayeeInfo> m_cachedPayeeInfos;
     std::optional<QVTPayeeInfo> m_untitledPayee;
+    // The source accounts' amounts and payees of the last run, kept for
+    // the next while nothing they come from changes.
+    std::shared_ptr<QVTReportLineItemQuery> m_lineItemQuery;
     QVTReportPassRun m_run;
 };

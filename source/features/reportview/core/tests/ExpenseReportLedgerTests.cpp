@@ -4,35 +4,12 @@
 // category and month over two.
 #include "HouseholdLedgerBook.h"
 
-#include "QVTExpenseReportData.h"
+#include "ExpenseReportParameters.h"
 #include "QVTExpenseReportSubreportData.h"
 
 namespace {
 
-class Parameters : public QVTExpenseReportDataSource
-{
-public:
-    QList<QVTPrimaryAccount *> sources;
-    QList<QVTAccount *> destinations;
-    QVTCurrency *currency = nullptr;
-    QDateTime start;
-    QDateTime end;
-
-    QList<QVTPrimaryAccount *> sourceAccountsForExpenseReport(QVTReportAsker) override { return sources; }
-    QList<QVTAccount *> destinationAccountsForExpenseReport(QVTReportAsker) override { return destinations; }
-    bool includeUncategorizedLineItemsExpenseReport(QVTReportAsker) override { return false; }
-    QVTCurrency *currencyForExpenseReport(QVTReportAsker) override { return currency; }
-    mirvo::Calendar calendarForExpenseReport(QVTReportAsker) override { return mirvo::Calendar(QTimeZone::utc()); }
-    QVTCategory *rootCategoryForExpenseReport(QVTReportAsker) override { return nullptr; }
-    QDateTime startDateForExpenseReport(QVTReportAsker) override { return start; }
-    QDateTime endDateForExpenseReport(QVTReportAsker) override { return end; }
-    QString titleForExpenseReport(QVTReportAsker) override { return QStringLiteral("Household"); }
-    QVTFCalendarIntervalType durationIntervalForExpenseReport(QVTReportAsker) override
-    {
-        return QVTFCalendarIntervalYear;
-    }
-    quint64 durationIntervalCountForExpenseReport(QVTReportAsker) override { return 1; }
-};
+using Parameters = ExpenseReportParameters;
 
 // Category full name → amount as the report shows it: expenses positive,
 // income negative, as ledger has them.

@@ -108,18 +108,30 @@ public:
     // (ledger's dates, "yyyy/MM/dd"), by "yyyy-MM".
     QMap<QString, LedgerTotals> monthlyCategoryTotals(const QString &begin, const QString &end) const
     {
-        QMap<QString, LedgerTotals> months;
-        for (const QString &line :
-             ledgerLines({QStringLiteral("reg"), QStringLiteral("--monthly"), QStringLiteral("^Expenses"),
-                          QStringLiteral("^Income"), QStringLiteral("-b"), begin, QStringLiteral("-e"), end,
-                          QStringLiteral("--format"),
-                          QStringLiteral("%(format_date(date, \"%Y-%m\"))|%(account)|%(quantity(scrub(display_amount)))\n")}))
-            addPosting(months[line.section(QLatin1Char('|'), 0, 0)], line.section(QLatin1Char('|'), 1, 1),
-                       line.section(QLatin1Char('|'), 2));
-        return months;
+        return periodCategoryTotals(QStringLiteral("--monthly"), QStringLiteral("%Y-%m"), begin, end);
+    }
+
+    // The same by year ("yyyy").
+    QMap<QString, LedgerTotals> yearlyCategoryTotals(const QString &begin, const QString &end) const
+    {
+        return periodCategoryTotals(QStringLiteral("--yearly"), QStringLiteral("%Y"), begin, end);
     }
 
 private:
+    QMap<QString, LedgerTotals> periodCategoryTotals(const QString &period, const QString &dateFormat, const QString &begin,
+                                                     const QString &end) const
+    {
+        QMap<QString, LedgerTotals> periods;
+        for (const QString &line :
+             ledgerLines({QStringLiteral("reg"), period, QStringLiteral("^Expenses"), QStringLiteral("^Income"),
+                          QStringLiteral("-b"), begin, QStringLiteral("-e"), end, QStringLiteral("--format"),
+                          QStringLiteral("%(format_date(date, \"%1\"))|%(account)|%(quantity(scrub(display_amount)))\n")
+                              .arg(dateFormat)}))
+            addPosting(periods[line.section(QLatin1Char('|'), 0, 0)], line.section(QLatin1Char('|'), 1, 1),
+                       line.section(QLatin1Char('|'), 2));
+        return periods;
+    }
+
     QTemporaryDir m_files;
 };
 
