@@ -173,6 +173,7 @@ public:
 private:
     friend class ManagedObject;
     friend class ContextWorkerScope;
+    friend class SavedRows;
     struct Observer;
     struct Lending;
     class ObserverRegistry;
