@@ -271,14 +271,19 @@ bool QVTLineItem::canVarySecurityAmount() const
     return true;
 }
 
+Decimal QVTLineItem::accountAmountWithoutSecurity(const OptionalDecimal &transactionAmount, const OptionalDecimal &exchangeRate)
+{
+    const Decimal rate = exchangeRate.value_or(Decimal(1));
+    const Decimal amount = transactionAmount.value_or(Decimal(0));
+    return rate == Decimal(1) ? QVTCurrency::round(amount).value_or(amount) : roundedProduct(amount, rate);
+}
+
 Decimal QVTLineItem::accountAmount() const
 {
     const LineItemKeys &k = keysOf(this);
+    if (!hasStoredSecurityFields(this))
+        return accountAmountWithoutSecurity(decimalValue(k.amount), decimalValue(k.exchangeRate));
     const Decimal rate = decimalValue(k.exchangeRate).value_or(Decimal(1));
-    if (!hasStoredSecurityFields(this)) {
-        const Decimal amount = decimalValue(k.amount).value_or(Decimal(0));
-        return rate == Decimal(1) ? QVTCurrency::round(amount).value_or(amount) : roundedProduct(amount, rate);
-    }
     const Decimal net = securityNetAmountAfterIncome();
     if (accountAmountLockedToZero())
         return Decimal(0);

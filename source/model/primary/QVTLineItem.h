@@ -42,6 +42,9 @@ public:
     QVTCurrency *accountCurrency() const;
     QVTCurrency *transactionCurrency() const;
     mirvo::Decimal accountAmount() const;
+    // The account amount of a line item without any security field, from
+    // its stored amount and rate (what accountAmount answers for it).
+    static mirvo::Decimal accountAmountWithoutSecurity(const OptionalDecimal &transactionAmount, const OptionalDecimal &exchangeRate);
 
     // nullopt sets 0. Both keep the exchange rate where the triple allows.
     void setTransactionAmount(const OptionalDecimal &amount);

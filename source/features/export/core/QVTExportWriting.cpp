@@ -3,6 +3,7 @@
 #include "QVTExportErrors.h"
 #include "QVTExportFileSaver.h"
 #include "QVTExportStepRules.h"
+#include "QVTQIFRegisterRows.h"
 #include "QVTQIFWriter.h"
 #include "QVTTXFWriter.h"
 
@@ -62,16 +63,28 @@ QVTExportWriting::Output QVTExportWriting::qifText(const QVTExportInfo &info, co
     const QList<QVTPrimaryAccount *> &accounts = info.exportAccounts();
     writer.writeQIFDataForAccounts(accounts);
     writer.writeQIFDataForCategories(QVTExportStepRules::activeCategories(info.accountsPackage()));
-    QList<QList<QVTLineItem *>> registers;
-    qsizetype entries = 0;
-    for (QVTPrimaryAccount *account : accounts) {
-        registers.append(account->orderedLineItemsBetweenStartDate(info.startDate(), info.endDate()));
-        entries += registers.last().size();
-    }
-    writer.reserve(entries);
-    for (qsizetype i = 0; i < accounts.size(); ++i) {
-        loadRegister(accounts.at(i), registers.at(i));
-        writer.writeQIFDataForLineItems(registers.at(i), accounts.at(i));
+    // A saved document's registers are read as rows, in a query per
+    // entity; one with unsaved changes or securities, as objects.
+    QVTAccountsPackage *package = info.accountsPackage();
+    const std::optional<QVTQIFRegisterRows> rows =
+        package ? QVTQIFRegisterRows::read(package->managedObjectContext(), accounts, info.startDate(), info.endDate())
+                : std::nullopt;
+    if (rows) {
+        writer.reserve(rows->entryCount());
+        for (qsizetype i = 0; i < accounts.size(); ++i)
+            writer.writeQIFDataForRegisterRows(*rows, i, accounts.at(i));
+    } else {
+        QList<QList<QVTLineItem *>> registers;
+        qsizetype entries = 0;
+        for (QVTPrimaryAccount *account : accounts) {
+            registers.append(account->orderedLineItemsBetweenStartDate(info.startDate(), info.endDate()));
+            entries += registers.last().size();
+        }
+        writer.reserve(entries);
+        for (qsizetype i = 0; i < accounts.size(); ++i) {
+            loadRegister(accounts.at(i), registers.at(i));
+            writer.writeQIFDataForLineItems(registers.at(i), accounts.at(i));
+        }
     }
     QList<QVTSecurity *> securities;
     if (!accounts.isEmpty() && info.accountsPackage()) {
