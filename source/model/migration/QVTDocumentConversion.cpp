@@ -11,6 +11,7 @@
 #include "primary/QVTFeaturePackages.h"
 #include "store/MigrationManager.h"
 #include "store/PersistentStoreCoordinator.h"
+#include "store/UndoManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -187,6 +188,8 @@ std::optional<QVTConversionResult> QVTDocumentConversion::convert(const QString 
             document->addFeaturePackage(feature);
         if (!document->readFromURL(package, std::nullopt, error) || cancelled())
             return std::nullopt;
+        // The repairs are saved at once and never taken back: no undo steps.
+        const UndoRegistrationPause noUndo(document->managedObjectContext()->undoManager());
         qvtFixupTransactionTypesAfterMigration(document.get());
         result.issues.append(qvtFixupDataAfterMigration(document.get()));
         qvtUpdateFixupDatabaseNumber(document.get());

@@ -5,6 +5,7 @@
 #include "store/ManagedObject.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistentStoreCoordinator.h"
+#include "store/SavedRows.h"
 #include "store/SqliteConnection.h"
 
 #include <sqlite3.h>
@@ -90,6 +91,9 @@ bool MigrationManager::open(const QString &sourcePath, const QString &destinatio
         return false;
     m_sourceContext = std::make_unique<ManagedObjectContext>(m_sourceCoordinator);
     m_destinationContext = std::make_unique<ManagedObjectContext>(m_destinationCoordinator);
+    // A conversion is one save that nothing takes back: no undo steps.
+    m_sourceContext->setUndoManager(nullptr);
+    m_destinationContext->setUndoManager(nullptr);
     return true;
 }
 
@@ -103,18 +107,24 @@ bool MigrationManager::migrateStore(const QString &sourcePath, const QString &de
     m_pairs.assign(mapping.entityMappings().size(), {});
     m_total = 0;
     const std::vector<EntityMapping> &mappings = mapping.entityMappings();
-    for (int i = 0; i < int(mappings.size()); ++i) {
-        m_mappingIndex.insert(mappings[size_t(i)].name, i);
-        if (!m_sourceModel->entityNamed(mappings[size_t(i)].sourceEntity)) {
-            if (error)
-                *error = invalidArgument(QStringLiteral("No source entity %1 for mapping %2.")
-                                             .arg(mappings[size_t(i)].sourceEntity, mappings[size_t(i)].name));
-            return false;
+    {
+        // The rows of each mapping counted by their keys alone: a count by
+        // fetch would load every object of the store before its mapping runs.
+        SavedRows rows(*m_sourceContext);
+        for (int i = 0; i < int(mappings.size()); ++i) {
+            m_mappingIndex.insert(mappings[size_t(i)].name, i);
+            if (!m_sourceModel->entityNamed(mappings[size_t(i)].sourceEntity)) {
+                if (error)
+                    *error = invalidArgument(QStringLiteral("No source entity %1 for mapping %2.")
+                                                 .arg(mappings[size_t(i)].sourceEntity, mappings[size_t(i)].name));
+                return false;
+            }
+            qsizetype count = 0;
+            Error ignored;
+            rows.read({mappings[size_t(i)].sourceEntity, {}, Predicate(), {}, false}, [&](const SavedRow &) { ++count; }, &ignored);
+            m_counts.insert(i, count);
+            m_total += 3 * count;
         }
-        Error ignored;
-        const qsizetype count = qMax<qsizetype>(0, m_sourceContext->countForFetchRequest(ownObjects(mappings[size_t(i)].sourceEntity), &ignored));
-        m_counts.insert(i, count);
-        m_total += 3 * count;
     }
     m_done = 0;
     m_progress = 0;
