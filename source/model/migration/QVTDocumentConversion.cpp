@@ -171,6 +171,9 @@ std::optional<QVTConversionResult> QVTDocumentConversion::convert(const QString 
     QVTStoreMigration::Options options;
     options.sourceStoreFolder = QFileInfo(sourceStore).absolutePath();
     options.temporaryFolder = temporary;
+    // The new store is read, repaired, saved and synced below before it
+    // takes the save path; a stopped conversion leaves it in the work folder.
+    options.unsyncedDestination = true;
     options.progress = [&](double fraction) { tell(0.8 * fraction, "Updating data from previous version of Mirvo..."); };
     if (shouldCancel)
         options.shouldCancel = [&] { return shouldCancel(false); };

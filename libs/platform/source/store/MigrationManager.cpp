@@ -87,6 +87,7 @@ bool MigrationManager::open(const QString &sourcePath, const QString &destinatio
     if (!m_sourceCoordinator->addPersistentStore(sourcePath, error))
         return false;
     m_destinationCoordinator = std::make_shared<PersistentStoreCoordinator>(m_destinationModel);
+    m_destinationCoordinator->setWritesUnsynced(m_unsyncedDestination);
     if (!m_destinationCoordinator->addPersistentStore(destinationPath, error))
         return false;
     m_sourceContext = std::make_unique<ManagedObjectContext>(m_sourceCoordinator);
