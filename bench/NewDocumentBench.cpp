@@ -146,14 +146,20 @@ const QTemporaryDir &householdFiles(int count)
 
 // The household's QIF file imported into a new document at `path`, as the
 // benchmark below does; false when it failed.
-bool importHousehold(const QString &qif, const QString &path)
+std::shared_ptr<QVTQIFImportOperation> householdImport(const std::shared_ptr<QVTAccountsPackage> &package, const QString &qif)
 {
-    BenchDocument document(path);
     auto operation = std::make_shared<QVTQIFImportOperation>();
-    operation->setAccountsPackage(document.package);
+    operation->setAccountsPackage(package);
     operation->setSourceFilePath(qif);
     operation->setDateFormat(QStringLiteral("MM/dd/yyyy"));
     operation->setDefaultCurrencyInfo({QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$")});
+    return operation;
+}
+
+bool importHousehold(const QString &qif, const QString &path)
+{
+    BenchDocument document(path);
+    auto operation = householdImport(document.package, qif);
     {
         mirvo::OperationQueue queue;
         queue.addOperation(operation);
@@ -177,11 +183,7 @@ void BM_NewDocumentFromHouseholdQIF(benchmark::State &state)
         state.PauseTiming();
         QTemporaryDir folder;
         BenchDocument document(folder.filePath(QStringLiteral("Household.mirvodoc")));
-        auto operation = std::make_shared<QVTQIFImportOperation>();
-        operation->setAccountsPackage(document.package);
-        operation->setSourceFilePath(qif);
-        operation->setDateFormat(QStringLiteral("MM/dd/yyyy"));
-        operation->setDefaultCurrencyInfo({QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$")});
+        auto operation = householdImport(document.package, qif);
         mirvo::OperationQueue queue;
         state.ResumeTiming();
 
