@@ -174,6 +174,7 @@ private:
     friend class ManagedObject;
     friend class ContextWorkerScope;
     friend class SavedRows;
+    friend class RowFetch;
     struct Observer;
     struct Lending;
     class ObserverRegistry;
