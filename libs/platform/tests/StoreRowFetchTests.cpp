@@ -61,6 +61,15 @@ SmallBook makeSmallBook(ManagedObjectContext &ctx)
     return b;
 }
 
+RowFetchRequest rowsOf(const QString &entity, const QStringList &keyPaths, const Predicate &predicate = {})
+{
+    RowFetchRequest request;
+    request.entityName = entity;
+    request.predicate = predicate;
+    request.keyPaths = keyPaths;
+    return request;
+}
+
 } // namespace rowfetchtest
 
 using namespace rowfetchtest;
@@ -80,11 +89,12 @@ TEST_F(RowFetchTest, ValuesAreWhatTheObjectsOfTheSameRowsHold)
     const QDateTime to = day(40);
     const Predicate range =
         Predicate::parse(QStringLiteral("transaction.date >= %@ AND transaction.date < %@"), {from, to});
-    RowFetchRequest request{QStringLiteral("LineItem"), range,
-                            {QString(), kRowAmount, QStringLiteral("memo"), kRowAccount, kRowTransaction,
-                             QStringLiteral("transaction.date"), QStringLiteral("transaction.title"),
-                             QStringLiteral("transaction.checkNumber"), QStringLiteral("intraDaySortIndex"),
-                             QStringLiteral("account.name")}};
+    const RowFetchRequest request = rowsOf(QStringLiteral("LineItem"),
+                                           {QString(), kRowAmount, QStringLiteral("memo"), kRowAccount, kRowTransaction,
+                                            QStringLiteral("transaction.date"), QStringLiteral("transaction.title"),
+                                            QStringLiteral("transaction.checkNumber"), QStringLiteral("intraDaySortIndex"),
+                                            QStringLiteral("account.name")},
+                                           range);
     Error error;
     const std::optional<FetchedRows> rows = RowFetch::execute(ctx, request, &error);
     ASSERT_TRUE(rows) << error.localizedDescription().toStdString();
@@ -148,7 +158,7 @@ TEST_F(RowFetchTest, PredicatesAndSubentitiesSelectTheSameRowsAsObjectFetches)
         SCOPED_TRACE(format.toStdString());
         const Predicate predicate = Predicate::parse(format, arguments);
         const std::optional<FetchedRows> rows =
-            RowFetch::execute(ctx, RowFetchRequest{QStringLiteral("LineItem"), predicate, {QString()}}, nullptr);
+            RowFetch::execute(ctx, rowsOf(QStringLiteral("LineItem"), {QString()}, predicate), nullptr);
         ASSERT_TRUE(rows);
         QList<ObjectID> fetched;
         for (qsizetype row = 0; row < rows->count(); ++row)
@@ -162,7 +172,7 @@ TEST_F(RowFetchTest, PredicatesAndSubentitiesSelectTheSameRowsAsObjectFetches)
         EXPECT_EQ(fetched, expected);
     }
 
-    RowFetchRequest primaries{QStringLiteral("PrimaryAccount"), {}, {QStringLiteral("name")}};
+    RowFetchRequest primaries = rowsOf(QStringLiteral("PrimaryAccount"), {QStringLiteral("name")});
     primaries.includesSubentities = false;
     std::optional<FetchedRows> own = RowFetch::execute(ctx, primaries, nullptr);
     ASSERT_TRUE(own);
@@ -181,7 +191,7 @@ TEST_F(RowFetchTest, DeclinesWhatOnlyObjectsKnowAndRefusesUnknownNames)
 {
     ManagedObjectContext ctx(coordinator);
     SmallBook b = makeSmallBook(ctx);
-    const RowFetchRequest amounts{QStringLiteral("LineItem"), {}, {kRowAmount}};
+    const RowFetchRequest amounts = rowsOf(QStringLiteral("LineItem"), {kRowAmount});
     Error error;
     EXPECT_FALSE(RowFetch::execute(ctx, amounts, &error));
     EXPECT_FALSE(error);
@@ -197,17 +207,17 @@ TEST_F(RowFetchTest, DeclinesWhatOnlyObjectsKnowAndRefusesUnknownNames)
     EXPECT_TRUE(RowFetch::execute(ctx, amounts, &error));
 
     // A transient attribute has no column: evaluated in memory only.
-    const RowFetchRequest transient{QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("runningCache == 1")),
-                                    {kRowAmount}};
+    const RowFetchRequest transient =
+        rowsOf(QStringLiteral("LineItem"), {kRowAmount}, Predicate::parse(QStringLiteral("runningCache == 1")));
     EXPECT_FALSE(RowFetch::execute(ctx, transient, &error));
     EXPECT_FALSE(error);
 
-    EXPECT_FALSE(RowFetch::execute(ctx, RowFetchRequest{QStringLiteral("Nope"), {}, {kRowAmount}}, &error));
+    EXPECT_FALSE(RowFetch::execute(ctx, rowsOf(QStringLiteral("Nope"), {kRowAmount}), &error));
     EXPECT_EQ(error.code(), StoreUnknownEntity);
     for (const QString &path : {QStringLiteral("nope"), QStringLiteral("runningCache"), QStringLiteral("transaction.lineItems"),
                                 QStringLiteral("amount.value")}) {
         error = Error();
-        EXPECT_FALSE(RowFetch::execute(ctx, RowFetchRequest{QStringLiteral("LineItem"), {}, {path}}, &error))
+        EXPECT_FALSE(RowFetch::execute(ctx, rowsOf(QStringLiteral("LineItem"), {path}), &error))
             << path.toStdString();
         EXPECT_EQ(error.code(), StoreUnknownKey) << path.toStdString();
     }
@@ -217,16 +227,77 @@ TEST_F(RowFetchTest, DeclinesWhatOnlyObjectsKnowAndRefusesUnknownNames)
 TEST_F(RowFetchTest, EmptyStoresAndCancelledReads)
 {
     ManagedObjectContext ctx(coordinator);
-    std::optional<FetchedRows> rows = RowFetch::execute(ctx, RowFetchRequest{QStringLiteral("LineItem"), {}, {kRowAmount}}, nullptr);
+    std::optional<FetchedRows> rows = RowFetch::execute(ctx, rowsOf(QStringLiteral("LineItem"), {kRowAmount}), nullptr);
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->count(), 0);
 
     for (int d = 0; d < 3000; ++d)
         StoreFixture::transactionIn(ctx, nullptr, nullptr, day(d % 300), d);
     ASSERT_TRUE(ctx.save(nullptr));
-    RowFetchRequest cancelled{QStringLiteral("LineItem"), {}, {kRowAmount}};
+    RowFetchRequest cancelled = rowsOf(QStringLiteral("LineItem"), {kRowAmount});
     cancelled.shouldCancel = [] { return true; };
     Error error;
     EXPECT_FALSE(RowFetch::execute(ctx, cancelled, &error));
     EXPECT_EQ(error.code(), StoreFetchCancelled);
+}
+
+// A column of whether any of some values is set, a read along the table
+// instead of an index, and a visit of the rows as they are read: each
+// answers what the objects and the kept rows answer.
+TEST_F(RowFetchTest, PresenceColumnsTableScansAndVisitsAgreeWithObjects)
+{
+    SmallBook b;
+    {
+        ManagedObjectContext writer(coordinator);
+        b = makeSmallBook(writer);
+        int n = 0;
+        for (ManagedObject *line : writer.executeFetchRequest(FetchRequest(QStringLiteral("LineItem")), nullptr))
+            if (++n % 9 == 0)
+                line->setStringValue(QStringLiteral("memo"), QStringLiteral("note %1").arg(n));
+        ASSERT_TRUE(writer.save(nullptr));
+    }
+    ManagedObjectContext ctx(coordinator);
+    ManagedObject *checking = ctx.objectWithID(b.checking->objectID());
+    RowFetchRequest request =
+        rowsOf(QStringLiteral("LineItem"), {QString(), kRowAmount},
+               Predicate::parse(QStringLiteral("account == %@ AND transaction.date >= %@"), {rowRef(checking), day(5)}));
+    request.anyValueKeyPaths = {{QStringLiteral("memo"), QStringLiteral("transaction.checkNumber")}, {}};
+    const std::optional<FetchedRows> byIndex = RowFetch::execute(ctx, request, nullptr);
+    ASSERT_TRUE(byIndex);
+    ASSERT_EQ(byIndex->columnCount(), 4);
+    request.scansTable = true;
+    const std::optional<FetchedRows> byScan = RowFetch::execute(ctx, request, nullptr);
+    ASSERT_TRUE(byScan);
+    ASSERT_EQ(byScan->count(), byIndex->count());
+    ASSERT_GT(byScan->count(), 20);
+
+    qsizetype visited = 0;
+    int present = 0;
+    ASSERT_TRUE(RowFetch::forEach(
+        ctx, request,
+        [&](const RowCursor &row) {
+            const qsizetype at = visited++;
+            ASSERT_LT(at, byScan->count());
+            const ObjectID id = row.objectID(0);
+            EXPECT_EQ(id, byIndex->objectID(at, 0));
+            EXPECT_EQ(id, byScan->objectID(at, 0));
+            EXPECT_EQ(row.decimal(1), byScan->decimal(at, 1));
+            EXPECT_EQ(row.integer(2), byScan->integer(at, 2));
+            EXPECT_EQ(row.integer(3), 0); // an empty list: nothing is set
+            EXPECT_FALSE(row.isNil(2));
+            ManagedObject *line = ctx.objectWithID(id);
+            const bool set = !line->stringValue(QStringLiteral("memo")).isNull()
+                             || line->toOne(kRowTransaction)->integerValue(QStringLiteral("checkNumber")).has_value();
+            EXPECT_EQ(row.integer(2), set ? 1 : 0) << id.toString().toStdString();
+            present += set;
+        },
+        nullptr));
+    EXPECT_EQ(visited, byScan->count());
+    EXPECT_GT(present, 0);
+
+    // Declined alike while a change is unsaved.
+    checking->setStringValue(QStringLiteral("name"), QStringLiteral("Renamed"));
+    Error error;
+    EXPECT_FALSE(RowFetch::forEach(ctx, request, [](const RowCursor &) { FAIL(); }, &error));
+    EXPECT_FALSE(error);
 }

@@ -12,10 +12,13 @@
 #include <optional>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace mirvo {
 
 class EntityDescription;
 class ManagedObjectContext;
+class StoreSchema;
 
 // What to read as plain values rather than objects: for every saved row of
 // the entity the predicate selects, the values of the named key paths. For
@@ -32,13 +35,45 @@ struct RowFetchRequest
     QString entityName;
     Predicate predicate; // null: every row
     QStringList keyPaths;
+    // After the key paths' columns, one integer column per list: 1 when any
+    // of its key paths holds a value, else 0 (never nil). For rows that need
+    // a closer look only when some rarely used value is set.
+    QList<QStringList> anyValueKeyPaths;
     bool includesSubentities = true;
+    // Reads the table in row order, whatever indexes the predicate could
+    // use: for a read of most of a table, where walking an index costs a
+    // search of the table for every row, and a sort.
+    bool scansTable = false;
     // As FetchRequest's: asked every few thousand rows; true stops the read.
     std::function<bool()> shouldCancel;
 };
 
-// The rows of a row fetch, one column per key path of the request, in the
-// order of the rows' keys.
+// One row of a row fetch while it is read, with the accessors of
+// FetchedRows; valid only during the visit.
+class RowCursor
+{
+public:
+    bool isNil(int column) const;
+    qint64 integer(int column) const;
+    ObjectID objectID(int column) const;
+    std::optional<Decimal> decimal(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
+
+private:
+    friend class RowFetch;
+    struct Selected
+    {
+        int firstColumn = 0;
+        const EntityDescription *soleEntity = nullptr; // an id whose family is one entity
+    };
+    sqlite3_stmt *m_statement = nullptr;
+    const std::vector<Selected> *m_selected = nullptr;
+    const StoreSchema *m_schema = nullptr;
+};
+
+// The rows of a row fetch, one column per key path of the request, then
+// one per list of anyValueKeyPaths, in the order of the rows' keys.
 class FetchedRows
 {
 public:
@@ -84,6 +119,15 @@ public:
     // objects instead; a row fetch never answers differently from them.
     static std::optional<FetchedRows> execute(ManagedObjectContext &context, const RowFetchRequest &request,
                                               Error *error);
+    // The same rows visited one by one as they are read, nothing kept:
+    // false when execute would answer nullopt (with or without an error).
+    static bool forEach(ManagedObjectContext &context, const RowFetchRequest &request,
+                        const std::function<void(const RowCursor &row)> &visit, Error *error);
+
+private:
+    // With `shape`, its columns are laid out for the request's values.
+    static bool forEach(ManagedObjectContext &context, const RowFetchRequest &request,
+                        const std::function<void(const RowCursor &row)> &visit, Error *error, FetchedRows *shape);
 };
 
 } // namespace mirvo
