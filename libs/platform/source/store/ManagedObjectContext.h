@@ -173,7 +173,6 @@ public:
 private:
     friend class ManagedObject;
     friend class ContextWorkerScope;
-    friend class SavedRows;
     friend class RowFetch;
     struct Observer;
     struct Lending;

@@ -5,7 +5,7 @@
 #include "store/ManagedObject.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistentStoreCoordinator.h"
-#include "store/SavedRows.h"
+#include "store/RowFetch.h"
 #include "store/SqliteConnection.h"
 
 #include <sqlite3.h>
@@ -108,24 +108,24 @@ bool MigrationManager::migrateStore(const QString &sourcePath, const QString &de
     m_pairs.assign(mapping.entityMappings().size(), {});
     m_total = 0;
     const std::vector<EntityMapping> &mappings = mapping.entityMappings();
-    {
-        // The rows of each mapping counted by their keys alone: a count by
-        // fetch would load every object of the store before its mapping runs.
-        SavedRows rows(*m_sourceContext);
-        for (int i = 0; i < int(mappings.size()); ++i) {
-            m_mappingIndex.insert(mappings[size_t(i)].name, i);
-            if (!m_sourceModel->entityNamed(mappings[size_t(i)].sourceEntity)) {
-                if (error)
-                    *error = invalidArgument(QStringLiteral("No source entity %1 for mapping %2.")
-                                                 .arg(mappings[size_t(i)].sourceEntity, mappings[size_t(i)].name));
-                return false;
-            }
-            qsizetype count = 0;
-            Error ignored;
-            rows.read({mappings[size_t(i)].sourceEntity, {}, Predicate(), {}, false}, [&](const SavedRow &) { ++count; }, &ignored);
-            m_counts.insert(i, count);
-            m_total += 3 * count;
+    for (int i = 0; i < int(mappings.size()); ++i) {
+        m_mappingIndex.insert(mappings[size_t(i)].name, i);
+        if (!m_sourceModel->entityNamed(mappings[size_t(i)].sourceEntity)) {
+            if (error)
+                *error = invalidArgument(QStringLiteral("No source entity %1 for mapping %2.")
+                                             .arg(mappings[size_t(i)].sourceEntity, mappings[size_t(i)].name));
+            return false;
         }
+        // The rows counted by their keys alone: a count by fetch would load
+        // every object of the store before its mapping runs.
+        RowFetchRequest own;
+        own.entityName = mappings[size_t(i)].sourceEntity;
+        own.includesSubentities = false;
+        Error ignored;
+        const std::optional<FetchedRows> rows = RowFetch::execute(*m_sourceContext, own, &ignored);
+        const qsizetype count = rows ? rows->count() : 0;
+        m_counts.insert(i, count);
+        m_total += 3 * count;
     }
     m_done = 0;
     m_progress = 0;

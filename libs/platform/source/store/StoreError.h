@@ -28,7 +28,6 @@ enum StoreErrorCode {
     StoreUnknownEntity = 134001,
     StoreUnknownKey = 134002,
     StoreFetchCancelled = 3072,               // the fetch's shouldCancel answered true
-    StoreUnsavedChanges = 134003,             // saved rows asked of a context holding unsaved changes
 
     // Saving
     StoreSaveConflict = 133020,               // optimistic locking: the store changed under the save

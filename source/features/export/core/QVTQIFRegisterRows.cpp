@@ -7,51 +7,36 @@
 
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectCast.h"
-#include "store/SavedRows.h"
+#include "store/RowFetch.h"
 
 #include <QHash>
 
 #include <algorithm>
-#include <string_view>
 
 using mirvo::Decimal;
 using mirvo::ObjectID;
-using mirvo::SavedRow;
 
 namespace {
 
 // Positions of the keys in the two reads.
 enum LineItemKey {
-    kTransaction, kAccount, kAmount, kExchangeRate, kSecurity, kShares, kPrice, kCommission, kIncome, kCleared, kMemo, kCreated,
-    kUniqueID, kSortDate, kIntraDay
+    kLineRow, kTransaction, kAccount, kAmount, kExchangeRate, kCleared, kMemo, kCreated, kSortDate, kIntraDay, kSecurityValues
 };
-enum TransactionKey { kDate, kTitle, kNote, kCheckNumber, kType };
+enum TransactionKey { kTransactionRow, kDate, kTitle, kNote, kCheckNumber, kType };
 
 // A transaction orders its line items by creation time (none first), then
 // by unique id, as QVTTransaction::orderedLineItems does.
-// The ids are kept as their stored bytes, one after the other.
 struct LegKey
 {
     std::optional<qint64> created;
-    qsizetype uniqueIDAt = 0;
-    qsizetype uniqueIDSize = 0;
+    QString uniqueID;
 };
 
-bool isAscii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
-}
-
-bool legBefore(const LegKey &a, const LegKey &b, const std::string &ids)
+bool legBefore(const LegKey &a, const LegKey &b)
 {
     if (a.created != b.created)
         return !a.created || (b.created && *a.created < *b.created);
-    const std::string_view x(ids.data() + a.uniqueIDAt, size_t(a.uniqueIDSize));
-    const std::string_view y(ids.data() + b.uniqueIDAt, size_t(b.uniqueIDSize));
-    // Texts compare by UTF-16 units; ASCII bytes compare alike.
-    if (isAscii(x) && isAscii(y))
-        return x < y;
-    return QString::fromUtf8(x.data(), qsizetype(x.size())) < QString::fromUtf8(y.data(), qsizetype(y.size()));
+    return a.uniqueID < b.uniqueID;
 }
 
 // A register's order, as the store sorts it (QVTAccount's sort descriptors,
@@ -102,65 +87,65 @@ std::optional<QVTQIFRegisterRows> QVTQIFRegisterRows::read(mirvo::ManagedObjectC
     if (!context || context->hasChanges())
         return std::nullopt;
     QVTQIFRegisterRows rows;
+    mirvo::Error error;
     std::vector<qint64> transactionKeys;
     std::vector<ObjectID> types;
+    mirvo::RowFetchRequest transactionRequest;
+    transactionRequest.entityName = QStringLiteral("Transaction");
+    transactionRequest.keyPaths = {QString(), QStringLiteral("date"), QStringLiteral("title"), QStringLiteral("note"),
+                                   QStringLiteral("checkNumber"), QStringLiteral("transactionType")};
+    transactionRequest.scansTable = true;
+    const bool readTransactions = mirvo::RowFetch::forEach(*context, transactionRequest, [&](const mirvo::RowCursor &row) {
+        Transaction transaction;
+        if (!row.isNil(kDate))
+            transaction.date = row.integer(kDate);
+        transaction.title = row.text(kTitle);
+        transaction.note = row.text(kNote);
+        if (!row.isNil(kCheckNumber))
+            transaction.checkNumber = row.integer(kCheckNumber);
+        rows.m_transactions.push_back(std::move(transaction));
+        transactionKeys.push_back(row.integer(kTransactionRow));
+        types.push_back(row.objectID(kType));
+    }, &error);
+    if (!readTransactions)
+        return std::nullopt;
+
     std::vector<qint64> lineTransactionKeys;
     std::vector<ObjectID> lineAccounts;
     std::vector<LegKey> legKeys;
-    std::string uniqueIDs;
     std::vector<RegisterKey> registerKeys;
-    {
-        mirvo::SavedRows saved(*context);
-        mirvo::Error error;
-        const bool readTransactions = saved.read(
-            {QStringLiteral("Transaction"),
-             {QStringLiteral("date"), QStringLiteral("title"), QStringLiteral("note"), QStringLiteral("checkNumber"),
-              QStringLiteral("transactionType")}},
-            [&](const SavedRow &row) {
-                Transaction transaction;
-                transaction.date = row.milliseconds(kDate);
-                transaction.title = row.text(kTitle);
-                transaction.note = row.text(kNote);
-                if (!row.isNull(kCheckNumber))
-                    transaction.checkNumber = row.integer(kCheckNumber);
-                rows.m_transactions.push_back(std::move(transaction));
-                transactionKeys.push_back(row.primaryKey());
-                types.push_back(row.objectID(kType));
-            },
-            &error);
-        if (!readTransactions)
-            return std::nullopt;
-        bool securities = false;
-        const bool readLineItems = saved.read(
-            {QStringLiteral("LineItem"),
-             {QStringLiteral("transaction"), QStringLiteral("account"), QStringLiteral("amount"), QStringLiteral("exchangeRate"),
-              QStringLiteral("security"), QStringLiteral("shares"), QStringLiteral("price"), QStringLiteral("commission"),
-              QStringLiteral("securityIncome"), QStringLiteral("cleared"), QStringLiteral("memo"), QStringLiteral("creationTime"),
-              QStringLiteral("uniqueID"), QStringLiteral("transaction.date"), QStringLiteral("intraDaySortIndex")}},
-            [&](const SavedRow &row) {
-                for (int key = kSecurity; key <= kIncome; ++key)
-                    securities = securities || !row.isNull(key);
-                if (securities)
-                    return;
-                LineItem line;
-                line.accountAmount = QVTLineItem::accountAmountWithoutSecurity(row.decimal(kAmount), row.decimal(kExchangeRate));
-                if (!row.isNull(kCleared))
-                    line.cleared = row.boolean(kCleared);
-                line.memo = row.text(kMemo);
-                rows.m_lineItems.push_back(std::move(line));
-                const ObjectID transaction = row.objectID(kTransaction);
-                lineTransactionKeys.push_back(transaction.isNull() ? 0 : transaction.primaryKey());
-                lineAccounts.push_back(row.objectID(kAccount));
-                const QByteArrayView id = row.utf8(kUniqueID);
-                legKeys.push_back({row.milliseconds(kCreated), qsizetype(uniqueIDs.size()), id.size()});
-                uniqueIDs.append(id.data(), size_t(id.size()));
-                registerKeys.push_back({row.milliseconds(kSortDate), row.isNull(kIntraDay) ? std::nullopt : std::optional<qint64>(row.integer(kIntraDay)),
-                                        row.milliseconds(kCreated), row.primaryKey()});
-            },
-            &error);
-        if (!readLineItems || securities)
-            return std::nullopt;
-    }
+    const auto optionalInteger = [](const mirvo::RowCursor &row, int column) {
+        return row.isNil(column) ? std::nullopt : std::optional<qint64>(row.integer(column));
+    };
+    mirvo::RowFetchRequest lineRequest;
+    lineRequest.entityName = QStringLiteral("LineItem");
+    lineRequest.keyPaths = {QString(), QStringLiteral("transaction"), QStringLiteral("account"), QStringLiteral("amount"),
+                            QStringLiteral("exchangeRate"), QStringLiteral("cleared"), QStringLiteral("memo"),
+                            QStringLiteral("creationTime"), QStringLiteral("transaction.date"), QStringLiteral("intraDaySortIndex")};
+    // One column says whether any security field holds a value.
+    lineRequest.anyValueKeyPaths = {{QStringLiteral("security"), QStringLiteral("shares"), QStringLiteral("price"),
+                                     QStringLiteral("commission"), QStringLiteral("securityIncome")}};
+    lineRequest.scansTable = true;
+    bool securities = false;
+    const bool readLineItems = mirvo::RowFetch::forEach(*context, lineRequest, [&](const mirvo::RowCursor &row) {
+        securities = securities || row.integer(kSecurityValues) != 0;
+        if (securities)
+            return;
+        LineItem line;
+        line.accountAmount = QVTLineItem::accountAmountWithoutSecurity(row.decimal(kAmount), row.decimal(kExchangeRate));
+        if (!row.isNil(kCleared))
+            line.cleared = row.integer(kCleared) != 0;
+        line.memo = row.text(kMemo);
+        rows.m_lineItems.push_back(std::move(line));
+        const ObjectID transaction = row.objectID(kTransaction);
+        lineTransactionKeys.push_back(transaction.isNull() ? 0 : transaction.primaryKey());
+        lineAccounts.push_back(row.objectID(kAccount));
+        legKeys.push_back({optionalInteger(row, kCreated), QString()});
+        registerKeys.push_back({optionalInteger(row, kSortDate), optionalInteger(row, kIntraDay), optionalInteger(row, kCreated),
+                                row.integer(kLineRow)});
+    }, &error);
+    if (!readLineItems || securities)
+        return std::nullopt;
 
     // Transactions by row key, their types, and the line items' accounts:
     // objects (faults) only for these few.
@@ -186,6 +171,9 @@ std::optional<QVTQIFRegisterRows> QVTQIFRegisterRows::read(mirvo::ManagedObjectC
         LineItem &line = rows.m_lineItems[i];
         const qint64 key = lineTransactionKeys[i];
         line.transaction = key > 0 && key <= largestKey ? transactionAt[size_t(key)] : -1;
+        // Saved by another context between the two reads: read objects.
+        if (key > 0 && line.transaction < 0)
+            return std::nullopt;
         const ObjectID &id = lineAccounts[i];
         if (id.isNull())
             continue;
@@ -214,12 +202,44 @@ std::optional<QVTQIFRegisterRows> QVTQIFRegisterRows::read(mirvo::ManagedObjectC
         Transaction &transaction = rows.m_transactions[size_t(owner)];
         rows.m_legs[size_t(transaction.firstLeg + transaction.legCount++)] = qsizetype(i);
     }
+    // Legs made in the same millisecond are ordered by their unique ids,
+    // read only when some are: new line items are made a millisecond apart.
+    bool tied = false;
+    for (const Transaction &transaction : rows.m_transactions) {
+        const auto first = rows.m_legs.begin() + transaction.firstLeg;
+        for (auto leg = first; !tied && leg + 1 < first + transaction.legCount; ++leg)
+            for (auto other = leg + 1; !tied && other < first + transaction.legCount; ++other)
+                tied = legKeys[size_t(*leg)].created == legKeys[size_t(*other)].created;
+        if (tied)
+            break;
+    }
+    if (tied) {
+        std::vector<qsizetype> lineAt(size_t(std::max<qint64>(0, registerKeys.empty() ? 0 : std::max_element(registerKeys.begin(), registerKeys.end(), [](const RegisterKey &a, const RegisterKey &b) { return a.row < b.row; })->row)) + 1, -1);
+        for (size_t i = 0; i < registerKeys.size(); ++i)
+            lineAt[size_t(registerKeys[i].row)] = qsizetype(i);
+        mirvo::RowFetchRequest idRequest;
+        idRequest.entityName = QStringLiteral("LineItem");
+        idRequest.keyPaths = {QString(), QStringLiteral("uniqueID")};
+        idRequest.scansTable = true;
+        bool complete = true;
+        const bool readIDs = mirvo::RowFetch::forEach(*context, idRequest, [&](const mirvo::RowCursor &row) {
+            const qint64 key = row.integer(0);
+            const qsizetype at = key >= 0 && key < qint64(lineAt.size()) ? lineAt[size_t(key)] : -1;
+            if (at < 0) {
+                complete = false; // saved meanwhile
+                return;
+            }
+            legKeys[size_t(at)].uniqueID = row.text(1);
+        }, &error);
+        if (!readIDs || !complete)
+            return std::nullopt;
+    }
     for (const Transaction &transaction : rows.m_transactions) {
         if (transaction.legCount < 2)
             continue;
         const auto first = rows.m_legs.begin() + transaction.firstLeg;
         std::sort(first, first + transaction.legCount,
-                  [&](qsizetype a, qsizetype b) { return legBefore(legKeys[size_t(a)], legKeys[size_t(b)], uniqueIDs); });
+                  [&](qsizetype a, qsizetype b) { return legBefore(legKeys[size_t(a)], legKeys[size_t(b)]); });
     }
 
     // Each account's register: its line items in the register's order, cut

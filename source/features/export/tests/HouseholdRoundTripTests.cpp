@@ -147,7 +147,7 @@ TEST(HouseholdRoundTrip, TheSavedRowsWriteByteForByteWhatTheObjectsWrite)
 
     // What the generator leaves out: check numbers, cleared and uncleared
     // entries, notes and memos over two lines, memos of splits, text
-    // beyond ASCII.
+    // beyond ASCII, legs made in the same millisecond.
     const QList<QVTPrimaryAccount *> accounts = package->orderedActiveSourceAccounts();
     ASSERT_EQ(accounts.size(), 4);
     int n = 0;
@@ -163,6 +163,17 @@ TEST(HouseholdRoundTrip, TheSavedRowsWriteByteForByteWhatTheObjectsWrite)
             break;
         case 4: line->setCleared(false); break;
         case 5: transaction->setTitle(QStringLiteral("Payee \u2028 beyond ASCII \u00fc")); break;
+        case 6:
+            // Legs made in one millisecond: ordered by their ids.
+            {
+                // Ids against the order the rows were made in.
+                int count = 0;
+                for (QVTLineItem *leg : transaction->orderedLineItems()) {
+                    leg->setDateValue(QStringLiteral("creationTime"), transaction->date());
+                    leg->setUniqueID(QStringLiteral("tie-%1-%2").arg(n).arg(9 - count++));
+                }
+            }
+            break;
         default: break;
         }
     }
