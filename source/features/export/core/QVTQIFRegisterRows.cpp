@@ -214,7 +214,10 @@ std::optional<QVTQIFRegisterRows> QVTQIFRegisterRows::read(mirvo::ManagedObjectC
             break;
     }
     if (tied) {
-        std::vector<qsizetype> lineAt(size_t(std::max<qint64>(0, registerKeys.empty() ? 0 : std::max_element(registerKeys.begin(), registerKeys.end(), [](const RegisterKey &a, const RegisterKey &b) { return a.row < b.row; })->row)) + 1, -1);
+        qint64 largestLine = 0;
+        for (const RegisterKey &key : registerKeys)
+            largestLine = std::max(largestLine, key.row);
+        std::vector<qsizetype> lineAt(size_t(largestLine) + 1, -1);
         for (size_t i = 0; i < registerKeys.size(); ++i)
             lineAt[size_t(registerKeys[i].row)] = qsizetype(i);
         mirvo::RowFetchRequest idRequest;

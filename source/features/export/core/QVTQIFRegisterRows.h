@@ -13,7 +13,6 @@
 #include <QString>
 
 #include <optional>
-#include <string>
 #include <vector>
 
 class QVTAccount;
