@@ -77,6 +77,10 @@ void BM_QIFExportHouseholdLoaded(benchmark::State &state)
     QVTExportInfo info(document.get());
     info.exportAccounts() = document->orderedActiveSourceAccounts();
     const mirvo::Locale locale(QStringLiteral("en_US"));
+    // The registers read in full as the register windows read them (a
+    // first export reads rows and leaves no objects).
+    for (QVTPrimaryAccount *account : info.exportAccounts())
+        QVTExportWriting::loadRegister(account, account->orderedLineItems());
     benchmark::DoNotOptimize(QVTExportWriting::qifText(info, locale, kUTC).text.size());
     QTemporaryDir folder;
     const QString out = folder.filePath(QStringLiteral("household.qif"));

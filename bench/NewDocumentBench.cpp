@@ -6,22 +6,35 @@
 // save. The registers are made before the timing; each iteration imports
 // into a fresh, saved, empty document. The same from the household's QIF
 // file itself (tools/testdata/gen_household.py), read, parsed and cleaned up
-// by the QIF reader inside the timing.
+// by the QIF reader inside the timing; beside it `ledger bal` on the
+// generator's journal of the same postings, and the floor: SQLite's insert
+// of the rows that import stored, into the same tables with the same
+// indexes, in one transaction as the document's save writes them.
+#include "HouseholdLedgerRun.h"
 #include "LedgerlessDocument.h"
 
 #include "QVTImportDictionaryKeys.h"
 #include "newdocument/QVTQIFImportOperation.h"
 
 #include "decimal/Decimal.h"
+#include "primary/QVTAccountsPackage.h"
 #include "runloop/OperationQueue.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <map>
+#include <memory>
+
 #include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -119,11 +132,50 @@ QString householdQIF(const QTemporaryDir &folder, int count)
     return folder.filePath(QStringLiteral("household.qif"));
 }
 
+// The generator's files at a size, made once per program.
+const QTemporaryDir &householdFiles(int count)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> made;
+    std::unique_ptr<QTemporaryDir> &folder = made[count];
+    if (!folder) {
+        folder = std::make_unique<QTemporaryDir>();
+        householdQIF(*folder, count);
+    }
+    return *folder;
+}
+
+// The household's QIF file imported into a new document at `path`, as the
+// benchmark below does; false when it failed.
+std::shared_ptr<QVTQIFImportOperation> householdImport(const std::shared_ptr<QVTAccountsPackage> &package, const QString &qif)
+{
+    auto operation = std::make_shared<QVTQIFImportOperation>();
+    operation->setAccountsPackage(package);
+    operation->setSourceFilePath(qif);
+    operation->setDateFormat(QStringLiteral("MM/dd/yyyy"));
+    operation->setDefaultCurrencyInfo({QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$")});
+    return operation;
+}
+
+bool importHousehold(const QString &qif, const QString &path)
+{
+    BenchDocument document(path);
+    auto operation = householdImport(document.package, qif);
+    {
+        mirvo::OperationQueue queue;
+        queue.addOperation(operation);
+        operation->waitUntilFinished();
+    }
+    const bool imported = !operation->error() && operation->createdAccounts().size() == 4;
+    operation.reset();
+    QCoreApplication::processEvents();
+    document.close();
+    return imported;
+}
+
 void BM_NewDocumentFromHouseholdQIF(benchmark::State &state)
 {
-    QTemporaryDir files;
-    const QString qif = householdQIF(files, int(state.range(0)));
-    if (qif.isEmpty()) {
+    const QString qif = QDir(householdFiles(int(state.range(0))).path()).filePath(QStringLiteral("household.qif"));
+    if (!QFileInfo::exists(qif)) {
         state.SkipWithError("gen_household.py did not run");
         return;
     }
@@ -131,11 +183,7 @@ void BM_NewDocumentFromHouseholdQIF(benchmark::State &state)
         state.PauseTiming();
         QTemporaryDir folder;
         BenchDocument document(folder.filePath(QStringLiteral("Household.mirvodoc")));
-        auto operation = std::make_shared<QVTQIFImportOperation>();
-        operation->setAccountsPackage(document.package);
-        operation->setSourceFilePath(qif);
-        operation->setDateFormat(QStringLiteral("MM/dd/yyyy"));
-        operation->setDefaultCurrencyInfo({QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$")});
+        auto operation = householdImport(document.package, qif);
         mirvo::OperationQueue queue;
         state.ResumeTiming();
 
@@ -151,7 +199,106 @@ void BM_NewDocumentFromHouseholdQIF(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_NewDocumentFromHouseholdQIF)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NewDocumentFromHouseholdQIF)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+
+// `ledger bal` over the journal of the same postings: reading and adding
+// up the whole file, the peer of the import.
+void BM_LedgerBalOfTheHousehold(benchmark::State &state)
+{
+    const QString journal = QDir(householdFiles(int(state.range(0))).path()).filePath(QStringLiteral("household.ledger"));
+    runLedgerTimed(state, journal, {QStringLiteral("bal")});
+}
+BENCHMARK(BM_LedgerBalOfTheHousehold)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+bool run(sqlite3 *db, const char *sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The floor of the import: the rows the import stored (read from a document
+// it made, outside the timing), inserted by SQLite alone into an empty store
+// of the same schema: every table and index made first as a new document has
+// them, then one transaction of prepared inserts, synchronous commit in WAL
+// mode as the document's save does. The rows are stepped out of the made
+// document as they are inserted (reading them alone costs a few per cent).
+void BM_SqliteInsertOfTheImportedRows(benchmark::State &state)
+{
+    const QString qif = QDir(householdFiles(int(state.range(0))).path()).filePath(QStringLiteral("household.qif"));
+    QTemporaryDir folder;
+    const QString document = folder.filePath(QStringLiteral("Household.mirvodoc"));
+    if (!QFileInfo::exists(qif) || !importHousehold(qif, document)) {
+        state.SkipWithError("the household was not imported");
+        return;
+    }
+    const QByteArray source = QFile::encodeName(QVTAccountsPackage::accountsDataURLPathForPackageAtPath(document));
+    qint64 rows = 0;
+    int run_ = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QByteArray target = QFile::encodeName(folder.filePath(QStringLiteral("floor%1.sqlite").arg(run_++)));
+        sqlite3 *from = nullptr;
+        sqlite3 *to = nullptr;
+        sqlite3_open_v2(source.constData(), &from, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(target.constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        run(to, "PRAGMA journal_mode=WAL");
+        run(to, "PRAGMA synchronous=FULL");
+        run(to, "PRAGMA cache_size=-16000");
+        // The schema, tables before indexes, as a new document makes it.
+        std::vector<std::pair<QByteArray, QByteArray>> tables; // name, CREATE
+        std::vector<QByteArray> indexes;
+        sqlite3_stmt *schema = nullptr;
+        sqlite3_prepare_v2(from, "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY type DESC",
+                           -1, &schema, nullptr);
+        while (sqlite3_step(schema) == SQLITE_ROW) {
+            const QByteArray type = reinterpret_cast<const char *>(sqlite3_column_text(schema, 0));
+            const QByteArray name = reinterpret_cast<const char *>(sqlite3_column_text(schema, 1));
+            const QByteArray sql = reinterpret_cast<const char *>(sqlite3_column_text(schema, 2));
+            if (type == "table")
+                tables.emplace_back(name, sql);
+            else if (type == "index")
+                indexes.push_back(sql);
+        }
+        sqlite3_finalize(schema);
+        for (const auto &table : tables)
+            run(to, table.second.constData());
+        for (const QByteArray &index : indexes)
+            run(to, index.constData());
+        state.ResumeTiming();
+
+        run(to, "BEGIN IMMEDIATE");
+        rows = 0;
+        for (const auto &table : tables) {
+            sqlite3_stmt *read = nullptr;
+            sqlite3_prepare_v2(from, ("SELECT * FROM \"" + table.first + "\"").constData(), -1, &read, nullptr);
+            const int columns = sqlite3_column_count(read);
+            QByteArray insert = "INSERT INTO \"" + table.first + "\" VALUES (?";
+            for (int c = 1; c < columns; ++c)
+                insert += ",?";
+            insert += ")";
+            sqlite3_stmt *write = nullptr;
+            sqlite3_prepare_v2(to, insert.constData(), -1, &write, nullptr);
+            while (sqlite3_step(read) == SQLITE_ROW) {
+                for (int c = 0; c < columns; ++c)
+                    sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
+                if (sqlite3_step(write) != SQLITE_DONE)
+                    state.SkipWithError("an insert failed");
+                sqlite3_reset(write);
+                ++rows;
+            }
+            sqlite3_finalize(write);
+            sqlite3_finalize(read);
+        }
+        if (!run(to, "COMMIT"))
+            state.SkipWithError("the commit failed");
+
+        state.PauseTiming();
+        sqlite3_close(from);
+        sqlite3_close(to);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_SqliteInsertOfTheImportedRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
 
 BENCHMARK(BM_NewDocumentFromHouseholdRegisters)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

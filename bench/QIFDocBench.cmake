@@ -4,5 +4,7 @@ target_include_directories(mirvo-bench-receipts PRIVATE ${PROJECT_SOURCE_DIR}/so
 target_link_libraries(mirvo-bench-receipts PRIVATE mirvo_import Qt6::Gui benchmark::benchmark)
 
 add_executable(mirvo-bench-newdocument NewDocumentBench.cpp LedgerlessDocument.h)
-target_link_libraries(mirvo-bench-newdocument PRIVATE mirvo_import benchmark::benchmark)
+# Beside it ledger on the same journal, and SQLite inserting the same rows.
+target_link_libraries(mirvo-bench-newdocument PRIVATE mirvo_bench_book mirvo_import mirvo_sqlite benchmark::benchmark)
+target_include_directories(mirvo-bench-newdocument PRIVATE ${PROJECT_SOURCE_DIR}/source/model/import/newdocument)
 target_compile_definitions(mirvo-bench-newdocument PRIVATE MIRVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

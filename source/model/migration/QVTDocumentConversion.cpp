@@ -11,6 +11,7 @@
 #include "primary/QVTFeaturePackages.h"
 #include "store/MigrationManager.h"
 #include "store/PersistentStoreCoordinator.h"
+#include "store/UndoManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -170,6 +171,9 @@ std::optional<QVTConversionResult> QVTDocumentConversion::convert(const QString 
     QVTStoreMigration::Options options;
     options.sourceStoreFolder = QFileInfo(sourceStore).absolutePath();
     options.temporaryFolder = temporary;
+    // The new store is read, repaired, saved and synced below before it
+    // takes the save path; a stopped conversion leaves it in the work folder.
+    options.unsyncedDestination = true;
     options.progress = [&](double fraction) { tell(0.8 * fraction, "Updating data from previous version of Mirvo..."); };
     if (shouldCancel)
         options.shouldCancel = [&] { return shouldCancel(false); };
@@ -187,6 +191,8 @@ std::optional<QVTConversionResult> QVTDocumentConversion::convert(const QString 
             document->addFeaturePackage(feature);
         if (!document->readFromURL(package, std::nullopt, error) || cancelled())
             return std::nullopt;
+        // The repairs are saved at once and never taken back: no undo steps.
+        const UndoRegistrationPause noUndo(document->managedObjectContext()->undoManager());
         qvtFixupTransactionTypesAfterMigration(document.get());
         result.issues.append(qvtFixupDataAfterMigration(document.get()));
         qvtUpdateFixupDatabaseNumber(document.get());

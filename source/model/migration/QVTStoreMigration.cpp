@@ -94,6 +94,7 @@ bool migrateDataAtURL(const QString &source, const QString &destination, const O
         manager.setShouldCancel(options.shouldCancel);
         // The repairs after the conversion make the document valid.
         manager.setValidatesDestination(false);
+        manager.setWritesDestinationUnsynced(options.unsyncedDestination);
         migrated = manager.migrateStore(source, destination, mapping, &migrateError);
     }
     if (issues)

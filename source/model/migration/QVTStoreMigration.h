@@ -31,6 +31,9 @@ struct Options
     QString temporaryFolder;
     std::function<void(double)> progress;
     std::function<bool()> shouldCancel;
+    // The caller opens, saves and syncs the new store before it is used, and
+    // removes it on failure: it is written unsynced, without a journal.
+    bool unsyncedDestination = false;
 };
 
 // Converts the store at `source` into a new store at `destination`. True

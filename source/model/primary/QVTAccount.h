@@ -135,6 +135,8 @@ public:
     void lineItemOrderKeyDidChange(QVTLineItem *lineItem);
     // Drops the kept order; the next read builds it again from the store.
     void invalidateLineItemOrder();
+    // Whether the register order is kept already (orderedLineItems costs no fetch).
+    bool keepsLineItemOrder() const;
 
 private:
     QVTAccountLineItemOrder &lineItemOrder();

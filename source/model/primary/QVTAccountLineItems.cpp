@@ -243,6 +243,11 @@ QVTAccountLineItemOrder &QVTAccount::lineItemOrder()
     return *m_lineItemOrder;
 }
 
+bool QVTAccount::keepsLineItemOrder() const
+{
+    return m_lineItemOrder && m_lineItemOrder->built;
+}
+
 QList<QVTLineItem *> QVTAccount::orderedLineItems()
 {
     QVTAccountLineItemOrder &order = lineItemOrder();

@@ -614,6 +614,9 @@ QVTMigrationIssues fixupSourceAccount(QVTAccountsPackage *package, QVTPrimaryAcc
     account->markAsCreated();
     const QList<QVTLineItem *> lines = account->orderedLineItems();
     for (QVTLineItem *line : lines) {
+        // An earlier account's repairs may have deleted it (its other leg).
+        if (line->isDeleted())
+            continue;
         if (QVTTransaction *transaction = line->transaction())
             issues.append(fixupTransaction(package, transaction));
         else
@@ -859,7 +862,13 @@ QVTMigrationIssues qvtFixupDataAfterMigration(QVTAccountsPackage *package)
                 transactions.append(transaction);
         context->prefetchRelationship(transactions, QStringLiteral("lineItems"), &ignored);
     }
-    for (QVTPrimaryAccount *account : QVTPrimaryAccount::orderedSourceAccountsLimitToActive(false, context)) {
+    const QList<QVTPrimaryAccount *> sourceAccounts = QVTPrimaryAccount::orderedSourceAccountsLimitToActive(false, context);
+    // Every register is ordered before the repairs change line items: a
+    // fetch judges each changed line item of its table in memory, so a
+    // register read after the first account's repairs would judge them all.
+    for (QVTPrimaryAccount *account : sourceAccounts)
+        account->orderedLineItems();
+    for (QVTPrimaryAccount *account : sourceAccounts) {
         account->refreshFullName();
         issues.append(fixupSourceAccount(package, account));
     }

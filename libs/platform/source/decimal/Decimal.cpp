@@ -791,16 +791,23 @@ int Decimal::sign() const noexcept
 
 QString Decimal::toString() const
 {
+    char text[kMaxTextLength];
+    return QString::fromLatin1(text, toChars(text));
+}
+
+int Decimal::toChars(char *text) const
+{
     if (m_nan)
-        return QStringLiteral("NaN");
+        return int(std::copy_n("NaN", 3, text) - text);
     const u128 value = mantissa();
-    if (value == 0)
-        return QStringLiteral("0");
+    if (value == 0) {
+        *text = '0';
+        return 1;
+    }
 
     char digits[40];
     const int count = writeDigits(value, digits);
     // Longest text: "-0." + 127 zeros + 38 digits, or 38 digits + 127 zeros.
-    char text[2 + kDigits - kMinExp + kMaxExp + 8];
     char *out = text;
     if (m_negative)
         *out++ = '-';
@@ -821,7 +828,7 @@ QString Decimal::toString() const
             out = std::copy(digits, digits + count, out);
         }
     }
-    return QString::fromLatin1(text, qsizetype(out - text));
+    return int(out - text);
 }
 
 double Decimal::toDouble() const noexcept

@@ -143,6 +143,10 @@ public:
     // "NaN", or an optional "-", digits, and "." with a fraction only when it
     // is non-zero; never an exponent, never trailing zeros: "0", "1234.5".
     QString toString() const;
+    // The same text as Latin-1 bytes into `out` (at least kMaxTextLength
+    // bytes), without a QString: answers the length.
+    static constexpr int kMaxTextLength = 2 + kMaxDigits - kMinExponent + kMaxExponent + 8;
+    int toChars(char *out) const;
     // The nearest double, for charts and geometry only.
     double toDouble() const noexcept;
     // The value truncated toward zero when it fits, else nullopt (and for NaN).

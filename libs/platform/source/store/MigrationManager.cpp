@@ -5,6 +5,7 @@
 #include "store/ManagedObject.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistentStoreCoordinator.h"
+#include "store/RowFetch.h"
 #include "store/SqliteConnection.h"
 
 #include <sqlite3.h>
@@ -86,10 +87,14 @@ bool MigrationManager::open(const QString &sourcePath, const QString &destinatio
     if (!m_sourceCoordinator->addPersistentStore(sourcePath, error))
         return false;
     m_destinationCoordinator = std::make_shared<PersistentStoreCoordinator>(m_destinationModel);
+    m_destinationCoordinator->setWritesUnsynced(m_unsyncedDestination);
     if (!m_destinationCoordinator->addPersistentStore(destinationPath, error))
         return false;
     m_sourceContext = std::make_unique<ManagedObjectContext>(m_sourceCoordinator);
     m_destinationContext = std::make_unique<ManagedObjectContext>(m_destinationCoordinator);
+    // A conversion is one save that nothing takes back: no undo steps.
+    m_sourceContext->setUndoManager(nullptr);
+    m_destinationContext->setUndoManager(nullptr);
     return true;
 }
 
@@ -111,8 +116,14 @@ bool MigrationManager::migrateStore(const QString &sourcePath, const QString &de
                                              .arg(mappings[size_t(i)].sourceEntity, mappings[size_t(i)].name));
             return false;
         }
+        // The rows counted by their keys alone: a count by fetch would load
+        // every object of the store before its mapping runs.
+        RowFetchRequest own;
+        own.entityName = mappings[size_t(i)].sourceEntity;
+        own.includesSubentities = false;
         Error ignored;
-        const qsizetype count = qMax<qsizetype>(0, m_sourceContext->countForFetchRequest(ownObjects(mappings[size_t(i)].sourceEntity), &ignored));
+        const std::optional<FetchedRows> rows = RowFetch::execute(*m_sourceContext, own, &ignored);
+        const qsizetype count = rows ? rows->count() : 0;
         m_counts.insert(i, count);
         m_total += 3 * count;
     }

@@ -77,6 +77,11 @@ public:
     // Off: the destination is saved without validating its objects, for
     // conversions whose repairs come after them.
     void setValidatesDestination(bool validates) { m_validatesDestination = validates; }
+    // The caller reopens, saves and syncs the new store before anyone reads
+    // it, and removes it when the conversion fails or stops: it is written
+    // without a journal and unsynced (a sync of the whole log, then a copy of
+    // every page from the log into the file, spared). Off by default.
+    void setWritesDestinationUnsynced(bool unsynced) { m_unsyncedDestination = unsynced; }
     // Asked between objects; answering true ends the conversion (MigrationCancelled).
     void setShouldCancel(std::function<bool()> shouldCancel) { m_shouldCancel = std::move(shouldCancel); }
 
@@ -110,6 +115,7 @@ private:
     std::function<void(double)> m_progressHandler;
     std::function<bool()> m_shouldCancel;
     bool m_validatesDestination = true;
+    bool m_unsyncedDestination = false;
 };
 
 } // namespace mirvo

@@ -319,7 +319,7 @@ std::shared_ptr<SqliteConnection> PersistentStoreCoordinator::openConnection(Err
         return nullptr;
     }
     auto c = std::make_shared<SqliteConnection>();
-    if (!c->open(m_path, SqliteConnection::Mode::ReadWrite, error, key()))
+    if (!c->open(m_path, m_unsynced ? SqliteConnection::Mode::Scratch : SqliteConnection::Mode::ReadWrite, error, key()))
         return nullptr;
     if (!PredicateSqlTranslator::registerFunctions(c->handle(), nullptr)) {
         // The folding functions are optional: without them [cd] comparisons run in memory.

@@ -73,6 +73,10 @@ public:
     // addPersistentStore for an encrypted store, or a new store to be made
     // encrypted. Null for a plain store.
     void setStoreKey(const std::optional<StoreKey> &key);
+    // For a new store that no one reads before its maker syncs it, and that
+    // is thrown away when the maker stops (a conversion's output): its
+    // contexts write it without a journal and without syncing each save.
+    void setWritesUnsynced(bool unsynced) { m_unsynced = unsynced; }
     const StoreKey *key() const { return m_key ? &*m_key : nullptr; }
 
     // Writes the store anew under `key` (nullopt: plain) into a copy beside
@@ -140,6 +144,7 @@ private:
     QVariantMap m_metadata;
     QString m_upgradedFrom;
     bool m_metadataDirty = false;
+    bool m_unsynced = false;
     std::vector<std::weak_ptr<SqliteConnection>> m_connections;
 };
 

@@ -3,6 +3,7 @@
 #include "QVTExportErrors.h"
 #include "QVTExportFileSaver.h"
 #include "QVTExportStepRules.h"
+#include "QVTQIFRegisterRows.h"
 #include "QVTQIFWriter.h"
 #include "QVTTXFWriter.h"
 
@@ -17,18 +18,36 @@
 
 #include "store/ManagedObjectContext.h"
 
-void QVTExportWriting::loadRegister(QVTPrimaryAccount *account, const QList<QVTLineItem *> &lineItems)
+#include <algorithm>
+
+namespace {
+
+// A register read in full already (drawn, searched, exported) shows it in
+// its first, middle and last entries.
+bool isLoaded(const QList<QVTLineItem *> &lineItems)
 {
-    mirvo::ManagedObjectContext *context = account->managedObjectContext();
-    if (!context || lineItems.isEmpty())
-        return;
-    // A register read in full already (drawn, searched, exported) shows it
-    // in its first, middle and last entries.
     const auto loaded = [](const QVTLineItem *lineItem) {
         const QVTTransaction *transaction = lineItem->isFault() ? nullptr : lineItem->transaction();
         return transaction && !transaction->isFault();
     };
-    if (loaded(lineItems.first()) && loaded(lineItems.at(lineItems.size() / 2)) && loaded(lineItems.last()))
+    return lineItems.isEmpty()
+        || (loaded(lineItems.first()) && loaded(lineItems.at(lineItems.size() / 2)) && loaded(lineItems.last()));
+}
+
+// Every register kept in order and read in full: its objects are at hand.
+bool registersLoaded(const QList<QVTPrimaryAccount *> &accounts)
+{
+    return std::all_of(accounts.cbegin(), accounts.cend(), [](QVTPrimaryAccount *account) {
+        return account->keepsLineItemOrder() && isLoaded(account->orderedLineItems());
+    });
+}
+
+} // namespace
+
+void QVTExportWriting::loadRegister(QVTPrimaryAccount *account, const QList<QVTLineItem *> &lineItems)
+{
+    mirvo::ManagedObjectContext *context = account->managedObjectContext();
+    if (!context || lineItems.isEmpty() || isLoaded(lineItems))
         return;
     account->loadOrderedLineItemsFrom(lineItems, 0);
     const QList<mirvo::ManagedObject *> objects(lineItems.cbegin(), lineItems.cend());
@@ -62,16 +81,30 @@ QVTExportWriting::Output QVTExportWriting::qifText(const QVTExportInfo &info, co
     const QList<QVTPrimaryAccount *> &accounts = info.exportAccounts();
     writer.writeQIFDataForAccounts(accounts);
     writer.writeQIFDataForCategories(QVTExportStepRules::activeCategories(info.accountsPackage()));
-    QList<QList<QVTLineItem *>> registers;
-    qsizetype entries = 0;
-    for (QVTPrimaryAccount *account : accounts) {
-        registers.append(account->orderedLineItemsBetweenStartDate(info.startDate(), info.endDate()));
-        entries += registers.last().size();
-    }
-    writer.reserve(entries);
-    for (qsizetype i = 0; i < accounts.size(); ++i) {
-        loadRegister(accounts.at(i), registers.at(i));
-        writer.writeQIFDataForLineItems(registers.at(i), accounts.at(i));
+    // A saved document's registers are read as rows, in a query per
+    // entity; one with unsaved changes or securities, or whose registers
+    // are read in full already, as objects.
+    QVTAccountsPackage *package = info.accountsPackage();
+    const std::optional<QVTQIFRegisterRows> rows =
+        package && !registersLoaded(accounts)
+        ? QVTQIFRegisterRows::read(package->managedObjectContext(), accounts, info.startDate(), info.endDate())
+        : std::nullopt;
+    if (rows) {
+        writer.reserve(rows->entryCount());
+        for (qsizetype i = 0; i < accounts.size(); ++i)
+            writer.writeQIFDataForRegisterRows(*rows, i, accounts.at(i));
+    } else {
+        QList<QList<QVTLineItem *>> registers;
+        qsizetype entries = 0;
+        for (QVTPrimaryAccount *account : accounts) {
+            registers.append(account->orderedLineItemsBetweenStartDate(info.startDate(), info.endDate()));
+            entries += registers.last().size();
+        }
+        writer.reserve(entries);
+        for (qsizetype i = 0; i < accounts.size(); ++i) {
+            loadRegister(accounts.at(i), registers.at(i));
+            writer.writeQIFDataForLineItems(registers.at(i), accounts.at(i));
+        }
     }
     QList<QVTSecurity *> securities;
     if (!accounts.isEmpty() && info.accountsPackage()) {

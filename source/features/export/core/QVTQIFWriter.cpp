@@ -1,6 +1,7 @@
 #include "QVTQIFWriter.h"
 
 #include "QVTExportText.h"
+#include "QVTQIFRegisterRows.h"
 
 #include "primary/QVTAccount.h"
 #include "primary/QVTCategory.h"
@@ -13,6 +14,8 @@
 
 #include "base/QVTFNumberFormatter.h"
 #include "decimal/Decimal.h"
+
+#include <algorithm>
 
 using mirvo::Decimal;
 
@@ -54,19 +57,25 @@ QVTQIFWriter::QVTQIFWriter(const mirvo::Locale &locale, const QTimeZone &timeZon
 
 QString QVTQIFWriter::FastDecimalStyle::format(const Decimal &number) const
 {
-    const QString plain = number.toString(); // "-1234.5": no exponent, no trailing zeros
-    const bool negative = plain.startsWith(QLatin1Char('-'));
-    const qsizetype begin = negative ? 1 : 0;
-    const qsizetype point = plain.indexOf(QLatin1Char('.'));
-    const qsizetype integerEnd = point < 0 ? plain.size() : point;
     QString text;
-    text.reserve(plain.size() + 8);
+    text.reserve(Decimal::kMaxDigits + 8);
+    appendTo(text, number);
+    return text;
+}
+
+void QVTQIFWriter::FastDecimalStyle::appendTo(QString &text, const Decimal &number) const
+{
+    char plain[Decimal::kMaxTextLength]; // "-1234.5": no exponent, no trailing zeros
+    const int size = number.toChars(plain);
+    const bool negative = size > 0 && plain[0] == '-';
+    const int begin = negative ? 1 : 0;
+    const int point = int(std::find(plain, plain + size, '.') - plain);
     if (negative)
         text += negativePrefix;
-    const qsizetype digits = integerEnd - begin;
-    for (qsizetype i = 0; i < digits; ++i) {
-        text += plain.at(begin + i);
-        const qsizetype left = digits - i - 1; // digits still to come
+    const int digits = point - begin;
+    for (int i = 0; i < digits; ++i) {
+        text += QLatin1Char(plain[begin + i]);
+        const int left = digits - i - 1; // digits still to come
         if (primaryGrouping > 0 && left > 0) {
             const bool boundary = left == primaryGrouping
                 || (left > primaryGrouping && secondaryGrouping > 0 && (left - primaryGrouping) % secondaryGrouping == 0);
@@ -75,11 +84,10 @@ QString QVTQIFWriter::FastDecimalStyle::format(const Decimal &number) const
         }
     }
     text += decimalSeparator;
-    if (point >= 0)
-        text += QStringView(plain).mid(point + 1);
+    if (point < size)
+        text += QLatin1StringView(plain + point + 1, size - point - 1);
     if (negative)
         text += negativeSuffix;
-    return text;
 }
 
 QString QVTQIFWriter::numberText(const Decimal &number) const
@@ -96,6 +104,16 @@ QString QVTQIFWriter::dateText(const QDateTime &date) const
     auto known = m_dateTexts.constFind(key);
     if (known == m_dateTexts.constEnd())
         known = m_dateTexts.insert(key, m_dates.format(date));
+    return *known;
+}
+
+QString QVTQIFWriter::dateText(const std::optional<qint64> &milliseconds) const
+{
+    if (!milliseconds)
+        return QString();
+    auto known = m_dateTexts.constFind(*milliseconds);
+    if (known == m_dateTexts.constEnd())
+        known = m_dateTexts.insert(*milliseconds, m_dates.format(QDateTime::fromMSecsSinceEpoch(*milliseconds, Qt::UTC)));
     return *known;
 }
 
@@ -130,12 +148,11 @@ void QVTQIFWriter::appendField(char letter, const QString &value)
     m_qifString += QLatin1Char('\n');
 }
 
-const QString &QVTQIFWriter::targetOfLeg(const QVTLineItem *leg)
+const QString &QVTQIFWriter::targetOfAccount(const QVTAccount *account)
 {
     // A source account in brackets, a category by its full name, nothing
     // for a leg without an account; each account's text made once.
     static const QString none;
-    const QVTAccount *account = leg->account();
     if (!account)
         return none;
     auto known = m_targets.constFind(account);
@@ -147,6 +164,14 @@ const QString &QVTQIFWriter::targetOfLeg(const QVTLineItem *leg)
 
 void QVTQIFWriter::appendNumberField(char letter, const std::optional<Decimal> &number)
 {
+    if (m_fastNumbers.usable && number && !number->isNaN()) {
+        // Straight into the text: no string per number.
+        begin();
+        m_qifString += QLatin1Char(letter);
+        m_fastNumbers.appendTo(m_qifString, *number);
+        m_qifString += QLatin1Char('\n');
+        return;
+    }
     appendField(letter, number && !number->isNaN() ? numberText(*number) : QString());
 }
 
@@ -228,12 +253,59 @@ void QVTQIFWriter::writeQIFDataForCategories(const QList<QVTCategory *> &categor
     }
 }
 
-void QVTQIFWriter::writeQIFDataForLineItems(const QList<QVTLineItem *> &lineItems, QVTPrimaryAccount *account)
+void QVTQIFWriter::writeRegisterHeader(QVTPrimaryAccount *account)
 {
     appendHeader(QLatin1StringView("!Account"));
     m_qifString += accountStringForAccount(account);
     begin();
     m_qifString += QLatin1String("!Type:") + qifTypeForAccountType(account->accountType()) + QLatin1Char('\n');
+}
+
+void QVTQIFWriter::writeQIFDataForRegisterRows(const QVTQIFRegisterRows &rows, qsizetype index, QVTPrimaryAccount *account)
+{
+    // What writeQIFDataForLineItems writes of line items without securities.
+    writeRegisterHeader(account);
+    const std::vector<QVTQIFRegisterRows::Transaction> &transactions = rows.transactions();
+    const std::vector<QVTQIFRegisterRows::LineItem> &lineItems = rows.lineItems();
+    const std::vector<qsizetype> &legs = rows.legs();
+    for (const qsizetype entry : rows.registerOf(index)) {
+        const QVTQIFRegisterRows::LineItem &lineItem = lineItems[size_t(entry)];
+        const QVTQIFRegisterRows::Transaction *transaction =
+            lineItem.transaction >= 0 ? &transactions[size_t(lineItem.transaction)] : nullptr;
+        if (transaction && transaction->securityRequired)
+            continue;
+        appendField('D', transaction ? dateText(transaction->date) : QString());
+        appendField('P', transaction ? transaction->title : QString());
+        appendField('M', transaction ? transaction->note : QString());
+        appendNumberField('T', lineItem.accountAmount);
+        if (transaction && transaction->checkNumber)
+            appendField('N', QString::number(*transaction->checkNumber));
+        if (lineItem.cleared.value_or(false))
+            appendField('C', QStringLiteral("X"));
+        if (transaction) {
+            const auto first = legs.begin() + transaction->firstLeg;
+            const auto last = first + transaction->legCount;
+            const qsizetype siblings = transaction->legCount - qsizetype(std::count(first, last, entry));
+            for (auto leg = first; leg != last; ++leg) {
+                if (*leg == entry)
+                    continue;
+                const QVTQIFRegisterRows::LineItem &sibling = lineItems[size_t(*leg)];
+                if (siblings == 1) {
+                    appendField('L', targetOfAccount(sibling.account));
+                    break;
+                }
+                appendField('S', targetOfAccount(sibling.account));
+                appendField('E', sibling.memo);
+                appendNumberField('$', sibling.accountAmount.negated());
+            }
+        }
+        appendEnd();
+    }
+}
+
+void QVTQIFWriter::writeQIFDataForLineItems(const QList<QVTLineItem *> &lineItems, QVTPrimaryAccount *account)
+{
+    writeRegisterHeader(account);
     for (const QVTLineItem *lineItem : lineItems) {
         if (lineItem->security()) {
             writeSecurityLineItem(lineItem);

@@ -18,6 +18,7 @@ class QVTAccount;
 class QVTCategory;
 class QVTLineItem;
 class QVTPrimaryAccount;
+class QVTQIFRegisterRows;
 class QVTSecurity;
 
 namespace mirvo {
@@ -35,6 +36,9 @@ public:
     void writeQIFDataForCategories(const QList<QVTCategory *> &categories);
     // The account's line items in register order.
     void writeQIFDataForLineItems(const QList<QVTLineItem *> &lineItems, QVTPrimaryAccount *account);
+    // The same from the saved rows of a register: its account is the
+    // rows' account of that index.
+    void writeQIFDataForRegisterRows(const QVTQIFRegisterRows &rows, qsizetype index, QVTPrimaryAccount *account);
     void writeQIFDataForSecurities(const QList<QVTSecurity *> &securities);
 
     // Room for this many more register entries.
@@ -51,6 +55,8 @@ public:
     // digit the value has (the style's three would cut 10.1234 shares).
     QString numberText(const mirvo::Decimal &number) const;
     QString dateText(const QDateTime &date) const;
+    // The same of milliseconds since 1970 UTC; empty for none.
+    QString dateText(const std::optional<qint64> &milliseconds) const;
 
 private:
     void writeLineItem(const QVTLineItem *lineItem);
@@ -61,7 +67,9 @@ private:
     void appendField(char letter) { appendField(letter, QString()); }
     void appendNumberField(char letter, const std::optional<mirvo::Decimal> &number);
     void appendEnd() { appendHeader(QLatin1StringView("^")); }
-    const QString &targetOfLeg(const QVTLineItem *leg);
+    void writeRegisterHeader(QVTPrimaryAccount *account);
+    const QString &targetOfLeg(const QVTLineItem *leg) { return targetOfAccount(leg->account()); }
+    const QString &targetOfAccount(const QVTAccount *account);
 
     // The locale's decimal style written without the formatter, for speed;
     // used only when it gives what the formatter gives on sample numbers.
@@ -71,6 +79,7 @@ private:
         QString decimalSeparator, groupingSeparator, negativePrefix, negativeSuffix;
         int primaryGrouping = 0, secondaryGrouping = 0;
         QString format(const mirvo::Decimal &number) const;
+        void appendTo(QString &text, const mirvo::Decimal &number) const;
     };
 
     QString m_qifString;

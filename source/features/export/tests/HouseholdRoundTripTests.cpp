@@ -4,10 +4,17 @@
 #include "PackageTestSupport.h"
 
 #include "QVTExportInfo.h"
+#include "QVTExportStepRules.h"
 #include "QVTExportWriting.h"
+#include "QVTQIFRegisterRows.h"
+#include "QVTQIFWriter.h"
 
 #include "QVTQIFImportOperation.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTTransaction.h"
 #include "readers/QIFUtilities.h"
+#include "store/ManagedObjectContext.h"
 
 #include "decimal/Decimal.h"
 #include "locale/Locale.h"
@@ -102,7 +109,111 @@ QString generatedHousehold(const QTemporaryDir &folder, const char *count)
     return QDir(folder.path()).filePath(QStringLiteral("household.qif"));
 }
 
+// The export as it was written before registers were read as rows: every
+// register from its line item objects.
+QString exportFromObjects(const QVTExportInfo &info, const mirvo::Locale &locale, const QTimeZone &zone)
+{
+    QVTQIFWriter writer(locale, zone);
+    const QList<QVTPrimaryAccount *> &accounts = info.exportAccounts();
+    writer.writeQIFDataForAccounts(accounts);
+    writer.writeQIFDataForCategories(QVTExportStepRules::activeCategories(info.accountsPackage()));
+    for (QVTPrimaryAccount *account : accounts)
+        writer.writeQIFDataForLineItems(account->orderedLineItemsBetweenStartDate(info.startDate(), info.endDate()), account);
+    writer.writeQIFDataForSecurities({});
+    return writer.qifString();
+}
+
 } // namespace
+
+TEST(HouseholdRoundTrip, TheSavedRowsWriteByteForByteWhatTheObjectsWrite)
+{
+    QTemporaryDir folder;
+    const QString qif = generatedHousehold(folder, "2000");
+    auto package = importedPackage(qif, folder.filePath(QStringLiteral("Household.mirvodoc")), QStringLiteral("MM/dd/yyyy"));
+    ASSERT_FALSE(HasFailure());
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+    const QTimeZone zone = package->packageCalendar().timeZone();
+    const mirvo::Locale locale(QStringLiteral("en_US"));
+    {
+        // The rows read back through the QIF reader as the file was imported.
+        QVTExportInfo info(package.get());
+        info.exportAccounts() = package->orderedActiveSourceAccounts();
+        ASSERT_TRUE(QVTQIFRegisterRows::read(package->managedObjectContext(), info.exportAccounts(), {}, {}));
+        const QString exported = QVTExportWriting::qifText(info, locale, zone).text;
+        EXPECT_EQ(registersOf(exported, QStringLiteral("M/d/yy"), zone),
+                  registersOf(QIFUtilities::stringFromFileAtPath(qif), QStringLiteral("MM/dd/yyyy"), zone));
+    }
+
+    // What the generator leaves out: check numbers, cleared and uncleared
+    // entries, notes and memos over two lines, memos of splits, text
+    // beyond ASCII, legs made in the same millisecond.
+    const QList<QVTPrimaryAccount *> accounts = package->orderedActiveSourceAccounts();
+    ASSERT_EQ(accounts.size(), 4);
+    int n = 0;
+    for (QVTLineItem *line : accounts.first()->orderedLineItems()) {
+        QVTTransaction *transaction = line->transaction();
+        switch (n++ % 8) {
+        case 0: transaction->setCheckNumber(1000 + n); break;
+        case 1: line->setCleared(true); break;
+        case 2: transaction->setNote(QStringLiteral("two\nlines")); break;
+        case 3:
+            for (QVTLineItem *leg : line->orderedSiblingLineItems())
+                leg->setMemo(QStringLiteral("Split memo\r\nof Caf\u00e9"));
+            break;
+        case 4: line->setCleared(false); break;
+        case 5: transaction->setTitle(QStringLiteral("Payee \u2028 beyond ASCII \u00fc")); break;
+        case 6:
+            // Legs made in one millisecond: ordered by their ids.
+            {
+                // Ids against the order the rows were made in.
+                int count = 0;
+                for (QVTLineItem *leg : transaction->orderedLineItems()) {
+                    leg->setDateValue(QStringLiteral("creationTime"), transaction->date());
+                    leg->setUniqueID(QStringLiteral("tie-%1-%2").arg(n).arg(9 - count++));
+                }
+            }
+            break;
+        default: break;
+        }
+    }
+    ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+    ASSERT_FALSE(package->managedObjectContext()->hasChanges());
+
+    // Open ends, and ends on a day that has entries.
+    const QList<QVTLineItem *> checking = accounts.first()->orderedLineItems();
+    ASSERT_GT(checking.size(), 100);
+    const QDateTime someDay = checking.at(checking.size() / 3)->transaction()->date();
+    const QDateTime later = checking.at(2 * checking.size() / 3)->transaction()->date();
+    const std::pair<QDateTime, QDateTime> ranges[] = {{{}, {}}, {someDay, {}}, {{}, later}, {someDay, later}, {later, someDay}};
+    for (const auto &[start, end] : ranges) {
+        SCOPED_TRACE(start.toString(Qt::ISODate).toStdString() + " to " + end.toString(Qt::ISODate).toStdString());
+        auto scratch = package->makeScratchPadAccountsPackage();
+        QVTExportInfo info(scratch.get());
+        info.exportAccounts() = scratch->orderedActiveSourceAccounts();
+        info.setStartDate(start);
+        info.setEndDate(end);
+        ASSERT_TRUE(QVTQIFRegisterRows::read(scratch->managedObjectContext(), info.exportAccounts(), start, end));
+        const QString fromRows = QVTExportWriting::qifText(info, locale, zone).text;
+        const QString fromObjects = exportFromObjects(info, locale, zone);
+        const bool none = start.isValid() && end.isValid() && start >= end;
+        EXPECT_EQ(fromObjects.contains(QStringLiteral("\n^\nD")), !none); // entries, or only the lists
+        EXPECT_EQ(fromRows, fromObjects);
+    }
+    // An account named twice is written twice, as the objects write it.
+    QVTExportInfo twice(package.get());
+    twice.exportAccounts() = {accounts.at(2), accounts.at(0), accounts.at(2)};
+    EXPECT_EQ(QVTExportWriting::qifText(twice, locale, zone).text, exportFromObjects(twice, locale, zone));
+
+    // With an unsaved change the objects are read: the rows would not show it.
+    accounts.first()->orderedLineItems().first()->transaction()->setTitle(QStringLiteral("Unsaved payee"));
+    QVTExportInfo changed(package.get());
+    changed.exportAccounts() = accounts;
+    EXPECT_FALSE(QVTQIFRegisterRows::read(package->managedObjectContext(), accounts, {}, {}));
+    const QString withChange = QVTExportWriting::qifText(changed, locale, zone).text;
+    EXPECT_TRUE(withChange.contains(QStringLiteral("\nPUnsaved payee\n")));
+    EXPECT_EQ(withChange, exportFromObjects(changed, locale, zone));
+}
 
 TEST(HouseholdRoundTrip, EveryRegisterReadsBackAsImported)
 {

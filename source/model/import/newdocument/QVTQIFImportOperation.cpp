@@ -337,13 +337,14 @@ void QVTQIFImportOperation::insertTransactions(const QList<CreatedAccount> &acco
 {
     mirvo::ManagedObjectContext *context = m_backgroundPackage->managedObjectContext();
     // Running balances are worked out once per account, after its last
-    // insert; and the accounts' kept register order is dropped while they
-    // fill (keeping it would scan the whole order at every join), to be read
-    // once afterwards.
+    // insert. The accounts' register order is read while they are still
+    // empty and kept as they fill (a join finds its place from the end): read
+    // afterwards, it would be a fetch judging every new line item of the
+    // document in memory, once per account.
     for (const CreatedAccount &created : accounts)
         if (created.account) {
             created.account->beginEditingLineItems();
-            created.account->invalidateLineItemOrder();
+            created.account->orderedLineItems();
         }
 
     // Income or expense, for the categories the file makes: as its list
