@@ -15,3 +15,16 @@ bool qvtDocumentIsReadable(QVTAccountsPackage &package, QString *failure)
     }
     return true;
 }
+
+std::shared_ptr<QVTAccountsPackage> qvtReadableBackgroundPackage(const std::shared_ptr<QVTAccountsPackage> &package,
+                                                                 QString *failure)
+{
+    if (!package) {
+        *failure = QStringLiteral("no document");
+        return nullptr;
+    }
+    std::shared_ptr<QVTAccountsPackage> background = package->makeBackgroundAccountsPackage();
+    if (!background || !qvtDocumentIsReadable(*background, failure))
+        return nullptr;
+    return background;
+}

@@ -47,12 +47,8 @@ bool QVTSpendingCalculationOperation::isComplete() const
 
 bool QVTSpendingCalculationOperation::calculate(std::vector<QVTSpendingSummary> *summaries, QString *failure)
 {
-    if (!m_accountsPackage) {
-        *failure = QStringLiteral("no document");
-        return false;
-    }
-    const std::shared_ptr<QVTAccountsPackage> background = m_accountsPackage->makeBackgroundAccountsPackage();
-    if (!background || !qvtDocumentIsReadable(*background, failure))
+    const std::shared_ptr<QVTAccountsPackage> background = qvtReadableBackgroundPackage(m_accountsPackage, failure);
+    if (!background)
         return false;
     QVTCurrency *baseCurrency = background->currencyForId(m_baseCurrencyID);
     auto *rates = dynamic_cast<QVTCurrencyFeaturePackage *>(background->currencyFeaturePackage());

@@ -73,12 +73,8 @@ QString QVTSummaryCalculationOperation::failure() const
 
 bool QVTSummaryCalculationOperation::calculate(Decimal *assets, Decimal *liabilities, QString *failure)
 {
-    if (!m_accountsPackage) {
-        *failure = QStringLiteral("no document");
-        return false;
-    }
-    const std::shared_ptr<QVTAccountsPackage> background = m_accountsPackage->makeBackgroundAccountsPackage();
-    if (!background || !qvtDocumentIsReadable(*background, failure))
+    const std::shared_ptr<QVTAccountsPackage> background = qvtReadableBackgroundPackage(m_accountsPackage, failure);
+    if (!background)
         return false;
     QVTCurrency *baseCurrency = background->currencyForId(m_baseCurrencyID);
     if (!baseCurrency) {
