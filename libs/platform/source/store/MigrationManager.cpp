@@ -44,6 +44,20 @@ MigrationManager::~MigrationManager()
     m_sourceContext.reset();
 }
 
+std::unique_ptr<ManagedObjectContext> MigrationManager::takeDestinationContext()
+{
+    m_associations.clear();
+    m_pairs.clear();
+    m_sourceContext.reset();
+    m_sourceCoordinator.reset();
+    if (m_destinationCoordinator)
+        m_destinationCoordinator->setWritesUnsynced(false);
+    m_destinationCoordinator.reset();
+    if (m_destinationContext)
+        m_destinationContext->setValidatesOnSave(true);
+    return std::move(m_destinationContext);
+}
+
 bool MigrationManager::snapshotStore(const QString &sourcePath, const QString &snapshotPath, Error *error)
 {
     if (!QFileInfo(sourcePath).isFile()) {

@@ -52,6 +52,11 @@ public:
     const ObjectModel &destinationModel() const { return *m_destinationModel; }
     ManagedObjectContext *sourceContext() const { return m_sourceContext.get(); }
     ManagedObjectContext *destinationContext() const { return m_destinationContext.get(); }
+    // After a conversion, the context that wrote the new store, with every
+    // object it made: the source side and the associations are freed, and
+    // the manager is left without contexts. Its store writes with a journal
+    // and synced from here on (new connections; the caller syncs the file).
+    std::unique_ptr<ManagedObjectContext> takeDestinationContext();
     const MappingModel *mappingModel() const { return m_mapping; }
     const EntityMapping *currentEntityMapping() const { return m_current; }
 

@@ -228,6 +228,22 @@ std::shared_ptr<const ObjectModel> tinyModel(const char *suffix)
     return m;
 }
 
+// A store of the tiny source model: an "ay" whose b is a "bee".
+bool writeTinyStore(const std::shared_ptr<const ObjectModel> &model, const QString &path)
+{
+    auto coordinator = std::make_shared<PersistentStoreCoordinator>(model);
+    Error error;
+    if (!coordinator->addPersistentStore(path, &error))
+        return false;
+    ManagedObjectContext context(coordinator);
+    ManagedObject *b = context.insertNewObject(QStringLiteral("Bs"));
+    b->setStringValue(QStringLiteral("name"), QStringLiteral("bee"));
+    ManagedObject *a = context.insertNewObject(QStringLiteral("As"));
+    a->setStringValue(QStringLiteral("name"), QStringLiteral("ay"));
+    a->setToOne(QStringLiteral("b"), b);
+    return context.save(&error);
+}
+
 // Asks the relationship function once per source object and keeps the answers.
 class AskingPolicy : public EntityMigrationPolicy
 {
@@ -270,16 +286,7 @@ TEST(MigrationManagerRelationships, TheRelationshipFunctionAnswersOrNamesItsFaul
         QTemporaryDir folder;
         const auto source = tinyModel("s");
         const auto destination = tinyModel("d");
-        {
-            auto coordinator = std::make_shared<PersistentStoreCoordinator>(source);
-            Error error;
-            ASSERT_TRUE(coordinator->addPersistentStore(folder.filePath(QStringLiteral("old")), &error));
-            ManagedObjectContext context(coordinator);
-            ManagedObject *b = context.insertNewObject(QStringLiteral("Bs"));
-            ManagedObject *a = context.insertNewObject(QStringLiteral("As"));
-            a->setToOne(QStringLiteral("b"), b);
-            ASSERT_TRUE(context.save(&error));
-        }
+        ASSERT_TRUE(writeTinyStore(source, folder.filePath(QStringLiteral("old"))));
         MappingModel mapping;
         mapping.addEntityMapping({QStringLiteral("BToB"), QStringLiteral("Bs"), QStringLiteral("Bd"), {}, {}, {}, true, nullptr});
         auto policy = std::make_shared<AskingPolicy>(c.name);
@@ -295,6 +302,52 @@ TEST(MigrationManagerRelationships, TheRelationshipFunctionAnswersOrNamesItsFaul
             EXPECT_TRUE(policy->asked.localizedDescription().startsWith(c.message)) << policy->asked.localizedDescription().toStdString();
         }
     }
+}
+
+// The context a conversion hands on holds the objects it made, linked and
+// saved, and what it saves next goes into the new store.
+TEST(MigrationManagerDestination, TheTakenContextKeepsTheConvertedObjectsAndSavesIntoTheNewStore)
+{
+    QTemporaryDir folder;
+    const auto source = tinyModel("s");
+    const auto destination = tinyModel("d");
+    ASSERT_TRUE(writeTinyStore(source, folder.filePath(QStringLiteral("old"))));
+    MappingModel mapping;
+    mapping.addEntityMapping({QStringLiteral("BToB"), QStringLiteral("Bs"), QStringLiteral("Bd"), {}, {}, {}, true, nullptr});
+    mapping.addEntityMapping({QStringLiteral("AToA"), QStringLiteral("As"), QStringLiteral("Ad"), {}, {}, {}, true, nullptr});
+    const QString store = folder.filePath(QStringLiteral("new"));
+    std::unique_ptr<ManagedObjectContext> kept;
+    {
+        MigrationManager manager(source, destination);
+        manager.setWritesDestinationUnsynced(true);
+        Error error;
+        ASSERT_TRUE(manager.migrateStore(folder.filePath(QStringLiteral("old")), store, mapping, &error))
+            << error.localizedDescription().toStdString();
+        kept = manager.takeDestinationContext();
+        EXPECT_EQ(manager.sourceContext(), nullptr);
+        EXPECT_EQ(manager.destinationContext(), nullptr);
+    }
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->registeredObjectCount(), 2);
+    Error error;
+    const QList<ManagedObject *> as = kept->executeFetchRequest(FetchRequest(QStringLiteral("Ad")), &error);
+    ASSERT_EQ(as.size(), 1);
+    EXPECT_FALSE(as.first()->isFault());
+    ManagedObject *b = as.first()->toOne(QStringLiteral("b"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->stringValue(QStringLiteral("name")), QStringLiteral("bee"));
+    as.first()->setStringValue(QStringLiteral("name"), QStringLiteral("repaired"));
+    ASSERT_TRUE(kept->save(&error)) << error.localizedDescription().toStdString();
+    kept.reset();
+
+    auto coordinator = std::make_shared<PersistentStoreCoordinator>(destination);
+    ASSERT_TRUE(coordinator->addPersistentStore(store, &error));
+    ManagedObjectContext reread(coordinator);
+    const QList<ManagedObject *> stored = reread.executeFetchRequest(FetchRequest(QStringLiteral("Ad")), &error);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first()->stringValue(QStringLiteral("name")), QStringLiteral("repaired"));
+    ASSERT_NE(stored.first()->toOne(QStringLiteral("b")), nullptr);
+    EXPECT_EQ(stored.first()->toOne(QStringLiteral("b"))->stringValue(QStringLiteral("name")), QStringLiteral("bee"));
 }
 
 // -- a conversion killed midway ------------------------------------------------------------
