@@ -377,9 +377,11 @@ bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QS
         }
         if (!validPassword(password))
             return refused();
-        coordinator.setStoreKey(std::nullopt);
-        if (!addStore(storePath, error))
-            return false;
+        if (!m_storeAdopted) {
+            coordinator.setStoreKey(std::nullopt);
+            if (!addStore(storePath, error))
+                return false;
+        }
     }
     if (password && QVTPasswordDigest::formOf(passwordHash()) == QVTPasswordDigest::Form::SHA1)
         upgradePasswordDigest(*password);
@@ -392,6 +394,21 @@ bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QS
         feature->accountsPackageDidLoad(didLoad);
     center().postNotification(didLoad);
     return true;
+}
+
+bool QVTAccountsPackage::readFromURLWithOpenStore(const QString &path, Error *error)
+{
+    const QString storePath = accountsDataURLPathForPackageAtPath(cleanPath(path));
+    const QString open = m_context ? m_context->persistentStoreCoordinator()->storePath() : QString();
+    if (open.isEmpty() || storePath.isEmpty() || QFileInfo(open).absoluteFilePath() != QFileInfo(storePath).absoluteFilePath()
+        || StoreKey::isEncryptedStore(storePath)) {
+        setError(error, packageError(QVTAccountsPackageNoStore, QStringLiteral("No document store in %1").arg(path), path));
+        return false;
+    }
+    m_storeAdopted = true;
+    const bool read = readFromURL(path, std::nullopt, error);
+    m_storeAdopted = false;
+    return read;
 }
 
 // A document read with its password is left wholly in its protected form: a

@@ -137,6 +137,10 @@ public:
 
     // Opening. No password (nullopt) is not the empty password.
     bool readFromURL(const QString &path, const std::optional<QString> &password, mirvo::Error *error);
+    // Reads the package at `path` whose plain store the context has open
+    // already (a conversion's, which that context wrote), keeping the
+    // objects the context holds instead of loading them again.
+    bool readFromURLWithOpenStore(const QString &path, mirvo::Error *error);
     bool writeToURL(const QString &path, mirvo::Error *error);
     bool save(mirvo::Error *error);
     void notifyAccountsPackageSaved();
@@ -474,6 +478,8 @@ private:
     mutable std::unique_ptr<QTemporaryDir> m_openedFilesFolder;
     mutable QHash<QString, std::pair<QDateTime, QString>> m_openedFiles; // package file: its modification, its open copy
     bool m_settingsUnreadable = false;
+    // While readFromURLWithOpenStore reads: the context's store is open already.
+    bool m_storeAdopted = false;
     mirvo::Error m_settingsError;
     std::optional<QList<mirvo::ManagedObject *>> m_lists[int(CachedList::Count)];
     QHash<QString, QVTTransactionType *> m_transactionTypeCache; // null: no such type
