@@ -9,6 +9,7 @@
 #include "primary/QVTAccountsPackageFixupDatabase.h"
 #include "primary/QVTAccountsPackageMigration.h"
 #include "primary/QVTFeaturePackages.h"
+#include "store/ManagedObjectContext.h"
 #include "store/MigrationManager.h"
 #include "store/PersistentStoreCoordinator.h"
 #include "store/UndoManager.h"
@@ -177,6 +178,10 @@ std::optional<QVTConversionResult> QVTDocumentConversion::convert(const QString 
     options.progress = [&](double fraction) { tell(0.8 * fraction, "Updating data from previous version of Mirvo..."); };
     if (shouldCancel)
         options.shouldCancel = [&] { return shouldCancel(false); };
+    // The repairs work on in the context that wrote the new store: its
+    // objects are not freed and read from the store again.
+    std::unique_ptr<ManagedObjectContext> converted;
+    options.destinationContext = &converted;
     QVariantMap info;
     if (!QVTStoreMigration::migrateDataAtURL(snapshot, QDir(package).filePath(QString::fromLatin1(kQVTAccountsDataFileName)),
                                              options, &info, &result.issues, error))
@@ -186,10 +191,11 @@ std::optional<QVTConversionResult> QVTDocumentConversion::convert(const QString 
         return std::nullopt;
     tell(0.8, "Checking over database...");
     {
-        std::shared_ptr<QVTAccountsPackage> document = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
+        std::shared_ptr<QVTAccountsPackage> document = QVTAccountsPackage::initWithPackageType(QVTAccountsPackage::Main);
+        document->setManagedObjectContext(std::move(converted));
         for (const auto &feature : qvtMakeDocumentFeaturePackages())
             document->addFeaturePackage(feature);
-        if (!document->readFromURL(package, std::nullopt, error) || cancelled())
+        if (!document->readFromURLWithOpenStore(package, error) || cancelled())
             return std::nullopt;
         // The repairs are saved at once and never taken back: no undo steps.
         const UndoRegistrationPause noUndo(document->managedObjectContext()->undoManager());

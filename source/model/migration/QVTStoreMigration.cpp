@@ -5,6 +5,7 @@
 #include "base/QVTFLogging.h"
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsModel.h"
+#include "store/ManagedObjectContext.h"
 #include "store/MigrationManager.h"
 #include "store/PersistentStoreCoordinator.h"
 
@@ -96,6 +97,8 @@ bool migrateDataAtURL(const QString &source, const QString &destination, const O
         manager.setValidatesDestination(false);
         manager.setWritesDestinationUnsynced(options.unsyncedDestination);
         migrated = manager.migrateStore(source, destination, mapping, &migrateError);
+        if (migrated && options.destinationContext)
+            *options.destinationContext = manager.takeDestinationContext();
     }
     if (issues)
         issues->append(environment->issues);

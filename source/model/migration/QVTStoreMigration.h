@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 inline constexpr auto QVTAccountsDocumentMigrationDomainError = "QVTAccountsDocumentMigrationDomainError";
@@ -16,6 +17,10 @@ inline constexpr int kQVTMigrationFailedCode = 420;
 
 // Whether a store needs converting, and the conversion of one store file
 // into a new store of the current model.
+namespace mirvo {
+class ManagedObjectContext;
+}
+
 namespace QVTStoreMigration {
 
 // Stores of an older version need converting; stores of our own builds
@@ -34,6 +39,10 @@ struct Options
     // The caller opens, saves and syncs the new store before it is used, and
     // removes it on failure: it is written unsynced, without a journal.
     bool unsyncedDestination = false;
+    // Set: receives, after a conversion, the context that wrote the new
+    // store with all its objects, so that the caller works on in it
+    // instead of reading the store again.
+    std::unique_ptr<mirvo::ManagedObjectContext> *destinationContext = nullptr;
 };
 
 // Converts the store at `source` into a new store at `destination`. True
