@@ -616,19 +616,19 @@ TEST_F(SecuritiesViewTest, TheQuotePageNamesTheSecurityAsOneValue)
 TEST_F(SecuritiesViewTest, TheQuotePageAndResearchSitesAreTheUsersToSet)
 {
     mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
-    // The settings outlive the test process: whatever an earlier run left goes, before and after.
-    struct Cleared
+    // A defaults file of this test's own: the shared one outlives the process
+    // and is written by test programs running beside it.
+    struct PrivateDefaults
     {
-        explicit Cleared(mirvo::UserDefaults &defaults) : defaults(defaults) { clear(); }
-        ~Cleared() { clear(); }
-        void clear()
+        explicit PrivateDefaults(mirvo::UserDefaults &defaults) : defaults(defaults), before(defaults.persistentDomainPath())
         {
-            for (const char *key : {"QuotePageURL", "onlineResources", "onlineResourceName"})
-                defaults.removeObjectForKey(QString::fromLatin1(key));
-            defaults.synchronize();
+            defaults.setPersistentDomainPath(folder.filePath(QStringLiteral("defaults.ini")));
         }
+        ~PrivateDefaults() { defaults.setPersistentDomainPath(before); }
         mirvo::UserDefaults &defaults;
-    } cleared(defaults);
+        const QString before;
+        QTemporaryDir folder;
+    } privateDefaults(defaults);
     showView();
     click(apple);
     OpenedQuotePages opened;

@@ -11,6 +11,7 @@
 #include "primary/QVTSecurity.h"
 #include "securities/QVTSecurityPrice.h"
 
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -194,15 +195,19 @@ TEST(SecurityQuotePageTest, TheNameIsOneQueryValue)
 TEST(SecurityQuotePageTest, TheBaseComesFromTheUserDefault)
 {
     mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    // A defaults file of this test's own: test programs running beside it
+    // read the shared one.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString sharedPath = defaults.persistentDomainPath();
+    defaults.setPersistentDomainPath(folder.filePath(QStringLiteral("defaults.ini")));
     const QString key = QString::fromLatin1(QVTSecurityQuotePage::kQuotePageURLKey);
-    const QVariant before = defaults.objectForKey(key);
     defaults.setString(QStringLiteral("http://127.0.0.1:8123"), key);
     EXPECT_EQ(QVTSecurityQuotePage::quotePageBase(), QStringLiteral("http://127.0.0.1:8123"));
     defaults.removeObjectForKey(key);
     EXPECT_TRUE(QVTSecurityQuotePage::quotePageBase().isEmpty()) << "no site is built in";
     EXPECT_TRUE(QVTSecurityQuotePage::quotePageURL(QVTSecurityQuotePage::quotePageBase(), QStringLiteral("IBM")).isEmpty());
-    if (before.isValid())
-        defaults.setObject(before, key);
+    defaults.setPersistentDomainPath(sharedPath);
 }
 
 } // namespace
