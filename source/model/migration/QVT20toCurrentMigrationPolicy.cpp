@@ -176,6 +176,23 @@ protected:
     }
 };
 
+// An older account without the totals flag counted in the totals then, as
+// every new account does; a stored value is kept.
+class AccountPolicy : public IdentityPolicy
+{
+public:
+    using IdentityPolicy::IdentityPolicy;
+
+protected:
+    bool fill(ManagedObject *source, ManagedObject *destination, MigrationManager &manager, Error *error) override
+    {
+        IdentityPolicy::fill(source, destination, manager, error);
+        if (destination && !destination->boolValue(QStringLiteral("includeInTotal")).has_value())
+            destination->setBoolValue(QStringLiteral("includeInTotal"), true);
+        return true;
+    }
+};
+
 class CategoryPolicy : public IdentityPolicy
 {
 public:
@@ -974,8 +991,8 @@ MappingModel qvt20ToCurrentMappingModel(const std::shared_ptr<QVTMigrationEnviro
     add("CurrencyExchangeRateToCurrencyExchangeRate", "CurrencyExchangeRate", "CurrencyExchangeRate", nullptr);
     add("SecurityToSecurity", "Security", "Security", identity());
     add("PriceToPrice", "Price", "Price", std::make_shared<PricePolicy>(environment));
-    add("GroupAccountToGroupAccount", "GroupAccount", "GroupAccount", identity());
-    add("PrimaryAccountToPrimaryAccount", "PrimaryAccount", "PrimaryAccount", identity());
+    add("GroupAccountToGroupAccount", "GroupAccount", "GroupAccount", std::make_shared<AccountPolicy>(environment));
+    add("PrimaryAccountToPrimaryAccount", "PrimaryAccount", "PrimaryAccount", std::make_shared<AccountPolicy>(environment));
     add("SmartAccountToSmartAccount", "SmartAccount", "SmartAccount", identity());
     add("CategoryToCategory", "Category", "Category", std::make_shared<CategoryPolicy>(environment));
     add("DocumentAttributesToDocumentAttributes", "DocumentAttributes", "DocumentAttributes",

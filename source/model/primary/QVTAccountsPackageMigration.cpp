@@ -499,11 +499,12 @@ QVTMigrationIssues fixupLineItem(QVTAccountsPackage *package, QVTLineItem *line)
             line->setSecurityDistribution(3);
         }
     }
-    // 6. The amounts as one valid triple.
+    // 6. The amounts as one valid triple. The stored amount is the amount in
+    // the transaction's currency; the account's amount follows from the rate.
+    const bool missing = !line->decimalValue(QStringLiteral("amount")) || !line->exchangeRate();
     std::optional<Decimal> amount = line->transactionAmount();
     std::optional<Decimal> exchange = line->exchangeRate();
-    std::optional<Decimal> account = line->decimalValue(QStringLiteral("amount"));
-    const bool missing = !amount || !exchange || !account;
+    std::optional<Decimal> account = line->accountAmount();
     Error refused;
     if (line->validateTransactionAmount(&amount, &exchange, &account, &refused)) {
         if (missing)
@@ -515,7 +516,18 @@ QVTMigrationIssues fixupLineItem(QVTAccountsPackage *package, QVTLineItem *line)
     } else if (line->canVaryExchangeRate() && exchange && *exchange < Decimal(0)) {
         line->setTransactionAmount(line->transactionAmount(), exchange->negated(), std::nullopt);
     } else if (line->canVaryExchangeRate()) {
-        line->setTransactionAmount(line->transactionAmount(), std::nullopt, line->decimalValue(QStringLiteral("amount")));
+        line->setTransactionAmount(line->transactionAmount(), std::nullopt, line->accountAmount());
+    } else {
+        // Nothing of the three may change: the person has to look at it.
+        std::optional<Decimal> nowAmount = line->transactionAmount();
+        std::optional<Decimal> nowRate = line->exchangeRate();
+        std::optional<Decimal> nowAccount = line->accountAmount();
+        Error again;
+        if (!line->validateTransactionAmount(&nowAmount, &nowRate, &nowAccount, &again) && !line->canVarySecurityAmount()) {
+            const QString message = tr("Error with transaction on %1 in account %2.").arg(date, accountName);
+            qCWarning(qvtfLogCategory).noquote() << message << again.localizedDescription();
+            issues.append(warning(message));
+        }
     }
     return issues;
 }
