@@ -24,11 +24,18 @@ void QVTExportCategorySelectionViewController::loadView(QWidget *view)
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_table);
-    makeButtonBar(true);
     if (exportInfo()) {
         m_categories = QVTExportStepRules::listedCategories(*exportInfo());
         QVTExportStepRules::preselectCategories(*exportInfo());
     }
+    // An empty table alone reads as a fault; say what the file will hold.
+    m_emptyNote = new QLabel(qvtLocalizedString(QStringLiteral(
+        "No category has a tax code, so the file will hold no category records; give a category a tax code in its editor to export it.")));
+    m_emptyNote->setObjectName(QStringLiteral("noTaxCategoriesField"));
+    m_emptyNote->setWordWrap(true);
+    m_emptyNote->setVisible(m_categories.isEmpty());
+    layout->addWidget(m_emptyNote);
+    makeButtonBar(true);
     connect(m_table, &QTableWidget::itemChanged, this, &QVTExportCategorySelectionViewController::itemChanged);
     reloadData();
 }

@@ -2,6 +2,7 @@
 
 #include "QVTExportViewControllerBase.h"
 
+class QLabel;
 class QTableWidget;
 class QTableWidgetItem;
 class QVTCategory;
@@ -15,6 +16,8 @@ public:
     using QVTExportViewControllerBase::QVTExportViewControllerBase;
 
     QTableWidget *categoriesArrayController() const { return m_table; }
+    // Shown when no category carries a tax code.
+    QLabel *emptyNote() const { return m_emptyNote; }
     void setCategoryTicked(QVTCategory *category, bool ticked);
     void next() override;
 
@@ -26,6 +29,7 @@ private:
     void itemChanged(QTableWidgetItem *item);
 
     QTableWidget *m_table = nullptr;
+    QLabel *m_emptyNote = nullptr;
     QList<QVTCategory *> m_categories;
     bool m_reloading = false;
 };

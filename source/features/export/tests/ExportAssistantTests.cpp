@@ -279,3 +279,51 @@ TEST_F(ExportAssistantTest, AFailedWriteIsShownAndTheStepStays)
     EXPECT_TRUE(assistant->isVisible());
     EXPECT_EQ(QDir(book.folder()).entryList(QDir::Files), QStringList()); // nothing left beside it
 }
+
+TEST_F(ExportAssistantTest, TXFCategoryStepWithoutTaxCodesSaysTheFileHoldsNoCategoryRecords)
+{
+    // The sentence shows only where the table is empty.
+    auto toCategories = [this] {
+        auto *type = current<QVTExportTypeViewController>();
+        type->view()->findChild<QRadioButton *>(QStringLiteral("txfButton"))->click();
+        type->next();
+        current<QVTExportDateSelectionViewController>()->taxYearPopup()->setCurrentIndex(1); // 2024: no euros to convert
+        current<QVTExportDateSelectionViewController>()->next();
+        current<QVTExportAccountSelectionViewController>()->next();
+        return current<QVTExportCategorySelectionViewController>();
+    };
+    auto *listed = toCategories();
+    ASSERT_TRUE(listed);
+    ASSERT_TRUE(listed->emptyNote());
+    EXPECT_FALSE(listed->emptyNote()->isVisibleTo(listed->view()));
+    assistant->cancel();
+    QCoreApplication::processEvents();
+
+    book.salary->setTaxCode(QString());
+    book.charity->setTaxCode(QString());
+    assistant = qvtBeginExportAssistant(&window, book.package.get());
+    ASSERT_TRUE(assistant);
+    auto *categories = toCategories();
+    ASSERT_TRUE(categories);
+    EXPECT_EQ(categories->categoriesArrayController()->rowCount(), 0);
+    QLabel *note = categories->emptyNote();
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisibleTo(categories->view()));
+    EXPECT_EQ(note->text(), QStringLiteral("No category has a tax code, so the file will hold no category records; "
+                                           "give a category a tax code in its editor to export it."));
+    grabScreenshot(assistant, QStringLiteral("export-categories-none"));
+    categories->next();
+
+    auto *save = current<QVTExportChooseSaveLocationViewController>();
+    ASSERT_TRUE(save);
+    const QString target = path("NoCategories.txf");
+    QVTExportChooseSaveLocationViewController::setSavePanel([&target](QWidget *, const QString &, const QString &) { return target; });
+    save->next();
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    // The header alone: no category, so no detail or summary record.
+    EXPECT_TRUE(text.startsWith("V041\n")) << text.constData();
+    EXPECT_FALSE(text.contains("\nTD\n")) << text.constData();
+    EXPECT_FALSE(text.contains("\nTS\n")) << text.constData();
+}
