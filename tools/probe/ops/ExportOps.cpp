@@ -2,7 +2,8 @@
 // rules of its steps.
 //   {"op":"export.qif","path":"…","accounts":["Checking"],"start":"2025-01-01","end":"2026-01-01",
 //    "out":"…/a.qif","locale":"en_US","timeZone":"UTC","password":null}
-//     → {"bytes":n}, or the save's error
+//     → {"bytes":n}, or the save's error; "refused":["Euros"] names the accounts whose row the
+//       account step showed disabled (another currency than the ticked ones), left out as there
 //   {"op":"export.txf","path":"…","year":2024,"accounts":[…],"categories":null,"out":"…",
 //    "today":"2025-02-01","locale":"en_US","timeZone":"UTC","allowMissingRates":false}
 //     → {"bytes":n,"missingRates":[["EUR","USD"]]}; missing pairs without the flag: the
@@ -14,7 +15,10 @@
 //   {"op":"export.html","title":null,"defaults":{"showName":false,…},
 //    "securities":[{"symbol","name","isIndex","type"}],"sort":["symbol"],"filter":"type != 6","template":null}
 //     → {"html":"…","fullSavePath":"…"}
-// "accounts" and "categories" null or absent: what the steps preselect.
+// "accounts" and "categories" null or absent: what the steps preselect; given, the steps'
+// rows unticked and the named ones ticked in that order, as a person clicks them (a name
+// the step does not list is a malformed request). "start" and "end" absent: the date
+// step's proposal; "end" is the exclusive end the step keeps (the day after "Through").
 // Dates alone are days as doc.addTransaction takes them; "now" and "today"
 // without a time are that day's start in "timeZone" (UTC when absent).
 #include "DocumentOpSupport.h"
@@ -134,40 +138,71 @@ Error unknownName(const char *what, const QString &name)
     return probeMalformed(QStringLiteral("no %1 \"%2\"").arg(QLatin1String(what), name));
 }
 
-bool chooseAccounts(QVTExportInfo &info, const std::optional<QStringList> &names, Error *error)
+// The account step as a person uses it: the step preselects as it loads;
+// given names, every row is unticked and each named row ticked in turn, as
+// clicks on its box. A row the step shows disabled (a QIF file holds one
+// currency) takes no tick: its name is answered in "refused".
+bool chooseAccounts(QVTExportInfo &info, const std::optional<QStringList> &names, QStringList *refused, Error *error)
 {
-    if (!names) {
-        QVTExportStepRules::preselectAccounts(info);
+    QVTExportStepRules::preselectAccounts(info);
+    if (!names)
         return true;
-    }
+    const QList<QVTPrimaryAccount *> listed = QVTExportStepRules::listedAccounts(info);
+    QList<QVTPrimaryAccount *> chosen;
     for (const QString &name : *names) {
         QVTPrimaryAccount *account = info.accountsPackage()->primaryAccountForName(name);
         if (!account) {
             *error = unknownName("account", name);
             return false;
         }
-        if (!info.exportAccounts().contains(account))
-            info.exportAccounts().append(account);
+        if (!listed.contains(account)) {
+            *error = unknownName("listed account", name);
+            return false;
+        }
+        chosen.append(account);
+    }
+    for (QVTPrimaryAccount *account : listed)
+        QVTExportStepRules::setAccountTicked(info, account, false);
+    for (QVTPrimaryAccount *account : chosen) {
+        if (!QVTExportStepRules::setAccountTicked(info, account, true))
+            refused->append(account->name());
     }
     return true;
 }
 
+// The category step likewise: its rows are the categories it lists.
 bool chooseCategories(QVTExportInfo &info, const std::optional<QStringList> &names, Error *error)
 {
-    if (!names) {
-        QVTExportStepRules::preselectCategories(info);
+    QVTExportStepRules::preselectCategories(info);
+    if (!names)
         return true;
-    }
+    const QList<QVTCategory *> listed = QVTExportStepRules::listedCategories(info);
+    QList<QVTCategory *> chosen;
     for (const QString &name : *names) {
         QVTCategory *category = info.accountsPackage()->categoryForFullName(name);
         if (!category) {
             *error = unknownName("category", name);
             return false;
         }
-        if (!info.exportCategories().contains(category))
-            info.exportCategories().append(category);
+        if (!listed.contains(category)) {
+            *error = unknownName("listed category", name);
+            return false;
+        }
+        chosen.append(category);
     }
+    for (QVTCategory *category : listed)
+        QVTExportStepRules::setCategoryTicked(info, category, false);
+    for (QVTCategory *category : chosen)
+        QVTExportStepRules::setCategoryTicked(info, category, true);
     return true;
+}
+
+QJsonObject writtenJson(qint64 bytes, const QStringList &refused)
+{
+    QJsonObject answer{{QStringLiteral("bytes"), bytes}};
+    if (!refused.isEmpty())
+        answer.insert(QStringLiteral("refused"), QJsonArray::fromStringList(refused));
+    return answer;
 }
 
 QJsonArray missingRatesJson(const QVTMissingExchangeRates &missing)
@@ -210,18 +245,24 @@ ProbeResult exportQIF(const QJsonObject &request)
     QVTExportInfo info(document.package());
     info.setExportType(QVTExportInfo::QIF);
     QDateTime start, end;
+    QStringList refused;
     if (!readDocumentDate(request, "start", document.package(), &start, &error)
-        || !readDocumentDate(request, "end", document.package(), &end, &error)
-        || !chooseAccounts(info, read.accounts, &error))
+        || !readDocumentDate(request, "end", document.package(), &end, &error))
         return ProbeResult::fail(error);
-    info.setStartDate(start);
-    info.setEndDate(end);
+    // The date step proposes its range as it loads; a date given is the one the person sets.
+    QVTExportStepRules::prepareDateRange(info, QDateTime::currentDateTimeUtc());
+    if (start.isValid())
+        info.setStartDate(start);
+    if (end.isValid())
+        info.setEndDate(end);
+    if (!chooseAccounts(info, read.accounts, &refused, &error))
+        return ProbeResult::fail(error);
     qint64 bytes = 0;
     if (!QVTExportWriting::writeToPath(info, read.out, false, mirvo::Calendar(read.zone), QDateTime::currentDateTimeUtc(),
                                        mirvo::Locale::current(), &bytes, nullptr, &error))
         return ProbeResult::fail(error);
     document.close();
-    return ProbeResult::ok(QJsonObject{{QStringLiteral("bytes"), bytes}});
+    return ProbeResult::ok(writtenJson(bytes, refused));
 }
 
 ProbeResult exportTXF(const QJsonObject &request)
@@ -249,7 +290,8 @@ ProbeResult exportTXF(const QJsonObject &request)
     QVTExportInfo info(document.package());
     info.setExportType(QVTExportInfo::TXF);
     QVTExportStepRules::chooseTaxYear(info, *year, calendar);
-    if (!chooseAccounts(info, read.accounts, &error) || !chooseCategories(info, categories, &error))
+    QStringList refused;
+    if (!chooseAccounts(info, read.accounts, &refused, &error) || !chooseCategories(info, categories, &error))
         return ProbeResult::fail(error);
     qint64 bytes = 0;
     QVTMissingExchangeRates missing;
@@ -257,8 +299,9 @@ ProbeResult exportTXF(const QJsonObject &request)
                                        mirvo::Locale::current(), &bytes, &missing, &error))
         return ProbeResult::fail(error);
     document.close();
-    return ProbeResult::ok(QJsonObject{{QStringLiteral("bytes"), bytes},
-                                       {QStringLiteral("missingRates"), missingRatesJson(missing)}});
+    QJsonObject answer = writtenJson(bytes, refused);
+    answer.insert(QStringLiteral("missingRates"), missingRatesJson(missing));
+    return ProbeResult::ok(answer);
 }
 
 QJsonValue instantJson(const QDateTime &date, const QTimeZone &zone)

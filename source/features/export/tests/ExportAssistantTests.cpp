@@ -9,12 +9,18 @@
 #include "QVTExportStartEndDateSelectionViewController.h"
 #include "QVTExportTypeViewController.h"
 
+#include "primary/QVTPrimaryAccount.h"
+
 #include "store/ManagedObjectContext.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -326,4 +332,71 @@ TEST_F(ExportAssistantTest, TXFCategoryStepWithoutTaxCodesSaysTheFileHoldsNoCate
     EXPECT_TRUE(text.startsWith("V041\n")) << text.constData();
     EXPECT_FALSE(text.contains("\nTD\n")) << text.constData();
     EXPECT_FALSE(text.contains("\nTS\n")) << text.constData();
+}
+
+namespace {
+
+// One request to the harness, its answer's "result" (or its error, as text).
+QJsonObject askProbe(const QJsonObject &request)
+{
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QStringLiteral(MIRVO_PROBE_PATH), {});
+    if (!probe.waitForStarted(30000))
+        return {};
+    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    probe.closeWriteChannel();
+    probe.waitForFinished(120000);
+    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The harness's QIF export takes the account step's rules: a euro account
+// ticked after a dollar one is a disabled row, so neither road exports it.
+TEST_F(ExportAssistantTest, TheHarnessQIFExportTicksAccountsAsTheAccountStepDoes)
+{
+    auto *type = current<QVTExportTypeViewController>();
+    ASSERT_TRUE(type);
+    type->next();
+    auto *dates = current<QVTExportStartEndDateSelectionViewController>();
+    ASSERT_TRUE(dates);
+    const QDate start = dates->startDateControl()->date();
+    const QDate through = dates->endDateControl()->date();
+    dates->next();
+    auto *accounts = current<QVTExportAccountSelectionViewController>();
+    ASSERT_TRUE(accounts);
+    for (QVTPrimaryAccount *account : {book.brokerage, book.checking, book.euros, book.savings})
+        accounts->setAccountTicked(account, false);
+    EXPECT_TRUE(accounts->setAccountTicked(book.checking, true));
+    EXPECT_FALSE(accounts->setAccountTicked(book.euros, true)); // shown disabled
+    accounts->next();
+    const QString byWindow = path("window.qif");
+    QVTExportChooseSaveLocationViewController::setSavePanel([&byWindow](QWidget *, const QString &, const QString &) { return byWindow; });
+    current<QVTExportChooseSaveLocationViewController>()->next();
+    const QByteArray windowText = fileBytes(byWindow);
+    ASSERT_FALSE(windowText.isEmpty());
+    EXPECT_FALSE(windowText.contains("NEuros"));
+
+    const QString byProbe = path("probe.qif");
+    const QJsonObject answer = askProbe(QJsonObject{
+        {QStringLiteral("op"), QStringLiteral("export.qif")},
+        {QStringLiteral("path"), QDir(book.folder()).filePath(QStringLiteral("Export.mirvodoc"))},
+        {QStringLiteral("password"), QJsonValue()},
+        {QStringLiteral("accounts"), QJsonArray{QStringLiteral("Checking"), QStringLiteral("Euros")}},
+        {QStringLiteral("start"), start.toString(Qt::ISODate)},
+        {QStringLiteral("end"), through.addDays(1).toString(Qt::ISODate)},
+        {QStringLiteral("out"), byProbe},
+        {QStringLiteral("locale"), QStringLiteral("en_US")},
+        {QStringLiteral("timeZone"), QString::fromUtf8(book.package->packageCalendar().timeZone().id())}});
+    ASSERT_TRUE(answer.value(QStringLiteral("ok")).toBool()) << QJsonDocument(answer).toJson().toStdString();
+    EXPECT_EQ(answer.value(QStringLiteral("result")).toObject().value(QStringLiteral("refused")).toArray(),
+              QJsonArray{QStringLiteral("Euros")});
+    EXPECT_EQ(fileBytes(byProbe), windowText);
 }
