@@ -210,10 +210,13 @@ bool readDropped(const QJsonObject &object, ProbeDocument &document, QVTDehydrat
     std::optional<Decimal> amount;
     if (*error || !readDecimalText(object, "amount", &amount, error))
         return false;
+    // As a register's drag carries it: the account by its id and its name.
     transaction->setAccountFullName(account.value_or(QString()));
     if (account)
-        if (const QVTAccount *found = accountWithFullName(document.context(), *account))
+        if (const QVTAccount *found = accountWithFullName(document.context(), *account)) {
             transaction->setAccountFullName(found->fullName());
+            transaction->setAccountID(found->uniqueID());
+        }
     if (date) {
         const QDateTime when = probeReadDocumentDate(*date, document.package());
         if (!when.isValid()) {
@@ -278,20 +281,24 @@ ProbeResult docDrop(const QJsonObject &request)
     const QByteArray data = QVTDehydratedTransaction::pasteboardData(transactions, &error);
     if (error)
         return ProbeResult::fail(error);
+    // The source list's drop onto Scheduled Transactions or Transaction
+    // Templates: the templates made, then the document saved.
+    using Become = QVTTransactionTemplateFeaturePackage::TransactionsBecome;
+    const bool schedules = *as == QLatin1String("schedules");
     Error dropError;
+    const QList<QVTTransactionTemplate *> made = templates->savedTransactionTemplatesFromDehyratedTransactionPasteboardData(
+        data, schedules ? Become::ScheduledTransactions : Become::MemorizedTransactions, &dropError);
     QJsonArray created;
-    if (*as == QLatin1String("schedules")) {
-        for (QVTScheduleMatchTemplate *schedule :
-             templates->hydratedScheduledMatchTemplatesFromDehyratedTransactionPasteboardData(data, &dropError))
-            created.append(QJsonObject{{QStringLiteral("template"), schedule->transactionTemplate()->uniqueID()},
-                                       {QStringLiteral("schedule"), schedule->uniqueID()},
-                                       {QStringLiteral("nextDate"), probeLocalDateText(schedule->nextDate())}});
-    } else {
-        for (QVTTransactionTemplate *transactionTemplate :
-             templates->hydratedTransactionTemplatesFromDehyratedTransactionPasteboardData(data, &dropError))
-            created.append(QJsonObject{{QStringLiteral("template"), transactionTemplate->uniqueID()},
-                                       {QStringLiteral("schedule"), QJsonValue()},
-                                       {QStringLiteral("nextDate"), QJsonValue()}});
+    for (QVTTransactionTemplate *transactionTemplate : made) {
+        const QVTScheduleMatchTemplate *schedule = nullptr;
+        if (schedules)
+            for (const QVTScheduleMatchTemplate *candidate : templates->orderedScheduledMatchTemplates())
+                if (candidate->transactionTemplate() == transactionTemplate)
+                    schedule = candidate;
+        created.append(QJsonObject{
+            {QStringLiteral("template"), transactionTemplate->uniqueID()},
+            {QStringLiteral("schedule"), schedule ? QJsonValue(schedule->uniqueID()) : QJsonValue()},
+            {QStringLiteral("nextDate"), schedule ? QJsonValue(probeLocalDateText(schedule->nextDate())) : QJsonValue()}});
     }
     return document.answerAfterSaving(
         QJsonObject{{QStringLiteral("created"), created}, {QStringLiteral("error"), errorJson(dropError)}});

@@ -31,6 +31,10 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QUrl>
 #include <QMenu>
 #include <QMessageBox>
@@ -800,3 +804,80 @@ TEST_F(SourceListFixture, AnAccountSavedFromABackgroundPackageAppearsAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+QJsonObject askProbe(const QJsonObject &request)
+{
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QStringLiteral(MIRVO_PROBE_PATH), {});
+    if (!probe.waitForStarted(30000))
+        return {};
+    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    probe.closeWriteChannel();
+    probe.waitForFinished(120000);
+    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+}
+
+} // namespace
+
+// The harness's drop and the list's: the same transaction of an account
+// inside two groups, dropped on Scheduled Transactions, makes the same schedule.
+TEST_F(SourceListFixture, TheHarnessDropMakesTheScheduleTheListsDropMakes)
+{
+    const QDateTime lastOfJanuary(QDate(2025, 1, 31), QTime(9, 30), package->packageCalendar().timeZone());
+    QVTLineItem *lunch = amex->insertNewTransaction(lastOfJanuary);
+    ASSERT_TRUE(lunch);
+    lunch->transaction()->setTitle(QStringLiteral("Lunch"));
+    lunch->transaction()->beginEditing();
+    lunch->setAccountAmount(Decimal::fromString(u"-12.40"));
+    lunch->transaction()->endEditing();
+    Error error;
+    ASSERT_TRUE(package->save(&error));
+    const QVTDehydratedTransaction dragged(*lunch);
+    const QString amexID = amex->uniqueID();
+    const QString amexFullName = amex->fullName();
+
+    // The harness first, on the document as it is on the disk.
+    const QJsonObject answer = askProbe(QJsonObject{
+        {QStringLiteral("op"), QStringLiteral("doc.drop")},
+        {QStringLiteral("path"), path},
+        {QStringLiteral("password"), QJsonValue()},
+        {QStringLiteral("as"), QStringLiteral("schedules")},
+        {QStringLiteral("transactions"),
+         QJsonArray{QJsonObject{{QStringLiteral("accountFullName"), amexFullName},
+                                {QStringLiteral("date"), lastOfJanuary.toString(Qt::ISODate)},
+                                {QStringLiteral("title"), QStringLiteral("Lunch")},
+                                {QStringLiteral("type"), dragged.transactionTypeID()},
+                                {QStringLiteral("amount"), QStringLiteral("-12.40")},
+                                {QStringLiteral("lines"), QJsonArray{QJsonObject{{QStringLiteral("account"), amexFullName},
+                                                                                {QStringLiteral("amount"), QStringLiteral("-12.40")}}}}}}}});
+    ASSERT_TRUE(answer.value(QStringLiteral("ok")).toBool()) << QJsonDocument(answer).toJson().toStdString();
+    const QJsonObject result = answer.value(QStringLiteral("result")).toObject();
+    EXPECT_TRUE(result.value(QStringLiteral("error")).isNull()) << QJsonDocument(result).toJson().toStdString();
+    ASSERT_EQ(result.value(QStringLiteral("created")).toArray().size(), 1) << QJsonDocument(result).toJson().toStdString();
+
+    // Then the list, on the document read again with the harness's schedule in it.
+    open();
+    bind();
+    QMimeData data;
+    data.setData(QString::fromLatin1(kQVTDehydratedTransactionPboardType), QVTDehydratedTransaction::pasteboardData({dragged}));
+    const QModelIndex schedules = controller->itemForIdentifier(QStringLiteral("Scheduled Transactions"));
+    ASSERT_TRUE(model()->dropMimeData(&data, Qt::CopyAction, -1, 0, schedules));
+    auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package);
+    ASSERT_TRUE(templates);
+    const QList<QVTScheduleMatchTemplate *> made = templates->orderedScheduledMatchTemplates();
+    ASSERT_EQ(made.size(), 2);
+    const QString harnessSchedule = result.value(QStringLiteral("created")).toArray().first().toObject().value(QStringLiteral("schedule")).toString();
+    const QVTScheduleMatchTemplate *byHarness = made.first()->uniqueID() == harnessSchedule ? made.first() : made.last();
+    const QVTScheduleMatchTemplate *byList = byHarness == made.first() ? made.last() : made.first();
+    EXPECT_EQ(byHarness->account(), byList->account());
+    ASSERT_TRUE(byList->account());
+    EXPECT_EQ(byList->account()->uniqueID(), amexID);
+    EXPECT_EQ(byHarness->nextDate(), byList->nextDate());
+    EXPECT_EQ(byHarness->transactionTemplate()->title(), byList->transactionTemplate()->title());
+    EXPECT_EQ(byHarness->transactionTemplate()->amount(), byList->transactionTemplate()->amount());
+    EXPECT_EQ(byHarness->transactionTemplate()->orderedLineItems().size(),
+              byList->transactionTemplate()->orderedLineItems().size());
+}
