@@ -8,6 +8,7 @@
 #include "QVTExportDateSelectionViewController.h"
 #include "QVTExportStartEndDateSelectionViewController.h"
 #include "QVTExportTypeViewController.h"
+#include "ProbeRequest.h"
 
 #include "primary/QVTPrimaryAccount.h"
 
@@ -335,20 +336,6 @@ TEST_F(ExportAssistantTest, TXFCategoryStepWithoutTaxCodesSaysTheFileHoldsNoCate
 }
 
 namespace {
-
-// One request to the harness, its answer's "result" (or its error, as text).
-QJsonObject askProbe(const QJsonObject &request)
-{
-    QProcess probe;
-    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    probe.start(QStringLiteral(MIRVO_PROBE_PATH), {});
-    if (!probe.waitForStarted(30000))
-        return {};
-    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    probe.closeWriteChannel();
-    probe.waitForFinished(120000);
-    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
-}
 
 QByteArray fileBytes(const QString &path)
 {

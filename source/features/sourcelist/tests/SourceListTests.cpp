@@ -20,6 +20,7 @@
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
 #include "views/GradientSelectionOutlineView.h"
+#include "ProbeRequest.h"
 #include "ReceiptPDFs.h"
 
 #include "primary/QVTDehydratedTransaction.h"
@@ -801,23 +802,6 @@ TEST_F(SourceListFixture, AnAccountSavedFromABackgroundPackageAppearsAtOnce)
         ASSERT_TRUE(inDocument);
         EXPECT_TRUE(indexOf(inDocument).isValid()) << "listed in the source list";
     }
-}
-
-} // namespace
-
-namespace {
-
-QJsonObject askProbe(const QJsonObject &request)
-{
-    QProcess probe;
-    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    probe.start(QStringLiteral(MIRVO_PROBE_PATH), {});
-    if (!probe.waitForStarted(30000))
-        return {};
-    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    probe.closeWriteChannel();
-    probe.waitForFinished(120000);
-    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
 }
 
 } // namespace
