@@ -144,6 +144,33 @@
         </message>
     </context>
     <context>
+        <name>LoanPaymentIntervals</name>
+        <message>
+            <source>2 weeks</source>
+            <translation>alle 2 Wochen</translation>
+        </message>
+        <message>
+            <source>2x month</source>
+            <translation>2x monatlich</translation>
+        </message>
+        <message>
+            <source>month</source>
+            <translation>monatlich</translation>
+        </message>
+        <message>
+            <source>quarter</source>
+            <translation>vierteljährlich</translation>
+        </message>
+        <message>
+            <source>week</source>
+            <translation>wöchentlich</translation>
+        </message>
+        <message>
+            <source>year</source>
+            <translation>jährlich</translation>
+        </message>
+    </context>
+    <context>
         <name>Localizable</name>
         <message>
             <source>"%@" cannot be a child of itself</source>
@@ -3111,7 +3138,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>month</source>
-            <translation>monatlich</translation>
+            <translation>Monat</translation>
         </message>
         <message>
             <source>more times</source>
@@ -3131,7 +3158,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>quarter</source>
-            <translation>vierteljährlich</translation>
+            <translation>Quartal</translation>
         </message>
         <message>
             <source>report</source>
@@ -3191,7 +3218,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>week</source>
-            <translation>wöchentlich</translation>
+            <translation>Woche</translation>
         </message>
         <message>
             <source>within</source>
@@ -3199,7 +3226,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>year</source>
-            <translation>jährlich</translation>
+            <translation>Jahr</translation>
         </message>
         <message>
             <source>“%1” can't be opened directly.</source>
@@ -3681,6 +3708,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Kursdienst:</translation>
         </message>
         <message>
+            <source>Redo %1</source>
+            <translation>%1 wiederholen</translation>
+        </message>
+        <message>
             <source>Remaining</source>
             <translation>Verbleibend</translation>
         </message>
@@ -3963,6 +3994,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Uncategorized Expense</source>
             <translation>Nicht kategorisierte Ausgaben</translation>
+        </message>
+        <message>
+            <source>Undo %1</source>
+            <translation>%1 widerrufen</translation>
         </message>
         <message>
             <source>Upcoming</source>
