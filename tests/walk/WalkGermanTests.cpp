@@ -41,13 +41,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <memory>
 
 using namespace walk;
 
-namespace {
+// Named, not anonymous: the walk's files are compiled as one unit.
+namespace walkgerman {
 
 // --- what is English and what is German -------------------------------------------
 
@@ -60,7 +62,7 @@ QStringList wordsOf(const QString &text)
     return words;
 }
 
-QString plain(QString text)
+QString readable(QString text)
 {
     if (Qt::mightBeRichText(text))
         text = QTextDocumentFragment::fromHtml(text).toPlainText();
@@ -90,12 +92,12 @@ public:
             } else if (xml.name() == QLatin1String("translation")) {
                 const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
                 const QString german = xml.readElementText();
-                m_english.insert(plain(source));
+                m_english.insert(readable(source));
                 if (!unfinished && !german.isEmpty()) {
-                    m_german.insert(plain(german));
+                    m_german.insert(readable(german));
                     for (const QString &word : wordsOf(german))
                         m_germanWords.insert(word.toLower());
-                    m_translations[plain(source)].append(german);
+                    m_translations[readable(source)].append(german);
                 }
                 for (const QString &word : wordsOf(source))
                     m_englishWords.insert(word.toLower());
@@ -113,6 +115,8 @@ public:
         const QString lower = word.toLower();
         return m_englishWords.contains(lower) && !m_germanWords.contains(lower);
     }
+    bool isGermanText(const QString &text) const { return m_german.contains(text); }
+    bool isGermanWord(const QString &word) const { return m_germanWords.contains(word.toLower()); }
     // The German a person sees for an English text (any of its contexts).
     QStringList germanOf(const QString &english) const { return m_translations.value(english); }
 
@@ -157,10 +161,14 @@ public:
 
     void read(const QString &where, const QString &shown)
     {
-        const QString text = plain(shown);
+        const QString text = readable(shown);
         if (text.isEmpty())
             return;
         ++m_read;
+        // The person's own names read as they typed or imported them.
+        const QStringList words = wordsOf(text);
+        if (std::all_of(words.begin(), words.end(), [this](const QString &word) { return m_own.contains(word.toLower()); }))
+            return;
         if (m_catalogue.isEnglishText(text)) {
             m_found.append({where, text, QStringLiteral("an English text")});
             return;
@@ -197,6 +205,9 @@ public:
                 for (int i = 0; i < tabs->count(); ++i)
                     read(at, tabs->tabText(i));
             } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+                // Currency names are the locale's own (ICU's German).
+                if (combo->objectName().contains(QLatin1String("currency"), Qt::CaseInsensitive))
+                    continue;
                 for (int i = 0; i < combo->count(); ++i)
                     read(at, combo->itemText(i));
             } else if (auto *field = qobject_cast<QLineEdit *>(widget)) {
@@ -226,7 +237,7 @@ public:
             read(where + QStringLiteral(" menu bar"), top->text());
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
             waitFor([&] { return top->menu()->isVisible(); }, 2000);
-            readMenu(where + QStringLiteral(" menu ") + plain(top->text()), top->menu());
+            readMenu(where + QStringLiteral(" menu ") + readable(top->text()), top->menu());
             top->menu()->close();
             pause(30);
         }
@@ -264,7 +275,7 @@ private:
             read(where, action->text());
             if (action->menu()) {
                 emit action->menu()->aboutToShow();
-                readMenu(where + QStringLiteral("/") + plain(action->text()), action->menu());
+                readMenu(where + QStringLiteral("/") + readable(action->text()), action->menu());
             }
         }
     }
@@ -431,7 +442,9 @@ bool isReadText(const QString &key)
     return letters >= 2;
 }
 
-} // namespace
+} // namespace walkgerman
+
+using namespace walkgerman;
 
 // The German life of the walk: run by the case below in a process of its
 // own, started as a German user's session starts it.
@@ -498,7 +511,7 @@ TEST(WalkGermanTest, DISABLED_TheWalkInGerman)
                                    if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(pane))) {
                                        QTest::mouseClick(button, Qt::LeftButton);
                                        pause(150);
-                                       reader.readWindow(QStringLiteral("preferences ") + plain(pane->text()), preferences);
+                                       reader.readWindow(QStringLiteral("preferences ") + readable(pane->text()), preferences);
                                    }
                                }
                            }));
@@ -549,11 +562,18 @@ TEST(WalkGermanTest, DISABLED_TheWalkInGerman)
     // Every text looked up on the way has its German.
     const std::unique_ptr<QTranslator> german = QVTApplicationTranslator::translatorForLanguages({QStringLiteral("de-DE")});
     ASSERT_TRUE(german);
+    const QSet<QString> own = ownWords();
     QStringList untranslated;
     for (const auto &[table, key] : recordedKeys(recording)) {
-        if (!isReadText(key))
+        // A window's texts are looked up again once they are German, and
+        // lookups pass identifiers and the person's names through too.
+        if (!isReadText(key) || catalogue.isGermanText(readable(key)))
             continue;
-        if (german->translate(table.toUtf8().constData(), key.toUtf8().constData()).isEmpty())
+        const QStringList words = wordsOf(key);
+        const bool readsAsEnglish = std::any_of(words.begin(), words.end(), [&](const QString &word) {
+            return word.size() >= 3 && word != word.toUpper() && !own.contains(word.toLower()) && !catalogue.isGermanWord(word);
+        });
+        if (readsAsEnglish && german->translate(table.toUtf8().constData(), key.toUtf8().constData()).isEmpty())
             untranslated << table + QStringLiteral(": ") + key;
     }
     untranslated.removeDuplicates();

@@ -116,7 +116,8 @@ TEST(MenuMnemonics, AltAndTheUnderlinedLetterOpenEachMenuOfTheBar)
         EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) << menu->title().toStdString();
         EXPECT_EQ(bar->activeAction(), menu->menuAction()) << menu->title().toStdString();
         menu->close();
-        QTest::qWait(20);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
     // The menu filled as it opened has its items' mnemonics, its submenu too.

@@ -58,8 +58,7 @@ QString qvtLoanPaymentIntervalName(int paymentIntervalType)
     // A table of their own: "month" here is how often ("monatlich"), where
     // the common table's "month" is the unit ("pro Monat").
     const char *name = kLoanIntervals[paymentIntervalType].name;
-    mirvo::recordTranslationKey(QStringLiteral("LoanPaymentIntervals"), QString::fromLatin1(name));
-    return QCoreApplication::translate("LoanPaymentIntervals", name);
+    return mirvo::translatedText("LoanPaymentIntervals", name);
 }
 
 Decimal qvtDecimalRoot(const Decimal &value, unsigned n)
