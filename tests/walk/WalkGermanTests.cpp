@@ -480,10 +480,10 @@ TEST(WalkGermanTest, DISABLED_TheWalkInGerman)
         walk.shot(QString::fromUtf8(row), window);
     }
 
-    // The register's new transaction and its split lines.
+    // The register's new transaction and its split lines, from the "+" under it.
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
     pause(200);
-    if (chooseCommand(window, QStringLiteral("makeNewTransaction:"))) {
+    if (clickButtonWhenReady(window, QStringLiteral("+"), 5000)) {
         pause(300);
         reader.readWindow(QStringLiteral("checking editor"), window);
         for (auto *details : window->findChildren<QToolButton *>(QStringLiteral("detailsButton"))) {
@@ -549,6 +549,100 @@ TEST(WalkGermanTest, DISABLED_TheWalkInGerman)
         const QString selector = QString::fromLatin1(command.selector);
         if (!readOpened(reader, selector, [&] { return chooseCommand(window, selector); }))
             ADD_FAILURE() << "no window showed for " << command.selector;
+    }
+
+    // The assistants, page by page: a new report of each type's description,
+    // then made; a new budget made; a new account up to its balance.
+    {
+        ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+        ASSERT_TRUE(chooseCommand(window, QStringLiteral("makeNewReport:")));
+        QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+        ASSERT_TRUE(assistant);
+        pause(200);
+        if (auto *types = assistant->findChild<QComboBox *>(QStringLiteral("typePopUpButton"))) {
+            for (int type = 0; type < types->count(); ++type) {
+                types->setCurrentIndex(type);
+                pause(50);
+                reader.readWindow(QStringLiteral("new report type %1").arg(type), assistant);
+            }
+            types->setCurrentIndex(0);
+        } else {
+            ADD_FAILURE() << "the New Report assistant has no type pop-up";
+        }
+        for (int page = 1; page <= 8 && !clickButton(assistant, QStringLiteral("#doneButton")); ++page) {
+            if (!clickButtonWhenReady(assistant, QStringLiteral("#nextButton"), 5000)) {
+                ADD_FAILURE() << "the New Report assistant stops at page " << page;
+                break;
+            }
+            pause(200);
+            reader.readWindow(QStringLiteral("new report page %1").arg(page), assistant);
+            walk.shot(QStringLiteral("new-report-%1").arg(page), assistant);
+        }
+        pause(800);
+        reader.readWindow(QStringLiteral("report"), window);
+        reader.readMenus(QStringLiteral("report"), window);
+        walk.shot(QStringLiteral("report"), window);
+    }
+    {
+        ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+        ASSERT_TRUE(chooseCommand(window, QStringLiteral("makeNewBudget:")));
+        QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+        ASSERT_TRUE(assistant);
+        ASSERT_TRUE(waitFor([&] { return assistant->findChild<QLineEdit *>(QStringLiteral("budgetName")) != nullptr; }));
+        QTest::keyClicks(assistant->findChild<QLineEdit *>(QStringLiteral("budgetName")), QStringLiteral("Haushalt"));
+        for (int page = 1; page <= 9; ++page) {
+            pause(200);
+            reader.readWindow(QStringLiteral("new budget page %1").arg(page), assistant);
+            walk.shot(QStringLiteral("new-budget-%1").arg(page), assistant);
+            if (clickButton(assistant, QStringLiteral("#doneButton")))
+                break;
+            if (!clickButtonWhenReady(assistant, QStringLiteral("#nextButton"), 5000)) {
+                ADD_FAILURE() << "the New Budget assistant stops at page " << page;
+                break;
+            }
+        }
+        QWidget *budget = nullptr;
+        if (waitFor([&] { return (budget = window->findChild<QWidget *>(QStringLiteral("QVTBudgetView"))) && budget->isVisible(); })) {
+            if (auto *tabs = budget->findChild<QTabBar *>()) {
+                for (int tab = 0; tab < tabs->count(); ++tab) {
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+                    pause(300);
+                    reader.readWindow(QStringLiteral("budget tab %1").arg(tab + 1), window);
+                    walk.shot(QStringLiteral("budget-%1").arg(tab + 1), window);
+                }
+            }
+        } else {
+            ADD_FAILURE() << "the new budget does not show";
+        }
+    }
+    {
+        ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+        ASSERT_TRUE(chooseCommand(window, QStringLiteral("makeNewAccount:")));
+        QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+        ASSERT_TRUE(assistant);
+        QLineEdit *name = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (name = assistant->findChild<QLineEdit *>(QStringLiteral("accountName"))) != nullptr; }));
+        QTest::keyClicks(name, QStringLiteral("Sparen"));
+        for (int page = 1; page <= 3; ++page) {
+            pause(200);
+            reader.readWindow(QStringLiteral("new account page %1").arg(page), assistant);
+            if (page == 3)
+                break;
+            auto *next = assistant->findChild<QAbstractButton *>(QStringLiteral("continueButton"));
+            if (next && next->isVisible() && next->isEnabled()) {
+                QTest::mouseClick(next, Qt::LeftButton);
+            } else {
+                // Past the institution: the button that takes none.
+                bool clicked = false;
+                for (const QString &german : catalogue.germanOf(QStringLiteral("Not at a Financial Institution")))
+                    clicked = clicked || clickButton(assistant, german);
+                if (!clicked) {
+                    ADD_FAILURE() << "the New Account assistant stops at page " << page;
+                    break;
+                }
+            }
+        }
+        closeWindow(assistant);
     }
 
     EXPECT_GT(reader.readCount(), 500) << "the walk read too little to judge";
