@@ -3579,6 +3579,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Zeitraum:</translation>
         </message>
         <message>
+            <source>Day</source>
+            <translation>Tag</translation>
+        </message>
+        <message>
             <source>Debt/Liability</source>
             <translation>Schulden/Verbindlichkeiten</translation>
         </message>
@@ -3887,6 +3891,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Mirvo wird ohne Onlineadressen ausgeliefert. Geben Sie die Adressen der Dienste ein, die Sie nutzen; ein leeres Feld schaltet den jeweiligen Dienst ab.</translation>
         </message>
         <message>
+            <source>Month</source>
+            <translation>Monat</translation>
+        </message>
+        <message>
             <source>Monthly</source>
             <translation>Monatlich</translation>
         </message>
@@ -4101,6 +4109,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>QIF file</source>
             <translation>QIF-Datei</translation>
+        </message>
+        <message>
+            <source>Quarter</source>
+            <translation>Quartal</translation>
         </message>
         <message>
             <source>Quarterly</source>
@@ -4355,10 +4367,6 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Der Wert „%1“ ist kein Betrag.</translation>
         </message>
         <message>
-            <source>There %@ %d %@ left in the budget period.</source>
-            <translation>Im Budgetzeitraum %@ noch %d %@.</translation>
-        </message>
-        <message>
             <source>There are %d days left in the budget period.</source>
             <translation>Im Budgetzeitraum bleiben noch %d Tage.</translation>
         </message>
@@ -4511,6 +4519,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Variabler Zinssatz</translation>
         </message>
         <message>
+            <source>Week</source>
+            <translation>Woche</translation>
+        </message>
+        <message>
             <source>Weekly</source>
             <translation>Wöchentlich</translation>
         </message>
@@ -4541,6 +4553,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Would you like to save the changes to this evenlope?</source>
             <translation>Möchten Sie die Änderungen an diesem Umschlag sichern?</translation>
+        </message>
+        <message>
+            <source>Year</source>
+            <translation>Jahr</translation>
         </message>
         <message>
             <source>Yearly</source>
@@ -4595,12 +4611,24 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>sind</translation>
         </message>
         <message>
+            <source>day</source>
+            <translation>Tag</translation>
+        </message>
+        <message>
             <source>days</source>
             <translation>Tage</translation>
         </message>
         <message>
             <source>income</source>
             <translation>Einnahme</translation>
+        </message>
+        <message>
+            <source>months</source>
+            <translation>Monate</translation>
+        </message>
+        <message>
+            <source>quarters</source>
+            <translation>Quartale</translation>
         </message>
         <message>
             <source>share</source>
@@ -4611,12 +4639,24 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Anteile</translation>
         </message>
         <message>
+            <source>two weeks</source>
+            <translation>zwei Wochen</translation>
+        </message>
+        <message>
             <source>up to a date</source>
             <translation>bis zu einem Datum</translation>
         </message>
         <message>
             <source>up to today</source>
             <translation>bis heute</translation>
+        </message>
+        <message>
+            <source>weeks</source>
+            <translation>Wochen</translation>
+        </message>
+        <message>
+            <source>years</source>
+            <translation>Jahre</translation>
         </message>
         <message>
             <source>“%1” already exists. Do you want to replace it?</source>

@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QTest>
@@ -569,6 +570,7 @@ TEST(WalkGermanTest, DISABLED_TheWalkInGerman)
         } else {
             ADD_FAILURE() << "the New Report assistant has no type pop-up";
         }
+        bool periodChecked = false;
         for (int page = 1; page <= 8 && !clickButton(assistant, QStringLiteral("#doneButton")); ++page) {
             if (!clickButtonWhenReady(assistant, QStringLiteral("#nextButton"), 5000)) {
                 ADD_FAILURE() << "the New Report assistant stops at page " << page;
@@ -577,7 +579,26 @@ TEST(WalkGermanTest, DISABLED_TheWalkInGerman)
             pause(200);
             reader.readWindow(QStringLiteral("new report page %1").arg(page), assistant);
             walk.shot(QStringLiteral("new-report-%1").arg(page), assistant);
+            // The custom period's unit follows its number: "1 Woche", "2 Wochen".
+            if (QWidget *dates = assistant->findChild<QWidget *>(QStringLiteral("datePopup")); dates && dates->isVisible()) {
+                auto *number = assistant->findChild<QSpinBox *>();
+                QComboBox *units = nullptr;
+                for (auto *combo : assistant->findChildren<QComboBox *>())
+                    if (combo != dates && combo->findData(5) >= 0 && combo->findData(4) >= 0 && combo->count() == 5)
+                        units = combo;
+                ASSERT_TRUE(number && units) << "the custom period has its number and unit";
+                const int week = units->findData(0);
+                number->setValue(1);
+                EXPECT_EQ(units->itemText(week), QStringLiteral("Woche"));
+                number->setValue(2);
+                EXPECT_EQ(units->itemText(week), QStringLiteral("Wochen"));
+                EXPECT_EQ(units->itemText(units->findData(4)), QStringLiteral("Jahre"));
+                number->setValue(1);
+                EXPECT_EQ(units->itemText(units->findData(4)), QStringLiteral("Jahr"));
+                periodChecked = true;
+            }
         }
+        EXPECT_TRUE(periodChecked) << "no page of the New Report assistant showed the period";
         pause(800);
         reader.readWindow(QStringLiteral("report"), window);
         reader.readMenus(QStringLiteral("report"), window);

@@ -8,6 +8,8 @@
 
 #include "localization/QVTApplicationTranslator.h"
 #include "primary/QVTAccountModelErrors.h"
+#include "reports/QVTReport.h"
+#include "reports/QVTReportsFeaturePackage.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -143,6 +145,31 @@ TEST(LocalizedWindows, TheMainWindowOfADocumentComesUpInGerman)
     document->mainAccountsWindowController()->performClose();
     ASSERT_TRUE(waitFor([&] { return watched.isNull(); }));
     EXPECT_TRUE(interaction.errors.empty());
+}
+
+TEST(LocalizedWindows, ANewDocumentsStarterReportsAreNamedInTheUsersLanguage)
+{
+    InstalledTranslation german({QStringLiteral("de-DE")});
+    ASSERT_TRUE(german.installed());
+    TempHome home;
+    ScriptedInteraction interaction;
+    const QString path = makeDocumentPackage(home.path(QStringLiteral("Neu.mirvo")));
+    mirvo::Error error;
+    AccountsDocument *document =
+        CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
+    ASSERT_TRUE(document);
+    QVTReportsFeaturePackage *reports = QVTAccountsPackageReports::reportsFeaturePackage(*document->accountsPackage());
+    ASSERT_TRUE(reports);
+    for (QVTReport *old : reports->orderedReports())
+        reports->deleteReport(old);
+    QStringList names;
+    for (const QVTReport *report : reports->insertStarterReports())
+        names << report->name();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Ausgaben dieses Jahres"), QStringLiteral("Ausgaben seit Anfang letzten Monats"),
+                                  QStringLiteral("Mein Vermögen")}));
+    QPointer<AccountsDocument> watched(document);
+    document->mainAccountsWindowController()->performClose();
+    ASSERT_TRUE(waitFor([&] { return watched.isNull(); }));
 }
 
 TEST(LocalizedWindows, CodesTextsComeFromTheLocalizableTable)
