@@ -816,6 +816,7 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
 
     // Each menu's titles get mnemonics of their own in the language they are shown in.
     QVTMenuMnemonics::keepAssigned(bar);
+    QVTMenuMnemonics::assignInEveryMenu();
     // F10 opens the menu bar, as in the desktops' own applications.
     auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), window);
     menuKey->setObjectName(QStringLiteral("openMenuBarShortcut"));

@@ -100,6 +100,7 @@ TEST(MenuMnemonics, AltAndTheUnderlinedLetterOpenEachMenuOfTheBar)
         recent->addAction(QStringLiteral("Aktien"));
     });
     keepAssigned(bar);
+    assignInEveryMenu();
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -134,12 +135,25 @@ TEST(MenuMnemonics, AltAndTheUnderlinedLetterOpenEachMenuOfTheBar)
     for (const QString &item : items)
         EXPECT_FALSE(mnemonicOf(item).isNull()) << item.toStdString();
     ASSERT_TRUE(recent);
-    emit recent->aboutToShow();
+    recent->popup(QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitFor([recent] { return recent->isVisible(); }, 2000));
     QStringList recentItems;
     for (QAction *action : recent->actions())
         recentItems << action->text();
     EXPECT_EQ(recentItems, (QStringList{"&Ausgaben", "A&ktien"}));
+    recent->close();
     reports->close();
+
+    // A context menu, made where it is used, has them too.
+    QMenu context;
+    context.addAction(QStringLiteral("Kategorie ändern"));
+    context.addAction(QStringLiteral("Konto löschen"));
+    context.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return context.isVisible(); }, 2000));
+    QStringList contextItems;
+    for (QAction *action : context.actions())
+        contextItems << action->text();
+    EXPECT_EQ(contextItems, (QStringList{"&Kategorie ändern", "Konto &löschen"}));
 }
 
 } // namespace

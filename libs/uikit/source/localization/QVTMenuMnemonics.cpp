@@ -1,6 +1,8 @@
 #include "localization/QVTMenuMnemonics.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -10,8 +12,6 @@
 namespace QVTMenuMnemonics {
 
 namespace {
-
-constexpr char kKeptProperty[] = "qvtMnemonicsKept";
 
 // Where the title's mnemonic marker stands, if it has one.
 std::optional<qsizetype> markerIndex(const QString &title)
@@ -131,28 +131,44 @@ void assign(const QList<QAction *> &actions)
     }
 }
 
-void keepAssigned(QMenu *menu)
+namespace {
+
+// Sees every menu of the application as it shows.
+class ShownMenus : public QObject
 {
-    if (!menu || menu->property(kKeptProperty).toBool())
-        return;
-    menu->setProperty(kKeptProperty, true);
-    // Connected last, so it runs after the handlers that fill and title the menu.
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
-        assign(menu->actions());
-        for (QAction *action : menu->actions())
-            keepAssigned(action->menu());
-    });
-    for (QAction *action : menu->actions())
-        keepAssigned(action->menu());
-}
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *menu = qobject_cast<QMenu *>(watched))
+                assign(menu->actions());
+            else if (auto *bar = qobject_cast<QMenuBar *>(watched))
+                assign(bar->actions());
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 void keepAssigned(QMenuBar *bar)
 {
-    if (!bar)
+    if (bar)
+        assign(bar->actions());
+}
+
+void assignInEveryMenu()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    static constexpr auto kName = "qvtMenuMnemonicsOfEveryMenu";
+    if (!application || application->findChild<QObject *>(QLatin1String(kName), Qt::FindDirectChildrenOnly))
         return;
-    assign(bar->actions());
-    for (QAction *action : bar->actions())
-        keepAssigned(action->menu());
+    auto *filter = new ShownMenus(application);
+    filter->setObjectName(QLatin1String(kName));
+    application->installEventFilter(filter);
 }
 
 } // namespace QVTMenuMnemonics

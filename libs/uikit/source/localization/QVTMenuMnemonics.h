@@ -29,9 +29,11 @@ QStringList assigned(const QStringList &titles);
 // items left alone).
 void assign(const QList<QAction *> &actions);
 
-// Assigns the bar's titles now, and each menu's items as it opens (after
-// the menu's own handlers have titled and filled it), submenus included.
+// Assigns the bar's titles now.
 void keepAssigned(QMenuBar *bar);
-void keepAssigned(QMenu *menu);
+// From now on every menu of the application, context menus included, gives
+// its items their mnemonics as it shows, after its own handlers have titled
+// and filled it; menu bars do so for their titles. Installed once.
+void assignInEveryMenu();
 
 } // namespace QVTMenuMnemonics
