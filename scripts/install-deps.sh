@@ -19,6 +19,7 @@ packages=(
   dbus-daemon libglib2.0-bin # -- ipc: a private session bus and gdbus, the other process of the bus tests
   zip unzip openssl # file compression; the update check's test certificates
   qt6-tools-dev qt6-l10n-tools # -- interface localisation: lrelease, lupdate
+  qt6-translations-l10n # Qt's own dialogs (file, print, a field's context menu) in the user's language
   libical-dev python3-icalendar # -- schedules: the calendar store's iCalendar files, and another program reading them
   ofx python3-ofxparse # -- online banking and the older QFX reader: two other programs reading OFX files
   qt6-webengine-dev # -- bank web sites: the embedded browser

@@ -88,12 +88,88 @@
             <translation>%n Kontakt(e) im Adressbuch.</translation>
         </message>
         <message>
+            <source>Actual Size</source>
+            <translation>Originalgröße</translation>
+        </message>
+        <message>
+            <source>Add Payee Address</source>
+            <translation>Empfängeradresse hinzufügen</translation>
+        </message>
+        <message>
+            <source>Address Book for Checks</source>
+            <translation>Adressbuch für Schecks</translation>
+        </message>
+        <message>
+            <source>Check Printing</source>
+            <translation>Scheckdruck</translation>
+        </message>
+        <message>
             <source>Check Printing Setup for %1</source>
             <translation>Scheckdruck-Einrichtung für %1</translation>
         </message>
         <message>
+            <source>Check Size</source>
+            <translation>Scheckgröße</translation>
+        </message>
+        <message>
+            <source>Choose a vCard file to print names and addresses on checks.</source>
+            <translation>Wählen Sie eine vCard-Datei, um Namen und Adressen auf Schecks zu drucken.</translation>
+        </message>
+        <message>
+            <source>Choose…</source>
+            <translation>Auswählen …</translation>
+        </message>
+        <message>
+            <source>Colors…</source>
+            <translation>Farben …</translation>
+        </message>
+        <message>
+            <source>Custom</source>
+            <translation>Eigene</translation>
+        </message>
+        <message>
+            <source>Fonts…</source>
+            <translation>Schriften …</translation>
+        </message>
+        <message>
+            <source>Grid</source>
+            <translation>Raster</translation>
+        </message>
+        <message>
+            <source>Height</source>
+            <translation>Höhe</translation>
+        </message>
+        <message>
+            <source>Left</source>
+            <translation>Links</translation>
+        </message>
+        <message>
+            <source>My card:</source>
+            <translation>Meine Karte:</translation>
+        </message>
+        <message>
+            <source>None</source>
+            <translation>Keine</translation>
+        </message>
+        <message>
+            <source>Page Setup…</source>
+            <translation>Seite einrichten …</translation>
+        </message>
+        <message>
             <source>Pay to the order of %1</source>
             <translation>An die Order von %1</translation>
+        </message>
+        <message>
+            <source>Print…</source>
+            <translation>Drucken …</translation>
+        </message>
+        <message>
+            <source>Save</source>
+            <translation>Sichern</translation>
+        </message>
+        <message>
+            <source>Standard</source>
+            <translation>Standard</translation>
         </message>
         <message>
             <source>The checks could not be written to "%1".</source>
@@ -102,6 +178,53 @@
         <message>
             <source>There are no checks to print.</source>
             <translation>Es gibt keine Schecks zum Drucken.</translation>
+        </message>
+        <message>
+            <source>Top</source>
+            <translation>Oben</translation>
+        </message>
+        <message>
+            <source>Use the Desktop's Contacts</source>
+            <translation>Die Kontakte des Desktops verwenden</translation>
+        </message>
+        <message>
+            <source>Voucher</source>
+            <translation>Beleg</translation>
+        </message>
+        <message>
+            <source>Wallet</source>
+            <translation>Brieftasche</translation>
+        </message>
+        <message>
+            <source>Width</source>
+            <translation>Breite</translation>
+        </message>
+        <message>
+            <source>Zoom In</source>
+            <translation>Vergrößern</translation>
+        </message>
+        <message>
+            <source>Zoom Out</source>
+            <translation>Verkleinern</translation>
+        </message>
+        <message>
+            <source>vCard file:</source>
+            <translation>vCard-Datei:</translation>
+        </message>
+    </context>
+    <context>
+        <name>CheckView</name>
+        <message>
+            <source>One hundred twenty three and 45/100</source>
+            <translation>Einhundertdreiundzwanzig und 45/100</translation>
+        </message>
+        <message>
+            <source>This is the memo</source>
+            <translation>Hier steht die Notiz</translation>
+        </message>
+        <message>
+            <source>This is the payee and where it will go</source>
+            <translation>Hier steht der Empfänger</translation>
         </message>
     </context>
     <context>
@@ -141,6 +264,33 @@
         <message>
             <source>Update Exchange Rates</source>
             <translation>Wechselkurse aktualisieren</translation>
+        </message>
+    </context>
+    <context>
+        <name>LoanPaymentIntervals</name>
+        <message>
+            <source>2 weeks</source>
+            <translation>alle 2 Wochen</translation>
+        </message>
+        <message>
+            <source>2x month</source>
+            <translation>2x monatlich</translation>
+        </message>
+        <message>
+            <source>month</source>
+            <translation>monatlich</translation>
+        </message>
+        <message>
+            <source>quarter</source>
+            <translation>vierteljährlich</translation>
+        </message>
+        <message>
+            <source>week</source>
+            <translation>wöchentlich</translation>
+        </message>
+        <message>
+            <source>year</source>
+            <translation>jährlich</translation>
         </message>
     </context>
     <context>
@@ -3111,7 +3261,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>month</source>
-            <translation>monatlich</translation>
+            <translation>Monat</translation>
         </message>
         <message>
             <source>more times</source>
@@ -3131,7 +3281,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>quarter</source>
-            <translation>vierteljährlich</translation>
+            <translation>Quartal</translation>
         </message>
         <message>
             <source>report</source>
@@ -3191,7 +3341,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>week</source>
-            <translation>wöchentlich</translation>
+            <translation>Woche</translation>
         </message>
         <message>
             <source>within</source>
@@ -3199,7 +3349,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>year</source>
-            <translation>jährlich</translation>
+            <translation>Jahr</translation>
         </message>
         <message>
             <source>“%1” can't be opened directly.</source>
@@ -3233,6 +3383,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>„%1“ ist keine https-Adresse; die Adresse bleibt unverändert.</translation>
         </message>
         <message>
+            <source>% Gain</source>
+            <translation>% Gewinn</translation>
+        </message>
+        <message>
             <source>%1 files (*.%2)</source>
             <translation>%1-Dateien (*.%2)</translation>
         </message>
@@ -3241,12 +3395,40 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>%1 nach %2</translation>
         </message>
         <message>
+            <source>%@ (%@) Total</source>
+            <translation>%@ (%@) gesamt</translation>
+        </message>
+        <message>
+            <source>%@ - Income &amp; Expense Report</source>
+            <translation>%@ – Bericht über Einnahmen &amp; Ausgaben</translation>
+        </message>
+        <message>
             <source>*** Current Positions ***.</source>
             <translation>*** Aktuelle Positionen ***.</translation>
         </message>
         <message>
             <source>Account In Use</source>
             <translation>Konto wird bereits verwendet</translation>
+        </message>
+        <message>
+            <source>Account Type</source>
+            <translation>Kontoart</translation>
+        </message>
+        <message>
+            <source>Accounts checked below</source>
+            <translation>Unten markierte Konten</translation>
+        </message>
+        <message>
+            <source>Accounts matching rules</source>
+            <translation>Konten, die den Regeln entsprechen</translation>
+        </message>
+        <message>
+            <source>Activity</source>
+            <translation>Aktivität</translation>
+        </message>
+        <message>
+            <source>Actual Size</source>
+            <translation>Originalgröße</translation>
         </message>
         <message>
             <source>Add a research site</source>
@@ -3297,6 +3479,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Saldoanpassung</translation>
         </message>
         <message>
+            <source>Beg. Mkt. Value</source>
+            <translation>Marktwert Anfang</translation>
+        </message>
+        <message>
             <source>Budget</source>
             <translation>Budget</translation>
         </message>
@@ -3305,8 +3491,32 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Budget:</translation>
         </message>
         <message>
+            <source>Calculator</source>
+            <translation>Rechner</translation>
+        </message>
+        <message>
             <source>Cancel, then drag the envelopes again.</source>
             <translation>Brechen Sie ab und ziehen Sie die Umschläge dann erneut.</translation>
+        </message>
+        <message>
+            <source>Capital Gains</source>
+            <translation>Kursgewinne</translation>
+        </message>
+        <message>
+            <source>Categories matching rules</source>
+            <translation>Kategorien, die den Regeln entsprechen</translation>
+        </message>
+        <message>
+            <source>Category/Account</source>
+            <translation>Kategorie/Konto</translation>
+        </message>
+        <message>
+            <source>Change Since %@ %@</source>
+            <translation>Veränderung seit %@ %@</translation>
+        </message>
+        <message>
+            <source>Choose a report type</source>
+            <translation>Wählen Sie eine Berichtsart</translation>
         </message>
         <message>
             <source>Choose the Accounts of Your Budget</source>
@@ -3341,6 +3551,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Klicken Sie auf „Datei auswählen ...“ oder ziehen Sie eine Datei auf das Feld, um die Datei auszuwählen, die Sie mit Mirvo 4 öffnen möchten.  Ihr ursprüngliches Mirvo-Dokument wird nicht verändert.</translation>
         </message>
         <message>
+            <source>Click Done to see "%1".</source>
+            <translation>Klicken Sie auf „Fertig“, um „%1“ zu sehen.</translation>
+        </message>
+        <message>
             <source>Commonly used to transfer financial information between financial apps.</source>
             <translation>Üblich für die Übertragung von Finanzdaten zwischen Finanzprogrammen.</translation>
         </message>
@@ -3349,8 +3563,28 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Halbjährliche Zinsverrechnung</translation>
         </message>
         <message>
+            <source>Cost Basis</source>
+            <translation>Einstandswert</translation>
+        </message>
+        <message>
+            <source>Cost per Share</source>
+            <translation>Einstand pro Anteil</translation>
+        </message>
+        <message>
             <source>Currency</source>
             <translation>Währung</translation>
+        </message>
+        <message>
+            <source>Date Range:</source>
+            <translation>Zeitraum:</translation>
+        </message>
+        <message>
+            <source>Day</source>
+            <translation>Tag</translation>
+        </message>
+        <message>
+            <source>Debt/Liability</source>
+            <translation>Schulden/Verbindlichkeiten</translation>
         </message>
         <message>
             <source>Delete Loan</source>
@@ -3359,6 +3593,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Delete Loan?</source>
             <translation>Darlehen löschen?</translation>
+        </message>
+        <message>
+            <source>Delete Loan…</source>
+            <translation>Darlehen löschen …</translation>
         </message>
         <message>
             <source>Delete Report</source>
@@ -3373,6 +3611,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Fällig:</translation>
         </message>
         <message>
+            <source>During this budget period your expenses matched your income.</source>
+            <translation>In diesem Budgetzeitraum entsprachen Ihre Ausgaben Ihren Einnahmen.</translation>
+        </message>
+        <message>
+            <source>End Mkt. Value</source>
+            <translation>Marktwert Ende</translation>
+        </message>
+        <message>
             <source>Enter the directory's address first; the password is kept for it.</source>
             <translation>Geben Sie zuerst die Adresse des Verzeichnisses ein; das Passwort wird für diese Adresse abgelegt.</translation>
         </message>
@@ -3385,12 +3631,26 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Umschläge</translation>
         </message>
         <message>
+            <source>Every Two Weeks</source>
+            <translation>Alle zwei Wochen</translation>
+        </message>
+        <message>
             <source>Every:</source>
             <translation>Alle:</translation>
         </message>
         <message>
+            <source>Exclude checked categories</source>
+            <translation>Markierte Kategorien ausschließen</translation>
+        </message>
+        <message>
             <source>Expenditures &amp; Income Through Time</source>
             <translation>Ausgaben &amp; Einnahmen im Zeitverlauf</translation>
+        </message>
+        <message>
+            <source>Expenses
+%@</source>
+            <translation>Ausgaben
+%@</translation>
         </message>
         <message>
             <source>Export</source>
@@ -3403,6 +3663,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Export as PDF</source>
             <translation>Als PDF exportieren</translation>
+        </message>
+        <message>
+            <source>Export as PDF…</source>
+            <translation>Als PDF exportieren …</translation>
         </message>
         <message>
             <source>Export the transactions of this period:</source>
@@ -3437,6 +3701,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Von: %@</translation>
         </message>
         <message>
+            <source>Gain/Loss</source>
+            <translation>Gewinn/Verlust</translation>
+        </message>
+        <message>
+            <source>Gain/Loss %</source>
+            <translation>Gewinn/Verlust %</translation>
+        </message>
+        <message>
             <source>Go Back</source>
             <translation>Zurück</translation>
         </message>
@@ -3445,8 +3717,46 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Hilfe zu QIF-Datumsformaten</translation>
         </message>
         <message>
+            <source>Holdings</source>
+            <translation>Bestände</translation>
+        </message>
+        <message>
+            <source>Holdings as of %@</source>
+            <translation>Bestände am %@</translation>
+        </message>
+        <message>
+            <source>Holdings in %@</source>
+            <translation>Bestände in %@</translation>
+        </message>
+        <message>
             <source>Import All</source>
             <translation>Alle importieren</translation>
+        </message>
+        <message>
+            <source>Include checked categories</source>
+            <translation>Markierte Kategorien einbeziehen</translation>
+        </message>
+        <message>
+            <source>Include in Total</source>
+            <translation>In Summe einbeziehen</translation>
+        </message>
+        <message>
+            <source>Include scheduled transactions</source>
+            <translation>Geplante Buchungen einbeziehen</translation>
+        </message>
+        <message>
+            <source>Include uncategorized transactions</source>
+            <translation>Buchungen ohne Kategorie einbeziehen</translation>
+        </message>
+        <message>
+            <source>Income
+%@</source>
+            <translation>Einnahmen
+%@</translation>
+        </message>
+        <message>
+            <source>Income &amp; Expenses by Category</source>
+            <translation>Einnahmen &amp; Ausgaben nach Kategorie</translation>
         </message>
         <message>
             <source>Incompatible File</source>
@@ -3457,8 +3767,16 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Verzeichnis der Finanzinstitute</translation>
         </message>
         <message>
+            <source>Investment Summary</source>
+            <translation>Anlageübersicht</translation>
+        </message>
+        <message>
             <source>Kept in the keyring</source>
             <translation>Im Schlüsselbund abgelegt</translation>
+        </message>
+        <message>
+            <source>L Gain</source>
+            <translation>Gewinn lfr.</translation>
         </message>
         <message>
             <source>Last 12 Months</source>
@@ -3467,6 +3785,34 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Last 3 Months</source>
             <translation>Letzte 3 Monate</translation>
+        </message>
+        <message>
+            <source>Last 30 Days</source>
+            <translation>Letzte 30 Tage</translation>
+        </message>
+        <message>
+            <source>Last 6 Months</source>
+            <translation>Letzte 6 Monate</translation>
+        </message>
+        <message>
+            <source>Last 7 Days</source>
+            <translation>Letzte 7 Tage</translation>
+        </message>
+        <message>
+            <source>Last Month to Date Expenses</source>
+            <translation>Ausgaben seit Anfang letzten Monats</translation>
+        </message>
+        <message>
+            <source>Last Quarter</source>
+            <translation>Letztes Quartal</translation>
+        </message>
+        <message>
+            <source>Last Week</source>
+            <translation>Letzte Woche</translation>
+        </message>
+        <message>
+            <source>Last Year</source>
+            <translation>Letztes Jahr</translation>
         </message>
         <message>
             <source>Launch MS Money. Then choose "File&gt;Export"  and export each of your accounts as a QIF file.  Name each QIF exactly the same as the name of the account you are exporting.  Finally, drag all of the QIF files into the "Drag File Here" box.</source>
@@ -3509,12 +3855,28 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Bilder werden geladen ...</translation>
         </message>
         <message>
+            <source>Long Term</source>
+            <translation>Langfristig</translation>
+        </message>
+        <message>
             <source>Lower the amounts until the remaining cash is zero or more.</source>
             <translation>Verringern Sie die Beträge, bis das verbleibende Geld null oder mehr beträgt.</translation>
         </message>
         <message>
+            <source>Market Value %@     %@</source>
+            <translation>Marktwert %@     %@</translation>
+        </message>
+        <message>
             <source>Migration Failed</source>
             <translation>Migration fehlgeschlagen</translation>
+        </message>
+        <message>
+            <source>Mini Graph</source>
+            <translation>Mini-Grafik</translation>
+        </message>
+        <message>
+            <source>Mini-Graph Preferences</source>
+            <translation>Mini-Grafik-Einstellungen</translation>
         </message>
         <message>
             <source>Mirvo Document</source>
@@ -3527,6 +3889,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Mirvo comes without any online address. Enter those of the services you use; an empty field turns its service off.</source>
             <translation>Mirvo wird ohne Onlineadressen ausgeliefert. Geben Sie die Adressen der Dienste ein, die Sie nutzen; ein leeres Feld schaltet den jeweiligen Dienst ab.</translation>
+        </message>
+        <message>
+            <source>Month</source>
+            <translation>Monat</translation>
+        </message>
+        <message>
+            <source>Monthly</source>
+            <translation>Monatlich</translation>
         </message>
         <message>
             <source>Mortgage Int</source>
@@ -3553,12 +3923,24 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Mehrere Konten gefunden</translation>
         </message>
         <message>
+            <source>My Worth</source>
+            <translation>Mein Vermögen</translation>
+        </message>
+        <message>
             <source>Name Your Budget</source>
             <translation>Budget benennen</translation>
         </message>
         <message>
+            <source>Name the report</source>
+            <translation>Benennen Sie den Bericht</translation>
+        </message>
+        <message>
             <source>Net Worth</source>
             <translation>Reinvermögen</translation>
+        </message>
+        <message>
+            <source>Net Worth:</source>
+            <translation>Reinvermögen:</translation>
         </message>
         <message>
             <source>New Budget…</source>
@@ -3569,8 +3951,24 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Neuer Umschlag</translation>
         </message>
         <message>
+            <source>Next Month</source>
+            <translation>Nächster Monat</translation>
+        </message>
+        <message>
             <source>Next Period</source>
             <translation>Nächster Zeitraum</translation>
+        </message>
+        <message>
+            <source>Next Quarter</source>
+            <translation>Nächstes Quartal</translation>
+        </message>
+        <message>
+            <source>Next Week</source>
+            <translation>Nächste Woche</translation>
+        </message>
+        <message>
+            <source>Next Year</source>
+            <translation>Nächstes Jahr</translation>
         </message>
         <message>
             <source>Next payment date:</source>
@@ -3621,12 +4019,32 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Keine anstehenden Buchungen</translation>
         </message>
         <message>
+            <source>Notes</source>
+            <translation>Notizen</translation>
+        </message>
+        <message>
+            <source>Online Preferences</source>
+            <translation>Online-Einstellungen</translation>
+        </message>
+        <message>
             <source>Open Preferences…</source>
             <translation>Einstellungen öffnen …</translation>
         </message>
         <message>
+            <source>Open the security on the research site chosen in Preferences</source>
+            <translation>Das Wertpapier auf der in den Einstellungen gewählten Recherche-Website öffnen</translation>
+        </message>
+        <message>
+            <source>Overall Loss %@ %@</source>
+            <translation>Gesamtverlust %@ %@</translation>
+        </message>
+        <message>
             <source>PDF Documents (*.pdf)</source>
             <translation>PDF-Dokumente (*.pdf)</translation>
+        </message>
+        <message>
+            <source>Parent Category</source>
+            <translation>Übergeordnete Kategorie</translation>
         </message>
         <message>
             <source>Per %@</source>
@@ -3657,6 +4075,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Depot</translation>
         </message>
         <message>
+            <source>Portfolio Summary</source>
+            <translation>Depotübersicht</translation>
+        </message>
+        <message>
             <source>Press Done to see it.</source>
             <translation>Klicken Sie auf „Fertig“, um es anzuzeigen.</translation>
         </message>
@@ -3665,12 +4087,36 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Vorheriger Zeitraum</translation>
         </message>
         <message>
+            <source>Price</source>
+            <translation>Kurs</translation>
+        </message>
+        <message>
+            <source>Price Date</source>
+            <translation>Kursdatum</translation>
+        </message>
+        <message>
             <source>Price history:</source>
             <translation>Kursverlauf:</translation>
         </message>
         <message>
+            <source>Print Checks…</source>
+            <translation>Schecks drucken …</translation>
+        </message>
+        <message>
+            <source>Print…</source>
+            <translation>Drucken …</translation>
+        </message>
+        <message>
             <source>QIF file</source>
             <translation>QIF-Datei</translation>
+        </message>
+        <message>
+            <source>Quarter</source>
+            <translation>Quartal</translation>
+        </message>
+        <message>
+            <source>Quarterly</source>
+            <translation>Vierteljährlich</translation>
         </message>
         <message>
             <source>Quote page:</source>
@@ -3679,6 +4125,18 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Quote service:</source>
             <translation>Kursdienst:</translation>
+        </message>
+        <message>
+            <source>Realized Gains</source>
+            <translation>Realisierte Gewinne</translation>
+        </message>
+        <message>
+            <source>Received</source>
+            <translation>Erhalten</translation>
+        </message>
+        <message>
+            <source>Redo %1</source>
+            <translation>%1 wiederholen</translation>
         </message>
         <message>
             <source>Remaining</source>
@@ -3701,6 +4159,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Bericht</translation>
         </message>
         <message>
+            <source>Report Name:</source>
+            <translation>Berichtsname:</translation>
+        </message>
+        <message>
             <source>Research</source>
             <translation>Recherche</translation>
         </message>
@@ -3717,16 +4179,40 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Geldbewegungen zurücksetzen</translation>
         </message>
         <message>
+            <source>Reset Excluded Payees</source>
+            <translation>Ausgeschlossene Empfänger zurücksetzen</translation>
+        </message>
+        <message>
             <source>Reset all cash moves of this budget?</source>
             <translation>Alle Geldbewegungen dieses Budgets zurücksetzen?</translation>
+        </message>
+        <message>
+            <source>S Gain</source>
+            <translation>Gewinn kfr.</translation>
         </message>
         <message>
             <source>Save…</source>
             <translation>Sichern…</translation>
         </message>
         <message>
+            <source>Securities by Account</source>
+            <translation>Wertpapiere nach Konto</translation>
+        </message>
+        <message>
             <source>Security Prices and Exchange Rates</source>
             <translation>Wertpapierkurse und Wechselkurse</translation>
+        </message>
+        <message>
+            <source>Select All</source>
+            <translation>Alles auswählen</translation>
+        </message>
+        <message>
+            <source>Shares</source>
+            <translation>Anteile</translation>
+        </message>
+        <message>
+            <source>Short Term</source>
+            <translation>Kurzfristig</translation>
         </message>
         <message>
             <source>Show category pictures in the graph</source>
@@ -3881,8 +4367,16 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Der Wert „%1“ ist kein Betrag.</translation>
         </message>
         <message>
+            <source>There are %d days left in the budget period.</source>
+            <translation>Im Budgetzeitraum bleiben noch %d Tage.</translation>
+        </message>
+        <message>
             <source>There aren't any accounts from which to pay this loan, you  can setup a scheduled payment for this loan later by choosing "Account&gt;Show Loan Settings...".</source>
             <translation>Es gibt keine Konten, von denen dieses Darlehen bezahlt werden kann. Sie können später eine geplante Zahlung für dieses Darlehen einrichten, indem Sie „Konten &gt; Darlehen bearbeiten ...“ wählen.</translation>
+        </message>
+        <message>
+            <source>There is %d day left in the budget period.</source>
+            <translation>Im Budgetzeitraum bleibt noch %d Tag.</translation>
         </message>
         <message>
             <source>There is more than one account in the QIF file.  Please choose a different file or skip this step.</source>
@@ -3893,8 +4387,20 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Dieser Monat</translation>
         </message>
         <message>
+            <source>This Quarter</source>
+            <translation>Dieses Quartal</translation>
+        </message>
+        <message>
+            <source>This Week</source>
+            <translation>Diese Woche</translation>
+        </message>
+        <message>
             <source>This Year</source>
             <translation>Dieses Jahr</translation>
+        </message>
+        <message>
+            <source>This Year's Expenses</source>
+            <translation>Ausgaben dieses Jahres</translation>
         </message>
         <message>
             <source>Through:</source>
@@ -3933,8 +4439,20 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Nach: Geldvorrat</translation>
         </message>
         <message>
+            <source>Total Assets:</source>
+            <translation>Vermögen gesamt:</translation>
+        </message>
+        <message>
+            <source>Total Liabilities:</source>
+            <translation>Verbindlichkeiten gesamt:</translation>
+        </message>
+        <message>
             <source>Total expenses every %@ %@</source>
             <translation>Ausgaben gesamt pro %@: %@</translation>
+        </message>
+        <message>
+            <source>Total in %@</source>
+            <translation>Gesamt in %@</translation>
         </message>
         <message>
             <source>Total income available every %@ %@</source>
@@ -3957,12 +4475,28 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Versuchen Sie es mit einem niedrigeren Betrag.</translation>
         </message>
         <message>
+            <source>Turn Off Online Banking</source>
+            <translation>Onlinebanking ausschalten</translation>
+        </message>
+        <message>
+            <source>U.S. Tax</source>
+            <translation>US-Steuer</translation>
+        </message>
+        <message>
             <source>Unallocated cash:</source>
             <translation>Nicht zugeteiltes Geld:</translation>
         </message>
         <message>
             <source>Uncategorized Expense</source>
             <translation>Nicht kategorisierte Ausgaben</translation>
+        </message>
+        <message>
+            <source>Undo %1</source>
+            <translation>%1 widerrufen</translation>
+        </message>
+        <message>
+            <source>Unrealized Gains</source>
+            <translation>Nicht realisierte Gewinne</translation>
         </message>
         <message>
             <source>Upcoming</source>
@@ -3977,8 +4511,20 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Benutzername:</translation>
         </message>
         <message>
+            <source>Value</source>
+            <translation>Wert</translation>
+        </message>
+        <message>
             <source>Variable rate</source>
             <translation>Variabler Zinssatz</translation>
+        </message>
+        <message>
+            <source>Week</source>
+            <translation>Woche</translation>
+        </message>
+        <message>
+            <source>Weekly</source>
+            <translation>Wöchentlich</translation>
         </message>
         <message>
             <source>What is the interest rate for this account?</source>
@@ -3989,12 +4535,40 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Wie hoch ist der Zinssatz für diese Kreditkarte?</translation>
         </message>
         <message>
+            <source>What period should the report cover?</source>
+            <translation>Welchen Zeitraum soll der Bericht abdecken?</translation>
+        </message>
+        <message>
+            <source>Which accounts should the report include?</source>
+            <translation>Welche Konten soll der Bericht einbeziehen?</translation>
+        </message>
+        <message>
+            <source>Which categories should the report include?</source>
+            <translation>Welche Kategorien soll der Bericht einbeziehen?</translation>
+        </message>
+        <message>
             <source>Would you like to save the changes to this budget?</source>
             <translation>Möchten Sie die Änderungen an diesem Budget sichern?</translation>
         </message>
         <message>
             <source>Would you like to save the changes to this evenlope?</source>
             <translation>Möchten Sie die Änderungen an diesem Umschlag sichern?</translation>
+        </message>
+        <message>
+            <source>Year</source>
+            <translation>Jahr</translation>
+        </message>
+        <message>
+            <source>Yearly</source>
+            <translation>Jährlich</translation>
+        </message>
+        <message>
+            <source>You budgeted %@ for expenses, and spent %@. You were under budget by %@.</source>
+            <translation>Sie haben %@ für Ausgaben eingeplant und %@ ausgegeben. Sie lagen %@ unter dem Budget.</translation>
+        </message>
+        <message>
+            <source>You budgeted %@ for income, and received %@. You missed your budgeted income by %@.</source>
+            <translation>Sie haben %@ an Einnahmen eingeplant und %@ erhalten. Ihnen fehlen %@ zu den geplanten Einnahmen.</translation>
         </message>
         <message>
             <source>You can undo this with Edit &gt; Undo.</source>
@@ -4009,6 +4583,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Ihr Budget ist fertig</translation>
         </message>
         <message>
+            <source>Your report is ready</source>
+            <translation>Ihr Bericht ist fertig</translation>
+        </message>
+        <message>
             <source>Zoom</source>
             <translation>Zoomen</translation>
         </message>
@@ -4021,12 +4599,36 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Verkleinern</translation>
         </message>
         <message>
+            <source>Zoom to Fit</source>
+            <translation>An Fenster anpassen</translation>
+        </message>
+        <message>
             <source>an expense</source>
             <translation>Ausgabe</translation>
         </message>
         <message>
+            <source>are</source>
+            <translation>sind</translation>
+        </message>
+        <message>
+            <source>day</source>
+            <translation>Tag</translation>
+        </message>
+        <message>
+            <source>days</source>
+            <translation>Tage</translation>
+        </message>
+        <message>
             <source>income</source>
             <translation>Einnahme</translation>
+        </message>
+        <message>
+            <source>months</source>
+            <translation>Monate</translation>
+        </message>
+        <message>
+            <source>quarters</source>
+            <translation>Quartale</translation>
         </message>
         <message>
             <source>share</source>
@@ -4037,12 +4639,108 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Anteile</translation>
         </message>
         <message>
+            <source>two weeks</source>
+            <translation>zwei Wochen</translation>
+        </message>
+        <message>
+            <source>up to a date</source>
+            <translation>bis zu einem Datum</translation>
+        </message>
+        <message>
+            <source>up to today</source>
+            <translation>bis heute</translation>
+        </message>
+        <message>
+            <source>weeks</source>
+            <translation>Wochen</translation>
+        </message>
+        <message>
+            <source>years</source>
+            <translation>Jahre</translation>
+        </message>
+        <message>
             <source>“%1” already exists. Do you want to replace it?</source>
             <translation>„%1“ ist bereits vorhanden. Möchten Sie es ersetzen?</translation>
         </message>
         <message>
             <source>“%@” is not an amount.</source>
             <translation>„%@“ ist kein Betrag.</translation>
+        </message>
+        <message>
+            <source>•Account balance line graph</source>
+            <translation>•Liniendiagramm der Kontostände</translation>
+        </message>
+        <message>
+            <source>•Account balance summary table</source>
+            <translation>•Übersichtstabelle der Kontostände</translation>
+        </message>
+        <message>
+            <source>•Assets/liabities bar graph</source>
+            <translation>•Balkendiagramm Vermögen/Verbindlichkeiten</translation>
+        </message>
+        <message>
+            <source>•Balance sheet table</source>
+            <translation>•Bilanztabelle</translation>
+        </message>
+        <message>
+            <source>•Capital gains table</source>
+            <translation>•Tabelle der Kursgewinne</translation>
+        </message>
+        <message>
+            <source>•Cash flow bar chart</source>
+            <translation>•Balkendiagramm des Geldflusses</translation>
+        </message>
+        <message>
+            <source>•Expense table</source>
+            <translation>•Ausgabentabelle</translation>
+        </message>
+        <message>
+            <source>•Income/expense pie chart</source>
+            <translation>•Tortendiagramm Einnahmen/Ausgaben</translation>
+        </message>
+        <message>
+            <source>•Liabilities balance sheet table</source>
+            <translation>•Bilanztabelle der Verbindlichkeiten</translation>
+        </message>
+        <message>
+            <source>•Liabilities bar graph</source>
+            <translation>•Balkendiagramm der Verbindlichkeiten</translation>
+        </message>
+        <message>
+            <source>•Liabilities pie chart</source>
+            <translation>•Tortendiagramm der Verbindlichkeiten</translation>
+        </message>
+        <message>
+            <source>•Loan payoff table</source>
+            <translation>•Tilgungstabelle</translation>
+        </message>
+        <message>
+            <source>•Payee table</source>
+            <translation>•Empfängertabelle</translation>
+        </message>
+        <message>
+            <source>•Pie chart by account type</source>
+            <translation>•Tortendiagramm nach Kontoart</translation>
+        </message>
+        <message>
+            <source>•Return on investment table</source>
+            <translation>•Renditetabelle</translation>
+        </message>
+        <message>
+            <source>•Securities by type/risk pie chart</source>
+            <translation>•Tortendiagramm der Wertpapiere nach Art/Risiko</translation>
+        </message>
+        <message>
+            <source>•Security performance table</source>
+            <translation>•Wertentwicklung der Wertpapiere</translation>
+        </message>
+        <message>
+            <source>•Taxable categories table</source>
+            <translation>•Tabelle der steuerpflichtigen Kategorien</translation>
+        </message>
+        <message>
+            <source>•Transactions grouped by category table</source>
+            <translation>•Buchungen nach Kategorie gruppiert</translation>
         </message>
     </context>
     <context>
@@ -4054,6 +4752,22 @@ Diese Buchung ist zum Import markiert.</translation>
     </context>
     <context>
         <name>Preferences</name>
+        <message>
+            <source>Add a research site</source>
+            <translation>Eine Recherche-Website hinzufügen</translation>
+        </message>
+        <message>
+            <source>Address</source>
+            <translation>Adresse</translation>
+        </message>
+        <message>
+            <source>Address Book for Checks</source>
+            <translation>Adressbuch für Schecks</translation>
+        </message>
+        <message>
+            <source>Address:</source>
+            <translation>Adresse:</translation>
+        </message>
         <message>
             <source>Advanced</source>
             <translation>Erweitert</translation>
@@ -4079,6 +4793,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Beim Start von Mirvo nach Updates suchen</translation>
         </message>
         <message>
+            <source>Choose a vCard file to print names and addresses on checks.</source>
+            <translation>Wählen Sie eine vCard-Datei, um Namen und Adressen auf Schecks zu drucken.</translation>
+        </message>
+        <message>
             <source>Choose…</source>
             <translation>Auswählen …</translation>
         </message>
@@ -4095,12 +4813,68 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Gegenüber Banken ausweisen als:</translation>
         </message>
         <message>
+            <source>Institution Directory</source>
+            <translation>Verzeichnis der Finanzinstitute</translation>
+        </message>
+        <message>
+            <source>Last 12 Months</source>
+            <translation>Letzte 12 Monate</translation>
+        </message>
+        <message>
+            <source>Last 3 Months</source>
+            <translation>Letzte 3 Monate</translation>
+        </message>
+        <message>
+            <source>Last Month</source>
+            <translation>Letzter Monat</translation>
+        </message>
+        <message>
+            <source>Let the register line take up the difference of a split transaction</source>
+            <translation>Differenz einer aufgeteilten Buchung über die Registerzeile ausgleichen</translation>
+        </message>
+        <message>
             <source>MIRVO 40300</source>
             <translation>MIRVO 40300</translation>
         </message>
         <message>
+            <source>Mini Graph</source>
+            <translation>Mini-Grafik</translation>
+        </message>
+        <message>
+            <source>Mirvo comes without any online address. Enter those of the services you use; an empty field turns its service off.</source>
+            <translation>Mirvo wird ohne Onlineadressen ausgeliefert. Geben Sie die Adressen der Dienste ein, die Sie nutzen; ein leeres Feld schaltet den jeweiligen Dienst ab.</translation>
+        </message>
+        <message>
             <source>Money 1600</source>
             <translation>Money 1600</translation>
+        </message>
+        <message>
+            <source>My card:</source>
+            <translation>Meine Karte:</translation>
+        </message>
+        <message>
+            <source>Name</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>None</source>
+            <translation>Keine</translation>
+        </message>
+        <message>
+            <source>Online</source>
+            <translation>Online</translation>
+        </message>
+        <message>
+            <source>Password:</source>
+            <translation>Passwort:</translation>
+        </message>
+        <message>
+            <source>Pie slices:</source>
+            <translation>Tortenstücke:</translation>
+        </message>
+        <message>
+            <source>Price history:</source>
+            <translation>Kursverlauf:</translation>
         </message>
         <message>
             <source>QMAC 1600</source>
@@ -4127,16 +4901,72 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>QWIN 2000</translation>
         </message>
         <message>
+            <source>Quote page:</source>
+            <translation>Kursseite:</translation>
+        </message>
+        <message>
+            <source>Quote service:</source>
+            <translation>Kursdienst:</translation>
+        </message>
+        <message>
+            <source>Register</source>
+            <translation>Register</translation>
+        </message>
+        <message>
+            <source>Remove the selected research site</source>
+            <translation>Die ausgewählte Recherche-Website entfernen</translation>
+        </message>
+        <message>
+            <source>Research</source>
+            <translation>Recherche</translation>
+        </message>
+        <message>
+            <source>Research with:</source>
+            <translation>Recherchieren mit:</translation>
+        </message>
+        <message>
             <source>Reset Warnings</source>
             <translation>Warnungen zurücksetzen</translation>
+        </message>
+        <message>
+            <source>Security Prices and Exchange Rates</source>
+            <translation>Wertpapierkurse und Wechselkurse</translation>
+        </message>
+        <message>
+            <source>Show category pictures in the graph</source>
+            <translation>Kategoriebilder in der Grafik zeigen</translation>
         </message>
         <message>
             <source>Show cleared transactions in bold</source>
             <translation>Bestätigte Buchungen fett anzeigen</translation>
         </message>
         <message>
+            <source>Show spending for:</source>
+            <translation>Ausgaben zeigen für:</translation>
+        </message>
+        <message>
+            <source>The password is kept in your keyring.</source>
+            <translation>Das Passwort wird in Ihrem Schlüsselbund abgelegt.</translation>
+        </message>
+        <message>
+            <source>This Month</source>
+            <translation>Dieser Monat</translation>
+        </message>
+        <message>
+            <source>This Year</source>
+            <translation>Dieses Jahr</translation>
+        </message>
+        <message>
             <source>Use small items in the source list</source>
             <translation>Kleine Einträge in der Seitenleiste verwenden</translation>
+        </message>
+        <message>
+            <source>Use the Desktop's Contacts</source>
+            <translation>Die Kontakte des Desktops verwenden</translation>
+        </message>
+        <message>
+            <source>User name:</source>
+            <translation>Benutzername:</translation>
         </message>
         <message>
             <source>Warnings:</source>
@@ -4145,6 +4975,18 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Zoom reports to fit the page</source>
             <translation>Berichte an die Seite anpassen</translation>
+        </message>
+        <message>
+            <source>https://</source>
+            <translation>https://</translation>
+        </message>
+        <message>
+            <source>https:// or http://</source>
+            <translation>https:// oder http://</translation>
+        </message>
+        <message>
+            <source>vCard file:</source>
+            <translation>vCard-Datei:</translation>
         </message>
     </context>
     <context>
@@ -4266,8 +5108,24 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>2x monatlich</translation>
         </message>
         <message>
+            <source>Add an additional payment</source>
+            <translation>Eine Sonderzahlung hinzufügen</translation>
+        </message>
+        <message>
+            <source>Additional payments:</source>
+            <translation>Sonderzahlungen:</translation>
+        </message>
+        <message>
             <source>Adjust Rate…</source>
             <translation>Zinssatz anpassen …</translation>
+        </message>
+        <message>
+            <source>Also pays to</source>
+            <translation>Zahlt auch an</translation>
+        </message>
+        <message>
+            <source>Amount</source>
+            <translation>Betrag</translation>
         </message>
         <message>
             <source>Balance</source>
@@ -4280,6 +5138,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Cancel</source>
             <translation>Abbrechen</translation>
+        </message>
+        <message>
+            <source>Compounded semi-annually</source>
+            <translation>Halbjährliche Verzinsung</translation>
         </message>
         <message>
             <source>Extra principal:</source>
@@ -4304,6 +5166,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Loan Setup</source>
             <translation>Darlehen einrichten</translation>
+        </message>
+        <message>
+            <source>Next payment date:</source>
+            <translation>Nächste Zahlung am:</translation>
         </message>
         <message>
             <source>Next payment:</source>
@@ -4336,6 +5202,18 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Principal</source>
             <translation>Tilgung</translation>
+        </message>
+        <message>
+            <source>Remove the selected additional payment</source>
+            <translation>Die ausgewählte Sonderzahlung entfernen</translation>
+        </message>
+        <message>
+            <source>Total payment:</source>
+            <translation>Gesamtzahlung:</translation>
+        </message>
+        <message>
+            <source>Variable rate</source>
+            <translation>Variabler Zinssatz</translation>
         </message>
         <message>
             <source>month</source>
@@ -4388,8 +5266,72 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Gruppe hinzufügen</translation>
         </message>
         <message>
+            <source>All</source>
+            <translation>Alle</translation>
+        </message>
+        <message>
+            <source>Any</source>
+            <translation>Eine</translation>
+        </message>
+        <message>
+            <source>None</source>
+            <translation>Keine</translation>
+        </message>
+        <message>
             <source>This condition cannot be edited here; it is kept as it is.</source>
             <translation>Diese Bedingung kann hier nicht bearbeitet werden; sie bleibt unverändert.</translation>
+        </message>
+        <message>
+            <source>begins with</source>
+            <translation>beginnt mit</translation>
+        </message>
+        <message>
+            <source>contains</source>
+            <translation>enthält</translation>
+        </message>
+        <message>
+            <source>ends with</source>
+            <translation>endet mit</translation>
+        </message>
+        <message>
+            <source>is</source>
+            <translation>ist</translation>
+        </message>
+        <message>
+            <source>is between</source>
+            <translation>liegt zwischen</translation>
+        </message>
+        <message>
+            <source>is greater than</source>
+            <translation>ist größer als</translation>
+        </message>
+        <message>
+            <source>is greater than or equal to</source>
+            <translation>ist größer als oder gleich</translation>
+        </message>
+        <message>
+            <source>is in</source>
+            <translation>ist in</translation>
+        </message>
+        <message>
+            <source>is less than</source>
+            <translation>ist kleiner als</translation>
+        </message>
+        <message>
+            <source>is less than or equal to</source>
+            <translation>ist kleiner als oder gleich</translation>
+        </message>
+        <message>
+            <source>is like</source>
+            <translation>ähnelt</translation>
+        </message>
+        <message>
+            <source>is not</source>
+            <translation>ist nicht</translation>
+        </message>
+        <message>
+            <source>of the following are true</source>
+            <translation>der folgenden Bedingungen erfüllt sind</translation>
         </message>
     </context>
     <context>
@@ -4528,12 +5470,20 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Kontenverwaltung …</translation>
         </message>
         <message>
+            <source>Add</source>
+            <translation>Hinzufügen</translation>
+        </message>
+        <message>
             <source>Adjust Balance…</source>
             <translation>Saldo anpassen …</translation>
         </message>
         <message>
             <source>Balance</source>
             <translation>Saldo</translation>
+        </message>
+        <message>
+            <source>Calculator</source>
+            <translation>Rechner</translation>
         </message>
         <message>
             <source>Category</source>
@@ -4596,6 +5546,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Konto löschen …</translation>
         </message>
         <message>
+            <source>Delete Loan…</source>
+            <translation>Darlehen löschen …</translation>
+        </message>
+        <message>
             <source>Delete Transaction</source>
             <translation>Buchung löschen</translation>
         </message>
@@ -4628,6 +5582,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Wechselkurs</translation>
         </message>
         <message>
+            <source>Export as PDF…</source>
+            <translation>Als PDF exportieren …</translation>
+        </message>
+        <message>
+            <source>Export…</source>
+            <translation>Exportieren …</translation>
+        </message>
+        <message>
             <source>Foreign Amount</source>
             <translation>Betrag in Fremdwährung</translation>
         </message>
@@ -4646,6 +5608,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Import…</source>
             <translation>Importieren …</translation>
+        </message>
+        <message>
+            <source>Include in Total</source>
+            <translation>In Summe einbeziehen</translation>
         </message>
         <message>
             <source>Income</source>
@@ -4684,6 +5650,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Mirvo im Web</translation>
         </message>
         <message>
+            <source>Net Worth:</source>
+            <translation>Reinvermögen:</translation>
+        </message>
+        <message>
             <source>New Account</source>
             <translation>Neues Konto</translation>
         </message>
@@ -4694,6 +5664,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>New Account…</source>
             <translation>Neues Konto …</translation>
+        </message>
+        <message>
+            <source>New Budget…</source>
+            <translation>Neues Budget …</translation>
         </message>
         <message>
             <source>New Document</source>
@@ -4714,6 +5688,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>New Transaction</source>
             <translation>Neue Buchung</translation>
+        </message>
+        <message>
+            <source>No upcoming transactions</source>
+            <translation>Keine anstehenden Buchungen</translation>
         </message>
         <message>
             <source>Open Recent</source>
@@ -4752,12 +5730,24 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Preis pro Anteil</translation>
         </message>
         <message>
+            <source>Print Checks…</source>
+            <translation>Schecks drucken …</translation>
+        </message>
+        <message>
+            <source>Print…</source>
+            <translation>Drucken …</translation>
+        </message>
+        <message>
             <source>Quit</source>
             <translation>Beenden</translation>
         </message>
         <message>
             <source>Redo</source>
             <translation>Wiederholen</translation>
+        </message>
+        <message>
+            <source>Reset Excluded Payees</source>
+            <translation>Ausgeschlossene Empfänger zurücksetzen</translation>
         </message>
         <message>
             <source>Save</source>
@@ -4812,16 +5802,40 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Suchen</translation>
         </message>
         <message>
+            <source>Summary</source>
+            <translation>Übersicht</translation>
+        </message>
+        <message>
             <source>Tax Codes</source>
             <translation>Steuerschlüssel</translation>
+        </message>
+        <message>
+            <source>Total Assets:</source>
+            <translation>Vermögen gesamt:</translation>
+        </message>
+        <message>
+            <source>Total Liabilities:</source>
+            <translation>Verbindlichkeiten gesamt:</translation>
+        </message>
+        <message>
+            <source>Turn Off Online Banking</source>
+            <translation>Onlinebanking ausschalten</translation>
         </message>
         <message>
             <source>Type</source>
             <translation>Art</translation>
         </message>
         <message>
+            <source>USD</source>
+            <translation>USD</translation>
+        </message>
+        <message>
             <source>Undo</source>
             <translation>Widerrufen</translation>
+        </message>
+        <message>
+            <source>Upcoming</source>
+            <translation>Anstehend</translation>
         </message>
         <message>
             <source>Update Exchange Rates</source>
@@ -4830,6 +5844,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Withdrawal</source>
             <translation>Auszahlung</translation>
+        </message>
+        <message>
+            <source>Zoom</source>
+            <translation>Zoomen</translation>
         </message>
     </context>
     <context>
@@ -6542,6 +7560,161 @@ Diese Buchung sollte für den Import abgehakt werden</translation>
         <message>
             <source>The amount cannot be used.</source>
             <translation>Der Betrag kann nicht verwendet werden.</translation>
+        </message>
+    </context>
+    <context>
+        <name>TaxCodes</name>
+        <message>
+            <source>Advertising</source>
+            <translation>Werbung</translation>
+        </message>
+        <message>
+            <source>Car and truck expenses</source>
+            <translation>Kfz- und Lkw-Kosten</translation>
+        </message>
+        <message>
+            <source>Casualty and theft losses</source>
+            <translation>Schadens- und Diebstahlverluste</translation>
+        </message>
+        <message>
+            <source>Deductible meals</source>
+            <translation>Abzugsfähige Bewirtungskosten</translation>
+        </message>
+        <message>
+            <source>Form 1040</source>
+            <translation>Formular 1040</translation>
+        </message>
+        <message>
+            <source>Gifts by cash or check</source>
+            <translation>Spenden in bar oder per Scheck</translation>
+        </message>
+        <message>
+            <source>Gifts other than by cash or check</source>
+            <translation>Sachspenden</translation>
+        </message>
+        <message>
+            <source>Gross receipts or sales</source>
+            <translation>Bruttoeinnahmen oder Umsätze</translation>
+        </message>
+        <message>
+            <source>Home mortgage interest</source>
+            <translation>Hypothekenzinsen für das Eigenheim</translation>
+        </message>
+        <message>
+            <source>IRA distributions</source>
+            <translation>IRA-Auszahlungen</translation>
+        </message>
+        <message>
+            <source>Insurance (other than health)</source>
+            <translation>Versicherungen (außer Krankenversicherung)</translation>
+        </message>
+        <message>
+            <source>Interest income</source>
+            <translation>Zinserträge</translation>
+        </message>
+        <message>
+            <source>Investment interest</source>
+            <translation>Zinsen für Kapitalanlagen</translation>
+        </message>
+        <message>
+            <source>Legal and professional services</source>
+            <translation>Rechts- und Beratungskosten</translation>
+        </message>
+        <message>
+            <source>Long-term gains and losses</source>
+            <translation>Langfristige Gewinne und Verluste</translation>
+        </message>
+        <message>
+            <source>Medical and dental expenses</source>
+            <translation>Arzt- und Zahnarztkosten</translation>
+        </message>
+        <message>
+            <source>Mortgage interest paid</source>
+            <translation>Gezahlte Hypothekenzinsen</translation>
+        </message>
+        <message>
+            <source>Office expense</source>
+            <translation>Bürokosten</translation>
+        </message>
+        <message>
+            <source>Ordinary dividends</source>
+            <translation>Gewöhnliche Dividenden</translation>
+        </message>
+        <message>
+            <source>Pensions and annuities</source>
+            <translation>Pensionen und Renten</translation>
+        </message>
+        <message>
+            <source>Personal property taxes</source>
+            <translation>Steuern auf bewegliches Vermögen</translation>
+        </message>
+        <message>
+            <source>Real estate taxes</source>
+            <translation>Grundsteuern</translation>
+        </message>
+        <message>
+            <source>Rent or lease of other business property</source>
+            <translation>Miete oder Leasing sonstigen Betriebsvermögens</translation>
+        </message>
+        <message>
+            <source>Rents received</source>
+            <translation>Erhaltene Mieten</translation>
+        </message>
+        <message>
+            <source>Repairs</source>
+            <translation>Reparaturen</translation>
+        </message>
+        <message>
+            <source>Schedule A: Itemized Deductions</source>
+            <translation>Schedule A: Einzeln aufgeführte Abzüge</translation>
+        </message>
+        <message>
+            <source>Schedule B: Interest and Dividends</source>
+            <translation>Schedule B: Zinsen und Dividenden</translation>
+        </message>
+        <message>
+            <source>Schedule C: Profit or Loss From Business</source>
+            <translation>Schedule C: Gewinn oder Verlust aus Gewerbebetrieb</translation>
+        </message>
+        <message>
+            <source>Schedule D: Capital Gains and Losses</source>
+            <translation>Schedule D: Kursgewinne und -verluste</translation>
+        </message>
+        <message>
+            <source>Schedule E: Supplemental Income</source>
+            <translation>Schedule E: Zusätzliche Einkünfte</translation>
+        </message>
+        <message>
+            <source>Short-term gains and losses</source>
+            <translation>Kurzfristige Gewinne und Verluste</translation>
+        </message>
+        <message>
+            <source>Social security benefits</source>
+            <translation>Leistungen der Sozialversicherung</translation>
+        </message>
+        <message>
+            <source>State and local income taxes</source>
+            <translation>Einkommensteuern von Bundesstaat und Gemeinde</translation>
+        </message>
+        <message>
+            <source>Supplies</source>
+            <translation>Verbrauchsmaterial</translation>
+        </message>
+        <message>
+            <source>Tax-exempt interest</source>
+            <translation>Steuerfreie Zinsen</translation>
+        </message>
+        <message>
+            <source>Travel</source>
+            <translation>Reisekosten</translation>
+        </message>
+        <message>
+            <source>Utilities</source>
+            <translation>Nebenkosten</translation>
+        </message>
+        <message>
+            <source>Wages, salaries, tips</source>
+            <translation>Löhne, Gehälter, Trinkgelder</translation>
         </message>
     </context>
     <context>

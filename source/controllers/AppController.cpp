@@ -34,6 +34,7 @@
 #include "calendar/Calendar.h"
 #include "defaults/UserDefaults.h"
 #include "locale/Locale.h"
+#include "localization/QVTMenuMnemonics.h"
 #include "primary/QVTAccountModelErrors.h"
 
 #include <QAction>
@@ -55,6 +56,7 @@
 #include "securities/QVTQuoteService.h"
 
 #include <QSessionManager>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QUrlQuery>
@@ -811,6 +813,17 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
         m_router->routeAction(newAccount, QStringLiteral("makeNewAccount:"), true);
         m_router->routeAction(download, QStringLiteral("directDownloadTransactions:"), true);
     }
+
+    // Each menu's titles get mnemonics of their own in the language they are shown in.
+    QVTMenuMnemonics::keepAssigned(bar);
+    QVTMenuMnemonics::assignInEveryMenu();
+    // F10 opens the menu bar, as in the desktops' own applications.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), window);
+    menuKey->setObjectName(QStringLiteral("openMenuBarShortcut"));
+    connect(menuKey, &QShortcut::activated, bar, [bar] {
+        if (QAction *first = bar->actions().value(0))
+            bar->setActiveAction(first);
+    });
 }
 
 void AppController::populateWindowMenu(QMenu *menu)

@@ -948,8 +948,11 @@ void AccountsDocument::updateItemForAction(const QString &action, QAction *item)
         return;
     const mirvo::UndoManager *undo = documentUndoManager();
     const QString name = !undo ? QString() : isUndo ? undo->undoActionName() : undo->redoActionName();
-    const QString verb = qvtLocalizedString(isUndo ? QStringLiteral("Undo") : QStringLiteral("Redo"));
-    item->setText(name.isEmpty() ? verb : verb + QLatin1Char(' ') + name);
+    // Whole sentences: a language puts the verb after the act ("… widerrufen").
+    if (name.isEmpty())
+        item->setText(qvtLocalizedString(isUndo ? QStringLiteral("Undo") : QStringLiteral("Redo")));
+    else
+        item->setText(qvtLocalizedString(isUndo ? QStringLiteral("Undo %1") : QStringLiteral("Redo %1")).arg(name));
 }
 
 void AccountsDocument::performAction(const QString &action, QObject *sender)

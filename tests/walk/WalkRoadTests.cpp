@@ -332,8 +332,9 @@ TEST(WalkRoadTest, TheWindowMenuListsAndRaisesTheDocumentsWindows)
         ASSERT_TRUE(waitFor([&] { return top->menu()->isVisible(); }));
         walk.shot(QStringLiteral("menu"), top->menu());
         for (QAction *action : top->menu()->actions()) {
+            // As a person reads them: the mnemonic's marker is drawn as an underline.
             if (!action->isSeparator())
-                listed.append(action->text());
+                listed.append(action->text().remove(QLatin1Char('&')));
         }
         chosen = Walk::clickMenuItem(top->menu(), QStringLiteral("Second"));
     }

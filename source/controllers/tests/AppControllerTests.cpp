@@ -486,7 +486,7 @@ TEST(AppOpenFileTest, TheImportWindowInFrontAnswersTheTransactionsMenu)
     const auto itemTitled = [&](const QString &title) -> QAction * {
         emit transactions->aboutToShow();
         for (QAction *item : transactions->actions())
-            if (item->text() == title)
+            if (item->text().remove(QLatin1Char('&')) == title)
                 return item;
         return nullptr;
     };

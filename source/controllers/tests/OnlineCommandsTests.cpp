@@ -41,7 +41,7 @@ QAction *menuItem(QMainWindow *window, const QString &menuTitle, const QString &
             continue;
         emit menu->menu()->aboutToShow(); // validates, as opening the menu does
         for (QAction *item : menu->menu()->actions())
-            if (item->text() == itemTitle)
+            if (item->text().remove(QLatin1Char('&')) == itemTitle)
                 return item;
     }
     return nullptr;

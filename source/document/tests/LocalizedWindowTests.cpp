@@ -8,13 +8,18 @@
 
 #include "localization/QVTApplicationTranslator.h"
 #include "primary/QVTAccountModelErrors.h"
+#include "reports/QVTReport.h"
+#include "reports/QVTReportsFeaturePackage.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTranslator>
 
@@ -40,10 +45,43 @@ public:
             QCoreApplication::removeTranslator(m_translator.get());
     }
     bool installed() const { return bool(m_translator); }
+    const QTranslator *translator() const { return m_translator.get(); }
 
 private:
     std::unique_ptr<QTranslator> m_translator;
 };
+
+// Qt's own translation for the language of the application's, for one test.
+class InstalledQtTranslation
+{
+public:
+    explicit InstalledQtTranslation(const QTranslator &application)
+        : m_translator(QVTApplicationTranslator::qtTranslatorMatching(application))
+    {
+        if (m_translator)
+            QCoreApplication::installTranslator(m_translator.get());
+    }
+    ~InstalledQtTranslation()
+    {
+        if (m_translator)
+            QCoreApplication::removeTranslator(m_translator.get());
+    }
+    bool installed() const { return bool(m_translator); }
+
+private:
+    std::unique_ptr<QTranslator> m_translator;
+};
+
+QStringList contextMenuTexts(QLineEdit &field)
+{
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    }
+    return texts;
+}
 
 QString buttonText(QDialog *dialog, QDialogButtonBox::StandardButton which)
 {
@@ -109,6 +147,31 @@ TEST(LocalizedWindows, TheMainWindowOfADocumentComesUpInGerman)
     EXPECT_TRUE(interaction.errors.empty());
 }
 
+TEST(LocalizedWindows, ANewDocumentsStarterReportsAreNamedInTheUsersLanguage)
+{
+    InstalledTranslation german({QStringLiteral("de-DE")});
+    ASSERT_TRUE(german.installed());
+    TempHome home;
+    ScriptedInteraction interaction;
+    const QString path = makeDocumentPackage(home.path(QStringLiteral("Neu.mirvo")));
+    mirvo::Error error;
+    AccountsDocument *document =
+        CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
+    ASSERT_TRUE(document);
+    QVTReportsFeaturePackage *reports = QVTAccountsPackageReports::reportsFeaturePackage(*document->accountsPackage());
+    ASSERT_TRUE(reports);
+    for (QVTReport *old : reports->orderedReports())
+        reports->deleteReport(old);
+    QStringList names;
+    for (const QVTReport *report : reports->insertStarterReports())
+        names << report->name();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Ausgaben dieses Jahres"), QStringLiteral("Ausgaben seit Anfang letzten Monats"),
+                                  QStringLiteral("Mein Vermögen")}));
+    QPointer<AccountsDocument> watched(document);
+    document->mainAccountsWindowController()->performClose();
+    ASSERT_TRUE(waitFor([&] { return watched.isNull(); }));
+}
+
 TEST(LocalizedWindows, CodesTextsComeFromTheLocalizableTable)
 {
     InstalledTranslation german({QStringLiteral("de-CH")});
@@ -116,6 +179,48 @@ TEST(LocalizedWindows, CodesTextsComeFromTheLocalizableTable)
     EXPECT_EQ(qvtLocalizedString(QStringLiteral("Transaction Change")), QStringLiteral("Buchungsänderung"));
     // Not in the table: the English key.
     EXPECT_EQ(qvtLocalizedString(QStringLiteral("No such text")), QStringLiteral("No such text"));
+}
+
+TEST(LocalizedWindows, QtsOwnDialogsAndMenusSpeakTheApplicationsLanguage)
+{
+    QLineEdit field(QStringLiteral("Miete"));
+    const QStringList english = contextMenuTexts(field);
+    ASSERT_TRUE(english.contains(QStringLiteral("Undo"))) << english.join(u',').toStdString();
+
+    InstalledTranslation german({QStringLiteral("de-DE")});
+    ASSERT_TRUE(german.installed());
+    InstalledQtTranslation qt(*german.translator());
+    ASSERT_TRUE(qt.installed()) << "no qtbase_de in " << QVTApplicationTranslator::qtTranslationsDirectory().toStdString();
+    const QStringList translated = contextMenuTexts(field);
+    ASSERT_EQ(translated.size(), english.size());
+    for (qsizetype i = 0; i < english.size(); ++i)
+        EXPECT_NE(translated.at(i), english.at(i)) << "still English: " << english.at(i).toStdString();
+    EXPECT_TRUE(translated.contains(QStringLiteral("Rückgängig"))) << translated.join(u',').toStdString();
+
+    // The file dialog a person sees when opening or exporting (Qt's own widgets).
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QStringList labels;
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        labels << label->text();
+    EXPECT_FALSE(labels.contains(QStringLiteral("Look in:"))) << labels.join(u',').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Suchen in:"))) << labels.join(u',').toStdString();
+}
+
+TEST(LocalizedWindows, QtsOwnTranslationFollowsTheApplicationsLanguageOnly)
+{
+    // English: nothing of the application's, so nothing of Qt's either.
+    EXPECT_EQ(QVTApplicationTranslator::translatorForLanguages({QStringLiteral("en-US"), QStringLiteral("de-DE")}), nullptr);
+    // A language the application has is matched by Qt's file of that language.
+    const std::unique_ptr<QTranslator> german = QVTApplicationTranslator::translatorForLanguages({QStringLiteral("de-AT")});
+    ASSERT_NE(german, nullptr);
+    const std::unique_ptr<QTranslator> qt = QVTApplicationTranslator::qtTranslatorMatching(*german);
+    ASSERT_NE(qt, nullptr);
+    EXPECT_TRUE(QFileInfo(qt->filePath()).fileName().startsWith(QStringLiteral("qtbase_de"))) << qt->filePath().toStdString();
+    // A translator of no language (an empty file) asks for none of Qt's.
+    QTranslator empty;
+    EXPECT_EQ(QVTApplicationTranslator::qtTranslatorMatching(empty), nullptr);
 }
 
 } // namespace

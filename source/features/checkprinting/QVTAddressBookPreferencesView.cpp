@@ -1,4 +1,5 @@
 #include "QVTAddressBookPreferencesView.h"
+#include "locale/TranslationKeys.h"
 
 #include "QVTAddressBook.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 QString sectionText(const char *english)
 {
-    return QCoreApplication::translate("CheckPrinting", english);
+    return mirvo::translatedText("CheckPrinting", english);
 }
 
 mirvo::UserDefaults &bookDefaults()

@@ -1,4 +1,5 @@
 #include "QVTCheckPrintingWindowController.h"
+#include "locale/TranslationKeys.h"
 
 #include "QVTAddressBook.h"
 #include "QVTCheckLayoutStore.h"
@@ -35,7 +36,7 @@ namespace {
 
 QString text(const char *english)
 {
-    return QCoreApplication::translate("CheckPrinting", english);
+    return mirvo::translatedText("CheckPrinting", english);
 }
 
 QVTCheckPrintingWindowController *controllerOf(AccountsDocument *document, bool make)

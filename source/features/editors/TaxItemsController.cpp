@@ -4,6 +4,7 @@
 #include "QVTEditorSupport.h"
 
 #include "archive/PropertyList.h"
+#include "locale/TranslationKeys.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -22,11 +23,21 @@ void CVLTaxItem::setValuesFromDefaultTaxItemDictionary(const QVariantMap &entry)
     }
 }
 
+namespace {
+
+// The forms and lines keep their codes; their names read in the user's language.
+QString taxItemName(const QString &english)
+{
+    return mirvo::translatedText("TaxCodes", english.toUtf8().constData());
+}
+
+} // namespace
+
 QString CVLTaxItem::displayName() const
 {
     if (!parent)
-        return name;
-    return QStringLiteral("%1:%2").arg(parent->name, name);
+        return taxItemName(name);
+    return QStringLiteral("%1:%2").arg(taxItemName(parent->name), taxItemName(name));
 }
 
 TaxItemsController::TaxItemsController(QWidget *parent)
@@ -84,7 +95,7 @@ void TaxItemsController::addItems(QTreeWidgetItem *parent, const QVariantList &i
     for (const QVariant &value : items) {
         const QVariantMap entry = value.toMap();
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
-        item->setText(0, entry.value(QStringLiteral("name")).toString());
+        item->setText(0, taxItemName(entry.value(QStringLiteral("name")).toString()));
         item->setText(1, entry.value(QStringLiteral("refnum")).toString());
         addItems(item, entry.value(QStringLiteral("children")).toList());
     }

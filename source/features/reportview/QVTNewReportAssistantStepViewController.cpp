@@ -1,4 +1,5 @@
 #include "QVTNewReportAssistantStepViewController.h"
+#include "localization/QVTCountedUnitTitles.h"
 
 #include "QVTReportDateOptionPopUpButton.h"
 #include "QVTReportEditorWindowController.h"
@@ -358,8 +359,12 @@ QWidget *QVTNewReportAssistantStepViewController::makeDateRangeView()
     auto *count = new QSpinBox(custom);
     count->setRange(1, 9999);
     auto *interval = new QComboBox(custom);
-    for (const auto &[type, title] : {std::pair{0, "Weeks"}, {2, "Months"}, {3, "Quarters"}, {4, "Years"}, {5, "Days"}})
+    static constexpr std::pair<int, const char *> kUnits[] = {{0, "Weeks"}, {2, "Months"}, {3, "Quarters"}, {4, "Years"}, {5, "Days"}};
+    for (const auto &[type, title] : kUnits)
         interval->addItem(stepText(title), type);
+    qvtKeepUnitTitlesCounted(interval, count, [](int item, int number) {
+        return qvtCountedUnitTitle(kUnits[item].second, number, stepText);
+    });
     auto *forward = new QCheckBox(stepText("Forward"), custom);
     auto *until = new QComboBox(custom);
     until->addItem(stepText("up to today"), 0);

@@ -1,4 +1,5 @@
 #include "QVTReportEditorWindowController.h"
+#include "localization/QVTCountedUnitTitles.h"
 
 #include "QVTReportDateOptionPopUpButton.h"
 
@@ -318,8 +319,12 @@ QWidget *QVTReportEditorWindowController::loadContentView()
     m_countField = new QSpinBox(m_customDateBox);
     m_countField->setRange(0, 9999);
     m_intervalPopup = new QComboBox(m_customDateBox);
-    for (const auto &[type, title] : {std::pair{0, "Weeks"}, {2, "Months"}, {3, "Quarters"}, {4, "Years"}, {5, "Days"}})
+    static constexpr std::pair<int, const char *> kUnits[] = {{0, "Weeks"}, {2, "Months"}, {3, "Quarters"}, {4, "Years"}, {5, "Days"}};
+    for (const auto &[type, title] : kUnits)
         m_intervalPopup->addItem(editorText(title), type);
+    qvtKeepUnitTitlesCounted(m_intervalPopup, m_countField, [](int item, int number) {
+        return qvtCountedUnitTitle(kUnits[item].second, number, editorText);
+    });
     m_forwardBox = new QCheckBox(editorText("Forward"), m_customDateBox);
     m_untilDatePopup = new QComboBox(m_customDateBox);
     m_untilDatePopup->setObjectName(QStringLiteral("untilDatePopup"));

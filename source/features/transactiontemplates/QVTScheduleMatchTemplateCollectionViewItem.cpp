@@ -1,4 +1,5 @@
 #include "QVTScheduleMatchTemplateCollectionViewItem.h"
+#include "localization/QVTCountedUnitTitles.h"
 
 #include "QVTEditorSupport.h"
 #include "QVTScheduleMatchTemplateEditSession.h"
@@ -57,8 +58,12 @@ QVTScheduleMatchTemplateCollectionViewItem::QVTScheduleMatchTemplateCollectionVi
     m_interval = new QComboBox;
     m_interval->setObjectName(QStringLiteral("intervalPopUp"));
     // In the order of the stored interval numbers.
-    for (const char *name : {"Weeks", "Two Weeks", "Months", "Quarters", "Years", "Days"})
+    static constexpr const char *kUnits[] = {"Weeks", "Two Weeks", "Months", "Quarters", "Years", "Days"};
+    for (const char *name : kUnits)
         m_interval->addItem(qvtEditorText(name));
+    qvtKeepUnitTitlesCounted(m_interval, m_multiplier, [](int item, int number) {
+        return qvtCountedUnitTitle(kUnits[item], number, [](const char *english) { return qvtEditorText(english); });
+    });
     everyRow->addWidget(m_interval, 1);
     layout->addLayout(everyRow);
 

@@ -1,6 +1,8 @@
 #include "QVTLoanArithmetic.h"
 
-#include "primary/QVTAccountModelErrors.h"
+#include "locale/TranslationKeys.h"
+
+#include <QCoreApplication>
 
 #include <cmath>
 
@@ -53,7 +55,10 @@ QString qvtLoanPaymentIntervalName(int paymentIntervalType)
 {
     if (!isKnownLoanInterval(paymentIntervalType))
         return {};
-    return qvtLocalizedString(QString::fromLatin1(kLoanIntervals[paymentIntervalType].name));
+    // A table of their own: "month" here is how often ("monatlich"), where
+    // the common table's "month" is the unit ("pro Monat").
+    const char *name = kLoanIntervals[paymentIntervalType].name;
+    return mirvo::translatedText("LoanPaymentIntervals", name);
 }
 
 Decimal qvtDecimalRoot(const Decimal &value, unsigned n)

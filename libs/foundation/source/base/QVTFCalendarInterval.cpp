@@ -1,4 +1,5 @@
 #include "base/QVTFCalendarInterval.h"
+#include "locale/TranslationKeys.h"
 
 #include "base/QVTFAssertionHandler.h"
 
@@ -24,7 +25,7 @@ void reportFailure(const Calendar &calendar, const char *method, const char *fil
 QString localizedString(const char *key)
 {
     // Untranslated names show in English: the key is the English text.
-    return QCoreApplication::translate("Localizable", key);
+    return mirvo::translatedText("Localizable", key);
 }
 
 struct IntervalInfo

@@ -1,5 +1,6 @@
 #include "locale/TranslationKeys.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <memory>
@@ -30,6 +31,12 @@ void recordTranslationKey(const QString &table, const QString &key)
     const std::lock_guard lock(mutex);
     record->write(line);
     record->flush();
+}
+
+QString translatedText(const char *table, const char *key)
+{
+    recordTranslationKey(QString::fromUtf8(table), QString::fromUtf8(key));
+    return QCoreApplication::translate(table, key);
 }
 
 } // namespace mirvo

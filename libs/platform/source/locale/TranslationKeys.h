@@ -11,4 +11,9 @@ namespace mirvo {
 // \t, \n and \\). Without the variable this does nothing. Thread-safe.
 void recordTranslationKey(const QString &table, const QString &key);
 
+// The text of `key` (its English) in `table`, as the installed translation
+// has it, recorded as above: for the tables code looks its texts up in by
+// a variable, which the tools that read the sources cannot see.
+QString translatedText(const char *table, const char *key);
+
 } // namespace mirvo

@@ -1,11 +1,17 @@
 #include "localization/QVTApplicationTranslator.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 QString QVTApplicationTranslator::resourceDirectory()
 {
     return QStringLiteral(":/i18n");
+}
+
+QString QVTApplicationTranslator::qtTranslationsDirectory()
+{
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 }
 
 std::unique_ptr<QTranslator> QVTApplicationTranslator::translatorForLocale(const QLocale &locale,
@@ -29,13 +35,41 @@ std::unique_ptr<QTranslator> QVTApplicationTranslator::translatorForLanguages(co
     return nullptr;
 }
 
+std::unique_ptr<QTranslator> QVTApplicationTranslator::qtTranslatorMatching(const QTranslator &application,
+                                                                            const QString &directory)
+{
+    // Qt's dialogs speak the language the application's own texts were
+    // found in, never another one of the user's list.
+    const QString language = application.language();
+    if (language.isEmpty())
+        return nullptr;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"), directory))
+        return nullptr;
+    return translator;
+}
+
+namespace {
+
+void installForTheProcess(std::unique_ptr<QTranslator> translator)
+{
+    // Owned by the application from here on.
+    QTranslator *installed = translator.release();
+    installed->setParent(QCoreApplication::instance());
+    QCoreApplication::installTranslator(installed);
+}
+
+} // namespace
+
 bool QVTApplicationTranslator::installForSystemLocale()
 {
     std::unique_ptr<QTranslator> translator = translatorForLocale(QLocale::system());
     if (!translator)
         return false;
-    // Owned by the application from here on.
-    QTranslator *installed = translator.release();
-    installed->setParent(QCoreApplication::instance());
-    return QCoreApplication::installTranslator(installed);
+    // Installed first, so looked up last: the application's own texts win
+    // over Qt's for a text both translate.
+    if (std::unique_ptr<QTranslator> qt = qtTranslatorMatching(*translator))
+        installForTheProcess(std::move(qt));
+    installForTheProcess(std::move(translator));
+    return true;
 }

@@ -17,6 +17,8 @@ class QVTApplicationTranslator
 public:
     // Where the build puts the translations among the application's resources.
     static QString resourceDirectory();
+    // Where Qt keeps the translations of its own dialogs and widgets.
+    static QString qtTranslationsDirectory();
 
     // The translation of the first of the locale's languages that is English
     // or has a file in the directory; null for English, or when none has one.
@@ -25,8 +27,14 @@ public:
     // The same for languages in the user's order of preference ("de-CH").
     static std::unique_ptr<QTranslator> translatorForLanguages(const QStringList &languages,
                                                                const QString &directory = resourceDirectory());
+    // Qt's own translation ("qtbase_<language>": the file dialog, the print
+    // dialog, a line edit's context menu) for the language `application`
+    // was loaded for; null when Qt has none for it.
+    static std::unique_ptr<QTranslator> qtTranslatorMatching(const QTranslator &application,
+                                                             const QString &directory = qtTranslationsDirectory());
 
-    // Installs the translation for the system's locale for the rest of the
-    // process; false when there is none to install.
+    // Installs the translation for the system's locale, and Qt's own for the
+    // same language, for the rest of the process; false when there is none
+    // to install.
     static bool installForSystemLocale();
 };

@@ -1,4 +1,5 @@
 #include "ruleeditor/QVTMRuleEditorRowTemplate.h"
+#include "locale/TranslationKeys.h"
 
 #include "decimal/Decimal.h"
 #include "predicate/PredicateValues.h"
@@ -17,7 +18,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("QVTMRuleEditor", text);
+    return mirvo::translatedText("QVTMRuleEditor", text);
 }
 
 } // namespace

@@ -128,10 +128,11 @@ QString QVTBudgetReportData::budgetReportDescriptionText()
     } else if (now < start) {
         second = budgetReportLocalized("This budget period has not started.");
     } else {
-        const bool one = days == 1;
-        second = qvtReportFormat(budgetReportLocalized("There %@ %d %@ left in the budget period."),
-                                 {budgetReportLocalized(one ? "is" : "are"), QString::number(days),
-                                  budgetReportLocalized(one ? "day" : "days")});
+        // Whole sentences, one per number: a language orders its words and
+        // inflects its verb and noun in its own way.
+        second = qvtReportFormat(budgetReportLocalized(days == 1 ? "There is %d day left in the budget period."
+                                                                 : "There are %d days left in the budget period."),
+                                 {QString::number(days)});
     }
     return qvtReportFormat(QStringLiteral("%@ %@"), {first, second});
 }

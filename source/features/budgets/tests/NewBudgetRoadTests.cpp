@@ -81,7 +81,7 @@ QAction *menuItem(QMainWindow &window, const QString &menuTitle, const QString &
         // As when the menu opens: its items are validated.
         emit menu->menu()->aboutToShow();
         for (QAction *item : menu->menu()->actions())
-            if (item->text() == itemTitle)
+            if (item->text().remove(QLatin1Char('&')) == itemTitle)
                 return item;
     }
     return nullptr;

@@ -1,4 +1,5 @@
 #include "CheckLayout.h"
+#include "locale/TranslationKeys.h"
 
 #include "ImageGraphic.h"
 #include "QVTCheckTextAttributes.h"
@@ -12,7 +13,7 @@ namespace {
 
 QString checkViewText(const char *text)
 {
-    return QCoreApplication::translate("CheckView", text);
+    return mirvo::translatedText("CheckView", text);
 }
 
 QVariantMap aligned(QVariantMap attributes, Qt::Alignment alignment)

@@ -1,4 +1,5 @@
 #include "QVTNewAccountOFXAnswer.h"
+#include "locale/TranslationKeys.h"
 
 #include "parser/QVTOFXParser.h"
 
@@ -8,7 +9,7 @@ namespace {
 
 QString trNewAccountOFX(const char *text)
 {
-    return QCoreApplication::translate("QVTNewAccountOFXSetupViewController", text);
+    return mirvo::translatedText("QVTNewAccountOFXSetupViewController", text);
 }
 
 // The integer a status text starts with (blanks and a sign allowed), 0 when

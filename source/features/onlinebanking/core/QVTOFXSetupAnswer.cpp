@@ -1,4 +1,5 @@
 #include "QVTOFXSetupAnswer.h"
+#include "locale/TranslationKeys.h"
 
 #include "parser/QVTOFXParser.h"
 
@@ -14,7 +15,7 @@ constexpr int kTestDownloadNotProven = -111;
 
 QString setupText(const char *text)
 {
-    return QCoreApplication::translate("QVTOFXSetupController", text);
+    return mirvo::translatedText("QVTOFXSetupController", text);
 }
 
 QVariantMap subMap(const std::optional<QVariantMap> &result, const QString &key)

@@ -1,4 +1,5 @@
 #include "QVTScheduleMatchTemplateEditSession.h"
+#include "locale/TranslationKeys.h"
 
 #include "base/QVTFAssertionHandler.h"
 #include "base/QVTFCalendarInterval.h"
@@ -26,7 +27,7 @@ QVTTransactionTemplateFeaturePackage *scheduleEditorTemplatesOf(QVTAccountsPacka
 Error scheduleEditorError(int code, const char *text)
 {
     return Error(QString::fromLatin1(kQVTScheduleEditorErrorDomain), code,
-                 QCoreApplication::translate("QVTScheduleMatchTemplateEditor", text));
+                 mirvo::translatedText("QVTScheduleMatchTemplateEditor", text));
 }
 
 bool scheduleEditorFail(Error *error, int code, const char *text)

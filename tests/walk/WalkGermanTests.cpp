@@ -1,0 +1,714 @@
+// The walk's windows in German: every text a person reads there is German,
+// except the product's name and what the person typed or imported. The
+// application runs as a German user starts it (ctest gives this case a
+// German locale); each window the walk reaches is opened through its menu
+// command, button or row, and its texts are read from its widgets. Texts the
+// code looks up are recorded as they are looked up (the recorder of the
+// translation tools) and each must have its German.
+
+#include "WalkHarness.h"
+
+#include "QVTResponder.h"
+#include "localization/QVTApplicationTranslator.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTextDocumentFragment>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTranslator>
+#include <QTreeView>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <memory>
+
+using namespace walk;
+
+// Named, not anonymous: the walk's files are compiled as one unit.
+namespace walkgerman {
+
+// --- what is English and what is German -------------------------------------------
+
+QStringList wordsOf(const QString &text)
+{
+    static const QRegularExpression word(QStringLiteral("[\\p{L}]+"));
+    QStringList words;
+    for (auto match = word.globalMatch(text); match.hasNext();)
+        words << match.next().captured();
+    return words;
+}
+
+QString readable(QString text)
+{
+    if (Qt::mightBeRichText(text))
+        text = QTextDocumentFragment::fromHtml(text).toPlainText();
+    // "&&" is an ampersand; a single "&" marks a mnemonic.
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(1), QLatin1Char('&'));
+    return text.simplified();
+}
+
+// The shipped translation's texts: every English source and its German.
+class Catalogue
+{
+public:
+    Catalogue()
+    {
+        QFile file(QStringLiteral(MIRVO_TRANSLATIONS_DIR "/mirvo_de.ts"));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QXmlStreamReader xml(&file);
+        QString source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
+                const QString german = xml.readElementText();
+                m_english.insert(readable(source));
+                if (!unfinished && !german.isEmpty()) {
+                    m_german.insert(readable(german));
+                    for (const QString &word : wordsOf(german))
+                        m_germanWords.insert(word.toLower());
+                    m_translations[readable(source)].append(german);
+                }
+                for (const QString &word : wordsOf(source))
+                    m_englishWords.insert(word.toLower());
+            }
+        }
+        m_read = !m_english.isEmpty();
+    }
+
+    bool read() const { return m_read; }
+    // A whole text that is an English source and no German translation.
+    bool isEnglishText(const QString &text) const { return m_english.contains(text) && !m_german.contains(text); }
+    // A word English texts use that no German one does.
+    bool isEnglishWord(const QString &word) const
+    {
+        const QString lower = word.toLower();
+        return m_englishWords.contains(lower) && !m_germanWords.contains(lower);
+    }
+    bool isGermanText(const QString &text) const { return m_german.contains(text); }
+    bool isGermanWord(const QString &word) const { return m_germanWords.contains(word.toLower()); }
+    // The German a person sees for an English text (any of its contexts).
+    QStringList germanOf(const QString &english) const { return m_translations.value(english); }
+
+private:
+    bool m_read = false;
+    QSet<QString> m_english;
+    QSet<QString> m_german;
+    QSet<QString> m_englishWords;
+    QSet<QString> m_germanWords;
+    QHash<QString, QStringList> m_translations;
+};
+
+// Words that are the person's own: the names, payees and memos of the
+// imported household book, what the walk types, and the product's name.
+QSet<QString> ownWords()
+{
+    QSet<QString> words;
+    QFile qif(householdQif());
+    if (qif.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : qif.readAll().split('\n')) {
+            for (const QString &word : wordsOf(QString::fromUtf8(line.mid(1))))
+                words.insert(word.toLower());
+        }
+    }
+    for (const char *word : {"Mirvo", "Household", "Haushalt", "Brokerage", "Car", "Loan", "Rent", "Walk", "Spending",
+                             "Portfolio", "Sparen"})
+        words.insert(QString::fromLatin1(word).toLower());
+    return words;
+}
+
+struct EnglishText
+{
+    QString where;
+    QString text;
+    QString why;
+};
+
+class GermanReader
+{
+public:
+    GermanReader(const Catalogue &catalogue, QSet<QString> own) : m_catalogue(catalogue), m_own(std::move(own)) {}
+
+    void read(const QString &where, const QString &shown)
+    {
+        const QString text = readable(shown);
+        if (text.isEmpty())
+            return;
+        ++m_read;
+        // The person's own names read as they typed or imported them.
+        const QStringList words = wordsOf(text);
+        if (std::all_of(words.begin(), words.end(), [this](const QString &word) { return m_own.contains(word.toLower()); }))
+            return;
+        if (m_catalogue.isEnglishText(text)) {
+            m_found.append({where, text, QStringLiteral("an English text")});
+            return;
+        }
+        QStringList english;
+        for (const QString &word : wordsOf(text)) {
+            // Abbreviations (USD, QIF, PDF) read the same in both.
+            if (word.size() < 3 || word == word.toUpper() || m_own.contains(word.toLower()))
+                continue;
+            if (m_catalogue.isEnglishWord(word))
+                english << word;
+        }
+        if (!english.isEmpty())
+            m_found.append({where, text, QStringLiteral("English words: ") + english.join(QStringLiteral(", "))});
+    }
+
+    // The texts of the window's visible widgets (windows of their own excluded).
+    void readWindow(const QString &where, QWidget *window)
+    {
+        read(where + QStringLiteral(" title"), window->windowTitle());
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || widget->window() != window)
+                continue;
+            const QString at = where + QStringLiteral(" ") + (widget->objectName().isEmpty()
+                                                                  ? QString::fromLatin1(widget->metaObject()->className())
+                                                                  : widget->objectName());
+            if (auto *label = qobject_cast<QLabel *>(widget)) {
+                read(at, label->text());
+            } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+                read(at, button->text());
+            } else if (auto *box = qobject_cast<QGroupBox *>(widget)) {
+                read(at, box->title());
+            } else if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    read(at, tabs->tabText(i));
+            } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+                // Currency names are the locale's own (ICU's German).
+                if (combo->objectName().contains(QLatin1String("currency"), Qt::CaseInsensitive))
+                    continue;
+                for (int i = 0; i < combo->count(); ++i)
+                    read(at, combo->itemText(i));
+            } else if (auto *field = qobject_cast<QLineEdit *>(widget)) {
+                read(at, field->placeholderText());
+                if (field->isReadOnly())
+                    read(at, field->text());
+            } else if (auto *header = qobject_cast<QHeaderView *>(widget)) {
+                if (!header->model())
+                    continue;
+                for (int section = 0; section < header->count(); ++section) {
+                    if (!header->isSectionHidden(section))
+                        read(at, header->model()->headerData(section, header->orientation()).toString());
+                }
+            } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+                readView(at, view);
+            }
+        }
+    }
+
+    // The texts of every menu of the window's menu bar, opened as a person opens them.
+    void readMenus(const QString &where, QMainWindow *window)
+    {
+        QMenuBar *bar = window->menuBar();
+        for (QAction *top : bar->actions()) {
+            if (!top->menu() || !top->isVisible())
+                continue;
+            read(where + QStringLiteral(" menu bar"), top->text());
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+            waitFor([&] { return top->menu()->isVisible(); }, 2000);
+            readMenu(where + QStringLiteral(" menu ") + readable(top->text()), top->menu());
+            top->menu()->close();
+            pause(30);
+        }
+    }
+
+    const QList<EnglishText> &found() const { return m_found; }
+    int readCount() const { return m_read; }
+
+private:
+    void readView(const QString &at, QAbstractItemView *view)
+    {
+        const QAbstractItemModel *model = view->model();
+        if (!model)
+            return;
+        // The rows a person sees first, and their children one level down.
+        const std::function<void(const QModelIndex &, int)> rows = [&](const QModelIndex &parent, int depth) {
+            for (int row = 0; row < qMin(model->rowCount(parent), 40); ++row) {
+                for (int column = 0; column < model->columnCount(parent); ++column)
+                    read(at, model->index(row, column, parent).data(Qt::DisplayRole).toString());
+                if (depth < 1)
+                    rows(model->index(row, 0, parent), depth + 1);
+            }
+        };
+        rows(QModelIndex(), 0);
+    }
+
+    void readMenu(const QString &where, QMenu *menu)
+    {
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            // The Window menu lists the documents' own windows by their names.
+            if (action->objectName() == QLatin1String("windowListEntry"))
+                continue;
+            read(where, action->text());
+            if (action->menu()) {
+                emit action->menu()->aboutToShow();
+                readMenu(where + QStringLiteral("/") + readable(action->text()), action->menu());
+            }
+        }
+    }
+
+    const Catalogue &m_catalogue;
+    QSet<QString> m_own;
+    QList<EnglishText> m_found;
+    int m_read = 0;
+};
+
+// --- the roads ------------------------------------------------------------------------
+
+QAction *menuItemFor(QMainWindow *window, const QString &selector, QAction **topMenu)
+{
+    for (QAction *top : window->menuBar()->actions()) {
+        if (!top->menu())
+            continue;
+        for (QAction *item : top->menu()->actions()) {
+            if (QVTActionRouter::selectorOf(item) == selector) {
+                *topMenu = top;
+                return item;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The command's menu opened from the menu bar and its item clicked, as a
+// person does, found by what it does rather than its (German) title.
+bool chooseCommand(QMainWindow *window, const QString &selector)
+{
+    window->activateWindow();
+    waitFor([window] { return QApplication::activeWindow() == window; }, 1000);
+    QAction *top = nullptr;
+    QAction *item = menuItemFor(window, selector, &top);
+    if (!item)
+        return false;
+    QMenuBar *bar = window->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    QMenu *menu = top->menu();
+    if (!waitFor([menu] { return menu->isVisible(); }, 2000))
+        return false;
+    if (!item->isEnabled()) {
+        menu->close();
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return true;
+}
+
+bool isWindowOfItsOwn(QWidget *widget)
+{
+    return widget->isWindow() && widget->isVisible() && !qobject_cast<QMenu *>(widget)
+           && widget->windowType() != Qt::ToolTip && widget->windowType() != Qt::Popup;
+}
+
+QSet<QWidget *> shownWindows()
+{
+    QSet<QWidget *> windows;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (isWindowOfItsOwn(top))
+            windows.insert(top);
+        for (QWidget *child : top->findChildren<QWidget *>()) {
+            if (isWindowOfItsOwn(child))
+                windows.insert(child);
+        }
+    }
+    return windows;
+}
+
+void closeWindow(QWidget *window)
+{
+    const QPointer<QWidget> alive(window);
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        dialog->done(QDialog::Rejected);
+    if (alive && alive->isVisible())
+        alive->close();
+    waitFor([&] { return !alive || !alive->isVisible(); }, 2000);
+}
+
+// Runs `open`, reads the window it shows (also one with an event loop of
+// its own) and closes it. False when none showed.
+bool readOpened(GermanReader &reader, const QString &where, const std::function<bool()> &open,
+                const std::function<void(QWidget *)> &more = {})
+{
+    const QSet<QWidget *> before = shownWindows();
+    bool done = false;
+    QTimer watch;
+    watch.setInterval(30);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (done)
+            return;
+        for (QWidget *window : shownWindows()) {
+            if (before.contains(window))
+                continue;
+            done = true;
+            watch.stop();
+            pause(150);
+            reader.readWindow(where, window);
+            window->grab().save(QDir(QStringLiteral(MIRVO_SCREENSHOT_DIR)).filePath(QStringLiteral("walk-de-%1.png").arg(where)));
+            if (more)
+                more(window);
+            closeWindow(window);
+            return;
+        }
+    });
+    watch.start();
+    if (!open())
+        return false;
+    waitFor([&] { return done; }, 8000);
+    pause(50);
+    return done;
+}
+
+// The source-list row a German user sees for an English section title.
+bool clickRow(QMainWindow *window, const Catalogue &catalogue, const QString &english)
+{
+    for (const QString &german : catalogue.germanOf(english)) {
+        if (Walk::clickSourceListRow(window, german))
+            return true;
+    }
+    return Walk::clickSourceListRow(window, english);
+}
+
+// Every (table, key) the application looked up, from the recorder's file.
+QList<QPair<QString, QString>> recordedKeys(const QString &path)
+{
+    QList<QPair<QString, QString>> keys;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return keys;
+    const auto unescaped = [](const QString &text) {
+        QString out;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size()) {
+                const QChar next = text.at(++i);
+                out += next == QLatin1Char('t') ? QChar(u'\t') : next == QLatin1Char('n') ? QChar(u'\n') : next;
+            } else {
+                out += text.at(i);
+            }
+        }
+        return out;
+    };
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab > 0)
+            keys.append({unescaped(QString::fromUtf8(line.left(tab))), unescaped(QString::fromUtf8(line.mid(tab + 1)))});
+    }
+    return keys;
+}
+
+// A key that is a text a person reads, not an identifier passed through a
+// table (unique ids, date patterns, constants), as the translation tools judge.
+bool isReadText(const QString &key)
+{
+    static const QRegularExpression uniqueId(QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    static const QRegularExpression identifier(QStringLiteral("^[A-Z0-9]+(?:_[A-Z0-9]+)+$"));
+    static const QRegularExpression datePattern(QStringLiteral("^[dMmyY]{1,4}$"));
+    if (uniqueId.match(key).hasMatch() || identifier.match(key).hasMatch() || datePattern.match(key).hasMatch())
+        return false;
+    int letters = 0;
+    for (const QChar c : key)
+        letters += c.isLetter();
+    return letters >= 2;
+}
+
+} // namespace walkgerman
+
+using namespace walkgerman;
+
+// The German life of the walk: run by the case below in a process of its
+// own, started as a German user's session starts it.
+TEST(WalkGermanTest, DISABLED_TheWalkInGerman)
+{
+    const QString recording = qEnvironmentVariable("MIRVO_RECORD_INTERFACE_KEYS");
+    ASSERT_FALSE(recording.isEmpty()) << "the case runs with the translation tools' recorder on";
+    QFile::remove(recording);
+    ASSERT_EQ(QLocale::system().language(), QLocale::German) << "the case runs in a German locale";
+    const Catalogue catalogue;
+    ASSERT_TRUE(catalogue.read());
+    GermanReader reader(catalogue, ownWords());
+
+    Walk walk(QStringLiteral("german"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    window->resize(1280, 800);
+    pause(300);
+
+    // The main window, its menus, and each kind of source-list row.
+    reader.readMenus(QStringLiteral("main"), window);
+    for (const char *row : {"Checking", "Brokerage", "Car Loan", "Categories", "Securities", "Transaction Templates",
+                            "Scheduled Transactions", "Import Rules"}) {
+        if (!clickRow(window, catalogue, QString::fromUtf8(row))) {
+            ADD_FAILURE() << "no source-list row for " << row;
+            continue;
+        }
+        pause(300);
+        reader.readWindow(QStringLiteral("row ") + QString::fromUtf8(row), window);
+        walk.shot(QString::fromUtf8(row), window);
+    }
+
+    // The register's new transaction and its split lines, from the "+" under it.
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    pause(200);
+    if (clickButtonWhenReady(window, QStringLiteral("+"), 5000)) {
+        pause(300);
+        reader.readWindow(QStringLiteral("checking editor"), window);
+        for (auto *details : window->findChildren<QToolButton *>(QStringLiteral("detailsButton"))) {
+            if (details->isVisible()) {
+                QTest::mouseClick(details, Qt::LeftButton);
+                pause(300);
+                reader.readWindow(QStringLiteral("checking splits"), window);
+                break;
+            }
+        }
+        if (QWidget *focus = QApplication::focusWidget(); focus && window->isAncestorOf(focus))
+            QTest::keyClick(focus, Qt::Key_Escape);
+        pause(100);
+    } else {
+        ADD_FAILURE() << "no New Transaction command for Checking";
+    }
+
+    // Preferences, each pane.
+    ASSERT_TRUE(readOpened(reader, QStringLiteral("preferences"), [&] { return chooseCommand(window, QStringLiteral("openPreferences:")); },
+                           [&](QWidget *preferences) {
+                               auto *toolbar = preferences->findChild<QToolBar *>(QStringLiteral("PreferencesToolbar"));
+                               if (!toolbar)
+                                   return;
+                               for (QAction *pane : toolbar->actions()) {
+                                   if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(pane))) {
+                                       QTest::mouseClick(button, Qt::LeftButton);
+                                       pause(150);
+                                       reader.readWindow(QStringLiteral("preferences ") + readable(pane->text()), preferences);
+                                   }
+                               }
+                           }));
+
+    // The windows and sheets the menus open.
+    const struct
+    {
+        const char *row;
+        const char *selector;
+    } commands[] = {
+        {"Checking", "makeNewAccountGroup:"},
+        {"Checking", "makeNewSmartAccount:"},
+        {"Checking", "showAccountEditor:"},
+        {"Checking", "showAccountManagerWindow:"},
+        {"Checking", "showTaxItemsWindow:"},
+        {"Checking", "showCurrenciesWindow:"},
+        {"Checking", "showImportAttributes:"},
+        {"Checking", "adjustBalance:"},
+        {"Checking", "showCheckPrintingSetupWindow:"},
+        {"Car Loan", "editLoan:"},
+        {"Checking", "makeNewStatement:"},
+        {"Checking", "showScheduledTransactionsConfirmationWindow:"},
+        {"Checking", "setupOnlineBanking:"},
+        {"Checking", "changePassword:"},
+        {"Checking", "export:"},
+        {"Checking", "pageMargins:"},
+        {"Checking", "showImportWindow:"},
+        {"Checking", "makeNewAccount:"},
+        {"Checking", "makeNewReport:"},
+        {"Checking", "makeNewBudget:"},
+    };
+    for (const auto &command : commands) {
+        ASSERT_TRUE(Walk::clickSourceListRow(window, QString::fromUtf8(command.row)));
+        pause(100);
+        const QString selector = QString::fromLatin1(command.selector);
+        if (!readOpened(reader, selector, [&] { return chooseCommand(window, selector); }))
+            ADD_FAILURE() << "no window showed for " << command.selector;
+    }
+
+    // The assistants, page by page: a new report of each type's description,
+    // then made; a new budget made; a new account up to its balance.
+    {
+        ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+        ASSERT_TRUE(chooseCommand(window, QStringLiteral("makeNewReport:")));
+        QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+        ASSERT_TRUE(assistant);
+        pause(200);
+        if (auto *types = assistant->findChild<QComboBox *>(QStringLiteral("typePopUpButton"))) {
+            for (int type = 0; type < types->count(); ++type) {
+                types->setCurrentIndex(type);
+                pause(50);
+                reader.readWindow(QStringLiteral("new report type %1").arg(type), assistant);
+            }
+            types->setCurrentIndex(0);
+        } else {
+            ADD_FAILURE() << "the New Report assistant has no type pop-up";
+        }
+        bool periodChecked = false;
+        for (int page = 1; page <= 8 && !clickButton(assistant, QStringLiteral("#doneButton")); ++page) {
+            if (!clickButtonWhenReady(assistant, QStringLiteral("#nextButton"), 5000)) {
+                ADD_FAILURE() << "the New Report assistant stops at page " << page;
+                break;
+            }
+            pause(200);
+            reader.readWindow(QStringLiteral("new report page %1").arg(page), assistant);
+            walk.shot(QStringLiteral("new-report-%1").arg(page), assistant);
+            // The custom period's unit follows its number: "1 Woche", "2 Wochen".
+            if (QWidget *dates = assistant->findChild<QWidget *>(QStringLiteral("datePopup")); dates && dates->isVisible()) {
+                auto *number = assistant->findChild<QSpinBox *>();
+                QComboBox *units = nullptr;
+                for (auto *combo : assistant->findChildren<QComboBox *>())
+                    if (combo != dates && combo->findData(5) >= 0 && combo->findData(4) >= 0 && combo->count() == 5)
+                        units = combo;
+                ASSERT_TRUE(number && units) << "the custom period has its number and unit";
+                const int week = units->findData(0);
+                number->setValue(1);
+                EXPECT_EQ(units->itemText(week), QStringLiteral("Woche"));
+                number->setValue(2);
+                EXPECT_EQ(units->itemText(week), QStringLiteral("Wochen"));
+                EXPECT_EQ(units->itemText(units->findData(4)), QStringLiteral("Jahre"));
+                number->setValue(1);
+                EXPECT_EQ(units->itemText(units->findData(4)), QStringLiteral("Jahr"));
+                periodChecked = true;
+            }
+        }
+        EXPECT_TRUE(periodChecked) << "no page of the New Report assistant showed the period";
+        pause(800);
+        reader.readWindow(QStringLiteral("report"), window);
+        reader.readMenus(QStringLiteral("report"), window);
+        walk.shot(QStringLiteral("report"), window);
+    }
+    {
+        ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+        ASSERT_TRUE(chooseCommand(window, QStringLiteral("makeNewBudget:")));
+        QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+        ASSERT_TRUE(assistant);
+        ASSERT_TRUE(waitFor([&] { return assistant->findChild<QLineEdit *>(QStringLiteral("budgetName")) != nullptr; }));
+        QTest::keyClicks(assistant->findChild<QLineEdit *>(QStringLiteral("budgetName")), QStringLiteral("Haushalt"));
+        for (int page = 1; page <= 9; ++page) {
+            pause(200);
+            reader.readWindow(QStringLiteral("new budget page %1").arg(page), assistant);
+            walk.shot(QStringLiteral("new-budget-%1").arg(page), assistant);
+            if (clickButton(assistant, QStringLiteral("#doneButton")))
+                break;
+            if (!clickButtonWhenReady(assistant, QStringLiteral("#nextButton"), 5000)) {
+                ADD_FAILURE() << "the New Budget assistant stops at page " << page;
+                break;
+            }
+        }
+        QWidget *budget = nullptr;
+        if (waitFor([&] { return (budget = window->findChild<QWidget *>(QStringLiteral("QVTBudgetView"))) && budget->isVisible(); })) {
+            if (auto *tabs = budget->findChild<QTabBar *>()) {
+                for (int tab = 0; tab < tabs->count(); ++tab) {
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+                    pause(300);
+                    reader.readWindow(QStringLiteral("budget tab %1").arg(tab + 1), window);
+                    walk.shot(QStringLiteral("budget-%1").arg(tab + 1), window);
+                }
+            }
+        } else {
+            ADD_FAILURE() << "the new budget does not show";
+        }
+    }
+    {
+        ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+        ASSERT_TRUE(chooseCommand(window, QStringLiteral("makeNewAccount:")));
+        QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+        ASSERT_TRUE(assistant);
+        QLineEdit *name = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (name = assistant->findChild<QLineEdit *>(QStringLiteral("accountName"))) != nullptr; }));
+        QTest::keyClicks(name, QStringLiteral("Sparen"));
+        for (int page = 1; page <= 3; ++page) {
+            pause(200);
+            reader.readWindow(QStringLiteral("new account page %1").arg(page), assistant);
+            if (page == 3)
+                break;
+            auto *next = assistant->findChild<QAbstractButton *>(QStringLiteral("continueButton"));
+            if (next && next->isVisible() && next->isEnabled()) {
+                QTest::mouseClick(next, Qt::LeftButton);
+            } else {
+                // Past the institution: the button that takes none.
+                bool clicked = false;
+                for (const QString &german : catalogue.germanOf(QStringLiteral("Not at a Financial Institution")))
+                    clicked = clicked || clickButton(assistant, german);
+                if (!clicked) {
+                    ADD_FAILURE() << "the New Account assistant stops at page " << page;
+                    break;
+                }
+            }
+        }
+        closeWindow(assistant);
+    }
+
+    EXPECT_GT(reader.readCount(), 500) << "the walk read too little to judge";
+    QStringList english;
+    for (const EnglishText &text : reader.found())
+        english << QStringLiteral("%1: “%2” (%3)").arg(text.where, text.text, text.why);
+    english.removeDuplicates();
+    EXPECT_TRUE(english.isEmpty()) << english.size() << " texts shown in English:\n"
+                                   << english.join(QLatin1Char('\n')).toStdString();
+
+    // Every text looked up on the way has its German.
+    const std::unique_ptr<QTranslator> german = QVTApplicationTranslator::translatorForLanguages({QStringLiteral("de-DE")});
+    ASSERT_TRUE(german);
+    const QSet<QString> own = ownWords();
+    QStringList untranslated;
+    for (const auto &[table, key] : recordedKeys(recording)) {
+        // A window's texts are looked up again once they are German, and
+        // lookups pass identifiers and the person's names through too.
+        if (!isReadText(key) || catalogue.isGermanText(readable(key)))
+            continue;
+        const QStringList words = wordsOf(key);
+        const bool readsAsEnglish = std::any_of(words.begin(), words.end(), [&](const QString &word) {
+            return word.size() >= 3 && word != word.toUpper() && !own.contains(word.toLower()) && !catalogue.isGermanWord(word);
+        });
+        if (readsAsEnglish && german->translate(table.toUtf8().constData(), key.toUtf8().constData()).isEmpty())
+            untranslated << table + QStringLiteral(": ") + key;
+    }
+    untranslated.removeDuplicates();
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.size() << " looked-up texts without German:\n"
+                                        << untranslated.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(WalkGermanTest, EveryTextOfTheWalksWindowsIsGerman)
+{
+    QProcess german;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        environment.insert(QString::fromLatin1(name), QStringLiteral("de_DE.UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    environment.insert(QStringLiteral("MIRVO_RECORD_INTERFACE_KEYS"), QDir(homePath()).filePath(QStringLiteral("looked-up-keys.tsv")));
+    german.setProcessEnvironment(environment);
+    german.setProcessChannelMode(QProcess::ForwardedChannels);
+    german.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=WalkGermanTest.DISABLED_TheWalkInGerman"),
+                  QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(german.waitForFinished(110000));
+    EXPECT_EQ(german.exitCode(), 0) << "the walk in German found English texts (above)";
+}
