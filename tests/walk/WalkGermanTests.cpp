@@ -6,6 +6,7 @@
 // code looks up are recorded as they are looked up (the recorder of the
 // translation tools) and each must have its German.
 
+#include "WalkCommandTable.h"
 #include "WalkHarness.h"
 
 #include "QVTResponder.h"
@@ -37,12 +38,14 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
+#include <QTableView>
 #include <QTreeView>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -517,39 +520,86 @@ TEST(WalkGermanTest, DISABLED_TheWalkInGerman)
                                }
                            }));
 
-    // The windows and sheets the menus open.
-    const struct
-    {
-        const char *row;
-        const char *selector;
-    } commands[] = {
-        {"Checking", "makeNewAccountGroup:"},
-        {"Checking", "makeNewSmartAccount:"},
-        {"Checking", "showAccountEditor:"},
-        {"Checking", "showAccountManagerWindow:"},
-        {"Checking", "showTaxItemsWindow:"},
-        {"Checking", "showCurrenciesWindow:"},
-        {"Checking", "showImportAttributes:"},
-        {"Checking", "adjustBalance:"},
-        {"Checking", "showCheckPrintingSetupWindow:"},
-        {"Car Loan", "editLoan:"},
-        {"Checking", "makeNewStatement:"},
-        {"Checking", "showScheduledTransactionsConfirmationWindow:"},
-        {"Checking", "setupOnlineBanking:"},
-        {"Checking", "changePassword:"},
-        {"Checking", "export:"},
-        {"Checking", "pageMargins:"},
-        {"Checking", "showImportWindow:"},
-        {"Checking", "makeNewAccount:"},
-        {"Checking", "makeNewReport:"},
-        {"Checking", "makeNewBudget:"},
-    };
-    for (const auto &command : commands) {
-        ASSERT_TRUE(Walk::clickSourceListRow(window, QString::fromUtf8(command.row)));
+    // Every window and sheet the command table opens: from the menu bar, the
+    // source list's and the register's context menus, found by their German
+    // titles. File dialogs and print dialogs are Qt's own, in German too.
+    matchMenuItemsAlsoBy([&catalogue](const QString &english) { return catalogue.germanOf(english); });
+
+    for (const CommandRow &row : commandTable()) {
+        const QString where = QString::fromUtf8(row.where);
+        if (row.effect != Effect::Window || row.today != Today::Passes || where.contains(QLatin1Char('*')))
+            continue;
+        // The assistants are read page by page below.
+        if (QString::fromUtf8(row.what) == QLatin1String("#QVTAssistantWindow"))
+            continue;
+        const QString state = QString::fromUtf8(row.state);
+        const bool onRegister = state.endsWith(QLatin1String("register"));
+        const QString account = onRegister ? (state.startsWith(QLatin1String("Brokerage")) ? QStringLiteral("Brokerage")
+                                                                                            : QStringLiteral("Checking"))
+                                           : state;
+        if (!account.isEmpty() && !Walk::clickSourceListRow(window, account)) {
+            ADD_FAILURE() << "no source-list row " << account.toStdString();
+            continue;
+        }
         pause(100);
-        const QString selector = QString::fromLatin1(command.selector);
-        if (!readOpened(reader, selector, [&] { return chooseCommand(window, selector); }))
-            ADD_FAILURE() << "no window showed for " << command.selector;
+        if (onRegister) {
+            QTableView *table = nullptr;
+            for (auto *each : window->findChildren<QTableView *>(QStringLiteral("lineItemTableView")))
+                if (each->isVisible())
+                    table = each;
+            if (!table || !table->model() || table->model()->rowCount() == 0) {
+                ADD_FAILURE() << "no register rows for " << row.where;
+                continue;
+            }
+            const QModelIndex first = table->model()->index(0, 1);
+            table->scrollTo(first);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(first).center());
+            pause(100);
+        }
+        const QString name = QStringLiteral("command ") + where;
+        bool shown = false;
+        if (where.startsWith(QLatin1String("sourcelist/"))) {
+            const QStringList parts = where.split(QLatin1Char('/'));
+            shown = readOpened(reader, name, [&] {
+                bool clicked = false;
+                const bool menu = Walk::withSourceListContextMenu(window, parts.value(1), [&](QMenu *shownMenu) {
+                    for (QAction *action : shownMenu->actions())
+                        if (!action->isSeparator())
+                            reader.read(name + QStringLiteral(" menu"), action->text());
+                    clicked = Walk::clickMenuItem(shownMenu, parts.value(2));
+                });
+                return menu && clicked;
+            });
+        } else if (where.startsWith(QLatin1String("register/"))) {
+            QTableView *table = nullptr;
+            for (auto *each : window->findChildren<QTableView *>(QStringLiteral("lineItemTableView")))
+                if (each->isVisible())
+                    table = each;
+            const QString item = where.mid(int(std::strlen("register/")));
+            shown = table && readOpened(reader, name, [&] {
+                bool clicked = false;
+                const QPoint at = table->visualRect(table->model()->index(0, 1)).center();
+                const bool menu = Walk::withContextMenuAt(table->viewport(), at, [&](QMenu *shownMenu) {
+                    for (QAction *action : shownMenu->actions())
+                        if (!action->isSeparator())
+                            reader.read(name + QStringLiteral(" menu"), action->text());
+                    clicked = Walk::clickMenuItem(shownMenu, item);
+                });
+                return menu && clicked;
+            });
+        } else if (!where.startsWith(QLatin1String("toolbar/"))) {
+            shown = readOpened(reader, name, [&] { return Walk::chooseMenuItem(window, where); });
+        } else {
+            continue;
+        }
+        if (!shown)
+            ADD_FAILURE() << "no window showed for " << row.where;
+        // A child window a command opened stays; close it before the next row.
+        for (QWidget *other : QApplication::topLevelWidgets())
+            if (other != window && other->isVisible() && other->isWindow() && qobject_cast<QMainWindow *>(other))
+                other->close();
+        window->activateWindow();
+        pause(50);
     }
 
     // The assistants, page by page: a new report of each type's description,

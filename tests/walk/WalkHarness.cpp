@@ -50,11 +50,25 @@ QString withoutMnemonic(QString text)
     return text;
 }
 
+std::function<QStringList(const QString &)> &translationsOfItems()
+{
+    static std::function<QStringList(const QString &)> translations;
+    return translations;
+}
+
 QAction *actionNamed(const QList<QAction *> &actions, const QString &text)
 {
+    const QStringList translated = translationsOfItems() ? translationsOfItems()(text) : QStringList();
     for (QAction *action : actions) {
-        if (!action->isSeparator() && (withoutMnemonic(action->text()) == text || action->objectName() == text))
+        if (action->isSeparator())
+            continue;
+        const QString shown = withoutMnemonic(action->text());
+        if (shown == text || action->objectName() == text)
             return action;
+        for (const QString &other : translated) {
+            if (shown == withoutMnemonic(other))
+                return action;
+        }
     }
     return nullptr;
 }
@@ -77,6 +91,11 @@ void closeMenus()
 }
 
 } // namespace
+
+void matchMenuItemsAlsoBy(std::function<QStringList(const QString &)> translations)
+{
+    translationsOfItems() = std::move(translations);
+}
 
 QString homePath()
 {

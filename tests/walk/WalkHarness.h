@@ -40,6 +40,10 @@ QString householdExpectedJson();
 // A copy of the known state's package at `path` (its folder made).
 bool copyPackage(const QString &from, const QString &to);
 
+// Menu items named by their English text are also found by the texts
+// `translations` gives for it (a walk in another language).
+void matchMenuItemsAlsoBy(std::function<QStringList(const QString &)> translations);
+
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000);
 void pause(int ms);
 
