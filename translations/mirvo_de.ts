@@ -3631,6 +3631,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Umschläge</translation>
         </message>
         <message>
+            <source>Error with transaction on %1 in account %2.</source>
+            <translation>Fehler bei der Buchung vom %1 im Konto %2.</translation>
+        </message>
+        <message>
             <source>Every Two Weeks</source>
             <translation>Alle zwei Wochen</translation>
         </message>
@@ -3993,6 +3997,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>No calculator was found on this computer.</source>
             <translation>Auf diesem Computer wurde kein Taschenrechner gefunden.</translation>
+        </message>
+        <message>
+            <source>No category has a tax code, so the file will hold no category records; give a category a tax code in its editor to export it.</source>
+            <translation>Keine Kategorie hat einen Steuerschlüssel, daher enthält die Datei keine Kategoriedatensätze; geben Sie einer Kategorie in ihrem Editor einen Steuerschlüssel, um sie zu exportieren.</translation>
         </message>
         <message>
             <source>No exchange rate is known for %1.</source>

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -145,7 +146,8 @@ QSet<QString> ownWords()
                 words.insert(word.toLower());
         }
     }
-    for (const char *word : {"Mirvo", "Household", "Haushalt", "Brokerage", "Car", "Loan", "Rent", "Walk", "Spending",
+    // Paper formats are names in every language.
+    for (const char *word : {"Letter", "Legal", "Tabloid", "Ledger", "Executive", "Mirvo", "Household", "Haushalt", "Brokerage", "Car", "Loan", "Rent", "Walk", "Spending",
                              "Portfolio", "Sparen"})
         words.insert(QString::fromLatin1(word).toLower());
     return words;
@@ -209,8 +211,10 @@ public:
                 for (int i = 0; i < tabs->count(); ++i)
                     read(at, tabs->tabText(i));
             } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
-                // Currency names are the locale's own (ICU's German).
-                if (combo->objectName().contains(QLatin1String("currency"), Qt::CaseInsensitive))
+                // Currency names are the locale's own (ICU's German); a file
+                // dialog's folders are the person's own.
+                if (combo->objectName().contains(QLatin1String("currency"), Qt::CaseInsensitive)
+                    || combo->objectName() == QLatin1String("lookInCombo"))
                     continue;
                 for (int i = 0; i < combo->count(); ++i)
                     read(at, combo->itemText(i));
@@ -226,7 +230,8 @@ public:
                         read(at, header->model()->headerData(section, header->orientation()).toString());
                 }
             } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
-                readView(at, view);
+                if (!qobject_cast<QFileDialog *>(window))
+                    readView(at, view);
             }
         }
     }
@@ -560,9 +565,14 @@ TEST(WalkGermanTest, DISABLED_TheWalkInGerman)
         bool shown = false;
         if (where.startsWith(QLatin1String("sourcelist/"))) {
             const QStringList parts = where.split(QLatin1Char('/'));
+            // A section's row reads in German; an account's is its name.
+            QString rowShown = parts.value(1);
+            for (const QString &german : catalogue.germanOf(rowShown))
+                if (Walk::clickSourceListRow(window, german))
+                    rowShown = german;
             shown = readOpened(reader, name, [&] {
                 bool clicked = false;
-                const bool menu = Walk::withSourceListContextMenu(window, parts.value(1), [&](QMenu *shownMenu) {
+                const bool menu = Walk::withSourceListContextMenu(window, rowShown, [&](QMenu *shownMenu) {
                     for (QAction *action : shownMenu->actions())
                         if (!action->isSeparator())
                             reader.read(name + QStringLiteral(" menu"), action->text());
