@@ -11,6 +11,7 @@
 
 #include "QVTResponder.h"
 #include "localization/QVTApplicationTranslator.h"
+#include "localization/QVTMenuMnemonics.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -478,6 +479,54 @@ TEST(WalkGermanTest, DISABLED_TheWalkInGerman)
 
     // The main window, its menus, and each kind of source-list row.
     reader.readMenus(QStringLiteral("main"), window);
+
+    // By keys alone: F10 opens the menu bar; Alt and each menu's underlined
+    // letter open that menu, whose items have letters of their own too.
+    {
+        ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+        QMenuBar *bar = window->menuBar();
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && window->isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key_F10);
+        QMenu *first = bar->actions().first()->menu();
+        EXPECT_TRUE(waitFor([&] { return first->isVisible(); }, 2000)) << "F10 opens the first menu";
+        QTest::keyClick(first, Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Escape);
+        waitFor([&] { return !first->isVisible(); }, 2000);
+        QSet<QChar> barLetters;
+        for (QAction *top : bar->actions()) {
+            if (!top->menu() || !top->isVisible())
+                continue;
+            const QChar letter = QVTMenuMnemonics::mnemonicOf(top->text());
+            ASSERT_FALSE(letter.isNull()) << readable(top->text()).toStdString() << " has no underlined letter";
+            EXPECT_FALSE(barLetters.contains(letter)) << "Alt+" << QString(letter).toStdString() << " twice in the menu bar";
+            barLetters.insert(letter);
+            window->activateWindow();
+            waitFor([&] { return QApplication::activeWindow() == window; }, 1000);
+            QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+            QTest::keySequence(keys, QKeySequence::mnemonic(top->text()));
+            QMenu *menu = top->menu();
+            if (!waitFor([&] { return menu->isVisible(); }, 2000)) {
+                ADD_FAILURE() << "Alt+" << QString(letter).toStdString() << " does not open " << readable(top->text()).toStdString();
+                continue;
+            }
+            QSet<QChar> letters;
+            for (QAction *item : menu->actions()) {
+                if (item->isSeparator() || !item->isVisible())
+                    continue;
+                const QChar itemLetter = QVTMenuMnemonics::mnemonicOf(item->text());
+                if (itemLetter.isNull())
+                    continue;
+                EXPECT_FALSE(letters.contains(itemLetter))
+                    << QString(itemLetter).toStdString() << " twice in " << readable(top->text()).toStdString();
+                letters.insert(itemLetter);
+            }
+            EXPECT_GT(letters.size(), 0) << readable(top->text()).toStdString() << " has no underlined letters";
+            menu->close();
+            pause(30);
+        }
+        window->activateWindow();
+    }
     for (const char *row : {"Checking", "Brokerage", "Car Loan", "Categories", "Securities", "Transaction Templates",
                             "Scheduled Transactions", "Import Rules"}) {
         if (!clickRow(window, catalogue, QString::fromUtf8(row))) {

@@ -9,9 +9,11 @@
 #include "localization/QVTApplicationTranslator.h"
 #include "primary/QVTAccountModelErrors.h"
 #include "reports/QVTReport.h"
+#include "store/UndoManager.h"
 #include "reports/QVTReportsFeaturePackage.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -167,6 +170,51 @@ TEST(LocalizedWindows, ANewDocumentsStarterReportsAreNamedInTheUsersLanguage)
         names << report->name();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Ausgaben dieses Jahres"), QStringLiteral("Ausgaben seit Anfang letzten Monats"),
                                   QStringLiteral("Mein Vermögen")}));
+    QPointer<AccountsDocument> watched(document);
+    document->mainAccountsWindowController()->performClose();
+    ASSERT_TRUE(waitFor([&] { return watched.isNull(); }));
+}
+
+TEST(LocalizedWindows, UndoAndRedoNameTheActInTheLanguagesWordOrder)
+{
+    TempHome home;
+    ScriptedInteraction interaction;
+    const QString path = makeDocumentPackage(home.path(QStringLiteral("Rückgängig.mirvo")));
+    mirvo::Error error;
+    AccountsDocument *document =
+        CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
+    ASSERT_TRUE(document);
+    mirvo::UndoManager *undo = document->accountsPackage()->managedObjectContext()->undoManager();
+    ASSERT_TRUE(undo);
+    // A change that undoes and redoes itself, as the model's changes do.
+    int changed = 0;
+    std::function<void()> undoStep;
+    std::function<void()> redoStep;
+    undoStep = [&] { --changed; undo->registerUndo(&changed, redoStep); };
+    redoStep = [&] { ++changed; undo->registerUndo(&changed, undoStep); };
+    QAction item;
+    struct Case
+    {
+        QStringList languages;
+        const char *undo;
+        const char *redo;
+    };
+    for (const Case &c : {Case{{}, "Undo Transaction Change", "Redo Transaction Change"},
+                          Case{{QStringLiteral("de-DE")}, "Buchungsänderung widerrufen", "Buchungsänderung wiederholen"}}) {
+        InstalledTranslation translation(c.languages);
+        undo->removeAllActions();
+        undo->beginUndoGrouping();
+        ++changed;
+        undo->registerUndo(&changed, undoStep);
+        undo->setActionName(qvtLocalizedString(QStringLiteral("Transaction Change")));
+        undo->endUndoGrouping();
+        document->updateItemForAction(QStringLiteral("undo:"), &item);
+        EXPECT_EQ(item.text(), QString::fromUtf8(c.undo));
+        undo->undo();
+        document->updateItemForAction(QStringLiteral("redo:"), &item);
+        EXPECT_EQ(item.text(), QString::fromUtf8(c.redo));
+    }
+    undo->removeAllActions();
     QPointer<AccountsDocument> watched(document);
     document->mainAccountsWindowController()->performClose();
     ASSERT_TRUE(waitFor([&] { return watched.isNull(); }));
