@@ -91,8 +91,8 @@ ProbeResult importFile(const QJsonObject &request)
     QJsonArray answers;
     {
         // Every tab is open before the first one imports.
-        const QList<QVTQIFRegisterReview> routes = QVTQIFRegisterRouting::reviewsForRegisters(
-            registers, nullptr, document.package(), QFileInfo(*file).fileName());
+        const QList<QVTQIFRegisterReview> routes =
+            QVTQIFRegisterRouting::reviewsForRegisters(registers, nullptr, document.package());
         std::vector<std::unique_ptr<QVTImportReviewController>> reviews;
         for (const QVTQIFRegisterReview &route : routes) {
             auto review = std::make_unique<QVTImportReviewController>(document.package(), &defaults);
@@ -114,7 +114,7 @@ ProbeResult importFile(const QJsonObject &request)
             if (!finished)
                 return ProbeResult::fail(error);
             answers.append(QJsonObject{
-                {QStringLiteral("label"), account ? review.tabLabel() : routes.at(i).label},
+                {QStringLiteral("label"), account ? review.tabLabel() : routes.at(i).fileAccountName},
                 {QStringLiteral("account"), account ? QJsonValue(account->fullName()) : QJsonValue()},
                 {QStringLiteral("pending"), qint64(pending)},
                 {QStringLiteral("ticked"), ticked},

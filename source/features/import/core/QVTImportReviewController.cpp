@@ -39,7 +39,7 @@ namespace K = QVTImportKey;
 namespace {
 
 constexpr auto kImportErrorDomain = "QVTImportErrorDomain";
-enum ReviewErrorCode { ReviewNoAccount = 20, ReviewCopyFailed = 21 };
+enum ReviewErrorCode { ReviewNoAccount = 20, ReviewCopyFailed = 21, ReviewRefused = 22 };
 
 Error reviewError(int code, const QString &text)
 {
@@ -85,6 +85,20 @@ QVTImportReviewController::QVTImportReviewController(QVTAccountsPackage *documen
 {
     connect(m_pending.get(), &QVTPendingTransactions::lineItemsDidChange, this,
             &QVTImportReviewController::pendingLineItemsChanged);
+    // Another review of the same file may book into this account (the other
+    // leg of its transfers): the balance here follows the document.
+    if (m_documentPackage)
+        m_saveObserver = mirvo::NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(QVTAccountsPackageDidSave), m_documentPackage,
+            [this](const mirvo::Notification &) { documentDidSave(); });
+}
+
+void QVTImportReviewController::documentDidSave()
+{
+    if (m_isImporting)
+        return;
+    refreshExistingLineItems();
+    recomputeReadOuts();
 }
 
 QVTImportReviewController::~QVTImportReviewController()
@@ -107,7 +121,23 @@ QList<QVTPrimaryAccount *> QVTImportReviewController::orderedAccounts() const
 
 QString QVTImportReviewController::tabLabel() const
 {
-    return m_selectedAccount ? m_selectedAccount->name() : QString();
+    return m_selectedAccount ? m_selectedAccount->name() : m_fileAccountName;
+}
+
+void QVTImportReviewController::setFileAccount(const QString &name, qint32 accountType)
+{
+    m_fileAccountName = name;
+    m_fileAccountType = accountType;
+    if (!m_selectedAccount)
+        emit tabLabelChanged(tabLabel());
+}
+
+std::optional<QString> QVTImportReviewController::refusal() const
+{
+    if (!m_selectedAccount || m_selectedAccount->supportsSecurityLineItems() || !m_investmentActions.contains(true))
+        return std::nullopt;
+    return QStringLiteral("Investment actions go only into an account that holds securities: choose an investment "
+                          "account to import them.");
 }
 
 void QVTImportReviewController::setSelectedAccount(QVTPrimaryAccount *account)
@@ -130,21 +160,32 @@ void QVTImportReviewController::setSelectedAccount(QVTPrimaryAccount *account)
 
 void QVTImportReviewController::setImportTransactions(QList<QVariantMap> items)
 {
+    setItems(std::move(items), {});
+}
+
+void QVTImportReviewController::setItems(QList<QVariantMap> items, QList<bool> investmentActions)
+{
     m_importTransactions = std::move(items);
+    m_investmentActions = std::move(investmentActions);
+    m_investmentActions.resize(m_importTransactions.size(), false);
     prepareImportTransactions();
 }
 
 void QVTImportReviewController::setRegistrars(const QVariantList &registers)
 {
     QList<QVariantMap> items;
+    QList<bool> investmentActions;
     for (const QVariant &entry : registers) {
         const QVariantMap registerDictionary = entry.toMap();
         if (!QVTQIFRegisterRouting::isReviewedRegister(registerDictionary))
             continue;
-        for (const QVariant &item : registerDictionary.value(QStringLiteral("transactions")).toList())
+        const bool investment = QVTQIFRegisterRouting::holdsInvestmentActions(registerDictionary);
+        for (const QVariant &item : registerDictionary.value(QStringLiteral("transactions")).toList()) {
             items.append(item.toMap());
+            investmentActions.append(investment);
+        }
     }
-    setImportTransactions(std::move(items));
+    setItems(std::move(items), std::move(investmentActions));
 }
 
 void QVTImportReviewController::setOnlineLedgerBalance(const std::optional<Decimal> &balance)
@@ -233,10 +274,18 @@ void QVTImportReviewController::prepareImportTransactions()
     m_ticked.clear();
     m_counterparts.clear();
 
-    emit preparingDidBegin(QStringLiteral("Preparing Transactions"), int(m_importTransactions.size()));
-    QVTPendingTransactions::createSecurityEntitiesFromImportedTransactionDictionaries(m_importTransactions,
-                                                                                      m_scratchPadAccount);
-    QList<QVariantMap> items = m_importTransactions;
+    // A cash or bank account takes none of a file's investment actions.
+    QList<QVariantMap> items;
+    const bool holdsSecurities = m_scratchPadAccount->supportsSecurityLineItems();
+    for (qsizetype i = 0; i < m_importTransactions.size(); ++i)
+        if (holdsSecurities || !m_investmentActions.value(i))
+            items.append(m_importTransactions.at(i));
+    if (items.isEmpty()) {
+        emit pendingLineItemsChanged();
+        return;
+    }
+    emit preparingDidBegin(QStringLiteral("Preparing Transactions"), int(items.size()));
+    QVTPendingTransactions::createSecurityEntitiesFromImportedTransactionDictionaries(items, m_scratchPadAccount);
     for (QVariantMap &item : items)
         if (item.contains(K::importSecurityDistributionType))
             item.insert(K::securityDistribution,
@@ -476,6 +525,8 @@ bool QVTImportReviewController::copyTickedItems(const QList<QVTLineItem *> &tick
         const bool copied = line
             && (m_copier ? m_copier(ticked[i], line, true, &copyError)
                          : QVTAccountsPackage::copyTransactionForLineItem(ticked[i], line, true, &copyError));
+        if (copied)
+            QVTPrimaryAccountImport::recordSecurityPrice(line);
         if (!copied) {
             if (error)
                 *error = copyError ? copyError
@@ -508,6 +559,13 @@ bool QVTImportReviewController::import(Error *error)
     for (QVTLineItem *item : m_pending->visibleLineItems())
         if (m_ticked.contains(item))
             ticked.append(item);
+    if (const std::optional<QString> refused = refusal(); refused && ticked.isEmpty()) {
+        const Error failure = reviewError(ReviewRefused, *refused);
+        if (error)
+            *error = failure;
+        emit importDidFail(failure);
+        return false;
+    }
 
     m_isImporting = true;
     setProgress(true, 0, int(ticked.size()));

@@ -120,6 +120,8 @@ public:
 
     // The clean-up of transfers and single splits over the registers read.
     void removeTransferTransactions();
+    // Marks each transfer to an account the file holds with that account's type.
+    void noteTransferAccountTypes();
 
     // The records of the text as the reader cuts them.
     struct Line;
