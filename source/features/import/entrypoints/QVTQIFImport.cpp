@@ -6,6 +6,7 @@
 #include "readers/QIFUtilities.h"
 #include "readers/QVTDateFormatInterpreter.h"
 #include "readers/QVTQIFReadOperation.h"
+#include "routing/QVTQIFRegisterRouting.h"
 #include "settings/AccountImportAttributes.h"
 
 #include "QVTResponder.h"
@@ -119,6 +120,13 @@ QIFDateFormatSheet *continueAfterReading(QVTDocumentImporter &importer, QVTPrima
 {
     AccountsDocument *document = importer.document();
     QWidget *window = document ? document->windowForSheet() : nullptr;
+    // A file without a transaction (a list of categories or memorized
+    // items only) has no dates to ask about and nothing to review.
+    const QVariantList &registers = read.waitingParser ? read.waitingParser->registers() : read.registers;
+    if (!QVTQIFRegisterRouting::holdsTransactions(registers)) {
+        importer.showNothingToImportAlert(fileName);
+        return nullptr;
+    }
     if (!read.waitingParser) {
         QVTImportProblemsAlert::show(window, read.problems);
         const QVTDocumentImporter::Readers &readers = importer.readers();

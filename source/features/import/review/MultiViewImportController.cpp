@@ -55,6 +55,9 @@ const QString kDefaultChangeTransactionType = QStringLiteral("defaultChangeTrans
 const QString kDefaultChangeSecurity = QStringLiteral("defaultChangeSecurityAction:");
 // File > Close in front of the import window closes that window, not the document.
 const QString kPerformClose = QStringLiteral("performClose:");
+// New Account… in front of the import window makes the account of the
+// selected tab (the file's account it proposes).
+const QString kMakeNewAccount = QStringLiteral("makeNewAccount:");
 
 const QStringList &pendingItemActions()
 {
@@ -396,7 +399,7 @@ QVTMenuDescription MultiViewImportController::submenuForAction(const QString &ac
 
 bool MultiViewImportController::respondsToAction(const QString &action) const
 {
-    return pendingItemActions().contains(action) || action == kPerformClose;
+    return pendingItemActions().contains(action) || action == kPerformClose || action == kMakeNewAccount;
 }
 
 bool MultiViewImportController::validateAction(const QString &action, bool)
@@ -436,6 +439,12 @@ void MultiViewImportController::performAction(const QString &action, QObject *se
         markAsUncleared();
     else if (action == kPerformClose && m_window)
         m_window->close(); // asks windowShouldClose through the close event
+    else if (action == kMakeNewAccount) {
+        if (ImportController *current = currentImportController())
+            current->showNewAccountSheet();
+        else
+            emit newAccountRequested();
+    }
     // The default actions only carry their submenus.
 }
 

@@ -45,7 +45,8 @@ constexpr QLatin1StringView kQifPossibleRegisterTypes[] = {
 };
 constexpr QLatin1StringView kQifUnsupportedRegisterTypes[] = {
     QLatin1StringView("!Type:Memorized"), QLatin1StringView("!Type:Budget"), QLatin1StringView("!Type:Payee"),
-    QLatin1StringView("!Type:Cat"),       QLatin1StringView("!Type:Prices"),
+    QLatin1StringView("!Type:Cat"),       QLatin1StringView("!Type:Prices"),  QLatin1StringView("!Type:Class"),
+    QLatin1StringView("!Type:Tag"),
 };
 
 constexpr int kQifInvestmentCode = 4;
@@ -762,6 +763,10 @@ void QIFUtilities::scanMainQIFString()
                 m_registers.push_back(std::move(*current));
             current.reset();
             inCategoryList = item.contains(QLatin1StringView("!Type:Cat"));
+            // The category list names the kinds of the categories the
+            // import makes; every other such section is left out, and said so.
+            if (!inCategoryList)
+                noteSectionLeftOut(item);
         }
         if (current)
             parseItem(item, *current);
@@ -770,6 +775,16 @@ void QIFUtilities::scanMainQIFString()
     });
     if (current)
         m_registers.push_back(std::move(*current));
+}
+
+void QIFUtilities::noteSectionLeftOut(const Item &item)
+{
+    for (const Line &line : item.lines) {
+        if (!line.text.trimmed().startsWith(QLatin1StringView("!Type:"), Qt::CaseInsensitive))
+            continue;
+        m_problems.append(QVTImportProblem{line.number, QVTImportProblemCode::Section, line.text.trimmed().toString()});
+        return;
+    }
 }
 
 void QIFUtilities::noteCategoryListItem(const Item &item)

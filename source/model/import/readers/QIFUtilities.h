@@ -136,6 +136,7 @@ private:
     void scanMainQIFStringForLastParse();
     void parseItem(const Item &item, QIFRegister &account);
     void noteCategoryListItem(const Item &item);
+    void noteSectionLeftOut(const Item &item);
     void associateSecuritiesWithTransactions();
     void parsingFinishedSuccessfully(bool success);
     QVariant firstDate() const;

@@ -21,6 +21,15 @@ bool isReviewedRegister(const QVariantMap &registerDictionary)
     return reviewed.contains(type.isValid() ? type.toInt() : int(QVTImportRegisterType::Bank));
 }
 
+bool holdsTransactions(const QVariantList &registers)
+{
+    return std::any_of(registers.cbegin(), registers.cend(), [](const QVariant &entry) {
+        const QVariantMap registerDictionary = entry.toMap();
+        return isReviewedRegister(registerDictionary)
+               && !registerDictionary.value(QVTImportKey::transactions).toList().isEmpty();
+    });
+}
+
 QString registerAccountName(const QVariantMap &registerDictionary)
 {
     return registerDictionary.value(QVTImportKey::name).toString().trimmed();

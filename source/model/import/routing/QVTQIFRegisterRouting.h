@@ -39,6 +39,9 @@ namespace QVTQIFRegisterRouting {
 // register without a kind counts as a bank register.
 bool isReviewedRegister(const QVariantMap &registerDictionary);
 
+// Whether any reviewed register holds a transaction.
+bool holdsTransactions(const QVariantList &registers);
+
 // The register's account name as the file writes it, trimmed; empty when the
 // register names none.
 QString registerAccountName(const QVariantMap &registerDictionary);
