@@ -262,9 +262,7 @@ QMessageBox *QVTDocumentImporter::showConversionErrorAlert()
 QMessageBox *QVTDocumentImporter::showNothingToImportAlert(const QString &fileName)
 {
     QWidget *window = m_document ? m_document->windowForSheet() : nullptr;
-    const QString message =
-        fileName.isEmpty() ? qvtLocalizedString(QStringLiteral("The file holds no transactions to import."))
-                           : qvtLocalizedString(QString::fromUtf8("“%1” holds no transactions to import.")).arg(fileName);
+    const QString message = QVTImportFileRoute::nothingToImportText(fileName);
     auto *box = new QMessageBox(QMessageBox::Information, message, message, QMessageBox::Ok, window);
     box->setObjectName(QStringLiteral("nothingToImportAlert"));
     box->setTextFormat(Qt::PlainText);

@@ -45,15 +45,6 @@ namespace {
 QIFDateFormatSheet *continueAfterReading(QVTDocumentImporter &importer, QVTPrimaryAccount *account,
                                          const QString &fileName, QVTQIFReadOperation::Result read);
 
-// The account's saved format, else null: the dates decide. The account
-// keeps its settings record from its first QIF import on.
-QString savedDateFormat(QVTPrimaryAccount *account)
-{
-    AccountImportAttributes *record =
-        account ? AccountImportAttributes::recordForAccountCreatingIfNeeded(account) : nullptr;
-    return record ? record->qifCustomDateFormat() : QString();
-}
-
 mirvo::OperationQueue &readingQueue()
 {
     static mirvo::OperationQueue *queue = [] {
@@ -77,7 +68,7 @@ mirvo::OperationQueue &readingQueue()
 QIFDateFormatSheet *importQIFString(QVTDocumentImporter &importer, const QString &text, QVTPrimaryAccount *account)
 {
     return continueAfterReading(importer, account, importer.importFileName(),
-                                QVTQIFReadOperation::read(text, savedDateFormat(account)));
+                                QVTQIFReadOperation::read(text, QVTQIFReadOperation::savedDateFormat(account)));
 }
 
 QVTProgressController *readQIFStringInBackground(QVTDocumentImporter &importer, const QString &text,
@@ -92,7 +83,7 @@ QVTProgressController *readQIFStringInBackground(QVTDocumentImporter &importer, 
     const QString accountID = account ? account->uniqueID() : QString();
     const QString fileName = importer.importFileName();
     auto read = std::make_shared<QVTQIFReadOperation>(
-        text, savedDateFormat(account),
+        text, QVTQIFReadOperation::savedDateFormat(account),
         [guard = QPointer<QVTDocumentImporter>(&importer), progress = QPointer<QVTProgressController>(progress),
          accountID, fileName](QVTQIFReadOperation::Result result) {
             if (progress) {

@@ -174,6 +174,8 @@ void ImportController::loadPane()
     QFont bold = m_balanceAfterImport->font();
     bold.setBold(true);
     m_balanceAfterImport->setFont(bold);
+    // Room for a large balance from the start: the row is laid out once.
+    m_balanceAfterImport->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("-$ 000,000,000.00")));
     bottom->addWidget(m_balanceAfterImport);
     m_cancelButton = new QPushButton(qvtLocalizedString(QStringLiteral("Cancel")));
     m_cancelButton->setObjectName(QStringLiteral("cancelImportButton"));

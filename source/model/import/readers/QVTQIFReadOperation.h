@@ -5,6 +5,8 @@
 #include "runloop/Operation.h"
 
 #include <QString>
+
+class QVTPrimaryAccount;
 #include <QVariantList>
 
 #include <functional>
@@ -38,6 +40,13 @@ public:
 
     // The reading itself, on the calling thread: what main() runs.
     static Result read(const QString &text, const QString &savedFormat);
+    // The date sheet's answer for a parser left waiting: the text read again
+    // in that format ("M/d/yy" when none was typed).
+    static Result readInChosenFormat(QIFUtilities &parser, const QString &chosenFormat);
+    // The format an import for the account reads its dates in: the one
+    // saved for it, else null (the dates decide). The account keeps its
+    // settings record from its first QIF import on.
+    static QString savedDateFormat(QVTPrimaryAccount *account);
 
 protected:
     void main() override;
