@@ -13,10 +13,12 @@ QVTQIFReadOperation::QVTQIFReadOperation(QString text, QString savedFormat, Fini
     setName(QStringLiteral("Reading a QIF file"));
 }
 
-QVTQIFReadOperation::Result QVTQIFReadOperation::read(const QString &text, const QString &savedFormat)
+QVTQIFReadOperation::Result QVTQIFReadOperation::read(const QString &text, const QString &savedFormat,
+                                                      const QTimeZone &zone)
 {
     const QString format = savedFormat.isEmpty() ? QVTQIFDateFormatParser(text).formatByParsing() : savedFormat;
     QIFUtilities parser(text, format);
+    parser.setTimeZone(zone);
     parser.beginParsing();
     Result result{format, {}, {}, {}};
     if (format.isNull()) {

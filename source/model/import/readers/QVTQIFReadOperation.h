@@ -5,6 +5,7 @@
 #include "runloop/Operation.h"
 
 #include <QString>
+#include <QTimeZone>
 
 class QVTPrimaryAccount;
 #include <QVariantList>
@@ -39,7 +40,9 @@ public:
     QVTQIFReadOperation(QString text, QString savedFormat, Finished finished);
 
     // The reading itself, on the calling thread: what main() runs.
-    static Result read(const QString &text, const QString &savedFormat);
+    // Dates are days of `zone` (the system's unless given).
+    static Result read(const QString &text, const QString &savedFormat,
+                       const QTimeZone &zone = QTimeZone::systemTimeZone());
     // The date sheet's answer for a parser left waiting: the text read again
     // in that format ("M/d/yy" when none was typed).
     static Result readInChosenFormat(QIFUtilities &parser, const QString &chosenFormat);
