@@ -39,7 +39,10 @@ QVTImportNewAccountSheet::QVTImportNewAccountSheet(QVTAccountsPackage *package, 
     m_error->setWordWrap(true);
     m_error->setVisible(false);
     layout->addWidget(m_error);
+    setMinimumWidth(380);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
+    // Return makes the account, not Cancel.
+    buttons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
     m_create = buttons->addButton(qvtLocalizedString(QStringLiteral("Create")), QDialogButtonBox::AcceptRole);
     m_create->setObjectName(QStringLiteral("createAccountButton"));
     m_create->setDefault(true);
