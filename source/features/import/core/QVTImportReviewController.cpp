@@ -370,7 +370,55 @@ void QVTImportReviewController::recomputeReadOuts()
     }
     m_objectCount = count;
     m_balanceAfterImport = balance;
+    recomputePendingRunningBalances();
     emit readOutsChanged();
+}
+
+void QVTImportReviewController::recomputePendingRunningBalances()
+{
+    m_pendingBalances.clear();
+    if (!m_selectedAccount)
+        return;
+    // The pending rows in register order, each after the account's own
+    // items up to it and the ticked rows before it.
+    QList<QVTLineItem *> pending = m_pending->visibleLineItems();
+    std::stable_sort(pending.begin(), pending.end(), [](const QVTLineItem *a, const QVTLineItem *b) {
+        return QVTRegisterKey::of(a) < QVTRegisterKey::of(b);
+    });
+    const QList<QVTLineItem *> &existing = m_existingLineItems;
+    auto from = existing.cbegin();
+    Decimal ticked(0);
+    for (QVTLineItem *item : pending) {
+        // The account's own balance after its last item not later than this
+        // one: its running balance (the sum up to it where none is kept).
+        const QVTRegisterKey key = QVTRegisterKey::of(item);
+        from = std::upper_bound(from, existing.cend(), key, [](const QVTRegisterKey &k, const QVTLineItem *line) {
+            return k < QVTRegisterKey::of(line);
+        });
+        Decimal existingBalance(0);
+        if (from != existing.cbegin()) {
+            const QVTLineItem *before = *(from - 1);
+            if (const std::optional<Decimal> kept = before->runningBalance(); kept && !kept->isNaN()) {
+                existingBalance = *kept;
+            } else {
+                for (auto it = existing.cbegin(); it != from; ++it)
+                    if (const Decimal amount = (*it)->accountAmount(); !amount.isNaN())
+                        existingBalance = QVTCurrency::add(existingBalance, amount).value_or(existingBalance);
+            }
+        }
+        if (m_ticked.contains(item)) {
+            const Decimal amount = item->accountAmount();
+            if (!amount.isNaN())
+                ticked = QVTCurrency::add(ticked, amount).value_or(ticked);
+        }
+        m_pendingBalances.insert(item, QVTCurrency::add(existingBalance, ticked).value_or(existingBalance));
+    }
+}
+
+std::optional<Decimal> QVTImportReviewController::pendingRunningBalance(const QVTLineItem *pending) const
+{
+    const auto found = m_pendingBalances.constFind(pending);
+    return found != m_pendingBalances.constEnd() ? std::optional<Decimal>(*found) : std::nullopt;
 }
 
 void QVTImportReviewController::setSelectionLineItems(QSet<QVTLineItem *> ticked)

@@ -148,6 +148,10 @@ public:
     qint64 objectCount() const { return m_objectCount; }
     // The account's total balance plus the ticked items' account amounts.
     mirvo::Decimal balanceAfterImport() const { return m_balanceAfterImport; }
+    // The balance a pending row shows: the account's balance on its day
+    // with the ticked items up to it, in register order; an unticked row
+    // adds nothing. None without an account.
+    std::optional<mirvo::Decimal> pendingRunningBalance(const QVTLineItem *pending) const;
     bool isImporting() const { return m_isImporting; }
 
     // -- matching
@@ -230,6 +234,7 @@ private:
     void sortPendingLineItems(QList<QVTLineItem *> &lineItems) const;
     void refreshExistingLineItems();
     void recomputeReadOuts();
+    void recomputePendingRunningBalances();
     void setProgress(bool visible, int value, int maximum);
     bool copyTickedItems(const QList<QVTLineItem *> &ticked, mirvo::Error *error);
 
@@ -256,6 +261,7 @@ private:
     std::unique_ptr<mirvo::Calendar> m_matchingCalendar;
     std::optional<QTimeZone> m_displayTimeZone;
     mirvo::Decimal m_balanceAfterImport;
+    QHash<const QVTLineItem *, mirvo::Decimal> m_pendingBalances;
     qint64 m_objectCount = 0;
     qsizetype m_lastImportCount = 0;
     bool m_sortAscending = true;

@@ -8,6 +8,7 @@
 #include "windows/QVTProgressController.h"
 #include "windows/QVTProgressWindow.h"
 #include "QVTTransactionTableView.h"
+#include "QVTTransactionTableViewCell.h"
 #include "QVTTransactionTableViewController.h"
 #include "QVTUserInteraction.h"
 
@@ -66,6 +67,7 @@ ImportController::ImportController(QVTAccountsPackage *package, mirvo::UserDefau
     m_pendingTable->setDelegate(this);
     // The pending table: ticks, no edit warnings (nothing there is the document's yet).
     m_pendingTable->setTransactionTableViewStyle(1);
+
     QVTTransactionEditorController *editor = m_pendingTable->transactionEditorController();
     editor->setWarnBeforeEditingAll(false);
     editor->setWarnBeforeEditingCleared(false);
@@ -150,6 +152,11 @@ void ImportController::loadPane()
     auto *pendingBox = new QGroupBox(qvtLocalizedString(QStringLiteral("Transactions to Import")));
     pendingBox->setObjectName(QStringLiteral("pendingLineItemsBox"));
     (new QVBoxLayout(pendingBox))->addWidget(m_pendingTable->view());
+    // The pending rows' balance counts only the ticked rows.
+    if (QVTTransactionTableViewCell *cell = m_pendingTable->lineItemCell())
+        cell->runningBalanceProvider = [self = QPointer<ImportController>(this)](const QVTLineItem &lineItem) {
+            return self ? self->m_review->pendingRunningBalance(&lineItem) : std::nullopt;
+        };
     splitter->addWidget(existingBox);
     splitter->addWidget(pendingBox);
     layout->addWidget(splitter, 1);
@@ -340,6 +347,9 @@ void ImportController::refreshPendingTable()
 
 void ImportController::refreshReadOuts()
 {
+    // The pending rows' balances follow the ticks.
+    if (m_pendingTable->isViewLoaded())
+        m_pendingTable->lineItemTableView()->viewport()->update();
     if (m_pendingTable->selectionLineItems() != m_review->selectionLineItems()) {
         m_syncingTicks = true;
         m_pendingTable->setSelectionLineItems(m_review->selectionLineItems());

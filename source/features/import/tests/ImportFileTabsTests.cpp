@@ -10,6 +10,8 @@
 
 #include "ReviewTestSupport.h"
 
+#include "QVTTransactionTableViewCell.h"
+#include "QVTTransactionTableViewController.h"
 #include "QVTUserInteraction.h"
 #include "portfolio/QVTAccountPortfolio.h"
 #include "portfolio/QVTPortfolioSecurityItem.h"
@@ -250,7 +252,8 @@ TEST_F(ImportFileTabsTest, TheHouseholdBookGetsATabPerAccountNamedAndProposedByT
         EXPECT_EQ(saved->categoryForFullName(name), nullptr) << name.toStdString();
 }
 
-// Unticked rows do not count in the balance after import.
+// Unticked rows count neither in the balance after import nor in the
+// balance the pending rows show.
 TEST_F(ImportFileTabsTest, UntickedRowsLeaveTheBalanceAfterImport)
 {
     QVTPrimaryAccount *checking = account(QStringLiteral("Checking"));
@@ -266,9 +269,21 @@ TEST_F(ImportFileTabsTest, UntickedRowsLeaveTheBalanceAfterImport)
     QVTImportReviewController &review = reviews.first()->review();
     ASSERT_EQ(review.pendingLineItems().size(), 3);
     EXPECT_EQ(review.balanceAfterImport(), D("1280.00"));
+    // The pending rows' balance column: the account's balance on the day
+    // with the ticked rows up to it.
+    QVTTransactionTableViewCell *cell = reviews.first()->pendingTableViewController()->lineItemCell();
+    ASSERT_TRUE(cell && cell->runningBalanceProvider);
+    auto rowBalances = [&] {
+        QList<std::optional<mirvo::Decimal>> shown;
+        for (QVTLineItem *row : review.pendingLineItems())
+            shown.append(cell->runningBalanceProvider(*row));
+        return shown;
+    };
+    EXPECT_EQ(rowBalances(), (QList<std::optional<mirvo::Decimal>>{D("80.01"), D("1280.11"), D("1280.00")}));
     review.setTicked(review.pendingLineItems().at(1), false);
     EXPECT_EQ(review.balanceAfterImport(), D("79.90"));
     EXPECT_EQ(shownBalance(reviews.first()), D("79.90"));
+    EXPECT_EQ(rowBalances(), (QList<std::optional<mirvo::Decimal>>{D("80.01"), D("80.01"), D("79.90")}));
 }
 
 // A transfer to an account neither the document nor the file holds stays a
