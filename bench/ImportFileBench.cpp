@@ -123,8 +123,8 @@ void BM_ImportHouseholdFileThroughTabs(benchmark::State &state)
         }
         QIFUtilities parser(read.text, QVTQIFDateFormatParser(read.text).formatByParsing());
         parser.beginParsing();
-        const QList<QVTQIFRegisterReview> routes = QVTQIFRegisterRouting::reviewsForRegisters(
-            parser.registers(), nullptr, document->package.get(), QFileInfo(path).fileName());
+        const QList<QVTQIFRegisterReview> routes =
+            QVTQIFRegisterRouting::reviewsForRegisters(parser.registers(), nullptr, document->package.get());
         const double parsed = double(clock.nsecsElapsed()) / 1e6;
         const double parsedCpu = processCpuMilliseconds();
 

@@ -863,6 +863,11 @@ void AppController::populateWindowMenu(QMenu *menu)
             // A document's other windows sit under its main window.
             addEntry(controller->window(), QStringLiteral("    ") + controller->window()->windowTitle());
         }
+        // The import window is the document's too.
+        auto *importer = dynamic_cast<QVTDocumentImporter *>(document->importResponder());
+        auto *imports = importer ? importer->findChild<QVTDocumentImportWindows *>() : nullptr;
+        if (QWidget *window = imports ? imports->visibleImportWindow() : nullptr)
+            addEntry(window, QStringLiteral("    ") + window->windowTitle());
     }
 }
 

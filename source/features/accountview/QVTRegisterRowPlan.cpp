@@ -157,7 +157,8 @@ public:
                        m_emphasis, Text::TextColour),
                    amountColour);
         if (h.showRunningBalance()) {
-            const std::optional<Decimal> balance = m_lineItem.runningBalance();
+            const std::optional<Decimal> balance =
+                m_settings.runningBalance ? m_settings.runningBalance(m_lineItem) : m_lineItem.runningBalance();
             Text &shown = add(plan, Field::Balance, h.balanceFrame(), formatted(m_accountFormatter, balance),
                               Qt::AlignRight, Text::Plain, m_settings.selected ? Text::TextColour : Text::DarkGrey);
             if (qvtfIsNegitiveNumber(balance))

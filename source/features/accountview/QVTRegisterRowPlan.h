@@ -2,6 +2,8 @@
 
 #include "QVTRegisterGridLines.h"
 
+#include "decimal/Decimal.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QList>
@@ -10,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QVTLineItem;
 class QVTTransactionEditorLayoutHelper;
@@ -87,6 +90,9 @@ struct QVTRegisterRowPlan
         // The width a text needs in a face; captions only show where the
         // value leaves more than a point free.
         std::function<double(const QString &text, QVTRegisterRowText::Font font)> textWidth;
+        // The balance the row shows, when not the line item's own running
+        // balance (a list of items not yet booked counts only some of them).
+        std::function<std::optional<mirvo::Decimal>(const QVTLineItem &lineItem)> runningBalance;
     };
 
     QRectF cellRect;

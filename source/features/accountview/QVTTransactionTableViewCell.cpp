@@ -174,6 +174,7 @@ QVTRegisterRowPlan QVTTransactionTableViewCell::rowPlan(const QRectF &cellRect, 
     if (!selected && backgroundColorProvider)
         settings.categoryColour = backgroundColorProvider(lineItem, QString::fromLatin1(kCategorySectionIdentifier));
     settings.textWidth = [this](const QString &text, Text::Font font) { return metrics(font).horizontalAdvance(text); };
+    settings.runningBalance = runningBalanceProvider;
     return QVTRegisterRowPlan::forLineItem(m_layoutHelper, lineItem, cellRect, settings);
 }
 

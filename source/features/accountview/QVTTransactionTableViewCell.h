@@ -57,6 +57,9 @@ public:
 
     // Asked for each unselected row; unset or invalid: no tint.
     BackgroundColorProvider backgroundColorProvider;
+    // The balance a row shows in place of its line item's running balance;
+    // unset: the running balance.
+    std::function<std::optional<mirvo::Decimal>(const QVTLineItem &lineItem)> runningBalanceProvider;
 
     // The line item whose cleared glyph is drawn pressed; null for none.
     const QVTLineItem *highlightedLineItem() const { return m_highlightedLineItem; }

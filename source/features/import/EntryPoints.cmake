@@ -41,3 +41,16 @@ if(MIRVO_BUILD_TESTS)
   target_include_directories(import_qfx_entry_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/document/tests)
   target_compile_definitions(import_qfx_entry_tests PRIVATE MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 endif()
+if(MIRVO_BUILD_TESTS)
+  # The probe's import.file against the Import… command's road.
+  mirvo_add_test(import_file_road_comparison_tests WIDGETS_MAIN
+    SOURCES tests/ImportFileRoadComparisonTests.cpp
+    LIBRARIES mirvo_feature_import mirvo_mainwindow Qt6::Test)
+  if(TARGET import_file_road_comparison_tests)
+    target_include_directories(import_file_road_comparison_tests PRIVATE
+      ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/document/tests)
+    target_compile_definitions(import_file_road_comparison_tests PRIVATE MIRVO_PROBE_BINARY="$<TARGET_FILE:mirvo-probe>"
+      MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+    add_dependencies(import_file_road_comparison_tests mirvo-probe)
+  endif()
+endif()

@@ -5,6 +5,7 @@ target_sources(mirvo_feature_import PRIVATE
   review/MultiViewImportController.h review/MultiViewImportController.cpp
   review/QVTDocumentImportWindows.h review/QVTDocumentImportWindows.cpp
   review/QVTImportRuleQuestionSheet.h review/QVTImportRuleQuestionSheet.cpp
+  review/QVTImportNewAccountSheet.h review/QVTImportNewAccountSheet.cpp
 )
 target_link_libraries(mirvo_feature_import PUBLIC mirvo_import_core mirvo_accountview)
 
@@ -19,6 +20,16 @@ if(MIRVO_BUILD_TESTS)
   endif()
 endif()
 
+if(MIRVO_BUILD_TESTS)
+  mirvo_add_test(import_file_tabs_tests WIDGETS_MAIN
+    SOURCES tests/ImportFileTabsTests.cpp
+    LIBRARIES mirvo_feature_import Qt6::Test mirvo_sqlite)
+  if(TARGET import_file_tabs_tests)
+    target_include_directories(import_file_tabs_tests PRIVATE
+      ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/features/import/core/tests)
+    target_compile_definitions(import_file_tabs_tests PRIVATE MIRVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  endif()
+endif()
 if(MIRVO_BUILD_TESTS)
   mirvo_add_test(import_windows_hook_tests WIDGETS_MAIN
     SOURCES tests/ImportWindowsHookTests.cpp

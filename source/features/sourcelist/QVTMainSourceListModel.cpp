@@ -617,7 +617,7 @@ bool QVTMainSourceListModel::dropMimeData(const QMimeData *data, Qt::DropAction 
         return dropTransactions(data->data(QString::fromLatin1(kQVTDehydratedTransactionPboardType)), target->kind);
     if (data->hasUrls()) {
         QVTPrimaryAccount *account = receiptTarget(data, parent);
-        const QList<QVTLineItem *> made = QVTNeatReceipts::insertLineItemsInAccount(*account, localFilePathsOfDrop(data));
+        const QList<QVTLineItem *> made = QVTNeatReceipts::insertLineItemsForDrop(*account, localFilePathsOfDrop(data));
         if (made.isEmpty())
             return false;
         Error error;

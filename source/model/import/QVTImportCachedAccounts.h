@@ -33,9 +33,14 @@ public:
     // store's look-up compares every category's folded name each time.
     QVTCategory *categoryForFullName(mirvo::ManagedObjectContext *context, const QString &fullName);
     // The source account of a name, compared the same way, from an index
-    // of the context's source accounts made at the batch's first look-up
-    // (a batch makes none).
+    // of the context's source accounts made at the batch's first look-up,
+    // kept with the accounts a batch makes for transfers.
     QVTPrimaryAccount *primaryAccountForName(mirvo::ManagedObjectContext *context, const QString &name);
+    void noteMadeAccount(QVTPrimaryAccount *account)
+    {
+        if (m_primaryAccounts.made && account)
+            m_primaryAccounts.byName.insert(foldedName(account->name()), account);
+    }
 
     // The categories the batch had to make, in the order made.
     const QList<QVTCategory *> &madeCategories() const { return m_madeCategories; }

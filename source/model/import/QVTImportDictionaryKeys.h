@@ -35,6 +35,12 @@ inline const QString OFXReinvestment = QStringLiteral("OFXReinvestment");
 inline const QString importSecurityDistributionType = QStringLiteral("importSecurityDistributionType");
 inline const QString securityDistribution = QStringLiteral("securityDistribution");
 inline const QString import = QStringLiteral("import");
+// The `category` (or a split's) names an account: the file wrote it as a
+// transfer ("[Savings]"). Such a name never becomes a category.
+inline const QString categoryIsTransfer = QStringLiteral("categoryIsTransfer");
+// The account type of that account when the file holds it (its section kind
+// tells it); a transfer to an account the file does not hold has none.
+inline const QString transferAccountType = QStringLiteral("transferAccountType");
 
 // Split dictionary (also `amount`, `category` and `memo`).
 inline const QString transferInfo = QStringLiteral("transferInfo");

@@ -4,6 +4,8 @@
 #include "QVTImportLogging.h"
 #include "settings/AccountImportAttributes.h"
 
+#include "securities/QVTSecurityPrice.h"
+
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
@@ -73,13 +75,36 @@ QString errorText(const Error &error)
     return error.localizedDescription();
 }
 
+// The account a transfer names when neither the document nor the file
+// brought it yet: a transfer stays a transfer, so the account is made (a
+// checking account unless the file's section tells its type). Null when the
+// name is refused (a category holds it), which the category road then finds.
+QVTAccount *accountForTransfer(QVTPrimaryAccount &account, const QString &name, const QVariant &accountType,
+                               QVTImportCachedAccounts &cache)
+{
+    QVTAccountsPackage *package = account.accountsPackage();
+    if (!package || name.trimmed().isEmpty())
+        return nullptr;
+    Error error;
+    QVTPrimaryAccount *made = package->insertNewPrimaryAccount(
+        name.trimmed(), accountType.isValid() ? accountType.toInt() : 0, account.currency(), &error);
+    if (!made)
+        qCInfo(qvtImportLog).noquote()
+            << QStringLiteral("Couldn't make account for transfer to %1 error is %2").arg(name, errorText(error));
+    cache.noteMadeAccount(made);
+    return made;
+}
+
 // A category or account of that name, for the single-category road.
-QVTAccount *resolveCategory(QVTPrimaryAccount &account, const QString &name, QVTImportCachedAccounts &cache)
+QVTAccount *resolveCategory(QVTPrimaryAccount &account, const QString &name, QVTImportCachedAccounts &cache,
+                            bool isTransfer, const QVariant &transferAccountType)
 {
     if (QVTAccount *cached = cache.accountForName(name))
         return cached;
     QVTAccountsPackage *package = account.accountsPackage();
     QVTAccount *result = package ? cache.primaryAccountForName(package->managedObjectContext(), name) : nullptr;
+    if (!result && isTransfer)
+        result = accountForTransfer(account, name, transferAccountType, cache);
     Error error;
     if (!result)
         result = QVTPrimaryAccountImport::categoryForBaseName(account, name, &error, &cache);
@@ -91,16 +116,22 @@ QVTAccount *resolveCategory(QVTPrimaryAccount &account, const QString &name, QVT
 }
 
 // The same for a split, which tries a category first.
-QVTAccount *resolveSplitCategory(QVTPrimaryAccount &account, const QString &name, QVTImportCachedAccounts &cache)
+QVTAccount *resolveSplitCategory(QVTPrimaryAccount &account, const QVariantMap &split, QVTImportCachedAccounts &cache)
 {
+    const QString name = split.value(QVTImportKey::category).toString();
     if (QVTAccount *cached = cache.accountForName(name))
         return cached;
     QVTAccountsPackage *package = account.accountsPackage();
     if (!package || name.isEmpty())
         return nullptr;
-    QVTAccount *result = cache.categoryForFullName(package->managedObjectContext(), name);
+    const bool isTransfer = split.value(QVTImportKey::transfer).toBool();
+    // A transfer names an account first; a category of its name is found
+    // only when no account can have it.
+    QVTAccount *result = isTransfer ? nullptr : cache.categoryForFullName(package->managedObjectContext(), name);
     if (!result)
         result = cache.primaryAccountForName(package->managedObjectContext(), name);
+    if (!result && isTransfer)
+        result = accountForTransfer(account, name, split.value(QVTImportKey::transferAccountType), cache);
     Error error;
     if (!result)
         result = QVTPrimaryAccountImport::categoryForBaseName(account, name, &error, &cache);
@@ -212,7 +243,11 @@ QVTLineItem *insertNewTransactionFromImportDictionary(QVTPrimaryAccount &account
     QVTAccount *counterAccount = nullptr;
     if (splits.isEmpty()) {
         const QString categoryName = dictionary.value(QVTImportKey::category).toString();
-        counterAccount = categoryName.isEmpty() ? nullptr : resolveCategory(account, categoryName, cachedAccounts);
+        counterAccount = categoryName.isEmpty()
+                             ? nullptr
+                             : resolveCategory(account, categoryName, cachedAccounts,
+                                               dictionary.value(QVTImportKey::categoryIsTransfer).toBool(),
+                                               dictionary.value(QVTImportKey::transferAccountType));
     }
     // Most statement lines are one amount against one category (or none) in
     // an account without securities: such a transaction is made whole at
@@ -274,8 +309,10 @@ QVTLineItem *insertNewTransactionFromImportDictionary(QVTPrimaryAccount &account
             }
         }
 
-        if (account.supportsSecurityLineItems())
+        if (account.supportsSecurityLineItems()) {
             processSecurityInfoForImportDict(account, dictionary, root);
+            recordSecurityPrice(root);
+        }
     }
 
     for (QVTLineItem *lineItem : transaction->orderedLineItems())
@@ -325,8 +362,7 @@ QList<QVTLineItem *> lineItemsForImportSplits(QVTPrimaryAccount &account, const 
         else
             qCInfo(qvtImportLog) << "Got nil amount for split from imported file";
 
-        const QString name = split.value(QVTImportKey::category).toString();
-        QVTAccount *splitAccount = resolveSplitCategory(account, name, cachedAccounts);
+        QVTAccount *splitAccount = resolveSplitCategory(account, split, cachedAccounts);
         if (splitAccount && splitAccount != &account)
             lineItem->setAccount(splitAccount);
 
@@ -423,6 +459,26 @@ void processSecurityInfoForImportDict(QVTPrimaryAccount &account, const QVariant
 
     if (!symbol.isEmpty())
         lineItem->setMemo(transaction->note() + QLatin1Char(' ') + symbol);
+}
+
+void recordSecurityPrice(QVTLineItem *lineItem)
+{
+    QVTSecurity *security = lineItem ? lineItem->security() : nullptr;
+    const QVTTransaction *transaction = lineItem ? lineItem->transaction() : nullptr;
+    const std::optional<Decimal> price = lineItem ? lineItem->securityPricePerShare() : std::nullopt;
+    mirvo::ManagedObjectContext *context = lineItem ? lineItem->managedObjectContext() : nullptr;
+    if (!security || !transaction || !price || !(*price > Decimal(0)) || !context || !transaction->date().isValid())
+        return;
+    const QDateTime date = transaction->date();
+    for (QVTSecurityPrice *known : QVTSecurityPrice::pricesForSecurityWithID(security->uniqueID(), context)) {
+        if (known->date() == date) {
+            known->setClosingPrice(price);
+            return;
+        }
+    }
+    if (QVTSecurityPrice *made =
+            QVTSecurityPrice::insertNewSecurityPriceForSecurityWithID(security->uniqueID(), date, context))
+        made->setClosingPrice(price);
 }
 
 QVTCategory *categoryForBaseName(QVTPrimaryAccount &account, const QString &fullName, Error *error,

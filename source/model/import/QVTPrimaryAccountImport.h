@@ -48,6 +48,11 @@ void processSecurityInfoForImportDict(QVTPrimaryAccount &account, const QVariant
 // level whose name is refused (taken by a source account, say) is made as
 // "Name 1", "Name 2"... The error holds the last
 // refusal of the last level made.
+// The line item's price per share becomes its security's price on the
+// transaction's day (the day's price when there is one already): what the
+// file paid is what the security is worth then.
+void recordSecurityPrice(QVTLineItem *lineItem);
+
 QVTCategory *categoryForBaseName(QVTPrimaryAccount &account, const QString &fullName, mirvo::Error *error,
                                  QVTImportCachedAccounts *cachedAccounts = nullptr);
 

@@ -1,6 +1,7 @@
 #include "QVTPortfolioSecurityItem.h"
 
 #include "base/QVTFNSDecimalNumber_Utils.h"
+#include "primary/QVTCurrency.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
@@ -183,7 +184,16 @@ void QVTPortfolioSecurityItem::processLineItemAsBuyShares(QVTLineItem *lineItem)
     if (!shares)
         return;
     auto lot = std::make_unique<QVTSecurityLot>(transactionDate(lineItem), this);
-    lot->setShareCost(lineItem->securityAmount());
+    // Shares moved in pay nothing, but they cost what their price says
+    // (shares moved in from elsewhere keep the basis they came with).
+    const QVTTransactionType *type = transactionType(lineItem);
+    const std::optional<Decimal> price = lineItem->securityPricePerShare();
+    if (type && type->movesSecurityPosition() && price)
+        lot->setShareCost(QVTCurrency::round(QVTCurrency::multiply(*shares, *price).value_or(Decimal(0)))
+                              .value_or(Decimal(0))
+                              .negated());
+    else
+        lot->setShareCost(lineItem->securityAmount());
     lot->setNumberOfPurchasedShares(*shares);
     lot->setLineItem(lineItem);
     addLot(std::move(lot));

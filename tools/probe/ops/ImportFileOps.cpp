@@ -1,24 +1,34 @@
-// A file through the Import… road into a real document, as the tabbed review
-// window takes it: read, its date format guessed, parsed, one review per
-// register of a file of several named accounts (else one for the whole
-// file, with no account, as when none is selected), every review opened
-// before any finishes, then each finished in tab order.
+// A file through the Import… command's road into a real document, as the
+// window takes it: read in a workable encoding, refused when it is not what
+// its extension says or holds nothing to import, its dates read in the
+// account's saved format or the guessed one (else the date sheet's answer,
+// "dateFormat"), one review per register of a file of several named
+// accounts (else one for the whole file, for the selected account, or
+// without one for the document's account the file names), every review
+// opened before any finishes, then each finished in tab order.
 //   {"op":"import.file","path":"…","file":"….qif","finish":"import"|"cancel",
+//    "account":"Checking","dateFormat":"d/M/yy",
 //    "locale":"en_US","timeZone":"UTC","password":null}
-//     → {"reviews":[{"label","account","pending","ticked","imported"}],"saves":n}
-// "label" is the tab's label, "account" the full name of the review's
-// account or null, "pending" the pending items, "ticked" the ticked ones
-// before the finish, "imported" the items the finish copied in; "saves"
-// counts the document's saves. A review without an account (its register
-// names none of the document's accounts) waits for the person's choice and
-// is closed without importing.
+//     → {"reviews":[{"label","account","pending","ticked","imported","refusal"}],"saves":n,
+//        "alert":null|"…","dateSheet":null|{"exampleDate":"…"}}
+// "account" (optional) is the account selected when the command runs.
+// "label" is the tab's label (the account's name, or the file's account the
+// tab holds), "account" the full name of the review's account or null,
+// "pending" the pending items, "ticked" the ticked ones before the finish,
+// "imported" the items the finish copied in, "refusal" why the tab takes none
+// of its items into its account (or null); "saves" counts the document's
+// saves. A review without an account waits for the person's choice and is
+// closed without importing. "alert" is the one sentence the window shows
+// instead of a review; "dateSheet" the date sheet shown when the dates do not
+// tell their format and no "dateFormat" answers it. Only QIF files are
+// reviewed here.
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 
 #include "QVTImportReviewController.h"
 
 #include "readers/QIFUtilities.h"
-#include "readers/QVTQIFDateFormatParser.h"
+#include "readers/QVTQIFReadOperation.h"
 #include "routing/QVTImportFileRoute.h"
 #include "routing/QVTQIFRegisterRouting.h"
 
@@ -49,6 +59,8 @@ ProbeResult importFile(const QJsonObject &request)
     const auto finish = probeOptionalString(request, "finish", &error);
     const auto localeId = probeOptionalString(request, "locale", &error);
     const auto zoneId = probeOptionalString(request, "timeZone", &error);
+    const auto accountName = probeOptionalString(request, "account", &error);
+    const auto chosenFormat = probeOptionalString(request, "dateFormat", &error);
     if (error)
         return ProbeResult::fail(error);
     if (!file)
@@ -60,21 +72,25 @@ ProbeResult importFile(const QJsonObject &request)
     if (!zone.isValid())
         return ProbeResult::fail(probeMalformed(QStringLiteral("Unknown time zone \"%1\"").arg(*zoneId)));
     const mirvo::Locale locale = localeId ? mirvo::Locale(*localeId) : mirvo::Locale::current();
-    if (QVTImportFileRoute::readerForImportCommand(*file) != QVTImportFileRoute::Reader::QIF)
-        return ProbeResult::fail(probeMalformed(QStringLiteral("\"file\" must be a QIF file")));
+    // The open panel offers only what a reader takes.
+    const QVTImportFileRoute::Reader reader = QVTImportFileRoute::readerForImportCommand(*file);
+    if (reader == QVTImportFileRoute::Reader::None)
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"file\" must be a file the Import… panel offers")));
 
     QVTImportFileRoute::ReadText read;
     if (!QVTImportFileRoute::readFile(*file, QVTImportFileRoute::Road::ImportCommand, &read, &error))
         return ProbeResult::fail(error);
-    // No account is selected: the guess decides, and without one the
-    // reader's sheet would ask.
-    const QString dateFormat = QVTQIFDateFormatParser(read.text).formatByParsing();
-    if (dateFormat.isEmpty())
-        return ProbeResult::fail(probeMalformed(QStringLiteral("the file's dates do not tell their format")));
-    QIFUtilities parser(read.text, dateFormat);
-    parser.setTimeZone(zone);
-    parser.beginParsing();
-    const QVariantList registers = parser.registers();
+    const QString fileName = QFileInfo(*file).fileName();
+    const auto refused = [](const QString &alert) {
+        return ProbeResult::ok(QJsonObject{{QStringLiteral("reviews"), QJsonArray()},
+                                           {QStringLiteral("saves"), 0},
+                                           {QStringLiteral("alert"), alert},
+                                           {QStringLiteral("dateSheet"), QJsonValue()}});
+    };
+    if (!QVTImportFileRoute::textSuitsReader(reader, read.text))
+        return refused(QVTImportFileRoute::notSuitedText(reader, fileName));
+    if (reader != QVTImportFileRoute::Reader::QIF)
+        return ProbeResult::fail(probeMalformed(QStringLiteral("only QIF files are reviewed by this op")));
 
     QTemporaryDir defaultsDir;
     mirvo::UserDefaults defaults(defaultsDir.filePath(QStringLiteral("defaults.ini")));
@@ -83,6 +99,30 @@ ProbeResult importFile(const QJsonObject &request)
     ProbeDocument document;
     if (!document.open(request, &error))
         return ProbeResult::fail(error);
+    QVTPrimaryAccount *selected = nullptr;
+    if (accountName) {
+        selected = document->primaryAccountForName(*accountName);
+        if (!selected || selected->accountRole() != 1)
+            return ProbeResult::fail(probeMalformed(QStringLiteral("no source account named \"%1\"").arg(*accountName)));
+    }
+    QVTQIFReadOperation::Result reading =
+        QVTQIFReadOperation::read(read.text, QVTQIFReadOperation::savedDateFormat(selected), zone);
+    const QVariantList &readRegisters = reading.waitingParser ? reading.waitingParser->registers() : reading.registers;
+    if (!QVTQIFRegisterRouting::holdsTransactions(readRegisters))
+        return refused(QVTImportFileRoute::nothingToImportText(fileName));
+    if (reading.waitingParser) {
+        // The window waits on its date sheet for the person's answer.
+        if (!chosenFormat)
+            return ProbeResult::ok(QJsonObject{
+                {QStringLiteral("reviews"), QJsonArray()},
+                {QStringLiteral("saves"), 0},
+                {QStringLiteral("alert"), QJsonValue()},
+                {QStringLiteral("dateSheet"),
+                 QJsonObject{{QStringLiteral("exampleDate"), reading.waitingParser->QIFDateString()}}}});
+        reading = QVTQIFReadOperation::readInChosenFormat(*reading.waitingParser, *chosenFormat);
+    }
+    const QVariantList registers = reading.registers;
+
     int saves = 0;
     const mirvo::ObserverToken saveToken = mirvo::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(QVTAccountsPackageDidSave), document.package(),
@@ -91,14 +131,15 @@ ProbeResult importFile(const QJsonObject &request)
     QJsonArray answers;
     {
         // Every tab is open before the first one imports.
-        const QList<QVTQIFRegisterReview> routes = QVTQIFRegisterRouting::reviewsForRegisters(
-            registers, nullptr, document.package(), QFileInfo(*file).fileName());
+        const QList<QVTQIFRegisterReview> routes =
+            QVTQIFRegisterRouting::reviewsForRegisters(registers, selected, document.package());
         std::vector<std::unique_ptr<QVTImportReviewController>> reviews;
         for (const QVTQIFRegisterReview &route : routes) {
             auto review = std::make_unique<QVTImportReviewController>(document.package(), &defaults);
             review->setDisplayLocale(locale);
             review->setDisplayTimeZone(zone);
             review->setMatchingCalendar(mirvo::Calendar(zone));
+            review->setFileAccount(route.fileAccountName, route.fileAccountType);
             review->setSelectedAccount(route.account);
             review->setRegistrars(route.registers);
             reviews.push_back(std::move(review));
@@ -108,21 +149,27 @@ ProbeResult importFile(const QJsonObject &request)
             const QVTPrimaryAccount *account = review.selectedAccount();
             const qsizetype pending = review.pendingLineItems().size();
             const qint64 ticked = review.objectCount();
-            // A tab still waiting for its account cannot import: it stays as it is.
-            const bool importing = finishing == QLatin1String("import") && account;
+            // A tab still waiting for its account cannot import, nor one
+            // that refuses its items: it stays as it is.
+            const std::optional<QString> refusal = review.refusal();
+            const bool importing = finishing == QLatin1String("import") && account && !(refusal && ticked == 0);
             const bool finished = importing ? review.import(&error) : review.cancel(&error);
             if (!finished)
                 return ProbeResult::fail(error);
             answers.append(QJsonObject{
-                {QStringLiteral("label"), account ? review.tabLabel() : routes.at(i).label},
+                {QStringLiteral("label"), review.tabLabel()},
                 {QStringLiteral("account"), account ? QJsonValue(account->fullName()) : QJsonValue()},
                 {QStringLiteral("pending"), qint64(pending)},
                 {QStringLiteral("ticked"), ticked},
-                {QStringLiteral("imported"), qint64(importing ? review.lastImportCount() : 0)}});
+                {QStringLiteral("imported"), qint64(importing ? review.lastImportCount() : 0)},
+                {QStringLiteral("refusal"), refusal ? QJsonValue(*refusal) : QJsonValue()}});
         }
     }
     document.close();
-    return ProbeResult::ok(QJsonObject{{QStringLiteral("reviews"), answers}, {QStringLiteral("saves"), saves}});
+    return ProbeResult::ok(QJsonObject{{QStringLiteral("reviews"), answers},
+                                       {QStringLiteral("saves"), saves},
+                                       {QStringLiteral("alert"), QJsonValue()},
+                                       {QStringLiteral("dateSheet"), QJsonValue()}});
 }
 
 MIRVO_PROBE_OP("import.file", importFile);

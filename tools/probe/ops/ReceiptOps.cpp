@@ -2,8 +2,9 @@
 //   {"op":"receipt.read","path":"a.pdf","timeZone":"UTC"} → the import dictionary, or null for a file
 //     that is not a receipt PDF; decimals as text, dates "yyyy-MM-ddTHH:mm:ss±hh:mm" in the zone.
 //   {"op":"receipt.valid","paths":[…]} → whether the last PDF among them is a receipt.
-//   {"op":"doc.importReceipts","path":…,"account":"Checking","files":[…]} → the transactions made and
-//     saved, in file order: [{"uniqueID":<the account's line item>,"amount":"-12.34","type":"Charge",
+//   {"op":"doc.importReceipts","path":…,"account":"Checking","files":[…]} → the transactions the files
+//     dropped on the account make, saved, in file order (none when the drop is refused: the last
+//     PDF among them is no receipt): [{"uniqueID":<the account's line item>,"amount":"-12.34","type":"Charge",
 //     "attachment":"r.pdf"}] ("attachment": the attached file's name, null without one).
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
@@ -109,7 +110,9 @@ ProbeResult docImportReceipts(const QJsonObject &request)
     if (!account || account->accountRole() != 1)
         return ProbeResult::fail(probeMalformed(QStringLiteral("no source account named \"%1\"").arg(*accountName)));
     QJsonArray made;
-    for (QVTLineItem *line : QVTNeatReceipts::insertLineItemsInAccount(*account, *files)) {
+    // As the drop on the account takes them: refused (nothing made) unless
+    // the last PDF among the files is a receipt.
+    for (QVTLineItem *line : QVTNeatReceipts::insertLineItemsForDrop(*account, *files)) {
         const QVTTransaction *transaction = line->transaction();
         const QVTTransactionType *type = transaction->transactionType();
         const QVTTransactionFileAttachment *attachment = transaction->fileAttachment();

@@ -31,10 +31,33 @@ def categories(probe, doc):
     return sorted(a["fullName"] for a in answer.get("result", []) if a.get("role") == 2)
 
 
-def import_file(probe, doc, qif, finish):
-    answer, = run(probe, [{"op": "import.file", "path": doc, "file": qif, "finish": finish,
-                           "locale": "en_US", "timeZone": "UTC"}], timeout=600)
+def import_file(probe, doc, qif, finish, **more):
+    answer, = run(probe, [dict({"op": "import.file", "path": doc, "file": qif, "finish": finish,
+                                "locale": "en_US", "timeZone": "UTC"}, **more)], timeout=600)
     return answer
+
+
+def transfer_legs_to(qif, account):
+    """The amounts booked to `account` by transfers of the file's other
+    registers, from the account's side."""
+    total, current, amount, category = Decimal(0), None, None, None
+    with open(qif) as f:
+        for line in f.read().splitlines():
+            if line.startswith("N") and current == "account":
+                name = line[1:]
+            elif line == "!Account":
+                current = "account"
+            elif line.startswith("!Type:"):
+                current = name
+            elif line.startswith("T") and current not in ("account", None):
+                amount = Decimal(line[1:].replace(",", ""))
+            elif line.startswith("L"):
+                category = line[1:]
+            elif line == "^":
+                if current not in ("account", None) and current != account and category == f"[{account}]":
+                    total -= amount
+                amount, category = None, None
+    return total
 
 
 def main():
@@ -92,29 +115,69 @@ def main():
         check("cancel leaves the balances", balances(probe, fresh) == zero)
 
         # Names are matched ignoring case; a register whose account the
-        # document lacks waits, labelled by the file, and the others still
-        # get theirs (the wallet holds no transfers).
+        # document lacks waits, named by the file's account, and the others
+        # still get theirs. Their transfers to the wallet stay transfers:
+        # the wallet is made as an account, never as a category.
         partial = os.path.join(folder, "Partial.mirvodoc")
         check("partial document made", make_document(probe, partial, [("CHECKING", 0), ("savings", 1), ("Visa", 2)]))
         answer = import_file(probe, partial, qif, "import")
         check("partial import answered", answer.get("ok"))
         waiting = [r for r in answer.get("result", {}).get("reviews", []) if r["account"] is None]
-        check("the wallet's review waits under the file's name",
-              [(r["label"], r["pending"], r["imported"]) for r in waiting] == [("household.qif", 0, 0)])
-        check("the other accounts by their own spelling",
-              balances(probe, partial) == {"CHECKING": expected["balances"]["Checking"],
-                                           "savings": expected["balances"]["Savings"],
-                                           "Visa": expected["balances"]["Visa"]})
+        check("the wallet's review waits under the file's account",
+              [(r["label"], r["pending"], r["imported"]) for r in waiting] == [("Wallet", 0, 0)])
+        others = {"CHECKING": expected["balances"]["Checking"], "savings": expected["balances"]["Savings"],
+                  "Visa": expected["balances"]["Visa"]}
+        if transfer_legs_to(qif, "Wallet"):
+            others["Wallet"] = transfer_legs_to(qif, "Wallet")
+        check("the other accounts by their own spelling, a wallet only holding the transfers to it",
+              balances(probe, partial) == others)
+        check("no category of an account's name", "Wallet" not in categories(probe, partial))
 
-        # A file of one register keeps the one review, here with no account
-        # selected: nothing pending until one is chosen.
+        # A file of one register keeps the one review: with no account
+        # selected, for the document's account the file names; with one
+        # selected, for that one.
         single = os.path.join(folder, "single.qif")
         with open(single, "w") as f:
             f.write("!Account\nNSavings\nTBank\n^\n!Type:Bank\nD01/25/2006\nT10.00\nPBank\nLInterest\n^\n")
         answer = import_file(probe, fresh, single, "import")
-        check("one register: one review without an account",
+        check("one register: one review for the account it names",
               answer.get("result", {}).get("reviews") == [
-                  {"label": "", "account": None, "pending": 0, "ticked": 0, "imported": 0}])
+                  {"label": "Savings", "account": "Savings", "pending": 1, "ticked": 1, "imported": 1, "refusal": None}])
+        unnamed = os.path.join(folder, "unnamed.qif")
+        with open(unnamed, "w") as f:
+            f.write("!Type:Bank\nD01/26/2006\nT-4.00\nPBakery\nLGroceries\n^\n")
+        answer = import_file(probe, fresh, unnamed, "import", account="Visa")
+        check("a file naming no account goes to the selected one",
+              [(r["account"], r["imported"]) for r in answer.get("result", {}).get("reviews", [])] == [("Visa", 1)])
+        zero["Savings"] += Decimal("10.00")
+        zero["Visa"] += Decimal("-4.00")
+
+        # What the window says instead of a review.
+        photo = os.path.join(folder, "photo.qif")
+        with open(photo, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06\x00\x00\x00\x1f\x15")
+        memorized = os.path.join(folder, "memorized.qif")
+        with open(memorized, "w") as f:
+            f.write("!Type:Memorized\nKC\nT-12.00\nPRent\n^\n")
+        for name, path, alert in [("a picture", photo, "\u201cphoto.qif\u201d is not a QIF file."),
+                                  ("a list of memorized items", memorized,
+                                   "\u201cmemorized.qif\u201d holds no transactions to import.")]:
+            answer = import_file(probe, fresh, path, "import")
+            check(f"{name}: one sentence, no review", answer.get("ok")
+                  and answer["result"]["alert"] == alert and answer["result"]["reviews"] == [])
+
+        # Dates that do not tell their format: the date sheet, then its answer.
+        ambiguous = os.path.join(folder, "ambiguous.qif")
+        with open(ambiguous, "w") as f:
+            f.write("!Type:Bank\nD03/04/05\nT-2.00\nPKiosk\nLGroceries\n^\n")
+        asked = import_file(probe, fresh, ambiguous, "import", account="Visa")
+        check("the date sheet shows the file's date",
+              asked.get("ok") and asked["result"]["dateSheet"] == {"exampleDate": "03/04/05"}
+              and asked["result"]["reviews"] == [])
+        answered = import_file(probe, fresh, ambiguous, "import", account="Visa", dateFormat="dd/MM/yy")
+        check("its answer reads the dates", answered.get("ok")
+              and [(r["account"], r["imported"]) for r in answered["result"]["reviews"]] == [("Visa", 1)])
+        zero["Visa"] += Decimal("-2.00")
 
         # Bad requests change nothing.
         for name, request in [

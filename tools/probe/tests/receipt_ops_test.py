@@ -81,6 +81,9 @@ def main():
             {"op": "doc.importReceipts", "path": doc, "account": "Checking", "files": [grocer, notes, letter, chemist]},
             {"op": "doc.register", "path": doc, "account": "Checking"},
             {"op": "doc.importReceipts", "path": doc, "account": "Nowhere", "files": [grocer]},
+            # The drop refuses files whose last PDF is no receipt, as the window does.
+            {"op": "doc.importReceipts", "path": doc, "account": "Checking", "files": [grocer, letter]},
+            {"op": "doc.register", "path": doc, "account": "Checking"},
         ])
         made = answers[2].get("result") or []
         check("two receipts made", [(m.get("amount") and Decimal(m["amount"]), m.get("type"), m.get("attachment"))
@@ -94,6 +97,10 @@ def main():
         check("the PDFs copied in under new names", sorted(os.path.splitext(n)[1] for n in stored) == [".PDF", ".pdf"]
               and not {"grocer.pdf", "Chemist.PDF"} & set(stored))
         check("an unknown account is refused", answers[4].get("ok") is False)
+        later = answers[6].get("result")
+        later = later.get("rows", later) if isinstance(later, dict) else later
+        check("a drop whose last PDF is no receipt makes nothing",
+              answers[5].get("result") == [] and len(later or []) == len(rows or []))
     return check.report("receipt ops")
 
 

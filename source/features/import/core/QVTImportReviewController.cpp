@@ -39,7 +39,7 @@ namespace K = QVTImportKey;
 namespace {
 
 constexpr auto kImportErrorDomain = "QVTImportErrorDomain";
-enum ReviewErrorCode { ReviewNoAccount = 20, ReviewCopyFailed = 21 };
+enum ReviewErrorCode { ReviewNoAccount = 20, ReviewCopyFailed = 21, ReviewRefused = 22 };
 
 Error reviewError(int code, const QString &text)
 {
@@ -85,6 +85,20 @@ QVTImportReviewController::QVTImportReviewController(QVTAccountsPackage *documen
 {
     connect(m_pending.get(), &QVTPendingTransactions::lineItemsDidChange, this,
             &QVTImportReviewController::pendingLineItemsChanged);
+    // Another review of the same file may book into this account (the other
+    // leg of its transfers): the balance here follows the document.
+    if (m_documentPackage)
+        m_saveObserver = mirvo::NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(QVTAccountsPackageDidSave), m_documentPackage,
+            [this](const mirvo::Notification &) { documentDidSave(); });
+}
+
+void QVTImportReviewController::documentDidSave()
+{
+    if (m_isImporting)
+        return;
+    refreshExistingLineItems();
+    recomputeReadOuts();
 }
 
 QVTImportReviewController::~QVTImportReviewController()
@@ -107,7 +121,23 @@ QList<QVTPrimaryAccount *> QVTImportReviewController::orderedAccounts() const
 
 QString QVTImportReviewController::tabLabel() const
 {
-    return m_selectedAccount ? m_selectedAccount->name() : QString();
+    return m_selectedAccount ? m_selectedAccount->name() : m_fileAccountName;
+}
+
+void QVTImportReviewController::setFileAccount(const QString &name, qint32 accountType)
+{
+    m_fileAccountName = name;
+    m_fileAccountType = accountType;
+    if (!m_selectedAccount)
+        emit tabLabelChanged(tabLabel());
+}
+
+std::optional<QString> QVTImportReviewController::refusal() const
+{
+    if (!m_selectedAccount || m_selectedAccount->supportsSecurityLineItems() || !m_investmentActions.contains(true))
+        return std::nullopt;
+    return QStringLiteral("Investment actions go only into an account that holds securities: choose an investment "
+                          "account to import them.");
 }
 
 void QVTImportReviewController::setSelectedAccount(QVTPrimaryAccount *account)
@@ -130,21 +160,32 @@ void QVTImportReviewController::setSelectedAccount(QVTPrimaryAccount *account)
 
 void QVTImportReviewController::setImportTransactions(QList<QVariantMap> items)
 {
+    setItems(std::move(items), {});
+}
+
+void QVTImportReviewController::setItems(QList<QVariantMap> items, QList<bool> investmentActions)
+{
     m_importTransactions = std::move(items);
+    m_investmentActions = std::move(investmentActions);
+    m_investmentActions.resize(m_importTransactions.size(), false);
     prepareImportTransactions();
 }
 
 void QVTImportReviewController::setRegistrars(const QVariantList &registers)
 {
     QList<QVariantMap> items;
+    QList<bool> investmentActions;
     for (const QVariant &entry : registers) {
         const QVariantMap registerDictionary = entry.toMap();
         if (!QVTQIFRegisterRouting::isReviewedRegister(registerDictionary))
             continue;
-        for (const QVariant &item : registerDictionary.value(QStringLiteral("transactions")).toList())
+        const bool investment = QVTQIFRegisterRouting::holdsInvestmentActions(registerDictionary);
+        for (const QVariant &item : registerDictionary.value(QStringLiteral("transactions")).toList()) {
             items.append(item.toMap());
+            investmentActions.append(investment);
+        }
     }
-    setImportTransactions(std::move(items));
+    setItems(std::move(items), std::move(investmentActions));
 }
 
 void QVTImportReviewController::setOnlineLedgerBalance(const std::optional<Decimal> &balance)
@@ -233,10 +274,18 @@ void QVTImportReviewController::prepareImportTransactions()
     m_ticked.clear();
     m_counterparts.clear();
 
-    emit preparingDidBegin(QStringLiteral("Preparing Transactions"), int(m_importTransactions.size()));
-    QVTPendingTransactions::createSecurityEntitiesFromImportedTransactionDictionaries(m_importTransactions,
-                                                                                      m_scratchPadAccount);
-    QList<QVariantMap> items = m_importTransactions;
+    // A cash or bank account takes none of a file's investment actions.
+    QList<QVariantMap> items;
+    const bool holdsSecurities = m_scratchPadAccount->supportsSecurityLineItems();
+    for (qsizetype i = 0; i < m_importTransactions.size(); ++i)
+        if (holdsSecurities || !m_investmentActions.value(i))
+            items.append(m_importTransactions.at(i));
+    if (items.isEmpty()) {
+        emit pendingLineItemsChanged();
+        return;
+    }
+    emit preparingDidBegin(QStringLiteral("Preparing Transactions"), int(items.size()));
+    QVTPendingTransactions::createSecurityEntitiesFromImportedTransactionDictionaries(items, m_scratchPadAccount);
     for (QVariantMap &item : items)
         if (item.contains(K::importSecurityDistributionType))
             item.insert(K::securityDistribution,
@@ -321,7 +370,55 @@ void QVTImportReviewController::recomputeReadOuts()
     }
     m_objectCount = count;
     m_balanceAfterImport = balance;
+    recomputePendingRunningBalances();
     emit readOutsChanged();
+}
+
+void QVTImportReviewController::recomputePendingRunningBalances()
+{
+    m_pendingBalances.clear();
+    if (!m_selectedAccount)
+        return;
+    // The pending rows in register order, each after the account's own
+    // items up to it and the ticked rows before it.
+    QList<QVTLineItem *> pending = m_pending->visibleLineItems();
+    std::stable_sort(pending.begin(), pending.end(), [](const QVTLineItem *a, const QVTLineItem *b) {
+        return QVTRegisterKey::of(a) < QVTRegisterKey::of(b);
+    });
+    const QList<QVTLineItem *> &existing = m_existingLineItems;
+    auto from = existing.cbegin();
+    Decimal ticked(0);
+    for (QVTLineItem *item : pending) {
+        // The account's own balance after its last item not later than this
+        // one: its running balance (the sum up to it where none is kept).
+        const QVTRegisterKey key = QVTRegisterKey::of(item);
+        from = std::upper_bound(from, existing.cend(), key, [](const QVTRegisterKey &k, const QVTLineItem *line) {
+            return k < QVTRegisterKey::of(line);
+        });
+        Decimal existingBalance(0);
+        if (from != existing.cbegin()) {
+            const QVTLineItem *before = *(from - 1);
+            if (const std::optional<Decimal> kept = before->runningBalance(); kept && !kept->isNaN()) {
+                existingBalance = *kept;
+            } else {
+                for (auto it = existing.cbegin(); it != from; ++it)
+                    if (const Decimal amount = (*it)->accountAmount(); !amount.isNaN())
+                        existingBalance = QVTCurrency::add(existingBalance, amount).value_or(existingBalance);
+            }
+        }
+        if (m_ticked.contains(item)) {
+            const Decimal amount = item->accountAmount();
+            if (!amount.isNaN())
+                ticked = QVTCurrency::add(ticked, amount).value_or(ticked);
+        }
+        m_pendingBalances.insert(item, QVTCurrency::add(existingBalance, ticked).value_or(existingBalance));
+    }
+}
+
+std::optional<Decimal> QVTImportReviewController::pendingRunningBalance(const QVTLineItem *pending) const
+{
+    const auto found = m_pendingBalances.constFind(pending);
+    return found != m_pendingBalances.constEnd() ? std::optional<Decimal>(*found) : std::nullopt;
 }
 
 void QVTImportReviewController::setSelectionLineItems(QSet<QVTLineItem *> ticked)
@@ -476,6 +573,8 @@ bool QVTImportReviewController::copyTickedItems(const QList<QVTLineItem *> &tick
         const bool copied = line
             && (m_copier ? m_copier(ticked[i], line, true, &copyError)
                          : QVTAccountsPackage::copyTransactionForLineItem(ticked[i], line, true, &copyError));
+        if (copied)
+            QVTPrimaryAccountImport::recordSecurityPrice(line);
         if (!copied) {
             if (error)
                 *error = copyError ? copyError
@@ -508,6 +607,13 @@ bool QVTImportReviewController::import(Error *error)
     for (QVTLineItem *item : m_pending->visibleLineItems())
         if (m_ticked.contains(item))
             ticked.append(item);
+    if (const std::optional<QString> refused = refusal(); refused && ticked.isEmpty()) {
+        const Error failure = reviewError(ReviewRefused, *refused);
+        if (error)
+            *error = failure;
+        emit importDidFail(failure);
+        return false;
+    }
 
     m_isImporting = true;
     setProgress(true, 0, int(ticked.size()));

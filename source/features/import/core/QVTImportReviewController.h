@@ -4,6 +4,7 @@
 #include "QVTPendingTransactions.h"
 
 #include "core/Error.h"
+#include "notifications/NotificationCenter.h"
 #include "decimal/Decimal.h"
 
 #include <QDateTime>
@@ -94,8 +95,18 @@ public:
     // Makes the scratch pad on first use, shows the account's register and
     // prepares the pending items; null waits for an account.
     void setSelectedAccount(QVTPrimaryAccount *account);
-    // The account's name, or empty without one.
+    // The account's name; without one, the name of the file's account the
+    // review holds (empty when the file names none).
     QString tabLabel() const;
+    // The file's own account this review holds: its name and the account
+    // type its section kind stands for. New Account… proposes it.
+    void setFileAccount(const QString &name, qint32 accountType);
+    QString fileAccountName() const { return m_fileAccountName; }
+    qint32 fileAccountType() const { return m_fileAccountType; }
+    // Why the items cannot go into the selected account (a file's
+    // investment actions offered an account without securities), in one
+    // sentence; none when they can.
+    std::optional<QString> refusal() const;
     QVTAccountsPackage *scratchPadAccountsPackage() const { return m_scratchPad.get(); }
     QVTPrimaryAccount *scratchPadAccount() const { return m_scratchPadAccount; }
 
@@ -103,7 +114,8 @@ public:
     // Keeps a copy and prepares the pending items.
     void setImportTransactions(QList<QVariantMap> items);
     // The transactions of the bank, card, investment, liability, asset and
-    // cash registers of a QIF file, register by register.
+    // cash registers of a QIF file, register by register. Those of an
+    // investment section go only into an account that holds securities.
     void setRegistrars(const QVariantList &registers);
 
     void setOnlineLedgerBalance(const std::optional<mirvo::Decimal> &balance);
@@ -136,6 +148,10 @@ public:
     qint64 objectCount() const { return m_objectCount; }
     // The account's total balance plus the ticked items' account amounts.
     mirvo::Decimal balanceAfterImport() const { return m_balanceAfterImport; }
+    // The balance a pending row shows: the account's balance on its day
+    // with the ticked items up to it, in register order; an unticked row
+    // adds nothing. None without an account.
+    std::optional<mirvo::Decimal> pendingRunningBalance(const QVTLineItem *pending) const;
     bool isImporting() const { return m_isImporting; }
 
     // -- matching
@@ -211,11 +227,14 @@ signals:
 
 private:
     class Preparation;
+    void setItems(QList<QVariantMap> items, QList<bool> investmentActions);
+    void documentDidSave();
     void prepareImportTransactions();
     void insertLineItemsOperationDidFinish(QVTImportLineItemsOperation &operation);
     void sortPendingLineItems(QList<QVTLineItem *> &lineItems) const;
     void refreshExistingLineItems();
     void recomputeReadOuts();
+    void recomputePendingRunningBalances();
     void setProgress(bool visible, int value, int maximum);
     bool copyTickedItems(const QList<QVTLineItem *> &ticked, mirvo::Error *error);
 
@@ -227,6 +246,11 @@ private:
     std::unique_ptr<QVTPendingTransactions> m_pending;
     std::unique_ptr<mirvo::OperationQueue> m_operationQueue;
     QList<QVariantMap> m_importTransactions;
+    // Per item: whether it is an action of a file's investment section.
+    QList<bool> m_investmentActions;
+    QString m_fileAccountName;
+    qint32 m_fileAccountType = 0;
+    mirvo::ObserverToken m_saveObserver;
     QList<QVTLineItem *> m_existingLineItems;
     QSet<QVTLineItem *> m_ticked;
     QHash<const QVTLineItem *, QVTLineItem *> m_counterparts;
@@ -237,6 +261,7 @@ private:
     std::unique_ptr<mirvo::Calendar> m_matchingCalendar;
     std::optional<QTimeZone> m_displayTimeZone;
     mirvo::Decimal m_balanceAfterImport;
+    QHash<const QVTLineItem *, mirvo::Decimal> m_pendingBalances;
     qint64 m_objectCount = 0;
     qsizetype m_lastImportCount = 0;
     bool m_sortAscending = true;

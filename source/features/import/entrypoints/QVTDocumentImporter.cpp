@@ -259,6 +259,20 @@ QMessageBox *QVTDocumentImporter::showConversionErrorAlert()
                      QStringLiteral("We couldn't convert the string to data."));
 }
 
+QMessageBox *QVTDocumentImporter::showNothingToImportAlert(const QString &fileName)
+{
+    QWidget *window = m_document ? m_document->windowForSheet() : nullptr;
+    const QString message = QVTImportFileRoute::nothingToImportText(fileName);
+    auto *box = new QMessageBox(QMessageBox::Information, message, message, QMessageBox::Ok, window);
+    box->setObjectName(QStringLiteral("nothingToImportAlert"));
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    box->open();
+    return box;
+}
+
 bool QVTDocumentImporter::respondsToAction(const QString &action) const
 {
     return action == QStringLiteral("import:") || action == QStringLiteral("showImportWindow:");

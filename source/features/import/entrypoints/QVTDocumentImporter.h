@@ -117,6 +117,8 @@ public:
     QMessageBox *showSaveBeforeImportingAlert();
     QMessageBox *showCannotImportYetAlert();
     QMessageBox *showConversionErrorAlert();
+    // "“empty.qif” holds no transactions to import."
+    QMessageBox *showNothingToImportAlert(const QString &fileName);
 
     // Import commands.
     bool respondsToAction(const QString &action) const override;

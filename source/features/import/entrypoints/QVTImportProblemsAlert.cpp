@@ -16,6 +16,8 @@ QString descriptionOfProblem(const QVTImportProblem &problem)
     else if (problem.code == QLatin1String("unterminated"))
         what = qvtLocalizedString(QStringLiteral("the last record does not end; \u201C%1\u201D may be cut short."))
                    .arg(problem.text);
+    else if (problem.code == QLatin1String("section"))
+        what = qvtLocalizedString(QStringLiteral("the \u201C%1\u201D records are not imported.")).arg(problem.text);
     else if (problem.code == QLatin1String("orphan"))
         what = qvtLocalizedString(QStringLiteral("the split \u201C%1\u201D has no transaction above it."))
                    .arg(problem.text);

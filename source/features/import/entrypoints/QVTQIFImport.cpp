@@ -6,6 +6,7 @@
 #include "readers/QIFUtilities.h"
 #include "readers/QVTDateFormatInterpreter.h"
 #include "readers/QVTQIFReadOperation.h"
+#include "routing/QVTQIFRegisterRouting.h"
 #include "settings/AccountImportAttributes.h"
 
 #include "QVTResponder.h"
@@ -44,15 +45,6 @@ namespace {
 QIFDateFormatSheet *continueAfterReading(QVTDocumentImporter &importer, QVTPrimaryAccount *account,
                                          const QString &fileName, QVTQIFReadOperation::Result read);
 
-// The account's saved format, else null: the dates decide. The account
-// keeps its settings record from its first QIF import on.
-QString savedDateFormat(QVTPrimaryAccount *account)
-{
-    AccountImportAttributes *record =
-        account ? AccountImportAttributes::recordForAccountCreatingIfNeeded(account) : nullptr;
-    return record ? record->qifCustomDateFormat() : QString();
-}
-
 mirvo::OperationQueue &readingQueue()
 {
     static mirvo::OperationQueue *queue = [] {
@@ -76,7 +68,7 @@ mirvo::OperationQueue &readingQueue()
 QIFDateFormatSheet *importQIFString(QVTDocumentImporter &importer, const QString &text, QVTPrimaryAccount *account)
 {
     return continueAfterReading(importer, account, importer.importFileName(),
-                                QVTQIFReadOperation::read(text, savedDateFormat(account)));
+                                QVTQIFReadOperation::read(text, QVTQIFReadOperation::savedDateFormat(account)));
 }
 
 QVTProgressController *readQIFStringInBackground(QVTDocumentImporter &importer, const QString &text,
@@ -91,7 +83,7 @@ QVTProgressController *readQIFStringInBackground(QVTDocumentImporter &importer, 
     const QString accountID = account ? account->uniqueID() : QString();
     const QString fileName = importer.importFileName();
     auto read = std::make_shared<QVTQIFReadOperation>(
-        text, savedDateFormat(account),
+        text, QVTQIFReadOperation::savedDateFormat(account),
         [guard = QPointer<QVTDocumentImporter>(&importer), progress = QPointer<QVTProgressController>(progress),
          accountID, fileName](QVTQIFReadOperation::Result result) {
             if (progress) {
@@ -119,6 +111,13 @@ QIFDateFormatSheet *continueAfterReading(QVTDocumentImporter &importer, QVTPrima
 {
     AccountsDocument *document = importer.document();
     QWidget *window = document ? document->windowForSheet() : nullptr;
+    // A file without a transaction (a list of categories or memorized
+    // items only) has no dates to ask about and nothing to review.
+    const QVariantList &registers = read.waitingParser ? read.waitingParser->registers() : read.registers;
+    if (!QVTQIFRegisterRouting::holdsTransactions(registers)) {
+        importer.showNothingToImportAlert(fileName);
+        return nullptr;
+    }
     if (!read.waitingParser) {
         QVTImportProblemsAlert::show(window, read.problems);
         const QVTDocumentImporter::Readers &readers = importer.readers();

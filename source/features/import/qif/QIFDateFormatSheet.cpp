@@ -1,5 +1,7 @@
 #include "qif/QIFDateFormatSheet.h"
 
+#include "readers/QVTQIFReadOperation.h"
+
 #include "settings/AccountImportAttributes.h"
 
 #include "primary/QVTAccountModelErrors.h"
@@ -80,12 +82,10 @@ void QIFDateFormatSheet::formatPopupChanged()
 void QIFDateFormatSheet::continueParse()
 {
     // An emptied custom field reads no dates: the first choice stands in.
-    if (m_parser.dateFormat().trimmed().isEmpty())
-        m_parser.setDateFormat(QStringLiteral("M/d/yy"));
     hide();
-    m_parser.continueParse();
+    const QVTQIFReadOperation::Result read = QVTQIFReadOperation::readInChosenFormat(m_parser, m_parser.dateFormat());
     endSheet();
-    emit finishedParsingRegisters(m_parser.registers(), m_parser.problems());
+    emit finishedParsingRegisters(read.registers, read.problems);
 }
 
 void QIFDateFormatSheet::cancel()

@@ -1,12 +1,14 @@
 #include "review/ImportController.h"
 
 #include "QVTImportReviewController.h"
+#include "review/QVTImportNewAccountSheet.h"
 #include "review/QVTImportRuleQuestionSheet.h"
 #include "QVTPendingTransactions.h"
 #include "QVTTransactionEditorController.h"
 #include "windows/QVTProgressController.h"
 #include "windows/QVTProgressWindow.h"
 #include "QVTTransactionTableView.h"
+#include "QVTTransactionTableViewCell.h"
 #include "QVTTransactionTableViewController.h"
 #include "QVTUserInteraction.h"
 
@@ -65,13 +67,14 @@ ImportController::ImportController(QVTAccountsPackage *package, mirvo::UserDefau
     m_pendingTable->setDelegate(this);
     // The pending table: ticks, no edit warnings (nothing there is the document's yet).
     m_pendingTable->setTransactionTableViewStyle(1);
+
     QVTTransactionEditorController *editor = m_pendingTable->transactionEditorController();
     editor->setWarnBeforeEditingAll(false);
     editor->setWarnBeforeEditingCleared(false);
     editor->setWarnBeforeEditingReconciled(false);
 
     QVTImportReviewController *review = m_review.get();
-    connect(review, &QVTImportReviewController::tabLabelChanged, this, &ImportController::tabLabelChanged);
+    connect(review, &QVTImportReviewController::tabLabelChanged, this, [this] { emit tabLabelChanged(tabLabel()); });
     connect(review, &QVTImportReviewController::pendingLineItemsChanged, this, &ImportController::refreshPendingTable);
     connect(review, &QVTImportReviewController::existingLineItemsChanged, this, &ImportController::refreshExistingTable);
     connect(review, &QVTImportReviewController::readOutsChanged, this, &ImportController::refreshReadOuts);
@@ -116,7 +119,7 @@ void ImportController::loadPane()
     m_noAccountsPage = makeNoAccountsPage();
     m_pages->addWidget(m_noAccountsPage);
     connect(m_noAccountsPage->findChild<QPushButton *>(QStringLiteral("newAccountButton")), &QPushButton::clicked,
-            this, &ImportController::newAccountRequested);
+            this, &ImportController::showNewAccountSheet);
     auto *layout = new QVBoxLayout(m_reviewPage);
 
     auto *top = new QHBoxLayout;
@@ -125,12 +128,22 @@ void ImportController::loadPane()
     m_accountsPopUp->setObjectName(QStringLiteral("accountsPopUp"));
     m_accountsPopUp->setMinimumContentsLength(18);
     top->addWidget(m_accountsPopUp);
+    m_newAccountButton = new QPushButton(qvtLocalizedString(QString::fromUtf8("New Account…")));
+    m_newAccountButton->setObjectName(QStringLiteral("reviewNewAccountButton"));
+    top->addWidget(m_newAccountButton);
+    connect(m_newAccountButton, &QPushButton::clicked, this, &ImportController::showNewAccountSheet);
     top->addStretch(1);
     m_onlineBalance = new QLabel;
     m_onlineBalance->setObjectName(QStringLiteral("onlineBalanceInfo"));
     m_onlineBalance->setTextFormat(Qt::PlainText);
     top->addWidget(m_onlineBalance);
     layout->addLayout(top);
+    m_refusal = new QLabel;
+    m_refusal->setObjectName(QStringLiteral("refusalMessage"));
+    m_refusal->setTextFormat(Qt::PlainText);
+    m_refusal->setWordWrap(true);
+    m_refusal->setVisible(false);
+    layout->addWidget(m_refusal);
 
     auto *splitter = new QSplitter(Qt::Vertical);
     auto *existingBox = new QGroupBox(qvtLocalizedString(QStringLiteral("Transactions in the Account")));
@@ -139,6 +152,11 @@ void ImportController::loadPane()
     auto *pendingBox = new QGroupBox(qvtLocalizedString(QStringLiteral("Transactions to Import")));
     pendingBox->setObjectName(QStringLiteral("pendingLineItemsBox"));
     (new QVBoxLayout(pendingBox))->addWidget(m_pendingTable->view());
+    // The pending rows' balance counts only the ticked rows.
+    if (QVTTransactionTableViewCell *cell = m_pendingTable->lineItemCell())
+        cell->runningBalanceProvider = [self = QPointer<ImportController>(this)](const QVTLineItem &lineItem) {
+            return self ? self->m_review->pendingRunningBalance(&lineItem) : std::nullopt;
+        };
     splitter->addWidget(existingBox);
     splitter->addWidget(pendingBox);
     layout->addWidget(splitter, 1);
@@ -163,6 +181,8 @@ void ImportController::loadPane()
     QFont bold = m_balanceAfterImport->font();
     bold.setBold(true);
     m_balanceAfterImport->setFont(bold);
+    // Room for a large balance from the start: the row is laid out once.
+    m_balanceAfterImport->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("-$ 000,000,000.00")));
     bottom->addWidget(m_balanceAfterImport);
     m_cancelButton = new QPushButton(qvtLocalizedString(QStringLiteral("Cancel")));
     m_cancelButton->setObjectName(QStringLiteral("cancelImportButton"));
@@ -220,6 +240,28 @@ void ImportController::setRegistrars(const QVariantList &registers)
     refreshPendingTable();
 }
 
+void ImportController::setFileAccount(const QString &name, qint32 accountType)
+{
+    m_review->setFileAccount(name, accountType);
+}
+
+QVTImportNewAccountSheet *ImportController::showNewAccountSheet()
+{
+    QString name = m_review->fileAccountName();
+    qint32 type = m_review->fileAccountType();
+    auto *sheet = new QVTImportNewAccountSheet(m_package, name, type, m_pane ? m_pane->window() : nullptr);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ImportController> self(this);
+    connect(sheet, &QVTImportNewAccountSheet::accountCreated, this, [self](QVTPrimaryAccount *made) {
+        if (!self)
+            return;
+        self->setSelectedAccount(made);
+        emit self->accountCreated(made);
+    });
+    sheet->open();
+    return sheet;
+}
+
 void ImportController::setOnlineLedgerBalance(const std::optional<mirvo::Decimal> &balance)
 {
     m_review->setOnlineLedgerBalance(balance);
@@ -271,9 +313,10 @@ void ImportController::accountsDidChange()
 
 QString ImportController::tabLabel() const
 {
-    if (showsNoAccountsPage())
+    const QString label = m_review->tabLabel();
+    if (showsNoAccountsPage() && label.isEmpty())
         return qvtLocalizedString(QStringLiteral("Import"));
-    return m_review->tabLabel();
+    return label;
 }
 
 void ImportController::refreshExistingTable()
@@ -304,6 +347,9 @@ void ImportController::refreshPendingTable()
 
 void ImportController::refreshReadOuts()
 {
+    // The pending rows' balances follow the ticks.
+    if (m_pendingTable->isViewLoaded())
+        m_pendingTable->lineItemTableView()->viewport()->update();
     if (m_pendingTable->selectionLineItems() != m_review->selectionLineItems()) {
         m_syncingTicks = true;
         m_pendingTable->setSelectionLineItems(m_review->selectionLineItems());
@@ -323,6 +369,9 @@ void ImportController::refreshReadOuts()
     const std::optional<QString> online = m_review->onlineBalanceInfo();
     m_onlineBalance->setText(online.value_or(QString()));
     m_onlineBalance->setVisible(online.has_value());
+    const std::optional<QString> refused = m_review->refusal();
+    m_refusal->setText(refused ? qvtLocalizedString(*refused) : QString());
+    m_refusal->setVisible(refused.has_value());
     const qint64 count = m_review->objectCount();
     m_objectCount->setText(count == 1 ? qvtLocalizedString(QStringLiteral("1 transaction to import"))
                                       : qvtLocalizedString(QStringLiteral("%1 transactions to import")).arg(count));

@@ -16,6 +16,7 @@
 #include <optional>
 
 class QCheckBox;
+class QVTImportNewAccountSheet;
 class QComboBox;
 class QVTProgressController;
 class QLabel;
@@ -61,6 +62,9 @@ public:
     void setSelectedAccount(QVTPrimaryAccount *account);
     void setImportTransactions(const QList<QVariantMap> &items);
     void setRegistrars(const QVariantList &registers);
+    // The file's account this review holds: the tab's name until an account
+    // is chosen, and what New Account… proposes.
+    void setFileAccount(const QString &name, qint32 accountType);
     void setOnlineLedgerBalance(const std::optional<mirvo::Decimal> &balance);
     void setOnlineLedgerBalanceDate(const QDateTime &date);
     QVTAccountsPackage *scratchPadAccountsPackage() const;
@@ -75,6 +79,14 @@ public:
     // import into.
     QWidget *noAccountsPage() const { return m_noAccountsPage; }
     bool showsNoAccountsPage() const;
+    // New Account… beside the accounts pop-up.
+    QPushButton *newAccountButton() const { return m_newAccountButton; }
+    // Why the items cannot go into the chosen account, shown above the
+    // tables; hidden when they can.
+    QLabel *refusalTextField() const { return m_refusal; }
+    // The New Account… sheet, filled with the file's account; the account
+    // it makes becomes this review's.
+    QVTImportNewAccountSheet *showNewAccountSheet();
     QLabel *balanceAfterImportTextField() const { return m_balanceAfterImport; }
     QLabel *onlineBalanceTextField() const { return m_onlineBalance; }
     QLabel *objectCountTextField() const { return m_objectCount; }
@@ -118,8 +130,8 @@ signals:
     void importControllerDidFinishImport(ImportController *controller);
     // The person cancelled the review: the window closes its tab.
     void importControllerDidCancel(ImportController *controller);
-    // The person asked for a new account from the no-accounts page.
-    void newAccountRequested();
+    // This review made an account (its New Account… sheet).
+    void accountCreated(QVTPrimaryAccount *account);
 
 private:
     void loadPane();
@@ -152,6 +164,8 @@ private:
     QCheckBox *m_toggleCleared = nullptr;
     QVTProgressController *m_progressController = nullptr;
     QPushButton *m_cancelButton = nullptr;
+    QPushButton *m_newAccountButton = nullptr;
+    QLabel *m_refusal = nullptr;
     QPointer<QWidget> m_balloon;
     bool m_syncingTicks = false;
 };

@@ -55,6 +55,9 @@ const QString kDefaultChangeTransactionType = QStringLiteral("defaultChangeTrans
 const QString kDefaultChangeSecurity = QStringLiteral("defaultChangeSecurityAction:");
 // File > Close in front of the import window closes that window, not the document.
 const QString kPerformClose = QStringLiteral("performClose:");
+// New Account… in front of the import window makes the account of the
+// selected tab (the file's account it proposes).
+const QString kMakeNewAccount = QStringLiteral("makeNewAccount:");
 
 const QStringList &pendingItemActions()
 {
@@ -202,13 +205,20 @@ ImportController *MultiViewImportController::showImportPaneForLineItems(
 ImportController *MultiViewImportController::showImportPaneForAccounts(const QVariantList &registers,
                                                                        QVTPrimaryAccount *selectedAccount)
 {
+    return openReview({registers, selectedAccount, QString(), 0});
+}
+
+ImportController *MultiViewImportController::openReview(const QVTQIFRegisterReview &review)
+{
     auto *controller = new ImportController(m_package, m_defaults, this);
     controller->window();
+    controller->setFileAccount(review.fileAccountName, review.fileAccountType);
     addTabViewItemForImportController(controller);
-    controller->setSelectedAccount(selectedAccount);
-    // A review opened without an account shows an empty label until one is chosen.
+    controller->setSelectedAccount(review.account);
+    // A review opened without an account is named by the file's account it
+    // holds (empty when the file names none) until one is chosen.
     m_tabView->setTabText(int(m_importControllers.indexOf(controller)), controller->tabLabel());
-    controller->setRegistrars(registers);
+    controller->setRegistrars(review.registers);
     return controller;
 }
 
@@ -234,13 +244,9 @@ QList<ImportController *> MultiViewImportController::showImportPanesForFile(cons
     }
     QList<ImportController *> controllers;
     const QList<QVTQIFRegisterReview> reviews =
-        QVTQIFRegisterRouting::reviewsForRegisters(registers, selectedAccount, m_package, fileName);
-    for (const QVTQIFRegisterReview &review : reviews) {
-        ImportController *controller = showImportPaneForAccounts(review.registers, review.account);
-        if (!review.account && !review.label.isEmpty())
-            setTabLabel(controller, review.label);
-        controllers.append(controller);
-    }
+        QVTQIFRegisterRouting::reviewsForRegisters(registers, selectedAccount, m_package);
+    for (const QVTQIFRegisterReview &review : reviews)
+        controllers.append(openReview(review));
     // The first register's review is the one in front.
     if (!controllers.isEmpty())
         selectTab(int(m_importControllers.indexOf(controllers.first())));
@@ -275,7 +281,9 @@ void MultiViewImportController::addTabViewItemForImportController(ImportControll
     // A cancelled review closes its tab as a finished one does, nothing imported.
     connect(controller, &ImportController::importControllerDidCancel, this,
             &MultiViewImportController::importControllerDidFinishImport);
-    connect(controller, &ImportController::newAccountRequested, this, &MultiViewImportController::newAccountRequested);
+    // An account one review made may be the one another review's file
+    // account names.
+    connect(controller, &ImportController::accountCreated, this, &MultiViewImportController::accountsDidChange);
     refreshEmptyPage();
 }
 
@@ -391,7 +399,7 @@ QVTMenuDescription MultiViewImportController::submenuForAction(const QString &ac
 
 bool MultiViewImportController::respondsToAction(const QString &action) const
 {
-    return pendingItemActions().contains(action) || action == kPerformClose;
+    return pendingItemActions().contains(action) || action == kPerformClose || action == kMakeNewAccount;
 }
 
 bool MultiViewImportController::validateAction(const QString &action, bool)
@@ -431,6 +439,12 @@ void MultiViewImportController::performAction(const QString &action, QObject *se
         markAsUncleared();
     else if (action == kPerformClose && m_window)
         m_window->close(); // asks windowShouldClose through the close event
+    else if (action == kMakeNewAccount) {
+        if (ImportController *current = currentImportController())
+            current->showNewAccountSheet();
+        else
+            emit newAccountRequested();
+    }
     // The default actions only carry their submenus.
 }
 
@@ -481,8 +495,16 @@ void MultiViewImportController::dropReviewsWithoutAccount()
 
 void MultiViewImportController::accountsDidChange()
 {
-    for (ImportController *controller : std::as_const(m_importControllers))
+    const QList<ImportController *> controllers = m_importControllers;
+    for (ImportController *controller : controllers) {
+        // A review still waiting takes the document's account of its file
+        // account's name once there is one.
+        if (!controller->selectedAccount())
+            if (QVTPrimaryAccount *named =
+                    QVTQIFRegisterRouting::sourceAccountNamed(m_package, controller->review().fileAccountName()))
+                controller->setSelectedAccount(named);
         controller->accountsDidChange();
+    }
     refreshEmptyPage();
 }
 

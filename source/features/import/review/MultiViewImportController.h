@@ -14,6 +14,7 @@
 #include <optional>
 
 class ImportController;
+struct QVTQIFRegisterReview;
 class QVTAccount;
 class QVTMenuDescription;
 class QVTSecurity;
@@ -72,7 +73,9 @@ public:
     // The reviews of a parsed QIF file, a tab each: one for the whole file,
     // or one per register of a file of several named accounts, each for the
     // account of its name; a register whose account the document lacks gets
-    // a tab labelled `fileName` that waits for the person's choice.
+    // a tab named by that account of the file, which waits for the person's
+    // choice (or New Account…). `fileName` tells a second import of the
+    // same file.
     QList<ImportController *> showImportPanesForFile(const QVariantList &registers, QVTPrimaryAccount *selectedAccount,
                                                      const QString &fileName);
 
@@ -140,6 +143,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    ImportController *openReview(const QVTQIFRegisterReview &review);
     void addTabViewItemForImportController(ImportController *controller);
     void tabViewDidChangeNumberOfTabViewItems();
     void dropReviewsWithoutAccount();

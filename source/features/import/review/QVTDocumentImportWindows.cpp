@@ -9,6 +9,7 @@
 #include "base/CSVScanner.h"
 #include "QVTMainAccountsWindowController.h"
 
+#include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
 
@@ -65,8 +66,17 @@ MultiViewImportController *QVTDocumentImportWindows::multiViewImportController()
         // the rest to the document; it carries the application's menus.
         m_multiView->setNextResponder(document);
         QVTMainAccountsWindowController::decorateWindow(qobject_cast<QMainWindow *>(m_multiView->window()));
+        // Named after its document, as the Window menu lists it.
+        m_multiView->window()->setWindowTitle(
+            qvtLocalizedString(QString::fromUtf8("Import — %1")).arg(document->displayName()));
     }
     return m_multiView.get();
+}
+
+QWidget *QVTDocumentImportWindows::visibleImportWindow() const
+{
+    QWidget *window = m_multiView ? m_multiView->window() : nullptr;
+    return window && window->isVisible() ? window : nullptr;
 }
 
 QWidget *QVTDocumentImportWindows::sheetParent()

@@ -36,6 +36,9 @@ public:
     static QVTDocumentImportWindows *install(QVTDocumentImporter &importer);
 
     MultiViewImportController *multiViewImportController();
+    // The import window when it is on the screen (for the Window menu); null
+    // otherwise, and never made for asking.
+    QWidget *visibleImportWindow() const;
     void importCSVString(const QString &text, QVTPrimaryAccount *account);
     void chooseDateFormat(const QString &sample, std::function<void(std::optional<QString>)> done);
     // One tab per review the file's registers make (one per named register

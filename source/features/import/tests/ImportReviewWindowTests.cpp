@@ -166,8 +166,8 @@ TEST_F(ImportReviewWindowTest, AQIFReviewWithoutAnAccountHasAnEmptyLabel)
 
 // A file of several accounts: a tab per register, each for the account of
 // its name; the transfer between two of them comes in once, with a leg in
-// each; a register whose account the document lacks waits, labelled by the
-// file.
+// each; a register whose account the document lacks waits, named by the
+// file's account.
 TEST_F(ImportReviewWindowTest, AFileOfSeveralAccountsOpensATabPerRegisterEachForItsAccount)
 {
     QIFUtilities parser(QStringLiteral("!Account\nNChecking\nTBank\n^\n!Type:Bank\n"
@@ -184,7 +184,7 @@ TEST_F(ImportReviewWindowTest, AFileOfSeveralAccountsOpensATabPerRegisterEachFor
     const QList<ImportController *> reviews =
         windowController->showImportPanesForFile(parser.registers(), savings, QStringLiteral("household.qif"));
     ASSERT_EQ(reviews.size(), 3);
-    EXPECT_EQ(labels(), (QStringList{"household.qif", "Savings", "Checking"}));
+    EXPECT_EQ(labels(), (QStringList{"Wallet", "Savings", "Checking"}));
     EXPECT_EQ(windowController->currentImportController(), reviews.at(0));
     EXPECT_EQ(reviews.at(0)->selectedAccount(), nullptr);
     EXPECT_TRUE(reviews.at(0)->review().pendingLineItems().isEmpty());
@@ -200,7 +200,7 @@ TEST_F(ImportReviewWindowTest, AFileOfSeveralAccountsOpensATabPerRegisterEachFor
     reviews.at(1)->import();
     settle();
     EXPECT_TRUE(presented.errors.isEmpty());
-    EXPECT_EQ(labels(), QStringList{"household.qif"});
+    EXPECT_EQ(labels(), QStringList{"Wallet"});
     EXPECT_EQ(checking->orderedLineItems().size(), 3);
     EXPECT_EQ(savings->orderedLineItems().size(), 2);
     EXPECT_EQ(checking->totalBalance(), D("-234.50"));

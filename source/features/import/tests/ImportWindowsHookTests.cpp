@@ -196,12 +196,13 @@ TEST_F(ImportWindowWithoutAccountsTest, AReviewAsksForAnAccountAndGoesWithTheWin
     QPushButton *newAccount = review->noAccountsPage()->findChild<QPushButton *>(QStringLiteral("newAccountButton"));
     ASSERT_TRUE(newAccount);
     EXPECT_EQ(newAccount->text(), QString::fromUtf8("New Account…"));
+    // The review's own New Account… sheet, on the import window.
     newAccount->click();
-    ASSERT_EQ(newAccountSheets().size(), 1);
-    EXPECT_TRUE(newAccountSheets().first()->isVisible());
-    newAccountSheets().first()->close();
+    auto *sheet = multiView->window()->findChild<QDialog *>(QStringLiteral("importNewAccountSheet"));
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents(); // the assistant's scratch package goes on the main thread
 
     // An account made meanwhile: the review waits for it to be chosen.
     makeChecking();

@@ -306,4 +306,52 @@ TEST_F(QIFImportEntryTest, AFileThatIsNotWhatItsNameSaysIsRefusedInOneSentence)
     EXPECT_FALSE(openAlert() && openAlert()->objectName() == QStringLiteral("notAnImportFileAlert"));
 }
 
+// A file of lists only (memorized transactions, classes, categories) has
+// nothing to import: one sentence says so, with no date sheet and no review.
+TEST_F(QIFImportEntryTest, AFileWithNothingToImportSaysSo)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"memorized.qif", "!Type:Memorized\nKC\nT-12.00\nPRent\n^\n"},
+        {"classes.qif", "!Type:Class\nNBusiness\nDWork\n^\nNHome\n^\n"},
+        {"categories.qif", "!Type:Cat\nNFood\nE\n^\n!Type:Memorized\nPRent\nT-1\n^\n"},
+        {"accounts.qif", "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\nNVisa\nTCCard\n^\n!Clear:AutoSwitch\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(QString::fromLatin1(c.name), c.bytes);
+        importer->importChosenFile(path, checking);
+        ASSERT_TRUE(waitFor([] { return openAlert() != nullptr; }));
+        QMessageBox *alert = openAlert();
+        EXPECT_EQ(alert->objectName(), QStringLiteral("nothingToImportAlert"));
+        EXPECT_EQ(alert->text(), QString::fromUtf8("\u201C%1\u201D holds no transactions to import.").arg(QString::fromLatin1(c.name)));
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QIFDateFormatSheet *>(widget) && widget->isVisible()) << "no date sheet";
+        closeAlerts();
+    }
+    EXPECT_TRUE(runs.empty());
+}
+
+// The sections the reader does not import are named in the alert that lists
+// what was left out; the transactions beside them come in.
+TEST_F(QIFImportEntryTest, SectionsLeftOutAreNamedInTheAlert)
+{
+    const QString path = writeFile(QStringLiteral("mixed.qif"),
+                                   "!Type:Class\nNBusiness\n^\n"
+                                   "!Type:Bank\nD12/25/05\nT-5.00\nPCafe\n^\n"
+                                   "!Type:Memorized\nKC\nT-12.00\nPRent\n^\n");
+    importer->importChosenFile(path, checking);
+    ASSERT_TRUE(waitFor([this] { return !runs.empty(); }));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(firstTransaction(runs[0].first).value(QStringLiteral("payee")).toString(), QStringLiteral("Cafe"));
+    QMessageBox *alert = openAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), QStringLiteral("2 records could not be read and were left out."));
+    EXPECT_EQ(alert->informativeText(),
+              QString::fromUtf8("Line 1: the \u201C!Type:Class\u201D records are not imported.\n"
+                                "Line 9: the \u201C!Type:Memorized\u201D records are not imported."));
+}
+
 } // namespace

@@ -40,6 +40,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -366,6 +370,52 @@ TEST_F(SourceListFixture, ReceiptPDFsDroppedOnAnAccountBecomeItsSavedTransaction
     EXPECT_EQ(line->transaction()->title(), QStringLiteral("Grocer"));
     EXPECT_FALSE(package->managedObjectContext()->hasChanges()) << "the drop saves the document";
     EXPECT_TRUE(savings->orderedLineItems().isEmpty());
+}
+
+// The probe's doc.importReceipts takes the drop's road: fed the same files
+// and a copy of the same document, it makes what the drop on the account's
+// row makes, and refuses what the drop refuses (files whose last PDF is no
+// receipt).
+TEST_F(SourceListFixture, TheProbesReceiptImportMakesWhatTheDropMakes)
+{
+    if (!ReceiptPDFs::haveExiftool())
+        GTEST_SKIP() << "exiftool (libimage-exiftool-perl) is not installed";
+    const QString receipt = home.path(QStringLiteral("Grocer.pdf"));
+    const QString letter = home.path(QStringLiteral("Letter.pdf"));
+    ASSERT_TRUE(ReceiptPDFs::write(receipt, QStringLiteral("NeatWorks"), QStringLiteral("vendor=Grocer, amount=8.20")));
+    ASSERT_TRUE(ReceiptPDFs::write(letter, QStringLiteral("Office Writer"), QStringLiteral("vendor=Letter")));
+    const QString copy = home.path(QStringLiteral("Probe.mirvo"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), path, copy}), 0);
+
+    const QList<QStringList> drops{{receipt, letter}, {letter, receipt}};
+    QList<qsizetype> dropped;
+    for (const QStringList &files : drops) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &file : files)
+            urls.append(QUrl::fromLocalFile(file));
+        data.setUrls(urls);
+        const qsizetype before = checking->orderedLineItems().size();
+        model()->dropMimeData(&data, Qt::CopyAction, -1, 0, indexOf(checking));
+        dropped.append(checking->orderedLineItems().size() - before);
+    }
+
+    QProcess probe;
+    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
+    ASSERT_TRUE(probe.waitForStarted());
+    for (const QStringList &files : drops) {
+        const QJsonObject request{{"op", "doc.importReceipts"}, {"path", copy}, {"account", "Checking"},
+                                  {"files", QJsonArray::fromStringList(files)}, {"password", QJsonValue()}};
+        probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    }
+    probe.closeWriteChannel();
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    QList<qsizetype> made;
+    for (const QByteArray &line : probe.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            made.append(QJsonDocument::fromJson(line).object().value("result").toArray().size());
+    EXPECT_EQ(dropped, (QList<qsizetype>{0, 1}));
+    EXPECT_EQ(made, dropped);
 }
 
 // Transactions dragged from a register onto the schedules or the templates.

@@ -188,8 +188,12 @@ void QIFTransferCleanup::checkTransactionForSingleSplit(QVariantMap &transaction
     if (splits.size() != 1)
         return;
     const QVariantMap split = splits.constFirst().toMap();
-    if (split.contains(QVTImportKey::category) && transaction.value(QVTImportKey::category).toString().isEmpty())
+    if (split.contains(QVTImportKey::category) && transaction.value(QVTImportKey::category).toString().isEmpty()) {
         transaction.insert(QVTImportKey::category, split.value(QVTImportKey::category));
+        // A single split to an account is a transfer to it all the same.
+        if (split.value(QVTImportKey::transfer).toBool())
+            transaction.insert(QVTImportKey::categoryIsTransfer, true);
+    }
     transaction.insert(QVTImportKey::splits, QVariantList());
 }
 
@@ -333,8 +337,10 @@ void QIFTransferCleanup::placeTransaction(QVariantMap &transaction)
     } else {
         // The leg that says less goes: fewer keys and splits, or no splits
         // against a leg that has them.
-        const qsizetype mine = transaction.size() + legSplitsOf(transaction).size();
-        const qsizetype theirs = other.size() + (partner->isSplitRecord() ? 1 : 0) + legSplitsOf(other).size();
+        // The transfer mark of a category is no field the file wrote.
+        auto fields = [](const QVariantMap &leg) { return leg.size() - (leg.contains(QVTImportKey::categoryIsTransfer) ? 1 : 0); };
+        const qsizetype mine = fields(transaction) + legSplitsOf(transaction).size();
+        const qsizetype theirs = fields(other) + (partner->isSplitRecord() ? 1 : 0) + legSplitsOf(other).size();
         const bool mineHasSplits = legHasSplits(transaction);
         const bool dropMine = mine < theirs || (legHasSplits(other) && !mineHasSplits)
                               || (partner->isSplitRecord() && legHasSplits(*partner->mainTransaction) && !mineHasSplits);

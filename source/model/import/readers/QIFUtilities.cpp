@@ -7,6 +7,7 @@
 #include "QVTImportDictionaryKeys.h"
 #include "QVTImportLogging.h"
 
+#include "base/QVTFNSDecimalNumber_Utils.h"
 #include "base/XNSDecimalNumber.h"
 #include "decimal/Decimal.h"
 
@@ -44,7 +45,8 @@ constexpr QLatin1StringView kQifPossibleRegisterTypes[] = {
 };
 constexpr QLatin1StringView kQifUnsupportedRegisterTypes[] = {
     QLatin1StringView("!Type:Memorized"), QLatin1StringView("!Type:Budget"), QLatin1StringView("!Type:Payee"),
-    QLatin1StringView("!Type:Cat"),       QLatin1StringView("!Type:Prices"),
+    QLatin1StringView("!Type:Cat"),       QLatin1StringView("!Type:Prices"),  QLatin1StringView("!Type:Class"),
+    QLatin1StringView("!Type:Tag"),
 };
 
 constexpr int kQifInvestmentCode = 4;
@@ -266,6 +268,8 @@ public:
         m_dictionary.insert(QVTImportKey::splits, m_splits);
         QVariantMap &t = m_dictionary;
         const QString original = t.value(kQifOriginalTransactionTypeName).toString();
+        if (qifIsBracketed(t.value(QVTImportKey::category)))
+            t.insert(QVTImportKey::categoryIsTransfer, true);
         if (!t.contains(QVTImportKey::transactionTypeName)) {
             const bool transfer = qifIsBracketed(t.value(QVTImportKey::category))
                                   || (!t.contains(QVTImportKey::category) && t.contains(QVTImportKey::checkNumber));
@@ -287,6 +291,16 @@ public:
         else if (original == QLatin1String("WithdrwX") && typeName == QLatin1String("Move Shares")
                  && !t.contains(QVTImportKey::securityName) && qifIsPositive(amount))
             t.insert(QVTImportKey::amount, QVariant::fromValue(amount.value<Decimal>().negated()));
+        // Shares moved in or out with a total and no price: the total is
+        // their cost, so their price is the total a share.
+        if (typeName == QLatin1String("Move Shares") && !t.contains(QVTImportKey::price)) {
+            const Decimal total = t.value(QVTImportKey::amount).value<Decimal>();
+            const Decimal shares = t.value(QVTImportKey::numberOfShares).value<Decimal>();
+            if (t.contains(QVTImportKey::amount) && t.contains(QVTImportKey::numberOfShares) && !total.isZero()
+                && !total.isNaN() && !shares.isZero() && !shares.isNaN())
+                t.insert(QVTImportKey::price,
+                         QVariant::fromValue(qvtfDecimalNumberByDividingBy(total.abs(), shares.abs())));
+        }
         t.insert(QVTImportKey::importSecurityDistributionType,
                  t.contains(kQifOriginalTransactionTypeName) ? securityDistributionForTransactionTypeName(original) : 0);
         transactions.push_back(std::move(m_dictionary));
@@ -749,6 +763,10 @@ void QIFUtilities::scanMainQIFString()
                 m_registers.push_back(std::move(*current));
             current.reset();
             inCategoryList = item.contains(QLatin1StringView("!Type:Cat"));
+            // The category list names the kinds of the categories the
+            // import makes; every other such section is left out, and said so.
+            if (!inCategoryList)
+                noteSectionLeftOut(item);
         }
         if (current)
             parseItem(item, *current);
@@ -757,6 +775,16 @@ void QIFUtilities::scanMainQIFString()
     });
     if (current)
         m_registers.push_back(std::move(*current));
+}
+
+void QIFUtilities::noteSectionLeftOut(const Item &item)
+{
+    for (const Line &line : item.lines) {
+        if (!line.text.trimmed().startsWith(QLatin1StringView("!Type:"), Qt::CaseInsensitive))
+            continue;
+        m_problems.append(QVTImportProblem{line.number, QVTImportProblemCode::Section, line.text.trimmed().toString()});
+        return;
+    }
 }
 
 void QIFUtilities::noteCategoryListItem(const Item &item)
@@ -917,6 +945,7 @@ void QIFUtilities::parsingFinishedSuccessfully(bool success)
     });
     if (m_removesTransfers)
         removeTransferTransactions();
+    noteTransferAccountTypes();
     std::stable_sort(m_registers.begin(), m_registers.end(), [](const QIFRegister &a, const QIFRegister &b) {
         const QVariant na = a.info.value(QVTImportKey::name);
         const QVariant nb = b.info.value(QVTImportKey::name);
@@ -942,6 +971,47 @@ QVariantList QIFUtilities::registers() const
         list.append(dictionary);
     }
     return list;
+}
+
+void QIFUtilities::noteTransferAccountTypes()
+{
+    // The file's own accounts by name (letter case aside), each with the
+    // type its section kind stands for.
+    QHash<QString, qint32> types;
+    for (const QIFRegister &account : m_registers) {
+        const QString name = account.info.value(QVTImportKey::name).toString().trimmed().toCaseFolded();
+        const QVariant kind = account.info.value(QVTImportKey::registerType);
+        if (name.isEmpty() || !kind.isValid() || types.contains(name))
+            continue;
+        static const QHash<int, qint32> accountTypes{{0, 0}, {1, 2}, {4, 4}, {6, 8}, {7, 7}, {8, 9}};
+        if (accountTypes.contains(kind.toInt()))
+            types.insert(name, accountTypes.value(kind.toInt()));
+    }
+    auto note = [&types](QVariantMap &record, bool isTransfer) {
+        const QString name = record.value(QVTImportKey::category).toString().trimmed().toCaseFolded();
+        if (isTransfer && !name.isEmpty() && types.contains(name))
+            record.insert(QVTImportKey::transferAccountType, types.value(name));
+    };
+    for (QIFRegister &account : m_registers) {
+        for (QVariantMap &transaction : account.transactions) {
+            note(transaction, transaction.value(QVTImportKey::categoryIsTransfer).toBool());
+            const auto splitsAt = transaction.find(QVTImportKey::splits);
+            if (splitsAt == transaction.end())
+                continue;
+            QVariantList splits = splitsAt->toList();
+            bool changed = false;
+            for (QVariant &entry : splits) {
+                QVariantMap split = entry.toMap();
+                if (!split.value(QVTImportKey::transfer).toBool())
+                    continue;
+                note(split, true);
+                entry = split;
+                changed = true;
+            }
+            if (changed)
+                *splitsAt = splits;
+        }
+    }
 }
 
 void QIFUtilities::removeTransferTransactions()

@@ -120,6 +120,8 @@ public:
 
     // The clean-up of transfers and single splits over the registers read.
     void removeTransferTransactions();
+    // Marks each transfer to an account the file holds with that account's type.
+    void noteTransferAccountTypes();
 
     // The records of the text as the reader cuts them.
     struct Line;
@@ -134,6 +136,7 @@ private:
     void scanMainQIFStringForLastParse();
     void parseItem(const Item &item, QIFRegister &account);
     void noteCategoryListItem(const Item &item);
+    void noteSectionLeftOut(const Item &item);
     void associateSecuritiesWithTransactions();
     void parsingFinishedSuccessfully(bool success);
     QVariant firstDate() const;

@@ -8,7 +8,7 @@
 struct QVTImportProblem
 {
     int line = 0;  // 1-based, of the offending field (of the record's last line when unterminated)
-    QString code;  // "date", "amount", "unterminated", "orphan"
+    QString code;  // "date", "amount", "unterminated", "orphan", "section" (a kind of record not imported)
     QString text;  // the field's text as read
 
     friend bool operator==(const QVTImportProblem &, const QVTImportProblem &) = default;
@@ -21,4 +21,5 @@ inline const QString Date = QStringLiteral("date");
 inline const QString Amount = QStringLiteral("amount");
 inline const QString Unterminated = QStringLiteral("unterminated");
 inline const QString Orphan = QStringLiteral("orphan");
+inline const QString Section = QStringLiteral("section");
 } // namespace QVTImportProblemCode

@@ -1,6 +1,7 @@
 #include "readers/QVTQIFReadOperation.h"
 
 #include "readers/QVTQIFDateFormatParser.h"
+#include "settings/AccountImportAttributes.h"
 
 #include "runloop/ThreadCalls.h"
 
@@ -12,10 +13,12 @@ QVTQIFReadOperation::QVTQIFReadOperation(QString text, QString savedFormat, Fini
     setName(QStringLiteral("Reading a QIF file"));
 }
 
-QVTQIFReadOperation::Result QVTQIFReadOperation::read(const QString &text, const QString &savedFormat)
+QVTQIFReadOperation::Result QVTQIFReadOperation::read(const QString &text, const QString &savedFormat,
+                                                      const QTimeZone &zone)
 {
     const QString format = savedFormat.isEmpty() ? QVTQIFDateFormatParser(text).formatByParsing() : savedFormat;
     QIFUtilities parser(text, format);
+    parser.setTimeZone(zone);
     parser.beginParsing();
     Result result{format, {}, {}, {}};
     if (format.isNull()) {
@@ -26,6 +29,20 @@ QVTQIFReadOperation::Result QVTQIFReadOperation::read(const QString &text, const
     result.registers = parser.registers();
     result.problems = parser.problems();
     return result;
+}
+
+QVTQIFReadOperation::Result QVTQIFReadOperation::readInChosenFormat(QIFUtilities &parser, const QString &chosenFormat)
+{
+    parser.setDateFormat(chosenFormat.trimmed().isEmpty() ? QStringLiteral("M/d/yy") : chosenFormat);
+    parser.continueParse();
+    return Result{parser.dateFormat(), parser.registers(), parser.problems(), {}};
+}
+
+QString QVTQIFReadOperation::savedDateFormat(QVTPrimaryAccount *account)
+{
+    AccountImportAttributes *record =
+        account ? AccountImportAttributes::recordForAccountCreatingIfNeeded(account) : nullptr;
+    return record ? record->qifCustomDateFormat() : QString();
 }
 
 void QVTQIFReadOperation::main()

@@ -5,6 +5,9 @@
 #include "runloop/Operation.h"
 
 #include <QString>
+#include <QTimeZone>
+
+class QVTPrimaryAccount;
 #include <QVariantList>
 
 #include <functional>
@@ -37,7 +40,16 @@ public:
     QVTQIFReadOperation(QString text, QString savedFormat, Finished finished);
 
     // The reading itself, on the calling thread: what main() runs.
-    static Result read(const QString &text, const QString &savedFormat);
+    // Dates are days of `zone` (the system's unless given).
+    static Result read(const QString &text, const QString &savedFormat,
+                       const QTimeZone &zone = QTimeZone::systemTimeZone());
+    // The date sheet's answer for a parser left waiting: the text read again
+    // in that format ("M/d/yy" when none was typed).
+    static Result readInChosenFormat(QIFUtilities &parser, const QString &chosenFormat);
+    // The format an import for the account reads its dates in: the one
+    // saved for it, else null (the dates decide). The account keeps its
+    // settings record from its first QIF import on.
+    static QString savedDateFormat(QVTPrimaryAccount *account);
 
 protected:
     void main() override;

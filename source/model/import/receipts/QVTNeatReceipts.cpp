@@ -196,6 +196,13 @@ QString transactionTypeNameForNeatReceiptsName(const QString &paymentType)
     return localized.isEmpty() ? name : localized;
 }
 
+QList<QVTLineItem *> insertLineItemsForDrop(QVTPrimaryAccount &account, const QStringList &paths)
+{
+    if (account.accountRole() != 1 || !validNeatReceiptsFilePaths(paths))
+        return {};
+    return insertLineItemsInAccount(account, paths);
+}
+
 QList<QVTLineItem *> insertLineItemsInAccount(QVTPrimaryAccount &account, const QStringList &paths)
 {
     QList<QVTLineItem *> lineItems;

@@ -62,4 +62,10 @@ QString transactionTypeNameForNeatReceiptsName(const QString &paymentType);
 // Not saved: the caller saves.
 QList<QVTLineItem *> insertLineItemsInAccount(QVTPrimaryAccount &account, const QStringList &paths);
 
+// Files dropped on an account (its register or its source-list row): the
+// drop is taken only by a source account and only when the last PDF among
+// the files is a receipt; then their transactions as above. Nothing when
+// refused. Not saved: the caller saves.
+QList<QVTLineItem *> insertLineItemsForDrop(QVTPrimaryAccount &account, const QStringList &paths);
+
 } // namespace QVTNeatReceipts

@@ -262,6 +262,13 @@ bool textSuitsReader(Reader reader, const QString &text)
     return true;
 }
 
+QString nothingToImportText(const QString &fileName)
+{
+    return fileName.isEmpty()
+               ? qvtLocalizedString(QStringLiteral("The file holds no transactions to import."))
+               : qvtLocalizedString(QString::fromUtf8("\u201C%1\u201D holds no transactions to import.")).arg(fileName);
+}
+
 QString notSuitedText(Reader reader, const QString &fileName)
 {
     QString format;

@@ -84,5 +84,8 @@ bool textSuitsReader(Reader reader, const QString &text);
 // The sentence that refuses a file the reader cannot take:
 // "“statement.qif” is not a QIF file."
 QString notSuitedText(Reader reader, const QString &fileName);
+// The sentence for a file that holds no transaction (lists only):
+// "“empty.qif” holds no transactions to import."
+QString nothingToImportText(const QString &fileName);
 
 } // namespace QVTImportFileRoute

@@ -1,6 +1,7 @@
 #include "routing/QVTQIFRegisterRouting.h"
 
 #include "QVTImportDictionaryKeys.h"
+#include "newdocument/QVTQIFImportOperation.h"
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -20,6 +21,15 @@ bool isReviewedRegister(const QVariantMap &registerDictionary)
     return reviewed.contains(type.isValid() ? type.toInt() : int(QVTImportRegisterType::Bank));
 }
 
+bool holdsTransactions(const QVariantList &registers)
+{
+    return std::any_of(registers.cbegin(), registers.cend(), [](const QVariant &entry) {
+        const QVariantMap registerDictionary = entry.toMap();
+        return isReviewedRegister(registerDictionary)
+               && !registerDictionary.value(QVTImportKey::transactions).toList().isEmpty();
+    });
+}
+
 QString registerAccountName(const QVariantMap &registerDictionary)
 {
     return registerDictionary.value(QVTImportKey::name).toString().trimmed();
@@ -36,8 +46,18 @@ QVTPrimaryAccount *sourceAccountNamed(QVTAccountsPackage *package, const QString
     return found != accounts.end() ? *found : nullptr;
 }
 
+qint32 accountTypeForRegister(const QVariantMap &registerDictionary)
+{
+    return QVTQIFImportOperation::accountTypeForRegisterType(registerDictionary.value(QVTImportKey::registerType).toInt());
+}
+
+bool holdsInvestmentActions(const QVariantMap &registerDictionary)
+{
+    return registerDictionary.value(QVTImportKey::registerType).toInt() == int(QVTImportRegisterType::Investment);
+}
+
 QList<QVTQIFRegisterReview> reviewsForRegisters(const QVariantList &registers, QVTPrimaryAccount *selectedAccount,
-                                                QVTAccountsPackage *package, const QString &fileName)
+                                                QVTAccountsPackage *package)
 {
     QList<QVariantMap> reviewed;
     for (const QVariant &entry : registers) {
@@ -54,12 +74,20 @@ QList<QVTQIFRegisterReview> reviewsForRegisters(const QVariantList &registers, Q
             // An empty section has nothing to review.
             if (registerDictionary.value(QVTImportKey::transactions).toList().isEmpty())
                 continue;
-            QVTPrimaryAccount *account = sourceAccountNamed(package, registerAccountName(registerDictionary));
-            reviews.append({QVariantList{registerDictionary}, account, account ? QString() : fileName});
+            const QString name = registerAccountName(registerDictionary);
+            reviews.append({QVariantList{registerDictionary}, sourceAccountNamed(package, name), name,
+                            accountTypeForRegister(registerDictionary)});
         }
     }
-    if (reviews.isEmpty())
-        reviews.append({registers, selectedAccount, QString()});
+    if (reviews.isEmpty()) {
+        // One review of the whole file: what it proposes is its first
+        // reviewed register's account.
+        // Started for no account, it takes the document's account of that name.
+        const QVariantMap first = reviewed.isEmpty() ? QVariantMap() : reviewed.constFirst();
+        const QString name = registerAccountName(first);
+        reviews.append({registers, selectedAccount ? selectedAccount : sourceAccountNamed(package, name), name,
+                        accountTypeForRegister(first)});
+    }
     return reviews;
 }
 

@@ -9,13 +9,16 @@ class QVTAccountsPackage;
 class QVTPrimaryAccount;
 
 // One review of a QIF file's registers: the registers it shows, the account
-// it imports into (none: the person picks one) and the label its tab wears
-// while it has no account.
+// it imports into (none: the person picks one), and the file's own account
+// it holds (the name of its "!Account" section and the account type its
+// section kind stands for), which names the tab while no account is chosen
+// and is what New Account… proposes.
 struct QVTQIFRegisterReview
 {
     QVariantList registers;
     QVTPrimaryAccount *account = nullptr;
-    QString label;
+    QString fileAccountName;
+    qint32 fileAccountType = 0;
 };
 
 // Which review each register of a parsed QIF file goes to. A file whose
@@ -23,7 +26,8 @@ struct QVTQIFRegisterReview
 // one review per register, each for the document's source account of that
 // name, so that no register lands in another's account. Anything else (one
 // register, or registers that name nothing) is one review of the whole file
-// for the account the import was started for.
+// for the account the import was started for, or without one, for the
+// document's account its first register names.
 //
 // The file's transfers were cleaned up once across all its registers by the
 // reader: each transfer is left in one register only and reaches its other
@@ -35,6 +39,9 @@ namespace QVTQIFRegisterRouting {
 // register without a kind counts as a bank register.
 bool isReviewedRegister(const QVariantMap &registerDictionary);
 
+// Whether any reviewed register holds a transaction.
+bool holdsTransactions(const QVariantList &registers);
+
 // The register's account name as the file writes it, trimmed; empty when the
 // register names none.
 QString registerAccountName(const QVariantMap &registerDictionary);
@@ -43,9 +50,16 @@ QString registerAccountName(const QVariantMap &registerDictionary);
 // case; null when there is none.
 QVTPrimaryAccount *sourceAccountNamed(QVTAccountsPackage *package, const QString &name);
 
-// The reviews of a parsed file in register order. `fileName` labels a
-// review whose register names no account of the document.
+// The account type a register's section kind stands for: Bank checking,
+// CCard credit card, Invst investment, Oth A asset, Oth L liability, Cash
+// cash.
+qint32 accountTypeForRegister(const QVariantMap &registerDictionary);
+
+// Whether the register holds investment actions (an "!Type:Invst" section).
+bool holdsInvestmentActions(const QVariantMap &registerDictionary);
+
+// The reviews of a parsed file in register order.
 QList<QVTQIFRegisterReview> reviewsForRegisters(const QVariantList &registers, QVTPrimaryAccount *selectedAccount,
-                                                QVTAccountsPackage *package, const QString &fileName);
+                                                QVTAccountsPackage *package);
 
 } // namespace QVTQIFRegisterRouting

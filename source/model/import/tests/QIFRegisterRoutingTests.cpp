@@ -32,8 +32,7 @@ protected:
 
     QList<QVTQIFRegisterReview> route(const QVariantList &registers, QVTPrimaryAccount *selected = nullptr)
     {
-        return QVTQIFRegisterRouting::reviewsForRegisters(registers, selected, package.get(),
-                                                          QStringLiteral("household.qif"));
+        return QVTQIFRegisterRouting::reviewsForRegisters(registers, selected, package.get());
     }
 
     QVTPrimaryAccount *checking = nullptr;
@@ -62,7 +61,9 @@ TEST_F(QIFRegisterRoutingTest, oneReviewForTheSelectedAccountUnlessRegistersName
         ASSERT_EQ(reviews.size(), 1);
         EXPECT_EQ(reviews.first().account, checking);
         EXPECT_EQ(reviews.first().registers, c.registers);
-        EXPECT_TRUE(reviews.first().label.isEmpty());
+        // What the review proposes is its first register's account.
+        EXPECT_EQ(reviews.first().fileAccountName,
+                  QVTQIFRegisterRouting::registerAccountName(c.registers.first().toMap()));
     }
 }
 
@@ -80,13 +81,14 @@ TEST_F(QIFRegisterRoutingTest, namedRegistersEachGetTheirAccount)
         EXPECT_EQ(reviews.at(i).account, expected.at(i));
         ASSERT_EQ(reviews.at(i).registers.size(), 1);
         EXPECT_EQ(reviews.at(i).registers.first(), registers.at(i));
-        EXPECT_TRUE(reviews.at(i).label.isEmpty());
+        EXPECT_EQ(reviews.at(i).fileAccountName.compare(expected.at(i)->name(), Qt::CaseInsensitive), 0);
     }
 }
 
 // A register whose name no source account has (or that has no name) waits
-// for the person, its tab labelled by the file; empty sections and lists
-// that are not reviewed get no review at all.
+// for the person, proposing the file's account (its name and the type its
+// section kind stands for); empty sections and lists that are not reviewed
+// get no review at all.
 TEST_F(QIFRegisterRoutingTest, unknownNamesWaitForAnAccountAndEmptySectionsAreLeftOut)
 {
     auto *category = this->category(QStringLiteral("Brokerage"));
@@ -97,11 +99,13 @@ TEST_F(QIFRegisterRoutingTest, unknownNamesWaitForAnAccountAndEmptySectionsAreLe
     const QList<QVTQIFRegisterReview> reviews = route(registers, checking);
     ASSERT_EQ(reviews.size(), 3);
     EXPECT_EQ(reviews.at(0).account, nullptr);
-    EXPECT_EQ(reviews.at(0).label, QStringLiteral("household.qif"));
+    EXPECT_EQ(reviews.at(0).fileAccountName, QStringLiteral("Brokerage"));
+    EXPECT_EQ(reviews.at(0).fileAccountType, 4);
     EXPECT_EQ(reviews.at(0).registers.first(), registers.at(0));
     EXPECT_EQ(reviews.at(1).account, checking);
     EXPECT_EQ(reviews.at(2).account, nullptr);
-    EXPECT_EQ(reviews.at(2).label, QStringLiteral("household.qif"));
+    EXPECT_EQ(reviews.at(2).fileAccountName, QString());
+    EXPECT_EQ(reviews.at(2).fileAccountType, 9);
     EXPECT_EQ(reviews.at(2).registers.first(), registers.at(4));
 }
 
@@ -112,6 +116,20 @@ TEST_F(QIFRegisterRoutingTest, sourceAccountNamedIgnoresCategoriesAndCase)
     EXPECT_EQ(QVTQIFRegisterRouting::sourceAccountNamed(package.get(), QStringLiteral("Wallet")), nullptr);
     EXPECT_EQ(QVTQIFRegisterRouting::sourceAccountNamed(package.get(), QStringLiteral("cHeCkInG")), checking);
     EXPECT_EQ(QVTQIFRegisterRouting::sourceAccountNamed(package.get(), QString()), nullptr);
+}
+
+// Each section kind proposes its account type.
+TEST_F(QIFRegisterRoutingTest, sectionKindsProposeTheirAccountTypes)
+{
+    const struct {
+        int registerType;
+        qint32 accountType;
+    } cases[] = {{0, 0}, {1, 2}, {4, 4}, {6, 8}, {7, 7}, {8, 9}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.registerType);
+        EXPECT_EQ(QVTQIFRegisterRouting::accountTypeForRegister(qifRegister(QStringLiteral("X"), c.registerType, 1)),
+                  c.accountType);
+    }
 }
 
 } // namespace
