@@ -3737,6 +3737,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Alle importieren</translation>
         </message>
         <message>
+            <source>Import — %1</source>
+            <translation>Import — %1</translation>
+        </message>
+        <message>
             <source>Include checked categories</source>
             <translation>Markierte Kategorien einbeziehen</translation>
         </message>
@@ -3773,6 +3777,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Investment Summary</source>
             <translation>Anlageübersicht</translation>
+        </message>
+        <message>
+            <source>Investment actions go only into an account that holds securities: choose an investment account to import them.</source>
+            <translation>Anlagebuchungen gehören nur in ein Konto mit Wertpapieren: Wählen Sie ein Anlagekonto, um sie zu importieren.</translation>
         </message>
         <message>
             <source>Kept in the keyring</source>
@@ -4291,6 +4299,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Das Budget konnte nicht erstellt werden</translation>
         </message>
         <message>
+            <source>The account could not be made.</source>
+            <translation>Das Konto konnte nicht angelegt werden.</translation>
+        </message>
+        <message>
             <source>The account, "%@" is already budgeted as %@. Remove it from the budget to add it as a source account.</source>
             <translation>Das Konto „%@“ ist bereits als %@ budgetiert. Entfernen Sie es aus dem Budget, um es als Quellkonto hinzuzufügen.</translation>
         </message>
@@ -4349,6 +4361,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>The envelopes would get %@ more than the unallocated cash.</source>
             <translation>Die Umschläge würden %@ mehr erhalten, als an nicht zugeteiltem Geld vorhanden ist.</translation>
+        </message>
+        <message>
+            <source>The file holds no transactions to import.</source>
+            <translation>Die Datei enthält keine Buchungen zum Importieren.</translation>
         </message>
         <message>
             <source>The file you are trying to open is not compatible with Mirvo 4, it is probably from an earlier version.</source>
@@ -4647,6 +4663,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Anteile</translation>
         </message>
         <message>
+            <source>the “%1” records are not imported.</source>
+            <translation>die Einträge „%1“ werden nicht importiert.</translation>
+        </message>
+        <message>
             <source>two weeks</source>
             <translation>zwei Wochen</translation>
         </message>
@@ -4669,6 +4689,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>“%1” already exists. Do you want to replace it?</source>
             <translation>„%1“ ist bereits vorhanden. Möchten Sie es ersetzen?</translation>
+        </message>
+        <message>
+            <source>“%1” holds no transactions to import.</source>
+            <translation>„%1“ enthält keine Buchungen zum Importieren.</translation>
         </message>
         <message>
             <source>“%@” is not an amount.</source>
