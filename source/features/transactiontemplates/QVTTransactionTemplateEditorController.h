@@ -6,6 +6,8 @@
 #include "QVTImportMatchTemplateEditorWindowController.h"
 #include "QVTScheduleMatchTemplateEditorWindowController.h"
 
+#include "NewCategoryController.h"
+
 #include "completion/QVTAutoCompleteTextView.h"
 
 #include <QMessageBox>
@@ -22,7 +24,8 @@ class QVTTransactionTemplateEditorView;
 // the template as it was. A refused change puts the field back and is told.
 class QVTTransactionTemplateEditorController : public QObject,
                                                private QVTAutoCompleteTextViewDelegate,
-                                               private QVTImportMatchTemplateEditorDelegate
+                                               private QVTImportMatchTemplateEditorDelegate,
+                                               private NewCategoryControllerDelegate
 {
     Q_OBJECT
 
@@ -67,6 +70,12 @@ public:
     // the user types, as nothing typed is put back.
     void reloadScheduleButton();
 
+    // The sheet that makes a category typed that the document lacks, while it is open.
+    NewCategoryController *newCategorySheet() const;
+
+    // The sentence of the last refusal while it shows.
+    QMessageBox *refusalAlert() const { return m_refusalAlert; }
+
 signals:
     // The editor's height may have changed: the host re-places it, animated
     // when the splits area opens or closes.
@@ -98,7 +107,13 @@ private:
     void connectControls();
     // Runs a change of the session; a refusal restores the controls.
     void apply(const std::function<bool(mirvo::Error *)> &change);
+    // Tells the refusal (its signal, and its sentence on the window).
+    void refuse(const mirvo::Error &error);
     void lineItemChanged(int row, int column);
+    // The category field's text, ended: a name the document lacks opens the
+    // sheet that makes it, with the text kept; any other goes to the copy.
+    void categoryTextEnded();
+    void newCategorySheetDidEnd(NewCategoryController *sheet, QVTCategory *category) override;
     void updateEditingState();
 
     class SplitAccountDelegate;
@@ -113,4 +128,6 @@ private:
     bool closePopUpWindow(QVTMainSourceListItemEditorWindowController *window);
     void cancelPopUpWindows();
     bool m_loading = false;
+    QPointer<QMessageBox> m_refusalAlert;
+    QPointer<NewCategoryController> m_categorySheet;
 };
