@@ -552,7 +552,17 @@ TEST_F(BudgetWidgetsTest, TheNewEnvelopeSheetAndTheEnvelopeEditor)
     editor->periodPopUpButton()->setCurrentIndex(editor->periodPopUpButton()->findText(QStringLiteral("Quarter")));
     EXPECT_TRUE(editor->intervalPopUpButton()->isEnabled());
     EXPECT_EQ(editor->intervalPopUpButton()->count(), 3);
-    keep(*editor->window(), "envelope-editor");
+    // The pop-up grows into place: the picture is taken of the editor as it
+    // then stands, its controls filling the window.
+    QVTMPopupWindow *popup = editor->window();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isAnimating(); }, 5000));
+    ASSERT_TRUE(popup->contentView() && popup->contentView()->isVisible());
+    const QRect shown = popup->contentView()->geometry();
+    EXPECT_GE(double(shown.width()) * shown.height(), 0.6 * popup->width() * popup->height())
+        << "the editor fills its window, " << shown.width() << "x" << shown.height() << " of " << popup->width() << "x"
+        << popup->height();
+    EXPECT_TRUE(editor->periodPopUpButton()->isVisible());
+    keep(*popup, "envelope-editor");
     // Cancel is the one way out that drops changes without asking.
     QTest::mouseClick(editor->window()->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
     EXPECT_EQ(view->openEditor(), nullptr);
