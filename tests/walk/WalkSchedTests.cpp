@@ -1,15 +1,28 @@
-// Budgets and schedules as a person reaches them, each compared with what
-// the conformance probe does with the same input: removing envelopes in
-// the budget view.
+// Budgets and schedules as a person reaches them: removing envelopes in the
+// budget view, compared with what the conformance probe does with the same
+// input, and a schedule shown in a calendar folder made in Preferences, read
+// back by another program.
 
 #include "WalkHarness.h"
 
 #include "QVTBudgetViewController.h"
+#include "QVTTransactionTemplateEditorView.h"
+#include "QVTTransactionTemplateTableView.h"
+#include "QVTTransactionTemplateView.h"
+
+#include "transactiontemplates/QVTTransactionTemplate.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -211,4 +224,139 @@ TEST(WalkSchedTest, RemovingEnvelopesInTheBudgetViewAndThroughTheProbeLeaveTheSa
     const QStringList left{"expense:Groceries", "income:Salary"};
     ASSERT_TRUE(waitFor([&] { return walksched::envelopesOf(inWindow) == left; }, 10000)) << "the window saved its removal";
     EXPECT_EQ(walksched::envelopesOf(byProbe), walksched::envelopesOf(inWindow));
+}
+
+// A calendar folder made through Preferences takes the schedule's event:
+// the schedule editor's box, greyed with its reason while there is no
+// calendar, can then be ticked, and the event it saves is an all-day event
+// on the schedule's next date as python3-icalendar reads it.
+TEST(WalkSchedTest, AScheduleShownInACalendarFolderMadeThroughPreferencesReadsBackWithAnotherProgram)
+{
+    Walk walk(QStringLiteral("calendar-folder"));
+    const QDir documents(QDir(homePath()).filePath(QStringLiteral("Documents")));
+    const QString package = documents.filePath(QStringLiteral("Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+
+    // The Rent schedule's editor, reached as a person does.
+    const auto openScheduleEditor = [&]() -> QWidget * {
+        if (!Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")))
+            return nullptr;
+        QVTTransactionTemplateView *templates = nullptr;
+        if (!waitFor([&] {
+                for (auto *each : window->findChildren<QVTTransactionTemplateView *>())
+                    if (each->isVisible())
+                        templates = each;
+                return templates != nullptr;
+            }))
+            return nullptr;
+        QVTTransactionTemplateTableView &table = templates->table();
+        qsizetype row = -1;
+        const QList<QVTTransactionTemplate *> &rows = table.rows().arrangedTemplates();
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            if (rows.at(r)->title() == QStringLiteral("Rent"))
+                row = r;
+        if (row < 0)
+            return nullptr;
+        QTest::mouseClick(table.body(), Qt::LeftButton, {}, table.rowRect(row).center().toPoint());
+        QPushButton *scheduleButton = nullptr;
+        if (!waitFor([&] {
+                auto *editor = table.findChild<QVTTransactionTemplateEditorView *>();
+                scheduleButton = editor && editor->isVisible() ? editor->scheduleButton : nullptr;
+                return scheduleButton && scheduleButton->isVisible();
+            }))
+            return nullptr;
+        QTest::mouseClick(scheduleButton, Qt::LeftButton);
+        QWidget *box = nullptr;
+        waitFor([&] {
+            box = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (QWidget *found = top->isVisible() ? walksched::shownChild(top, QStringLiteral("calendarCheckBox")) : nullptr)
+                    box = found;
+            return box != nullptr;
+        });
+        return box ? box->window() : nullptr;
+    };
+
+    // Before: no calendar, the box greyed and saying why.
+    QWidget *schedules = openScheduleEditor();
+    ASSERT_TRUE(schedules);
+    auto *show = qobject_cast<QCheckBox *>(walksched::shownChild(schedules, QStringLiteral("calendarCheckBox")));
+    ASSERT_TRUE(show);
+    EXPECT_FALSE(show->isEnabled());
+    EXPECT_TRUE(show->toolTip().contains(QStringLiteral("Preferences"))) << show->toolTip().toStdString();
+    walk.shot(QStringLiteral("no-calendar"), schedules);
+    ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#cancelButton")));
+    ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
+
+    // Preferences: a new calendar folder, named in Qt's own save panel.
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Edit/Preferences…")));
+    QWidget *preferences = waitForWindow(QStringLiteral("#Preferences"));
+    ASSERT_TRUE(preferences);
+    if (auto *toolbar = preferences->findChild<QToolBar *>(QStringLiteral("PreferencesToolbar")))
+        for (QAction *pane : toolbar->actions())
+            if (pane->text().remove(QLatin1Char('&')) == QStringLiteral("General"))
+                if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(pane)))
+                    QTest::mouseClick(button, Qt::LeftButton);
+    auto *shownFolder = qobject_cast<QLabel *>(walksched::shownChild(preferences, QStringLiteral("calendarFolder")));
+    ASSERT_TRUE(shownFolder);
+    EXPECT_TRUE(shownFolder->text().startsWith(QStringLiteral("None yet"))) << shownFolder->text().toStdString();
+    const QString bills = QDir(homePath()).filePath(QStringLiteral("Calendars/Bills"));
+    {
+        WindowWatch name(QStringLiteral("New Calendar Folder"), [&](QWidget *dialog) {
+            walk.shot(QStringLiteral("new-calendar-panel"), dialog);
+            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), bills);
+        });
+        ASSERT_TRUE(clickButtonWhenReady(preferences, QStringLiteral("#newCalendarFolder")));
+        ASSERT_TRUE(waitFor([&] { return name.answered(); }));
+    }
+    ASSERT_TRUE(waitFor([&] { return shownFolder->text().startsWith(QStringLiteral("Bills in ")); }))
+        << shownFolder->text().toStdString();
+    EXPECT_TRUE(QFileInfo(bills).isDir());
+    walk.shot(QStringLiteral("preferences"), preferences);
+    preferences->close();
+
+    // The box now ticks; Bills is the calendar; Save writes the event.
+    schedules = openScheduleEditor();
+    ASSERT_TRUE(schedules);
+    show = qobject_cast<QCheckBox *>(walksched::shownChild(schedules, QStringLiteral("calendarCheckBox")));
+    ASSERT_TRUE(show && show->isEnabled());
+    QTest::mouseClick(show, Qt::LeftButton);
+    ASSERT_TRUE(show->isChecked());
+    auto *calendar = qobject_cast<QComboBox *>(walksched::shownChild(schedules, QStringLiteral("calendarPopUp")));
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->currentText(), QStringLiteral("Bills"));
+    walk.shot(QStringLiteral("show-in-calendar"), schedules);
+    ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#saveButton")));
+    ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
+
+    const QStringList events = QDir(bills).entryList({QStringLiteral("*.ics")}, QDir::Files);
+    ASSERT_EQ(events.size(), 1) << "one event for the one schedule";
+    // Read by another program: python3-icalendar.
+    QProcess reader;
+    // Debian's own interpreter, where its python3-icalendar lives.
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    reader.start(python,
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, icalendar, datetime\n"
+                                 "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+                                 "ev = [c for c in cal.walk('VEVENT')][0]\n"
+                                 "start = ev.decoded('DTSTART')\n"
+                                 "print(str(ev.get('SUMMARY')))\n"
+                                 "print(start.isoformat())\n"
+                                 "print(not isinstance(start, datetime.datetime))\n"
+                                 "print(str(ev.get('URL', '')))\n"),
+                  QDir(bills).filePath(events.first())});
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    const QStringList read = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_GE(read.size(), 4);
+    EXPECT_TRUE(read.at(0).startsWith(QStringLiteral("Rent "))) << read.at(0).toStdString();
+    EXPECT_TRUE(read.at(0).endsWith(QStringLiteral(" Checking"))) << read.at(0).toStdString();
+    EXPECT_EQ(read.at(1), QStringLiteral("2030-02-01")) << "the schedule's next date";
+    EXPECT_EQ(read.at(2), QStringLiteral("True")) << "an all-day event";
+    EXPECT_TRUE(read.at(3).contains(QStringLiteral("transactiontemplate"))) << read.at(3).toStdString();
 }
