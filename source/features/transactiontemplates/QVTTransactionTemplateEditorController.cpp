@@ -42,6 +42,10 @@ QString templateEditorAmountText(const QVTTransactionTemplate &shown, const std:
 bool templateEditorParseAmount(const QVTTransactionTemplate &shown, const QString &text,
                                std::optional<mirvo::Decimal> *amount, mirvo::Error *error)
 {
+    if (text.trimmed().isEmpty()) {
+        *amount = std::nullopt;
+        return true;
+    }
     return evaluateAmountExpression(QVTTransactionTemplateDisplay::currencyNumberFormatter(shown), text, amount, error);
 }
 

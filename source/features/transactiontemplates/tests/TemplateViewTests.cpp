@@ -920,6 +920,20 @@ TEST_F(TemplateViewTest, AmountsReadAsTheRegisterReadsThemAndAnUnreadableOneIsTo
     mirvo::Locale::setCurrent(saved);
 }
 
+// An empty amount field left, in the locale the tests run in, is no
+// amount and no refusal.
+TEST_F(TemplateViewTest, AnEmptyAmountFieldLeftIsNoRefusal)
+{
+    open(1);
+    clickRow(rowOf(rent));
+    QLineEdit *deposit = editor().view()->creditAmountField;
+    ASSERT_TRUE(deposit->text().isEmpty());
+    deposit->setFocus();
+    QTest::keyClick(deposit, Qt::Key_Return);
+    EXPECT_FALSE(editor().refusalAlert()) << editor().refusalAlert()->text().toStdString();
+    EXPECT_EQ(rent->amount(), D("-1200"));
+}
+
 // A category the document lacks opens the sheet that makes it, with the text
 // typed; Cancel keeps the text and asks nothing more by itself; OK makes the
 // category and the template takes it.
