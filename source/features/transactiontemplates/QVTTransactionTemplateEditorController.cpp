@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -198,6 +199,10 @@ void QVTTransactionTemplateEditorController::setTransactionTemplate(QVTTransacti
     // The same one again (every re-placing of the editor) keeps what is typed.
     if (transactionTemplate == m_session.transactionTemplate())
         return;
+    // A category asked about for the template left is not made.
+    if (NewCategoryController *sheet = newCategorySheet())
+        sheet->endSheet(QVTSheetController::kCancelTag);
+    m_keptText.clear();
     m_session.setTransactionTemplate(transactionTemplate);
     reload();
     updateEditingState();
@@ -214,8 +219,69 @@ void QVTTransactionTemplateEditorController::setShowDetails(bool show)
     emit needsRelayout(true);
 }
 
+bool QVTTransactionTemplateEditorController::amountTextEnded(bool debit)
+{
+    const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
+    if (!shown)
+        return true;
+    QLineEdit *field = debit ? m_view->debitAmountField : m_view->creditAmountField;
+    const auto current = debit ? QVTTransactionTemplateDisplay::debitAmount(*shown) : QVTTransactionTemplateDisplay::creditAmount(*shown);
+    std::optional<mirvo::Decimal> amount;
+    mirvo::Error unread;
+    if (!templateEditorParseAmount(*shown, field->text(), &amount, &unread)) {
+        // The text stays for the person to correct.
+        m_keptText.insert(field);
+        refuse(unread);
+        return false;
+    }
+    m_keptText.remove(field);
+    if (amount == current) {
+        reload();
+        return true;
+    }
+    mirvo::Error refusal;
+    const bool done = debit ? m_session.setDebitAmount(amount, &refusal) : m_session.setCreditAmount(amount, &refusal);
+    reload();
+    updateEditingState();
+    if (!done)
+        refuse(refusal);
+    return done;
+}
+
+bool QVTTransactionTemplateEditorController::takeTypedText()
+{
+    // What a field still shows but the copy does not hold (a refused or
+    // cancelled entry) is taken, or asked about, before anything is saved.
+    if (!amountTextEnded(true) || !amountTextEnded(false))
+        return false;
+    const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
+    const auto categoryPending = [this, shown] {
+        return shown && !m_view->categoryField->isReadOnly()
+            && m_view->categoryField->text() != QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*shown);
+    };
+    if (categoryPending())
+        categoryTextEnded();
+    shown = m_session.editingTransactionTemplate();
+    return !newCategorySheet() && !categoryPending();
+}
+
+bool QVTTransactionTemplateEditorController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The person leaves the field: not for the completion list, another
+    // window coming to the front, or Revert, which drops the text anyway.
+    if (watched == m_view->categoryField && event->type() == QEvent::FocusOut && !m_loading) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason
+            && QApplication::focusWidget() != m_view->revertButton)
+            categoryTextEnded();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 bool QVTTransactionTemplateEditorController::save()
 {
+    if (!takeTypedText())
+        return false;
     mirvo::Error error;
     if (!m_session.commitChanges(&error)) {
         refuse(error);
@@ -253,8 +319,11 @@ void QVTTransactionTemplateEditorController::cancelPopUpWindows()
 
 void QVTTransactionTemplateEditorController::revert()
 {
+    if (NewCategoryController *sheet = newCategorySheet())
+        sheet->endSheet(QVTSheetController::kCancelTag);
     cancelPopUpWindows();
     m_session.discardEditing();
+    m_keptText.clear();
     reload();
     updateEditingState();
 }
@@ -293,9 +362,14 @@ void QVTTransactionTemplateEditorController::reload()
     const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
     QVTTransactionTemplateEditorView &v = *m_view;
     v.payeeField->setText(shown ? shown->title() : QString());
-    v.debitAmountField->setText(shown ? templateEditorAmountText(*shown, QVTTransactionTemplateDisplay::debitAmount(*shown)) : QString());
-    v.creditAmountField->setText(shown ? templateEditorAmountText(*shown, QVTTransactionTemplateDisplay::creditAmount(*shown)) : QString());
-    v.categoryField->setText(shown ? QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*shown) : QString());
+    // A refused text stays for the person to correct, whatever else changes.
+    const auto show = [this](QLineEdit *field, const QString &text) {
+        if (!m_keptText.contains(field))
+            field->setText(text);
+    };
+    show(v.debitAmountField, shown ? templateEditorAmountText(*shown, QVTTransactionTemplateDisplay::debitAmount(*shown)) : QString());
+    show(v.creditAmountField, shown ? templateEditorAmountText(*shown, QVTTransactionTemplateDisplay::creditAmount(*shown)) : QString());
+    show(v.categoryField, shown ? QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*shown) : QString());
     v.categoryField->setReadOnly(!shown || !QVTTransactionTemplateDisplay::canEditFullyQualifiedCategoryDisplayName(*shown));
     v.memoField->setText(shown ? shown->note() : QString());
     const QVTPrimaryAccount *account = shown ? shown->defaultAccount() : nullptr;
@@ -355,29 +429,11 @@ void QVTTransactionTemplateEditorController::connectControls()
         if (m_session.editingTransactionTemplate() && text != m_session.editingTransactionTemplate()->note())
             apply([this, text](mirvo::Error *e) { return m_session.setNote(text, e); });
     });
-    const auto amountField = [this](QLineEdit *field, bool debit) {
-        connect(field, &QLineEdit::editingFinished, this, [this, field, debit] {
-            const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
-            if (!shown)
-                return;
-            const auto current = debit ? QVTTransactionTemplateDisplay::debitAmount(*shown)
-                                       : QVTTransactionTemplateDisplay::creditAmount(*shown);
-            std::optional<mirvo::Decimal> amount;
-            mirvo::Error unread;
-            if (!templateEditorParseAmount(*shown, field->text(), &amount, &unread)) {
-                // The text stays for the person to correct.
-                refuse(unread);
-                return;
-            }
-            if (amount == current)
-                return;
-            apply([this, amount, debit](mirvo::Error *e) {
-                return debit ? m_session.setDebitAmount(amount, e) : m_session.setCreditAmount(amount, e);
-            });
-        });
-    };
-    amountField(v.debitAmountField, true);
-    amountField(v.creditAmountField, false);
+    connect(v.debitAmountField, &QLineEdit::editingFinished, this, [this] { amountTextEnded(true); });
+    connect(v.creditAmountField, &QLineEdit::editingFinished, this, [this] { amountTextEnded(false); });
+    // Leaving the category field asks each time its text names nothing,
+    // also when the text did not change since the last question.
+    v.categoryField->installEventFilter(this);
     connect(v.categoryField, &QLineEdit::editingFinished, this, &QVTTransactionTemplateEditorController::categoryTextEnded);
     connect(v.transactionTypePopUp, &QComboBox::activated, this, [this](int index) {
         const QString identifier = m_view->transactionTypePopUp->itemData(index).toString();
@@ -420,6 +476,7 @@ void QVTTransactionTemplateEditorController::categoryTextEnded()
         return;
     const QString name = text.trimmed();
     if (name.isEmpty() || package->accountForFullyQualifiedDisplayName(name)) {
+        m_keptText.remove(m_view->categoryField);
         apply([this, text](mirvo::Error *e) { return m_session.setCategory(text, e); });
         return;
     }
@@ -450,8 +507,11 @@ void QVTTransactionTemplateEditorController::newCategorySheetDidEnd(NewCategoryC
         m_categorySheet->setAccountsPackage(nullptr);
     // Cancelled: the text stays in the field for the person to correct.
     m_view->categoryField->setFocus(Qt::OtherFocusReason);
-    if (!category)
+    if (!category) {
+        m_keptText.insert(m_view->categoryField);
         return;
+    }
+    m_keptText.remove(m_view->categoryField);
     QVTAccountsPackage *package = m_session.accountsPackage();
     mirvo::Error error;
     // Saved, so that the copy's scratch pad knows the new category too.

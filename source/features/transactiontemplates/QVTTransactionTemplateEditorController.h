@@ -13,9 +13,11 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 
+class QLineEdit;
 class QVTTransactionTemplateEditorView;
 
 // The in-place template editor: shows one template in its frame view and
@@ -113,6 +115,11 @@ private:
     // The category field's text, ended: a name the document lacks opens the
     // sheet that makes it, with the text kept; any other goes to the copy.
     void categoryTextEnded();
+    // An amount field's text, ended: read into the copy, or refused with the text kept.
+    bool amountTextEnded(bool debit);
+    // Before a save: every text a field shows is in the copy, else false.
+    bool takeTypedText();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void newCategorySheetDidEnd(NewCategoryController *sheet, QVTCategory *category) override;
     void updateEditingState();
 
@@ -130,4 +137,6 @@ private:
     bool m_loading = false;
     QPointer<QMessageBox> m_refusalAlert;
     QPointer<NewCategoryController> m_categorySheet;
+    // Fields whose refused text is kept until it is taken or the edit ends.
+    QSet<QLineEdit *> m_keptText;
 };

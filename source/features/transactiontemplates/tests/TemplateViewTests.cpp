@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QImage>
@@ -914,7 +915,14 @@ TEST_F(TemplateViewTest, AmountsReadAsTheRegisterReadsThemAndAnUnreadableOneIsTo
         EXPECT_EQ(editor().view()->debitAmountField->text(), QString::fromLatin1(unreadable)) << "kept, not emptied";
         editor().refusalAlert()->accept();
         QTest::qWait(20);
+        // Saving with the text still shown refuses it again rather than saving without it.
+        typeInto(editor().view()->payeeField, QStringLiteral("Rent due"));
+        EXPECT_FALSE(editor().save()) << unreadable;
+        ASSERT_TRUE(editor().refusalAlert()) << unreadable;
+        editor().refusalAlert()->accept();
+        QTest::qWait(20);
         EXPECT_EQ(rent->amount(), before) << unreadable;
+        EXPECT_EQ(rent->title(), QStringLiteral("Rent")) << unreadable;
         editor().revert();
     }
     mirvo::Locale::setCurrent(saved);
@@ -961,7 +969,23 @@ TEST_F(TemplateViewTest, ACategoryTheDocumentLacksIsOfferedForCreationAndNeverEm
     EXPECT_EQ(QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*salary), before);
     EXPECT_FALSE(package->accountForFullyQualifiedDisplayName(QStringLiteral("Rent")));
 
-    // Leaving the field again asks again; OK makes it.
+    // Leaving the field again, its text unchanged, asks again (offscreen
+    // the sheet's window keeps the focus, so the leave is sent as Tab sends it).
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &leave);
+    sheet = editor().newCategorySheet();
+    ASSERT_TRUE(sheet) << "each attempt to leave the field asks";
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    QTest::qWait(20);
+    // Save while the field still names nothing: asked, nothing saved.
+    EXPECT_FALSE(editor().save());
+    ASSERT_TRUE(editor().newCategorySheet()) << "Save asks rather than dropping the text";
+    QTest::mouseClick(editor().newCategorySheet()->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*salary), before);
+    EXPECT_EQ(field->text(), QStringLiteral("Rent"));
+
+    // OK makes it.
     field->setFocus();
     field->setText(QStringLiteral("Rent "));
     QTest::keyClick(field, Qt::Key_Return);
