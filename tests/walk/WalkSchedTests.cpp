@@ -42,26 +42,6 @@ using namespace walk;
 // Named apart: the walk's files are built as one unit.
 namespace walksched {
 
-QJsonObject askProbe(const QJsonObject &request)
-{
-    QProcess probe;
-    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
-    if (!probe.waitForStarted())
-        return {};
-    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    probe.closeWriteChannel();
-    probe.waitForFinished(120000);
-    return QJsonDocument::fromJson(probe.readAllStandardOutput().split('\n').value(0)).object();
-}
-
-QWidget *shownChild(QWidget *in, const QString &name)
-{
-    for (QWidget *each : in->findChildren<QWidget *>(name))
-        if (each->isVisible())
-            return each;
-    return nullptr;
-}
-
 QMessageBox *shownMessageBox()
 {
     for (QWidget *each : QApplication::topLevelWidgets())
@@ -175,14 +155,14 @@ TEST(WalkSchedTest, RemovingEnvelopesInTheBudgetViewAndThroughTheProbeLeaveTheSa
     ASSERT_TRUE(window);
     ASSERT_TRUE(Walk::clickSourceListRow(window, QString::fromLatin1(walksched::kBudgetName)));
     QWidget *shown = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (shown = walksched::shownChild(window, QStringLiteral("QVTBudgetView"))) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return (shown = shownChild(window, QStringLiteral("QVTBudgetView"))) != nullptr; }));
     auto *budgetView = qobject_cast<QVTBudgetViewController *>(shown);
     ASSERT_TRUE(budgetView);
     // The lists, as a person picks their tab.
     QTabBar *tabs = budgetView->tabView()->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     ASSERT_TRUE(waitFor([&] { return budgetView->tableView(QVTBudgetViewSession::Grid::Expense)->isVisible(); }));
-    QWidget *addRemove = walksched::shownChild(budgetView, QStringLiteral("addRemoveItemsControl"));
+    QWidget *addRemove = shownChild(budgetView, QStringLiteral("addRemoveItemsControl"));
     ASSERT_TRUE(addRemove);
     const QList<QToolButton *> buttons = addRemove->findChildren<QToolButton *>();
     ASSERT_EQ(buttons.size(), 2);
@@ -273,7 +253,7 @@ TEST(WalkSchedTest, AScheduleShownInACalendarFolderMadeThroughPreferencesReadsBa
         waitFor([&] {
             box = nullptr;
             for (QWidget *top : QApplication::topLevelWidgets())
-                if (QWidget *found = top->isVisible() ? walksched::shownChild(top, QStringLiteral("calendarCheckBox")) : nullptr)
+                if (QWidget *found = top->isVisible() ? shownChild(top, QStringLiteral("calendarCheckBox")) : nullptr)
                     box = found;
             return box != nullptr;
         });
@@ -283,7 +263,7 @@ TEST(WalkSchedTest, AScheduleShownInACalendarFolderMadeThroughPreferencesReadsBa
     // Before: no calendar, the box greyed and saying why.
     QWidget *schedules = openScheduleEditor();
     ASSERT_TRUE(schedules);
-    auto *show = qobject_cast<QCheckBox *>(walksched::shownChild(schedules, QStringLiteral("calendarCheckBox")));
+    auto *show = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("calendarCheckBox")));
     ASSERT_TRUE(show);
     EXPECT_FALSE(show->isEnabled());
     EXPECT_TRUE(show->toolTip().contains(QStringLiteral("Preferences"))) << show->toolTip().toStdString();
@@ -300,7 +280,7 @@ TEST(WalkSchedTest, AScheduleShownInACalendarFolderMadeThroughPreferencesReadsBa
             if (pane->text().remove(QLatin1Char('&')) == QStringLiteral("General"))
                 if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(pane)))
                     QTest::mouseClick(button, Qt::LeftButton);
-    auto *shownFolder = qobject_cast<QLabel *>(walksched::shownChild(preferences, QStringLiteral("calendarFolder")));
+    auto *shownFolder = qobject_cast<QLabel *>(shownChild(preferences, QStringLiteral("calendarFolder")));
     ASSERT_TRUE(shownFolder);
     EXPECT_TRUE(shownFolder->text().startsWith(QStringLiteral("None yet"))) << shownFolder->text().toStdString();
     const QString bills = QDir(homePath()).filePath(QStringLiteral("Calendars/Bills"));
@@ -321,11 +301,11 @@ TEST(WalkSchedTest, AScheduleShownInACalendarFolderMadeThroughPreferencesReadsBa
     // The box now ticks; Bills is the calendar; Save writes the event.
     schedules = openScheduleEditor();
     ASSERT_TRUE(schedules);
-    show = qobject_cast<QCheckBox *>(walksched::shownChild(schedules, QStringLiteral("calendarCheckBox")));
+    show = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("calendarCheckBox")));
     ASSERT_TRUE(show && show->isEnabled());
     QTest::mouseClick(show, Qt::LeftButton);
     ASSERT_TRUE(show->isChecked());
-    auto *calendar = qobject_cast<QComboBox *>(walksched::shownChild(schedules, QStringLiteral("calendarPopUp")));
+    auto *calendar = qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("calendarPopUp")));
     ASSERT_TRUE(calendar);
     EXPECT_EQ(calendar->currentText(), QStringLiteral("Bills"));
     walk.shot(QStringLiteral("show-in-calendar"), schedules);
