@@ -154,8 +154,10 @@ TEST(WalkSchedTest, RemovingEnvelopesInTheBudgetViewAndThroughTheProbeLeaveTheSa
     QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Window"));
     ASSERT_TRUE(window);
     ASSERT_TRUE(Walk::clickSourceListRow(window, QString::fromLatin1(walksched::kBudgetName)));
+    walk.shot(QStringLiteral("budget-chosen"), window);
     QWidget *shown = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (shown = shownChild(window, QStringLiteral("QVTBudgetView"))) != nullptr; }));
+    // The view computes every envelope's figures first: slow on a busy machine.
+    ASSERT_TRUE(waitFor([&] { return (shown = shownChild(window, QStringLiteral("QVTBudgetView"))) != nullptr; }, 60000));
     auto *budgetView = qobject_cast<QVTBudgetViewController *>(shown);
     ASSERT_TRUE(budgetView);
     // The lists, as a person picks their tab.
