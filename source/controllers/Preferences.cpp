@@ -1,4 +1,6 @@
 #include "Preferences.h"
+
+#include "calendarstore/CalendarStore.h"
 #include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
 #include "QVTInterAppServices.h" // -- ipc
@@ -18,6 +20,9 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QDir>
+#include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -160,6 +165,7 @@ QWidget *Preferences::makeGeneralPane()
     backupLayout->addWidget(m_backupFolder, 1);
     backupLayout->addWidget(choose);
     layout->addRow(qvtLocalizedString(QStringLiteral("Backup folder:")), backupRow);
+    addCalendarSection(*layout);
     layout->addRow(new QVTAddressBookPreferencesView(pane));
     return pane;
 }
@@ -366,6 +372,57 @@ void Preferences::resetAlertDialogs()
     const QVariantMap warnings = defaultWarningDialogPreferences();
     for (auto it = warnings.cbegin(); it != warnings.cend(); ++it)
         defaults().setBool(true, it.key());
+}
+
+void Preferences::addCalendarSection(QFormLayout &layout)
+{
+    // Where "Show in calendar" puts a schedule's events: a folder of
+    // iCalendar files that a desktop calendar can read, chosen or made here.
+    auto *row = new QWidget;
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    m_calendarFolder = new QLabel(row);
+    m_calendarFolder->setObjectName(QStringLiteral("calendarFolder"));
+    m_calendarFolder->setWordWrap(true);
+    auto *choose = new QPushButton(tr("Choose…"), row);
+    choose->setObjectName(QStringLiteral("chooseCalendarFolder"));
+    auto *make = new QPushButton(tr("New Calendar…"), row);
+    make->setObjectName(QStringLiteral("newCalendarFolder"));
+    connect(choose, &QPushButton::clicked, this, [this] { takeCalendarFolder(false); });
+    connect(make, &QPushButton::clicked, this, [this] { takeCalendarFolder(true); });
+    rowLayout->addWidget(m_calendarFolder, 1);
+    rowLayout->addWidget(choose);
+    rowLayout->addWidget(make);
+    layout.addRow(tr("Calendars:"), row);
+    showCalendarFolder();
+}
+
+void Preferences::showCalendarFolder()
+{
+    const mirvo::CalendarStore store(mirvo::CalendarStore::defaultRootPath());
+    const QStringList calendars = store.calendarTitles();
+    m_calendarFolder->setText(calendars.isEmpty()
+                                  ? tr("None yet: choose or make a calendar folder to show schedules in a calendar.")
+                                  : tr("%1 in %2").arg(calendars.join(QStringLiteral(", ")), QDir::toNativeSeparators(store.rootPath())));
+    m_calendarFolder->setToolTip(QDir::toNativeSeparators(store.rootPath()));
+}
+
+void Preferences::takeCalendarFolder(bool makeNew)
+{
+    const QString start = mirvo::CalendarStore::defaultRootPath();
+    const QString folder =
+        makeNew ? QFileDialog::getSaveFileName(this, tr("New Calendar Folder"), QDir(start).filePath(tr("Mirvo")), QString(),
+                                               nullptr, QFileDialog::ShowDirsOnly)
+                : QFileDialog::getExistingDirectory(this, tr("Calendar Folder"), start);
+    if (folder.isEmpty())
+        return;
+    mirvo::Error error;
+    if (!(makeNew ? mirvo::CalendarStore::makeCalendarFolder(folder, &error)
+                  : mirvo::CalendarStore::chooseCalendarFolder(folder, &error))) {
+        QMessageBox::warning(this, tr("Calendars"), error.localizedDescription());
+        return;
+    }
+    showCalendarFolder();
 }
 
 void Preferences::chooseBackupDirectory()

@@ -64,6 +64,10 @@ private:
     QWidget *makeMiniGraphPane();
     QWidget *makeAdvancedPane();
     void chooseBackupDirectory();
+    void addCalendarSection(QFormLayout &layout);
+    void showCalendarFolder();
+    // Choose an existing calendar folder, or name a new one and make it.
+    void takeCalendarFolder(bool makeNew);
 
     QStackedWidget *m_panes = nullptr;
     QWidget *m_generalView = nullptr;
@@ -73,5 +77,6 @@ private:
     QWidget *m_onlineView = nullptr; // -- online services
     QComboBox *m_ofxChoice = nullptr;
     QLabel *m_backupFolder = nullptr;
+    QLabel *m_calendarFolder = nullptr;
     int m_currentTag = -1;
 };

@@ -441,14 +441,6 @@ private:
 };
 
 // The visible widget of that object name in the window.
-QWidget *shownChild(QWidget *in, const QString &name)
-{
-    for (QWidget *each : in->findChildren<QWidget *>(name))
-        if (each->isVisible())
-            return each;
-    return nullptr;
-}
-
 QTableView *editedRegister(QMainWindow *window)
 {
     for (auto *table : window->findChildren<QTableView *>(QStringLiteral("lineItemTableView"))) {

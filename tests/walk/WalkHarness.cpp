@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProcess>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -131,6 +133,26 @@ bool copyPackage(const QString &from, const QString &to)
             return false;
     }
     return true;
+}
+
+QJsonObject askProbe(const QJsonObject &request)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
+    if (!probe.waitForStarted())
+        return {};
+    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    probe.closeWriteChannel();
+    probe.waitForFinished(120000);
+    return QJsonDocument::fromJson(probe.readAllStandardOutput().split('\n').value(0)).object();
+}
+
+QWidget *shownChild(QWidget *in, const QString &name)
+{
+    for (QWidget *each : in->findChildren<QWidget *>(name))
+        if (each->isVisible())
+            return each;
+    return nullptr;
 }
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)

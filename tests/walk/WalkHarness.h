@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QPoint>
 #include <QPointer>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -39,6 +40,11 @@ QString householdQif();
 QString householdExpectedJson();
 // A copy of the known state's package at `path` (its folder made).
 bool copyPackage(const QString &from, const QString &to);
+// One request to the conformance probe, which reads documents on its own;
+// its answer, or an empty object when it did not answer.
+QJsonObject askProbe(const QJsonObject &request);
+// The first visible child of `in` with that object name.
+QWidget *shownChild(QWidget *in, const QString &name);
 
 // Menu items named by their English text are also found by the texts
 // `translations` gives for it (a walk in another language).

@@ -55,19 +55,6 @@ QJsonObject readJson(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
 }
 
-// One request to the conformance probe, which reads documents on its own.
-QJsonObject askProbe(const QJsonObject &request)
-{
-    QProcess probe;
-    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
-    if (!probe.waitForStarted())
-        return {};
-    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    probe.closeWriteChannel();
-    probe.waitForFinished(120000);
-    return QJsonDocument::fromJson(probe.readAllStandardOutput().split('\n').value(0)).object();
-}
-
 // The balance the source list shows under an account's name ("$ 119357.44",
 // "-$ 14691.85", its subtitle) as a plain number.
 QString shownBalance(QTreeView *sourceList, const QString &account)

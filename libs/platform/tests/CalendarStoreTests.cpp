@@ -269,6 +269,58 @@ TEST_F(CalendarStoreTest, TheDefaultFolderComesFromTheEnvironmentThenTheDefaults
         qputenv("MIRVO_CALENDAR_STORE", saved);
 }
 
+// A chosen folder of events (or an empty one) is a calendar beside its
+// siblings; a folder of folders is the root itself; anything else is refused
+// in one sentence and leaves the choice as it was.
+TEST_F(CalendarStoreTest, AChosenOrMadeCalendarFolderDecidesWhereCalendarsLive)
+{
+    const QByteArray saved = qgetenv("MIRVO_CALENDAR_STORE");
+    qunsetenv("MIRVO_CALENDAR_STORE");
+    mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
+    defaults.setPersistentDomainPath(m_dir.filePath(QStringLiteral("defaults.ini")));
+    const QDir base(m_dir.path());
+    ASSERT_TRUE(base.mkpath(QStringLiteral("desktop/personal")));
+    ASSERT_TRUE(base.mkpath(QStringLiteral("desktop/work")));
+    writeFile(base.filePath(QStringLiteral("desktop/personal/a.ics")), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    ASSERT_TRUE(base.mkpath(QStringLiteral("empty")));
+    writeFile(base.filePath(QStringLiteral("plain.txt")), "x");
+    const struct {
+        const char *chosen;
+        bool make;
+        bool accepted;
+        const char *root;             // relative to the temporary folder
+        const char *calendar;         // offered afterwards
+    } cases[] = {
+        {"desktop/personal", false, true, "desktop", "personal"},  // a desktop calendar's folder of events
+        {"desktop", false, true, "desktop", "work"},               // a folder of calendars
+        {"empty", false, true, "", "empty"},                       // nothing yet: a calendar to come
+        {"plain.txt", false, false, "", nullptr},                  // a file
+        {"missing", false, false, "", nullptr},                    // not there
+        {"made/Bills", true, true, "made", "Bills"},               // made, with the folder leading to it
+        {"plain.txt", true, false, "", nullptr},                   // a file is no calendar to make
+    };
+    for (const auto &c : cases) {
+        defaults.setString(QStringLiteral("/before"), QStringLiteral("CalendarStoreDirectory"));
+        const QString folder = base.filePath(QString::fromLatin1(c.chosen));
+        Error error;
+        const bool done = c.make ? CalendarStore::makeCalendarFolder(folder, &error)
+                                 : CalendarStore::chooseCalendarFolder(folder, &error);
+        EXPECT_EQ(done, c.accepted) << c.chosen;
+        if (!c.accepted) {
+            EXPECT_FALSE(error.localizedDescription().isEmpty()) << c.chosen;
+            EXPECT_EQ(CalendarStore::defaultRootPath(), QStringLiteral("/before")) << c.chosen;
+            continue;
+        }
+        const QString root = QDir::cleanPath(base.filePath(QString::fromLatin1(c.root)));
+        EXPECT_EQ(QDir::cleanPath(CalendarStore::defaultRootPath()), root) << c.chosen;
+        EXPECT_TRUE(CalendarStore(CalendarStore::defaultRootPath()).calendarTitles().contains(QString::fromLatin1(c.calendar)))
+            << c.chosen;
+    }
+    defaults.removeObjectForKey(QStringLiteral("CalendarStoreDirectory"));
+    if (!saved.isNull())
+        qputenv("MIRVO_CALENDAR_STORE", saved);
+}
+
 // Another calendar program (Python's icalendar) reads our event, moves it
 // two days on as a user dragging it would, and we read the move back.
 TEST_F(CalendarStoreTest, AnotherCalendarProgramReadsAndMovesOurEvents)

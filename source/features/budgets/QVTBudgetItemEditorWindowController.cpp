@@ -80,7 +80,10 @@ QWidget *QVTBudgetItemEditorWindowController::loadContentView()
     form->addRow(QVTBudgetText::localized("Frequency:"), m_frequency);
     form->addRow(QVTBudgetText::localized("Due:"), m_interval);
     layout->addLayout(form);
-    layout->addWidget(new QLabel(QVTBudgetText::localized("Spent:"), view));
+    // The line items an income envelope lists are what it received.
+    const QVTBudgetItemController *shown = m_session->scratchPadBudgetItemController();
+    const bool income = shown && shown->budgetItem() && !shown->budgetItem()->isExpense();
+    layout->addWidget(new QLabel(QVTBudgetText::localized(income ? "Received:" : "Spent:"), view));
     m_lineItems = new QListWidget(view);
     m_lineItems->setObjectName(QStringLiteral("lineItems"));
     layout->addWidget(m_lineItems, 1);

@@ -380,21 +380,25 @@ void QVTBudgetViewController::selectTab(int tab)
         m_session->setBudgetViewOption(tab);
 }
 
-void QVTBudgetViewController::fillTable(QTableWidget &table, const QList<QVTBudgetItemController *> &envelopes)
+void QVTBudgetViewController::fillTable(QTableWidget &table, Grid grid, const QList<QVTBudgetItemController *> &envelopes)
 {
     const QSignalBlocker quiet(&table);
     table.clear();
     table.setColumnCount(4);
+    // Income is received, and what remains of it is still to come.
+    const bool income = grid == Grid::Income;
     table.setHorizontalHeaderLabels({QVTBudgetText::localized("Envelope"), QVTBudgetText::localized("Budgeted"),
-                                     QVTBudgetText::localized("Spent"), QVTBudgetText::localized("Remaining")});
+                                     QVTBudgetText::localized(income ? "Received" : "Spent"),
+                                     QVTBudgetText::localized("Remaining")});
     table.horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table.setRowCount(int(envelopes.size()));
     QVTBudgetController &controller = m_session->budgetController();
     for (int row = 0; row < envelopes.size(); ++row) {
         QVTBudgetItemController *envelope = envelopes.at(row);
-        const QStringList cells{envelope->accountDisplayName(), controller.currencyString(envelope->amountBudgeted()),
-                                controller.currencyString(envelope->amountSpent()),
-                                controller.currencyString(envelope->amountRemaining())};
+        const QStringList cells{
+            envelope->accountDisplayName(), controller.currencyString(envelope->amountBudgeted()),
+            controller.currencyString(income ? envelope->amountReceived() : envelope->amountSpent()),
+            controller.currencyString(income ? envelope->incomeStillExpected() : envelope->amountRemaining())};
         for (int column = 0; column < cells.size(); ++column) {
             auto *item = new QTableWidgetItem(cells.at(column));
             if (column > 0)
@@ -412,7 +416,7 @@ void QVTBudgetViewController::reloadEnvelopes()
     m_periodLabel->setText(m_session->visibleBudgetPeriodString());
     for (const Grid grid : {Grid::Income, Grid::Expense}) {
         const QList<QVTBudgetItemController *> envelopes = m_session->arrangedObjects(grid);
-        fillTable(*tableView(grid), envelopes);
+        fillTable(*tableView(grid), grid, envelopes);
         QVTMCollectionView *view = itemsView(grid);
         QVariantList content;
         for (qsizetype index = 0; index < envelopes.size(); ++index)

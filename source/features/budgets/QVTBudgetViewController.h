@@ -80,7 +80,7 @@ private:
     QList<QVTBudgetItemController *> envelopesAt(QVTBudgetViewSession::Grid grid, const QVTMIndexSet &indexes);
     void selectTab(int tab);
     void reloadEnvelopes();
-    void fillTable(QTableWidget &table, const QList<QVTBudgetItemController *> &envelopes);
+    void fillTable(QTableWidget &table, QVTBudgetViewSession::Grid grid, const QList<QVTBudgetItemController *> &envelopes);
     QWidget *makeScaleControl();
     void updateNavigationControls();
     void refreshScaleControl();

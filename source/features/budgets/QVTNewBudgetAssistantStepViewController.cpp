@@ -178,6 +178,15 @@ QWidget *QVTNewBudgetAssistantStepViewController::makeView()
         form->addRow(QVTBudgetText::localized("Currency:"), currency);
         form->addRow(QVTBudgetText::localized("Period:"), period);
         layout->addLayout(form);
+        auto *start = new QLabel(m_session->startDescription(), view);
+        start->setObjectName(QStringLiteral("startDescription"));
+        start->setWordWrap(true);
+        layout->addWidget(start);
+        // The start follows the period chosen.
+        connect(period, &QComboBox::currentIndexChanged, this, [this, period, start] {
+            m_session->setBudgetPeriod(QVTFCalendarIntervalType(period->currentData().toLongLong()));
+            start->setText(m_session->startDescription());
+        });
         connect(name, &QLineEdit::textChanged, this, [this](const QString &text) {
             m_session->setBudgetName(text);
             if (m_nextButton)
@@ -227,6 +236,12 @@ QWidget *QVTNewBudgetAssistantStepViewController::makeView()
     case Step::StartingCash: {
         layout->addWidget(heading(m_session->title(), view));
         const bool cash = m_step == Step::StartingCash;
+        if (!cash) {
+            auto *estimate = new QLabel(m_session->estimateDescription(), view);
+            estimate->setObjectName(QStringLiteral("estimateDescription"));
+            estimate->setWordWrap(true);
+            layout->addWidget(estimate);
+        }
         const QList<QVTBudgetSetupInfo::Row> rows = cash ? m_session->budgetInfos() : m_session->categories();
         // Planning: category, amount, its period, and what that makes per
         // budget period. Starting cash: category, amount, starting cash.

@@ -151,8 +151,12 @@ void QVTScheduleMatchTemplateCollectionViewItem::load()
     m_calendar->setCurrentText(wrapper.selectedCalendar);
     m_calendar->setEnabled(wrapper.addToiCal);
     m_addToiCal->setChecked(wrapper.addToiCal);
-    // Without a calendar there is nowhere to put an event.
-    m_addToiCal->setEnabled(!wrapper.calendars.isEmpty());
+    // Without a calendar there is nowhere to put an event: the box says so.
+    const bool noCalendar = wrapper.calendars.isEmpty();
+    m_addToiCal->setEnabled(!noCalendar);
+    m_addToiCal->setToolTip(noCalendar ? tr("There is no calendar yet: choose or make a calendar folder in Preferences.")
+                                       : QString());
+    m_calendar->setPlaceholderText(noCalendar ? tr("See Preferences") : QString());
     m_loading = false;
 }
 

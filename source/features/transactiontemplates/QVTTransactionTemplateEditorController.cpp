@@ -3,10 +3,14 @@
 #include "QVTTemplateCategoryCompletion.h"
 #include "QVTTransactionTemplateEditorView.h"
 
+#include "QVTEditorSupport.h"
+
+#include "base/QVTFNumberFormatter.h"
 #include "base/XNSDecimalNumber.h"
 #include "controls/QVTMElidingComboBox.h"
 #include "primary/QVTAccount.h"
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCategory.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransactionType.h"
 #include "transactiontemplates/QVTLineItemTemplate.h"
@@ -15,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -26,24 +31,23 @@
 
 namespace {
 
-QString templateEditorAmountText(const std::optional<mirvo::Decimal> &amount)
+// The amounts read and show as the register's do: in the template's
+// currency, grouping separators and expressions included.
+QString templateEditorAmountText(const QVTTransactionTemplate &shown, const std::optional<mirvo::Decimal> &amount)
 {
-    return amount ? stringRepresentation(*amount) : QString();
+    return amount ? QVTTransactionTemplateDisplay::currencyNumberFormatter(shown).stringFromNumber(*amount) : QString();
 }
 
-// Empty text clears the amount; anything that is no number is refused.
-bool templateEditorParseAmount(const QString &text, std::optional<mirvo::Decimal> *amount)
+// Empty text clears the amount; text that is no amount is refused with the
+// formatter's sentence.
+bool templateEditorParseAmount(const QVTTransactionTemplate &shown, const QString &text,
+                               std::optional<mirvo::Decimal> *amount, mirvo::Error *error)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
+    if (text.trimmed().isEmpty()) {
         *amount = std::nullopt;
         return true;
     }
-    const mirvo::Decimal value = mirvo::Decimal::fromString(trimmed);
-    if (value.isNaN())
-        return false;
-    *amount = value;
-    return true;
+    return evaluateAmountExpression(QVTTransactionTemplateDisplay::currencyNumberFormatter(shown), text, amount, error);
 }
 
 } // namespace
@@ -96,6 +100,7 @@ QVTTransactionTemplateEditorController::QVTTransactionTemplateEditorController(Q
 QVTTransactionTemplateEditorController::~QVTTransactionTemplateEditorController()
 {
     m_view->categoryField->setDelegate(nullptr);
+    delete m_categorySheet.data();
     if (m_importMatchWindow)
         m_importMatchWindow->setDelegate(nullptr);
     delete m_importMatchWindow.data();
@@ -118,7 +123,7 @@ void QVTTransactionTemplateEditorController::showScheduleWindow()
     // refusal without an error leaves the button's window to open.
     mirvo::Error refusal;
     if (!m_session.canEdit(&refusal) && !refusal.isNull()) {
-        emit changeRefused(refusal);
+        refuse(refusal);
         return;
     }
     m_scheduleWindow = new QVTScheduleMatchTemplateEditorWindowController(package->shared_from_this(), this);
@@ -194,6 +199,10 @@ void QVTTransactionTemplateEditorController::setTransactionTemplate(QVTTransacti
     // The same one again (every re-placing of the editor) keeps what is typed.
     if (transactionTemplate == m_session.transactionTemplate())
         return;
+    // A category asked about for the template left is not made.
+    if (NewCategoryController *sheet = newCategorySheet())
+        sheet->endSheet(QVTSheetController::kCancelTag);
+    m_keptText.clear();
     m_session.setTransactionTemplate(transactionTemplate);
     reload();
     updateEditingState();
@@ -210,11 +219,72 @@ void QVTTransactionTemplateEditorController::setShowDetails(bool show)
     emit needsRelayout(true);
 }
 
+bool QVTTransactionTemplateEditorController::amountTextEnded(bool debit)
+{
+    const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
+    if (!shown)
+        return true;
+    QLineEdit *field = debit ? m_view->debitAmountField : m_view->creditAmountField;
+    const auto current = debit ? QVTTransactionTemplateDisplay::debitAmount(*shown) : QVTTransactionTemplateDisplay::creditAmount(*shown);
+    std::optional<mirvo::Decimal> amount;
+    mirvo::Error unread;
+    if (!templateEditorParseAmount(*shown, field->text(), &amount, &unread)) {
+        // The text stays for the person to correct.
+        m_keptText.insert(field);
+        refuse(unread);
+        return false;
+    }
+    m_keptText.remove(field);
+    if (amount == current) {
+        reload();
+        return true;
+    }
+    mirvo::Error refusal;
+    const bool done = debit ? m_session.setDebitAmount(amount, &refusal) : m_session.setCreditAmount(amount, &refusal);
+    reload();
+    updateEditingState();
+    if (!done)
+        refuse(refusal);
+    return done;
+}
+
+bool QVTTransactionTemplateEditorController::takeTypedText()
+{
+    // What a field still shows but the copy does not hold (a refused or
+    // cancelled entry) is taken, or asked about, before anything is saved.
+    if (!amountTextEnded(true) || !amountTextEnded(false))
+        return false;
+    const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
+    const auto categoryPending = [this, shown] {
+        return shown && !m_view->categoryField->isReadOnly()
+            && m_view->categoryField->text() != QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*shown);
+    };
+    if (categoryPending())
+        categoryTextEnded();
+    shown = m_session.editingTransactionTemplate();
+    return !newCategorySheet() && !categoryPending();
+}
+
+bool QVTTransactionTemplateEditorController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The person leaves the field: not for the completion list, another
+    // window coming to the front, or Revert, which drops the text anyway.
+    if (watched == m_view->categoryField && event->type() == QEvent::FocusOut && !m_loading) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason
+            && QApplication::focusWidget() != m_view->revertButton)
+            categoryTextEnded();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 bool QVTTransactionTemplateEditorController::save()
 {
+    if (!takeTypedText())
+        return false;
     mirvo::Error error;
     if (!m_session.commitChanges(&error)) {
-        emit changeRefused(error);
+        refuse(error);
         return false;
     }
     reload();
@@ -249,8 +319,11 @@ void QVTTransactionTemplateEditorController::cancelPopUpWindows()
 
 void QVTTransactionTemplateEditorController::revert()
 {
+    if (NewCategoryController *sheet = newCategorySheet())
+        sheet->endSheet(QVTSheetController::kCancelTag);
     cancelPopUpWindows();
     m_session.discardEditing();
+    m_keptText.clear();
     reload();
     updateEditingState();
 }
@@ -289,9 +362,14 @@ void QVTTransactionTemplateEditorController::reload()
     const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
     QVTTransactionTemplateEditorView &v = *m_view;
     v.payeeField->setText(shown ? shown->title() : QString());
-    v.debitAmountField->setText(shown ? templateEditorAmountText(QVTTransactionTemplateDisplay::debitAmount(*shown)) : QString());
-    v.creditAmountField->setText(shown ? templateEditorAmountText(QVTTransactionTemplateDisplay::creditAmount(*shown)) : QString());
-    v.categoryField->setText(shown ? QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*shown) : QString());
+    // A refused text stays for the person to correct, whatever else changes.
+    const auto show = [this](QLineEdit *field, const QString &text) {
+        if (!m_keptText.contains(field))
+            field->setText(text);
+    };
+    show(v.debitAmountField, shown ? templateEditorAmountText(*shown, QVTTransactionTemplateDisplay::debitAmount(*shown)) : QString());
+    show(v.creditAmountField, shown ? templateEditorAmountText(*shown, QVTTransactionTemplateDisplay::creditAmount(*shown)) : QString());
+    show(v.categoryField, shown ? QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*shown) : QString());
     v.categoryField->setReadOnly(!shown || !QVTTransactionTemplateDisplay::canEditFullyQualifiedCategoryDisplayName(*shown));
     v.memoField->setText(shown ? shown->note() : QString());
     const QVTPrimaryAccount *account = shown ? shown->defaultAccount() : nullptr;
@@ -299,14 +377,16 @@ void QVTTransactionTemplateEditorController::reload()
     reloadScheduleButton();
     v.transactionTypePopUp->clear();
     if (QVTAccountsPackage *package = m_session.editingAccountsPackage()) {
-        // The document's types, the template's own chosen.
+        // A template posts into a bank account: the cash types only, the
+        // template's own chosen.
         const QVTTransactionType *current = shown ? shown->transactionType() : nullptr;
-        for (const QString &identifier : QVTTransactionType::knownIdentifiers())
-            if (const QVTTransactionType *type = package->transactionTypeForIdentifier(identifier)) {
-                v.transactionTypePopUp->addItem(type->localizedName(), identifier);
-                if (type == current)
-                    v.transactionTypePopUp->setCurrentIndex(v.transactionTypePopUp->count() - 1);
-            }
+        for (const QVTTransactionType *type : package->orderedCashTransactionTypes()) {
+            if (type->localizedName().isEmpty())
+                continue;
+            v.transactionTypePopUp->addItem(type->localizedName(), type->identifier());
+            if (type == current)
+                v.transactionTypePopUp->setCurrentIndex(v.transactionTypePopUp->count() - 1);
+        }
     }
     const QImage image = shown ? QVTTransactionTemplateDisplay::displayImage(*shown) : QImage();
     v.imageView->setPixmap(image.isNull() ? QPixmap()
@@ -322,7 +402,7 @@ void QVTTransactionTemplateEditorController::reload()
                                     new QTableWidgetItem(QVTLineItemTemplateDisplay::fullyQualifiedAccountDisplayName(line)));
         v.detailsFrameView->setItem(row, View::SplitMemoColumn, new QTableWidgetItem(line.memo()));
         const auto amountCell = [&](int column, const std::optional<mirvo::Decimal> &amount) {
-            auto *cell = new QTableWidgetItem(templateEditorAmountText(amount));
+            auto *cell = new QTableWidgetItem(templateEditorAmountText(*shown, amount));
             cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             v.detailsFrameView->setItem(row, column, cell);
         };
@@ -349,34 +429,12 @@ void QVTTransactionTemplateEditorController::connectControls()
         if (m_session.editingTransactionTemplate() && text != m_session.editingTransactionTemplate()->note())
             apply([this, text](mirvo::Error *e) { return m_session.setNote(text, e); });
     });
-    const auto amountField = [this](QLineEdit *field, bool debit) {
-        connect(field, &QLineEdit::editingFinished, this, [this, field, debit] {
-            const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
-            if (!shown)
-                return;
-            const auto current = debit ? QVTTransactionTemplateDisplay::debitAmount(*shown)
-                                       : QVTTransactionTemplateDisplay::creditAmount(*shown);
-            std::optional<mirvo::Decimal> amount;
-            if (!templateEditorParseAmount(field->text(), &amount)) {
-                reload();
-                return;
-            }
-            if (amount == current)
-                return;
-            apply([this, amount, debit](mirvo::Error *e) {
-                return debit ? m_session.setDebitAmount(amount, e) : m_session.setCreditAmount(amount, e);
-            });
-        });
-    };
-    amountField(v.debitAmountField, true);
-    amountField(v.creditAmountField, false);
-    connect(v.categoryField, &QLineEdit::editingFinished, this, [this] {
-        const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
-        const QString text = m_view->categoryField->text();
-        if (shown && !m_view->categoryField->isReadOnly()
-            && text != QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*shown))
-            apply([this, text](mirvo::Error *e) { return m_session.setCategory(text, e); });
-    });
+    connect(v.debitAmountField, &QLineEdit::editingFinished, this, [this] { amountTextEnded(true); });
+    connect(v.creditAmountField, &QLineEdit::editingFinished, this, [this] { amountTextEnded(false); });
+    // Leaving the category field asks each time its text names nothing,
+    // also when the text did not change since the last question.
+    v.categoryField->installEventFilter(this);
+    connect(v.categoryField, &QLineEdit::editingFinished, this, &QVTTransactionTemplateEditorController::categoryTextEnded);
     connect(v.transactionTypePopUp, &QComboBox::activated, this, [this](int index) {
         const QString identifier = m_view->transactionTypePopUp->itemData(index).toString();
         const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
@@ -404,6 +462,68 @@ void QVTTransactionTemplateEditorController::connectControls()
     connect(m_view, &QVTTransactionTemplateEditorView::resizeDetailsDisplay, this, [this] { emit needsRelayout(false); });
 }
 
+void QVTTransactionTemplateEditorController::categoryTextEnded()
+{
+    const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
+    QVTAccountsPackage *package = m_session.accountsPackage();
+    const QString text = m_view->categoryField->text();
+    if (!shown || !package || m_view->categoryField->isReadOnly()
+        || text == QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*shown))
+        return;
+    // Asked once per attempt to leave the field: the sheet's own focus
+    // changes end the field again while it is open.
+    if (newCategorySheet())
+        return;
+    const QString name = text.trimmed();
+    if (name.isEmpty() || package->accountForFullyQualifiedDisplayName(name)) {
+        m_keptText.remove(m_view->categoryField);
+        apply([this, text](mirvo::Error *e) { return m_session.setCategory(text, e); });
+        return;
+    }
+    // The policy first: a protected template makes no category either.
+    mirvo::Error refusal;
+    if (!m_session.canEdit(&refusal)) {
+        apply([this, text](mirvo::Error *e) { return m_session.setCategory(text, e); });
+        return;
+    }
+    // Made in the document: the copy's line can only name a category the
+    // document has once the copy goes back.
+    QWidget *window = m_view->window();
+    if (!m_categorySheet)
+        m_categorySheet = new NewCategoryController(window);
+    m_categorySheet->setAccountsPackage(package->shared_from_this());
+    m_categorySheet->runAsSheetOnWindow(window, this);
+    m_categorySheet->setName(name);
+}
+
+NewCategoryController *QVTTransactionTemplateEditorController::newCategorySheet() const
+{
+    return m_categorySheet && m_categorySheet->isSheetOpen() ? m_categorySheet.data() : nullptr;
+}
+
+void QVTTransactionTemplateEditorController::newCategorySheetDidEnd(NewCategoryController *, QVTCategory *category)
+{
+    if (m_categorySheet)
+        m_categorySheet->setAccountsPackage(nullptr);
+    // Cancelled: the text stays in the field for the person to correct.
+    m_view->categoryField->setFocus(Qt::OtherFocusReason);
+    if (!category) {
+        m_keptText.insert(m_view->categoryField);
+        return;
+    }
+    m_keptText.remove(m_view->categoryField);
+    QVTAccountsPackage *package = m_session.accountsPackage();
+    mirvo::Error error;
+    // Saved, so that the copy's scratch pad knows the new category too.
+    if (!package || !package->save(&error)) {
+        refuse(error);
+        return;
+    }
+    const QString name = category->fullName();
+    m_view->categoryField->setText(name);
+    apply([this, name](mirvo::Error *e) { return m_session.setCategory(name, e); });
+}
+
 void QVTTransactionTemplateEditorController::apply(const std::function<bool(mirvo::Error *)> &change)
 {
     mirvo::Error error;
@@ -411,7 +531,16 @@ void QVTTransactionTemplateEditorController::apply(const std::function<bool(mirv
     reload();
     updateEditingState();
     if (!done)
-        emit changeRefused(error);
+        refuse(error);
+}
+
+void QVTTransactionTemplateEditorController::refuse(const mirvo::Error &error)
+{
+    emit changeRefused(error);
+    // A refusal with a reason is told in its sentence; one without (a
+    // change simply not taken) puts the field back only.
+    if (!error.isNull() && m_view->isVisible())
+        m_refusalAlert = qvtPresentErrorAsSheet(error, m_view->window());
 }
 
 void QVTTransactionTemplateEditorController::lineItemChanged(int row, int column)
@@ -436,12 +565,16 @@ void QVTTransactionTemplateEditorController::lineItemChanged(int row, int column
     }
     default: {
         const bool debit = column == View::SplitDebitColumn;
+        const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
+        if (!shown)
+            return;
         std::optional<mirvo::Decimal> typed;
-        if (!templateEditorParseAmount(text, &typed)) {
+        mirvo::Error unread;
+        if (!templateEditorParseAmount(*shown, text, &typed, &unread)) {
             reload();
+            refuse(unread);
             return;
         }
-        const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
         const QList<QVTLineItemTemplate *> lines = shown ? shown->orderedLineItems() : QList<QVTLineItemTemplate *>();
         if (row >= lines.size())
             return;

@@ -6,14 +6,18 @@
 #include "QVTImportMatchTemplateEditorWindowController.h"
 #include "QVTScheduleMatchTemplateEditorWindowController.h"
 
+#include "NewCategoryController.h"
+
 #include "completion/QVTAutoCompleteTextView.h"
 
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 
+class QLineEdit;
 class QVTTransactionTemplateEditorView;
 
 // The in-place template editor: shows one template in its frame view and
@@ -22,7 +26,8 @@ class QVTTransactionTemplateEditorView;
 // the template as it was. A refused change puts the field back and is told.
 class QVTTransactionTemplateEditorController : public QObject,
                                                private QVTAutoCompleteTextViewDelegate,
-                                               private QVTImportMatchTemplateEditorDelegate
+                                               private QVTImportMatchTemplateEditorDelegate,
+                                               private NewCategoryControllerDelegate
 {
     Q_OBJECT
 
@@ -67,6 +72,12 @@ public:
     // the user types, as nothing typed is put back.
     void reloadScheduleButton();
 
+    // The sheet that makes a category typed that the document lacks, while it is open.
+    NewCategoryController *newCategorySheet() const;
+
+    // The sentence of the last refusal while it shows.
+    QMessageBox *refusalAlert() const { return m_refusalAlert; }
+
 signals:
     // The editor's height may have changed: the host re-places it, animated
     // when the splits area opens or closes.
@@ -98,7 +109,18 @@ private:
     void connectControls();
     // Runs a change of the session; a refusal restores the controls.
     void apply(const std::function<bool(mirvo::Error *)> &change);
+    // Tells the refusal (its signal, and its sentence on the window).
+    void refuse(const mirvo::Error &error);
     void lineItemChanged(int row, int column);
+    // The category field's text, ended: a name the document lacks opens the
+    // sheet that makes it, with the text kept; any other goes to the copy.
+    void categoryTextEnded();
+    // An amount field's text, ended: read into the copy, or refused with the text kept.
+    bool amountTextEnded(bool debit);
+    // Before a save: every text a field shows is in the copy, else false.
+    bool takeTypedText();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void newCategorySheetDidEnd(NewCategoryController *sheet, QVTCategory *category) override;
     void updateEditingState();
 
     class SplitAccountDelegate;
@@ -113,4 +135,8 @@ private:
     bool closePopUpWindow(QVTMainSourceListItemEditorWindowController *window);
     void cancelPopUpWindows();
     bool m_loading = false;
+    QPointer<QMessageBox> m_refusalAlert;
+    QPointer<NewCategoryController> m_categorySheet;
+    // Fields whose refused text is kept until it is taken or the edit ends.
+    QSet<QLineEdit *> m_keptText;
 };

@@ -192,7 +192,7 @@ QString QVTBudgetItemController::amountBudgetedDisplayDescription()
     if (m_budgetItem)
         if (const std::optional<QVTBudgetPeriodInfo> info = m_budgetItem->budgetPeriodInfoForPeriodIndex(m_budgetItem->paymentIntervalDue()))
             duePayment = info->payment();
-    const std::optional<QString> label = dueDateLabel();
+    const std::optional<QString> label = nextDueDateLabel();
     if (!label || (duePayment && *duePayment == budgeted))
         return currencyString(budgeted);
     return QVTBudgetText::format(QStringLiteral("%@ %@"),
@@ -209,7 +209,7 @@ QString QVTBudgetItemController::budgetItemDescription()
     const QString subject = QVTBudgetText::localized(m_budgetItem->isExpense() ? "This is paid" : "This income is expected");
     const QVTFCalendarIntervalType period = budgetPeriod();
     const QString unit = calendarUnitNameForIntervalType(calendar, period, false, 1);
-    const QString label = dueDateLabel().value_or(QString());
+    const QString label = nextDueDateLabel().value_or(QString());
     const qint32 itemPeriod = m_budgetItem->itemPeriod();
     const qint64 frequency = m_budgetItem->itemFrequency();
     const QString throughout = QVTBudgetText::format(QVTBudgetText::localized("%@ throughout the %@."), {subject, unit});
@@ -407,5 +407,24 @@ std::optional<QString> QVTBudgetItemController::dueDateLabel() const
     for (const QVTBudgetDueItem &item : itemFrequencyMenuItems())
         if (item.tag == due)
             return item.title;
+    return std::nullopt;
+}
+
+std::optional<QString> QVTBudgetItemController::nextDueDateLabel() const
+{
+    if (!m_controller)
+        return std::nullopt;
+    const qint64 due = paymentIntervalDue();
+    const QList<QVTBudgetDueItem> items = itemFrequencyMenuItems();
+    const QList<QDateTime> dates = itemFrequencyBaseDates();
+    for (qsizetype i = 0; i < items.size() && i < dates.size(); ++i) {
+        if (items.at(i).tag != due)
+            continue;
+        QDateTime date = dates.at(i);
+        // Its period in this cycle has gone by: the same one of the next cycle.
+        if (date < m_controller->periodStartDate())
+            date = dateGroupsForStartDate(date, false, maxPaymentIntervalDue(), budgetPeriod()).value(maxPaymentIntervalDue() - 1);
+        return itemFrequencyLabelsFromDates({date}).value(0);
+    }
     return std::nullopt;
 }

@@ -90,6 +90,10 @@ public:
     QList<QVTBudgetDueItem> itemFrequencyMenuItems() const;
     // The title of the choice tagged with the due interval.
     std::optional<QString> dueDateLabel() const;
+    // The period the sentences name as due: the due choice's period, or the
+    // same period of the next cycle once it has gone by, so that a past
+    // month is never named as due.
+    std::optional<QString> nextDueDateLabel() const;
 
 private:
     QVTFCalendarIntervalType budgetPeriod() const;

@@ -386,10 +386,61 @@ TEST_F(BudgetControllerTest, EnvelopeSentencesAndDueIntervals)
     EXPECT_EQ(b->amountBudgetedDisplayDescription(),
               QStringLiteral("%1 (%2 Due in %3)").arg(money("0"), money("1200"), b->dueDateLabel().value_or(QString())));
 
-    // The next month shows June as due in the cycle of the visible month.
+    // May has gone by in June: the sentences name the same month of the
+    // next cycle, never a past one; the due choice still names May.
     period.setVisiblePeriodIndex(1);
     QVTBudgetItemController *june = period.controllerForBudgetItem(insuranceItem);
-    EXPECT_EQ(june->amountBudgetedDisplayDescription(), QStringLiteral("%1 (%2 Due in May)").arg(money("0"), money("120")));
+    EXPECT_EQ(june->dueDateLabel(), std::optional<QString>(QStringLiteral("May")));
+    EXPECT_EQ(june->amountBudgetedDisplayDescription(), QStringLiteral("%1 (%2 Due in August)").arg(money("0"), money("120")));
+    EXPECT_EQ(june->budgetItemDescription(), QStringLiteral("The next expense is expected in August."));
+}
+
+// The month named as due, for every month shown, against the calendar: the
+// first month on or after the visible one whose place in the cycle is due.
+TEST_F(BudgetControllerTest, ADueSentenceNeverNamesAPastMonth)
+{
+    const char *months[] = {"January", "February", "March", "April", "May", "June", "July",
+                            "August", "September", "October", "November", "December"};
+    const struct
+    {
+        QVTFCalendarIntervalType itemPeriod;
+        qint64 frequency;
+        qint64 due;
+        int cycle;       // months in a cycle
+        int firstDueMonth;  // 1-based month of the due period of the year's first cycle
+    } cases[] = {
+        {QVTFCalendarIntervalQuarter, 1, 0, 3, 1},  // January, April, July, October
+        {QVTFCalendarIntervalQuarter, 1, 2, 3, 3},  // March, June, September, December
+        {QVTFCalendarIntervalYear, 1, 9, 12, 10},   // October only
+        {QVTFCalendarIntervalYear, 1, 0, 12, 1},    // January only
+    };
+    QVTCategory *billCategory = expense("Bill");
+    for (const auto &c : cases) {
+        for (int shown = 1; shown <= 12; ++shown) {
+            QVTBudgetController &period = controllerAt(at(2025, shown, 15, 12));
+            QVTBudgetItem *item = envelope(billCategory, "600");
+            item->setItemPeriod(c.itemPeriod);
+            item->setItemFrequency(c.frequency);
+            item->setPaymentIntervalDue(c.due);
+            period.refreshBudgetItems();
+            QVTBudgetItemController *bill = period.controllerForBudgetItem(item);
+            ASSERT_TRUE(bill);
+            int dueMonth = c.firstDueMonth;
+            while (dueMonth < shown)
+                dueMonth += c.cycle;
+            const QString expected = QString::fromLatin1(months[(dueMonth - 1) % 12]);
+            const QString sentence = bill->amountBudgetedDisplayDescription();
+            if (dueMonth == shown)
+                EXPECT_EQ(sentence, money("600")) << "shown " << shown << " due " << c.due;
+            else
+                EXPECT_EQ(sentence, QStringLiteral("%1 (%2 Due in %3)").arg(money("0"), money("600"), expected))
+                    << "shown " << shown << " due " << c.due;
+            EXPECT_EQ(bill->budgetItemDescription(), QStringLiteral("The next expense is expected in %1.").arg(expected))
+                << "shown " << shown << " due " << c.due;
+            package->managedObjectContext()->deleteObject(budget);
+            package->managedObjectContext()->processPendingChanges();
+        }
+    }
 }
 
 TEST_F(BudgetControllerTest, DueChoicesOfOtherBudgetPeriods)

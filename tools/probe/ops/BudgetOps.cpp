@@ -10,10 +10,12 @@
 //     → {"periodIndex","periodStartDate","periodEndDate","daysUntilEndOfPeriod","daysUntilEndOfPeriodSummaryString",
 //        "figures","income","expense","transactions"}
 //   {"op":"budget.fill","path","budget","startDate","endDate"} → {"transaction"}
-//   {"op":"budget.deleteItems","path","budget","items":[id]} → {"transactions"}
+//   {"op":"budget.deleteItems","path","budget","items":[id]} → {"transactions"}, as the budget view's Remove
 #include "BudgetOpSupport.h"
 #include "ProbeRegistry.h"
 #include "TemplateOpSupport.h"
+
+#include "QVTBudgetViewSession.h"
 
 #include "budgets/QVTBudget.h"
 #include "budgets/QVTBudgetCashFlow.h"
@@ -493,6 +495,12 @@ ProbeResult budgetFill(const QJsonObject &request)
     return document.answerAfterSaving(QJsonObject{{QStringLiteral("transaction"), answer}});
 }
 
+// A command the window does not carry out (it only beeps).
+constexpr int kProbeRefusedByWindow = 3;
+
+// The budget view's Remove: the envelopes named are selected in the grid
+// that shows them, the view's can-remove check decides, and its confirmed
+// removal deletes them, refreshes and saves.
 ProbeResult budgetDeleteItems(const QJsonObject &request)
 {
     Error error;
@@ -502,20 +510,35 @@ ProbeResult budgetDeleteItems(const QJsonObject &request)
     QVTBudget *budget = probeBudgetNamed(document, request, &error);
     if (!budget)
         return ProbeResult::fail(error);
-    QList<QVTBudgetItem *> doomed;
-    const QVTBudgetSnapshot *snapshot = budget->currentSnapShot();
-    for (const QJsonValue &id : request.value(QLatin1String("items")).toArray()) {
-        QVTBudgetItem *found = nullptr;
-        for (QVTBudgetItem *item : snapshot ? snapshot->budgetItems() : QList<QVTBudgetItem *>())
-            if (item->uniqueID() == id.toString())
-                found = item;
-        if (!found)
-            return ProbeResult::fail(probeMalformed(QStringLiteral("no envelope \"%1\"").arg(id.toString())));
-        doomed.append(found);
+    {
+        QVTBudgetViewSession view(*budget);
+        view.goBy(0);
+        QList<qsizetype> chosen[2];
+        const QVTBudgetViewSession::Grid grids[2] = {QVTBudgetViewSession::Grid::Income, QVTBudgetViewSession::Grid::Expense};
+        for (const QJsonValue &id : request.value(QLatin1String("items")).toArray()) {
+            bool found = false;
+            for (int g = 0; g < 2 && !found; ++g) {
+                const QList<QVTBudgetItemController *> shown = view.arrangedObjects(grids[g]);
+                for (qsizetype row = 0; row < shown.size() && !found; ++row)
+                    if (shown.at(row)->budgetItem() && shown.at(row)->budgetItem()->uniqueID() == id.toString()) {
+                        chosen[g].append(row);
+                        found = true;
+                    }
+            }
+            if (!found)
+                return ProbeResult::fail(probeMalformed(QStringLiteral("no envelope \"%1\"").arg(id.toString())));
+        }
+        // The view selects in one grid at a time.
+        if (!chosen[0].isEmpty() && !chosen[1].isEmpty())
+            return ProbeResult::fail(probeMalformed(QStringLiteral("the envelopes named are in both the income and the expense grid")));
+        for (int g = 0; g < 2; ++g)
+            if (!chosen[g].isEmpty())
+                view.setSelectionIndexes(grids[g], chosen[g]);
+        if (view.removeBudgetItem() != QVTBudgetViewSession::Answer::AskToRemove)
+            return ProbeResult::fail(Error(QString::fromLatin1(kProbeErrorDomain), kProbeRefusedByWindow,
+                                           QStringLiteral("No envelope is selected: the budget view beeps and removes nothing.")));
+        view.doDelete();
     }
-    for (QVTBudgetItem *item : doomed)
-        document.context()->deleteObject(item);
-    document.context()->processPendingChanges();
     return document.answerAfterSaving(QJsonObject{{QStringLiteral("transactions"), probeDescribeBudgetTransactions(*budget)}});
 }
 

@@ -115,6 +115,40 @@ QString CalendarStore::defaultRootPath()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/calendars");
 }
 
+bool CalendarStore::chooseCalendarFolder(const QString &folder, Error *error)
+{
+    const QFileInfo chosen(folder);
+    if (folder.trimmed().isEmpty() || !chosen.isDir()) {
+        setError(error, calendarStoreError(CalendarStoreNotAFolder, QStringLiteral("\u201C%1\u201D is not a folder.").arg(folder)));
+        return false;
+    }
+    const QDir dir(chosen.absoluteFilePath());
+    const bool holdsEvents = !dir.entryList({QStringLiteral("*.ics")}, QDir::Files).isEmpty();
+    const bool holdsFolders = !dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+    // A folder of calendars is the root; a calendar (events, or nothing yet) sits in one.
+    const QString root = holdsFolders && !holdsEvents ? dir.absolutePath() : chosen.absolutePath();
+    UserDefaults::standardUserDefaults().setString(root, QStringLiteral("CalendarStoreDirectory"));
+    return true;
+}
+
+bool CalendarStore::makeCalendarFolder(const QString &folder, Error *error)
+{
+    const QFileInfo wanted(folder);
+    if (folder.trimmed().isEmpty() || !isPlainFolderName(wanted.fileName()) || (wanted.exists() && !wanted.isDir())) {
+        setError(error, calendarStoreError(CalendarStoreInvalidCalendarName,
+                                           QStringLiteral("\u201C%1\u201D can't be the name of a calendar.").arg(wanted.fileName())));
+        return false;
+    }
+    if (!QDir().mkpath(wanted.absoluteFilePath())) {
+        setError(error, calendarStoreError(CalendarStoreWriteFailed,
+                                           QStringLiteral("The calendar \"%1\" couldn't be made.").arg(wanted.fileName())));
+        return false;
+    }
+    // A new calendar is a folder of its own, even among others.
+    UserDefaults::standardUserDefaults().setString(wanted.absolutePath(), QStringLiteral("CalendarStoreDirectory"));
+    return true;
+}
+
 CalendarStore &CalendarStore::defaultCalendarStore()
 {
     static CalendarStore store(defaultRootPath());

@@ -17,6 +17,7 @@ enum CalendarStoreErrorCode {
     CalendarStoreNoSuchCalendar = 2,
     CalendarStoreWriteFailed = 3,
     CalendarStoreRemoveFailed = 4,
+    CalendarStoreNotAFolder = 5,
 };
 
 // The calendars other programs show: a folder of calendars, each a folder
@@ -32,6 +33,14 @@ public:
     // $MIRVO_CALENDAR_STORE, else the user default "CalendarStoreDirectory",
     // else the "calendars" folder in the application's data folder.
     static QString defaultRootPath();
+    // The person's choice of where calendars live, kept in the user default.
+    // A folder of iCalendar files (as a desktop calendar keeps one) is a
+    // calendar: its parent becomes the root, so it and the calendars beside
+    // it are offered. A folder that holds only folders is itself the root.
+    static bool chooseCalendarFolder(const QString &folder, Error *error);
+    // Makes the folder (and what leads to it), then chooses it as a calendar.
+    static bool makeCalendarFolder(const QString &folder, Error *error);
+
     // A store at defaultRootPath(), made on first use.
     static CalendarStore &defaultCalendarStore();
 

@@ -110,6 +110,45 @@ QString QVTNewBudgetAssistantSession::title() const
     }
 }
 
+namespace {
+
+QString mediumDate(const mirvo::Calendar &calendar, const QDateTime &date)
+{
+    mirvo::DateFormatter formatter(mirvo::Locale::current());
+    formatter.setDateStyle(mirvo::DateFormatter::Style::Medium);
+    formatter.setTimeStyle(mirvo::DateFormatter::Style::None);
+    formatter.setTimeZone(calendar.timeZone());
+    return formatter.format(date);
+}
+
+} // namespace
+
+QString QVTNewBudgetAssistantSession::startDescription() const
+{
+    const mirvo::Calendar &calendar = m_package.packageCalendar();
+    return QVTBudgetText::format(QVTBudgetText::localized("The budget starts on %@, the start of the %@ that holds today."),
+                                 {mediumDate(calendar, startDate()), calendarUnitNameForIntervalType(calendar, m_period, false, 1)});
+}
+
+QString QVTNewBudgetAssistantSession::estimateDescription() const
+{
+    if (m_step != Step::Income && m_step != Step::Expense)
+        return QString();
+    const QVTBudget *budget = m_setup.scratchPadBudget();
+    const QVTBudgetSnapshot *snapshot = budget ? budget->currentSnapShot() : nullptr;
+    const QDateTime start = snapshot ? snapshot->snapshotStartDate() : QDateTime();
+    if (!start.isValid())
+        return QString();
+    // The estimate's own range: the year before the start, its last day included.
+    const mirvo::Calendar &calendar = m_package.packageCalendar();
+    const QDateTime from = dateByAddingInterval(calendar, QVTFCalendarIntervalYear, -1, start);
+    const QDateTime last = dateByAddingInterval(calendar, QVTFCalendarIntervalDay, -1, start);
+    return QVTBudgetText::format(
+        QVTBudgetText::localized("The amounts proposed are what each category took per %@ on average from %@ to %@, "
+                                 "the year before the budget starts."),
+        {periodUnitName(), mediumDate(calendar, from), mediumDate(calendar, last)});
+}
+
 QString QVTNewBudgetAssistantSession::periodUnitName() const
 {
     return calendarUnitNameForIntervalType(m_package.packageCalendar(), m_setup.budgetPeriod(), false, 1);

@@ -47,6 +47,8 @@ public:
     void setBudgetPeriod(QVTFCalendarIntervalType period) { m_period = period; }
     // The start of the period holding today: never edited.
     QDateTime startDate() const;
+    // Says when the budget starts, and that it is not chosen.
+    QString startDescription() const;
 
     // Next is on in step 1 only with a name of some text.
     bool nextEnabled() const;
@@ -61,6 +63,8 @@ public:
     QString totalDescription();
     QString avalibleDescription();
     QString checkBoxTitle() const;
+    // Steps 3 and 4: where the amounts proposed come from.
+    QString estimateDescription() const;
     QList<QVTBudgetSetupInfo::Row> categories();
     // What the expense envelopes may start with: the cash of the budget's
     // non-debit accounts at the start, at most the planned expenses.

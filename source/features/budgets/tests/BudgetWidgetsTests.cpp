@@ -38,6 +38,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -163,6 +164,58 @@ TEST_F(BudgetWidgetsTest, TheViewShowsListsEnvelopesAndTheReport)
     // The zoom preferences are shared with the report views: leave them as found.
     report->setSizeToFit(false);
     report->setReportScale(1.0);
+}
+
+// An income envelope reads as income: what was received, positive, and
+// what is still expected; all of it received leaves nothing remaining.
+TEST_F(BudgetWidgetsTest, AnIncomeEnvelopeShowsWhatWasReceivedAndWhatIsStillExpected)
+{
+    QVTAccount *salary = package->accountForFullyQualifiedDisplayName(QStringLiteral("Salary"));
+    ASSERT_NE(salary, nullptr);
+    budget->currentSnapShot()->budgetItemForAccount(salary, false)->setPaymentAmount(D("2500"));
+    const struct {
+        const char *received;   // booked in May, as deposits into Checking
+        const char *shownReceived;
+        const char *remaining;
+    } cases[] = {
+        {nullptr, "0", "2500"},
+        {"1000", "1000", "1500"},
+        {"1500", "2500", "0"},      // the whole budget received
+        {"100.01", "2600.01", "-100.01"},  // more than budgeted
+    };
+    view->tabView()->setCurrentIndex(0);
+    for (const auto &c : cases) {
+        if (c.received)
+            book(checking, at(2025, 5, 10), c.received, salary);
+        Error error;
+        ASSERT_TRUE(package->save(&error));
+        view->session().budgetItemsChanged();
+        QTRY_VERIFY(!view->session().refreshPending());
+        QTableWidget *income = view->tableView(Grid::Income);
+        ASSERT_EQ(income->rowCount(), 1);
+        EXPECT_EQ(income->horizontalHeaderItem(2)->text(), QStringLiteral("Received"));
+        EXPECT_EQ(income->horizontalHeaderItem(3)->text(), QStringLiteral("Remaining"));
+        EXPECT_EQ(income->item(0, 0)->text(), QStringLiteral("Salary"));
+        EXPECT_EQ(income->item(0, 1)->text(), usd->currencyFormatter().stringFromNumber(D("2500")));
+        EXPECT_EQ(income->item(0, 2)->text(), usd->currencyFormatter().stringFromNumber(D(c.shownReceived))) << c.shownReceived;
+        EXPECT_EQ(income->item(0, 3)->text(), usd->currencyFormatter().stringFromNumber(D(c.remaining))) << c.shownReceived;
+    }
+    // The expense list keeps its own words.
+    EXPECT_EQ(view->tableView(Grid::Expense)->horizontalHeaderItem(2)->text(), QStringLiteral("Spent"));
+    keep(*view, "budget-lists-income");
+
+    // The envelope editor lists the income as received.
+    view->tabView()->setCurrentIndex(1);
+    view->showEditorForBudgetItem(view->session().arrangedObjects(Grid::Income).at(0));
+    QVTBudgetItemEditorWindowController *editor = view->openEditor();
+    ASSERT_NE(editor, nullptr);
+    QStringList labels;
+    for (const QLabel *label : editor->window()->findChildren<QLabel *>())
+        labels.append(label->text());
+    EXPECT_TRUE(labels.contains(QStringLiteral("Received:"))) << labels.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(labels.contains(QStringLiteral("Spent:")));
+    EXPECT_EQ(editor->lineItemsList()->count(), 3);
+    QTest::mouseClick(editor->window()->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
 }
 
 TEST_F(BudgetWidgetsTest, TheReportTabGoesBackAndForwardOnlyWhereItsHistoryLeadsAndZooms)
@@ -499,7 +552,17 @@ TEST_F(BudgetWidgetsTest, TheNewEnvelopeSheetAndTheEnvelopeEditor)
     editor->periodPopUpButton()->setCurrentIndex(editor->periodPopUpButton()->findText(QStringLiteral("Quarter")));
     EXPECT_TRUE(editor->intervalPopUpButton()->isEnabled());
     EXPECT_EQ(editor->intervalPopUpButton()->count(), 3);
-    keep(*editor->window(), "envelope-editor");
+    // The pop-up grows into place: the picture is taken of the editor as it
+    // then stands, its controls filling the window.
+    QVTMPopupWindow *popup = editor->window();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isAnimating(); }, 5000));
+    ASSERT_TRUE(popup->contentView() && popup->contentView()->isVisible());
+    const QRect shown = popup->contentView()->geometry();
+    EXPECT_GE(double(shown.width()) * shown.height(), 0.6 * popup->width() * popup->height())
+        << "the editor fills its window, " << shown.width() << "x" << shown.height() << " of " << popup->width() << "x"
+        << popup->height();
+    EXPECT_TRUE(editor->periodPopUpButton()->isVisible());
+    keep(*popup, "envelope-editor");
     // Cancel is the one way out that drops changes without asking.
     QTest::mouseClick(editor->window()->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
     EXPECT_EQ(view->openEditor(), nullptr);

@@ -13,6 +13,9 @@
 #include "budgets/QVTBudgetSnapshot.h"
 
 #include "base/QVTFNumberFormatter.h"
+#include "locale/DateFormatter.h"
+#include "locale/Locale.h"
+#include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
 
@@ -24,6 +27,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace mirvo;
 
@@ -128,6 +132,72 @@ TEST_F(NewBudgetAssistantTest, TheStepsMakeTheBudgetAndDoneSelectsIt)
         envelopes.append(QStringLiteral("%1 %2").arg(item->account()->name(), item->openingBalance().toString()));
     EXPECT_EQ(envelopes, (QStringList{"Food -100", "Salary 0"}));
     EXPECT_FALSE(context->hasChanges());
+}
+
+// The amounts proposed are the year before the start, averaged per budget
+// period, and the steps say so; the expense step lists what its rules give:
+// an income category budgeted in the income step is gone, one left without
+// an amount is there on purpose. The start is the period holding today.
+TEST_F(NewBudgetAssistantTest, TheProposalsAreTheYearBeforeTheStartAndTheExpenseStepListsWhatIsLeft)
+{
+    const QTimeZone zone = package->packageCalendar().timeZone();
+    const auto on = [zone](int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(9, 0), zone); };
+    QVTCategory *groceries = category(QStringLiteral("Groceries"));
+    groceries->setDebit(true);
+    QVTCategory *salary = package->accountForFullyQualifiedDisplayName(QStringLiteral("Salary")) ?
+        dynamic_cast<QVTCategory *>(package->accountForFullyQualifiedDisplayName(QStringLiteral("Salary"))) : nullptr;
+    ASSERT_NE(salary, nullptr);
+    category(QStringLiteral("Dividend Income"));
+    // The budget starts on 1 May 2025: only 1 May 2024 to 30 April 2025 counts.
+    book(checking, on(2024, 4, 30), "-500", groceries);   // a day too early
+    book(checking, on(2024, 5, 1), "-600", groceries);    // the first day
+    book(checking, on(2025, 4, 30), "-600", groceries);   // the last day
+    book(checking, on(2025, 5, 1), "-999", groceries);    // the start itself
+    book(checking, on(2024, 6, 15), "30000", salary);     // a year's pay at once
+    ASSERT_TRUE(package->save(nullptr));
+    const QVTFNumberFormatter &dollars = usd->currencyFormatter();
+    assistant = qvtMakeNewBudget(&window, *package, {}, [on] { return on(2025, 5, 17); });
+    QTRY_VERIFY_WITH_TIMEOUT(shown<QPushButton>("nextButton") != nullptr, 10000);
+    shown<QLineEdit>("budgetName")->setText(QStringLiteral("Home"));
+    auto *currency = shown<QComboBox>("currency");
+    currency->setCurrentIndex(currency->findData(QStringLiteral("USD")));
+
+    mirvo::DateFormatter medium(mirvo::Locale::current());
+    medium.setDateStyle(mirvo::DateFormatter::Style::Medium);
+    medium.setTimeStyle(mirvo::DateFormatter::Style::None);
+    medium.setTimeZone(zone);
+    const auto day = [&](int y, int m, int d) { return medium.format(QDateTime(QDate(y, m, d), QTime(12, 0), zone)); };
+    // Step 1 says when the budget starts; a yearly budget starts with the year.
+    auto *start = shown<QLabel>("startDescription");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->text(), QStringLiteral("The budget starts on %1, the start of the month that holds today.").arg(day(2025, 5, 1)));
+    auto *period = shown<QComboBox>("budgetPeriod");
+    period->setCurrentIndex(period->findData(qint64(QVTFCalendarIntervalYear)));
+    EXPECT_TRUE(start->text().startsWith(QStringLiteral("The budget starts on %1,").arg(day(2025, 1, 1))))
+        << start->text().toStdString();
+    period->setCurrentIndex(period->findData(qint64(QVTFCalendarIntervalMonth)));
+    clickNext();
+    clickNext();
+
+    // Step 3: the salary of the year before, per month; nothing for dividends.
+    auto *estimate = shown<QLabel>("estimateDescription");
+    ASSERT_NE(estimate, nullptr);
+    EXPECT_EQ(estimate->text(), QStringLiteral("The amounts proposed are what each category took per month on average from %1 to %2, "
+                                               "the year before the budget starts.")
+                                    .arg(day(2024, 5, 1), day(2025, 4, 30)));
+    EXPECT_EQ(amountOf(QStringLiteral("Salary")), dollars.stringFromNumber(D("2500")));
+    EXPECT_EQ(amountOf(QStringLiteral("Dividend Income")), QString());
+    clickNext();
+
+    // Step 4: groceries at 1,200.00 over twelve months; Salary, budgeted as
+    // income, is not offered again; Dividend Income, left without an
+    // amount, is, should it be spent from.
+    ASSERT_NE(shown<QLabel>("estimateDescription"), nullptr);
+    EXPECT_FALSE(shown<QLabel>("estimateDescription")->text().isEmpty());
+    EXPECT_EQ(amountOf(QStringLiteral("Groceries")), dollars.stringFromNumber(D("100")));
+    EXPECT_EQ(amountOf(QStringLiteral("Salary")), QStringLiteral("<no row>"));
+    EXPECT_EQ(amountOf(QStringLiteral("Dividend Income")), QString());
+    assistant->grab().save(QStringLiteral(MIRVO_SCREENSHOT_DIR "/new-budget-expenses.png"));
 }
 
 TEST_F(NewBudgetAssistantTest, EachPlanningRowChoosesItsPeriod)

@@ -12,6 +12,8 @@
 #include "store/ManagedObjectContext.h"
 #include "store/UndoManager.h"
 
+#include <QCoreApplication>
+
 using mirvo::Decimal;
 using mirvo::Error;
 using mirvo::setError;
@@ -20,6 +22,8 @@ namespace {
 
 // A copy between the packages that failed without saying why.
 constexpr int kTemplateCopyFailedCode = 1002;
+// A security type chosen for a template.
+constexpr int kNotACashTypeCode = 1003;
 
 Error rowError(qsizetype row)
 {
@@ -182,6 +186,13 @@ bool QVTTransactionTemplateEditSession::setTransactionType(const QString &identi
     QVTTransactionType *type = m_scratchPad->transactionTypeForIdentifier(identifier);
     if (!type) {
         setError(error, qvtMakeInternalError(kTemplateCopyFailedCode));
+        return false;
+    }
+    // A template posts into a bank account: a buy or a dividend has no place there.
+    if (!m_scratchPad->orderedCashTransactionTypes().contains(type)) {
+        setError(error, Error(QString::fromLatin1(QVTTemplateDisplay::kErrorDomain), kNotACashTypeCode,
+                              QCoreApplication::translate("QVTTransactionTemplateEditSession",
+                                                          "A memorized transaction takes a cash transaction type only.")));
         return false;
     }
     m_copy->setTransactionType(type);

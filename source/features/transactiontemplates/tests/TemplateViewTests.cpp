@@ -8,24 +8,30 @@
 
 #include "QVTContentViewControllers.h"
 #include "QVTMainSourceListModel.h"
+#include "NewCategoryController.h"
 
 #include "TemplateCoreTestSupport.h"
 
 #include "completion/QVTAutoCompleteTextView.h"
 #include "controls/QVTMElidingComboBox.h"
 #include "defaults/UserDefaults.h"
+#include "locale/Locale.h"
 #include "transactiontemplates/QVTScheduleMatchTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplateDisplay.h"
+#include "primary/QVTTransactionType.h"
+#include "primary/QVTAccount.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
@@ -512,7 +518,10 @@ TEST_F(TemplateViewTest, AnAmountTheSplitsCannotTakeIsRefusedOrBalanced)
     open(0);
     clickRow(rowOf(groceries));
     typeInto(editor().view()->debitAmountField, QStringLiteral("abc"));
-    EXPECT_EQ(editor().view()->debitAmountField->text(), QStringLiteral("50.00"));  // not a number: put back
+    // Not a number: told, the text kept for the person to correct, nothing edited.
+    ASSERT_TRUE(editor().refusalAlert());
+    editor().refusalAlert()->accept();
+    EXPECT_EQ(editor().view()->debitAmountField->text(), QStringLiteral("abc"));
     EXPECT_FALSE(editor().hasUnsavedEdits());
     typeInto(editor().view()->debitAmountField, QStringLiteral("80"));
     ASSERT_TRUE(editor().save());
@@ -661,20 +670,24 @@ TEST_F(TemplateSplitsTest, WithdrawalDepositAndVariableColumnsEditTheCopyAndRemo
     clickRow(rowOf(groceries));
     editor().setShowDetails(true);
     ASSERT_EQ(splits()->rowCount(), 2);
+    // Amounts as the template's currency writes them.
+    const auto money = [this](const char *amount) {
+        return QVTTransactionTemplateDisplay::currencyNumberFormatter(*groceries).stringFromNumber(D(amount));
+    };
     // Food takes 30.00 in, checking 20.00: both show in the deposit column.
     EXPECT_EQ(cellText(0, View::SplitDebitColumn), QString());
-    EXPECT_EQ(cellText(0, View::SplitCreditColumn), QStringLiteral("30.00"));
+    EXPECT_EQ(cellText(0, View::SplitCreditColumn), money("30"));
     EXPECT_EQ(splits()->item(0, View::SplitVariableColumn)->checkState(), Qt::Unchecked);
 
     // A withdrawal typed is kept negative, and shows positive in its column.
     typeCell(1, View::SplitDebitColumn, QStringLiteral("12.50"));
-    EXPECT_EQ(cellText(1, View::SplitDebitColumn), QStringLiteral("12.50"));
+    EXPECT_EQ(cellText(1, View::SplitDebitColumn), money("12.5"));
     EXPECT_EQ(cellText(1, View::SplitCreditColumn), QString());
     ASSERT_TRUE(editor().hasUnsavedEdits());
     EXPECT_EQ(groceries->orderedLineItems().at(1)->transactionAmount(), D("20")) << "the document waits for Save";
     // Emptying the column that does not hold the amount changes nothing.
     typeCell(1, View::SplitCreditColumn, QString());
-    EXPECT_EQ(cellText(1, View::SplitDebitColumn), QStringLiteral("12.50"));
+    EXPECT_EQ(cellText(1, View::SplitDebitColumn), money("12.5"));
 
     splits()->setFocus();
     splits()->setCurrentCell(0, View::SplitVariableColumn);
@@ -846,6 +859,191 @@ TEST_F(TemplateViewTest, TheMainWindowShowsTheTemplateListsForTheirRows)
         content->releaseViews();
         Q_UNUSED(shown);
     }
+}
+
+
+// -- what a person types into the editor of a scheduled template
+
+// The amounts as the register reads them: grouping separators, the
+// currency's own symbol and sums; text that is no amount is told in one
+// sentence and stays for the person to correct, the template untouched.
+TEST_F(TemplateViewTest, AmountsReadAsTheRegisterReadsThemAndAnUnreadableOneIsToldNotEmptied)
+{
+    // An English locale, as the person's.
+    const mirvo::Locale saved = mirvo::Locale::current();
+    mirvo::Locale::setCurrent(mirvo::Locale(QStringLiteral("en_US")));
+    open(1);  // the Scheduled Transactions list
+    const struct {
+        const char *typed;
+        bool debit;
+        const char *stored;  // the template's signed amount after Save
+        const char *shown;   // what the field shows again, grouping included
+    } cases[] = {
+        {"2,500.00", false, "2500", "2,500.00"},
+        {"1,200.00", true, "-1200", "1,200.00"},
+        {"$1,234.56", true, "-1234.56", "1,234.56"},
+        {"12,345,678.9", false, "12345678.9", "12,345,678.90"},
+        {"950", true, "-950", "950.00"},
+        {"1,000+15", true, "-1015", "1,015.00"},
+        {"0.01", false, "0.01", "0.01"},
+    };
+    for (const auto &c : cases) {
+        clickRow(rowOf(rent));
+        QLineEdit *field = c.debit ? editor().view()->debitAmountField : editor().view()->creditAmountField;
+        typeInto(field, QString::fromLatin1(c.typed));
+        EXPECT_FALSE(editor().refusalAlert()) << c.typed;
+        EXPECT_TRUE(editor().hasUnsavedEdits()) << c.typed;
+        ASSERT_TRUE(editor().save()) << c.typed;
+        EXPECT_EQ(rent->amount(), D(c.stored)) << c.typed;
+        const QString shown = field->text();
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.shown))) << c.typed << " shows " << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QLatin1Char('-'))) << "the field's side is the sign";
+    }
+    clickRow(rowOf(salary));
+    typeInto(editor().view()->creditAmountField, QStringLiteral("2,500.00"));
+    ASSERT_TRUE(editor().save());
+    EXPECT_EQ(salary->amount(), D("2500"));
+    EXPECT_TRUE(editor().view()->creditAmountField->text().contains(QStringLiteral("2,500.00")))
+        << editor().view()->creditAmountField->text().toStdString();
+
+    for (const char *unreadable : {"12 apples", "1,2,3.4.5", "abc"}) {
+        clickRow(rowOf(rent));
+        const std::optional<mirvo::Decimal> before = rent->amount();
+        typeInto(editor().view()->debitAmountField, QString::fromLatin1(unreadable));
+        ASSERT_TRUE(editor().refusalAlert()) << unreadable;
+        EXPECT_FALSE(editor().refusalAlert()->text().isEmpty()) << unreadable;
+        EXPECT_EQ(editor().view()->debitAmountField->text(), QString::fromLatin1(unreadable)) << "kept, not emptied";
+        editor().refusalAlert()->accept();
+        QTest::qWait(20);
+        // Saving with the text still shown refuses it again rather than saving without it.
+        typeInto(editor().view()->payeeField, QStringLiteral("Rent due"));
+        EXPECT_FALSE(editor().save()) << unreadable;
+        ASSERT_TRUE(editor().refusalAlert()) << unreadable;
+        editor().refusalAlert()->accept();
+        QTest::qWait(20);
+        EXPECT_EQ(rent->amount(), before) << unreadable;
+        EXPECT_EQ(rent->title(), QStringLiteral("Rent")) << unreadable;
+        editor().revert();
+    }
+    mirvo::Locale::setCurrent(saved);
+}
+
+// An empty amount field left, in the locale the tests run in, is no
+// amount and no refusal.
+TEST_F(TemplateViewTest, AnEmptyAmountFieldLeftIsNoRefusal)
+{
+    open(1);
+    clickRow(rowOf(rent));
+    QLineEdit *deposit = editor().view()->creditAmountField;
+    ASSERT_TRUE(deposit->text().isEmpty());
+    deposit->setFocus();
+    QTest::keyClick(deposit, Qt::Key_Return);
+    EXPECT_FALSE(editor().refusalAlert()) << editor().refusalAlert()->text().toStdString();
+    EXPECT_EQ(rent->amount(), D("-1200"));
+}
+
+// A category the document lacks opens the sheet that makes it, with the text
+// typed; Cancel keeps the text and asks nothing more by itself; OK makes the
+// category and the template takes it.
+TEST_F(TemplateViewTest, ACategoryTheDocumentLacksIsOfferedForCreationAndNeverEmptied)
+{
+    category(QStringLiteral("Home"));
+    subcategory(QStringLiteral("Home:Rent"));
+    open(1);
+    clickRow(rowOf(salary));
+    QVTAutoCompleteTextView *field = editor().view()->categoryField;
+    ASSERT_FALSE(field->isReadOnly());
+    const QString before = QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*salary);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Rent"));
+    field->setText(QStringLiteral("Rent"));  // what completion offered aside, the person's text
+    QTest::keyClick(field, Qt::Key_Return);
+    NewCategoryController *sheet = editor().newCategorySheet();
+    ASSERT_TRUE(sheet) << "the sheet that makes the category";
+    EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("Rent"));
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_FALSE(editor().newCategorySheet()) << "asked once per attempt, never again by itself";
+    EXPECT_EQ(field->text(), QStringLiteral("Rent"));
+    EXPECT_EQ(QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*salary), before);
+    EXPECT_FALSE(package->accountForFullyQualifiedDisplayName(QStringLiteral("Rent")));
+
+    // Leaving the field again, its text unchanged, asks again (offscreen
+    // the sheet's window keeps the focus, so the leave is sent as Tab sends it).
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &leave);
+    sheet = editor().newCategorySheet();
+    ASSERT_TRUE(sheet) << "each attempt to leave the field asks";
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    QTest::qWait(20);
+    // Save while the field still names nothing: asked, nothing saved.
+    EXPECT_FALSE(editor().save());
+    ASSERT_TRUE(editor().newCategorySheet()) << "Save asks rather than dropping the text";
+    QTest::mouseClick(editor().newCategorySheet()->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*salary), before);
+    EXPECT_EQ(field->text(), QStringLiteral("Rent"));
+
+    // OK makes it.
+    field->setFocus();
+    field->setText(QStringLiteral("Rent "));
+    QTest::keyClick(field, Qt::Key_Return);
+    sheet = editor().newCategorySheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("Rent"));
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_FALSE(editor().newCategorySheet());
+    EXPECT_FALSE(editor().refusalAlert());
+    EXPECT_EQ(field->text(), QStringLiteral("Rent"));
+    QVTAccount *made = package->accountForFullyQualifiedDisplayName(QStringLiteral("Rent"));
+    ASSERT_TRUE(made);
+    EXPECT_NE(made, package->accountForFullyQualifiedDisplayName(QStringLiteral("Home:Rent")));
+    ASSERT_TRUE(editor().save());
+    ASSERT_EQ(salary->orderedLineItems().size(), 1);
+    EXPECT_EQ(salary->orderedLineItems().first()->account(), made);
+    EXPECT_EQ(QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*salary), QStringLiteral("Rent"));
+
+    // A name that exists is taken as it stands, no sheet.
+    clickRow(rowOf(rent));
+    typeInto(editor().view()->categoryField, QStringLiteral("Home:Rent"));
+    EXPECT_FALSE(editor().newCategorySheet());
+    ASSERT_TRUE(editor().save());
+    EXPECT_EQ(QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*rent), QStringLiteral("Home:Rent"));
+}
+
+// The type pop-up offers what a bank account can take, in the package's
+// order; a security type cannot reach a template by any road.
+TEST_F(TemplateViewTest, TheTypePopUpOffersTheCashTypesOnlyAndASecurityTypeIsRefused)
+{
+    open(1);
+    clickRow(rowOf(rent));
+    QComboBox *types = editor().view()->transactionTypePopUp;
+    QStringList offered;
+    for (int i = 0; i < types->count(); ++i)
+        offered.append(types->itemData(i).toString());
+    QStringList cash;
+    for (const QVTTransactionType *type : package->orderedCashTransactionTypes())
+        if (!type->localizedName().isEmpty())
+            cash.append(type->identifier());
+    ASSERT_FALSE(cash.isEmpty());
+    EXPECT_EQ(offered, cash);
+    QStringList securityTypes;
+    for (const QString &identifier : QVTTransactionType::knownIdentifiers())
+        if (const QVTTransactionType *type = package->transactionTypeForIdentifier(identifier); type && type->securityRelated() > 1)
+            securityTypes.append(identifier);
+    ASSERT_FALSE(securityTypes.isEmpty());
+    for (const QString &identifier : securityTypes)
+        EXPECT_FALSE(offered.contains(identifier)) << identifier.toStdString();
+
+    // The edit session behind the pop-up refuses one too.
+    const QString before = rent->transactionTypeID();
+    mirvo::Error error;
+    EXPECT_FALSE(editor().session().setTransactionType(securityTypes.first(), &error));
+    EXPECT_FALSE(error.isNull());
+    ASSERT_TRUE(editor().save());
+    EXPECT_EQ(rent->transactionTypeID(), before);
 }
 
 } // namespace
