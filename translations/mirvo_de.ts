@@ -4151,6 +4151,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Erhalten</translation>
         </message>
         <message>
+            <source>Received:</source>
+            <translation>Erhalten:</translation>
+        </message>
+        <message>
             <source>Redo %1</source>
             <translation>%1 wiederholen</translation>
         </message>
@@ -4327,12 +4331,20 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Der zu verschiebende Betrag ist größer als der verfügbare Betrag.  Verfügbar sind höchstens %@.</translation>
         </message>
         <message>
+            <source>The amounts proposed are what each category took per %@ on average from %@ to %@, the year before the budget starts.</source>
+            <translation>Die vorgeschlagenen Beträge sind, was jede Kategorie im Schnitt je %@ vom %@ bis zum %@ bewegte, im Jahr vor dem Beginn des Budgets.</translation>
+        </message>
+        <message>
             <source>The budget could not be created: the account "%@" is no longer in the document.</source>
             <translation>Das Budget konnte nicht erstellt werden: Das Konto „%@“ ist nicht mehr im Dokument enthalten.</translation>
         </message>
         <message>
             <source>The budget could not be made</source>
             <translation>Das Budget konnte nicht erstellt werden</translation>
+        </message>
+        <message>
+            <source>The budget starts on %@, the start of the %@ that holds today.</source>
+            <translation>Das Budget beginnt am %@, dem Beginn des Zeitraums (%@), in den der heutige Tag fällt.</translation>
         </message>
         <message>
             <source>The budget's currency could not be added to the document.</source>
@@ -4785,6 +4797,10 @@ Diese Buchung ist zum Import markiert.</translation>
     <context>
         <name>Preferences</name>
         <message>
+            <source>%1 in %2</source>
+            <translation>%1 in %2</translation>
+        </message>
+        <message>
             <source>Add a research site</source>
             <translation>Eine Recherche-Website hinzufügen</translation>
         </message>
@@ -4815,6 +4831,18 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Backup folder:</source>
             <translation>Sicherungsordner:</translation>
+        </message>
+        <message>
+            <source>Calendar Folder</source>
+            <translation>Kalenderordner</translation>
+        </message>
+        <message>
+            <source>Calendars</source>
+            <translation>Kalender</translation>
+        </message>
+        <message>
+            <source>Calendars:</source>
+            <translation>Kalender:</translation>
         </message>
         <message>
             <source>Check Now</source>
@@ -4873,6 +4901,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Mini-Grafik</translation>
         </message>
         <message>
+            <source>Mirvo</source>
+            <translation>Mirvo</translation>
+        </message>
+        <message>
             <source>Mirvo comes without any online address. Enter those of the services you use; an empty field turns its service off.</source>
             <translation>Mirvo wird ohne Onlineadressen ausgeliefert. Geben Sie die Adressen der Dienste ein, die Sie nutzen; ein leeres Feld schaltet den jeweiligen Dienst ab.</translation>
         </message>
@@ -4889,8 +4921,20 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Name</translation>
         </message>
         <message>
+            <source>New Calendar Folder</source>
+            <translation>Neuer Kalenderordner</translation>
+        </message>
+        <message>
+            <source>New Calendar…</source>
+            <translation>Neuer Kalender …</translation>
+        </message>
+        <message>
             <source>None</source>
             <translation>Keine</translation>
+        </message>
+        <message>
+            <source>None yet: choose or make a calendar folder to show schedules in a calendar.</source>
+            <translation>Noch keiner: Wählen oder erstellen Sie einen Kalenderordner, um geplante Buchungen in einem Kalender zu zeigen.</translation>
         </message>
         <message>
             <source>Online</source>
@@ -6979,6 +7023,17 @@ Diese Buchung sollte für den Import abgehakt werden</translation>
         </message>
     </context>
     <context>
+        <name>QVTScheduleMatchTemplateCollectionViewItem</name>
+        <message>
+            <source>See Preferences</source>
+            <translation>Siehe Einstellungen</translation>
+        </message>
+        <message>
+            <source>There is no calendar yet: choose or make a calendar folder in Preferences.</source>
+            <translation>Es gibt noch keinen Kalender: Wählen oder erstellen Sie in den Einstellungen einen Kalenderordner.</translation>
+        </message>
+    </context>
+    <context>
         <name>QVTScheduleMatchTemplateEditorWindow</name>
         <message>
             <source>+</source>
@@ -7449,6 +7504,13 @@ Diese Buchung sollte für den Import abgehakt werden</translation>
         <message>
             <source>Show as the transaction's picture</source>
             <translation>Als Bild der Buchung anzeigen</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTTransactionTemplateEditSession</name>
+        <message>
+            <source>A memorized transaction takes a cash transaction type only.</source>
+            <translation>Eine gemerkte Buchung nimmt nur eine Zahlungsart ohne Wertpapier an.</translation>
         </message>
     </context>
     <context>
