@@ -15,6 +15,8 @@
 #include "QVTNewAccountFIListController.h"
 #include "QVTNewAccountWebImportViewController.h"
 
+#include "qif/QIFDateFormatChoiceSheet.h"
+
 #include "PackageTestSupport.h"
 
 #include "QVTImportDictionaryKeys.h"
@@ -53,6 +55,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -324,6 +327,116 @@ TEST_F(NewAccountAssistantTest, CancelLeavesTheDocumentAsItWas)
     EXPECT_EQ(made, nullptr);
     QApplication::processEvents();
     EXPECT_TRUE(document->orderedAllSourceAccounts().isEmpty());
+}
+
+// Records what the application's error presentation was asked to show.
+class PresentedErrors : public QVTUserInteraction
+{
+public:
+    PresentedErrors() { QVTUserInteraction::setCurrent(this); }
+    ~PresentedErrors() override { QVTUserInteraction::setCurrent(nullptr); }
+    void presentError(const mirvo::Error &error, QWidget *) override { errors.append(error.localizedDescription()); }
+    void runAlert(const QString &message, const QString &) override { alerts.append(message); }
+    QStringList errors;
+    QStringList alerts;
+};
+
+// Chooses the entry of `format` ("%d/%m/%y") on a date sheet's pop-up, as a person does.
+void chooseDateFormat(QIFDateFormatSheet *sheet, const char *format)
+{
+    const int index =
+        sheet->datePopup()->findText(ImportUtilities::dateDescriptionForDateFormat(QString::fromLatin1(format)));
+    ASSERT_GE(index, 0) << format;
+    sheet->datePopup()->setCurrentIndex(index);
+    emit sheet->datePopup()->activated(index);
+}
+
+TEST_F(NewAccountAssistantTest, AStatementWhoseDatesSayNoFormatIsReadInTheFormatTheDateSheetChose)
+{
+    PresentedErrors presented;
+    // Any other modal dialog (a bare text prompt) is noted and dismissed.
+    int otherDialogs = 0;
+    QTimer dismiss;
+    dismiss.setInterval(20);
+    QObject::connect(&dismiss, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog && dialog != assistant.data() && !qobject_cast<QIFDateFormatSheet *>(dialog)) {
+            ++otherDialogs;
+            dialog->reject();
+        }
+    });
+    dismiss.start();
+    const QString qif = folder.filePath(QStringLiteral("statement.qif"));
+    {
+        QFile file(qif);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("!Type:Bank\nD01/02/05\nT-5.00\nPShop\n^\nD03/04/05\nT-6.50\nPBakery\n^\n");
+    }
+    begin();
+    nameAndType(QStringLiteral("Statement"), 0);
+    auto *other = pushStep(std::make_unique<QVTNewAccountOtherFISetupViewController>());
+    other->webSiteField()->setText(QStringLiteral("https://small.example"));
+    other->nameField()->setText(QStringLiteral("Small Bank"));
+    other->next();
+    auto *webImport = current<QVTNewAccountWebImportViewController>();
+    ASSERT_TRUE(webImport);
+    webImport->fileDropImageViewDidAcceptDraggedFiles(nullptr, {qif});
+    webImport->next();
+    QIFDateFormatChoiceSheet *sheet = webImport->dateSheet();
+    ASSERT_TRUE(sheet) << "the reader's date sheet, not a text prompt";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_EQ(sheet->exampleLabel()->text(), QStringLiteral("01/02/05")) << "a date of the file";
+
+    // A format that reads none of the file's dates is refused in one sentence; the sheet stays.
+    chooseDateFormat(sheet, "%d.%m.%Y");
+    sheet->continueButton()->click();
+    EXPECT_EQ(presented.alerts, QStringList{QIFDateFormatChoiceSheet::refusal(QStringLiteral("01/02/05"))});
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(current<QVTNewAccountWebImportViewController>(), webImport) << "nothing was read";
+
+    chooseDateFormat(sheet, "%d/%m/%y");
+    sheet->continueButton()->click();
+    ASSERT_TRUE(current<QVTNewAccountImportInstructionsViewController>())
+        << alerts.join(QLatin1Char('\n')).toStdString() << presented.alerts.join(QLatin1Char('\n')).toStdString();
+    dismiss.stop();
+    EXPECT_EQ(otherDialogs, 0);
+    const auto info = assistant->representedObject<QVTNewAccountSetupInfo>();
+    ASSERT_EQ(info->importDictionaries.size(), 2);
+    // Day first, as chosen: 1 February and 3 April.
+    QList<QDate> days;
+    for (const QVariant &item : info->importDictionaries)
+        days.append(item.toMap().value(K::date).toDateTime().date());
+    EXPECT_EQ(days, (QList<QDate>{QDate(2005, 2, 1), QDate(2005, 4, 3)}));
+}
+
+TEST_F(NewAccountAssistantTest, AFailedSaveAtTheEndIsPresentedAndTheAccountStays)
+{
+    PresentedErrors presented;
+    mirvo::Error error;
+    ASSERT_TRUE(document->insertNewCategory(QStringLiteral("Food"), nullptr, &error));
+    QVTCategory *clash = document->insertNewCategory(QStringLiteral("Dining"), nullptr, &error);
+    ASSERT_TRUE(clash);
+    ASSERT_TRUE(document->save(&error));
+    // A rename left unsaved in the document makes its next save fail.
+    clash->setName(QStringLiteral("Food"));
+    begin();
+    auto *balance = balanceStepNotAtAnInstitution(QStringLiteral("Checking"));
+    ASSERT_TRUE(balance);
+    balance->balanceTextField()->setText(QStringLiteral("80.00"));
+    balance->next();
+    ASSERT_TRUE(current<QVTNewAccountFinishedViewController>());
+    current<QVTNewAccountFinishedViewController>()->done();
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(made) << "the account is in the document, saved or not";
+    ASSERT_EQ(presented.errors.size(), 1);
+    EXPECT_FALSE(presented.errors.constFirst().isEmpty());
+
+    // Put right, the next save keeps the account.
+    clash->setName(QStringLiteral("Dining"));
+    ASSERT_TRUE(document->save(&error)) << error.localizedDescription().toStdString();
+    auto reopened = makeDocumentPackage();
+    ASSERT_TRUE(reopened->readFromURL(folder.filePath(QStringLiteral("Books.mirvo")), std::nullopt, &error));
+    EXPECT_TRUE(reopened->primaryAccountForName(QStringLiteral("Checking")));
 }
 
 TEST_F(NewAccountAssistantTest, ALoanWithItsScheduledPayment)
