@@ -466,7 +466,11 @@ void CVLDocumentController::newDocumentSetupDidEnd(AccountsDocument *document, b
         if (!document->saveDocument(&error))
             QVTUserInteraction::current().presentError(error, main ? main->window() : nullptr);
     }
-    // The first price download joins this step with the securities subsystem.
+    // The prices of the securities the document came with, fetched as the
+    // menu command fetches them (its progress, its refusal without a quote
+    // address); a document without securities asks for nothing.
+    if (package && !package->orderedActiveSecurities().isEmpty())
+        document->downloadSecurityPrices();
 }
 
 void CVLDocumentController::removeUntitledPackage(const QString &path)
