@@ -1,10 +1,8 @@
 #include "qif/QIFDateFormatChoiceSheet.h"
 
-#include "readers/QVTImportProblem.h"
+#include "readers/QVTQIFDateFormatParser.h"
 
 #include "QVTUserInteraction.h"
-
-#include "primary/QVTAccountModelErrors.h"
 
 QIFDateFormatChoiceSheet *QIFDateFormatChoiceSheet::begin(const QString &path, QWidget *window, mirvo::Error *error)
 {
@@ -22,31 +20,15 @@ QIFDateFormatChoiceSheet *QIFDateFormatChoiceSheet::begin(const QString &path, Q
     return sheet;
 }
 
-QString QIFDateFormatChoiceSheet::firstDateNotRead(const QString &qifText, const QString &format)
-{
-    // The reader itself decides, as it will when the file is read.
-    QIFUtilities reader(qifText, format);
-    reader.parseWithNoCallback();
-    for (const QVTImportProblem &problem : reader.problems())
-        if (problem.code == QVTImportProblemCode::Date)
-            return problem.text;
-    return QString();
-}
-
-QString QIFDateFormatChoiceSheet::refusal(const QString &date)
-{
-    return qvtLocalizedString(QString::fromUtf8("The file’s date “%1” cannot be read in the chosen format.")).arg(date);
-}
-
 void QIFDateFormatChoiceSheet::continueParse()
 {
     // An emptied custom field stands for the first choice, as on the import command's sheet.
     if (parser().dateFormat().trimmed().isEmpty())
         parser().setDateFormat(QStringLiteral("M/d/yy"));
     const QString format = parser().dateFormat();
-    const QString unread = firstDateNotRead(parser().QIFString(), format);
+    const QString unread = QVTQIFDateFormatParser(parser().QIFString()).firstDateNotReadIn(format);
     if (!unread.isNull()) {
-        QVTUserInteraction::current().runAlert(refusal(unread), QString());
+        QVTUserInteraction::current().runAlert(QVTQIFDateFormatParser::unreadableDateSentence(unread), QString());
         return;
     }
     endSheet();

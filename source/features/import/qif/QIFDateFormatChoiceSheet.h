@@ -20,12 +20,6 @@ public:
     // set when the file cannot be read. It deletes itself once it ends.
     static QIFDateFormatChoiceSheet *begin(const QString &path, QWidget *window, mirvo::Error *error);
 
-    // The file's first date that `format` does not read ("25/12/05"), or a
-    // null string when it reads them all.
-    static QString firstDateNotRead(const QString &qifText, const QString &format);
-    // The sentence that refuses the chosen format for a file with the date `date`.
-    static QString refusal(const QString &date);
-
     void continueParse() override;
 
 signals:

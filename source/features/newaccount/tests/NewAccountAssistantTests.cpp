@@ -16,6 +16,7 @@
 #include "QVTNewAccountWebImportViewController.h"
 
 #include "qif/QIFDateFormatChoiceSheet.h"
+#include "readers/QVTQIFDateFormatParser.h"
 
 #include "PackageTestSupport.h"
 
@@ -390,7 +391,7 @@ TEST_F(NewAccountAssistantTest, AStatementWhoseDatesSayNoFormatIsReadInTheFormat
     // A format that reads none of the file's dates is refused in one sentence; the sheet stays.
     chooseDateFormat(sheet, "%d.%m.%Y");
     sheet->continueButton()->click();
-    EXPECT_EQ(presented.alerts, QStringList{QIFDateFormatChoiceSheet::refusal(QStringLiteral("01/02/05"))});
+    EXPECT_EQ(presented.alerts, QStringList{QVTQIFDateFormatParser::unreadableDateSentence(QStringLiteral("01/02/05"))});
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(current<QVTNewAccountWebImportViewController>(), webImport) << "nothing was read";
 

@@ -19,6 +19,7 @@
 #include "QVTMainAccountsWindowController.h"
 #include "QVTOnlineServiceSettings.h"
 #include "qif/QIFDateFormatChoiceSheet.h"
+#include "readers/QVTQIFDateFormatParser.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTSecurity.h"
 #include "primary/QVTTransaction.h"
@@ -433,7 +434,7 @@ TEST_F(NewDocumentRoadsTest, DatesThatSayNoFormatAreAskedOnTheReadersDateSheet)
         choose("%Y-%m-%d");
         QTest::mouseClick(dateSheet->continueButton(), Qt::LeftButton);
         refusedAndStayed = interaction.alerts.size() == 1
-            && interaction.alerts.front().first == QIFDateFormatChoiceSheet::refusal(QStringLiteral("01/02/05"))
+            && interaction.alerts.front().first == QVTQIFDateFormatParser::unreadableDateSentence(QStringLiteral("01/02/05"))
             && dateSheet->isVisible();
         choose("%d/%m/%y");
         QTest::mouseClick(dateSheet->continueButton(), Qt::LeftButton);
