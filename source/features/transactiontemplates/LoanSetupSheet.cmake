@@ -10,7 +10,10 @@ if(MIRVO_BUILD_TESTS)
   if(TARGET transactiontemplates_loan_setup_sheet_tests)
     target_include_directories(transactiontemplates_loan_setup_sheet_tests PRIVATE
       ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/model/loans/tests)
+    # The conformance probe answers the same input as the sheet, to compare.
     target_compile_definitions(transactiontemplates_loan_setup_sheet_tests PRIVATE
-      MIRVO_DEFAULT_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+      MIRVO_DEFAULT_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots"
+      MIRVO_PROBE_BINARY="$<TARGET_FILE:mirvo-probe>")
+    add_dependencies(transactiontemplates_loan_setup_sheet_tests mirvo-probe)
   endif()
 endif()
