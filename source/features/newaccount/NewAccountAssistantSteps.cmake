@@ -23,5 +23,7 @@ mirvo_add_test(feature_newaccount_assistant_tests WIDGETS_MAIN
 if(TARGET feature_newaccount_assistant_tests)
   target_include_directories(feature_newaccount_assistant_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
   target_compile_definitions(feature_newaccount_assistant_tests PRIVATE
-    MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots" MIRVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    MIRVO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots" MIRVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    MIRVO_PROBE_BINARY="$<TARGET_FILE:mirvo-probe>") # the probe answers the same input, to compare
+  add_dependencies(feature_newaccount_assistant_tests mirvo-probe)
 endif()

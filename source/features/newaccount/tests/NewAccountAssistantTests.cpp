@@ -55,6 +55,10 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <QTimer>
 
@@ -684,6 +688,141 @@ TEST_F(NewAccountAssistantTest, DownloadedTradesKeepTheirSecuritiesAndExplainThe
 
 // The insertion with progress makes the securities too, and the review is
 // the pending register, whose in-place editor asks nothing before an edit.
+// Requests to one run of the conformance probe, answered in order.
+QList<QJsonObject> askProbe(const QList<QJsonObject> &requests)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
+    if (!probe.waitForStarted())
+        return {};
+    for (const QJsonObject &request : requests)
+        probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    probe.closeWriteChannel();
+    probe.waitForFinished(60000);
+    QList<QJsonObject> answers;
+    for (const QByteArray &line : probe.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            answers.append(QJsonDocument::fromJson(line).object());
+    return answers;
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(entry.fileName());
+        if (entry.isDir() ? !copyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// A dump's value with the objects' own ids left out, so that two documents compare.
+QJsonValue withoutIDs(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QJsonArray kept;
+        for (const QJsonValue &item : value.toArray())
+            kept.append(withoutIDs(item));
+        return kept;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject kept;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (!it.key().endsWith(QLatin1String("ID")))
+            kept.insert(it.key(), withoutIDs(it.value()));
+    return kept;
+}
+
+// What the new account brought into the document, from the probe's dump:
+// the source accounts with their types and balances, the securities and
+// the transactions.
+QJsonObject brought(const QJsonObject &dumpAnswer)
+{
+    const QJsonObject dump = dumpAnswer.value(QStringLiteral("result")).toObject();
+    QJsonArray accounts;
+    for (const QJsonValue &value : dump.value(QStringLiteral("accounts")).toArray()) {
+        const QJsonObject account = value.toObject();
+        if (account.value(QStringLiteral("role")).toInt() == 1)
+            accounts.append(QJsonObject{{QStringLiteral("fullName"), account.value(QStringLiteral("fullName"))},
+                                        {QStringLiteral("type"), account.value(QStringLiteral("type"))},
+                                        {QStringLiteral("totalBalance"), account.value(QStringLiteral("totalBalance"))}});
+    }
+    return {{QStringLiteral("accounts"), accounts},
+            {QStringLiteral("securities"), withoutIDs(dump.value(QStringLiteral("securities")))},
+            {QStringLiteral("transactions"), withoutIDs(dump.value(QStringLiteral("transactions")))}};
+}
+
+TEST_F(NewAccountAssistantTest, TheProbesNewAccountRunBringsInWhatTheAssistantBringsIn)
+{
+    // A memorized payee the review applies, and a downloaded buy that needs its security.
+    mirvo::Error error;
+    QVTCategory *coffee = document->insertNewCategory(QStringLiteral("Coffee"), nullptr, &error);
+    ASSERT_TRUE(coffee);
+    auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*document);
+    QVTTransactionTemplate *memorized = templates->insertNewTemplateForMatch(nullptr);
+    memorized->setTitle(QStringLiteral("Corner Coffee"));
+    memorized->setTransactionTypeID(QStringLiteral("Withdrawal"));
+    memorized->orderedLineItems().first()->setAccount(coffee);
+    ASSERT_TRUE(document->save(&error));
+    const QString books = folder.filePath(QStringLiteral("Books.mirvo"));
+    const QString probed = folder.filePath(QStringLiteral("Probed.mirvo"));
+    ASSERT_TRUE(copyFolder(books, probed));
+
+    const QVariantMap bought = buy("ABC", "ABC Fund", "60", "10.50", 2);
+    const QVariantMap coffeeBought{{K::date, QDateTime(QDate(2026, 3, 4), QTime(12, 0), Qt::UTC)},
+                                   {K::payee, QStringLiteral("CORNER COFFEE")},
+                                   {K::amount, QVariant::fromValue(Decimal::fromString(u"-4.20"))}};
+    begin();
+    nameAndType(QStringLiteral("Brokerage"), 4);
+    const auto info = assistant->representedObject<QVTNewAccountSetupInfo>();
+    info->importDictionaries = {bought, coffeeBought};
+    info->accountBalance = Decimal::fromString(u"500.00");
+    pushStep(std::make_unique<QVTNewAccountInsertLineItemProgressViewController>())->insertLineItems();
+    QTRY_VERIFY_WITH_TIMEOUT(current<QVTNewAccountTransactionsViewController>(), 30000);
+    current<QVTNewAccountTransactionsViewController>()->next();
+    ASSERT_TRUE(current<QVTNewAccountFinishedViewController>());
+    current<QVTNewAccountFinishedViewController>()->done();
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(document->save(&error));
+    const QString bySheet = folder.filePath(QStringLiteral("BySheet.mirvo"));
+    ASSERT_TRUE(copyFolder(books, bySheet));
+
+    const auto json = [](const QVariantMap &item) {
+        QJsonObject object;
+        for (auto it = item.begin(); it != item.end(); ++it) {
+            if (it.value().metaType() == QMetaType::fromType<QDateTime>())
+                object.insert(it.key(), QJsonObject{{QStringLiteral("$date"), it.value().toDateTime().toString(Qt::ISODateWithMs)}});
+            else if (it.value().metaType() == QMetaType::fromType<Decimal>())
+                object.insert(it.key(), QJsonObject{{QStringLiteral("$decimal"), it.value().value<Decimal>().toString()}});
+            else
+                object.insert(it.key(), it.value().toString());
+        }
+        return object;
+    };
+    const QList<QJsonObject> answers = askProbe({
+        {{QStringLiteral("op"), QStringLiteral("newaccount.run")}, {QStringLiteral("path"), probed},
+         {QStringLiteral("password"), QJsonValue()}, {QStringLiteral("name"), QStringLiteral("Brokerage")},
+         {QStringLiteral("type"), 4}, {QStringLiteral("currency"), QStringLiteral("USD")},
+         {QStringLiteral("route"), QStringLiteral("download")}, {QStringLiteral("end"), QStringLiteral("done")},
+         {QStringLiteral("download"), QJsonObject{{QStringLiteral("items"), QJsonArray{json(bought), json(coffeeBought)}},
+                                                  {QStringLiteral("balance"), QStringLiteral("500.00")}}}},
+        {{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), probed}},
+        {{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), bySheet}},
+    });
+    ASSERT_EQ(answers.size(), 3);
+    ASSERT_EQ(answers[0].value(QStringLiteral("result")).toObject().value(QStringLiteral("returnCode")).toInt(), 1)
+        << QJsonDocument(answers[0]).toJson().toStdString();
+    const QJsonObject byAssistant = brought(answers[2]);
+    EXPECT_FALSE(byAssistant.value(QStringLiteral("securities")).toArray().isEmpty());
+    EXPECT_EQ(brought(answers[1]), byAssistant)
+        << "newaccount.run:\n" << QJsonDocument(brought(answers[1])).toJson().toStdString()
+        << "the assistant:\n" << QJsonDocument(byAssistant).toJson().toStdString();
+}
+
 TEST_F(NewAccountAssistantTest, InsertedTradesShowInThePendingRegister)
 {
     begin();
