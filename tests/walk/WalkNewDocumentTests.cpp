@@ -7,6 +7,8 @@
 
 #include "WalkHarness.h"
 
+#include "ProbeClient.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
@@ -16,7 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,24 +25,6 @@
 using namespace walk;
 
 namespace {
-
-// Requests to one run of the conformance probe, answered in order.
-QList<QJsonObject> askProbe(const QList<QJsonObject> &requests)
-{
-    QProcess probe;
-    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
-    if (!probe.waitForStarted())
-        return {};
-    for (const QJsonObject &request : requests)
-        probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    probe.closeWriteChannel();
-    probe.waitForFinished(120000);
-    QList<QJsonObject> answers;
-    for (const QByteArray &line : probe.readAllStandardOutput().split('\n'))
-        if (!line.trimmed().isEmpty())
-            answers.append(QJsonDocument::fromJson(line).object());
-    return answers;
-}
 
 QJsonObject request(const char *op, std::initializer_list<std::pair<QString, QJsonValue>> fields)
 {
@@ -57,18 +40,10 @@ QJsonObject request(const char *op, std::initializer_list<std::pair<QString, QJs
 QJsonObject makeUp(const QJsonObject &dumpAnswer)
 {
     const QJsonObject dump = dumpAnswer.value(QStringLiteral("result")).toObject();
-    QJsonArray accounts;
-    for (const QJsonValue &value : dump.value(QStringLiteral("accounts")).toArray()) {
-        const QJsonObject account = value.toObject();
-        if (account.value(QStringLiteral("role")).toInt() == 1)
-            accounts.append(QJsonObject{{QStringLiteral("fullName"), account.value(QStringLiteral("fullName"))},
-                                        {QStringLiteral("type"), account.value(QStringLiteral("type"))},
-                                        {QStringLiteral("totalBalance"), account.value(QStringLiteral("totalBalance"))}});
-    }
     return {{QStringLiteral("baseCurrency"), dump.value(QStringLiteral("baseCurrency"))},
             {QStringLiteral("currencies"), dump.value(QStringLiteral("currencies"))},
             {QStringLiteral("reports"), dump.value(QStringLiteral("reports"))},
-            {QStringLiteral("accounts"), accounts},
+            {QStringLiteral("accounts"), testsupport::dumpedSourceAccounts(dumpAnswer)},
             {QStringLiteral("securities"), dump.value(QStringLiteral("securities"))}};
 }
 
@@ -141,7 +116,7 @@ TEST(WalkNewDocumentTest, AnEmptyDocumentIsTheOneTheProbeCreates)
     ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
 
     const QString probed = QDir(homePath()).filePath(QStringLiteral("Probed.mirvo"));
-    const QList<QJsonObject> answers = askProbe({
+    const QList<QJsonObject> answers = testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {
         request("doc.create", {{QStringLiteral("path"), probed}, {QStringLiteral("password"), QJsonValue()}}),
         request("doc.dump", {{QStringLiteral("path"), probed}}),
         request("doc.dump", {{QStringLiteral("path"), saved}}),
@@ -183,7 +158,7 @@ TEST(WalkNewDocumentTest, ADocumentFromAQifFileIsTheOneTheProbeMakesFromIt)
 
     const QString fromQIF = QDir(homePath()).filePath(QStringLiteral("FromQIF.mirvo"));
     const QString byRun = QDir(homePath()).filePath(QStringLiteral("ByRun.mirvo"));
-    const QList<QJsonObject> answers = askProbe({
+    const QList<QJsonObject> answers = testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {
         request("doc.newFromQIF", {{QStringLiteral("path"), fromQIF}, {QStringLiteral("qif"), qif},
                                    {QStringLiteral("currency"), QStringLiteral("USD")}}),
         request("newdoc.run", {{QStringLiteral("option"), 5}, {QStringLiteral("sources"), QJsonArray{qif}},

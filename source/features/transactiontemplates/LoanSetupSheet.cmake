@@ -6,7 +6,7 @@ target_sources(mirvo_feature_transactiontemplates PRIVATE
 if(MIRVO_BUILD_TESTS)
   mirvo_add_test(transactiontemplates_loan_setup_sheet_tests WIDGETS_MAIN
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/LoanSetupSheetTests.cpp
-    LIBRARIES mirvo_feature_transactiontemplates Qt6::Test)
+    LIBRARIES mirvo_feature_transactiontemplates mirvo_test_probe_client Qt6::Test)
   if(TARGET transactiontemplates_loan_setup_sheet_tests)
     target_include_directories(transactiontemplates_loan_setup_sheet_tests PRIVATE
       ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/model/loans/tests)

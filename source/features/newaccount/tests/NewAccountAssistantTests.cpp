@@ -19,6 +19,7 @@
 #include "readers/QVTQIFDateFormatParser.h"
 
 #include "PackageTestSupport.h"
+#include "ProbeClient.h"
 
 #include "QVTImportDictionaryKeys.h"
 #include "AccountsDocument.h"
@@ -55,10 +56,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTest>
 #include <QTimer>
 
@@ -688,72 +685,15 @@ TEST_F(NewAccountAssistantTest, DownloadedTradesKeepTheirSecuritiesAndExplainThe
 
 // The insertion with progress makes the securities too, and the review is
 // the pending register, whose in-place editor asks nothing before an edit.
-// Requests to one run of the conformance probe, answered in order.
-QList<QJsonObject> askProbe(const QList<QJsonObject> &requests)
-{
-    QProcess probe;
-    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
-    if (!probe.waitForStarted())
-        return {};
-    for (const QJsonObject &request : requests)
-        probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    probe.closeWriteChannel();
-    probe.waitForFinished(60000);
-    QList<QJsonObject> answers;
-    for (const QByteArray &line : probe.readAllStandardOutput().split('\n'))
-        if (!line.trimmed().isEmpty())
-            answers.append(QJsonDocument::fromJson(line).object());
-    return answers;
-}
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QString target = QDir(to).filePath(entry.fileName());
-        if (entry.isDir() ? !copyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
-// A dump's value with the objects' own ids left out, so that two documents compare.
-QJsonValue withoutIDs(const QJsonValue &value)
-{
-    if (value.isArray()) {
-        QJsonArray kept;
-        for (const QJsonValue &item : value.toArray())
-            kept.append(withoutIDs(item));
-        return kept;
-    }
-    if (!value.isObject())
-        return value;
-    QJsonObject kept;
-    const QJsonObject object = value.toObject();
-    for (auto it = object.begin(); it != object.end(); ++it)
-        if (!it.key().endsWith(QLatin1String("ID")))
-            kept.insert(it.key(), withoutIDs(it.value()));
-    return kept;
-}
-
 // What the new account brought into the document, from the probe's dump:
 // the source accounts with their types and balances, the securities and
 // the transactions.
 QJsonObject brought(const QJsonObject &dumpAnswer)
 {
     const QJsonObject dump = dumpAnswer.value(QStringLiteral("result")).toObject();
-    QJsonArray accounts;
-    for (const QJsonValue &value : dump.value(QStringLiteral("accounts")).toArray()) {
-        const QJsonObject account = value.toObject();
-        if (account.value(QStringLiteral("role")).toInt() == 1)
-            accounts.append(QJsonObject{{QStringLiteral("fullName"), account.value(QStringLiteral("fullName"))},
-                                        {QStringLiteral("type"), account.value(QStringLiteral("type"))},
-                                        {QStringLiteral("totalBalance"), account.value(QStringLiteral("totalBalance"))}});
-    }
-    return {{QStringLiteral("accounts"), accounts},
-            {QStringLiteral("securities"), withoutIDs(dump.value(QStringLiteral("securities")))},
-            {QStringLiteral("transactions"), withoutIDs(dump.value(QStringLiteral("transactions")))}};
+    return {{QStringLiteral("accounts"), testsupport::dumpedSourceAccounts(dumpAnswer)},
+            {QStringLiteral("securities"), testsupport::withoutKeys(dump.value(QStringLiteral("securities")))},
+            {QStringLiteral("transactions"), testsupport::withoutKeys(dump.value(QStringLiteral("transactions")))}};
 }
 
 TEST_F(NewAccountAssistantTest, TheProbesNewAccountRunBringsInWhatTheAssistantBringsIn)
@@ -770,7 +710,7 @@ TEST_F(NewAccountAssistantTest, TheProbesNewAccountRunBringsInWhatTheAssistantBr
     ASSERT_TRUE(document->save(&error));
     const QString books = folder.filePath(QStringLiteral("Books.mirvo"));
     const QString probed = folder.filePath(QStringLiteral("Probed.mirvo"));
-    ASSERT_TRUE(copyFolder(books, probed));
+    ASSERT_TRUE(testsupport::copyFolder(books, probed));
 
     const QVariantMap bought = buy("ABC", "ABC Fund", "60", "10.50", 2);
     const QVariantMap coffeeBought{{K::date, QDateTime(QDate(2026, 3, 4), QTime(12, 0), Qt::UTC)},
@@ -789,7 +729,7 @@ TEST_F(NewAccountAssistantTest, TheProbesNewAccountRunBringsInWhatTheAssistantBr
     ASSERT_TRUE(made);
     ASSERT_TRUE(document->save(&error));
     const QString bySheet = folder.filePath(QStringLiteral("BySheet.mirvo"));
-    ASSERT_TRUE(copyFolder(books, bySheet));
+    ASSERT_TRUE(testsupport::copyFolder(books, bySheet));
 
     const auto json = [](const QVariantMap &item) {
         QJsonObject object;
@@ -803,7 +743,7 @@ TEST_F(NewAccountAssistantTest, TheProbesNewAccountRunBringsInWhatTheAssistantBr
         }
         return object;
     };
-    const QList<QJsonObject> answers = askProbe({
+    const QList<QJsonObject> answers = testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {
         {{QStringLiteral("op"), QStringLiteral("newaccount.run")}, {QStringLiteral("path"), probed},
          {QStringLiteral("password"), QJsonValue()}, {QStringLiteral("name"), QStringLiteral("Brokerage")},
          {QStringLiteral("type"), 4}, {QStringLiteral("currency"), QStringLiteral("USD")},

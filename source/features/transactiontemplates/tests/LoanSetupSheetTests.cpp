@@ -5,6 +5,7 @@
 
 #include "QVTLoanSetupWindowController.h"
 #include "QVTLoanArithmetic.h"
+#include "ProbeClient.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,11 +18,6 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTableView>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -318,57 +314,6 @@ TEST_F(LoanSetupSheet, AnIntervalChangedBackAddsNoExtraPrincipalAndATypedExtraSt
     EXPECT_EQ(sheet->totalPaymentLabel()->text(), QStringLiteral("649.55"));
 }
 
-// Requests to one run of the conformance probe, answered in order.
-QList<QJsonObject> askProbe(const QList<QJsonObject> &requests)
-{
-    QProcess probe;
-    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
-    if (!probe.waitForStarted())
-        return {};
-    for (const QJsonObject &request : requests)
-        probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    probe.closeWriteChannel();
-    probe.waitForFinished(60000);
-    QList<QJsonObject> answers;
-    for (const QByteArray &line : probe.readAllStandardOutput().split('\n'))
-        if (!line.trimmed().isEmpty())
-            answers.append(QJsonDocument::fromJson(line).object());
-    return answers;
-}
-
-// A description with its objects' own ids left out: what two documents hold, compared.
-QJsonValue withoutIDs(const QJsonValue &value)
-{
-    if (value.isArray()) {
-        QJsonArray kept;
-        for (const QJsonValue &item : value.toArray())
-            kept.append(withoutIDs(item));
-        return kept;
-    }
-    if (!value.isObject())
-        return value;
-    QJsonObject kept;
-    const QJsonObject object = value.toObject();
-    for (auto it = object.begin(); it != object.end(); ++it)
-        if (!it.key().endsWith(QLatin1String("ID")) && it.key() != QLatin1String("template")
-            && it.key() != QLatin1String("schedule"))
-            kept.insert(it.key(), withoutIDs(it.value()));
-    return kept;
-}
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    const QDir source(from);
-    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QString target = QDir(to).filePath(entry.fileName());
-        if (entry.isDir() ? !copyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
 TEST_F(LoanSetupSheet, TheProbesLoanApplyLeavesWhatTheSheetLeaves)
 {
     // The same document before the payment is set: owed as the fixture has
@@ -387,7 +332,7 @@ TEST_F(LoanSetupSheet, TheProbesLoanApplyLeavesWhatTheSheetLeaves)
             book(mortgage, dayAt(2025, 1, 2), c.payment);
         reopen();
         const QString probed = copies.filePath(QString::fromLatin1(c.name));
-        ASSERT_TRUE(copyFolder(documentPath(), probed));
+        ASSERT_TRUE(testsupport::copyFolder(documentPath(), probed));
 
         // The window: the payment drawn from checking, then OK, then saved.
         choose(payFrom(), QStringLiteral("Checking"));
@@ -397,7 +342,7 @@ TEST_F(LoanSetupSheet, TheProbesLoanApplyLeavesWhatTheSheetLeaves)
         ASSERT_TRUE(package->save(&error));
         // Read by the probe from a copy: the open document keeps its store to itself.
         const QString bySheetPath = copies.filePath(QStringLiteral("sheet ") + QString::fromLatin1(c.name));
-        ASSERT_TRUE(copyFolder(documentPath(), bySheetPath));
+        ASSERT_TRUE(testsupport::copyFolder(documentPath(), bySheetPath));
 
         const auto loanOf = [](const QString &path) {
             return QJsonObject{{QStringLiteral("op"), QStringLiteral("doc.loan")}, {QStringLiteral("path"), path},
@@ -407,7 +352,7 @@ TEST_F(LoanSetupSheet, TheProbesLoanApplyLeavesWhatTheSheetLeaves)
             return QJsonObject{{QStringLiteral("op"), QStringLiteral("doc.templates")}, {QStringLiteral("path"), path},
                                {QStringLiteral("payee"), QStringLiteral("First Bank")}, {QStringLiteral("whole"), true}};
         };
-        const QList<QJsonObject> answers = askProbe({
+        const QList<QJsonObject> answers = testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {
             {{QStringLiteral("op"), QStringLiteral("doc.loanApply")}, {QStringLiteral("path"), probed},
              {QStringLiteral("account"), QStringLiteral("Mortgage")}, {QStringLiteral("payingAccount"), QStringLiteral("Checking")},
              {QStringLiteral("today"), QStringLiteral("2025-05-20")}},
@@ -416,10 +361,12 @@ TEST_F(LoanSetupSheet, TheProbesLoanApplyLeavesWhatTheSheetLeaves)
         ASSERT_EQ(answers.size(), 5);
         ASSERT_TRUE(answers[0].value(QStringLiteral("ok")).toBool())
             << QJsonDocument(answers[0]).toJson().toStdString();
-        const QJsonValue byProbe = withoutIDs(QJsonArray{answers[1].value(QStringLiteral("result")),
-                                                         answers[2].value(QStringLiteral("result"))});
-        const QJsonValue bySheet = withoutIDs(QJsonArray{answers[3].value(QStringLiteral("result")),
-                                                         answers[4].value(QStringLiteral("result"))});
+        // The ids of each document's own objects, and the names it refers to them by, left out.
+        const QStringList ownIDs = {QStringLiteral("template"), QStringLiteral("schedule")};
+        const QJsonValue byProbe = testsupport::withoutKeys(
+            QJsonArray{answers[1].value(QStringLiteral("result")), answers[2].value(QStringLiteral("result"))}, ownIDs);
+        const QJsonValue bySheet = testsupport::withoutKeys(
+            QJsonArray{answers[3].value(QStringLiteral("result")), answers[4].value(QStringLiteral("result"))}, ownIDs);
         EXPECT_FALSE(bySheet.toArray().at(1).toObject().value(QStringLiteral("templates")).toArray().isEmpty());
         EXPECT_EQ(byProbe, bySheet) << "doc.loanApply: " << QJsonDocument(byProbe.toArray()).toJson().toStdString()
                                     << "the sheet: " << QJsonDocument(bySheet.toArray()).toJson().toStdString();
