@@ -4,6 +4,8 @@
 
 #include "QVTUserInteraction.h"
 
+#include <QPushButton>
+
 QIFDateFormatChoiceSheet *QIFDateFormatChoiceSheet::begin(const QString &path, QWidget *window, mirvo::Error *error)
 {
     // Read without a format: the reader keeps the file's first date and
@@ -14,6 +16,9 @@ QIFDateFormatChoiceSheet *QIFDateFormatChoiceSheet::begin(const QString &path, Q
     parser->beginParsing();
     auto *sheet = new QIFDateFormatChoiceSheet(std::move(*parser), window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // No account of the document is read into on these roads: none keeps the format.
+    if (auto *keep = sheet->findChild<QPushButton *>(QStringLiteral("useForAccountButton")))
+        keep->hide();
     connect(sheet, &QIFDateFormatSheet::cancelled, sheet, &QWidget::close);
     connect(sheet, &QIFDateFormatChoiceSheet::formatChosen, sheet, &QWidget::close);
     sheet->runAsSheetOnWindow(window);

@@ -388,6 +388,8 @@ TEST_F(NewAccountAssistantTest, AStatementWhoseDatesSayNoFormatIsReadInTheFormat
     ASSERT_TRUE(sheet) << "the reader's date sheet, not a text prompt";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     EXPECT_EQ(sheet->exampleLabel()->text(), QStringLiteral("01/02/05")) << "a date of the file";
+    auto *keep = sheet->findChild<QPushButton *>(QStringLiteral("useForAccountButton"));
+    EXPECT_TRUE(keep && !keep->isVisible()) << "the account is not in the document yet: nothing keeps the format";
 
     // A format that reads none of the file's dates is refused in one sentence; the sheet stays.
     chooseDateFormat(sheet, "%d.%m.%Y");
