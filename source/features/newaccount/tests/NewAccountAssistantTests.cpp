@@ -138,6 +138,21 @@ protected:
         return raw;
     }
 
+    // The memorized payee "Corner Coffee" of a category "Coffee", saved; answers the category.
+    QVTCategory *memorizeCornerCoffee()
+    {
+        mirvo::Error error;
+        QVTCategory *coffee = document->insertNewCategory(QStringLiteral("Coffee"), nullptr, &error);
+        if (!coffee)
+            return nullptr;
+        auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*document);
+        QVTTransactionTemplate *memorized = templates->insertNewTemplateForMatch(nullptr);
+        memorized->setTitle(QStringLiteral("Corner Coffee"));
+        memorized->setTransactionTypeID(QStringLiteral("Withdrawal"));
+        memorized->orderedLineItems().first()->setAccount(coffee);
+        return document->save(&error) ? coffee : nullptr;
+    }
+
     QTemporaryDir folder;
     std::shared_ptr<QVTAccountsPackage> document;
     QMainWindow window;
@@ -617,14 +632,8 @@ TEST_F(NewAccountAssistantTest, AnInvestmentAccountExplainsItsPositions)
 TEST_F(NewAccountAssistantTest, DownloadedTradesKeepTheirSecuritiesAndExplainTheirShares)
 {
     mirvo::Error error;
-    QVTCategory *coffee = document->insertNewCategory(QStringLiteral("Coffee"), nullptr, &error);
+    QVTCategory *coffee = memorizeCornerCoffee();
     ASSERT_TRUE(coffee);
-    auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*document);
-    QVTTransactionTemplate *memorized = templates->insertNewTemplateForMatch(nullptr);
-    memorized->setTitle(QStringLiteral("Corner Coffee"));
-    memorized->setTransactionTypeID(QStringLiteral("Withdrawal"));
-    memorized->orderedLineItems().first()->setAccount(coffee);
-    ASSERT_TRUE(document->save(&error));
 
     begin();
     nameAndType(QStringLiteral("Brokerage"), 4);
@@ -702,14 +711,8 @@ TEST_F(NewAccountAssistantTest, TheProbesNewAccountRunBringsInWhatTheAssistantBr
 {
     // A memorized payee the review applies, and a downloaded buy that needs its security.
     mirvo::Error error;
-    QVTCategory *coffee = document->insertNewCategory(QStringLiteral("Coffee"), nullptr, &error);
+    QVTCategory *coffee = memorizeCornerCoffee();
     ASSERT_TRUE(coffee);
-    auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*document);
-    QVTTransactionTemplate *memorized = templates->insertNewTemplateForMatch(nullptr);
-    memorized->setTitle(QStringLiteral("Corner Coffee"));
-    memorized->setTransactionTypeID(QStringLiteral("Withdrawal"));
-    memorized->orderedLineItems().first()->setAccount(coffee);
-    ASSERT_TRUE(document->save(&error));
     const QString books = folder.filePath(QStringLiteral("Books.mirvo"));
     const QString probed = folder.filePath(QStringLiteral("Probed.mirvo"));
     ASSERT_TRUE(testsupport::copyFolder(books, probed));
