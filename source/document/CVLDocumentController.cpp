@@ -450,23 +450,28 @@ void CVLDocumentController::newDocumentSetupDidEnd(AccountsDocument *document, b
         main->selectPrimaryAccount(nullptr);
         main->selectReport(nullptr);
     }
-    // The reports a new or converted document starts with; an earlier
-    // document that has reports keeps its own.
-    // They are part of the new document, not an edit to undo.
     QVTAccountsPackage *package = document->accountsPackage();
-    QVTReportsFeaturePackage *reports = package ? QVTAccountsPackageReports::reportsFeaturePackage(*package) : nullptr;
-    bool added = false;
-    if (reports) {
-        const mirvo::UndoRegistrationPause quiet(package->managedObjectContext()->undoManager());
-        added = !reports->insertStarterReports().isEmpty();
-        package->managedObjectContext()->processPendingChanges();
-    }
-    if (added) {
+    if (package && addStarterReports(*package)) {
         mirvo::Error error;
         if (!document->saveDocument(&error))
             QVTUserInteraction::current().presentError(error, main ? main->window() : nullptr);
     }
-    // The first price download joins this step with the securities subsystem.
+    // The prices of the securities the document came with, fetched as the
+    // menu command fetches them (its progress, its refusal without a quote
+    // address); a document without securities asks for nothing.
+    if (package && !package->orderedActiveSecurities().isEmpty())
+        document->downloadSecurityPrices();
+}
+
+bool CVLDocumentController::addStarterReports(QVTAccountsPackage &package)
+{
+    QVTReportsFeaturePackage *reports = QVTAccountsPackageReports::reportsFeaturePackage(package);
+    if (!reports)
+        return false;
+    const mirvo::UndoRegistrationPause quiet(package.managedObjectContext()->undoManager());
+    const bool added = !reports->insertStarterReports().isEmpty();
+    package.managedObjectContext()->processPendingChanges();
+    return added;
 }
 
 void CVLDocumentController::removeUntitledPackage(const QString &path)

@@ -13,6 +13,7 @@
 #include <optional>
 
 class AccountsDocument;
+class QVTAccountsPackage;
 class QWidget;
 
 // The application's documents: at most one open document per package,
@@ -79,6 +80,10 @@ public:
     // The end of setting up a new document: nothing selected in its window;
     // a cancelled set-up closes the empty document through its window.
     void newDocumentSetupDidEnd(AccountsDocument *document, bool done);
+    // The reports a new or converted document starts with (an earlier
+    // document that has reports keeps its own), part of the new document
+    // rather than an edit to undo. True when any was added.
+    static bool addStarterReports(QVTAccountsPackage &package);
     // Closes an untitled document that its set-up ended without keeping
     // (cancelled, or replaced by the document it chose or converted) and
     // removes the package that was made for it, once it has gone. A

@@ -17,7 +17,8 @@ endif()
 target_sources(mirvo_feature_import PRIVATE
   entrypoints/QVTQIFImport.h entrypoints/QVTQIFImport.cpp
   entrypoints/QVTImportProblemsAlert.h entrypoints/QVTImportProblemsAlert.cpp
-  qif/QIFDateFormatSheet.h qif/QIFDateFormatSheet.cpp)
+  qif/QIFDateFormatSheet.h qif/QIFDateFormatSheet.cpp
+  qif/QIFDateFormatChoiceSheet.h qif/QIFDateFormatChoiceSheet.cpp)
 
 if(MIRVO_BUILD_TESTS)
   mirvo_add_test(import_qif_entry_tests WIDGETS_MAIN

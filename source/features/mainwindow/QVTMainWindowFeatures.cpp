@@ -87,8 +87,11 @@ public:
     {
         if (!account || !m_window)
             return;
-        Error ignored;
-        m_window->accountsPackage()->save(&ignored);
+        // The account is made; a save that fails says so, and the account
+        // stays for the next save.
+        Error error;
+        if (!m_window->accountsPackage()->save(&error))
+            QVTUserInteraction::current().presentError(error, m_window->window());
         m_window->selectAfterReload(account);
     }
 
@@ -96,7 +99,9 @@ private:
     QPointer<QVTMainAccountsWindowController> m_window;
 };
 
-void runNewItemSheet(QVTMainAccountsWindowController *window, NewItemController *sheet)
+} // namespace
+
+void qvtRunNewItemSheet(QVTMainAccountsWindowController *window, NewItemController *sheet)
 {
     if (!window->endEditingInWindow()) {
         delete sheet;
@@ -107,6 +112,8 @@ void runNewItemSheet(QVTMainAccountsWindowController *window, NewItemController 
     QObject::connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
     sheet->runAsSheetOnWindow(window->window(), window);
 }
+
+namespace {
 
 void editLoan(QVTMainAccountsWindowController *window)
 {
@@ -234,10 +241,10 @@ void qvtRegisterMainWindowFeatures()
                                     });
     });
     features.windowSheets.insert(QStringLiteral("makeNewAccountGroup:"), [](QVTMainAccountsWindowController *window) {
-        runNewItemSheet(window, new NewAccountGroupController(window->sharedAccountsPackage(), window->window()));
+        qvtRunNewItemSheet(window, new NewAccountGroupController(window->sharedAccountsPackage(), window->window()));
     });
     features.windowSheets.insert(QStringLiteral("makeNewSmartAccount:"), [](QVTMainAccountsWindowController *window) {
-        runNewItemSheet(window, new CVLSmartAccountController(window->accountsPackage()->managedObjectContext(),
+        qvtRunNewItemSheet(window, new CVLSmartAccountController(window->accountsPackage()->managedObjectContext(),
                                                               window->window()));
     });
     features.windowSheets.insert(QStringLiteral("editLoan:"), editLoan);

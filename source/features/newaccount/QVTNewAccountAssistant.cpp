@@ -8,8 +8,12 @@
 #include "QVTNewAccountSetBalanceViewController.h"
 #include "QVTNewAccountWebImportViewController.h"
 
+#include "QVTUserInteraction.h"
+
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -63,14 +67,19 @@ QVTAssistantWindowController *qvtBeginNewAccountAssistant(QWidget *window, std::
     auto first = std::make_unique<QVTNewAccountNameTypeSetupViewController>();
     first->setStepFactory(std::make_shared<StepFactory>());
     assistant->pushViewController(std::move(first));
-    assistant->beginSheetModalForWindow(window, [document, info, made](QVTAssistantWindowController &sheet, qint64 code) {
+    const QPointer<QWidget> owner(window);
+    assistant->beginSheetModalForWindow(window, [document, info, made, owner](QVTAssistantWindowController &sheet,
+                                                                               qint64 code) {
         QVTPrimaryAccount *account = nullptr;
         if (code == 1 && info->scratchPadAccount) {
             account = document->primaryAccountForId(info->scratchPadAccount->uniqueID());
             if (account)
                 QVTNewAccountFinishedController::addPortfolioReportIfNeeded(*document, account->accountType());
-            mirvo::Error ignored;
-            document->save(&ignored);
+            // The account is in the document already; a save that fails says
+            // so, and the changes stay for the next save.
+            mirvo::Error error;
+            if (!document->save(&error))
+                QVTUserInteraction::current().presentError(error, owner);
         }
         if (made)
             made(account);

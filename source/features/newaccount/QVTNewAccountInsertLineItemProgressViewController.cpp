@@ -2,7 +2,9 @@
 
 #include "QVTNewAccountTransactionsViewController.h"
 
-#include "QVTPendingTransactions.h"
+#include "QVTNewAccountDownloadedItems.h"
+
+#include "QVTImportLineItemsOperation.h"
 #include "runloop/OperationQueue.h"
 
 #include <QLabel>
@@ -54,19 +56,10 @@ void QVTNewAccountInsertLineItemProgressViewController::insertLineItems()
     if (!info || !info->scratchPadAccount)
         return;
     view();
-    QList<QVariantMap> items;
-    for (const QVariant &item : std::as_const(info->importDictionaries))
-        items.append(item.toMap());
-    m_numberOfItemsToImport = quint64(items.size());
-    m_progress->setRange(0, int(items.size()));
-    // The operation finds securities but makes none: a downloaded buy must
-    // land with the security it names, or its shares are lost.
-    QVTPendingTransactions::createSecurityEntitiesFromImportedTransactionDictionaries(items, info->scratchPadAccount);
+    m_numberOfItemsToImport = quint64(info->importDictionaries.size());
+    m_progress->setRange(0, int(info->importDictionaries.size()));
     m_delegate = std::make_shared<Delegate>(this);
-    auto operation = std::make_shared<QVTImportLineItemsOperation>();
-    operation->setAccount(info->scratchPadAccount);
-    operation->setItemsToImport(items);
-    operation->setDelegate(m_delegate);
+    auto operation = QVTNewAccountDownloadedItems::makeInsertOperation(*info, m_delegate);
     if (!m_operationQueue) {
         m_operationQueue = std::make_unique<mirvo::OperationQueue>();
         m_operationQueue->setMaxConcurrentOperationCount(1);

@@ -1,5 +1,7 @@
 #include "QVTNewAccountTransactionsViewController.h"
 
+#include "QVTNewAccountDownloadedItems.h"
+
 #include "QVTNewAccountFinishedController.h"
 #include "QVTNewAccountFinishedViewController.h"
 #include "QVTNewAccountPositions.h"
@@ -106,11 +108,9 @@ void QVTNewAccountTransactionsViewController::showPendingLineItems()
     if (account->orderedLineItems().isEmpty())
         insertLineItemsIntoScratchPadAccount();
     preparePendingController();
-    QVTNewAccountFinishedController::createLineItemForBalance(newAccountSetupInfo()->accountBalance, QDateTime(), account);
-    const QList<QVTLineItem *> items = account->orderedLineItems();
-    m_pending->setVisibleLineItems(items);
+    const QList<QVTLineItem *> items =
+        QVTNewAccountDownloadedItems::reviewPendingLineItems(*m_pending, *newAccountSetupInfo());
     m_table->setVisibleLineItems(items);
-    m_pending->updateLineItems(items, m_pending->templateFeaturePackage(), false);
 }
 
 void QVTNewAccountTransactionsViewController::transactionTableViewControllerDidEditLineItem(

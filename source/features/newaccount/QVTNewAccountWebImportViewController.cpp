@@ -4,6 +4,8 @@
 #include "QVTNewAccountSetBalanceViewController.h"
 #include "QVTNewAccountStatementFile.h"
 
+#include "qif/QIFDateFormatChoiceSheet.h"
+
 #include "AccountsDocument.h"
 #include "QVTAccountsViewControllerBase.h"
 #include "QVTChildAccountWindowController.h"
@@ -16,7 +18,6 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -197,21 +198,33 @@ void QVTNewAccountWebImportViewController::goForward()
 
 void QVTNewAccountWebImportViewController::next()
 {
+    if (!newAccountSetupInfo() || m_importFileSourcePath.isEmpty())
+        return;
+    if (QVTNewAccountStatementFile::asksForDateFormat(m_importFileSourcePath)) {
+        // The file's dates settle on no format: the reader's date sheet asks.
+        if (m_dateSheet)
+            return;
+        mirvo::Error error;
+        m_dateSheet = QIFDateFormatChoiceSheet::begin(m_importFileSourcePath, window(), &error);
+        if (!m_dateSheet) {
+            showAlert({error.localizedDescription(), {}}, QVTNewAccountAlerts::Kind::Warning);
+            return;
+        }
+        connect(m_dateSheet, &QIFDateFormatChoiceSheet::formatChosen, this,
+                &QVTNewAccountWebImportViewController::readStatement);
+        return;
+    }
+    readStatement(QString());
+}
+
+void QVTNewAccountWebImportViewController::readStatement(const QString &dateFormat)
+{
     const auto info = newAccountSetupInfo();
     if (!info || m_importFileSourcePath.isEmpty())
         return;
-    QVTNewAccountStatementFile statement = QVTNewAccountStatementFile::read(m_importFileSourcePath);
-    if (statement.kind == QVTNewAccountStatementFile::Kind::NotRead)
+    const QVTNewAccountStatementFile statement = QVTNewAccountStatementFile::read(m_importFileSourcePath, dateFormat);
+    if (statement.kind == QVTNewAccountStatementFile::Kind::NotRead || (statement.needsDateFormat && dateFormat.isEmpty()))
         return;
-    if (statement.needsDateFormat) {
-        // The file's dates settle on no format: the person says how they are written.
-        bool entered = false;
-        const QString format = QInputDialog::getText(window(), tr("Date Format"), tr("The dates of the file are written as:"),
-                                                     QLineEdit::Normal, QStringLiteral("M/d/yy"), &entered);
-        if (!entered || format.isEmpty())
-            return;
-        statement = QVTNewAccountStatementFile::read(m_importFileSourcePath, format);
-    }
     if (statement.error) {
         showAlert({statement.error.localizedDescription(), {}}, QVTNewAccountAlerts::Kind::Warning);
         return;

@@ -4,6 +4,7 @@
 
 #include "QVTChildAccountWindowController.h"
 #include "QVTGenerateQLPreviewOperation.h"
+#include "qif/QIFDateFormatChoiceSheet.h"
 #include "runloop/OperationQueue.h"
 #include "views/QVTMFileDropImageView.h"
 
@@ -52,7 +53,10 @@ public:
     // The file was dropped (or chosen): Next reads it.
     void fileDropImageViewDidAcceptDraggedFiles(QVTMFileDropImageView *, const QStringList &files) override;
     // Reads the file by its extension; another kind of file does nothing.
+    // A QIF file whose dates settle on no format opens the reader's date
+    // sheet first, and is read once the sheet has a format.
     void next();
+    QIFDateFormatChoiceSheet *dateSheet() const { return m_dateSheet; }
     void skip();
 
 protected:
@@ -63,6 +67,7 @@ private:
     void closeBankWindow();
     void goForward();
     void goForwardWithBalance(const std::optional<mirvo::Decimal> &balance);
+    void readStatement(const QString &dateFormat);
 
     QVTNewAccountFIInfo m_bankFIInfo;
     QString m_importFileSourcePath;
@@ -73,4 +78,5 @@ private:
     QVTMFileDropImageView *m_drop = nullptr;
     QPointer<QVTChildAccountWindowController> m_childWindow;
     std::unique_ptr<mirvo::OperationQueue> m_operationQueue;
+    QPointer<QIFDateFormatChoiceSheet> m_dateSheet;
 };

@@ -31,9 +31,6 @@ struct QVTNewDocumentAssistantHost
     std::function<bool(const QString &path, const std::optional<QString> &password, mirvo::Error *error)> openConverted;
     std::function<void()> closeDocument;
     std::function<void()> makeNewAccount;
-    // The date sheet's answer for a QIF file whose dates settle on no
-    // format (null: cancelled); the preset is given.
-    std::function<QString(QWidget *window, const QString &preset)> askDateFormat;
     // The password sheet of a converted document that kept one (null: cancelled).
     std::function<std::optional<QString>(QWidget *window)> askPassword;
     // Opens the window of a conversion's repairs and warnings.

@@ -5,9 +5,9 @@
 #include "QVTNewDocumentOptions.h"
 #include "QVTNewDocumentSaveLocationViewController.h"
 
+#include "QVTUserInteraction.h"
+
 #include <QButtonGroup>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -63,7 +63,7 @@ void QVTNewDocumentImportSelectionsViewController::next(const QString &chosenPat
     }
     QString path = chosenPath;
     if (path.isEmpty())
-        path = QFileDialog::getExistingDirectory(window(), tr("Open a Mirvo Document"), QDir::homePath());
+        path = QVTUserInteraction::current().runOpenPanel(window()); // as File > Open: a package is one item
     if (path.isEmpty())
         return;
     if (QVTNewDocumentConversion::needToMigrateFileAtURL(path)) {

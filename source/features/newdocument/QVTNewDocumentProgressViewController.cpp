@@ -6,6 +6,8 @@
 #include "QVTNewDocumentFinishedViewController.h"
 #include "QVTNewDocumentOptions.h"
 
+#include "qif/QIFDateFormatChoiceSheet.h"
+
 #include "migration/QVTMigrationOperation.h"
 #include "primary/QVTAccountsPackage.h"
 #include "runloop/OperationQueue.h"
@@ -100,17 +102,19 @@ void QVTNewDocumentProgressViewController::applySetupInfo()
             processQIFForDateFormat(format);
             return;
         }
-        m_dateSheetShown = true;
-        const QString preset = QString::fromLatin1(QVTNewDocumentBuilder::kDateSheetPresetFormat);
-        const QString chosen = host.askDateFormat
-            ? host.askDateFormat(window(), preset)
-            : QInputDialog::getText(window(), tr("Date Format"), tr("The dates of the file are written as:"),
-                                    QLineEdit::Normal, preset);
-        if (chosen.isEmpty()) {
-            failRun(mirvo::Error()); // the date sheet was cancelled: nothing to go on with
+        // The dates settle on no format: the reader's date sheet asks, and
+        // the import waits for its answer.
+        QIFDateFormatChoiceSheet *sheet = QIFDateFormatChoiceSheet::begin(info.sourceFilePath, window(), &error);
+        if (!sheet) {
+            failRun(error);
             return;
         }
-        processQIFForDateFormat(chosen);
+        m_dateSheetShown = true;
+        m_dateSheet = sheet;
+        connect(sheet, &QIFDateFormatChoiceSheet::formatChosen, this,
+                &QVTNewDocumentProgressViewController::processQIFForDateFormat);
+        // Cancelled, there is nothing to go on with.
+        connect(sheet, &QIFDateFormatSheet::cancelled, this, [this] { failRun(mirvo::Error()); });
         return;
     }
     if (info.sourceFileOption == QVTNewDocumentConvert) {

@@ -4,6 +4,7 @@
 
 #include "QVTNewDocumentConversion.h"
 #include "newdocument/QVTQIFImportOperation.h"
+#include "qif/QIFDateFormatChoiceSheet.h"
 
 #include <optional>
 
@@ -37,6 +38,8 @@ public:
     void applySetupInfo();
     void processQIFForDateFormat(const QString &dateFormat);
     bool dateSheetShown() const { return m_dateSheetShown; }
+    // The reader's date sheet while it asks for the file's date format.
+    QIFDateFormatChoiceSheet *dateSheet() const { return m_dateSheet; }
     // Whether a conversion is running on the queue.
     bool isConverting() const { return bool(m_conversion); }
 
@@ -66,4 +69,5 @@ private:
     QProgressBar *m_progress = nullptr;
     QPushButton *m_cancelButton = nullptr;
     bool m_dateSheetShown = false;
+    QPointer<QIFDateFormatChoiceSheet> m_dateSheet;
 };

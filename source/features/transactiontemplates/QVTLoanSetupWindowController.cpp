@@ -156,8 +156,7 @@ void QVTLoanSetupWindowController::loadSheetContents()
     m_additionalPrincipal->setObjectName(QStringLiteral("additionalPrincipalField"));
     connect(m_additionalPrincipal, &QLineEdit::editingFinished, this, [this] {
         const Decimal extra = Decimal::fromString(m_additionalPrincipal->text().trimmed());
-        m_setup->paymentHelper().setAdditionalPrincipalAmount(extra.isNaN() ? std::nullopt : std::optional<Decimal>(extra));
-        m_setup->paymentHelper().refreshTransactionTemplateAmount();
+        m_setup->setAdditionalPrincipalAmount(extra.isNaN() ? std::nullopt : std::optional<Decimal>(extra));
         showTotal();
     });
 

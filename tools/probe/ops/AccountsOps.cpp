@@ -1,5 +1,9 @@
 // Documents: create, open, change the password, read the settings, and the
 // version of the model documents are written with.
+//   {"op":"doc.create","path":"…","password":null,"currency":"USD"|absent}
+//     makes an empty document as the new-document assistant does, in the
+//     currency given (absent: the one the assistant proposes), with the
+//     starter reports its end adds.
 //   {"op":"doc.open","path":"…","password":null}
 //     → {"hasPassword","passwordForm","events","upgradedFrom"}: "upgradedFrom" is the model
 //       version this open upgraded the store from, null when it needed no upgrade.
@@ -7,6 +11,10 @@
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 #include "ProbeValues.h"
+
+#include "CVLDocumentController.h"
+#include "QVTNewDocumentBuilder.h"
+#include "QVTNewDocumentCurrencyChoice.h"
 
 #include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
@@ -17,6 +25,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 
 namespace {
 
@@ -27,11 +36,27 @@ ProbeResult docCreate(const QJsonObject &request)
     std::optional<QString> password;
     if (!path || !probeReadPassword(request, "password", &password, &error))
         return ProbeResult::fail(error);
+    const auto currency = probeOptionalString(request, "currency", &error);
+    if (error)
+        return ProbeResult::fail(error);
     ProbeDocument document;
     if (password && !document->setPassword(password, &error))
         return ProbeResult::fail(error);
-    if (!document->writeToURL(*path, &error) || !document->setupDefaultTransactionTypes(&error))
+    if (!document->writeToURL(*path, &error))
         return ProbeResult::fail(error);
+    // As the new-document assistant makes an empty document (its currency
+    // kept for display, the transaction types; no category trees for a
+    // fixture) and the document controller completes it at its end.
+    QVTNewDocumentSetupInfo info;
+    info.savePath = *path;
+    info.makeHomeCategories = false;
+    info.currencyInfo = currency ? QVTNewDocumentCurrencyChoice::offered(currency->trimmed().toUpper())
+                                 : QVTNewDocumentCurrencyChoice::build(QLocale(), std::nullopt).preselected;
+    QVTAccountsPackage *package = document.package();
+    const auto saveInPlace = [package](const QString &, mirvo::Error *saveError) { return package->save(saveError); };
+    if (!QVTNewDocumentBuilder::buildEmptyDocument(*package, info, saveInPlace, &error))
+        return ProbeResult::fail(error);
+    CVLDocumentController::addStarterReports(*package);
     return document.answerAfterSaving(true);
 }
 

@@ -4,8 +4,9 @@
 //    "principalLine":"149.55","end":"ok|cancel"}
 //     opens the sheet on the account's loan (a new loan when it has none),
 //     types the fields in that order ("rate" a percentage; "payFrom" turns
-//     the scheduled payment on, null off), sets the payment's principal line
-//     to "principalLine", refreshes the preview and ends the sheet:
+//     the scheduled payment on, null off), makes the payment's principal line
+//     "principalLine" through the sheet's "Extra principal:" field (the line
+//     less the split's principal), refreshes the preview and ends the sheet:
 //     {"refused":[field],"remainingPrinciple","nextInterestPaymentAmount",
 //      "nextPrincipalPaymentAmount","additionalPrincipalAmount",
 //      "rows":[[n,interest,principal,balance]],"loan","template"}; "loan" and
@@ -21,7 +22,6 @@
 #include "QVTLoanDetails.h"
 #include "QVTLoanSetup.h"
 
-#include "transactiontemplates/QVTLineItemTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
 
 #include "primary/QVTAccountsPackage.h"
@@ -107,28 +107,13 @@ void typeLoanSetupFields(QVTLoanSetup &setup, const QJsonObject &fields, mirvo::
     }
 }
 
-// The principal line of the payment as the sheet finds it (the loan
-// account's variable line); a template without one gets its first line made
-// the principal line, as the payment helper would make it.
-void setPrincipalLine(QVTLoanSetup &setup, const Decimal &amount)
+// A principal line of the request's amount is what the sheet shows once
+// the person has read the payment's split and typed the difference into its
+// "Extra principal:" field.
+void typePrincipalLine(QVTLoanSetup &setup, const Decimal &amount)
 {
-    QVTTransactionTemplate *payment = setup.paymentHelper().scratchPadTransactionTemplate();
-    if (!payment)
-        return;
-    const QString accountID = setup.scratchPadLoanDetails()->accountID();
-    QVTLineItemTemplate *principal = nullptr;
-    for (QVTLineItemTemplate *line : payment->orderedLineItems())
-        if (line->accountID() == accountID && line->variableAmount()) {
-            principal = line;
-            break;
-        }
-    if (!principal) {
-        const QList<QVTLineItemTemplate *> lines = payment->orderedLineItems();
-        principal = lines.isEmpty() ? payment->insertNewLineItem() : lines.first();
-        principal->setAccount(setup.account());
-        principal->setVariableAmount(true);
-    }
-    principal->setTransactionAmount(amount);
+    setup.refreshPayoffSchedule();
+    setup.setAdditionalPrincipalAmount(amount - setup.nextPrincipalPaymentAmount());
 }
 
 ProbeResult loanSetupOp(const QJsonObject &request)
@@ -175,7 +160,7 @@ ProbeResult loanSetupOp(const QJsonObject &request)
 
     typeLoanSetupFields(setup, fields.toObject(), setup.scratchPadAccountsPackage()->managedObjectContext());
     if (principalAmount)
-        setPrincipalLine(setup, *principalAmount);
+        typePrincipalLine(setup, *principalAmount);
     setup.refreshPayoffSchedule();
 
     QJsonArray rows;

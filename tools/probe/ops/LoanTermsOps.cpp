@@ -14,12 +14,14 @@
 //      "schedule","scheduleMatchTemplateID"}.
 //   {"op":"doc.loanApply","path","account","payingAccount","interval","additionalPrincipal",
 //    "additional":[{"account","amount"}],"scheduled":true,"remainingPrinciple","today"}
-//     edits the loan's payment in a scratch pad as the loan setup does and
-//     applies it: {"template":{…as doc.templates lists it, amounts to the
+//     edits the loan's payment in the loan setup sheet's session (QVTLoanSetup)
+//     as a person sets its fields ("scheduled": false chooses no paying
+//     account; "remainingPrinciple" is the balance field) and ends it with OK: {"template":{…as doc.templates lists it, amounts to the
 //     cent}|null,"total",
 //     "canEditNextDate","error":null|{…the calculation error}}. Without
 //     "additional" the payments already on the template stay; without
-//     "remainingPrinciple" the account's balance owed is split.
+//     "remainingPrinciple" the sheet's own balance (the amount the account's
+//     last line leaves, whatever its sign) is split.
 #include "DocumentOpSupport.h"
 #include "LoanOpSupport.h"
 #include "ProbeRegistry.h"
@@ -28,7 +30,7 @@
 #include "QVTLoanArithmetic.h"
 #include "QVTLoanDetails.h"
 #include "QVTLoanFeaturePackage.h"
-#include "QVTLoanScheduleMatchTemplateSetupController.h"
+#include "QVTLoanSetup.h"
 
 #include "transactiontemplates/QVTScheduleMatchTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
@@ -278,33 +280,28 @@ QJsonObject describePaymentTemplate(const QVTTransactionTemplate &payment)
     return described;
 }
 
-// What the loan account owes after its last line, as a positive amount.
-Decimal owedOn(QVTPrimaryAccount *account)
+// The sheet's rows of additional payments: those of the template replaced
+// by the request's, each chosen and typed as in the sheet's table.
+bool typeAdditionalPayments(const QJsonArray &rows, QVTLoanSetup &setup, Error *error)
 {
-    const QList<QVTLineItem *> lines = account->orderedLineItems();
-    const OptionalDecimal balance = lines.isEmpty() ? std::nullopt : lines.last()->runningBalance();
-    if (!balance)
-        return Decimal(0);
-    return balance->isNegative() ? -*balance : Decimal(0); // a balance in credit owes nothing
-}
-
-bool readAdditional(const QJsonObject &request, QVTAccountsPackage *scratch, QList<QVTAdditionalLoanPaymentInfo> *payments,
-                    Error *error)
-{
-    for (const QJsonValue &value : request.value(QLatin1String("additional")).toArray()) {
+    while (!setup.additionalPayments().isEmpty())
+        setup.removeAdditionalPayment(0);
+    mirvo::ManagedObjectContext *scratch = setup.scratchPadAccountsPackage()->managedObjectContext();
+    for (const QJsonValue &value : rows) {
         const QJsonObject object = value.toObject();
-        QVTAdditionalLoanPaymentInfo payment;
         const auto name = probeOptionalString(object, "account", error);
-        if (*error || !loanTermsDecimal(object, "amount", &payment.amount, error))
+        OptionalDecimal amount;
+        if (*error || !loanTermsDecimal(object, "amount", &amount, error))
             return false;
-        if (name) {
-            payment.account = loanTermsAccountNamed(scratch->managedObjectContext(), *name);
-            if (!payment.account) {
-                *error = loanTermsRefused(QStringLiteral("no account or category \"%1\"").arg(*name));
-                return false;
-            }
+        const QVTAccount *account = nullptr;
+        if (name && !(account = loanTermsAccountNamed(scratch, *name))) {
+            *error = loanTermsRefused(QStringLiteral("no account or category \"%1\"").arg(*name));
+            return false;
         }
-        payments->append(payment);
+        setup.addAdditionalPayment();
+        if (!setup.setAdditionalPayment(setup.additionalPayments().size() - 1, account,
+                                        amount ? amount->toString() : QString(), error))
+            return false;
     }
     return true;
 }
@@ -336,56 +333,49 @@ ProbeResult docLoanApply(const QJsonObject &request)
     QVTLoanDetails *loan = QVTLoanDetails::loanForAccount(account);
     if (!loan)
         return ProbeResult::fail(loanTermsRefused(QStringLiteral("\"%1\" has no loan terms").arg(account->fullName())));
-    QDateTime today;
-    if (todayText) {
-        today = probeReadDocumentDate(*todayText, document.package());
-        if (!today.isValid())
-            return ProbeResult::fail(probeMalformed(QStringLiteral("\"today\" must be a date")));
-    }
-
-    // The setup sheet's session: every edit in a scratch pad of the saved document.
-    std::shared_ptr<QVTAccountsPackage> scratch = document->makeScratchPadAccountsPackage();
-    auto *scratchTerms = scratch ? dynamic_cast<QVTLoanDetails *>(scratch->objectForForeignObject(loan)) : nullptr;
-    if (!scratchTerms)
-        return ProbeResult::fail(loanTermsRefused(QStringLiteral("the loan terms have no scratch-pad copy")));
-    QVTPrimaryAccount *paying = nullptr;
+    const QVTPrimaryAccount *paying = nullptr;
     if (payingName) {
-        paying = dynamic_cast<QVTPrimaryAccount *>(loanTermsAccountNamed(scratch->managedObjectContext(), *payingName));
+        paying = dynamic_cast<QVTPrimaryAccount *>(loanTermsAccountNamed(document.context(), *payingName));
         if (!paying || paying->uniqueID() == account->uniqueID())
             return ProbeResult::fail(loanTermsRefused(QStringLiteral("\"%1\" cannot pay the loan").arg(*payingName)));
     }
-    QList<QVTAdditionalLoanPaymentInfo> payments;
-    if (additional.isArray() && !readAdditional(request, scratch.get(), &payments, &error))
-        return ProbeResult::fail(error);
 
-    QVTLoanScheduleMatchTemplateSetupController helper;
-    helper.setAccountsPackage(document.package());
-    helper.setScratchPadLoanDetails(scratchTerms);
-    helper.setScratchPadAccountsPackage(scratch.get());
-    if (today.isValid())
-        helper.setToday(today);
-    helper.setupScratchPadScheduleMatchTemplateForLoan(scratchTerms);
-    helper.setHasScheduledTransaction(scheduled.value_or(true));
-    if (paying)
-        helper.setPayingAccount(paying);
-    if (interval)
-        helper.setPaymentInterval(*interval);
-    if (additional.isArray())
-        helper.setAdditionalLoanPaymentInfos(payments);
-    helper.setAdditionalPrincipalAmount(additionalPrincipal);
-    helper.refreshTransactionTemplateAmount();
-    const OptionalDecimal total =
-        helper.scratchPadTransactionTemplate() ? helper.scratchPadTransactionTemplate()->amount() : std::nullopt;
+    // The loan setup sheet's session, its fields set as a person sets them, then OK.
+    auto session = std::make_unique<QVTLoanSetup>(document.package());
+    QVTLoanSetup &setup = *session;
+    if (todayText) {
+        const QDateTime today = probeReadDocumentDate(*todayText, document.package());
+        if (!today.isValid())
+            return ProbeResult::fail(probeMalformed(QStringLiteral("\"today\" must be a date")));
+        setup.setToday(today);
+    }
+    if (!setup.beginEditingLoan(loan, &error))
+        return ProbeResult::fail(error);
+    if (scheduled == false)
+        setup.setPayingAccount(nullptr, &error);
+    else if (paying && !setup.setPayingAccount(paying, &error))
+        return ProbeResult::fail(error);
+    if (interval && !setup.setPaymentInterval(*interval, &error))
+        return ProbeResult::fail(error);
+    if (additional.isArray() && !typeAdditionalPayments(additional.toArray(), setup, &error))
+        return ProbeResult::fail(error);
+    if (additionalPrincipal)
+        setup.setAdditionalPrincipalAmount(additionalPrincipal);
+    if (remaining && !setup.setRemainingPrincipleText(remaining->toString(), &error))
+        return ProbeResult::fail(error);
+    setup.refreshPayoffSchedule();
+    const Decimal total = setup.totalPaymentAmount();
+    const bool canEditNextDate = setup.canEditNextPaymentDate();
 
     Error calculationError;
-    helper.applyChangesForLoan(loan, remaining.value_or(owedOn(account)), &calculationError);
-    // The sheet commits its terms with the template: the interval is theirs.
-    loan->setPaymentInterval(helper.paymentInterval());
+    if (!setup.applyChanges(&error, &calculationError))
+        return ProbeResult::fail(error);
+    session.reset(); // the scratch pad goes before the document is saved
     const QVTTransactionTemplate *payment = loan->transactionTemplate();
     return document.answerAfterSaving(
         QJsonObject{{QStringLiteral("template"), payment ? QJsonValue(describePaymentTemplate(*payment)) : QJsonValue()},
-                    {QStringLiteral("total"), total ? loanCentsJson(total->toString()) : QJsonValue()},
-                    {QStringLiteral("canEditNextDate"), helper.canEditNextDate()},
+                    {QStringLiteral("total"), loanCentsJson(total.toString())},
+                    {QStringLiteral("canEditNextDate"), canEditNextDate},
                     {QStringLiteral("error"), loanTermsErrorJson(calculationError)}});
 }
 

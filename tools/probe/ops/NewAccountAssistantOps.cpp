@@ -21,6 +21,7 @@
 #include "ProbeValues.h"
 
 #include "QVTNewAccountCostBasisController.h"
+#include "QVTNewAccountDownloadedItems.h"
 #include "QVTNewAccountFinishedController.h"
 #include "QVTNewAccountLoanScheduledPaymentController.h"
 #include "QVTNewAccountLoanSettingsController.h"
@@ -29,6 +30,7 @@
 #include "QVTNewAccountStatementFile.h"
 
 #include "QVTImportLineItemsOperation.h"
+#include "QVTPendingTransactions.h"
 #include "QVTLoanDetails.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -135,6 +137,7 @@ private:
     QJsonValue m_nextPrincipal = QJsonValue::Null;
     bool m_committed = false;
     bool m_lineItemsInserted = false;
+    QVTPendingTransactions m_pending;
 };
 
 bool Run::insertDownloaded()
@@ -142,21 +145,17 @@ bool Run::insertDownloaded()
     if (m_lineItemsInserted || m_info.importDictionaries.isEmpty())
         return true;
     m_lineItemsInserted = true;
-    QList<QVariantMap> items;
-    for (const QVariant &item : std::as_const(m_info.importDictionaries))
-        items.append(item.toMap());
+    // The insert step's own operation, after the securities the items name.
     auto counter = std::make_shared<InsertionCounter>();
-    auto operation = std::make_shared<QVTImportLineItemsOperation>();
-    operation->setAccount(m_info.scratchPadAccount);
-    operation->setItemsToImport(items);
-    operation->setDelegate(counter);
+    auto operation = QVTNewAccountDownloadedItems::makeInsertOperation(m_info, counter);
     {
         mirvo::OperationQueue queue;
         queue.setMaxConcurrentOperationCount(1);
         queue.addOperation(operation);
         operation->waitUntilFinishedServingCallbacks();
     }
-    m_counters = QJsonArray{qint64(items.size()), counter->imported};
+    m_counters = QJsonArray{qint64(m_info.importDictionaries.size()), counter->imported};
+    m_pending.setOriginalToPendingMappingDictionary(operation->pendingLineItemsToImportDictionaryMap());
     if (operation->error()) {
         present(operation->error());
         return false;
@@ -169,7 +168,8 @@ void Run::transactionsStep()
     step("Transactions");
     if (!insertDownloaded())
         return;
-    QVTNewAccountFinishedController::createLineItemForBalance(m_info.accountBalance, QDateTime(), m_info.scratchPadAccount);
+    // Shown for review as pending line items, as the step shows them.
+    QVTNewAccountDownloadedItems::reviewPendingLineItems(m_pending, m_info);
     if (stopBeforeCommit())
         return;
     Error error;

@@ -7,7 +7,10 @@
 //    "accounts":[{"name","type"}],"hideAccountSetupButton":true,"warnings":[…],
 //    "alert":null|{"message","informative"}}
 // returnCode null: the run stays on its last step (an alert, or a choice missing).
-// "dateFormat" is the date sheet's answer (null: the sheet was cancelled).
+// "dateFormat" is the date sheet's answer (null: the sheet was cancelled); a
+// format that cannot read the file's dates is refused with the sheet's
+// sentence as "alert", the run staying at the sheet. The finished run has
+// the starter reports the document controller adds at the assistant's end.
 //   {"op":"newdoc.combine","files":[…]} → {"path","text"} (the folder goes with the answer)
 //   {"op":"newdoc.currencies","locale":"de_DE","chosen":null} → {"currencies":[{"code","name","symbol"}],"selected":"EUR"|null}
 #include "DocumentOpSupport.h"
@@ -26,6 +29,7 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTFeaturePackages.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "readers/QVTQIFDateFormatParser.h"
 #include "runloop/OperationQueue.h"
 
 #include <QCoreApplication>
@@ -52,16 +56,6 @@ QJsonObject alertJson(const QString &message, const QString &informative)
 QJsonObject errorAlert(const Error &error)
 {
     return alertJson(error.localizedDescription(), error.localizedRecoverySuggestion());
-}
-
-QVTCurrencyInfo currencyInfoForCode(const QString &code)
-{
-    if (const QVTCurrencyInfo *info = QVTCurrencyInfo::commonCurrencyInfoForCode(code))
-        return *info;
-    for (const QVTCurrencyInfo &info : QVTCurrencyInfo::commonCurrencyInfosInCodeOrder(QLocale(QStringLiteral("en_US"))))
-        if (info.code == code)
-            return info;
-    return {code, code, code};
 }
 
 std::shared_ptr<QVTAccountsPackage> makeDocumentPackage()
@@ -128,13 +122,16 @@ private:
     std::shared_ptr<QVTAccountsPackage> m_package = makeDocumentPackage();
 };
 
+// The finished step, and the assistant's end as the document controller
+// completes it: the starter reports, saved (a failure is presented).
 void finish(Run &run, QVTAccountsPackage &package)
 {
     run.step(QStringLiteral("QVTNewDocumentFinishedViewController"));
     run.hideAccountSetupButton = !package.orderedActiveSourceAccounts().isEmpty();
-    Error ignored;
-    package.save(&ignored);
     run.returnCode = 1;
+    Error error;
+    if (!package.save(&error) || (CVLDocumentController::addStarterReports(package) && !package.save(&error)))
+        run.alert = errorAlert(error);
 }
 
 ProbeResult runQIFRoad(Run &run, QVTNewDocumentSetupInfo &info, const QJsonObject &request)
@@ -153,6 +150,12 @@ ProbeResult runQIFRoad(Run &run, QVTNewDocumentSetupInfo &info, const QJsonObjec
             return run.answer();
         }
         format = answer.toString();
+        // The sheet refuses a format that cannot read the file's dates, and stays.
+        const QString unread = QVTQIFDateFormatParser::fromFileAtPath(info.sourceFilePath).firstDateNotReadIn(format);
+        if (!unread.isNull()) {
+            run.alert = alertJson(QVTQIFDateFormatParser::unreadableDateSentence(unread), QString());
+            return run.answer();
+        }
     }
     if (!QVTNewDocumentBuilder::prepareQIFShell(*document.package(), info, document.saveAs(), &error)) {
         run.alert = errorAlert(error);
@@ -299,7 +302,7 @@ ProbeResult newdocRun(const QJsonObject &request)
     run.step(QStringLiteral("QVTNewDocumentCurrencyChoiceViewController"));
     const QJsonValue code = request.value(QStringLiteral("currency"));
     if (code.isString() && !code.toString().isEmpty())
-        info.currencyInfo = currencyInfoForCode(code.toString().toUpper());
+        info.currencyInfo = QVTNewDocumentCurrencyChoice::offered(code.toString().toUpper());
     else
         info.currencyInfo = QVTNewDocumentCurrencyChoice::build(QLocale(), std::nullopt).preselected;
 
@@ -341,7 +344,7 @@ ProbeResult newdocCurrencies(const QJsonObject &request)
         return ProbeResult::fail(error);
     std::optional<QVTCurrencyInfo> chosenInfo;
     if (chosen)
-        chosenInfo = currencyInfoForCode(chosen->toUpper());
+        chosenInfo = QVTNewDocumentCurrencyChoice::offered(chosen->toUpper());
     const QVTNewDocumentCurrencyChoice choice
         = QVTNewDocumentCurrencyChoice::build(locale ? QLocale(*locale) : QLocale(), chosenInfo);
     QJsonArray currencies;

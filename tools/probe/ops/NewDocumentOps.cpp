@@ -1,40 +1,41 @@
 // A whole QIF file into a new document.
 //   {"op":"doc.newFromQIF","path":…,"qif":"file","dateFormat":"M/d/y","currency":"USD",
-//    "maxAccountNameLength":null}
+//    "maxAccountNameLength":null|31}
 // makes the document at "path" when there is none (an existing one must be
-// the new, empty document) and runs the import on a queue, as the
-// new-document assistant does; answers {"accounts":[{"name":…,"type":0,
+// the new, empty document) as the new-document assistant does: the shell in
+// the chosen currency (absent: the one the assistant proposes), the import
+// on a queue, then the starter reports its end adds. "dateFormat" is the
+// date sheet's answer, needed only when the file's dates settle on no
+// format; one that cannot read them is refused in the sheet's sentence.
+// "maxAccountNameLength" 31 is the road of a transfer-format file, which
+// cuts account names so. Answers {"accounts":[{"name":…,"type":0,
 // "transactions":812}]} in the order the accounts were made ("transactions":
-// the account's line items), or the import's error. The QIF reader is the
-// import's, QIFUtilities.
+// the account's line items), or the import's error.
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 
+#include "CVLDocumentController.h"
+#include "QVTNewDocumentBuilder.h"
+#include "QVTNewDocumentCurrencyChoice.h"
+
 #include "newdocument/QVTQIFImportOperation.h"
 
-#include "locale/Locale.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "readers/QVTQIFDateFormatParser.h"
 #include "runloop/OperationQueue.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-
-#include <unicode/ucurr.h>
+#include <QLocale>
 
 namespace {
 
-QString newDocumentCurrencyText(const QString &code, UCurrNameStyle style)
+mirvo::Error refused(const QString &sentence)
 {
-    const std::u16string iso = code.toStdU16String();
-    UErrorCode status = U_ZERO_ERROR;
-    UBool isChoice = false;
-    int32_t length = 0;
-    const UChar *text = ucurr_getName(reinterpret_cast<const UChar *>(iso.c_str()),
-                                      mirvo::Locale::current().icuName().c_str(), style, &isChoice, &length, &status);
-    return U_FAILURE(status) || !text ? code : QString(reinterpret_cast<const QChar *>(text), length);
+    return mirvo::Error(QString::fromLatin1(kProbeErrorDomain), ProbeMalformedRequest, sentence);
 }
 
 ProbeResult docNewFromQIF(const QJsonObject &request)
@@ -42,31 +43,56 @@ ProbeResult docNewFromQIF(const QJsonObject &request)
     mirvo::Error error;
     const auto path = probeRequiredString(request, "path", &error);
     const auto qif = path ? probeRequiredString(request, "qif", &error) : std::nullopt;
-    const auto dateFormat = probeOptionalString(request, "dateFormat", &error);
+    const auto chosenFormat = probeOptionalString(request, "dateFormat", &error);
     const auto code = probeOptionalString(request, "currency", &error);
     const auto maxLength = probeOptionalInt(request, "maxAccountNameLength", &error);
     if (!path || !qif || error)
         return ProbeResult::fail(error);
+    if (maxLength && *maxLength != QVTNewDocumentBuilder::kEssentialsMaxAccountNameLength)
+        return ProbeResult::fail(refused(QStringLiteral("\"maxAccountNameLength\" is null or %1")
+                                             .arg(QVTNewDocumentBuilder::kEssentialsMaxAccountNameLength)));
+
+    QVTNewDocumentSetupInfo info;
+    info.sourceFilePath = *qif;
+    info.savePath = *path;
+    info.sourceFileOption = maxLength ? QVTNewDocumentEssentials : QVTNewDocumentOtherQIF;
+    info.currencyInfo = code ? QVTNewDocumentCurrencyChoice::offered(code->trimmed().toUpper())
+                             : QVTNewDocumentCurrencyChoice::build(QLocale(), std::nullopt).preselected;
+
+    // The progress step's road: the format the dates settle on, else the
+    // date sheet's answer, which must read the file's dates.
+    QString format;
+    if (QFileInfo::exists(*qif)) {
+        format = QVTNewDocumentBuilder::dateFormatForQIFFile(*qif);
+        if (format.isEmpty()) {
+            if (!chosenFormat || chosenFormat->trimmed().isEmpty())
+                return ProbeResult::fail(refused(QStringLiteral("the file's dates settle on no format: "
+                                                                "\"dateFormat\" answers the date sheet")));
+            format = *chosenFormat;
+            const QString unread = QVTQIFDateFormatParser::fromFileAtPath(*qif).firstDateNotReadIn(format);
+            if (!unread.isNull())
+                return ProbeResult::fail(refused(QVTQIFDateFormatParser::unreadableDateSentence(unread)));
+        }
+    } else {
+        format = chosenFormat.value_or(QString::fromLatin1(QVTNewDocumentBuilder::kDateSheetPresetFormat));
+    }
 
     ProbeDocument document;
+    QVTAccountsPackage *package = document.package();
     if (QFileInfo::exists(*path)) {
         if (!document.open(request, &error))
             return ProbeResult::fail(error);
-    } else if (!document->writeToURL(*path, &error) || !document->setupDefaultTransactionTypes(&error)
-               || !document->save(&error)) {
+    } else if (!package->writeToURL(*path, &error)) {
         return ProbeResult::fail(error);
     }
+    const auto saveInPlace = [package](const QString &, mirvo::Error *saveError) { return package->save(saveError); };
+    if (!QVTNewDocumentBuilder::prepareQIFShell(*package, info, saveInPlace, &error))
+        return ProbeResult::fail(error);
 
-    const QString currency = code.value_or(QStringLiteral("USD")).toUpper();
-    auto operation = std::make_shared<QVTQIFImportOperation>();
-    operation->setSourceFilePath(*qif);
-    operation->setAccountsPackage(document.package()->shared_from_this());
-    operation->setDateFormat(dateFormat.value_or(QString()));
-    operation->setDefaultCurrencyInfo({currency, newDocumentCurrencyText(currency, UCURR_LONG_NAME),
-                                       newDocumentCurrencyText(currency, UCURR_SYMBOL_NAME)});
-    operation->setMaxAccountNameLength(maxLength);
+    auto operation = QVTNewDocumentBuilder::makeQIFImportOperation(package->shared_from_this(), info, format);
     {
         mirvo::OperationQueue queue;
+        queue.setMaxConcurrentOperationCount(3);
         queue.addOperation(operation);
         operation->waitUntilFinished();
     }
@@ -82,8 +108,9 @@ ProbeResult docNewFromQIF(const QJsonObject &request)
                                     {QStringLiteral("transactions"), qint64(account->orderedLineItems().size())}});
     operation.reset();
     QCoreApplication::processEvents();
-    document.close();
-    return ProbeResult::ok(QJsonObject{{QStringLiteral("accounts"), accounts}});
+    // The assistant's end: the reports a new document starts with.
+    CVLDocumentController::addStarterReports(*package);
+    return document.answerAfterSaving(QJsonObject{{QStringLiteral("accounts"), accounts}});
 }
 
 } // namespace

@@ -32,7 +32,8 @@ def main():
             {"op": "doc.balances", "path": doc, "currency": "EUR", "timeoutMs": 20000},
         ])
         check("one answer per request", len(answers) == 12)
-        check("a new document has no currency to report in", not answers[1]["ok"])
+        check("a new document reports in the currency it was made in, with nothing yet",
+              answers[1]["ok"] and answers[1]["result"] == {})
         accounts = {a["result"]["name"]: a["result"]["uniqueID"] for a in (answers[3], answers[4]) if a.get("ok")}
         balances, timed_out, unknown, in_euros = answers[8:]
         result = balances.get("result", {})

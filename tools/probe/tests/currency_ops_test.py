@@ -66,7 +66,7 @@ def main():
         check("only a transaction", results[1] == {"deleted": False, "message": in_use("transactions"), "trackers": []})
         check("securities", results[2] == {"deleted": False, "message": in_use("securities"), "trackers": []})
         check("accounts and transactions",
-              results[3] == {"deleted": False, "message": in_use("accounts and transactions"), "trackers": []})
+              results[3] == {"deleted": False, "message": in_use("accounts, transactions and reports"), "trackers": []})
         check("unused: deleted with one tracker",
               results[4] == {"deleted": True, "message": None, "trackers": [{"type": 4, "action": 0}]})
         check("gone", not answers[5].get("ok") and "JPY" in answers[5].get("error", {}).get("message", ""))

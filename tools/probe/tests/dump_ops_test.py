@@ -139,7 +139,7 @@ def main():
             ("rules as predicate text", dump.get("rules"), ['transaction.title BEGINSWITH[c] "RENT"']),
             ("no budgets", dump.get("budgets"), []),
             ("currencies", [c["code"] for c in dump.get("currencies", [])], ["EUR", "USD"]),
-            ("no base currency setting", dump.get("baseCurrency", "absent"), None),
+            ("the base currency the document was made in", dump.get("baseCurrency", "absent"), "USD"),
         ]
         for name, got, expected in cases:
             check(f"{name}: {got!r}", got == expected)

@@ -136,7 +136,9 @@ def check_documents(check, folder):
     check(f"hidden accounts counted: {with_hidden}", with_hidden.get("result", {}).get("sourceAccounts") == ["Attic"])
     check("an unknown report is refused", not unknown.get("ok"))
     names = [r["name"] for r in listed.get("result", {}).get("reports", [])]
-    check(f"by name: {names}", names == sorted(names) and len(names) == 7)
+    # The seven made here and the three a new document starts with.
+    starters = {"This Year's Expenses", "Last Month to Date Expenses", "My Worth"}
+    check(f"by name: {names}", names == sorted(names) and len(names) == 10 and starters <= set(names))
     check("deleted", deleted.get("result") == {"deleted": True})
     check("gone from the list", stored.get("uniqueID") not in
           [r["uniqueID"] for r in relisted.get("result", {}).get("reports", [])])

@@ -55,6 +55,7 @@ QIFDateFormatSheet::QIFDateFormatSheet(QIFUtilities parser, QWidget *parent)
     auto *help = buttons->addButton(QDialogButtonBox::Help);
     auto *save = buttons->addButton(qvtLocalizedString(QStringLiteral("Use for This Account")),
                                     QDialogButtonBox::ActionRole);
+    save->setObjectName(QStringLiteral("useForAccountButton"));
     buttons->addButton(QDialogButtonBox::Cancel);
     m_continueButton = buttons->addButton(qvtLocalizedString(QStringLiteral("Continue")), QDialogButtonBox::AcceptRole);
     m_continueButton->setDefault(true);

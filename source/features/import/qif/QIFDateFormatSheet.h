@@ -35,7 +35,7 @@ public:
     // the format of its description.
     void formatPopupChanged();
     // continueParse: reads the file again with the chosen format.
-    void continueParse();
+    virtual void continueParse();
     // cancel: ends the sheet; nothing is delivered.
     void cancel();
     // Keeps the format as the selected account's QIF date format.

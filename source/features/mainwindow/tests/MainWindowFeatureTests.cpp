@@ -30,6 +30,7 @@
 #include "transactiontemplates/QVTTransactionTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 #include "QVTMainSourceListController.h"
+#include "QVTMainWindowFeatures.h"
 #include "QVTMainWindowSettings.h"
 #include "NewItemController.h"
 #include "TaxItemsController.h"
@@ -39,6 +40,7 @@
 #include "decimal/Decimal.h"
 #include "calculations/QVTCalculationFeaturePackage.h"
 #include "runloop/OperationQueue.h"
+#include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTGroupAccount.h"
 #include "primary/QVTLineItem.h"
@@ -357,6 +359,29 @@ TEST_F(MainWindowFixture, ANewGroupMadeInItsSheetIsSelected)
     QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return controller->selectedAccount() && controller->selectedAccount()->name() == QStringLiteral("Retirement"); }));
     EXPECT_TRUE(waitFor([&] { return watched.isNull(); })) << "the sheet goes once it ended";
+}
+
+TEST_F(MainWindowFixture, TheSimpleNewAccountSheetPresentsAFailedSaveAndSelectsTheAccount)
+{
+    QVTAccountsPackage *package = document->accountsPackage();
+    Error error;
+    ASSERT_TRUE(package->insertNewCategory(QStringLiteral("Food"), nullptr, &error));
+    QVTCategory *clash = package->insertNewCategory(QStringLiteral("Dining"), nullptr, &error);
+    ASSERT_TRUE(clash);
+    ASSERT_TRUE(document->saveDocument(&error));
+    // A rename left unsaved makes the document's next save fail.
+    clash->setName(QStringLiteral("Food"));
+
+    auto *sheet = new NewAccountController(document->sharedAccountsPackage(), window);
+    qvtRunNewItemSheet(controller, sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->isVisible(); }));
+    QTest::keyClicks(sheet->nameField(), QStringLiteral("Cash Box"));
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !interaction.errors.empty(); }));
+    EXPECT_EQ(interaction.errors.size(), 1u);
+    EXPECT_TRUE(waitFor([&] {
+        return controller->selectedAccount() && controller->selectedAccount()->name() == QStringLiteral("Cash Box");
+    })) << "the account stays made and is selected";
 }
 
 TEST_F(MainWindowFixture, BalanceAdjustmentIsForTheSelectedAccountAndTaxCodesOpenOnce)

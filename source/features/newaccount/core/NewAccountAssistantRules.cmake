@@ -10,8 +10,9 @@ target_sources(mirvo_feature_newaccount_core PRIVATE
   QVTNewAccountLoanSettingsController.h QVTNewAccountLoanSettingsController.cpp
   QVTNewAccountLoanScheduledPaymentController.h QVTNewAccountLoanScheduledPaymentController.cpp
   QVTNewAccountStatementFile.h QVTNewAccountStatementFile.cpp
+  QVTNewAccountDownloadedItems.h QVTNewAccountDownloadedItems.cpp
 )
-target_link_libraries(mirvo_feature_newaccount_core PUBLIC mirvo_loans)
+target_link_libraries(mirvo_feature_newaccount_core PUBLIC mirvo_loans mirvo_import_core)
 
 mirvo_add_test(feature_newaccount_rules_tests QT_MAIN
   SOURCES tests/NewAccountRulesTests.cpp

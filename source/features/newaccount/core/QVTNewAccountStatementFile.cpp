@@ -14,6 +14,11 @@ using mirvo::Decimal;
 
 namespace {
 
+bool isQIFPath(const QString &path)
+{
+    return QFileInfo(path).suffix().toLower().contains(QLatin1String("qif"));
+}
+
 std::optional<Decimal> decimalOf(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<Decimal>()) {
@@ -87,11 +92,16 @@ QVTNewAccountStatementFile QVTNewAccountStatementFile::read(const QString &path,
 {
     QVTNewAccountStatementFile file;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix.contains(QLatin1String("qif")))
+    if (isQIFPath(path))
         readQIF(file, path, dateFormat);
     else if (suffix.contains(QLatin1String("ofx")) || suffix.contains(QLatin1String("qfx")))
         readOFX(file, path);
     return file;
+}
+
+bool QVTNewAccountStatementFile::asksForDateFormat(const QString &path)
+{
+    return isQIFPath(path) && QVTQIFDateFormatParser::fromFileAtPath(path).formatByParsing().isEmpty();
 }
 
 QString QVTNewAccountStatementFile::multipleAccountsMessage()

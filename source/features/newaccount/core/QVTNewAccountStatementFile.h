@@ -27,6 +27,9 @@ struct QVTNewAccountStatementFile
     // settle on no format.
     static QVTNewAccountStatementFile read(const QString &path, const QString &dateFormat = QString());
 
+    // A QIF file whose dates settle on no format: the date sheet asks first.
+    static bool asksForDateFormat(const QString &path);
+
     static QString multipleAccountsMessage();
     static QString multipleAccountsInformative();
 };

@@ -15,7 +15,11 @@
 #include "QVTNewAccountFIListController.h"
 #include "QVTNewAccountWebImportViewController.h"
 
+#include "qif/QIFDateFormatChoiceSheet.h"
+#include "readers/QVTQIFDateFormatParser.h"
+
 #include "PackageTestSupport.h"
+#include "ProbeClient.h"
 
 #include "QVTImportDictionaryKeys.h"
 #include "AccountsDocument.h"
@@ -53,6 +57,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +136,21 @@ protected:
         current<QVTNewAccountAssistantViewController>();
         assistant->pushViewController(std::move(step));
         return raw;
+    }
+
+    // The memorized payee "Corner Coffee" of a category "Coffee", saved; answers the category.
+    QVTCategory *memorizeCornerCoffee()
+    {
+        mirvo::Error error;
+        QVTCategory *coffee = document->insertNewCategory(QStringLiteral("Coffee"), nullptr, &error);
+        if (!coffee)
+            return nullptr;
+        auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*document);
+        QVTTransactionTemplate *memorized = templates->insertNewTemplateForMatch(nullptr);
+        memorized->setTitle(QStringLiteral("Corner Coffee"));
+        memorized->setTransactionTypeID(QStringLiteral("Withdrawal"));
+        memorized->orderedLineItems().first()->setAccount(coffee);
+        return document->save(&error) ? coffee : nullptr;
     }
 
     QTemporaryDir folder;
@@ -326,6 +346,118 @@ TEST_F(NewAccountAssistantTest, CancelLeavesTheDocumentAsItWas)
     EXPECT_TRUE(document->orderedAllSourceAccounts().isEmpty());
 }
 
+// Records what the application's error presentation was asked to show.
+class PresentedErrors : public QVTUserInteraction
+{
+public:
+    PresentedErrors() { QVTUserInteraction::setCurrent(this); }
+    ~PresentedErrors() override { QVTUserInteraction::setCurrent(nullptr); }
+    void presentError(const mirvo::Error &error, QWidget *) override { errors.append(error.localizedDescription()); }
+    void runAlert(const QString &message, const QString &) override { alerts.append(message); }
+    QStringList errors;
+    QStringList alerts;
+};
+
+// Chooses the entry of `format` ("%d/%m/%y") on a date sheet's pop-up, as a person does.
+void chooseDateFormat(QIFDateFormatSheet *sheet, const char *format)
+{
+    const int index =
+        sheet->datePopup()->findText(ImportUtilities::dateDescriptionForDateFormat(QString::fromLatin1(format)));
+    ASSERT_GE(index, 0) << format;
+    sheet->datePopup()->setCurrentIndex(index);
+    emit sheet->datePopup()->activated(index);
+}
+
+TEST_F(NewAccountAssistantTest, AStatementWhoseDatesSayNoFormatIsReadInTheFormatTheDateSheetChose)
+{
+    PresentedErrors presented;
+    // Any other modal dialog (a bare text prompt) is noted and dismissed.
+    int otherDialogs = 0;
+    QTimer dismiss;
+    dismiss.setInterval(20);
+    QObject::connect(&dismiss, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog && dialog != assistant.data() && !qobject_cast<QIFDateFormatSheet *>(dialog)) {
+            ++otherDialogs;
+            dialog->reject();
+        }
+    });
+    dismiss.start();
+    const QString qif = folder.filePath(QStringLiteral("statement.qif"));
+    {
+        QFile file(qif);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("!Type:Bank\nD01/02/05\nT-5.00\nPShop\n^\nD03/04/05\nT-6.50\nPBakery\n^\n");
+    }
+    begin();
+    nameAndType(QStringLiteral("Statement"), 0);
+    auto *other = pushStep(std::make_unique<QVTNewAccountOtherFISetupViewController>());
+    other->webSiteField()->setText(QStringLiteral("https://small.example"));
+    other->nameField()->setText(QStringLiteral("Small Bank"));
+    other->next();
+    auto *webImport = current<QVTNewAccountWebImportViewController>();
+    ASSERT_TRUE(webImport);
+    webImport->fileDropImageViewDidAcceptDraggedFiles(nullptr, {qif});
+    webImport->next();
+    QIFDateFormatChoiceSheet *sheet = webImport->dateSheet();
+    ASSERT_TRUE(sheet) << "the reader's date sheet, not a text prompt";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_EQ(sheet->exampleLabel()->text(), QStringLiteral("01/02/05")) << "a date of the file";
+    auto *keep = sheet->findChild<QPushButton *>(QStringLiteral("useForAccountButton"));
+    EXPECT_TRUE(keep && !keep->isVisible()) << "the account is not in the document yet: nothing keeps the format";
+
+    // A format that reads none of the file's dates is refused in one sentence; the sheet stays.
+    chooseDateFormat(sheet, "%d.%m.%Y");
+    sheet->continueButton()->click();
+    EXPECT_EQ(presented.alerts, QStringList{QVTQIFDateFormatParser::unreadableDateSentence(QStringLiteral("01/02/05"))});
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(current<QVTNewAccountWebImportViewController>(), webImport) << "nothing was read";
+
+    chooseDateFormat(sheet, "%d/%m/%y");
+    sheet->continueButton()->click();
+    ASSERT_TRUE(current<QVTNewAccountImportInstructionsViewController>())
+        << alerts.join(QLatin1Char('\n')).toStdString() << presented.alerts.join(QLatin1Char('\n')).toStdString();
+    dismiss.stop();
+    EXPECT_EQ(otherDialogs, 0);
+    const auto info = assistant->representedObject<QVTNewAccountSetupInfo>();
+    ASSERT_EQ(info->importDictionaries.size(), 2);
+    // Day first, as chosen: 1 February and 3 April.
+    QList<QDate> days;
+    for (const QVariant &item : info->importDictionaries)
+        days.append(item.toMap().value(K::date).toDateTime().date());
+    EXPECT_EQ(days, (QList<QDate>{QDate(2005, 2, 1), QDate(2005, 4, 3)}));
+}
+
+TEST_F(NewAccountAssistantTest, AFailedSaveAtTheEndIsPresentedAndTheAccountStays)
+{
+    PresentedErrors presented;
+    mirvo::Error error;
+    ASSERT_TRUE(document->insertNewCategory(QStringLiteral("Food"), nullptr, &error));
+    QVTCategory *clash = document->insertNewCategory(QStringLiteral("Dining"), nullptr, &error);
+    ASSERT_TRUE(clash);
+    ASSERT_TRUE(document->save(&error));
+    // A rename left unsaved in the document makes its next save fail.
+    clash->setName(QStringLiteral("Food"));
+    begin();
+    auto *balance = balanceStepNotAtAnInstitution(QStringLiteral("Checking"));
+    ASSERT_TRUE(balance);
+    balance->balanceTextField()->setText(QStringLiteral("80.00"));
+    balance->next();
+    ASSERT_TRUE(current<QVTNewAccountFinishedViewController>());
+    current<QVTNewAccountFinishedViewController>()->done();
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(made) << "the account is in the document, saved or not";
+    ASSERT_EQ(presented.errors.size(), 1);
+    EXPECT_FALSE(presented.errors.constFirst().isEmpty());
+
+    // Put right, the next save keeps the account.
+    clash->setName(QStringLiteral("Dining"));
+    ASSERT_TRUE(document->save(&error)) << error.localizedDescription().toStdString();
+    auto reopened = makeDocumentPackage();
+    ASSERT_TRUE(reopened->readFromURL(folder.filePath(QStringLiteral("Books.mirvo")), std::nullopt, &error));
+    EXPECT_TRUE(reopened->primaryAccountForName(QStringLiteral("Checking")));
+}
+
 TEST_F(NewAccountAssistantTest, ALoanWithItsScheduledPayment)
 {
     mirvo::Error error;
@@ -500,14 +632,8 @@ TEST_F(NewAccountAssistantTest, AnInvestmentAccountExplainsItsPositions)
 TEST_F(NewAccountAssistantTest, DownloadedTradesKeepTheirSecuritiesAndExplainTheirShares)
 {
     mirvo::Error error;
-    QVTCategory *coffee = document->insertNewCategory(QStringLiteral("Coffee"), nullptr, &error);
+    QVTCategory *coffee = memorizeCornerCoffee();
     ASSERT_TRUE(coffee);
-    auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*document);
-    QVTTransactionTemplate *memorized = templates->insertNewTemplateForMatch(nullptr);
-    memorized->setTitle(QStringLiteral("Corner Coffee"));
-    memorized->setTransactionTypeID(QStringLiteral("Withdrawal"));
-    memorized->orderedLineItems().first()->setAccount(coffee);
-    ASSERT_TRUE(document->save(&error));
 
     begin();
     nameAndType(QStringLiteral("Brokerage"), 4);
@@ -570,6 +696,78 @@ TEST_F(NewAccountAssistantTest, DownloadedTradesKeepTheirSecuritiesAndExplainThe
 
 // The insertion with progress makes the securities too, and the review is
 // the pending register, whose in-place editor asks nothing before an edit.
+// What the new account brought into the document, from the probe's dump:
+// the source accounts with their types and balances, the securities and
+// the transactions.
+QJsonObject brought(const QJsonObject &dumpAnswer)
+{
+    const QJsonObject dump = dumpAnswer.value(QStringLiteral("result")).toObject();
+    return {{QStringLiteral("accounts"), testsupport::dumpedSourceAccounts(dumpAnswer)},
+            {QStringLiteral("securities"), testsupport::withoutKeys(dump.value(QStringLiteral("securities")))},
+            {QStringLiteral("transactions"), testsupport::withoutKeys(dump.value(QStringLiteral("transactions")))}};
+}
+
+TEST_F(NewAccountAssistantTest, TheProbesNewAccountRunBringsInWhatTheAssistantBringsIn)
+{
+    // A memorized payee the review applies, and a downloaded buy that needs its security.
+    mirvo::Error error;
+    QVTCategory *coffee = memorizeCornerCoffee();
+    ASSERT_TRUE(coffee);
+    const QString books = folder.filePath(QStringLiteral("Books.mirvo"));
+    const QString probed = folder.filePath(QStringLiteral("Probed.mirvo"));
+    ASSERT_TRUE(testsupport::copyFolder(books, probed));
+
+    const QVariantMap bought = buy("ABC", "ABC Fund", "60", "10.50", 2);
+    const QVariantMap coffeeBought{{K::date, QDateTime(QDate(2026, 3, 4), QTime(12, 0), Qt::UTC)},
+                                   {K::payee, QStringLiteral("CORNER COFFEE")},
+                                   {K::amount, QVariant::fromValue(Decimal::fromString(u"-4.20"))}};
+    begin();
+    nameAndType(QStringLiteral("Brokerage"), 4);
+    const auto info = assistant->representedObject<QVTNewAccountSetupInfo>();
+    info->importDictionaries = {bought, coffeeBought};
+    info->accountBalance = Decimal::fromString(u"500.00");
+    pushStep(std::make_unique<QVTNewAccountInsertLineItemProgressViewController>())->insertLineItems();
+    QTRY_VERIFY_WITH_TIMEOUT(current<QVTNewAccountTransactionsViewController>(), 30000);
+    current<QVTNewAccountTransactionsViewController>()->next();
+    ASSERT_TRUE(current<QVTNewAccountFinishedViewController>());
+    current<QVTNewAccountFinishedViewController>()->done();
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(document->save(&error));
+    const QString bySheet = folder.filePath(QStringLiteral("BySheet.mirvo"));
+    ASSERT_TRUE(testsupport::copyFolder(books, bySheet));
+
+    const auto json = [](const QVariantMap &item) {
+        QJsonObject object;
+        for (auto it = item.begin(); it != item.end(); ++it) {
+            if (it.value().metaType() == QMetaType::fromType<QDateTime>())
+                object.insert(it.key(), QJsonObject{{QStringLiteral("$date"), it.value().toDateTime().toString(Qt::ISODateWithMs)}});
+            else if (it.value().metaType() == QMetaType::fromType<Decimal>())
+                object.insert(it.key(), QJsonObject{{QStringLiteral("$decimal"), it.value().value<Decimal>().toString()}});
+            else
+                object.insert(it.key(), it.value().toString());
+        }
+        return object;
+    };
+    const QList<QJsonObject> answers = testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {
+        {{QStringLiteral("op"), QStringLiteral("newaccount.run")}, {QStringLiteral("path"), probed},
+         {QStringLiteral("password"), QJsonValue()}, {QStringLiteral("name"), QStringLiteral("Brokerage")},
+         {QStringLiteral("type"), 4}, {QStringLiteral("currency"), QStringLiteral("USD")},
+         {QStringLiteral("route"), QStringLiteral("download")}, {QStringLiteral("end"), QStringLiteral("done")},
+         {QStringLiteral("download"), QJsonObject{{QStringLiteral("items"), QJsonArray{json(bought), json(coffeeBought)}},
+                                                  {QStringLiteral("balance"), QStringLiteral("500.00")}}}},
+        {{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), probed}},
+        {{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), bySheet}},
+    });
+    ASSERT_EQ(answers.size(), 3);
+    ASSERT_EQ(answers[0].value(QStringLiteral("result")).toObject().value(QStringLiteral("returnCode")).toInt(), 1)
+        << QJsonDocument(answers[0]).toJson().toStdString();
+    const QJsonObject byAssistant = brought(answers[2]);
+    EXPECT_FALSE(byAssistant.value(QStringLiteral("securities")).toArray().isEmpty());
+    EXPECT_EQ(brought(answers[1]), byAssistant)
+        << "newaccount.run:\n" << QJsonDocument(brought(answers[1])).toJson().toStdString()
+        << "the assistant:\n" << QJsonDocument(byAssistant).toJson().toStdString();
+}
+
 TEST_F(NewAccountAssistantTest, InsertedTradesShowInThePendingRegister)
 {
     begin();

@@ -21,3 +21,13 @@ QVTNewDocumentCurrencyChoice QVTNewDocumentCurrencyChoice::build(const QLocale &
                      [](const QVTCurrencyInfo &a, const QVTCurrencyInfo &b) { return a.nameLessThan(b); });
     return choice;
 }
+
+QVTCurrencyInfo QVTNewDocumentCurrencyChoice::offered(const QString &code)
+{
+    if (const QVTCurrencyInfo *info = QVTCurrencyInfo::commonCurrencyInfoForCode(code))
+        return *info;
+    for (const QVTCurrencyInfo &info : QVTCurrencyInfo::commonCurrencyInfosInCodeOrder(QLocale(QStringLiteral("en_US"))))
+        if (info.code == code)
+            return info;
+    return {code, code, code};
+}

@@ -17,6 +17,9 @@ struct QVTNewDocumentCurrencyChoice
     std::optional<QVTCurrencyInfo> preselected;
 
     static QVTNewDocumentCurrencyChoice build(const QLocale &locale, const std::optional<QVTCurrencyInfo> &chosen);
+    // The currency offered under `code` ("EUR") with its name and symbol,
+    // as the step offers it; a code it does not know keeps the code for both.
+    static QVTCurrencyInfo offered(const QString &code);
     // What the run's currency becomes: the proposed one when there is one
     // or nothing was chosen yet (so possibly none), else the earlier choice.
     std::optional<QVTCurrencyInfo> currencyFor(const std::optional<QVTCurrencyInfo> &chosen) const

@@ -9,6 +9,7 @@
 #include "QVTNewDocumentSaveLocationViewController.h"
 
 #include "PackageTestSupport.h"
+#include "QVTUserInteraction.h"
 #include "QVTLegacyStoreWriter.h"
 
 #include "archive/PropertyList.h"
@@ -32,6 +33,7 @@
 #include <QMainWindow>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -330,6 +332,56 @@ TEST_F(NewDocumentAssistantTest, TheInstructionsNameTheButtonsTheStepShows)
         assistant->cancel();
         delete assistant.data();
     }
+}
+
+// Answers the open panel with one path and counts how often it was asked.
+class OpenPanelAnswer : public QVTUserInteraction
+{
+public:
+    explicit OpenPanelAnswer(QString path) : path(std::move(path)) { QVTUserInteraction::setCurrent(this); }
+    ~OpenPanelAnswer() override { QVTUserInteraction::setCurrent(nullptr); }
+    QString runOpenPanel(QWidget *) override
+    {
+        ++asked;
+        return path;
+    }
+    QString path;
+    int asked = 0;
+};
+
+TEST_F(NewDocumentAssistantTest, OpenChoosesADocumentAsFileOpenDoes)
+{
+    const QString existing = folder.filePath(QStringLiteral("Household.mirvo"));
+    {
+        auto other = makeDocumentPackage();
+        mirvo::Error error;
+        ASSERT_TRUE(other->writeToURL(existing, &error));
+    }
+    OpenPanelAnswer panel(existing);
+    QStringList opened;
+    host.openExisting = [&opened](const QString &path, mirvo::Error *) {
+        opened.append(path);
+        return true;
+    };
+    // Any other file dialog is noted and dismissed, so that none waits for a person.
+    int otherDialogs = 0;
+    QTimer dismiss;
+    dismiss.setInterval(20);
+    QObject::connect(&dismiss, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            dialog && dialog != assistant.data()) {
+            ++otherDialogs;
+            dialog->reject();
+        }
+    });
+    dismiss.start();
+    begin();
+    clickOn(assistant->findChild<QAbstractButton *>(QStringLiteral("option%1").arg(QVTNewDocumentOpenExisting)));
+    clickOn(visibleButton(assistant, "continueButton"));
+    dismiss.stop();
+    EXPECT_EQ(otherDialogs, 0) << "no folder chooser";
+    EXPECT_EQ(panel.asked, 1) << "the document open panel, where a package is one item";
+    EXPECT_EQ(opened, QStringList{existing});
 }
 
 TEST_F(NewDocumentAssistantTest, AnUpdateOffersTheDocumentTheEarlierVersionUsedLast)

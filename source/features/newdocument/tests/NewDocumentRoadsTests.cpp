@@ -3,7 +3,9 @@
 // file opened as a document starts the assistant at its save location;
 // the conversion runs on the step's queue with its progress and Cancel;
 // the converted document takes the untitled one's place in the window.
+#include "QVTNewDocumentAccountTypeSelectionViewController.h"
 #include "QVTNewDocumentAssistant.h"
+#include "QVTNewDocumentCurrencyChoiceViewController.h"
 #include "QVTNewDocumentFinishedViewController.h"
 #include "QVTNewDocumentProgressViewController.h"
 #include "QVTNewDocumentSaveLocationViewController.h"
@@ -15,6 +17,12 @@
 #include "CVLDocumentController.h"
 #include "QVTAssistantWindowController.h"
 #include "QVTMainAccountsWindowController.h"
+#include "QVTOnlineServiceSettings.h"
+#include "qif/QIFDateFormatChoiceSheet.h"
+#include "readers/QVTQIFDateFormatParser.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTSecurity.h"
+#include "primary/QVTTransaction.h"
 #include "primary/QVTPrimaryAccount.h"
 
 #include <QDialogButtonBox>
@@ -23,6 +31,8 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -136,6 +146,9 @@ protected:
                 ++count;
         return count;
     }
+
+    QVTAssistantWindowController *newDocumentFromQIF(const QString &qif, const QString &saved,
+                                                     const std::function<void()> &whileBuilding = {});
 
     TempHome home;
     ScriptedInteraction interaction;
@@ -298,6 +311,156 @@ TEST_F(NewDocumentRoadsTest, FilesThatBecomeNewDocumentsStartTheAssistantAtTheSa
     ASSERT_TRUE(opened) << error.localizedDescription().toStdString();
     EXPECT_FALSE(sheetOf(opened));
     EXPECT_EQ(opened->fileURL(), QFileInfo(current).absoluteFilePath());
+}
+
+// A QIF file turned into a new document through the window, from its save
+// location on: the save panel answered, each step's Continue clicked, the
+// account types taken as proposed. Answers the sheet that is at the finished
+// step, or null.
+QVTAssistantWindowController *NewDocumentRoadsTest::newDocumentFromQIF(const QString &qif, const QString &saved,
+                                                                      const std::function<void()> &whileBuilding)
+{
+    mirvo::Error error;
+    AccountsDocument *untitled = controller().openDocumentWithContentsOfURL(qif, true, &error);
+    EXPECT_TRUE(untitled) << error.localizedDescription().toStdString();
+    QVTAssistantWindowController *sheet = sheetOf(untitled);
+    if (!stepOf<QVTNewDocumentSaveLocationViewController>(sheet))
+        return nullptr;
+    answerNextFileDialog(saved);
+    click(button(sheet, "continueButton"));
+    if (!waitFor([&] { return stepOf<QVTNewDocumentCurrencyChoiceViewController>(sheet) != nullptr; }))
+        return nullptr;
+    click(button(sheet, "continueButton"));
+    if (whileBuilding)
+        whileBuilding();
+    if (!waitFor([&] { return stepOf<QVTNewDocumentAccountTypeSelectionViewController>(sheet) != nullptr; }))
+        return nullptr;
+    click(button(sheet, "continueButton"));
+    return stepOf<QVTNewDocumentFinishedViewController>(sheet) ? sheet : nullptr;
+}
+
+// The alert that says where the quote address is set, when one is showing.
+QMessageBox *visibleServiceAddressAlert()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        for (auto *box : widget->findChildren<QMessageBox *>(QStringLiteral("serviceAddressAlert")))
+            if (box->isVisible())
+                return box;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->objectName() == QStringLiteral("serviceAddressAlert") && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+TEST_F(NewDocumentRoadsTest, ADocumentWithSecuritiesFetchesTheirPricesAsTheMenuCommandDoes)
+{
+    const QString qif = home.path(QStringLiteral("Broker.qif"));
+    QFile file(qif);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("!Type:Security\nNAcme Corp\nSACME\nTStock\n^\n"
+               "!Account\nNBroker\nTInvst\n^\n!Type:Invst\nD3/21/2026\nNBuy\nYAcme Corp\nI10.00\nQ5\nT50.00\n^\n");
+    file.close();
+    // No quote address is set: the command's own one-sentence refusal.
+    QVTAssistantWindowController *sheet = newDocumentFromQIF(qif, home.path(QStringLiteral("Broker.mirvo")));
+    ASSERT_TRUE(sheet);
+    ASSERT_FALSE(controller().documents().isEmpty());
+    AccountsDocument *document = controller().documents().constLast();
+    ASSERT_FALSE(document->accountsPackage()->orderedActiveSecurities().isEmpty());
+    EXPECT_FALSE(visibleServiceAddressAlert()) << "nothing is fetched before the assistant ends";
+    click(button(sheet, "continueButton")); // Done
+    ASSERT_TRUE(waitFor([] { return visibleServiceAddressAlert() != nullptr; }, 5000));
+    QMessageBox *alert = visibleServiceAddressAlert();
+    EXPECT_EQ(alert->text(), QVTOnlineServiceSettings::quoteServiceMissingSentence());
+    EXPECT_EQ(alert->parentWidget() ? alert->parentWidget()->window() : nullptr, document->windowForSheet()->window());
+    alert->reject();
+}
+
+TEST_F(NewDocumentRoadsTest, ADocumentWithoutSecuritiesShowsNoRefusal)
+{
+    const QString qif = home.path(QStringLiteral("Bank.qif"));
+    QFile file(qif);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("!Account\nNEveryday\nTBank\n^\n!Type:Bank\nD3/21/2026\nT-12.00\nPLunch\n^\n");
+    file.close();
+    QVTAssistantWindowController *sheet = newDocumentFromQIF(qif, home.path(QStringLiteral("Bank.mirvo")));
+    ASSERT_TRUE(sheet);
+    click(button(sheet, "continueButton")); // Done
+    QTest::qWait(300);
+    EXPECT_FALSE(visibleServiceAddressAlert());
+    EXPECT_TRUE(interaction.errors.empty());
+}
+
+TEST_F(NewDocumentRoadsTest, DatesThatSayNoFormatAreAskedOnTheReadersDateSheet)
+{
+    const QString qif = home.path(QStringLiteral("Undecided.qif"));
+    QFile file(qif);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("!Account\nNEveryday\nTBank\n^\n!Type:Bank\nD01/02/05\nT-5.00\nPShop\n^\nD03/04/05\nT-6.50\nPBakery\n^\n");
+    file.close();
+    const QString saved = home.path(QStringLiteral("Undecided.mirvo"));
+    int otherDialogs = 0;
+    bool refusedAndStayed = false;
+    QString example;
+    const auto answerDateSheet = [&] {
+        // A bare text prompt, had one come, is noted and dismissed.
+        QTimer others;
+        others.setInterval(20);
+        QObject::connect(&others, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+                ++otherDialogs;
+                dialog->reject();
+            }
+        });
+        others.start();
+        QIFDateFormatChoiceSheet *dateSheet = nullptr;
+        waitFor([&] {
+            for (QWidget *widget : QApplication::allWidgets())
+                if (auto *found = qobject_cast<QIFDateFormatChoiceSheet *>(widget); found && found->isVisible())
+                    dateSheet = found;
+            return dateSheet != nullptr || otherDialogs > 0;
+        }, 10000);
+        others.stop();
+        if (!dateSheet)
+            return;
+        example = dateSheet->exampleLabel()->text();
+        // Offered a format that reads none of its dates, the sheet refuses it and stays.
+        const auto choose = [dateSheet](const char *format) {
+            const int index = dateSheet->datePopup()->findText(
+                ImportUtilities::dateDescriptionForDateFormat(QString::fromLatin1(format)));
+            ASSERT_GE(index, 0) << format;
+            dateSheet->datePopup()->setCurrentIndex(index);
+            emit dateSheet->datePopup()->activated(index);
+        };
+        choose("%Y-%m-%d");
+        QTest::mouseClick(dateSheet->continueButton(), Qt::LeftButton);
+        refusedAndStayed = interaction.alerts.size() == 1
+            && interaction.alerts.front().first == QVTQIFDateFormatParser::unreadableDateSentence(QStringLiteral("01/02/05"))
+            && dateSheet->isVisible();
+        choose("%d/%m/%y");
+        QTest::mouseClick(dateSheet->continueButton(), Qt::LeftButton);
+    };
+    QVTAssistantWindowController *sheet = newDocumentFromQIF(qif, saved, answerDateSheet);
+    EXPECT_EQ(otherDialogs, 0) << "no bare text prompt";
+    EXPECT_EQ(example, QStringLiteral("01/02/05")) << "the sheet shows a date of the file";
+    EXPECT_TRUE(refusedAndStayed);
+    ASSERT_TRUE(sheet);
+    click(button(sheet, "continueButton")); // Done
+
+    // Read back from the saved document: day first, as chosen.
+    auto package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
+    mirvo::Error error;
+    ASSERT_TRUE(package->readFromURL(saved, std::nullopt, &error)) << error.localizedDescription().toStdString();
+    QVTPrimaryAccount *account = package->primaryAccountForName(QStringLiteral("Everyday"));
+    ASSERT_TRUE(account);
+    QList<QDate> days;
+    mirvo::Decimal total;
+    for (QVTLineItem *item : account->orderedLineItems()) {
+        days.append(item->transaction()->date().date());
+        total = total + item->accountAmount();
+    }
+    std::sort(days.begin(), days.end());
+    EXPECT_EQ(days, (QList<QDate>{QDate(2005, 2, 1), QDate(2005, 4, 3)}));
+    EXPECT_EQ(total, mirvo::Decimal::fromString(u"-11.50"));
 }
 
 TEST_F(NewDocumentRoadsTest, AnOlderDocumentWithAPasswordIsAskedOnceAndKeepsIt)

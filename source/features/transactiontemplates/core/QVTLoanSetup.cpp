@@ -120,7 +120,9 @@ bool QVTLoanSetup::begin(Error *)
     m_helper.setScratchPadLoanDetails(m_scratchTerms);
     m_helper.setScratchPadAccountsPackage(m_scratch.get());
     m_helper.setupScratchPadScheduleMatchTemplateForLoan(m_scratchTerms);
-    refreshPayoffSchedule();
+    computeSplit();
+    readStoredAdditionalPrincipal();
+    m_helper.refreshTransactionTemplateAmount();
     return true;
 }
 
@@ -405,7 +407,7 @@ void QVTLoanSetup::setRemainingPrinciple(const Decimal &principal)
     }
 }
 
-Error QVTLoanSetup::refreshPayoffSchedule()
+Error QVTLoanSetup::computeSplit()
 {
     Decimal interest(0), principal(0);
     Error error;
@@ -421,23 +423,42 @@ Error QVTLoanSetup::refreshPayoffSchedule()
     }
     m_nextInterest = interest;
     m_nextPrincipal = principal;
+    return error;
+}
 
-    // Whatever the principal line pays beyond the split is extra principal.
-    if (QVTTransactionTemplate *payment = m_helper.scratchPadTransactionTemplate()) {
-        const QString accountID = m_scratchTerms->accountID();
-        for (const QVTLineItemTemplate *line : payment->orderedLineItems()) {
-            if (line->accountID() != accountID || !line->variableAmount())
-                continue;
-            if (const std::optional<Decimal> amount = line->transactionAmount(); amount && !principal.isZero()) {
-                const Decimal excess = *amount - principal;
-                if (excess > Decimal(0))
-                    m_helper.setAdditionalPrincipalAmount(excess);
-            }
-            break;
-        }
-    }
+Error QVTLoanSetup::refreshPayoffSchedule()
+{
+    const Error error = computeSplit();
     m_helper.refreshTransactionTemplateAmount();
     return error;
+}
+
+void QVTLoanSetup::readStoredAdditionalPrincipal()
+{
+    // Whatever the stored principal line pays beyond the stored terms' split
+    // is extra principal. Read once, as the sheet opens: later the line is
+    // what the sheet writes, and a split changed by an edit (another
+    // interval, rate or payment) is no extra the person asked for.
+    QVTTransactionTemplate *payment = m_helper.scratchPadTransactionTemplate();
+    if (!payment || m_nextPrincipal.isZero())
+        return;
+    const QString accountID = m_scratchTerms->accountID();
+    for (const QVTLineItemTemplate *line : payment->orderedLineItems()) {
+        if (line->accountID() != accountID || !line->variableAmount())
+            continue;
+        if (const std::optional<Decimal> amount = line->transactionAmount()) {
+            const Decimal excess = *amount - m_nextPrincipal;
+            if (excess > Decimal(0))
+                m_helper.setAdditionalPrincipalAmount(excess);
+        }
+        break;
+    }
+}
+
+void QVTLoanSetup::setAdditionalPrincipalAmount(const std::optional<Decimal> &amount)
+{
+    m_helper.setAdditionalPrincipalAmount(amount);
+    m_helper.refreshTransactionTemplateAmount();
 }
 
 void QVTLoanSetup::showVariableRateAdjustment()

@@ -123,6 +123,9 @@ public:
     mirvo::Decimal nextInterestPaymentAmount() const { return m_nextInterest; }
     mirvo::Decimal nextPrincipalPaymentAmount() const { return m_nextPrincipal; }
     std::optional<mirvo::Decimal> additionalPrincipalAmount() const { return m_helper.additionalPrincipalAmount(); }
+    // The "Extra principal:" field: paid with every payment, on the
+    // payment's principal line; none pays none.
+    void setAdditionalPrincipalAmount(const std::optional<mirvo::Decimal> &amount);
 
     // The rate-adjustment sheet: opening proposes the loan's rate as a
     // fraction through the rate rule (or 1 %) and its payment; committing
@@ -148,6 +151,8 @@ public:
 
 private:
     bool begin(mirvo::Error *error);
+    mirvo::Error computeSplit();
+    void readStoredAdditionalPrincipal();
     QVTLineItem *openingLineItem(QVTPrimaryAccount *account) const;
 
     QVTAccountsPackage *m_package = nullptr;

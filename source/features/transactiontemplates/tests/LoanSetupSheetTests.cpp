@@ -5,6 +5,7 @@
 
 #include "QVTLoanSetupWindowController.h"
 #include "QVTLoanArithmetic.h"
+#include "ProbeClient.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -279,6 +281,96 @@ TEST_F(LoanSetupSheet, TheNextPaymentDateAndAdditionalPaymentsMakeThePaymentTemp
     click("okButton");
     EXPECT_EQ(amounts(payment), (Amounts{D("99.55"), D("500.00")}));
     EXPECT_EQ(payment->amount(), D("-599.55"));
+}
+
+TEST_F(LoanSetupSheet, AnIntervalChangedBackAddsNoExtraPrincipalAndATypedExtraStays)
+{
+    // Twice a month, then monthly again: the split is the monthly one, and
+    // the half-month principal left on the line is no extra principal.
+    choose(payFrom(), QStringLiteral("Checking"));
+    choose(sheet->intervalPopUp(), qvtLoanPaymentIntervalName(1));
+    click("okButton");
+    QVTTransactionTemplate *payment = loan->transactionTemplate();
+    ASSERT_TRUE(payment);
+    EXPECT_EQ(amounts(payment), (Amounts{D("349.55"), D("250.00")}));
+    reopen();
+    choose(sheet->intervalPopUp(), qvtLoanPaymentIntervalName(0));
+    EXPECT_EQ(sheet->totalPaymentLabel()->text(), QStringLiteral("599.55"));
+    click("okButton");
+    EXPECT_EQ(amounts(payment), (Amounts{D("99.55"), D("500.00")}));
+    EXPECT_EQ(payment->amount(), D("-599.55"));
+
+    // An extra principal typed in its field is kept and read back as typed.
+    reopen();
+    auto *extra = sheet->findChild<QLineEdit *>(QStringLiteral("additionalPrincipalField"));
+    ASSERT_TRUE(extra);
+    EXPECT_TRUE(extra->text().isEmpty());
+    typeInto(extra, QStringLiteral("50"));
+    EXPECT_EQ(sheet->totalPaymentLabel()->text(), QStringLiteral("649.55"));
+    click("okButton");
+    EXPECT_EQ(amounts(payment), (Amounts{D("149.55"), D("500.00")}));
+    reopen();
+    EXPECT_EQ(sheet->findChild<QLineEdit *>(QStringLiteral("additionalPrincipalField"))->text(), QStringLiteral("50.00"));
+    EXPECT_EQ(sheet->totalPaymentLabel()->text(), QStringLiteral("649.55"));
+}
+
+TEST_F(LoanSetupSheet, TheProbesLoanApplyLeavesWhatTheSheetLeaves)
+{
+    // The same document before the payment is set: owed as the fixture has
+    // it, then in credit after an overpayment (the sheet splits the balance's
+    // size; a credit is no reason to pay nothing).
+    struct Case
+    {
+        const char *name;
+        const char *payment; // booked on the mortgage first, or null
+    };
+    const QList<Case> cases = {{"owed", nullptr}, {"in credit", "100500.00"}};
+    QTemporaryDir copies;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.payment)
+            book(mortgage, dayAt(2025, 1, 2), c.payment);
+        reopen();
+        const QString probed = copies.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(testsupport::copyFolder(documentPath(), probed));
+
+        // The window: the payment drawn from checking, then OK, then saved.
+        choose(payFrom(), QStringLiteral("Checking"));
+        click("okButton");
+        ASSERT_FALSE(sheet->isSheetOpen());
+        mirvo::Error error;
+        ASSERT_TRUE(package->save(&error));
+        // Read by the probe from a copy: the open document keeps its store to itself.
+        const QString bySheetPath = copies.filePath(QStringLiteral("sheet ") + QString::fromLatin1(c.name));
+        ASSERT_TRUE(testsupport::copyFolder(documentPath(), bySheetPath));
+
+        const auto loanOf = [](const QString &path) {
+            return QJsonObject{{QStringLiteral("op"), QStringLiteral("doc.loan")}, {QStringLiteral("path"), path},
+                               {QStringLiteral("account"), QStringLiteral("Mortgage")}};
+        };
+        const auto paymentOf = [](const QString &path) {
+            return QJsonObject{{QStringLiteral("op"), QStringLiteral("doc.templates")}, {QStringLiteral("path"), path},
+                               {QStringLiteral("payee"), QStringLiteral("First Bank")}, {QStringLiteral("whole"), true}};
+        };
+        const QList<QJsonObject> answers = testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {
+            {{QStringLiteral("op"), QStringLiteral("doc.loanApply")}, {QStringLiteral("path"), probed},
+             {QStringLiteral("account"), QStringLiteral("Mortgage")}, {QStringLiteral("payingAccount"), QStringLiteral("Checking")},
+             {QStringLiteral("today"), QStringLiteral("2025-05-20")}},
+            loanOf(probed), paymentOf(probed), loanOf(bySheetPath), paymentOf(bySheetPath),
+        });
+        ASSERT_EQ(answers.size(), 5);
+        ASSERT_TRUE(answers[0].value(QStringLiteral("ok")).toBool())
+            << QJsonDocument(answers[0]).toJson().toStdString();
+        // The ids of each document's own objects, and the names it refers to them by, left out.
+        const QStringList ownIDs = {QStringLiteral("template"), QStringLiteral("schedule")};
+        const QJsonValue byProbe = testsupport::withoutKeys(
+            QJsonArray{answers[1].value(QStringLiteral("result")), answers[2].value(QStringLiteral("result"))}, ownIDs);
+        const QJsonValue bySheet = testsupport::withoutKeys(
+            QJsonArray{answers[3].value(QStringLiteral("result")), answers[4].value(QStringLiteral("result"))}, ownIDs);
+        EXPECT_FALSE(bySheet.toArray().at(1).toObject().value(QStringLiteral("templates")).toArray().isEmpty());
+        EXPECT_EQ(byProbe, bySheet) << "doc.loanApply: " << QJsonDocument(byProbe.toArray()).toJson().toStdString()
+                                    << "the sheet: " << QJsonDocument(bySheet.toArray()).toJson().toStdString();
+    }
 }
 
 TEST_F(LoanSetupSheet, TwiceAMonthFixesTheDaysAndTheDateFieldFollows)

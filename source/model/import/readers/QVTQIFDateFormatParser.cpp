@@ -1,7 +1,10 @@
 #include "readers/QVTQIFDateFormatParser.h"
 
 #include "readers/QVTDateFormatInterpreter.h"
+#include "readers/QIFUtilities.h"
 #include "readers/QVTImportTextReader.h"
+
+#include "primary/QVTAccountModelErrors.h"
 
 namespace QVTQIFDateFormatParserDetail {
 
@@ -67,4 +70,21 @@ QString QVTQIFDateFormatParser::formatByParsing() const
     QVTDateFormatInterpreter interpreter(dateStringsFromQIF(m_qifString));
     interpreter.setUse10_4Style(true);
     return interpreter.dateFormatByParsing();
+}
+
+QString QVTQIFDateFormatParser::firstDateNotReadIn(const QString &format) const
+{
+    // The reader itself decides, as it will when the file is read.
+    QIFUtilities reader(m_qifString, format);
+    reader.parseWithNoCallback();
+    for (const QVTImportProblem &problem : reader.problems())
+        if (problem.code == QVTImportProblemCode::Date)
+            return problem.text;
+    return QString();
+}
+
+QString QVTQIFDateFormatParser::unreadableDateSentence(const QString &date)
+{
+    return qvtLocalizedString(QString::fromUtf8("The file’s date “%1” cannot be read in the chosen format."))
+        .arg(date);
 }

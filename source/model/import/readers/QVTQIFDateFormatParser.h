@@ -19,6 +19,13 @@ public:
     // The format in pattern style (M/d/y, d.M.y, M/d'y …), or a null string.
     QString formatByParsing() const;
 
+    // The first of the file's dates the QIF reader cannot read in `format`
+    // (pattern style, as the date sheet gives it), or a null string when it
+    // reads them all: such a format would leave those records out.
+    QString firstDateNotReadIn(const QString &format) const;
+    // The one sentence that refuses a chosen format over such a date.
+    static QString unreadableDateSentence(const QString &date);
+
     // Every token that begins with a capital D and whose run of date
     // characters behind it (digits and "/.,-'") is longer than two, in file
     // order. Tokens end at blanks, so "D1/ 5'05" gives nothing.

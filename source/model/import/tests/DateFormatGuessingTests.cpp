@@ -94,4 +94,37 @@ TEST(QIFDateFormatParser, AnswersInPatternStyle)
                     .isNull());
 }
 
+TEST(QIFDateFormatParser, FindsTheFirstDateAChosenFormatCannotRead)
+{
+    // The dates a sheet's format must read: the first it cannot, as written.
+    const QString undecided = QStringLiteral("!Type:Bank\nD01/02/05\nT-5\n^\nD03/04/05\nT-6\n^\n");
+    const QString later = QStringLiteral("!Type:Bank\nD01/02/05\nT-5\n^\nD25/04/05\nT-6\n^\n");
+    struct Case
+    {
+        QString text;
+        const char *format;
+        const char *firstUnread; // null: every date reads
+    };
+    const QList<Case> cases = {
+        {undecided, "M/d/yy", nullptr},
+        {undecided, "d/M/yy", nullptr},
+        {undecided, "d.M.yyyy", "01/02/05"},
+        {undecided, "yyyy-MM-dd", "01/02/05"},
+        // Only a later date shows the order: month first fails on the 25th month.
+        {later, "M/d/yy", "25/04/05"},
+        {later, "d/M/yy", nullptr},
+        // The apostrophe of a year is read as a slash, in the format too.
+        {QStringLiteral("!Type:Bank\nD1/ 5'05\nT-5\n^\n"), "M/d'yy", nullptr},
+        // A file without dates leaves nothing unread.
+        {QStringLiteral("!Type:Cat\nNFood\nE\n^\n"), "d.M.yyyy", nullptr},
+    };
+    for (const Case &c : cases) {
+        const QString unread = QVTQIFDateFormatParser(c.text).firstDateNotReadIn(QString::fromLatin1(c.format));
+        if (c.firstUnread)
+            EXPECT_EQ(unread, QString::fromLatin1(c.firstUnread)) << c.format;
+        else
+            EXPECT_TRUE(unread.isNull()) << c.format << " left " << unread.toStdString();
+    }
+}
+
 } // namespace

@@ -1,0 +1,181 @@
+// New documents made through the new-document assistant, as a person makes
+// them at the first start, compared with what the conformance probe's
+// document ops leave: an op that makes a document must make the one the
+// window makes (its currency, the currency it shows, its starter reports,
+// its accounts and securities), or the cases it answers say nothing of the
+// application.
+
+#include "WalkHarness.h"
+
+#include "ProbeClient.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace walk;
+
+namespace {
+
+QJsonObject request(const char *op, std::initializer_list<std::pair<QString, QJsonValue>> fields)
+{
+    QJsonObject made{{QStringLiteral("op"), QString::fromLatin1(op)}};
+    for (const auto &[key, value] : fields)
+        made.insert(key, value);
+    return made;
+}
+
+// What a new document is made of, from the probe's dump of it: its
+// currencies, the one it shows, its reports, its source accounts with their
+// types and balances, and its securities.
+QJsonObject makeUp(const QJsonObject &dumpAnswer)
+{
+    const QJsonObject dump = dumpAnswer.value(QStringLiteral("result")).toObject();
+    return {{QStringLiteral("baseCurrency"), dump.value(QStringLiteral("baseCurrency"))},
+            {QStringLiteral("currencies"), dump.value(QStringLiteral("currencies"))},
+            {QStringLiteral("reports"), dump.value(QStringLiteral("reports"))},
+            {QStringLiteral("accounts"), testsupport::dumpedSourceAccounts(dumpAnswer)},
+            {QStringLiteral("securities"), dump.value(QStringLiteral("securities"))}};
+}
+
+std::string shown(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
+}
+
+// From the first step on: `option` chosen, a QIF file (when given) chosen
+// in its panel, the save panel answered with `saved`, every Continue
+// clicked up to the finished step's Done.
+void makeDocumentInTheAssistant(Walk &walk, const QString &option, const QString &qif, const QString &saved)
+{
+    QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"), 20000);
+    ASSERT_TRUE(assistant) << "the first start shows the new-document assistant";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(assistant));
+    ASSERT_TRUE(clickButtonWhenReady(assistant, option));
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    pause(300);
+    if (!qif.isEmpty()) {
+        WindowWatch choose(QStringLiteral("Choose File"), [&qif](QWidget *dialog) {
+            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), qif);
+        });
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("Choose File...")));
+        ASSERT_TRUE(waitFor([&] { return choose.answered(); }));
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+        pause(50);
+    }
+    {
+        WindowWatch save(QStringLiteral("Save New Document"), [&saved](QWidget *dialog) {
+            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), saved);
+        });
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+        ASSERT_TRUE(waitFor([&] { return save.answered(); }));
+    }
+    walk.shot(QStringLiteral("currency"), assistant);
+    // The category trees are left out: the probe's documents are made without.
+    if (auto *home = assistant->findChild<QCheckBox *>(QStringLiteral("makeHomeCategories")); home && qif.isEmpty()) {
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+        ASSERT_TRUE(waitFor([&] { return home->isVisible(); }));
+        if (home->isChecked())
+            QTest::mouseClick(home, Qt::LeftButton, {}, QPoint(8, home->height() / 2));
+        walk.shot(QStringLiteral("categories"), assistant);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        if (!assistant->isVisible())
+            return true;
+        if (clickButton(assistant, QStringLiteral("Done")))
+            return true;
+        if (auto *next = assistant->findChild<QAbstractButton *>(QStringLiteral("continueButton"));
+            next && next->isVisible() && next->isEnabled() && next->text() == QStringLiteral("Continue")) {
+            walk.shot(QStringLiteral("step"), assistant);
+            QTest::mouseClick(next, Qt::LeftButton);
+        }
+        return false;
+    }, 60000));
+}
+
+} // namespace
+
+TEST(WalkNewDocumentTest, AnEmptyDocumentIsTheOneTheProbeCreates)
+{
+    Walk walk(QStringLiteral("new-empty-document"));
+    walk.start();
+    const QString saved = QDir(homePath()).filePath(QStringLiteral("Documents/Fresh.mirvo"));
+    makeDocumentInTheAssistant(walk, QStringLiteral("Start with an empty document"), QString(), saved);
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Fresh"));
+    ASSERT_TRUE(window);
+    walk.shot(QStringLiteral("made"), window);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+
+    const QString probed = QDir(homePath()).filePath(QStringLiteral("Probed.mirvo"));
+    const QList<QJsonObject> answers = testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {
+        request("doc.create", {{QStringLiteral("path"), probed}, {QStringLiteral("password"), QJsonValue()}}),
+        request("doc.dump", {{QStringLiteral("path"), probed}}),
+        request("doc.dump", {{QStringLiteral("path"), saved}}),
+    });
+    ASSERT_EQ(answers.size(), 3);
+    ASSERT_TRUE(answers[0].value(QStringLiteral("ok")).toBool()) << shown(answers[0]);
+    const QJsonObject byWindow = makeUp(answers[2]);
+    EXPECT_EQ(byWindow.value(QStringLiteral("baseCurrency")).toString(), QStringLiteral("USD"));
+    EXPECT_EQ(byWindow.value(QStringLiteral("reports")).toArray().size(), 3) << "the starter reports";
+    EXPECT_EQ(makeUp(answers[1]), byWindow) << "doc.create:\n" << shown(makeUp(answers[1])) << "the window:\n"
+                                             << shown(byWindow);
+}
+
+TEST(WalkNewDocumentTest, ADocumentFromAQifFileIsTheOneTheProbeMakesFromIt)
+{
+    Walk walk(QStringLiteral("new-qif-document"));
+    walk.start();
+    const QString qif = QDir(homePath()).filePath(QStringLiteral("Broker.qif"));
+    {
+        QFile file(qif);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("!Type:Security\nNAcme Corp\nSACME\nTStock\n^\n"
+                   "!Account\nNEveryday\nTBank\n^\n!Type:Bank\nD3/2/2026\nT-12.50\nPLunch\n^\nD3/21/2026\nT1500.00\nPPay\n^\n"
+                   "!Account\nNBroker\nTInvst\n^\n!Type:Invst\nD3/21/2026\nNBuy\nYAcme Corp\nI10.00\nQ5\nT50.00\n^\n");
+    }
+    const QString saved = QDir(homePath()).filePath(QStringLiteral("Documents/Broker.mirvo"));
+    // Its securities' prices are fetched at the end: without a quote
+    // address the command's own sentence says where it is set.
+    WindowWatch noAddress(QStringLiteral("#serviceAddressAlert"), [](QWidget *alert) {
+        if (auto *box = qobject_cast<QMessageBox *>(alert))
+            box->reject();
+    });
+    makeDocumentInTheAssistant(walk, QStringLiteral("Import a QIF file of another application"), qif, saved);
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Broker"));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(waitFor([&] { return noAddress.answered(); }, 10000)) << "the price download's refusal";
+    walk.shot(QStringLiteral("made"), window);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+
+    const QString fromQIF = QDir(homePath()).filePath(QStringLiteral("FromQIF.mirvo"));
+    const QString byRun = QDir(homePath()).filePath(QStringLiteral("ByRun.mirvo"));
+    const QList<QJsonObject> answers = testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {
+        request("doc.newFromQIF", {{QStringLiteral("path"), fromQIF}, {QStringLiteral("qif"), qif},
+                                   {QStringLiteral("currency"), QStringLiteral("USD")}}),
+        request("newdoc.run", {{QStringLiteral("option"), 5}, {QStringLiteral("sources"), QJsonArray{qif}},
+                               {QStringLiteral("savePath"), byRun}, {QStringLiteral("currency"), QStringLiteral("USD")},
+                               {QStringLiteral("accountTypes"), QJsonObject()}}),
+        request("doc.dump", {{QStringLiteral("path"), fromQIF}}),
+        request("doc.dump", {{QStringLiteral("path"), byRun}}),
+        request("doc.dump", {{QStringLiteral("path"), saved}}),
+    });
+    ASSERT_EQ(answers.size(), 5);
+    ASSERT_TRUE(answers[0].value(QStringLiteral("ok")).toBool()) << shown(answers[0]);
+    ASSERT_TRUE(answers[1].value(QStringLiteral("ok")).toBool()) << shown(answers[1]);
+    const QJsonObject byWindow = makeUp(answers[4]);
+    ASSERT_EQ(byWindow.value(QStringLiteral("accounts")).toArray().size(), 2) << shown(byWindow);
+    EXPECT_FALSE(byWindow.value(QStringLiteral("reports")).toArray().isEmpty());
+    EXPECT_EQ(makeUp(answers[2]), byWindow) << "doc.newFromQIF:\n" << shown(makeUp(answers[2])) << "the window:\n"
+                                             << shown(byWindow);
+    EXPECT_EQ(makeUp(answers[3]), byWindow) << "newdoc.run:\n" << shown(makeUp(answers[3])) << "the window:\n"
+                                             << shown(byWindow);
+}
