@@ -4387,6 +4387,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Die Datei „%1“ konnte nicht gesichert werden: %2</translation>
         </message>
         <message>
+            <source>The file’s date “%1” cannot be read in the chosen format.</source>
+            <translation>Das Datum „%1“ der Datei lässt sich im gewählten Format nicht lesen.</translation>
+        </message>
+        <message>
             <source>The income envelopes do not hold the cash to fill these envelopes.</source>
             <translation>Die Einnahmenumschläge enthalten nicht genug Geld, um diese Umschläge zu füllen.</translation>
         </message>
