@@ -1,5 +1,7 @@
 #include "WalkHarness.h"
 
+#include "ProbeClient.h"
+
 #include "AppController.h"
 #include "CVLDocumentController.h"
 #include "AccountsDocument.h"
@@ -137,14 +139,7 @@ bool copyPackage(const QString &from, const QString &to)
 
 QJsonObject askProbe(const QJsonObject &request)
 {
-    QProcess probe;
-    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
-    if (!probe.waitForStarted())
-        return {};
-    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    probe.closeWriteChannel();
-    probe.waitForFinished(120000);
-    return QJsonDocument::fromJson(probe.readAllStandardOutput().split('\n').value(0)).object();
+    return testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {request}).value(0);
 }
 
 QWidget *shownChild(QWidget *in, const QString &name)

@@ -400,20 +400,13 @@ TEST_F(SourceListFixture, TheProbesReceiptImportMakesWhatTheDropMakes)
         dropped.append(checking->orderedLineItems().size() - before);
     }
 
-    QProcess probe;
-    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
-    ASSERT_TRUE(probe.waitForStarted());
-    for (const QStringList &files : drops) {
-        const QJsonObject request{{"op", "doc.importReceipts"}, {"path", copy}, {"account", "Checking"},
-                                  {"files", QJsonArray::fromStringList(files)}, {"password", QJsonValue()}};
-        probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    }
-    probe.closeWriteChannel();
-    ASSERT_TRUE(probe.waitForFinished(60000));
+    QList<QJsonObject> requests;
+    for (const QStringList &files : drops)
+        requests.append({{"op", "doc.importReceipts"}, {"path", copy}, {"account", "Checking"},
+                         {"files", QJsonArray::fromStringList(files)}, {"password", QJsonValue()}});
     QList<qsizetype> made;
-    for (const QByteArray &line : probe.readAllStandardOutput().split('\n'))
-        if (!line.trimmed().isEmpty())
-            made.append(QJsonDocument::fromJson(line).object().value("result").toArray().size());
+    for (const QJsonObject &answer : testsupport::askProbe(QStringLiteral(MIRVO_PROBE_PATH), requests, 60000))
+        made.append(answer.value("result").toArray().size());
     EXPECT_EQ(dropped, (QList<qsizetype>{0, 1}));
     EXPECT_EQ(made, dropped);
 }
