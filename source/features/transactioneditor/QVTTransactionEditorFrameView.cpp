@@ -649,16 +649,18 @@ bool QVTTransactionEditorFrameView::focusNextPrevChild(bool next)
     QWidget *focus = QApplication::focusWidget();
     QWidget *start = focus && isAncestorOf(focus) ? focus : this;
     // Hidden and disabled controls drop out, so each layout tabs through
-    // the fields it shows.
+    // the fields it shows; past the last field (before the first) Tab goes
+    // on to the window's next control, as everywhere else.
     for (QWidget *candidate = next ? start->nextInFocusChain() : start->previousInFocusChain(); candidate != start;
          candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain()) {
-        if (isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) && candidate->isVisible()
-            && candidate->isEnabled()) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
+        if (!(candidate->focusPolicy() & Qt::TabFocus) || !candidate->isVisible() || !candidate->isEnabled())
+            continue;
+        if (!isAncestorOf(candidate))
+            break;
+        candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
     }
-    return false;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void QVTTransactionEditorFrameView::keyPressEvent(QKeyEvent *event)

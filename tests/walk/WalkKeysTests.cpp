@@ -1,0 +1,385 @@
+// The roads of a person at the keyboard: the commands of the menus reach
+// what the window shows wherever the focus is, Tab reaches every control
+// and leads out of every table, Return and Escape do what the buttons
+// say, and the window keeps its room at 1280 by 800.
+
+#include "WalkHarness.h"
+
+#include "defaults/UserDefaults.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace walk;
+
+namespace {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+
+// Every request answered by the conformance probe, or the first refusal.
+QJsonObject askProbe(const QJsonArray &requests)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
+    if (!probe.waitForStarted())
+        return {};
+    for (const QJsonValue &request : requests)
+        probe.write(QJsonDocument(request.toObject()).toJson(QJsonDocument::Compact) + '\n');
+    probe.closeWriteChannel();
+    probe.waitForFinished(60000);
+    QJsonObject last;
+    for (const QByteArray &line : probe.readAllStandardOutput().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        last = QJsonDocument::fromJson(line).object();
+        if (!last.value(QStringLiteral("ok")).toBool())
+            return last;
+    }
+    return last;
+}
+
+// The known state opened in a window of a small screen's size, with a
+// long report added (one that pages).
+class SmallScreen
+{
+public:
+    explicit SmallScreen(const QString &road) : walk(road)
+    {
+        package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+        EXPECT_TRUE(copyPackage(knownStatePackage(), package));
+        const QJsonObject added = askProbe(QJsonArray{QJsonObject{
+            {QStringLiteral("op"), QStringLiteral("doc.addReport")}, {QStringLiteral("path"), package},
+            {QStringLiteral("name"), QStringLiteral("Spending")}, {QStringLiteral("type"), 1},
+            {QStringLiteral("currency"), QStringLiteral("USD")}, {QStringLiteral("option"), 12}}});
+        EXPECT_TRUE(added.value(QStringLiteral("ok")).toBool()) << QJsonDocument(added).toJson().toStdString();
+        walk.start({package});
+        window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+        if (window) {
+            window->setGeometry(0, 0, kScreenWidth, kScreenHeight);
+            window->activateWindow();
+            waitFor([this] { return QApplication::activeWindow() == window; }, 2000);
+        }
+    }
+
+    Walk walk;
+    QString package;
+    QMainWindow *window = nullptr;
+};
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+// A key as a person presses it: to whatever has the focus.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = focused() ? focused() : QApplication::activeWindow();
+    ASSERT_TRUE(target) << "some window has the keys";
+    QTest::keyClick(target, key, modifiers);
+    pause(30);
+}
+
+std::string describe(const QWidget *widget)
+{
+    if (!widget)
+        return "nothing";
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName()).toStdString();
+}
+
+QTableView *shownRegister(QWidget *window)
+{
+    for (auto *table : window->findChildren<QTableView *>(QStringLiteral("lineItemTableView")))
+        if (table->isVisible())
+            return table;
+    return nullptr;
+}
+
+// A visible widget of the type with the object name, inside `window`.
+template<typename T>
+T *shown(QWidget *window, const char *name)
+{
+    for (auto *each : window->findChildren<T *>(QString::fromLatin1(name)))
+        if (each->isVisible())
+            return each;
+    return nullptr;
+}
+
+bool isInside(const QWidget *widget, const QWidget *container)
+{
+    return widget && container && (widget == container || container->isAncestorOf(widget));
+}
+
+QWidget *contentArea(QMainWindow *window)
+{
+    return window->findChild<QWidget *>(QStringLiteral("mainView"));
+}
+
+} // namespace
+
+// With an account chosen in the source list, the list keeps the focus and
+// the register's commands answer anyway: from the toolbar's search field a
+// selected transaction is deleted with its question, and from the source
+// list Ctrl+Shift+N opens a new transaction.
+TEST(WalkKeysTest, TheRegistersCommandsAnswerWhereverTheFocusIsInItsWindow)
+{
+    SmallScreen screen(QStringLiteral("keys-register-chain"));
+    QMainWindow *window = screen.window;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    QTableView *table = shownRegister(window);
+    ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() > 3; }));
+    const int rows = table->model()->rowCount();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 1)).center());
+    pause(100);
+
+    auto *search = shown<QLineEdit>(window, "searchField");
+    ASSERT_TRUE(search && search->isEnabled());
+    QTest::mouseClick(search, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return focused() == search; }, 2000)) << describe(focused());
+    bool asked = false;
+    WindowWatch question(QStringLiteral("Delete"), [&](QWidget *box) {
+        asked = true;
+        clickButton(box, QStringLiteral("Delete"));
+    });
+    walk::pause(50);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Transactions/Delete Transaction")))
+        << "Delete Transaction is enabled while the search field has the focus";
+    EXPECT_TRUE(waitFor([&] { return asked; }, 5000)) << "the deletion asks first";
+    EXPECT_TRUE(waitFor([&] { return table->model()->rowCount() == rows - 1; }, 5000))
+        << "one transaction fewer: " << table->model()->rowCount() << " of " << rows;
+    screen.walk.shot(QStringLiteral("deleted-from-search"), window);
+
+    QTreeView *list = Walk::sourceList(window);
+    window->activateWindow();
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return focused() == list; }, 2000)) << describe(focused());
+    QAction *markCleared = Walk::menuBarAction(window, QStringLiteral("Transactions/Mark as Cleared"));
+    QAction *newTransaction = Walk::menuBarAction(window, QStringLiteral("Transactions/New Transaction"));
+    ASSERT_TRUE(markCleared && newTransaction);
+    EXPECT_TRUE(newTransaction->isEnabled()) << "New Transaction answers while the source list has the focus";
+    press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitFor([&] {
+        QLineEdit *payee = shown<QLineEdit>(window, "payeeField");
+        return payee && isInside(focused(), payee->parentWidget());
+    }, 5000)) << "Ctrl+Shift+N opens a new transaction from the source list; focus: " << describe(focused());
+    screen.walk.shot(QStringLiteral("new-from-source-list"), window);
+}
+
+// A report answers its zoom keys while the source list keeps the focus, and
+// Print is there for it.
+TEST(WalkKeysTest, AReportZoomsFromTheSourceList)
+{
+    SmallScreen screen(QStringLiteral("keys-report-chain"));
+    QMainWindow *window = screen.window;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Spending")));
+    QTreeView *list = Walk::sourceList(window);
+    ASSERT_TRUE(waitFor([&] { return focused() == list; }, 2000)) << describe(focused());
+    ASSERT_TRUE(waitFor([&] { return shown<QWidget>(window, "zoomIn") != nullptr; }, 5000)) << "the report shows";
+    const QString zoomKey = QStringLiteral("QVTReportViewZoomLevel");
+    auto &defaults = mirvo::UserDefaults::standardUserDefaults();
+    const double before = defaults.objectForKey(zoomKey).toDouble();
+    press(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return defaults.objectForKey(zoomKey).toDouble() > (before > 0 ? before : 1.0); }, 2000))
+        << "Ctrl++ zooms the report from the source list: " << defaults.objectForKey(zoomKey).toDouble();
+    EXPECT_EQ(focused(), list) << "and the list keeps the focus";
+    press(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return qFuzzyCompare(defaults.objectForKey(zoomKey).toDouble(), 1.0); }, 2000))
+        << "Ctrl+0 brings it back to its actual size";
+    QAction *print = Walk::menuBarAction(window, QStringLiteral("File/Print…"));
+    ASSERT_TRUE(print);
+    EXPECT_TRUE(print->isEnabled());
+    screen.walk.shot(QStringLiteral("report-zoomed"), window);
+}
+
+// A register in a window of its own has the menus: its commands answer
+// there, and after them the main window's.
+TEST(WalkKeysTest, AChildWindowsMenusReachItsContentAndThenTheMainWindow)
+{
+    SmallScreen screen(QStringLiteral("keys-child-chain"));
+    QMainWindow *window = screen.window;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Accounts/Open in New Window")));
+    auto *child = qobject_cast<QMainWindow *>(waitForWindow(QStringLiteral("#QVTChildAccountWindow")));
+    ASSERT_TRUE(child) << "the register opens in a window of its own, with a menu bar";
+    child->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == child; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(child) != nullptr; }));
+    EXPECT_TRUE(isInside(focused(), shownRegister(child))) << "its register has the keys: " << describe(focused());
+    QAction *editAccount = Walk::menuBarAction(child, QString::fromUtf8("Accounts/Edit Account…"));
+    ASSERT_TRUE(editAccount);
+    QMenu *accounts = Walk::menuBarAction(child, QStringLiteral("Accounts"))->menu();
+    emit accounts->aboutToShow();
+    EXPECT_TRUE(editAccount->isEnabled()) << "the main window's commands answer in the child window";
+    ASSERT_TRUE(Walk::chooseMenuItem(child, QStringLiteral("Transactions/New Transaction")));
+    EXPECT_TRUE(waitFor([&] { return shown<QLineEdit>(child, "payeeField") != nullptr; }, 5000))
+        << "the new transaction opens in the child window's register";
+    screen.walk.shot(QStringLiteral("child-new-transaction"), child);
+}
+
+// The keyboard reaches what the window shows: the window's first content
+// takes the focus; one Tab from the source list reaches the register or the
+// report, Shift+Tab goes back, and Page Down, End and Home page the report
+// without a click.
+TEST(WalkKeysTest, OneTabFromTheSourceListReachesTheShownContent)
+{
+    SmallScreen screen(QStringLiteral("keys-tab-to-content"));
+    QMainWindow *window = screen.window;
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(waitFor([&] { return isInside(focused(), contentArea(window)); }, 3000))
+        << "the window's first content has the keys: " << describe(focused());
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    QTreeView *list = Walk::sourceList(window);
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    list->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(waitFor([&] { return focused() == list; }, 2000));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), shownRegister(window)) << "Tab from the source list: " << describe(focused());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), list) << "Shift+Tab goes back: " << describe(focused());
+
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Spending")));
+    ASSERT_TRUE(waitFor([&] { return shown<QWidget>(window, "zoomIn") != nullptr; }, 5000));
+    EXPECT_EQ(focused(), list) << "a later content leaves the focus in the source list";
+    press(Qt::Key_Tab);
+    auto *pages = qobject_cast<QAbstractScrollArea *>(focused());
+    ASSERT_TRUE(pages && isInside(pages, contentArea(window))) << "Tab reaches the report: " << describe(focused());
+    QScrollBar *bar = pages->verticalScrollBar();
+    ASSERT_TRUE(waitFor([&] { return bar->maximum() > 0; }, 5000)) << "the report is longer than the window";
+    press(Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), 0) << "Page Down pages the report";
+    press(Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "End goes to its end";
+    press(Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0) << "Home to its start";
+    screen.walk.shot(QStringLiteral("report-paged"), window);
+}
+
+// Return is the step's forward button whatever the arrow keys did: on the
+// first start, Down and Return go on to the next step; the application
+// neither quits nor cancels.
+TEST(WalkKeysTest, ReturnOnTheFirstStartPageGoesForwardAfterAnArrowKey)
+{
+    Walk walk(QStringLiteral("keys-first-start"));
+    walk.start();
+    QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"), 20000);
+    ASSERT_TRUE(assistant);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(assistant));
+    assistant->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == assistant; }, 2000));
+    const QString firstTitle = assistant->findChild<QPushButton *>(QStringLiteral("continueButton"))->text();
+    auto *cancel = shown<QPushButton>(assistant, "cancelButton");
+    ASSERT_TRUE(cancel);
+    press(Qt::Key_Down);
+    walk.shot(QStringLiteral("after-down"), assistant);
+    for (QPushButton *button : assistant->findChildren<QPushButton *>())
+        if (button->isVisible() && button->objectName() != QLatin1String("continueButton"))
+            EXPECT_FALSE(button->isDefault()) << "the arrow gave \"" << button->text().toStdString() << "\" the default";
+    press(Qt::Key_Return);
+    pause(300);
+    EXPECT_FALSE(walk.hasQuit()) << "Return after Down does not quit the application";
+    EXPECT_TRUE(assistant->isVisible()) << "nor cancel the assistant";
+    walk.shot(QStringLiteral("after-return"), assistant);
+}
+
+// The New Report and New Budget assistants open with their first field
+// focused (the report's type, the budget's name), never Cancel as the
+// default, and Return there goes forward with what was chosen or typed.
+TEST(WalkKeysTest, ReturnInTheNewReportAndBudgetAssistantsGoesForward)
+{
+    SmallScreen screen(QStringLiteral("keys-assistants"));
+    QMainWindow *window = screen.window;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    const struct
+    {
+        const char *command;
+        const char *firstField;
+    } assistants[] = {{"Reports/New Report…", "typePopUpButton"}, {"Reports/New Budget…", nullptr}};
+    for (const auto &each : assistants) {
+        SCOPED_TRACE(each.command);
+        window->activateWindow();
+        ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8(each.command)));
+        QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+        ASSERT_TRUE(assistant);
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == assistant; }, 2000));
+        QWidget *first = focused();
+        ASSERT_TRUE(isInside(first, assistant) && !qobject_cast<QAbstractButton *>(first))
+            << "a field of the first step has the keys: " << describe(first);
+        if (each.firstField) {
+            EXPECT_EQ(first->objectName(), QLatin1String(each.firstField));
+        } else {
+            ASSERT_TRUE(qobject_cast<QLineEdit *>(first)) << "the budget's name field: " << describe(first);
+            QTest::keyClicks(first, QStringLiteral("Keyboard"));
+        }
+        auto *cancel = shown<QPushButton>(assistant, "cancelButton");
+        ASSERT_TRUE(cancel);
+        EXPECT_FALSE(cancel->isDefault()) << "Cancel is not the default";
+        press(Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return shown<QPushButton>(assistant, "backButton") != nullptr; }, 3000))
+            << "Return goes on to the next step";
+        EXPECT_TRUE(assistant->isVisible()) << "and does not throw the step away";
+        screen.walk.shot(QStringLiteral("after-return"), assistant);
+        // Escape cancels, as the Cancel button does.
+        press(Qt::Key_Escape);
+        EXPECT_TRUE(waitFor([&] { return !assistant->isVisible(); }, 3000)) << "Escape cancels the assistant";
+    }
+}
+
+// Preferences by keys alone: Ctrl+PageDown and Ctrl+PageUp step through
+// every pane, and Escape and Ctrl+W close the window.
+TEST(WalkKeysTest, PreferencesPanesAndClosingByKeys)
+{
+    SmallScreen screen(QStringLiteral("keys-preferences"));
+    QMainWindow *window = screen.window;
+    ASSERT_TRUE(window);
+    for (const QKeySequence &closing : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+        SCOPED_TRACE(closing.toString().toStdString());
+        window->activateWindow();
+        waitFor([&] { return QApplication::activeWindow() == window; }, 2000);
+        ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Edit/Preferences…")));
+        QWidget *preferences = waitForWindow(QStringLiteral("#Preferences"));
+        ASSERT_TRUE(preferences);
+        preferences->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == preferences; }, 2000));
+        QStringList titles{preferences->windowTitle()};
+        for (int i = 0; i < 4; ++i) {
+            press(Qt::Key_PageDown, Qt::ControlModifier);
+            titles.append(preferences->windowTitle());
+        }
+        EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), 5) << titles.join(QStringLiteral(", ")).toStdString();
+        press(Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(preferences->windowTitle(), titles.first()) << "the last pane leads round to the first";
+        press(Qt::Key_PageUp, Qt::ControlModifier);
+        EXPECT_EQ(preferences->windowTitle(), titles.last()) << "Ctrl+PageUp goes back";
+        screen.walk.shot(QStringLiteral("pane"), preferences);
+        const QKeyCombination key = closing[0];
+        press(key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(waitFor([&] { return !preferences->isVisible(); }, 2000)) << "the key closes Preferences";
+    }
+}
