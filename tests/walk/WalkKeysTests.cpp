@@ -383,3 +383,91 @@ TEST(WalkKeysTest, PreferencesPanesAndClosingByKeys)
         EXPECT_TRUE(waitFor([&] { return !preferences->isVisible(); }, 2000)) << "the key closes Preferences";
     }
 }
+
+// Delete and Backspace in the register delete the selected transaction with
+// the question of the menu's command, whose default stays Delete; Cancel
+// keeps it. Transactions > Delete Transaction is there for it too.
+TEST(WalkKeysTest, DeleteAndBackspaceInTheRegisterAskAndDelete)
+{
+    SmallScreen screen(QStringLiteral("keys-delete"));
+    QMainWindow *window = screen.window;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    QTableView *table = shownRegister(window);
+    ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() > 3; }));
+    const int rows = table->model()->rowCount();
+    Walk::sourceList(window)->setFocus(Qt::MouseFocusReason);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), table) << describe(focused());
+    press(Qt::Key_Up);
+    ASSERT_FALSE(table->selectionModel()->selectedRows().isEmpty()) << "Up selects a transaction";
+    ASSERT_EQ(focused(), table) << "and leaves the keys with the register: " << describe(focused());
+    QMenu *transactions = Walk::menuBarAction(window, QStringLiteral("Transactions"))->menu();
+    emit transactions->aboutToShow();
+    EXPECT_TRUE(Walk::menuBarAction(window, QStringLiteral("Transactions/Delete Transaction"))->isEnabled());
+
+    const struct
+    {
+        Qt::Key key;
+        const char *answer;
+        int left;
+    } presses[] = {{Qt::Key_Backspace, "Cancel", rows}, {Qt::Key_Delete, "Delete", rows - 1}};
+    for (const auto &each : presses) {
+        SCOPED_TRACE(each.answer);
+        QString defaultTitle;
+        bool asked = false;
+        WindowWatch question(QStringLiteral("#deleteTransactionWarning"), [&](QWidget *box) {
+            asked = true;
+            if (auto *message = qobject_cast<QMessageBox *>(box); message && message->defaultButton())
+                defaultTitle = message->defaultButton()->text();
+            screen.walk.shot(QStringLiteral("question"), box);
+            clickButton(box, QString::fromLatin1(each.answer));
+        });
+        press(each.key);
+        ASSERT_TRUE(waitFor([&] { return asked; }, 3000)) << "the key asks first";
+        EXPECT_EQ(defaultTitle, QStringLiteral("Delete")) << "the question's default stays Delete";
+        EXPECT_TRUE(waitFor([&] { return table->model()->rowCount() == each.left; }, 3000))
+            << table->model()->rowCount() << " rows, " << each.left << " expected";
+        window->activateWindow();
+        table->setFocus(Qt::OtherFocusReason);
+        waitFor([&] { return focused() == table; }, 1000);
+        if (table->selectionModel()->selectedRows().isEmpty())
+            press(Qt::Key_Up);
+    }
+}
+
+// Tab and Shift+Tab lead out of the transaction editor: past its last
+// field and before its first the keys go on to the window's next control.
+TEST(WalkKeysTest, TabLeadsOutOfTheTransactionEditor)
+{
+    SmallScreen screen(QStringLiteral("keys-editor-tab"));
+    QMainWindow *window = screen.window;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QLineEdit *payee = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (payee = shown<QLineEdit>(window, "payeeField")) != nullptr; }, 5000));
+    QWidget *editor = payee->parentWidget();
+    while (editor && !editor->inherits("QVTTransactionEditorFrameView"))
+        editor = editor->parentWidget();
+    ASSERT_TRUE(editor) << "the payee field sits in the editor";
+    ASSERT_TRUE(waitFor([&] { return isInside(focused(), editor); }, 2000)) << describe(focused());
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        payee->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(waitFor([&] { return focused() == payee; }, 1000));
+        int presses = 0;
+        QStringList visited;
+        while (isInside(focused(), editor) && presses < 40) {
+            visited.append(focused()->objectName());
+            press(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            ++presses;
+        }
+        EXPECT_FALSE(isInside(focused(), editor))
+            << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab") << " cycles inside the editor: "
+            << visited.join(QStringLiteral(" ")).toStdString();
+        EXPECT_TRUE(focused() != nullptr) << "the focus is never lost";
+    }
+    screen.walk.shot(QStringLiteral("left-editor"), window);
+}
