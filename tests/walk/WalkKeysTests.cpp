@@ -471,3 +471,64 @@ TEST(WalkKeysTest, TabLeadsOutOfTheTransactionEditor)
     }
     screen.walk.shot(QStringLiteral("left-editor"), window);
 }
+
+// Every control of the register by keys: the editor's split disclosure is
+// in its Tab order and Space opens the splits, Ctrl+Shift+S shows and hides
+// them from any field, and Tab from the register reaches its "−", which
+// Space presses.
+TEST(WalkKeysTest, TheSplitButtonAndTheRegistersMinusAreReachedByKeys)
+{
+    SmallScreen screen(QStringLiteral("keys-reach"));
+    QMainWindow *window = screen.window;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    QTableView *table = shownRegister(window);
+    const int rows = table->model()->rowCount();
+    press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QLineEdit *payee = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (payee = shown<QLineEdit>(window, "payeeField")) != nullptr; }, 5000));
+    payee->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(payee, QStringLiteral("Keys"));
+    const auto splitsShown = [&] { return shown<QWidget>(window, "detailsTable") != nullptr; };
+    ASSERT_FALSE(splitsShown());
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitFor(splitsShown, 2000)) << "Ctrl+Shift+S shows the splits";
+    screen.walk.shot(QStringLiteral("splits-by-key"), window);
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitFor([&] { return !splitsShown(); }, 2000)) << "and hides them again";
+
+    payee->setFocus(Qt::OtherFocusReason);
+    QWidget *disclosure = nullptr;
+    for (int i = 0; i < 30 && !disclosure; ++i) {
+        press(Qt::Key_Tab);
+        if (focused() && focused()->objectName() == QLatin1String("detailsButton"))
+            disclosure = focused();
+    }
+    ASSERT_TRUE(disclosure) << "Tab reaches the split disclosure";
+    press(Qt::Key_Space);
+    EXPECT_TRUE(waitFor(splitsShown, 2000)) << "Space on it opens the splits";
+    press(Qt::Key_Escape);
+
+    table->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitFor([&] { return focused() == table; }, 1000));
+    if (table->selectionModel()->selectedRows().isEmpty())
+        press(Qt::Key_Up);
+    QWidget *minus = nullptr;
+    QStringList visited;
+    for (int i = 0; i < 30 && !minus; ++i) {
+        press(Qt::Key_Tab);
+        visited.append(QString::fromStdString(describe(focused())));
+        if (auto *button = qobject_cast<QAbstractButton *>(focused()); button && button->text() == QString(QChar(0x2212)))
+            minus = button;
+    }
+    ASSERT_TRUE(minus) << "Tab from the register reaches its \u2212: " << visited.join(QStringLiteral(", ")).toStdString();
+    bool asked = false;
+    WindowWatch question(QStringLiteral("#deleteTransactionWarning"), [&](QWidget *box) {
+        asked = true;
+        clickButton(box, QStringLiteral("Cancel"));
+    });
+    press(Qt::Key_Space);
+    EXPECT_TRUE(waitFor([&] { return asked; }, 3000)) << "Space on \u2212 asks to delete the selected transaction";
+    EXPECT_LE(table->model()->rowCount(), rows + 1) << "Cancel keeps them";
+}
