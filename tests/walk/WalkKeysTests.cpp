@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,9 +28,12 @@
 #include <QSet>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace walk;
 
@@ -531,4 +535,75 @@ TEST(WalkKeysTest, TheSplitButtonAndTheRegistersMinusAreReachedByKeys)
     press(Qt::Key_Space);
     EXPECT_TRUE(waitFor([&] { return asked; }, 3000)) << "Space on \u2212 asks to delete the selected transaction";
     EXPECT_LE(table->model()->rowCount(), rows + 1) << "Cancel keeps them";
+}
+
+// At 1280 by 800: a report name the source list must cut shows whole in
+// its tool tip (a name that fits gets none); showing a report leaves the
+// window's size alone, and a page wider than the view is reached by the
+// scroll bars and by the arrow keys.
+TEST(WalkKeysTest, AtASmallScreenCutNamesShowWholeAndAReportKeepsTheWindowsSize)
+{
+    Walk walk(QStringLiteral("keys-room"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const QString longName = QStringLiteral("Spending by Category for the Whole Household and Every Account");
+    QJsonArray requests;
+    for (const QString &name : {longName, QStringLiteral("Short")})
+        requests.append(QJsonObject{{QStringLiteral("op"), QStringLiteral("doc.addReport")}, {QStringLiteral("path"), package},
+                                    {QStringLiteral("name"), name}, {QStringLiteral("type"), 1},
+                                    {QStringLiteral("currency"), QStringLiteral("USD")}, {QStringLiteral("option"), 12}});
+    const QJsonObject added = askProbe(requests);
+    ASSERT_TRUE(added.value(QStringLiteral("ok")).toBool()) << QJsonDocument(added).toJson().toStdString();
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    window->setGeometry(0, 0, kScreenWidth, kScreenHeight);
+    pause(100);
+    const QSize size = window->size();
+
+    QTreeView *list = Walk::sourceList(window);
+    const auto tipOver = [&](const QString &name) -> QString {
+        QAbstractItemModel *model = list->model();
+        QModelIndex found;
+        std::function<void(const QModelIndex &)> find = [&](const QModelIndex &parent) {
+            for (int row = 0; row < model->rowCount(parent) && !found.isValid(); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                if (index.data(Qt::DisplayRole).toString() == name)
+                    found = index;
+                else
+                    find(index);
+            }
+        };
+        find({});
+        if (!found.isValid())
+            return QStringLiteral("<no row>");
+        list->scrollTo(found);
+        const QPoint at = list->visualRect(found).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QToolTip::hideText();
+        waitFor([] { return !QToolTip::isVisible(); }, 2000);
+        QCoreApplication::sendEvent(list->viewport(), &help);
+        pause(50);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipOver(longName), longName) << "the cut name shows whole in its tool tip";
+    EXPECT_EQ(tipOver(QStringLiteral("Short")), QString()) << "a name that fits has no tool tip";
+
+    ASSERT_TRUE(Walk::clickSourceListRow(window, longName));
+    ASSERT_TRUE(waitFor([&] { return shown<QWidget>(window, "zoomIn") != nullptr; }, 5000));
+    pause(300);
+    EXPECT_EQ(window->size(), size) << "showing a report does not resize the window";
+    walk.shot(QStringLiteral("report-at-1280"), window);
+    auto *pages = shown<QAbstractScrollArea>(window, "reportScrollArea");
+    ASSERT_TRUE(pages);
+    pages->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return focused() == pages; }, 1000));
+    for (auto [bar, key] : {std::pair{pages->horizontalScrollBar(), Qt::Key_Right}, std::pair{pages->verticalScrollBar(), Qt::Key_Down}}) {
+        if (bar->maximum() == 0)
+            continue; // all of it shows that way
+        EXPECT_TRUE(bar->isVisible()) << "a scroll bar reaches what does not show";
+        const int before = bar->value();
+        press(key);
+        EXPECT_GT(bar->value(), before) << "and the arrow key does";
+    }
 }
