@@ -137,7 +137,11 @@ void Preferences::addKeyboardCommands(QToolBar *paneBar)
     // Escape and Ctrl+W close the window, as the window manager's button does.
     auto *close = new QAction(this);
     close->setObjectName(QStringLiteral("closePreferencesAction"));
-    close->setShortcuts({QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)});
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)})
+        if (!keys.contains(key))
+            keys.append(key);
+    close->setShortcuts(keys);
     connect(close, &QAction::triggered, this, &QWidget::close);
     addAction(close);
     // The panes in the bar's order, stepped through as a tab widget's tabs.

@@ -362,7 +362,7 @@ TEST(WalkKeysTest, PreferencesPanesAndClosingByKeys)
     SmallScreen screen(QStringLiteral("keys-preferences"));
     QMainWindow *window = screen.window;
     ASSERT_TRUE(window);
-    for (const QKeySequence &closing : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+    for (const QKeySequence &closing : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
         SCOPED_TRACE(closing.toString().toStdString());
         window->activateWindow();
         waitFor([&] { return QApplication::activeWindow() == window; }, 2000);
