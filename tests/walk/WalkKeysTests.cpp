@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
@@ -499,6 +500,13 @@ TEST(WalkKeysTest, TheSplitButtonAndTheRegistersMinusAreReachedByKeys)
     press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(waitFor(splitsShown, 2000)) << "Ctrl+Shift+S shows the splits";
     screen.walk.shot(QStringLiteral("splits-by-key"), window);
+    if (auto *splits = shown<QTableView>(window, "detailsTable")) {
+        pause(300); // the editor grows animated
+        const int line = splits->model() && splits->model()->rowCount() > 0 ? splits->rowHeight(0)
+                                                                             : splits->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(splits->viewport()->height(), 2 * line) << "two whole split lines show at the table's first height";
+        EXPECT_GE(line, splits->fontMetrics().height()) << "and a line holds its text";
+    }
     press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(waitFor([&] { return !splitsShown(); }, 2000)) << "and hides them again";
 
