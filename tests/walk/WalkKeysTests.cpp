@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QHelpEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -614,4 +615,60 @@ TEST(WalkKeysTest, AtASmallScreenCutNamesShowWholeAndAReportKeepsTheWindowsSize)
         press(key);
         EXPECT_GT(bar->value(), before) << "and the arrow key does";
     }
+}
+
+// The QIF import's account types by keys: Shift+Tab from Continue reaches
+// the table, Tab walks its pop-ups and leads on to Continue again, and
+// Space presses it.
+TEST(WalkKeysTest, TabLeadsFromTheImportsAccountTypesToContinue)
+{
+    Walk walk(QStringLiteral("keys-import-types"));
+    walk.start();
+    QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"), 20000);
+    ASSERT_TRUE(assistant);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(assistant));
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("Import a QIF file of another application")));
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    {
+        WindowWatch choose(QStringLiteral("Choose File"), [](QWidget *dialog) {
+            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), householdQif());
+        });
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("Choose File...")));
+        ASSERT_TRUE(waitFor([&] { return choose.answered(); }));
+    }
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    pause(50);
+    {
+        WindowWatch save(QStringLiteral("Save New Document"), [&](QWidget *dialog) {
+            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), QDir(homePath()).filePath(QStringLiteral("Documents/Keys.mirvo")));
+        });
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+        ASSERT_TRUE(waitFor([&] { return save.answered(); }));
+    }
+    // On through the steps until the account types show.
+    QTableView *types = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        if ((types = shown<QTableView>(assistant, "tableView")) != nullptr)
+            return true;
+        if (auto *next = shown<QPushButton>(assistant, "continueButton"); next && next->isEnabled())
+            QTest::mouseClick(next, Qt::LeftButton);
+        return false;
+    }, 60000)) << "the import asks for the accounts' types";
+    ASSERT_GT(types->model()->rowCount(), 1);
+    assistant->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == assistant; }, 2000));
+    auto *next = shown<QPushButton>(assistant, "continueButton");
+    ASSERT_TRUE(next);
+    const int stops = types->model()->rowCount() * types->model()->columnCount() + 4;
+    // The step gives Continue the keys; Shift+Tab goes back into the table.
+    for (int i = 0; i < 4 && !isInside(focused(), types); ++i)
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(isInside(focused(), types)) << "Shift+Tab reaches the table: " << describe(focused());
+    walk.shot(QStringLiteral("types"), assistant);
+    for (int i = 0; i < stops && focused() != next; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), next) << "Tab leads out of the table to Continue: " << describe(focused());
+    press(Qt::Key_Space);
+    EXPECT_TRUE(waitFor([&] { return shown<QTableView>(assistant, "tableView") == nullptr || !assistant->isVisible(); }, 10000))
+        << "Space on Continue goes on";
 }
