@@ -133,7 +133,52 @@ Preferences::Preferences()
             action->setChecked(true);
     }
     showPane(GeneralPane);
+    addKeyboardCommands(toolbar);
     QVTInterfaceLocalizer::localizeInterface(this); // -- interface localisation
+}
+
+void Preferences::addKeyboardCommands(QToolBar *paneBar)
+{
+    // Escape and Ctrl+W close the window, as the window manager's button does.
+    auto *close = new QAction(this);
+    close->setObjectName(QStringLiteral("closePreferencesAction"));
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)})
+        if (!keys.contains(key))
+            keys.append(key);
+    close->setShortcuts(keys);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+    // The panes in the bar's order, stepped through as a tab widget's tabs.
+    const auto stepPane = [this, paneBar](int by) {
+        QList<int> tags;
+        for (QAction *action : paneBar->actions())
+            if (action->isCheckable())
+                tags.append(action->data().toInt());
+        if (tags.isEmpty())
+            return;
+        const qsizetype at = std::max<qsizetype>(0, tags.indexOf(m_currentTag));
+        showPane(tags.at((at + by + tags.size()) % tags.size()));
+    };
+    const struct
+    {
+        QList<QKeySequence> keys;
+        int by;
+        const char *name;
+    } steps[] = {{{QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Tab)}, 1, "nextPreferencesPaneAction"},
+                 {{QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}, -1,
+                  "previousPreferencesPaneAction"}};
+    for (const auto &step : steps) {
+        auto *action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(step.name));
+        action->setShortcuts(step.keys);
+        connect(action, &QAction::triggered, this, [stepPane, by = step.by] { stepPane(by); });
+        addAction(action);
+    }
+    // The bar's buttons take Tab too; Space shows the focused one's pane.
+    for (QAction *action : paneBar->actions())
+        if (QWidget *button = paneBar->widgetForAction(action))
+            button->setFocusPolicy(Qt::TabFocus);
 }
 
 QWidget *Preferences::makeGeneralPane()

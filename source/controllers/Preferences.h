@@ -13,6 +13,7 @@ class QComboBox;
 class QFormLayout;
 class QLabel;
 class QStackedWidget;
+class QToolBar;
 
 inline constexpr auto QVTReportPreferencesDidChangeNotification = "QVTReportPreferencesDidChangeNotification";
 
@@ -58,6 +59,7 @@ public:
 
 private:
     Preferences();
+    void addKeyboardCommands(QToolBar *paneBar);
     QWidget *makeGeneralPane();
     QWidget *makeDisplayPane();
     void addRegisterSection(QFormLayout &layout);

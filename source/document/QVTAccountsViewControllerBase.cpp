@@ -1,6 +1,9 @@
 #include "QVTAccountsViewControllerBase.h"
 
 #include "QVTPrintOperation.h"
+#include "QVTResponder.h"
+
+#include "support/QVTMKeyViewLoop.h"
 
 #include "base/QVTFAssertionHandler.h"
 #include "views/EmptyMessageDrawing.h"
@@ -17,6 +20,11 @@ QWidget *QVTAccountsViewControllerBase::view()
     if (!m_view)
         m_view = makeView();
     return m_view;
+}
+
+QVTResponder *QVTAccountsViewControllerBase::responder() const
+{
+    return dynamic_cast<QVTResponder *>(m_view.data());
 }
 
 QWidget *QVTAccountsViewControllerBase::buttonBarView()
@@ -68,4 +76,19 @@ void QVTEmptyMessageView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     qvtmDrawEmptyMessage(painter, QRectF(rect()), m_message, Qt::white);
+}
+
+QWidget *qvtContentKeyView(QVTAccountsViewControllerBase &content)
+{
+    // Before its window shows, what will show counts.
+    const auto takesKeys = [](const QWidget *widget) {
+        return widget && widget->isVisibleTo(widget->window()) && widget->isEnabled();
+    };
+    if (QWidget *initial = content.initialKeyView(); takesKeys(initial))
+        return initial;
+    for (QWidget *area : {content.view(), content.buttonBarView()})
+        for (QWidget *control : QVTMKeyViewLoop::keyViews(area))
+            if (takesKeys(control))
+                return control;
+    return nullptr;
 }

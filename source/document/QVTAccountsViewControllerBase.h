@@ -17,6 +17,7 @@ class QVTAccountsPackage;
 class QVTLineItem;
 class QVTPrimaryAccount;
 class QVTPrintOperation;
+class QVTResponder;
 
 // The content shown on the right of a document window, or on its own in a
 // child window. The registers, reports, budgets and the other content views
@@ -34,6 +35,12 @@ public:
     QWidget *view();
     QWidget *buttonBarView();
     bool isViewLoaded() const { return !m_view.isNull(); }
+    // What answers the content's commands in its window's responder chain:
+    // its view when that is a responder, else none.
+    virtual QVTResponder *responder() const;
+    // The control that takes the keys when the window turns to the content
+    // (the report's pages rather than its bar); none: the first that takes Tab.
+    virtual QWidget *initialKeyView() const { return nullptr; }
     // Takes both views out of their window and deletes them. Subclasses
     // tear down their own parts first, then call this; a second call
     // changes nothing.
@@ -114,3 +121,8 @@ protected:
 private:
     QString m_message;
 };
+
+// The content's control that takes the keys when its window turns to it:
+// its initial key view when shown, else the first shown control of the
+// view that takes Tab, else of its bar; none when it has no such control.
+QWidget *qvtContentKeyView(QVTAccountsViewControllerBase &content);

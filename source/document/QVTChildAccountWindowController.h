@@ -5,6 +5,7 @@
 #include <memory>
 
 class QVTAccountsViewControllerBase;
+class QVTMainAccountsWindowController;
 
 // A content view in a window of its own beside the main window. The
 // document keeps at most one per content, found again by the content's
@@ -26,6 +27,10 @@ public:
     void synchronizeWindowTitleWithDocumentName() override;
     bool commitEditing() override;
     void discardEditing() override;
+    bool respondsToAction(const QString &action) const override;
+    bool validateAction(const QString &action, bool toolbar) override;
+    void performAction(const QString &action, QObject *sender) override;
+    QVTResponder *nextResponder() const override;
 
     // Finds the document's window for the content of `controller`, making
     // one when asked; null for content that has no child windows.
@@ -37,5 +42,7 @@ protected:
     QWidget *loadWindow() override;
 
 private:
+    QVTMainAccountsWindowController *mainWindowController() const;
+
     std::unique_ptr<QVTAccountsViewControllerBase> m_content;
 };

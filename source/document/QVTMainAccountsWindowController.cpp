@@ -1,4 +1,5 @@
 #include "QVTMainAccountsWindowController.h"
+
 #include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
 #include "MarginController.h" // page margins
@@ -28,7 +29,9 @@
 #include "store/ManagedObjectContext.h"
 #include "store/PersistentStoreCoordinator.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QTreeView>
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
@@ -74,6 +77,29 @@ QVTMainAccountsWindow::QVTMainAccountsWindow(QVTMainAccountsWindowController *co
 QVTResponder *QVTMainAccountsWindow::windowResponder() const
 {
     return m_controller.data();
+}
+
+bool QVTMainAccountsWindow::focusNextPrevChild(bool next)
+{
+    // One Tab from the source list reaches the content, whatever was made
+    // in between; Shift+Tab from there goes back.
+    if (m_controller && m_controller->sourceList()) {
+        QWidget *focus = QApplication::focusWidget();
+        QTreeView *list = m_controller->sourceList();
+        if (next && focus && (focus == list || list->isAncestorOf(focus)) && m_controller->focusContent())
+            return true;
+        if (!next && focus && focus == m_controller->contentKeyView()) {
+            list->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QMainWindow::focusNextPrevChild(next);
+}
+
+QVTResponder *QVTMainAccountsWindow::contentResponder() const
+{
+    const QVTAccountsViewControllerBase *content = m_controller ? m_controller->currentViewController() : nullptr;
+    return content ? content->responder() : nullptr;
 }
 
 void QVTMainAccountsWindow::closeEvent(QCloseEvent *event)
@@ -446,6 +472,7 @@ void QVTMainAccountsWindowController::setCurrentViewController(std::unique_ptr<Q
 {
     if (controller && controller.get() == m_currentViewController.get())
         return;
+    const bool firstContent = !m_currentViewController;
     if (m_currentViewController) {
         saveViewControllerState(m_currentViewController.get());
         m_currentViewController->releaseViews();
@@ -464,9 +491,29 @@ void QVTMainAccountsWindowController::setCurrentViewController(std::unique_ptr<Q
     bar->show();
     m_currentViewController->setPrintInfo(m_printInfo);
     restoreViewControllerState(m_currentViewController.get());
+    // The window's first content takes the keys; later ones leave the focus
+    // where the person put it (in the source list, as a rule).
+    if (firstContent)
+        focusContent();
     updateSearchField();
     updateWindowTitle();
     emit selectionChanged();
+}
+
+QWidget *QVTMainAccountsWindowController::contentKeyView() const
+{
+    return m_currentViewController && m_currentViewController->isViewLoaded()
+        ? qvtContentKeyView(*m_currentViewController)
+        : nullptr;
+}
+
+bool QVTMainAccountsWindowController::focusContent()
+{
+    QWidget *target = contentKeyView();
+    if (!target)
+        return false;
+    target->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 void QVTMainAccountsWindowController::saveViewControllerState(QVTAccountsViewControllerBase *controller)
@@ -521,26 +568,38 @@ void QVTMainAccountsWindowController::runPageLayout(bool marginsOnly)
 
 void QVTMainAccountsWindowController::printDocument()
 {
-    if (!m_currentViewController || !m_currentViewController->canPrintContent())
-        return;
-    mirvo::Error ignored;
-    std::unique_ptr<QVTPrintOperation> operation =
-        m_currentViewController->printOperationWithSettings(qvtPrintSettingsFromPrintInfo(m_printInfo), &ignored);
-    if (operation)
-        QVTUserInteraction::current().runPrintOperation(*operation, window());
+    if (m_currentViewController)
+        printContent(*m_currentViewController, window());
 }
 
 void QVTMainAccountsWindowController::exportDocumentAsPDF()
 {
-    if (!m_currentViewController || !m_currentViewController->canPrintContent())
+    if (m_currentViewController)
+        exportContentAsPDF(*m_currentViewController, window());
+}
+
+void QVTMainAccountsWindowController::printContent(QVTAccountsViewControllerBase &content, QWidget *parent)
+{
+    if (!content.canPrintContent())
         return;
-    QString name = m_currentViewController->windowTitleDisplayName();
+    mirvo::Error ignored;
+    std::unique_ptr<QVTPrintOperation> operation =
+        content.printOperationWithSettings(qvtPrintSettingsFromPrintInfo(m_printInfo), &ignored);
+    if (operation)
+        QVTUserInteraction::current().runPrintOperation(*operation, parent);
+}
+
+void QVTMainAccountsWindowController::exportContentAsPDF(QVTAccountsViewControllerBase &content, QWidget *parent)
+{
+    if (!content.canPrintContent())
+        return;
+    QString name = content.windowTitleDisplayName();
     if (name.isEmpty())
         name = m_delegate ? m_delegate->displayName() : QString();
     // A name may hold a slash ("Income / Expense"): not a folder of the file.
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     QString path = QVTUserInteraction::current().runSavePanel(
-        window(), qvtLocalizedString(QStringLiteral("Export as PDF")),
+        parent, qvtLocalizedString(QStringLiteral("Export as PDF")),
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
             .filePath((name.isEmpty() ? qvtLocalizedString(QStringLiteral("Untitled")) : name) + QStringLiteral(".pdf")),
         qvtLocalizedString(QStringLiteral("PDF Documents (*.pdf)")));
@@ -550,7 +609,7 @@ void QVTMainAccountsWindowController::exportDocumentAsPDF()
         path += QStringLiteral(".pdf");
     mirvo::Error error;
     std::unique_ptr<QVTPrintOperation> operation =
-        m_currentViewController->printOperationWithSettings(qvtPrintSettingsFromPrintInfo(m_printInfo), &error);
+        content.printOperationWithSettings(qvtPrintSettingsFromPrintInfo(m_printInfo), &error);
     if (!operation)
         return;
     bool written = false;
@@ -562,7 +621,7 @@ void QVTMainAccountsWindowController::exportDocumentAsPDF()
     }
     if (!written) {
         QFile::remove(path);
-        QVTUserInteraction::current().presentError(error, window());
+        QVTUserInteraction::current().presentError(error, parent);
     }
 }
 

@@ -41,8 +41,10 @@ class QVTMainAccountsWindow : public QMainWindow, public QVTResponderWindow
 public:
     explicit QVTMainAccountsWindow(QVTMainAccountsWindowController *controller);
     QVTResponder *windowResponder() const override;
+    QVTResponder *contentResponder() const override;
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -85,6 +87,10 @@ public:
 
     QVTProgressDisplay *progressDisplay();
     QVTAccountsViewControllerBase *currentViewController() const { return m_currentViewController.get(); }
+    // The content's control that takes the keys (none while it has none
+    // shown), and the focus given to it.
+    QWidget *contentKeyView() const;
+    bool focusContent();
     void setCurrentViewController(std::unique_ptr<QVTAccountsViewControllerBase> controller);
 
     // What the document controller's end steps select; null clears.
@@ -140,6 +146,10 @@ public:
     void printDocument();
     // The content's pages as a PDF file the person names.
     void exportDocumentAsPDF();
+    // The same for content shown in another window of the document (a
+    // child window), with the document's print settings.
+    void printContent(QVTAccountsViewControllerBase &content, QWidget *parent);
+    void exportContentAsPDF(QVTAccountsViewControllerBase &content, QWidget *parent);
     // -- page margins: Page Setup and the margins sheet edit the print settings.
     void runPageLayout(bool marginsOnly);
 

@@ -25,18 +25,23 @@ QList<QVTResponder *> chainFrom(QWidget *widget)
 {
     QList<QVTResponder *> chain;
     QVTResponder *windowController = nullptr;
+    QVTResponder *content = nullptr;
     for (QWidget *w = widget; w; w = w->parentWidget()) {
         if (auto *responder = dynamic_cast<QVTResponder *>(w))
             chain.append(responder);
         if (w->isWindow()) {
-            if (auto *window = dynamic_cast<QVTResponderWindow *>(w))
+            if (auto *window = dynamic_cast<QVTResponderWindow *>(w)) {
                 windowController = window->windowResponder();
+                content = window->contentResponder();
+            }
             // A sheet's chain continues in the window it is attached to.
             if (!windowController && w->parentWidget())
                 continue;
             break;
         }
     }
+    if (content && !chain.contains(content))
+        chain.append(content);
     for (QVTResponder *r = windowController; r && !chain.contains(r); r = r->nextResponder())
         chain.append(r);
     if (g_applicationResponder && !chain.contains(g_applicationResponder))

@@ -59,6 +59,9 @@ class QVTResponderWindow
 public:
     virtual ~QVTResponderWindow();
     virtual QVTResponder *windowResponder() const = 0;
+    // The content the window shows answers after the window's widgets and
+    // before its controller, wherever the focus is in the window.
+    virtual QVTResponder *contentResponder() const { return nullptr; }
 };
 
 namespace QVTResponderChain {
@@ -68,8 +71,8 @@ void setApplicationResponder(QVTResponder *responder);
 QVTResponder *applicationResponder();
 
 // The chain that starts at the widget: the widget and its parents (those
-// that are responders), then the window's controller and whatever follows
-// it, ending with the application. A null widget gives the application only.
+// that are responders), then the content the window shows, then the
+// window's controller and whatever follows it, ending with the application. A null widget gives the application only.
 QList<QVTResponder *> chainFrom(QWidget *widget);
 // The chain of the key window: its focus widget, else the window itself.
 QList<QVTResponder *> keyWindowChain();

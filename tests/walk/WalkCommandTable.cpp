@@ -43,7 +43,7 @@ const std::vector<CommandRow> &commandTable()
         {"Edit/Redo", "Checking", E::Disabled, ""},
         {"Edit/Cut", "register", E::Enabled, ""},
         {"Edit/Copy", "register", E::Enabled, ""},
-        {"Edit/Paste", "Checking", E::Disabled, ""},
+        {"Edit/Paste", "Checking", E::Enabled, ""}, // the register answers; Cut left a transaction to paste
         {"Edit/Delete", "Checking", E::Window, "delete the account named \"Checking\""},
         {"Edit/Preferences…", "Checking", E::Window, "Preferences"},
 
@@ -90,10 +90,14 @@ const std::vector<CommandRow> &commandTable()
 
         // --- Transactions
         {"Transactions/New Transaction", "register", E::Enabled, ""},
-        {"Transactions/Delete Transaction", "Checking", E::Disabled, ""},
-        {"Transactions/Change Category", "Checking", E::Disabled, ""},
-        {"Transactions/Change Transaction Type", "Checking", E::Disabled, ""},
-        {"Transactions/Change Security", "Checking", E::Disabled, ""},
+        // The register's commands answer while the source list has the focus.
+        {"Transactions/Delete Transaction", "Checking", E::Window, "Delete Transaction?"},
+        {"Transactions/Change Category", "Checking", E::Submenu, ""},
+        {"Transactions/Change Category/*", "Checking", E::ListEntries, "the document's categories and accounts"},
+        {"Transactions/Change Transaction Type", "Checking", E::Submenu, ""},
+        {"Transactions/Change Transaction Type/*", "Checking", E::ListEntries, "the document's transaction types"},
+        {"Transactions/Change Security", "Checking", E::Submenu, ""},
+        {"Transactions/Change Security/*", "Checking", E::ListEntries, "the document's securities"},
         {"Transactions/Mark as Cleared", "register", E::Enabled, ""},
         {"Transactions/Mark as Uncleared", "register", E::Enabled, ""},
         {"Transactions/Go to Transfer", "Checking", E::Disabled, ""},

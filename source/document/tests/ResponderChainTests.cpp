@@ -1,6 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include "QVTMainAccountsWindowController.h"
+#include "QVTAccountsViewControllerBase.h"
 #include "QVTResponder.h"
 
 #include <QAction>
@@ -52,12 +53,18 @@ TEST(ResponderChainTest, RunsFromTheFocusWidgetThroughTheWindowControllerAndDocu
     auto *plain = new QLineEdit(controller->mainView());
     controller->mainView()->layout()->addWidget(plain);
 
+    // The shown content answers after the window's widgets, wherever the
+    // focus is, and before the window's controller.
+    QVTResponder *content = controller->currentViewController() ? controller->currentViewController()->responder() : nullptr;
+    ASSERT_TRUE(content) << "the window shows an (empty) register";
     const QList<QVTResponder *> chain = QVTResponderChain::chainFrom(field);
-    ASSERT_EQ(chain.size(), 4);
+    ASSERT_EQ(chain.size(), 5);
     EXPECT_EQ(chain.at(0), static_cast<QVTResponder *>(field));
-    EXPECT_EQ(chain.at(1), static_cast<QVTResponder *>(controller));
-    EXPECT_EQ(chain.at(2), static_cast<QVTResponder *>(document));
-    EXPECT_EQ(chain.at(3), static_cast<QVTResponder *>(&application));
+    EXPECT_EQ(chain.at(1), content);
+    EXPECT_EQ(chain.at(2), static_cast<QVTResponder *>(controller));
+    EXPECT_EQ(chain.at(3), static_cast<QVTResponder *>(document));
+    EXPECT_EQ(chain.at(4), static_cast<QVTResponder *>(&application));
+    EXPECT_EQ(QVTResponderChain::chainFrom(plain).value(0), content) << "also from a widget outside the content";
 
     // The first responder that carries the action takes it.
     EXPECT_EQ(QVTResponderChain::targetForAction(QStringLiteral("appAction:"), field), static_cast<QVTResponder *>(field));

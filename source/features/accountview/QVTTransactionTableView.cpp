@@ -1,5 +1,7 @@
 #include "QVTTransactionTableView.h"
 
+#include <QKeyEvent>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -70,6 +72,20 @@ QModelIndex QVTTransactionTableView::moveCursor(CursorAction cursorAction, Qt::K
             return currentIndex();
     }
     return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void QVTTransactionTableView::keyPressEvent(QKeyEvent *event)
+{
+    // Delete and Backspace delete the selected transactions, asking first as
+    // the menu's Delete Transaction does.
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+        if (!QVTResponderChain::sendAction(QStringLiteral("deleteTransaction:"), this, this))
+            QApplication::beep();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void QVTTransactionTableView::mousePressEvent(QMouseEvent *event)

@@ -151,6 +151,8 @@ QWidget *QVTTransactionTableViewController::makeView()
         m_tableView->viewport()->update(m_tableView->visualRect(m_model->index(row, QVTTransactionTableModel::LineItemColumn)));
     };
     table->scrolledByUser = [this] { scrollerContentViewChanged(); };
+    // The register selects rows, not cells: Tab leads on to the next control.
+    table->setTabKeyNavigation(false);
     // The sort toggles of the menus, with the check mark of the stored order.
     table->answersAction = [](const QString &action) { return QVTTransactionTableSorting::isToggleAction(action); };
     table->actionState = [this](const QString &action) -> std::optional<bool> {

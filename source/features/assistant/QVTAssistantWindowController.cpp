@@ -1,12 +1,14 @@
 #include "QVTAssistantWindowController.h"
 
 #include "completion/QVTAutoCompleteTextFieldCell.h"
+#include "support/QVTMKeyViewLoop.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QTimer>
@@ -182,10 +184,29 @@ void QVTAssistantWindowController::setupViewsForViewController(QVTAssistantViewC
     QWidget *main = step.mainViewForAssistantWindowController(*this);
     placeView(m_mainContentBox, main);
     placeView(m_bottomBarBox, step.bottomButtonBarViewForAssistantWindowController(*this));
-    if (main)
+    keepForwardButtonDefault();
+    // The step's first field takes the keys; a step that names its own
+    // focus (a proxy) keeps it.
+    const QList<QWidget *> fields = main && !main->focusProxy() ? QVTMKeyViewLoop::keyViews(main) : QList<QWidget *>();
+    const auto first = std::find_if(fields.begin(), fields.end(), [](const QWidget *field) {
+        return field->isVisibleTo(field->window()) && field->isEnabled();
+    });
+    if (first != fields.end())
+        (*first)->setFocus(Qt::TabFocusReason);
+    else if (main)
         main->setFocus(Qt::TabFocusReason);
     if (isVisible())
         QTimer::singleShot(0, this, &QVTAssistantWindowController::growToWrappedTexts);
+}
+
+void QVTAssistantWindowController::keepForwardButtonDefault()
+{
+    // Return is the step's forward button wherever the focus is: no other
+    // button becomes the default by taking the focus (as arrow keys and Tab
+    // give it). Space still presses the focused button.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        if (!button->isDefault())
+            button->setAutoDefault(false);
 }
 
 void QVTAssistantWindowController::growToWrappedTexts()

@@ -75,6 +75,7 @@ private:
     void setupViewsForViewController(QVTAssistantViewController &step);
     void centreOverParentWindow();
     void growToWrappedTexts();
+    void keepForwardButtonDefault();
     void showIconView();
     static void placeView(QWidget *box, QWidget *view);
     // Grows or shrinks the sheet, animated while it is on screen.

@@ -197,6 +197,14 @@ CVLOFXConnectSheet::CVLOFXConnectSheet(CVLOFXConnectController *controller, QWid
     updateSummary();
 }
 
+void CVLOFXConnectSheet::reject()
+{
+    if (m_cancel && m_cancel->isVisible() && m_cancel->isEnabled())
+        m_cancel->click();
+    else
+        QDialog::reject();
+}
+
 void CVLOFXConnectSheet::beginSheet()
 {
     if (m_controller)

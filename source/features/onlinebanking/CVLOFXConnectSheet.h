@@ -51,6 +51,9 @@ public:
     QListView *listView() const { return m_list; }
     QPushButton *cancelButton() const { return m_cancel; }
 
+protected:
+    void reject() override; // Escape cancels the downloads, as Cancel does
+
 private:
     void updateSummary();
 

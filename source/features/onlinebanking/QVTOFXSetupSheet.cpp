@@ -131,6 +131,18 @@ bool QVTOFXSetupSheet::optionHeld()
     return QApplication::keyboardModifiers().testFlag(Qt::AltModifier);
 }
 
+void QVTOFXSetupSheet::reject()
+{
+    // Escape is the shown pane's Cancel, which ends what the pane runs.
+    QWidget *pane = m_panes ? m_panes->currentWidget() : nullptr;
+    for (QPushButton *cancel : pane ? pane->findChildren<QPushButton *>(QStringLiteral("cancelButton")) : QList<QPushButton *>())
+        if (cancel->isVisible() && cancel->isEnabled()) {
+            cancel->click();
+            return;
+        }
+    QDialog::reject();
+}
+
 void QVTOFXSetupSheet::beginSheet()
 {
     m_controller->showAppropriateFirstPane();
@@ -151,6 +163,7 @@ QWidget *QVTOFXSetupSheet::makeOverviewPane()
     connect(m_doNotShowOverview, &QCheckBox::toggled, this, [this](bool on) { m_controller->setDoNotShowOverview(on); });
     layout->addWidget(m_doNotShowOverview);
     auto *cancel = new QPushButton(tr("Cancel"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     auto *next = new QPushButton(tr("Continue"));
     next->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, [this] { m_controller->cancel(); });
@@ -223,6 +236,7 @@ QWidget *QVTOFXSetupSheet::makeActivityPane()
     layout->addWidget(m_activityInfo);
     layout->addStretch(1);
     auto *cancel = new QPushButton(tr("Cancel"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(cancel, &QPushButton::clicked, this, [this] { m_controller->cancelConnection(); });
     return setupPane(content, {cancel}, QSize(440, 170));
 }
@@ -253,6 +267,7 @@ QWidget *QVTOFXSetupSheet::makeFoundAccountsPane()
     m_found = setupTable({tr("Account #"), tr("Type"), tr("Routing #")});
     layout->addWidget(m_found, 1);
     auto *cancel = new QPushButton(tr("Cancel"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     auto *link = new QPushButton(tr("Link Account"));
     link->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, [this] { m_controller->cancel(); });
@@ -277,6 +292,7 @@ QWidget *QVTOFXSetupSheet::makeNewPasswordPane()
     layout->addLayout(form);
     layout->addStretch(1);
     auto *cancel = new QPushButton(tr("Cancel"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     auto *change = new QPushButton(tr("Change Password"));
     change->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, [this] { m_controller->cancelPasswordChange(); });

@@ -41,6 +41,9 @@ public:
     // Alerts open window-modal without blocking; the last one shown.
     QWidget *lastAlert() const { return m_lastAlert; }
 
+protected:
+    void reject() override; // Escape is the pane's Cancel
+
 private:
     QWidget *makeOverviewPane();
     QWidget *makeInstitutionPane();

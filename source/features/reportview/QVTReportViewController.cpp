@@ -192,6 +192,11 @@ QString QVTReportViewController::windowTitleDisplayName() const
     return copy ? copy->name() : QString();
 }
 
+QWidget *QVTReportViewController::initialKeyView() const
+{
+    return m_scrollArea;
+}
+
 QWidget *QVTReportViewController::makeView()
 {
     auto *view = new QWidget;
@@ -243,7 +248,8 @@ QWidget *QVTReportViewController::makeView()
     barLayout->addWidget(m_actualSizeButton);
     barLayout->addWidget(fit);
     layout->addWidget(bar);
-    // The usual zoom keys while the report has the focus.
+    // The usual zoom keys anywhere in the report's window: the source list
+    // or the search field may have the focus.
     for (const auto &[keys, slot, name] :
          std::initializer_list<std::tuple<QList<QKeySequence>, void (QVTReportViewController::*)(), const char *>>{
              {{QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, &QVTReportViewController::zoomIn,
@@ -253,7 +259,7 @@ QWidget *QVTReportViewController::makeView()
         auto *action = new QAction(view);
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
         QObject::connect(action, &QAction::triggered, this, slot);
         view->addAction(action);
     }

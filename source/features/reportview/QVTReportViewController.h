@@ -85,6 +85,8 @@ public:
     std::unique_ptr<QVTPrintOperation> printOperationWithSettings(const QVariantMap &settings,
                                                                   mirvo::Error *error) override;
     void releaseViews() override;
+    // The pages take the keys, so the paging keys work at once.
+    QWidget *initialKeyView() const override;
 
     // Opens the same report in a window of its own.
     QString childWindowContentId() const override;

@@ -1,4 +1,7 @@
 #include "QVTMainSourceListCell.h"
+#include <QAbstractItemView>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include "QVTMainSourceListModel.h"
 
@@ -143,6 +146,43 @@ void QVTMainSourceListCell::paint(QPainter *painter, const QStyleOptionViewItem 
                  subtitleAlignment);
     drawText(titleFrameForInteriorFrame(frame, layout), title, nameFont, QColor(0x1e, 0x22, 0x28), Qt::AlignLeft);
     painter->restore();
+}
+
+QString QVTMainSourceListCell::cutTexts(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *item = static_cast<const QVTSourceListItem *>(index.data(QVTMainSourceListModel::ItemRole).value<void *>());
+    if (!item || item->kind == QVTSourceListItemKind::Heading)
+        return {};
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const Layout layout = layoutFor(option, index);
+    const QRectF frame(option.rect);
+    // Measured as paint() draws them: the room less the text's margins.
+    const auto cut = [](const QString &text, const QFont &font, const QRectF &rect) {
+        return !text.isEmpty() && rect.width() > 0 && QFontMetricsF(font).horizontalAdvance(text) > rect.width() - 4;
+    };
+    QStringList whole;
+    const QString title = index.data(Qt::DisplayRole).toString();
+    if (cut(title, titleFont(option.font, selected), titleFrameForInteriorFrame(frame, layout)))
+        whole.append(title);
+    const QString subtitle = index.data(QVTMainSourceListModel::SubtitleRole).toString();
+    if (layout.showsSubtitle
+        && cut(subtitle, subtitleFont(option.font, layout.style, selected), subtitleFrameForInteriorFrame(frame, layout)))
+        whole.append(subtitle);
+    return whole.join(QLatin1Char('\n'));
+}
+
+bool QVTMainSourceListCell::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index)
+{
+    if (!event || event->type() != QEvent::ToolTip || !view)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString whole = cutTexts(option, index);
+    if (whole.isEmpty()) {
+        QToolTip::hideText();
+        return false;
+    }
+    QToolTip::showText(event->globalPos(), whole, view->viewport(), option.rect);
+    return true;
 }
 
 QSize QVTMainSourceListCell::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

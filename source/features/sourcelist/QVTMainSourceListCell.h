@@ -41,6 +41,11 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A name or balance cut for room shows whole in the row's tool tip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+    // The texts of the row that its frame cuts, whole; empty when all fit.
+    QString cutTexts(const QStyleOptionViewItem &option, const QModelIndex &index) const;
     // The name is edited over its own frame, so image and balance stay visible.
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;

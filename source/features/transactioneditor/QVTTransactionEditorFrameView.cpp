@@ -164,7 +164,8 @@ void QVTTransactionEditorFrameView::makeControls()
     m_detailsButton->setCheckable(true);
     m_detailsButton->setAutoRaise(true);
     m_detailsButton->setArrowType(Qt::RightArrow);
-    m_detailsButton->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the disclosure too; Space opens or closes the splits.
+    m_detailsButton->setFocusPolicy(Qt::TabFocus);
     connect(m_detailsButton, &QToolButton::clicked, this, [this](bool checked) {
         Q_EMIT detailsToggled(checked);
         // The state follows the helper, whatever the controller did.
@@ -211,13 +212,17 @@ void QVTTransactionEditorFrameView::makeControls()
                                        m_debitField, m_creditField, m_transactionNumberField, m_categoryField,
                                        m_memoField, m_securitySharesOutField, m_exchangeRateField,
                                        m_securitySharesInField, m_transactionAmountField, m_distributionPopUp,
-                                       m_currencyPopUp, m_detailsTable};
+                                       m_currencyPopUp, m_detailsButton, m_detailsTable};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
     m_makeSplitTransactionAction = new QAction(qvtLocalizedString(QStringLiteral("Show Transaction Splits")), this);
     connect(m_makeSplitTransactionAction, &QAction::triggered, this,
             [this] { Q_EMIT detailsToggled(!m_helper.showDetails()); });
+    // Its key works while a field of the editor has the focus.
+    m_makeSplitTransactionAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    m_makeSplitTransactionAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_makeSplitTransactionAction);
     m_addSplitItemAction = new QAction(qvtLocalizedString(QStringLiteral("Add Split")), this);
     connect(m_addSplitItemAction, &QAction::triggered, this, &QVTTransactionEditorFrameView::addSplitItemRequested);
     m_removeSplitItemAction = new QAction(qvtLocalizedString(QStringLiteral("Remove Split")), this);
@@ -649,16 +654,18 @@ bool QVTTransactionEditorFrameView::focusNextPrevChild(bool next)
     QWidget *focus = QApplication::focusWidget();
     QWidget *start = focus && isAncestorOf(focus) ? focus : this;
     // Hidden and disabled controls drop out, so each layout tabs through
-    // the fields it shows.
+    // the fields it shows; past the last field (before the first) Tab goes
+    // on to the window's next control, as everywhere else.
     for (QWidget *candidate = next ? start->nextInFocusChain() : start->previousInFocusChain(); candidate != start;
          candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain()) {
-        if (isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) && candidate->isVisible()
-            && candidate->isEnabled()) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
+        if (!(candidate->focusPolicy() & Qt::TabFocus) || !candidate->isVisible() || !candidate->isEnabled())
+            continue;
+        if (!isAncestorOf(candidate))
+            break;
+        candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
     }
-    return false;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void QVTTransactionEditorFrameView::keyPressEvent(QKeyEvent *event)

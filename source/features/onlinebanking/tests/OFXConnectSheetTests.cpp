@@ -79,6 +79,32 @@ TEST_F(OFXDownloadTest, SheetListsEveryDownloadWithItsStateAndCancelCloses)
     EXPECT_EQ(model->rowCount(), 0);
 }
 
+// Escape ends the downloads as the Cancel button does, rather than hiding
+// the sheet over downloads still going.
+TEST_F(OFXDownloadTest, EscapeCancelsTheDownloadsAsCancelDoes)
+{
+    TlsCannedServer bank([](const QByteArray &) {
+        return TlsCannedServer::held(ofxResponse(statementAnswer({{"DEBIT", "20261201", "-1.00", "Cafe"}})));
+    });
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Cancel");
+        QWidget window;
+        window.show();
+        auto controller = makeController();
+        CVLOFXConnectSheet sheet(controller.get(), &window);
+        sheet.beginSheet();
+        controller->getTransactionsForAccounts(
+            {setUpAccount(QStringLiteral("One"), bank.url(QStringLiteral("/")), QStringLiteral("1"))});
+        ASSERT_TRUE(waitFor([&] { return sheet.listView()->model()->rowCount() == 1; }));
+        if (byEscape)
+            QTest::keyClick(&sheet, Qt::Key_Escape);
+        else
+            QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_EQ(sheet.listView()->model()->rowCount(), 0) << "the downloads were cancelled";
+    }
+}
+
 TEST_F(OFXDownloadTest, SheetClosesByItselfWhenEveryDownloadCompleted)
 {
     TlsCannedServer bank([](const QByteArray &) {

@@ -24,6 +24,7 @@
 #include <QFocusEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QTest>
 
 #include <random>
@@ -575,11 +576,16 @@ TEST_F(FieldsBinderTest, APickFromTheListWhileOnlyShowingWaitsForTheWarning)
     }
 }
 
-// Tab walks round the fields a plain payment shows, in their order; the
-// register around the editor does not take it, and the save and revert
-// buttons are not in the loop.
-TEST_F(FieldsBinderTest, TabGoesRoundTheFieldsInTheirOrder)
+// Tab walks the fields a plain payment shows, in their order, then the
+// split disclosure, and leads on out of the editor (Shift+Tab out of its
+// first field); the register keeps its row, and the save and revert
+// buttons are not in the order.
+TEST_F(FieldsBinderTest, TabGoesThroughTheFieldsInTheirOrderAndOn)
 {
+    // The window's next control after the register.
+    auto *outside = new QLineEdit(&window);
+    outside->setObjectName(QStringLiteral("outside"));
+    outside->show();
     select(ordinary);
     editor()->startEditing();
     ASSERT_TRUE(editor()->editing());
@@ -588,7 +594,7 @@ TEST_F(FieldsBinderTest, TabGoesRoundTheFieldsInTheirOrder)
                            QStringLiteral("payeeField"),  QStringLiteral("debitField"),
                            QStringLiteral("transactionNumberField"), QStringLiteral("categoryField"),
                            QStringLiteral("memoField"),   QStringLiteral("currencyPopUp"),
-                           QStringLiteral("dateField")};
+                           QStringLiteral("detailsButton")};
     QStringList visited;
     for (qsizetype step = 0; step < loop.size(); ++step) {
         QWidget *focus = QApplication::focusWidget();
@@ -602,11 +608,16 @@ TEST_F(FieldsBinderTest, TabGoesRoundTheFieldsInTheirOrder)
     EXPECT_TRUE(editor()->editing());
     EXPECT_TRUE(window.isActiveWindow());
 
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_FALSE(frame()->isAncestorOf(QApplication::focusWidget()))
+        << "Tab leads on out of the editor: " << QApplication::focusWidget()->objectName().toStdString();
+    frame()->memoField()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(frame()->memoField(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), frame()->categoryField());
     frame()->dateField()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(frame()->dateField(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), frame()->currencyPopUp());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), frame()->memoField());
+    EXPECT_FALSE(frame()->isAncestorOf(QApplication::focusWidget())) << "Shift+Tab leads out the other way";
 }
 
 } // namespace

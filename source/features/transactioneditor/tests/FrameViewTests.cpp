@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -436,6 +437,9 @@ TEST_F(FrameViewTest, TabbingVisitsOnlyTheStylesFields)
     QWidget window;
     window.resize(kWidth, 200);
     QVTTransactionEditorFrameView tabbed(Helper::withoutUserDefaults(), &window);
+    // The window's next control after the editor.
+    QLineEdit outside(&window);
+    outside.setGeometry(0, 180, 100, 20);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (const Case &c : cases) {
@@ -450,7 +454,15 @@ TEST_F(FrameViewTest, TabbingVisitsOnlyTheStylesFields)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         EXPECT_EQ(visited, c.order) << "style " << c.style;
-        EXPECT_EQ(QApplication::focusWidget(), tabbed.dateField()) << "style " << c.style << " wraps round";
+        // Past the last field: the split disclosure where it shows, then on
+        // out of the editor; never round to the first field.
+        QWidget *past = QApplication::focusWidget();
+        if (tabbed.detailsButton()->isVisible()) {
+            EXPECT_EQ(past, tabbed.detailsButton()) << "style " << c.style;
+            QTest::keyClick(past, Qt::Key_Tab);
+            past = QApplication::focusWidget();
+        }
+        EXPECT_EQ(past, &outside) << "style " << c.style << " leads on out of the editor";
     }
 }
 
