@@ -147,8 +147,8 @@ QSet<QString> ownWords()
                 words.insert(word.toLower());
         }
     }
-    // Paper formats are names in every language.
-    for (const char *word : {"Letter", "Legal", "Tabloid", "Ledger", "Executive", "Mirvo", "Household", "Haushalt", "Brokerage", "Car", "Loan", "Rent", "Walk", "Spending",
+    // The known state's security; paper formats are names in every language.
+    for (const char *word : {"Acme", "Corp", "Letter", "Legal", "Tabloid", "Ledger", "Executive", "Mirvo", "Household", "Haushalt", "Brokerage", "Car", "Loan", "Rent", "Walk", "Spending",
                              "Portfolio", "Sparen"})
         words.insert(QString::fromLatin1(word).toLower());
     return words;
@@ -172,6 +172,13 @@ public:
         if (text.isEmpty())
             return;
         ++m_read;
+        // The known state was made in English: its starter reports carry the
+        // names they were made with (a German user's new document names them
+        // in German).
+        static const QSet<QString> madeInEnglish = {QStringLiteral("This Year's Expenses"),
+                                                    QStringLiteral("Last Month to Date Expenses"), QStringLiteral("My Worth")};
+        if (madeInEnglish.contains(text))
+            return;
         // The person's own names read as they typed or imported them.
         const QStringList words = wordsOf(text);
         if (std::all_of(words.begin(), words.end(), [this](const QString &word) { return m_own.contains(word.toLower()); }))
@@ -791,7 +798,7 @@ TEST(WalkGermanTest, DISABLED_TheWalkInGerman)
     for (const auto &[table, key] : recordedKeys(recording)) {
         // A window's texts are looked up again once they are German, and
         // lookups pass identifiers and the person's names through too.
-        if (!isReadText(key) || catalogue.isGermanText(readable(key)))
+        if (!isReadText(key) || catalogue.isGermanText(readable(key)) || key.startsWith(QLatin1Char('/')))
             continue;
         const QStringList words = wordsOf(key);
         const bool readsAsEnglish = std::any_of(words.begin(), words.end(), [&](const QString &word) {

@@ -108,7 +108,11 @@ TEST(WalkImportTest, AFileOfSeveralAccountsIsImportedTabByTabFromTheImportWindow
     importWindow->activateWindow();
     waitFor([&] { return QApplication::activeWindow() == importWindow; }, 2000);
     const QStringList listed = openedMenuEntries(importWindow, QStringLiteral("Window"));
-    EXPECT_TRUE(listed.contains(importWindow->windowTitle())) << listed.join(QStringLiteral(", ")).toStdString();
+    // As a person reads them: the mnemonic's marker is drawn as an underline.
+    QStringList read;
+    for (const QString &entry : listed)
+        read.append(QString(entry).remove(QLatin1Char('&')));
+    EXPECT_TRUE(read.contains(importWindow->windowTitle())) << listed.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(importWindow->windowTitle().contains(QStringLiteral("Household")));
     QAction *newAccount = Walk::menuBarAction(importWindow, QStringLiteral("Accounts/New Account…"));
     ASSERT_TRUE(newAccount);
