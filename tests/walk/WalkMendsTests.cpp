@@ -1,0 +1,230 @@
+// Roads through mends found in use: a run that ends without File > Quit,
+// what reconciling shows, the footer of gathering accounts, attachments
+// without a program, redo by key and the smaller windows.
+
+#include "WalkHarness.h"
+
+#include "AccountsDocument.h"
+#include "CVLDocumentController.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCategory.h"
+#include "store/ManagedObjectContext.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSplitter>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace walk;
+
+namespace {
+
+QString mendsDocument(const char *name)
+{
+    return QDir(homePath()).filePath(QStringLiteral("Documents/") + QString::fromLatin1(name) + QStringLiteral(".mirvo"));
+}
+
+QString readyMark()
+{
+    return QDir(homePath()).filePath(QStringLiteral("first-life-ready"));
+}
+
+// A first life of the application run as a child process with this home.
+// It runs the disabled test `name` and is ended as that test leaves it.
+class FirstLife
+{
+public:
+    explicit FirstLife(const char *name)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_filter=WalkMendsTest.") + QString::fromLatin1(name),
+                         QStringLiteral("--gtest_also_run_disabled_tests")});
+    }
+    ~FirstLife()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+QVTAccountsPackage *frontPackage()
+{
+    AccountsDocument *document = CVLDocumentController::sharedDocumentController().frontmostDocument();
+    return document ? document->accountsPackage() : nullptr;
+}
+
+// The known state opened as "Household".
+QMainWindow *openHousehold(Walk &walk)
+{
+    const QString path = mendsDocument("Household");
+    if (!copyPackage(knownStatePackage(), path))
+        return nullptr;
+    walk.start({path});
+    return walk.waitForDocumentWindow(QStringLiteral("Household"));
+}
+
+// Keys typed where the focus is, as a keyboard types them.
+void typeKey(QWidget *fallback, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : fallback, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// The first life of the killed-session road: three documents opened, the
+// last opened closed again, then the run ends without quitting (the
+// desktop's end, a power cut): the road kills this process once it is ready.
+TEST(WalkMendsTest, DISABLED_KilledSessionFirstLife)
+{
+    Walk walk(QStringLiteral("killed-session-first-life"));
+    walk.start({mendsDocument("Household"), mendsDocument("Second"), mendsDocument("Reimport")});
+    QMainWindow *household = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    QMainWindow *reimport = walk.waitForDocumentWindow(QStringLiteral("Reimport"));
+    ASSERT_TRUE(walk.waitForDocumentWindow(QStringLiteral("Second")) && household && reimport);
+    ASSERT_TRUE(Walk::chooseMenuItem(reimport, QStringLiteral("File/Close")));
+    ASSERT_TRUE(waitFor([&] { return walk.documentWindows().size() == 2; }));
+    walk.shot(QStringLiteral("two-open"), household);
+    QFile ready(readyMark());
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.close();
+    pause(120000);
+}
+
+// A run that ended without File > Quit comes back with the documents open
+// when it ended: not the one closed before, not only the last used one, and
+// no first-start assistant.
+TEST(WalkMendsTest, AKilledRunComesBackWithTheDocumentsOpenWhenItEnded)
+{
+    for (const char *name : {"Household", "Second", "Reimport"})
+        ASSERT_TRUE(copyPackage(knownStatePackage(), mendsDocument(name)));
+    {
+        FirstLife firstLife("DISABLED_KilledSessionFirstLife");
+        ASSERT_TRUE(waitFor([] { return QFile::exists(readyMark()); }, 90000)) << "the first life never got ready";
+        firstLife.process().kill();
+        ASSERT_TRUE(firstLife.process().waitForFinished(10000));
+    }
+
+    Walk walk(QStringLiteral("killed-session-second-life"));
+    walk.start();
+    QMainWindow *household = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    QMainWindow *second = walk.waitForDocumentWindow(QStringLiteral("Second"));
+    ASSERT_TRUE(household) << "the document open when the run ended comes back";
+    ASSERT_TRUE(second) << "so does the other one";
+    walk.shot(QStringLiteral("household"), household);
+    pause(300);
+    QStringList titles;
+    for (QMainWindow *window : walk.documentWindows())
+        titles.append(window->windowTitle());
+    EXPECT_EQ(titles.size(), 2) << "only they: " << titles.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(findWindow(QStringLiteral("#QVTAssistantWindow")), nullptr) << "no first-start assistant";
+}
+
+// A category renamed in its name field and saved with Return; Ctrl+Z takes
+// the name back and Ctrl+Shift+Z puts it again, as Edit > Undo and Redo do.
+TEST(WalkMendsTest, ReturnSavesACategoryNameAndCtrlShiftZRedoesItsUndo)
+{
+    Walk walk(QStringLiteral("category-return-redo"));
+    QMainWindow *window = openHousehold(walk);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Categories")));
+    QSplitter *split = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        split = window->findChild<QSplitter *>(QStringLiteral("categoriesSplitView"));
+        return split && split->isVisible();
+    }));
+    auto *outline = qobject_cast<QTreeView *>(split->widget(0));
+    ASSERT_TRUE(outline);
+    const QModelIndexList books = outline->model()->match(outline->model()->index(0, 0), Qt::DisplayRole,
+                                                          QStringLiteral("Books"), 1, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(books.size(), 1);
+    outline->scrollTo(books.first());
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(books.first()).center());
+    auto *name = window->findChild<QLineEdit *>(QStringLiteral("nameField"));
+    ASSERT_TRUE(name && name->isEnabled());
+    ASSERT_EQ(name->text(), QStringLiteral("Books"));
+
+    QTest::mouseDClick(name, Qt::LeftButton);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Reading"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    walk.shot(QStringLiteral("renamed"), window);
+    QVTAccountsPackage *package = frontPackage();
+    ASSERT_TRUE(package);
+    EXPECT_TRUE(package->categoryForFullName(QStringLiteral("Reading"))) << "Return saves the name";
+    EXPECT_FALSE(package->categoryForFullName(QStringLiteral("Books")));
+    EXPECT_FALSE(package->managedObjectContext()->hasChanges()) << "and the document with it";
+
+    pause(50);
+    typeKey(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return package->categoryForFullName(QStringLiteral("Books")) != nullptr; }, 3000))
+        << "Ctrl+Z undoes the rename";
+    walk.shot(QStringLiteral("undone"), window);
+    typeKey(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitFor([&] { return package->categoryForFullName(QStringLiteral("Reading")) != nullptr; }, 3000))
+        << "Ctrl+Shift+Z redoes it";
+    walk.shot(QStringLiteral("redone"), window);
+
+    // With the name field in focus and nothing of its own to take back, the
+    // keys are the document's still.
+    QTest::mouseClick(name, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    ASSERT_FALSE(name->isUndoAvailable());
+    typeKey(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return package->categoryForFullName(QStringLiteral("Books")) != nullptr; }, 3000))
+        << "Ctrl+Z in the field undoes the rename";
+    typeKey(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitFor([&] { return package->categoryForFullName(QStringLiteral("Reading")) != nullptr; }, 3000))
+        << "Ctrl+Shift+Z in the field redoes it";
+    // Typing in the field is the field's to take back first.
+    QTest::keyClicks(name, QStringLiteral("s"));
+    typeKey(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(name->text(), QStringLiteral("Reading"));
+    EXPECT_TRUE(package->categoryForFullName(QStringLiteral("Reading"))) << "the document's rename stays";
+}
+
+// Switching the panes of Preferences keeps the window's top-left corner
+// where it is, the frame's as well as the inside's.
+TEST(WalkMendsTest, PreferencesKeepsItsTopLeftCornerAcrossPanes)
+{
+    Walk walk(QStringLiteral("preferences-corner"));
+    QMainWindow *window = openHousehold(walk);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Edit/Preferences…")));
+    QWidget *preferences = waitForWindow(QStringLiteral("Preferences"));
+    ASSERT_TRUE(preferences);
+    preferences->move(200, 150);
+    ASSERT_TRUE(waitFor([&] { return preferences->pos() == QPoint(200, 150); }));
+    const QPoint frame = preferences->frameGeometry().topLeft();
+    const QPoint inside = preferences->geometry().topLeft();
+    for (const char *pane : {"Appearance", "Mini Graph", "Advanced", "Online", "General", "Advanced"}) {
+        ASSERT_TRUE(clickButtonWhenReady(preferences, QString::fromLatin1(pane))) << pane;
+        pause(50);
+        EXPECT_EQ(preferences->frameGeometry().topLeft(), frame) << pane;
+        EXPECT_EQ(preferences->geometry().topLeft(), inside) << pane;
+    }
+    walk.shot(QStringLiteral("advanced"), preferences);
+    preferences->close();
+}
