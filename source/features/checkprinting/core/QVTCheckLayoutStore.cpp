@@ -7,6 +7,7 @@
 #include "primary/QVTPrimaryAccount.h"
 
 #include "base/QVTFLogging.h"
+#include "base/StringUtils.h"
 
 #include <QCoreApplication>
 
@@ -44,6 +45,11 @@ bool storeLayout(QVTPrimaryAccount *account, const QVariantMap &layout, mirvo::E
     const QVariant info = layout.value(QStringLiteral("printInfo"));
     if (info.metaType() == QMetaType::fromType<CheckPrintInfo>())
         printInfo = QVTCheckLayoutArchive::archivePrintInfo(info.value<CheckPrintInfo>(), error);
+    // The record finds its account by the account's id: an account without
+    // one (from an old document) gets one first, or the layout would be
+    // stored where nothing ever reads it.
+    if (account->uniqueID().isEmpty())
+        account->setUniqueID(qvtfGenerateUniqueId());
     QVTPrintCheck *record = printCheck(account);
     if (!record) {
         record = QVTPrintCheck::insertNewObject(account->managedObjectContext());
