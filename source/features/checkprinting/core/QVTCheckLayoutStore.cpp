@@ -1,6 +1,7 @@
 #include "QVTCheckLayoutStore.h"
 
 #include "CheckLayoutArchive.h"
+#include "QVTAddressBook.h"
 #include "QVTCheckPrintingSetup.h"
 
 #include "checkprinting/QVTPrintCheck.h"
@@ -72,6 +73,13 @@ void applyStoredLayout(QVTCheckPrintingSetup &setup, const QVTPrimaryAccount *ac
     setup.setCheckStyle(layout->value(QStringLiteral("checkStyle")).toInt());
     setup.applyCheckViewFrameLayoutInfo(layout);
     setup.applyGraphicsLayoutAttributes(layout->value(QStringLiteral("graphicsAttributes")).toList());
+}
+
+void prepareSetupForAccount(QVTCheckPrintingSetup &setup, const QVTPrimaryAccount *account, const QVTAddressBook &book)
+{
+    setup.setOwnNameAndAddress(book.ownNameAndAddress().value_or(QString()));
+    setup.setupDefaultCheckViews();
+    applyStoredLayout(setup, account);
 }
 
 QString windowTitle(const QVTPrimaryAccount *account)
