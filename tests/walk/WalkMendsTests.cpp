@@ -7,8 +7,16 @@
 #include "AccountsDocument.h"
 #include "CVLDocumentController.h"
 
+#include "QVTCheckPrintingWindowController.h"
+#include "QVTCheckPrintingSetup.h"
+#include "CheckLayout.h"
+#include "TextGraphic.h"
+
+#include "defaults/UserDefaults.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
+#include "primary/QVTLineItem.h"
+#include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 
 #include <QAction>
@@ -17,8 +25,15 @@
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
 #include <QSplitter>
 #include <QTest>
 #include <QTreeView>
@@ -81,6 +96,40 @@ QMainWindow *openHousehold(Walk &walk)
         return nullptr;
     walk.start({path});
     return walk.waitForDocumentWindow(QStringLiteral("Household"));
+}
+
+// One request to the conformance probe, which reads documents on its own.
+QJsonObject probeAnswerFor(const QJsonObject &request)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
+    if (!probe.waitForStarted())
+        return {};
+    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    probe.closeWriteChannel();
+    probe.waitForFinished(120000);
+    return QJsonDocument::fromJson(probe.readAllStandardOutput().split('\n').value(0)).object();
+}
+
+// What a document holds of its categories: each full name with the number
+// of line items booked on it, and those booked on none.
+QMap<QString, int> categoryBookings(QVTAccountsPackage *package)
+{
+    QMap<QString, int> bookings;
+    mirvo::ManagedObjectContext *context = package->managedObjectContext();
+    for (mirvo::ManagedObject *object : context->executeFetchRequest(mirvo::FetchRequest(QStringLiteral("Category")), nullptr))
+        if (auto *category = dynamic_cast<QVTCategory *>(object); category && !category->isDeleted())
+            bookings.insert(category->fullName(), 0);
+    for (mirvo::ManagedObject *object : context->executeFetchRequest(mirvo::FetchRequest(QStringLiteral("LineItem")), nullptr)) {
+        auto *lineItem = dynamic_cast<QVTLineItem *>(object);
+        if (!lineItem || lineItem->isDeleted())
+            continue;
+        if (auto *category = dynamic_cast<QVTCategory *>(lineItem->account()))
+            ++bookings[category->fullName()];
+        else if (!lineItem->account())
+            ++bookings[QStringLiteral("(none)")];
+    }
+    return bookings;
 }
 
 // Keys typed where the focus is, as a keyboard types them.
@@ -227,4 +276,110 @@ TEST(WalkMendsTest, PreferencesKeepsItsTopLeftCornerAcrossPanes)
     }
     walk.shot(QStringLiteral("advanced"), preferences);
     preferences->close();
+}
+
+// The probe's category deletion and the categories view's, on two copies of
+// one book: the same category, the same answer of the options sheet, the
+// same categories and bookings left (a category goes with its children).
+TEST(WalkMendsTest, TheProbeDeletesACategoryAsTheCategoriesViewDoes)
+{
+    const QString byProbe = mendsDocument("ProbeCopy");
+    ASSERT_TRUE(copyPackage(knownStatePackage(), byProbe));
+    const QJsonObject answer = probeAnswerFor(QJsonObject{{QStringLiteral("op"), QStringLiteral("doc.deleteAccount")},
+                                                    {QStringLiteral("path"), byProbe},
+                                                    {QStringLiteral("account"), QStringLiteral("Auto")},
+                                                    {QStringLiteral("moveTo"), QStringLiteral("Groceries")}});
+    ASSERT_TRUE(answer.value(QStringLiteral("ok")).toBool()) << QJsonDocument(answer).toJson().toStdString();
+
+    Walk walk(QStringLiteral("delete-category-compare"));
+    QMainWindow *window = openHousehold(walk);
+    ASSERT_TRUE(window);
+    QVTAccountsPackage *package = frontPackage();
+    ASSERT_TRUE(package && package->categoryForFullName(QStringLiteral("Auto:Fuel")));
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Categories")));
+    QSplitter *split = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        split = window->findChild<QSplitter *>(QStringLiteral("categoriesSplitView"));
+        return split && split->isVisible();
+    }));
+    auto *outline = qobject_cast<QTreeView *>(split->widget(0));
+    const QModelIndexList autos = outline->model()->match(outline->model()->index(0, 0), Qt::DisplayRole,
+                                                          QStringLiteral("Auto"), 1, Qt::MatchExactly);
+    ASSERT_EQ(autos.size(), 1);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(autos.first()).center());
+    auto *remove = window->findChild<QToolButton *>(QStringLiteral("deleteCategoryButton"));
+    ASSERT_TRUE(remove && remove->isEnabled());
+    bool answered = false;
+    WindowWatch sheet(QStringLiteral("#deleteCategoryOptionsSheet"), [&](QWidget *options) {
+        auto *move = options->findChild<QCheckBox *>(QStringLiteral("moveTransactionsSwitch"));
+        auto *into = options->findChild<QComboBox *>(QStringLiteral("transferCategoryPopUp"));
+        ASSERT_TRUE(move && into);
+        move->setChecked(true);
+        const int groceries = into->findText(QStringLiteral("Groceries"), Qt::MatchContains);
+        ASSERT_GE(groceries, 0);
+        into->setCurrentIndex(groceries);
+        emit into->activated(groceries);
+        walk.shot(QStringLiteral("options"), options);
+        answered = clickButton(options, QStringLiteral("#deleteButton"));
+    });
+    QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return answered && !package->categoryForFullName(QStringLiteral("Auto")); }));
+    walk.shot(QStringLiteral("deleted"), window);
+    const QMap<QString, int> shown = categoryBookings(package);
+    EXPECT_FALSE(shown.contains(QStringLiteral("Auto:Fuel"))) << "the children go with it";
+
+    mirvo::Error error;
+    AccountsDocument *probed =
+        CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(byProbe, false, &error);
+    ASSERT_TRUE(probed) << error.localizedDescription().toStdString();
+    EXPECT_EQ(categoryBookings(probed->accountsPackage()), shown);
+}
+
+// The probe's check set-up and the window's, for the same account, address
+// book and style: the user's own name and address on the custom check.
+TEST(WalkMendsTest, TheProbeSetsUpChecksAsTheCheckPrintingWindowDoes)
+{
+    const QString book = QDir(homePath()).filePath(QStringLiteral("contacts.vcf"));
+    QFile file(book);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCARD\nVERSION:3.0\nUID:me\nN:Doe;Jane;;;\nADR:;;9 Old Road;Burlington;VT;05401;\nEND:VCARD\n");
+    file.close();
+    auto &defaults = mirvo::UserDefaults::standardUserDefaults();
+    defaults.setString(book, QStringLiteral("QVTAddressBookPath"));
+    defaults.setString(QStringLiteral("me"), QStringLiteral("QVTAddressBookMeUID"));
+    defaults.synchronize();
+    const QString byProbe = mendsDocument("ProbeCopy");
+    ASSERT_TRUE(copyPackage(knownStatePackage(), byProbe));
+    const QJsonObject answer = probeAnswerFor(QJsonObject{
+        {QStringLiteral("op"), QStringLiteral("check.setup")},
+        {QStringLiteral("path"), byProbe},
+        {QStringLiteral("account"), QStringLiteral("Checking")},
+        {QStringLiteral("defaults"), QJsonObject{{QStringLiteral("QVTAddressBookPath"), book},
+                                                 {QStringLiteral("QVTAddressBookMeUID"), QStringLiteral("me")}}},
+        {QStringLiteral("steps"), QJsonArray{QJsonObject{{QStringLiteral("checkStyle"), int(CheckLayout::Custom)}}}}});
+    ASSERT_TRUE(answer.value(QStringLiteral("ok")).toBool()) << QJsonDocument(answer).toJson().toStdString();
+    const QJsonObject probed = answer.value(QStringLiteral("result")).toObject();
+
+    Walk walk(QStringLiteral("check-setup-compare"));
+    QMainWindow *window = openHousehold(walk);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Accounts/Set Up Check Printing…")));
+    QWidget *shown = waitForWindow(QStringLiteral("Check Printing Setup"));
+    auto *setupWindow = qobject_cast<QVTCheckPrintingWindowController *>(shown);
+    ASSERT_TRUE(setupWindow);
+    auto *style = setupWindow->findChild<QComboBox *>(QStringLiteral("checkStyle"));
+    ASSERT_TRUE(style);
+    style->setCurrentIndex(CheckLayout::Custom);
+    emit style->activated(CheckLayout::Custom);
+    walk.shot(QStringLiteral("custom"), setupWindow);
+    const auto *own = dynamic_cast<const TextGraphic *>(
+        setupWindow->setup().firstCheckView()->graphicWithIdentifier(QStringLiteral("nameAndAddress")));
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->text(), QStringLiteral("Jane Doe\n9 Old Road\nBurlington, VT 05401"));
+    const QJsonObject firstView = probed.value(QStringLiteral("checkViews")).toArray().first().toObject();
+    EXPECT_EQ(firstView.value(QStringLiteral("texts")).toObject().value(QStringLiteral("nameAndAddress")).toString(),
+              own->text());
+    EXPECT_EQ(probed.value(QStringLiteral("title")).toString(), setupWindow->windowTitle());
+    setupWindow->close();
 }
