@@ -7,7 +7,18 @@
 #include "AccountsDocument.h"
 #include "CVLDocumentController.h"
 
+#include "QVTAccountViewController.h"
 #include "QVTCheckPrintingWindowController.h"
+#include "QVTMainAccountsWindowController.h"
+#include "QVTNewStatementWindowController.h"
+#include "QVTReconcileTransactionTableViewController.h"
+#include "QVTSegmentedControl.h"
+#include "QVTTransactionEditorController.h"
+#include "QVTTransactionEditorFrameView.h"
+#include "QVTTransactionEditorTextFieldCell.h"
+#include "QVTTransactionReconcileViewController.h"
+#include "QVTTransactionTableModel.h"
+#include "QVTTransactionTableView.h"
 #include "QVTCheckPrintingSetup.h"
 #include "CheckLayout.h"
 #include "TextGraphic.h"
@@ -16,6 +27,8 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 #include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTCurrency.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 
@@ -25,6 +38,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
@@ -382,4 +397,96 @@ TEST(WalkMendsTest, TheProbeSetsUpChecksAsTheCheckPrintingWindowDoes)
               own->text());
     EXPECT_EQ(probed.value(QStringLiteral("title")).toString(), setupWindow->windowTitle());
     setupWindow->close();
+}
+
+// An amount changed in the reconcile view and undone by key: every later
+// row's running balance comes back to the sum of the amounts before it.
+TEST(WalkMendsTest, UndoInTheReconcileViewBringsTheRunningBalancesBack)
+{
+    Walk walk(QStringLiteral("reconcile-undo"));
+    QMainWindow *window = openHousehold(walk);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    AccountsDocument *document = CVLDocumentController::sharedDocumentController().frontmostDocument();
+    auto *accountView = dynamic_cast<QVTAccountViewController *>(document->mainAccountsWindowController()->currentViewController());
+    ASSERT_TRUE(accountView);
+    auto *aspects = window->findChild<QVTSegmentedControl *>(QStringLiteral("aspectButton"));
+    ASSERT_TRUE(aspects);
+    QTest::mouseClick(aspects->segmentButton(2), Qt::LeftButton);
+    auto *reconcile = dynamic_cast<QVTTransactionReconcileViewController *>(accountView->currentViewController());
+    ASSERT_TRUE(reconcile);
+    QTest::mouseClick(reconcile->addButton(), Qt::LeftButton);
+    QVTNewStatementWindowController *sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = reconcile->newStatementSheet()) && sheet->isVisible(); }));
+    QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !reconcile->locked(); }));
+    EXPECT_EQ(reconcile->lockButton()->text(), QStringLiteral("Unlocked"));
+
+    QVTPrimaryAccount *checking = reconcile->primaryAccount();
+    QVTReconcileTransactionTableViewController *table = reconcile->transactionsTableViewController();
+    const QList<QVTLineItem *> offered = table->arrangedLineItems();
+    ASSERT_GT(offered.size(), 20);
+    // A withdrawal early in the list, so that many rows come after it.
+    QVTLineItem *edited = nullptr;
+    for (qsizetype i = 5; i < offered.size() && !edited; ++i)
+        if (offered[i]->accountAmount().isNegative())
+            edited = offered[i];
+    ASSERT_TRUE(edited);
+    const mirvo::Decimal was = edited->accountAmount();
+    auto expectedBalances = [&] {
+        QMap<QString, mirvo::Decimal> balances;
+        mirvo::Decimal sum(0);
+        for (QVTLineItem *lineItem : checking->orderedLineItems()) {
+            sum = sum.add(lineItem->accountAmount(), QVTCurrency::decimalBehavior());
+            balances.insert(lineItem->uniqueID(), sum);
+        }
+        return balances;
+    };
+    auto shownMismatches = [&](const QMap<QString, mirvo::Decimal> &expected) {
+        QStringList wrong;
+        for (QVTLineItem *lineItem : table->arrangedLineItems())
+            if (lineItem->runningBalance() != std::optional<mirvo::Decimal>(expected.value(lineItem->uniqueID())))
+                wrong.append(lineItem->transaction()->date().toString(QStringLiteral("M/d/yy")) + QLatin1Char(' ')
+                             + (lineItem->runningBalance() ? lineItem->runningBalance()->toString() : QStringLiteral("none"))
+                             + QStringLiteral(" not ") + expected.value(lineItem->uniqueID()).toString());
+        return wrong;
+    };
+    const QMap<QString, mirvo::Decimal> before = expectedBalances();
+    ASSERT_TRUE(shownMismatches(before).isEmpty()) << shownMismatches(before).join(QLatin1Char('\n')).toStdString();
+
+    // The row clicked, its withdrawal typed over and saved with Return.
+    QVTTransactionTableView *rows = table->lineItemTableView();
+    const QModelIndex index = rows->model()->index(table->tableRowForLineItem(edited), QVTTransactionTableModel::LineItemColumn);
+    rows->scrollTo(index);
+    rows->doItemsLayout();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(index).center() + QPoint(0, -10));
+    ASSERT_TRUE(waitFor([&] { return table->transactionEditorController()->originalItem() == edited; }));
+    QVTTransactionEditorFrameView *editor = table->transactionEditorController()->view();
+    QTest::mouseDClick(editor->debitField(), Qt::LeftButton);
+    editor->debitField()->selectAll();
+    QTest::keyClicks(editor->debitField(), QStringLiteral("1234.56"));
+    QTest::keyClick(editor->debitField(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return edited->accountAmount() == mirvo::Decimal::fromString(QStringLiteral("-1234.56")); }));
+    walk.shot(QStringLiteral("edited"), window);
+    EXPECT_TRUE(shownMismatches(expectedBalances()).isEmpty());
+
+    // Edit > Undo as often as it takes the amount back.
+    for (int press = 0; press < 4 && edited->accountAmount() != was; ++press) {
+        pause(100);
+        QString undoItem;
+        for (QAction *action : window->menuBar()->actions())
+            if (action->menu() && action->text().remove(QLatin1Char('&')) == QStringLiteral("Edit")) {
+                action->menu()->aboutToShow();
+                for (QAction *item : action->menu()->actions())
+                    if (item->text().startsWith(QStringLiteral("Undo")))
+                        undoItem = item->text();
+            }
+        ASSERT_FALSE(undoItem.isEmpty());
+        ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Edit/") + undoItem)) << undoItem.toStdString();
+    }
+    ASSERT_EQ(edited->accountAmount(), was);
+    pause(200);
+    walk.shot(QStringLiteral("undone"), window);
+    const QStringList wrong = shownMismatches(before);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " rows, first: " << wrong.mid(0, 5).join(QLatin1Char('\n')).toStdString();
 }
