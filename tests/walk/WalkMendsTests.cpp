@@ -17,6 +17,7 @@
 #include "QVTTransactionEditorFrameView.h"
 #include "QVTTransactionEditorTextFieldCell.h"
 #include "QVTTransactionReconcileViewController.h"
+#include "QVTTransactionTableHeaderView.h"
 #include "QVTTransactionTableModel.h"
 #include "QVTTransactionTableView.h"
 #include "QVTCheckPrintingSetup.h"
@@ -489,4 +490,43 @@ TEST(WalkMendsTest, UndoInTheReconcileViewBringsTheRunningBalancesBack)
     walk.shot(QStringLiteral("undone"), window);
     const QStringList wrong = shownMismatches(before);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " rows, first: " << wrong.mid(0, 5).join(QLatin1Char('\n')).toStdString();
+}
+
+// The reconcile view's register heads its running balance "Balance", also
+// when the account comes back to it from another account.
+TEST(WalkMendsTest, TheReconcileRegisterHeadsItsRunningBalanceBalance)
+{
+    Walk walk(QStringLiteral("reconcile-header"));
+    QMainWindow *window = openHousehold(walk);
+    ASSERT_TRUE(window);
+    AccountsDocument *document = CVLDocumentController::sharedDocumentController().frontmostDocument();
+    auto reconcileShown = [&]() -> QVTTransactionReconcileViewController * {
+        auto *accountView =
+            dynamic_cast<QVTAccountViewController *>(document->mainAccountsWindowController()->currentViewController());
+        return accountView ? dynamic_cast<QVTTransactionReconcileViewController *>(accountView->currentViewController())
+                           : nullptr;
+    };
+    auto headerTitles = [&](QVTTransactionReconcileViewController *reconcile) {
+        QVTTransactionTableHeaderView *header = reconcile->transactionsTableViewController()->headerView();
+        QStringList titles;
+        for (const QVTTransactionTableHeaderSegment &segment : header->headerCell().drawPlan(header->headerCellFrame()))
+            titles.append(segment.title);
+        return titles;
+    };
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    auto *aspects = window->findChild<QVTSegmentedControl *>(QStringLiteral("aspectButton"));
+    ASSERT_TRUE(aspects);
+    QTest::mouseClick(aspects->segmentButton(2), Qt::LeftButton);
+    ASSERT_TRUE(reconcileShown());
+    for (const char *account : {"Savings", "Checking", "Visa", "Checking"}) {
+        ASSERT_TRUE(Walk::clickSourceListRow(window, QString::fromLatin1(account)));
+        QCoreApplication::processEvents();
+        QVTTransactionReconcileViewController *reconcile = reconcileShown();
+        if (!reconcile)
+            continue;
+        const QStringList titles = headerTitles(reconcile);
+        EXPECT_TRUE(titles.contains(QStringLiteral("Balance"))) << account << ": " << titles.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(titles.contains(QStringLiteral("Account"))) << account << ": " << titles.join(QLatin1Char('|')).toStdString();
+    }
+    walk.shot(QStringLiteral("checking"), window);
 }

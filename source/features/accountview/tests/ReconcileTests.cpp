@@ -603,19 +603,31 @@ TEST_F(ReconcileViewTest, AClickOnATickBoxShowsTheTickItsLineItemHas)
     EXPECT_EQ(interaction.beeps, 0);
 }
 
-// The register of the reconcile view heads its running balance "Balance".
+// The register of the reconcile view heads its running balance "Balance",
+// as the account view shows it.
 TEST_F(ReconcileViewTest, TheRunningBalanceColumnIsHeadedBalance)
 {
-    show(checking);
-    clickStatement(march);
-    reconcile.lockButton()->click();
-    QVTTransactionTableHeaderView *header = table()->headerView();
+    QVTAccountViewController accountView(checking);
+    accountView.setAccountsPackage(package);
+    accountView.setAspect(QVTAccountViewController::ReconcileAspect);
+    auto *aspect = dynamic_cast<QVTTransactionReconcileViewController *>(accountView.currentViewController());
+    ASSERT_TRUE(aspect);
+    QWidget host;
+    host.resize(980, 520);
+    accountView.view()->setParent(&host);
+    accountView.view()->setGeometry(host.rect());
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    aspect->setSelectedStatement(march);
+    aspect->lockButton()->click();
+    QVTTransactionTableHeaderView *header = aspect->transactionsTableViewController()->headerView();
     ASSERT_TRUE(header);
     QStringList titles;
     for (const QVTTransactionTableHeaderSegment &segment : header->headerCell().drawPlan(header->headerCellFrame()))
         titles.append(segment.title);
     EXPECT_TRUE(titles.contains(QStringLiteral("Balance"))) << titles.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(titles.contains(QStringLiteral("Account"))) << titles.join(QLatin1Char('|')).toStdString();
+    accountView.releaseViews();
 }
 
 // An amount changed in the reconcile view's editor and then undone: every
