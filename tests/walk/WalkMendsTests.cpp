@@ -148,6 +148,30 @@ QMap<QString, int> categoryBookings(QVTAccountsPackage *package)
     return bookings;
 }
 
+// The Categories view shown from the source list, and a click on the row
+// of the category named `name` in its outline; its outline, or null.
+QTreeView *clickCategory(QMainWindow *window, const QString &name)
+{
+    if (!Walk::clickSourceListRow(window, QStringLiteral("Categories")))
+        return nullptr;
+    QSplitter *split = nullptr;
+    if (!waitFor([&] {
+            split = window->findChild<QSplitter *>(QStringLiteral("categoriesSplitView"));
+            return split && split->isVisible();
+        }))
+        return nullptr;
+    auto *outline = qobject_cast<QTreeView *>(split->widget(0));
+    if (!outline)
+        return nullptr;
+    const QModelIndexList found = outline->model()->match(outline->model()->index(0, 0), Qt::DisplayRole, name, 1,
+                                                          Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.size() != 1)
+        return nullptr;
+    outline->scrollTo(found.first());
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(found.first()).center());
+    return outline;
+}
+
 // Keys typed where the focus is, as a keyboard types them.
 void typeKey(QWidget *fallback, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
@@ -213,19 +237,7 @@ TEST(WalkMendsTest, ReturnSavesACategoryNameAndCtrlShiftZRedoesItsUndo)
     Walk walk(QStringLiteral("category-return-redo"));
     QMainWindow *window = openHousehold(walk);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Categories")));
-    QSplitter *split = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        split = window->findChild<QSplitter *>(QStringLiteral("categoriesSplitView"));
-        return split && split->isVisible();
-    }));
-    auto *outline = qobject_cast<QTreeView *>(split->widget(0));
-    ASSERT_TRUE(outline);
-    const QModelIndexList books = outline->model()->match(outline->model()->index(0, 0), Qt::DisplayRole,
-                                                          QStringLiteral("Books"), 1, Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(books.size(), 1);
-    outline->scrollTo(books.first());
-    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(books.first()).center());
+    ASSERT_TRUE(clickCategory(window, QStringLiteral("Books")));
     auto *name = window->findChild<QLineEdit *>(QStringLiteral("nameField"));
     ASSERT_TRUE(name && name->isEnabled());
     ASSERT_EQ(name->text(), QStringLiteral("Books"));
@@ -312,17 +324,7 @@ TEST(WalkMendsTest, TheProbeDeletesACategoryAsTheCategoriesViewDoes)
     ASSERT_TRUE(window);
     QVTAccountsPackage *package = frontPackage();
     ASSERT_TRUE(package && package->categoryForFullName(QStringLiteral("Auto:Fuel")));
-    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Categories")));
-    QSplitter *split = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        split = window->findChild<QSplitter *>(QStringLiteral("categoriesSplitView"));
-        return split && split->isVisible();
-    }));
-    auto *outline = qobject_cast<QTreeView *>(split->widget(0));
-    const QModelIndexList autos = outline->model()->match(outline->model()->index(0, 0), Qt::DisplayRole,
-                                                          QStringLiteral("Auto"), 1, Qt::MatchExactly);
-    ASSERT_EQ(autos.size(), 1);
-    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(autos.first()).center());
+    ASSERT_TRUE(clickCategory(window, QStringLiteral("Auto")));
     auto *remove = window->findChild<QToolButton *>(QStringLiteral("deleteCategoryButton"));
     ASSERT_TRUE(remove && remove->isEnabled());
     bool answered = false;

@@ -142,6 +142,22 @@ protected:
 
     QVTReconcileTransactionTableViewController *table() { return reconcile.transactionsTableViewController(); }
 
+    // The account view's own reconcile aspect, shown in `host`, as the
+    // main window shows it.
+    void showReconcileAspect(QVTAccountViewController &accountView, QWidget &host,
+                             QVTTransactionReconcileViewController **aspect)
+    {
+        accountView.setAccountsPackage(package);
+        accountView.setAspect(QVTAccountViewController::ReconcileAspect);
+        *aspect = dynamic_cast<QVTTransactionReconcileViewController *>(accountView.currentViewController());
+        ASSERT_TRUE(*aspect);
+        host.resize(980, 520);
+        accountView.view()->setParent(&host);
+        accountView.view()->setGeometry(host.rect());
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+
     // Midnight starting the day in the document's calendar, plus some hours.
     QDateTime midnight(int year, int month, int day, int hours = 0)
     {
@@ -487,16 +503,9 @@ TEST_F(ReconcileViewTest, AnEditWithAStatementSelectedIsSaved)
 TEST_F(ReconcileViewTest, TheAccountViewShowsReconciliationAsItsThirdAspect)
 {
     QVTAccountViewController accountView(checking);
-    accountView.setAccountsPackage(package);
-    accountView.setAspect(QVTAccountViewController::ReconcileAspect);
-    auto *aspect = dynamic_cast<QVTTransactionReconcileViewController *>(accountView.currentViewController());
-    ASSERT_TRUE(aspect);
     QWidget host;
-    host.resize(980, 520);
-    accountView.view()->setParent(&host);
-    accountView.view()->setGeometry(host.rect());
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QVTTransactionReconcileViewController *aspect = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showReconcileAspect(accountView, host, &aspect));
     aspect->setSelectedStatement(march);
     aspect->setLocked(false);
     QVTTransactionTableViewController *aspectTable = aspect->transactionsTableViewController();
@@ -608,16 +617,9 @@ TEST_F(ReconcileViewTest, AClickOnATickBoxShowsTheTickItsLineItemHas)
 TEST_F(ReconcileViewTest, TheRunningBalanceColumnIsHeadedBalance)
 {
     QVTAccountViewController accountView(checking);
-    accountView.setAccountsPackage(package);
-    accountView.setAspect(QVTAccountViewController::ReconcileAspect);
-    auto *aspect = dynamic_cast<QVTTransactionReconcileViewController *>(accountView.currentViewController());
-    ASSERT_TRUE(aspect);
     QWidget host;
-    host.resize(980, 520);
-    accountView.view()->setParent(&host);
-    accountView.view()->setGeometry(host.rect());
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QVTTransactionReconcileViewController *aspect = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showReconcileAspect(accountView, host, &aspect));
     aspect->setSelectedStatement(march);
     aspect->lockButton()->click();
     QVTTransactionTableHeaderView *header = aspect->transactionsTableViewController()->headerView();
@@ -635,16 +637,9 @@ TEST_F(ReconcileViewTest, TheRunningBalanceColumnIsHeadedBalance)
 TEST_F(ReconcileViewTest, UndoOfAnEditBringsEveryLaterRunningBalanceBack)
 {
     QVTAccountViewController accountView(checking);
-    accountView.setAccountsPackage(package);
-    accountView.setAspect(QVTAccountViewController::ReconcileAspect);
-    auto *aspect = dynamic_cast<QVTTransactionReconcileViewController *>(accountView.currentViewController());
-    ASSERT_TRUE(aspect);
     QWidget host;
-    host.resize(980, 520);
-    accountView.view()->setParent(&host);
-    accountView.view()->setGeometry(host.rect());
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QVTTransactionReconcileViewController *aspect = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showReconcileAspect(accountView, host, &aspect));
     aspect->setSelectedStatement(march);
     aspect->setLocked(false);
     QVTTransactionTableViewController *rows = aspect->transactionsTableViewController();
