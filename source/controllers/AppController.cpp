@@ -55,6 +55,7 @@
 #include <QNetworkRequest>
 #include "securities/QVTQuoteService.h"
 
+#include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -120,11 +121,13 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
     connect(&CVLDocumentController::sharedDocumentController(), &CVLDocumentController::documentAdded, this,
             [this](AccountsDocument *document) {
                 connect(document, &AccountsDocument::passwordDeclined, this, [this] { m_passwordDeclined = true; });
+                documentsChanged();
             });
     connect(&CVLDocumentController::sharedDocumentController(), &CVLDocumentController::documentRemoved, this,
             [this] {
                 if (!CVLDocumentController::sharedDocumentController().documents().isEmpty())
                     m_passwordDeclined = false; // others stay: nothing to offer
+                documentsChanged();
             });
     g_shared = this;
     // Sheets' Help buttons search the same help as the Help menu.
@@ -264,21 +267,35 @@ bool AppController::reopenSession()
     CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
     const QStringList session = defaults().stringArrayForKey(QString::fromLatin1(kSessionDocumentsKey));
     bool opened = false;
-    for (const QString &path : session) {
-        Error error;
-        if (controller.openDocumentWithContentsOfURL(path, true, &error))
-            opened = true;
-        else if (!error.isNull())
-            QVTUserInteraction::current().presentError(error, nullptr);
+    {
+        // The list stays whole while it is being reopened: a run ended half
+        // way through still finds every document at the next start.
+        const QScopedValueRollback hold(m_holdingSession, true);
+        for (const QString &path : session) {
+            Error error;
+            if (controller.openDocumentWithContentsOfURL(path, true, &error))
+                opened = true;
+            else if (!error.isNull())
+                QVTUserInteraction::current().presentError(error, nullptr);
+        }
     }
+    if (opened)
+        recordSession();
     return opened;
+}
+
+void AppController::documentsChanged()
+{
+    if (!m_terminating && !m_holdingSession)
+        recordSession();
 }
 
 void AppController::recordSession()
 {
+    CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
     QStringList open;
-    for (AccountsDocument *document : CVLDocumentController::sharedDocumentController().documents()) {
-        if (!document->fileURL().isEmpty())
+    for (AccountsDocument *document : controller.documents()) {
+        if (!document->fileURL().isEmpty() && !controller.isUntitledDocument(document) && !open.contains(document->fileURL()))
             open.append(document->fileURL());
     }
     if (open.isEmpty())
@@ -293,11 +310,19 @@ bool AppController::applicationShouldOpenUntitledFile()
     CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
     // The documents open when the application last quit come back, each
     // with its window's frame (kept in the document); none of the others.
+    const bool hadSession = !defaults().stringArrayForKey(QString::fromLatin1(kSessionDocumentsKey)).isEmpty();
     if (reopenSession())
         return false;
     const QStringList recent = controller.recentDocumentURLs();
-    if (recent.isEmpty())
+    if (recent.isEmpty()) {
+        // Documents were open when it last ran, so this is no first start:
+        // their errors have been shown, and the person chooses another.
+        if (hadSession && controller.documents().isEmpty()) {
+            runOpenPanel();
+            return false;
+        }
         return true;
+    }
     const QString last = recent.constFirst();
     Error error;
     if (!controller.openDocumentWithContentsOfURL(last, true, &error)) {
@@ -415,8 +440,11 @@ void AppController::lastDocumentClosed()
 void AppController::documentsDidClose(bool allClosed, bool reissue)
 {
     m_terminating = false;
-    if (!allClosed)
-        return; // some document stayed open: the application stays up
+    if (!allClosed) {
+        // Some document stayed open: the application stays up, with fewer.
+        recordSession();
+        return;
+    }
     if (reissue) {
         // The first request was cancelled; the new one finds no document.
         terminate();
@@ -442,14 +470,19 @@ void AppController::commitDataRequest(QSessionManager &manager)
         // through its close sequence, and a refusal keeps the session.
         bool done = false;
         bool allClosed = false;
-        QEventLoop loop;
-        controller.closeAllDocuments([&](bool all) {
-            allClosed = all;
-            done = true;
-            loop.quit();
-        });
-        if (!done)
-            loop.exec();
+        {
+            const QScopedValueRollback hold(m_holdingSession, true);
+            QEventLoop loop;
+            controller.closeAllDocuments([&](bool all) {
+                allClosed = all;
+                done = true;
+                loop.quit();
+            });
+            if (!done)
+                loop.exec();
+        }
+        if (!allClosed)
+            recordSession();
         manager.release();
         if (!allClosed)
             manager.cancel();
@@ -677,7 +710,10 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
 
     QMenu *edit = bar->addMenu(qvtLocalizedString(QStringLiteral("&Edit")));
     add(edit, "Undo", "undo:", QKeySequence::Undo);
-    add(edit, "Redo", "redo:", QKeySequence::Redo);
+    // Every binding the desktop has for Redo: a key sequence made of the
+    // standard key keeps only the first, Ctrl+Y on some desktops, and
+    // Ctrl+Shift+Z would redo nothing there.
+    add(edit, "Redo", "redo:")->setShortcuts(QKeySequence::Redo);
     edit->addSeparator();
     // A text field with the focus takes these keys first (it accepts their
     // shortcut override), so the register's commands never steal its text.

@@ -35,7 +35,7 @@ class AppController : public QObject, public QVTResponder
 public:
     static constexpr auto kHelpMenuServerURLKey = QVTHelpBook::kServerURLKey;
     static constexpr int kHelpMenuTimeoutMs = 30000;
-    // The documents open when the application quit, in the order opened.
+    // The documents open when the application last ran, in the order opened.
     static constexpr auto kSessionDocumentsKey = "QVTSessionDocumentURLs";
 
     // Registers the defaults before anything reads them.
@@ -113,8 +113,11 @@ private:
     void helpDownloadFinished(QNetworkReply *reply);
     void populateRecentMenu(QMenu *menu);
     void populateWindowMenu(QMenu *menu);
-    // The session: written as quitting starts, read at the next start.
+    // The session: the documents open now, written whenever one opens or
+    // closes (not while quitting closes them), so that the next start
+    // finds them however this run ends; read at the next start.
     void recordSession();
+    void documentsChanged();
     bool reopenSession();
     void documentsDidClose(bool allClosed, bool reissue);
     void quitApplication();
@@ -126,6 +129,9 @@ private:
     QList<QPointer<QMenu>> m_helpMenus;
     QString m_cacheDirectory;
     bool m_terminating = false;
+    // Set while the documents open or close as a whole (the start's
+    // reopening, the session manager's close): the session is written after.
+    bool m_holdingSession = false;
     bool m_passwordDeclined = false;
     // -- ipc
     std::unique_ptr<QVTInterAppServices> m_interAppServices;

@@ -389,8 +389,10 @@ void Preferences::showPane(int tag)
                 action->setChecked(true);
     setWindowTitle(qvtLocalizedString(title));
     m_panes->setCurrentWidget(pane);
-    // The window takes the pane's size, its top-left corner staying put.
-    const QPoint topLeft = geometry().topLeft();
+    // The window takes the pane's size, its top-left corner staying put:
+    // the frame's corner, which move() places (the inside lies lower by the
+    // title bar).
+    const QPoint topLeft = pos();
     adjustSize();
     resize(std::max(pane->sizeHint().width(), 420), sizeHint().height());
     move(topLeft);

@@ -33,6 +33,9 @@ public:
     static CVLDocumentController &sharedDocumentController();
 
     QList<AccountsDocument *> documents() const { return m_documents; }
+    // A new document whose set-up has not ended: its package is not the
+    // person's yet.
+    bool isUntitledDocument(AccountsDocument *document) const { return m_untitledPackages.contains(document); }
     // The document of the window in front (or the one in front last, or the
     // one opened last): where a file handed over for import goes.
     AccountsDocument *frontmostDocument() const;

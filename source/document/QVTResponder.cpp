@@ -2,8 +2,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QMenu>
 #include <QWidget>
+
+#include <algorithm>
 
 QVTResponder::~QVTResponder() = default;
 QVTResponderWindow::~QVTResponderWindow() = default;
@@ -82,6 +90,62 @@ QVTActionRouter::QVTActionRouter(QObject *parent) : QObject(parent)
 {
     // Focus moves change the chain, and with it what is enabled.
     connect(qApp, &QApplication::focusChanged, this, &QVTActionRouter::validateAll);
+    // A key is matched against enabled shortcuts only: the commands it may
+    // name are validated as it comes, not only when a menu last showed.
+    qApp->installEventFilter(this);
+}
+
+bool QVTActionRouter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride)
+        return QObject::eventFilter(watched, event);
+    auto &key = *static_cast<QKeyEvent *>(event);
+    validateShortcutsFor(key);
+    // A text field claims Undo and Redo even with nothing of its own to
+    // take back or put again; then they are the document's commands, as
+    // Edit > Undo and Redo are.
+    if (watched == QApplication::focusObject() && !textFieldTakesUndoKey(watched, key)) {
+        key.ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool QVTActionRouter::textFieldTakesUndoKey(const QObject *field, const QKeyEvent &key)
+{
+    const bool undo = key.matches(QKeySequence::Undo);
+    const bool redo = key.matches(QKeySequence::Redo);
+    if (!undo && !redo)
+        return true;
+    // Fields whose owner answers these keys itself (the transaction editor's).
+    for (const QObject *at = field; at; at = at->parent()) {
+        if (at->property(kHandlesUndoKeysProperty).toBool())
+            return true;
+    }
+    if (const auto *line = qobject_cast<const QLineEdit *>(field))
+        return line->isReadOnly() || (redo ? line->isRedoAvailable() : line->isUndoAvailable());
+    const QTextDocument *document = nullptr;
+    if (const auto *text = qobject_cast<const QTextEdit *>(field))
+        document = text->isReadOnly() ? nullptr : text->document();
+    else if (const auto *plain = qobject_cast<const QPlainTextEdit *>(field))
+        document = plain->isReadOnly() ? nullptr : plain->document();
+    else
+        return true;
+    return !document || (redo ? document->isRedoAvailable() : document->isUndoAvailable());
+}
+
+void QVTActionRouter::validateShortcutsFor(const QKeyEvent &key)
+{
+    if (key.key() == 0 || key.key() == Qt::Key_unknown)
+        return;
+    const QKeySequence pressed(key.keyCombination());
+    m_actions.removeAll(nullptr);
+    for (const QPointer<QAction> &action : std::as_const(m_actions)) {
+        const QList<QKeySequence> shortcuts = action->shortcuts();
+        if (std::any_of(shortcuts.cbegin(), shortcuts.cend(),
+                        [&](const QKeySequence &shortcut) { return shortcut.matches(pressed) == QKeySequence::ExactMatch; }))
+            validate(action);
+    }
 }
 
 QAction *QVTActionRouter::addAction(QMenu *menu, const QString &title, const QString &selector)

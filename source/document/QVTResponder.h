@@ -88,6 +88,8 @@ bool sendAction(const QString &action, QObject *sender, QWidget *from = nullptr)
 // Keeps the enabled state of menu and toolbar actions in step with their
 // targets: when a menu is about to show, when the focus moves, when a
 // selection changes (noteSelectionChanged) and again when an action fires.
+class QKeyEvent;
+
 class QVTActionRouter : public QObject
 {
     Q_OBJECT
@@ -103,14 +105,23 @@ public:
     void watchMenu(QMenu *menu);
 
     static QString selectorOf(const QAction *action);
+    // Set to true on a widget whose text fields' Undo and Redo keys its
+    // owner answers itself; elsewhere a field with nothing to take back
+    // leaves them to Edit > Undo and Redo.
+    static constexpr auto kHandlesUndoKeysProperty = "qvtHandlesUndoKeys";
 
 public slots:
     void validateAll();
     void validateMenu(QMenu *menu);
     void noteSelectionChanged() { validateAll(); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void validate(QAction *action);
+    void validateShortcutsFor(const QKeyEvent &key);
+    static bool textFieldTakesUndoKey(const QObject *field, const QKeyEvent &key);
     void fire(QAction *action);
 
     QList<QPointer<QAction>> m_actions;

@@ -16,6 +16,7 @@
 
 #include "base/QVTFLogging.h"
 #include "base/QVTFNumberFormatter.h"
+#include "calculations/QVTCalculationFeaturePackage.h"
 #include "notifications/NotificationCenter.h"
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
@@ -126,6 +127,7 @@ QVTAccountViewController::~QVTAccountViewController()
 void QVTAccountViewController::setRepresentedObject(QVTPrimaryAccount *account)
 {
     m_accountObservation.reset();
+    m_balanceObservation.reset();
     m_search.forget();
     m_searchWarmUp.stop();
     m_account = account;
@@ -140,6 +142,13 @@ void QVTAccountViewController::observeAccount()
     ManagedObjectContext *context = m_account ? m_account->managedObjectContext() : nullptr;
     if (!context)
         return;
+    // What a group or smart account gathers is computed in the background:
+    // each finished pass may bring a new figure.
+    if (QVTAccountsPackage *package = m_account->accountsPackage()) {
+        m_balanceObservation = NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(kQVTAccountCalculationsDidCheckpointNotification), package,
+            [this](const Notification &) { updateBalance(); });
+    }
     m_accountObservation = NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(ManagedObjectContextObjectsDidChangeNotification), context,
         [this](const Notification &notification) {
@@ -398,6 +407,7 @@ void QVTAccountViewController::releaseViews()
     m_searchWarmUp.stop();
     m_search.forget();
     m_accountObservation.reset();
+    m_balanceObservation.reset();
     m_account = nullptr;
     if (m_currentViewController) {
         m_currentViewController->releaseViews();
@@ -575,13 +585,14 @@ void QVTAccountViewController::updateBalance()
         m_balanceField->clear();
         return;
     }
+    QVTAccountsPackage *package = m_account->accountsPackage();
+    QVTCurrency *display = package ? package->displayCurrency() : nullptr;
+    // A group or smart account holds no line items of its own: it shows what
+    // it gathers, in the display currency, as its row in the source list does.
+    const bool gathers = m_account->accountRole() != 1;
     // The account's own currency, else the document's display currency.
-    const QVTCurrency *currency = m_account->currency();
-    if (!currency) {
-        if (QVTAccountsPackage *package = m_account->accountsPackage())
-            currency = package->displayCurrency();
-    }
-    const Decimal balance = m_account->totalBalance();
+    const QVTCurrency *currency = !gathers && m_account->currency() ? m_account->currency() : display;
+    const Decimal balance = gathers ? m_account->gatheredValueForCurrency(display) : m_account->totalBalance();
     const QString text = currency ? currency->currencyFormatter().stringFromNumber(balance) : balance.toString();
     m_balanceField->setText(qvtLocalizedString(QStringLiteral("Balance: %1")).arg(text));
 }

@@ -155,6 +155,7 @@ private:
     std::optional<QPageLayout> m_printInfo;
     QVariantMap m_aspectViewState;
     mirvo::ObserverToken m_accountObservation;
+    mirvo::ObserverToken m_balanceObservation;
     QTimer m_searchTimer;
     QPointer<QVTSegmentedControl> m_aspectButton;
     QPointer<QVTSegmentedControl> m_transactionButtons;

@@ -126,12 +126,12 @@ QWidget *QVTTransactionReconcileViewController::makeView()
     figures->setObjectName(QStringLiteral("statementFigures"));
     auto *figuresLayout = new QHBoxLayout(figures);
     figuresLayout->setContentsMargins(8, 3, 8, 3);
-    auto *lock = new QPushButton(qvtLocalizedString(QStringLiteral("Locked")), figures);
+    auto *lock = new QPushButton(figures);
     lock->setObjectName(QStringLiteral("lockButton"));
     lock->setCheckable(true);
-    lock->setChecked(m_locked);
     QObject::connect(lock, &QAbstractButton::toggled, lock, [this](bool checked) { setLocked(checked); });
     m_lockButton = lock;
+    showLockState();
     m_openBalanceField = figureLabel("openBalanceTextField", figures);
     m_closeBalanceField = figureLabel("closeBalanceTextField", figures);
     m_reconciledField = figureLabel("reconciledField", figures);
@@ -295,10 +295,7 @@ void QVTTransactionReconcileViewController::newStatementWindowControllerDidEnd(Q
         // Unlocked before it is chosen: the offer is built once, unlocked.
         m_locked = false;
         m_table->setTransactionTableViewStyle(1);
-        if (m_lockButton) {
-            const QSignalBlocker blocker(m_lockButton);
-            m_lockButton->setChecked(false);
-        }
+        showLockState();
         setSelectedStatement(statement);
         if (m_collectionView)
             m_collectionView->setFocus();
@@ -371,14 +368,22 @@ void QVTTransactionReconcileViewController::saveAndPresentError()
 void QVTTransactionReconcileViewController::setLocked(bool locked)
 {
     m_locked = locked;
-    if (m_lockButton && m_lockButton->isChecked() != locked) {
-        const QSignalBlocker blocker(m_lockButton);
-        m_lockButton->setChecked(locked);
-    }
-    if (m_lockButton)
-        m_lockButton->setText(qvtLocalizedString(locked ? QStringLiteral("Locked") : QStringLiteral("Unlocked")));
+    showLockState();
     refreshLineItems();
     m_table->setTransactionTableViewStyle(locked ? 0 : 1);
+}
+
+void QVTTransactionReconcileViewController::showLockState()
+{
+    // Every road that changes the lock comes through here, so the control
+    // never shows a state the view is not in.
+    if (!m_lockButton)
+        return;
+    if (m_lockButton->isChecked() != m_locked) {
+        const QSignalBlocker blocker(m_lockButton);
+        m_lockButton->setChecked(m_locked);
+    }
+    m_lockButton->setText(qvtLocalizedString(m_locked ? QStringLiteral("Locked") : QStringLiteral("Unlocked")));
 }
 
 QList<QVTLineItem *> QVTTransactionReconcileViewController::unreconciledLineItems() const

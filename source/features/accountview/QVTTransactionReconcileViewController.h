@@ -115,6 +115,7 @@ private:
     void refreshLineItems();
     void refreshCollectionViewHelpText();
     void refreshFigures();
+    void showLockState();
     void resetTicks();
     // Attaches the ticked (or detaches the unticked) line items to the
     // selected statement; a tick that may not be is taken back with a beep.

@@ -1,5 +1,7 @@
 #include "QVTTransactionTableViewController.h"
 
+#include "QVTResponder.h"
+
 #include "QVTLineItemFeatureDisplay.h"
 #include "QVTRegisterItemRoles.h"
 #include "QVTRegisterOverlayText.h"
@@ -128,6 +130,8 @@ QWidget *QVTTransactionTableViewController::makeView()
     // reaches one point up over the separator of the row above.
     QWidget *editor = m_editor->view();
     editor->setParent(table->viewport());
+    // The editor takes Undo and Redo keys in its fields back in its own copy.
+    editor->setProperty(QVTActionRouter::kHandlesUndoKeysProperty, true);
     editor->hide();
     // -- attachments: the editor's picture opens the attachment editor.
     m_attachmentEditing.reset();
@@ -513,6 +517,9 @@ void QVTTransactionTableViewController::setShowRunningBalance(bool show)
     m_editor->setShowRunningBalance(show);
     if (m_rowCell)
         m_rowCell->setShowRunningBalance(show);
+    // The header lays out from a copy of the editor's layout: without it the
+    // header would title the balance column by the field it replaced.
+    updateTableHeader();
     if (m_tableView)
         m_tableView->viewport()->update();
 }
@@ -621,6 +628,11 @@ void QVTTransactionTableViewController::setSelectionLineItems(const QSet<QVTLine
     m_selectionLineItems = lineItems;
     if (m_model)
         m_model->reloadAll();
+    // The editor lies over its row's tick box with a box of its own: it
+    // shows the tick the row has, also when a click on the row's box (the
+    // press that selected the row) has just taken it away.
+    if (m_editorSelectionButton && m_editor->originalItem())
+        m_editorSelectionButton->setChecked(m_selectionLineItems.contains(m_editor->originalItem()));
     if (selectedNewlyTicked)
         placeEditorForSelectionChange();
 }

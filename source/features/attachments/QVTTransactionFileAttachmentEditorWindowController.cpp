@@ -217,8 +217,14 @@ void QVTTransactionFileAttachmentEditorWindowController::openWithFinder()
     if (!m_fileAttachment || !accountsPackage())
         return;
     const QString path = Files::pathForFileID(*accountsPackage(), m_fileAttachment->fileID());
-    if (!path.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (path.isEmpty() || QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return;
+    // The desktop found nothing to show it with: say so rather than nothing.
+    const QString name = m_fileAttachment->name().isEmpty() ? QFileInfo(path).fileName() : m_fileAttachment->name();
+    QVTUserInteraction::current().presentError(
+        mirvo::Error(QStringLiteral("QVTAttachmentErrorDomain"), 1,
+                     qvtLocalizedString(QStringLiteral("No program on this computer can open “%1”.")).arg(name)),
+        errorWindow());
 }
 
 QString QVTTransactionFileAttachmentEditorWindowController::temporaryFolderPath()

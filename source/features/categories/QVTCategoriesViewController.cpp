@@ -282,6 +282,11 @@ QWidget *QVTCategoriesViewController::makeView()
             m_scratchPadCategory->setName(name);
         valueChanged();
     });
+    // Return in the name ends the edit as the Save button does.
+    connect(m_nameField, &QLineEdit::returnPressed, this, [this] {
+        if (m_edited)
+            save();
+    });
     connect(m_noteField, &QPlainTextEdit::textChanged, this, [this] {
         if (m_loadingPane)
             return;

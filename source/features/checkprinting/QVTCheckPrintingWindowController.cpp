@@ -352,9 +352,6 @@ void QVTCheckPrintingWindowController::installInDocuments()
 void QVTCheckPrintingWindowController::showCheckPrintingSetupWindow(AccountsDocument *document)
 {
     QVTCheckPrintingWindowController *controller = controllerOf(document, true);
-    // The editor's checks show the user's own name and address as they will print.
-    controller->m_setup.setOwnNameAndAddress(QVTAddressBook::userAddressBook().ownNameAndAddress().value_or(QString()));
-    controller->m_setup.setupDefaultCheckViews();
     QVTPrimaryAccount *account = document->selectedAccount();
     controller->setSelectedAccount(account);
     QPointer<AccountsDocument> owner(document);
@@ -366,7 +363,8 @@ void QVTCheckPrintingWindowController::showCheckPrintingSetupWindow(AccountsDocu
         finished->setSelectedAccount(nullptr);
     };
     controller->setWindowTitle(QVTCheckLayoutStore::windowTitle(account));
-    QVTCheckLayoutStore::applyStoredLayout(controller->m_setup, account);
+    // The editor's checks show the user's own name and address as they will print.
+    QVTCheckLayoutStore::prepareSetupForAccount(controller->m_setup, account, QVTAddressBook::userAddressBook());
     controller->m_pageView->updateFrame();
     controller->refreshControls();
     if (!controller->isVisible()) {

@@ -4,11 +4,18 @@
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTSmartAccount.h"
+#include "popup/QVTMPopupWindow.h"
 #include "ruleeditor/QVTMRuleEditor.h"
 
 #include <QFormLayout>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using mirvo::ComparisonModifier;
 using mirvo::Predicate;
@@ -111,8 +118,32 @@ void QVTSmartAccountEditorWindowController::refreshPredicateEditor()
         qvtAppendDocumentRowTemplates(m_predicateEditor, accountsPackage());
 }
 
+void QVTSmartAccountEditorWindowController::fitRows()
+{
+    // Every condition shows with its "+" while the screen has room for the
+    // rows; beyond that the list scrolls.
+    if (!m_predicateEditor)
+        return;
+    auto *scroll = m_predicateEditor->findChild<QScrollArea *>();
+    if (!scroll || !scroll->widget())
+        return;
+    const int rows = scroll->widget()->sizeHint().height() + 2 * scroll->frameWidth();
+    const QScreen *screen = m_predicateEditor->screen();
+    const int room = screen ? screen->availableGeometry().height() / 2 : kMinimumRulesHeight;
+    const int height = std::clamp(rows, kMinimumRulesHeight, std::max(room, kMinimumRulesHeight));
+    m_predicateEditor->setMinimumHeight(height);
+    // The pop-up follows its content's size.
+    if (QWidget *content = window() ? window()->contentView() : nullptr) {
+        if (content->layout())
+            content->layout()->activate();
+        content->resize(content->width(), std::max(content->height(), content->minimumSizeHint().height()));
+    }
+}
+
 void QVTSmartAccountEditorWindowController::predicateEditorDidChange()
 {
+    // Rows come and go with the change: laid out first, then fitted.
+    QTimer::singleShot(0, m_predicateEditor, [this] { fitRows(); });
     if (m_loadingPredicate || !m_predicateEditor)
         return;
     const Predicate predicate = m_predicateEditor->predicate();
@@ -133,7 +164,7 @@ QWidget *QVTSmartAccountEditorWindowController::loadContentView()
     layout->addLayout(form);
     m_predicateEditor = new QVTMRuleEditor;
     m_predicateEditor->setObjectName(QStringLiteral("predicateEditor"));
-    m_predicateEditor->setMinimumSize(680, 220);
+    m_predicateEditor->setMinimumSize(680, kMinimumRulesHeight);
     m_predicateEditor->setRowTemplates(qvtSmartAccountWindowRowTemplates());
     layout->addWidget(m_predicateEditor, 1);
     addCancelAndSaveButtons(layout);
@@ -146,5 +177,6 @@ QWidget *QVTSmartAccountEditorWindowController::loadContentView()
     connect(m_predicateEditor, &QVTMRuleEditor::predicateChanged, this,
             &QVTSmartAccountEditorWindowController::predicateEditorDidChange);
     refreshPredicateEditor();
+    QTimer::singleShot(0, m_predicateEditor, [this] { fitRows(); });
     return view;
 }

@@ -59,6 +59,9 @@ protected:
     QWidget *loadContentView() override;
 
 private:
+    static constexpr int kMinimumRulesHeight = 220;
+    void fitRows();
+
     QVTSmartAccount *m_smartAccount = nullptr;
     QVTSmartAccount *m_scratchPadSmartAccount = nullptr;
     QPointer<QLineEdit> m_nameField;

@@ -302,11 +302,7 @@ std::optional<std::pair<Decimal, QVTCurrency *>> rowBalance(QVTAccountsPackage *
         QVTCurrency *display = package->displayCurrency();
         if (!display)
             return std::nullopt;
-        Decimal value = dynamic_cast<QVTSmartAccount *>(account)
-                            ? account->smartAccountValue()
-                            : account->cashBalanceForCurrency(display).add(account->securitiesValueForCurrency(display),
-                                                                          QVTCurrency::decimalBehavior());
-        return std::pair(value, display);
+        return std::pair(account->gatheredValueForCurrency(display), display);
     }
     QVTCurrency *currency = account->currency();
     if (!currency)

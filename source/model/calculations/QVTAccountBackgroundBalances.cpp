@@ -8,6 +8,7 @@
 #include "primary/QVTGroupAccount.h"
 #include "primary/QVTMissingExchangeRates.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTSmartAccount.h"
 
 using namespace mirvo;
 
@@ -87,6 +88,15 @@ Decimal QVTPrimaryAccount::cashBalanceForCurrency(QVTCurrency *currency, QVTMiss
 Decimal QVTPrimaryAccount::securitiesValueForCurrency(QVTCurrency *currency, QVTMissingExchangeRates *missingRates) const
 {
     return converted(*this, securitiesValue(missingRates), currency, missingRates);
+}
+
+Decimal QVTPrimaryAccount::gatheredValueForCurrency(QVTCurrency *currency, QVTMissingExchangeRates *missingRates) const
+{
+    // A smart account's value is kept in the display currency already.
+    if (dynamic_cast<const QVTSmartAccount *>(this))
+        return smartAccountValue(missingRates);
+    return cashBalanceForCurrency(currency, missingRates)
+        .add(securitiesValueForCurrency(currency, missingRates), QVTCurrency::decimalBehavior());
 }
 
 Decimal QVTPrimaryAccount::clearedValueForCurrency(QVTCurrency *currency, QVTMissingExchangeRates *missingRates) const

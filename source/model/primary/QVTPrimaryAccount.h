@@ -183,6 +183,9 @@ public:
     virtual mirvo::Decimal cashBalanceForCurrency(QVTCurrency *currency, QVTMissingExchangeRates *missingRates = nullptr) const;
     virtual mirvo::Decimal securitiesValueForCurrency(QVTCurrency *currency,
                                                       QVTMissingExchangeRates *missingRates = nullptr) const;
+    // What a group or smart account is worth, in `currency` (the display
+    // currency): the smart account's value, the group's cash and securities.
+    mirvo::Decimal gatheredValueForCurrency(QVTCurrency *currency, QVTMissingExchangeRates *missingRates = nullptr) const;
     virtual mirvo::Decimal clearedValueForCurrency(QVTCurrency *currency,
                                                    QVTMissingExchangeRates *missingRates = nullptr) const;
     virtual mirvo::Decimal reconciledValueForCurrency(QVTCurrency *currency,

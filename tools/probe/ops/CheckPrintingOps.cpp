@@ -15,12 +15,15 @@
 // {"op":"check.pages","paper":[w,h],"margins":[t,l,b,r],"checksPerPage","topMargin","leftMargin",
 //  "checkHeight","checkWidth","checks":n}
 //   -> {"frames":[[x,y,w,h]],"pages","viewSize":[w,h],"rectForPage":[[…]] per page,"slots":[[…]] page 1 slots 0-2}
-// {"op":"check.setup","path","password","account","paper":[w,h],"defaults":{},"steps":[{"checkStyle":2},
+// {"op":"check.setup","path","password","account","paper":[w,h],"defaults":{},"addressBook","meUID",
+//  "steps":[{"checkStyle":2},
 //  {"addField":0},{"pageLayout":{"paper":[w,h],"margins":[t,l,b,r]}},{"drawsGrid":false},{"checkHeight":h},
 //  {"checkWidth":w},{"topMargin":t},{"leftMargin":l},{"save":true}]}
-//   -> {"title","checkViews":[{"frame","selectable","style","fields":[identifiers]}],"checksPerPage",
+//   -> {"title","checkViews":[{"frame","selectable","style","fields":[identifiers],"texts":{identifier:text}}],
+//       "checksPerPage",
 //       "layoutInfo":{"checkStyle","checkFrame","graphicsAttributes","printInfo"},"defaults"}
-//   The account's stored layout is applied first; "save" stores the layout.
+//   Opened as the window opens (the user's own name and address from "addressBook" or the user's
+//   address book, the standard checks, the account's stored layout); "save" stores the layout.
 // {"op":"check.print","path","password","account","lineItems":[…],"pdf":"out.pdf","locale","timeZone",
 //  "addressBook","meUID","layout":null}
 //   -> {"setupWindow":false,"checks":[{"page","frame"}],"pages","log":[…]}; an account without a
@@ -720,8 +723,18 @@ ProbeResult checkSetup(const QJsonObject &request)
             return ProbeResult::fail(probeMalformed(QStringLiteral("\"paper\" must be [width, height]")));
         setup.setPaperSize(*paper);
     }
-    setup.setupDefaultCheckViews();
-    QVTCheckLayoutStore::applyStoredLayout(setup, account);
+    // The window's address book unless the request names one.
+    const std::optional<QString> bookPath = probeOptionalString(request, "addressBook", &error);
+    const std::optional<QString> meUID = probeOptionalString(request, "meUID", &error);
+    if (!error.isNull())
+        return ProbeResult::fail(error);
+    QVTAddressBook book = QVTAddressBook::userAddressBook();
+    if (bookPath) {
+        book = QVTAddressBook::readFromFile(*bookPath, meUID.value_or(QString()), &error);
+        if (!error.isNull())
+            return ProbeResult::fail(error);
+    }
+    QVTCheckLayoutStore::prepareSetupForAccount(setup, account, book);
     bool save = false;
     for (const QJsonValue &step : request.value(QStringLiteral("steps")).toArray())
         if (!runSetupStep(setup, step.toObject(), &save, &error))
@@ -730,13 +743,18 @@ ProbeResult checkSetup(const QJsonObject &request)
     QJsonArray views;
     for (const auto &view : setup.checkViews()) {
         QJsonArray ids;
-        for (const auto &g : view->graphics())
+        QJsonObject texts;
+        for (const auto &g : view->graphics()) {
             ids.append(g->identifier());
+            if (const auto *text = dynamic_cast<const TextGraphic *>(g.get()))
+                texts.insert(g->identifier(), text->text());
+        }
         views.append(QJsonObject{{QStringLiteral("frame"), rectJson(view->frame())},
                                  {QStringLiteral("selectable"), view->selectable()},
                                  {QStringLiteral("style"), view->checkStyle()},
                                  {QStringLiteral("drawsGrid"), view->drawsGrid()},
-                                 {QStringLiteral("fields"), ids}});
+                                 {QStringLiteral("fields"), ids},
+                                 {QStringLiteral("texts"), texts}});
     }
     const QVariantMap layout = setup.checkLayoutInfo();
     const QJsonObject answer{{QStringLiteral("title"), QVTCheckLayoutStore::windowTitle(account)},

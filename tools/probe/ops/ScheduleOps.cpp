@@ -11,12 +11,16 @@
 //     "title","type","amount","lines":[{"account","amount","memo"}]}]}
 //     → {"created":[{"template","schedule","nextDate"}],"error":null|{…}}
 //   {"op":"doc.payees","path","add":["X"],"clear":false} → {"excludedPayees":[…sorted]}
-//   {"op":"doc.deleteAccount","path","account" (a source account or category),"deleteChildren"} and {"op":"doc.deleteTemplate","path","template"}
+//   {"op":"doc.deleteAccount","path","account" (a source account or category),"moveTo"} and {"op":"doc.deleteTemplate","path","template"}
+//     A category goes with its subcategories, as the categories view deletes it; "moveTo" (a category
+//     that stays) is the options sheet's answer for their transactions, which else lose their category.
 //     → {"deleted":true}
 //   {"op":"doc.canEditTemplate","path","template"} → {"editable","error"}
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 #include "TemplateOpSupport.h"
+
+#include "QVTCategoryDeletionPlan.h"
 
 #include "transactiontemplates/QVTScheduleMatchTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
@@ -337,10 +341,20 @@ ProbeResult docDeleteAccount(const QJsonObject &request)
     if (!document.open(request, &error))
         return ProbeResult::fail(error);
     QVTAccount *found = accountWithFullName(document.context(), *name);
-    // A category goes with its children only when asked; else they move up.
+    // A category goes as the categories view deletes it: with its
+    // subcategories; the options sheet's answer moves their transactions.
     if (auto *category = dynamic_cast<QVTCategory *>(found)) {
-        if (!document->deleteCategory(category, request.value(QLatin1String("deleteChildren")).toBool(), &error))
-            return ProbeResult::fail(error);
+        QVTCategoryDeletionPlan plan(*document.package(), {category});
+        if (request.contains(QLatin1String("moveTo")) && plan.hasLineItems()) {
+            const auto target = probeRequiredString(request, "moveTo", &error);
+            if (error)
+                return ProbeResult::fail(error);
+            auto *into = dynamic_cast<QVTCategory *>(accountWithFullName(document.context(), *target));
+            if (!into || !plan.transferCategories().contains(into))
+                return ProbeResult::fail(scheduleOpRefused(QStringLiteral("no category \"%1\" to move to").arg(*target)));
+            plan.moveLineItemsTo(into);
+        }
+        plan.deleteCategories();
         return document.answerAfterSaving(QJsonObject{{QStringLiteral("deleted"), true}});
     }
     auto *account = dynamic_cast<QVTPrimaryAccount *>(found);

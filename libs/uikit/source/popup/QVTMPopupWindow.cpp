@@ -59,6 +59,7 @@ void QVTMPopupWindow::setUp(QWidget *view, const QPointF &point, QWidget *window
     if (view) {
         m_view = view;
         view->setParent(this);
+        view->installEventFilter(this);
         view->show();
     }
     if (resolve && m_side == QVTMPositionAutomatic)
@@ -73,6 +74,7 @@ void QVTMPopupWindow::setContentView(QWidget *view)
     m_view = view;
     if (view) {
         view->setParent(this);
+        view->installEventFilter(this);
         view->show();
     }
     redisplay();
@@ -327,6 +329,9 @@ bool QVTMPopupWindow::eventFilter(QObject *watched, QEvent *event)
     // coordinates, so laying out again puts the pop-up back at it.
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_window
         && (watched == m_window || watched == m_window->window()))
+        redisplay();
+    // A content view that grows (or shrinks) takes the pop-up with it.
+    if (event->type() == QEvent::Resize && watched == m_view && !m_resizing)
         redisplay();
     return QWidget::eventFilter(watched, event);
 }

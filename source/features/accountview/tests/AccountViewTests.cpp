@@ -10,6 +10,7 @@
 #include "QVTContentViewControllers.h"
 #include "QVTPrintedTransactionList.h"
 #include "QVTMainAccountsWindowController.h"
+#include "QVTMainSourceListModel.h"
 #include "QVTMainWindowSettings.h"
 #include "QVTPrintOperation.h"
 #include "QVTResponderFeatureDisplay.h"
@@ -28,6 +29,9 @@
 #include "primary/QVTGroupAccount.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTSmartAccount.h"
+#include "primary/QVTAccountsModel.h"
+#include "primary/QVTFeaturePackages.h"
 #include "primary/QVTTransaction.h"
 #include "runloop/OperationQueue.h"
 #include "store/ManagedObjectContext.h"
@@ -710,6 +714,56 @@ TEST_F(AccountViewWindowTest, TheWindowShowsTheAccountViewPrintsItAndKnowsItsAcc
 
 // -- loans: the loan command of the main window opens the loan setup sheet
 // on a loan account's view, and what the sheet applied is saved at once.
+// A group and a smart account hold no line items of their own: the footer
+// shows what each gathers, the figure of its row in the source list, summed
+// here from the document read back.
+TEST_F(AccountViewWindowTest, AGroupAndASmartAccountShowWhatTheyGatherInTheFooter)
+{
+    Error error;
+    QVTPrimaryAccount *savings = package->insertNewPrimaryAccount(QStringLiteral("Savings"), 0, usd, &error);
+    ASSERT_TRUE(savings);
+    book(savings, dayAt(2024, 3, 2), "1200.35", QStringLiteral("Interest"));
+    QVTGroupAccount *family = package->insertNewGroupAccount(QStringLiteral("Family"), &error);
+    ASSERT_TRUE(family);
+    ASSERT_TRUE(checking->moveToGroupAccount(family, QVTPrimaryAccount::kAppendIndex, &error));
+    ASSERT_TRUE(savings->moveToGroupAccount(family, QVTPrimaryAccount::kAppendIndex, &error));
+    QVTSmartAccount *spending =
+        package->insertNewSmartAccount(QStringLiteral("Spending"), Predicate::parse(QStringLiteral("accountAmount < 0")), &error);
+    ASSERT_TRUE(spending);
+    ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+    main->reloadSourceList();
+
+    // Independently: every source account's line items summed from the file.
+    auto stored = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
+    for (const auto &feature : qvtMakeDocumentFeaturePackages())
+        stored->addFeaturePackage(feature);
+    ASSERT_TRUE(stored->readFromURL(document->fileURL(), std::nullopt,
+                                    &error))
+        << error.localizedDescription().toStdString();
+    Decimal all(0), spent(0);
+    for (const QString &id : {checking->uniqueID(), savings->uniqueID()}) {
+        for (QVTLineItem *lineItem : stored->primaryAccountForId(id)->orderedLineItems()) {
+            all = all.add(lineItem->accountAmount(), QVTCurrency::decimalBehavior());
+            if (lineItem->accountAmount() < Decimal(0))
+                spent = spent.add(lineItem->accountAmount(), QVTCurrency::decimalBehavior());
+        }
+    }
+    ASSERT_NE(all, Decimal(0));
+    ASSERT_NE(spent, Decimal(0));
+
+    for (const auto &[account, sum] : {std::pair<QVTPrimaryAccount *, Decimal>(family, all),
+                                       std::pair<QVTPrimaryAccount *, Decimal>(spending, spent)}) {
+        main->selectPrimaryAccount(account);
+        auto *view = dynamic_cast<QVTAccountViewController *>(main->currentViewController());
+        ASSERT_TRUE(view && view->balanceField());
+        const QString expected = usd->currencyFormatter().stringFromNumber(sum);
+        EXPECT_TRUE(waitFor([&] { return view->balanceField()->text().contains(expected); }))
+            << account->name().toStdString() << ": " << view->balanceField()->text().toStdString() << " not "
+            << expected.toStdString();
+        EXPECT_EQ(QVTMainSourceListModel::balanceText(package, account), expected) << account->name().toStdString();
+    }
+}
+
 TEST_F(AccountViewWindowTest, TheLoanCommandSetsUpALoanOnALoanAccountAndSavesIt)
 {
     Error error;

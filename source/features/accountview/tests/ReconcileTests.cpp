@@ -13,6 +13,11 @@
 #include "QVTStatementListModel.h"
 #include "QVTTransactionEditorController.h"
 #include "QVTTransactionReconcileViewController.h"
+#include "store/UndoManager.h"
+#include "primary/QVTCurrency.h"
+#include "QVTTransactionEditorFrameView.h"
+#include "QVTTransactionEditorTextFieldCell.h"
+#include "QVTTransactionTableHeaderView.h"
 #include "QVTTransactionTableModel.h"
 #include "QVTTransactionTableView.h"
 
@@ -23,6 +28,7 @@
 #include "store/ManagedObjectContext.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
@@ -135,6 +141,22 @@ protected:
     }
 
     QVTReconcileTransactionTableViewController *table() { return reconcile.transactionsTableViewController(); }
+
+    // The account view's own reconcile aspect, shown in `host`, as the
+    // main window shows it.
+    void showReconcileAspect(QVTAccountViewController &accountView, QWidget &host,
+                             QVTTransactionReconcileViewController **aspect)
+    {
+        accountView.setAccountsPackage(package);
+        accountView.setAspect(QVTAccountViewController::ReconcileAspect);
+        *aspect = dynamic_cast<QVTTransactionReconcileViewController *>(accountView.currentViewController());
+        ASSERT_TRUE(*aspect);
+        host.resize(980, 520);
+        accountView.view()->setParent(&host);
+        accountView.view()->setGeometry(host.rect());
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
 
     // Midnight starting the day in the document's calendar, plus some hours.
     QDateTime midnight(int year, int month, int day, int hours = 0)
@@ -481,16 +503,9 @@ TEST_F(ReconcileViewTest, AnEditWithAStatementSelectedIsSaved)
 TEST_F(ReconcileViewTest, TheAccountViewShowsReconciliationAsItsThirdAspect)
 {
     QVTAccountViewController accountView(checking);
-    accountView.setAccountsPackage(package);
-    accountView.setAspect(QVTAccountViewController::ReconcileAspect);
-    auto *aspect = dynamic_cast<QVTTransactionReconcileViewController *>(accountView.currentViewController());
-    ASSERT_TRUE(aspect);
     QWidget host;
-    host.resize(980, 520);
-    accountView.view()->setParent(&host);
-    accountView.view()->setGeometry(host.rect());
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QVTTransactionReconcileViewController *aspect = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showReconcileAspect(accountView, host, &aspect));
     aspect->setSelectedStatement(march);
     aspect->setLocked(false);
     QVTTransactionTableViewController *aspectTable = aspect->transactionsTableViewController();
@@ -516,6 +531,175 @@ TEST_F(ReconcileViewTest, AStatementMadeElsewhereCanBeChosen)
     auto *model = static_cast<QVTStatementListModel *>(reconcile.collectionView()->model());
     EXPECT_EQ(model->arrangedStatements(), (QList<QVTStatement *>{april, march, january}));
     EXPECT_EQ(reconcile.collectionView()->selectionModel()->selectedIndexes().value(0).row(), 0);
+}
+
+// The lock control shows the view's state whichever road changed it: the
+// control itself, or a new statement, which unlocks.
+TEST_F(ReconcileViewTest, TheLockControlAlwaysShowsTheViewsState)
+{
+    show(checking);
+    QAbstractButton *lock = reconcile.lockButton();
+    auto shows = [&](bool locked) {
+        EXPECT_EQ(reconcile.locked(), locked);
+        EXPECT_EQ(lock->isChecked(), locked);
+        EXPECT_EQ(lock->text(), locked ? QStringLiteral("Locked") : QStringLiteral("Unlocked"));
+    };
+    shows(true);
+    clickStatement(march);
+    reconcile.addButton()->click();
+    QVTNewStatementWindowController *sheet = reconcile.newStatementSheet();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    sheet->setStartDate(midnight(2024, 4, 1));
+    sheet->setEndDate(midnight(2024, 4, 30));
+    sheet->okButton()->click();
+    QCoreApplication::processEvents();
+    ASSERT_NE(reconcile.selectedStatement(), march);
+    shows(false);
+    // Locking asks nothing, whatever the difference: it only stops ticks.
+    lock->click();
+    shows(true);
+    EXPECT_EQ(interaction.beeps, 0);
+    lock->click();
+    shows(false);
+}
+
+// A click on a row's tick box that the row is not selected for selects it
+// (the editor opens over it, tick box and all) and unticks it; what the
+// row then shows is unticked, and the next click ticks it again.
+TEST_F(ReconcileViewTest, AClickOnATickBoxShowsTheTickItsLineItemHas)
+{
+    show(checking);
+    clickStatement(march);
+    reconcile.lockButton()->click();
+    ASSERT_FALSE(reconcile.locked());
+    QVTTransactionTableView *rows = table()->lineItemTableView();
+    auto tickBoxOf = [&](QVTLineItem *lineItem) {
+        rows->doItemsLayout();
+        const QModelIndex cell =
+            rows->model()->index(table()->tableRowForLineItem(lineItem), QVTTransactionTableModel::SelectionColumn);
+        return rows->visualRect(cell).center();
+    };
+    // What a person sees at the row's tick box: the editor's box while the
+    // editor lies over the row, else the row's own.
+    auto shownTicked = [&](QVTLineItem *lineItem) -> std::optional<bool> {
+        const QPoint at = tickBoxOf(lineItem);
+        QWidget *top = rows->viewport()->childAt(at);
+        if (auto *box = qobject_cast<QCheckBox *>(top))
+            return box->isChecked();
+        if (top && top != rows->viewport())
+            return std::nullopt;
+        return rows->model()->index(table()->tableRowForLineItem(lineItem), QVTTransactionTableModel::SelectionColumn)
+                   .data(Qt::CheckStateRole)
+                   .toInt()
+            == Qt::Checked;
+    };
+    ASSERT_EQ(shownTicked(rent), std::optional<bool>(true));
+
+    const QPoint at = tickBoxOf(rent);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rent->statement(), nullptr);
+    EXPECT_EQ(shownTicked(rent), std::optional<bool>(false)) << "drawn as it is";
+    EXPECT_EQ(reconcile.reconciledField()->text(), QStringLiteral("1 reconciled"));
+
+    QWidget *under = rows->viewport()->childAt(at);
+    QTest::mouseClick(under ? under : rows->viewport(), Qt::LeftButton, {},
+                      under ? under->mapFrom(rows->viewport(), at) : at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rent->statement(), march) << "the next click ticks it again";
+    EXPECT_EQ(shownTicked(rent), std::optional<bool>(true));
+    EXPECT_EQ(reconcile.reconciledField()->text(), QStringLiteral("2 reconciled"));
+    EXPECT_EQ(interaction.beeps, 0);
+}
+
+// The register of the reconcile view heads its running balance "Balance",
+// as the account view shows it.
+TEST_F(ReconcileViewTest, TheRunningBalanceColumnIsHeadedBalance)
+{
+    QVTAccountViewController accountView(checking);
+    QWidget host;
+    QVTTransactionReconcileViewController *aspect = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showReconcileAspect(accountView, host, &aspect));
+    aspect->setSelectedStatement(march);
+    aspect->lockButton()->click();
+    QVTTransactionTableHeaderView *header = aspect->transactionsTableViewController()->headerView();
+    ASSERT_TRUE(header);
+    QStringList titles;
+    for (const QVTTransactionTableHeaderSegment &segment : header->headerCell().drawPlan(header->headerCellFrame()))
+        titles.append(segment.title);
+    EXPECT_TRUE(titles.contains(QStringLiteral("Balance"))) << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(titles.contains(QStringLiteral("Account"))) << titles.join(QLatin1Char('|')).toStdString();
+    accountView.releaseViews();
+}
+
+// An amount changed in the reconcile view's editor and then undone: every
+// later row's running balance comes back, as the document read back sums it.
+TEST_F(ReconcileViewTest, UndoOfAnEditBringsEveryLaterRunningBalanceBack)
+{
+    QVTAccountViewController accountView(checking);
+    QWidget host;
+    QVTTransactionReconcileViewController *aspect = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showReconcileAspect(accountView, host, &aspect));
+    aspect->setSelectedStatement(march);
+    aspect->setLocked(false);
+    QVTTransactionTableViewController *rows = aspect->transactionsTableViewController();
+    ASSERT_EQ(rows->arrangedLineItems(), (QList<QVTLineItem *>{stray, pay, rent, lunch}));
+
+    // The running balances the document on disk gives, in register order.
+    auto storedBalances = [&]() {
+        mirvo::Error error;
+        EXPECT_TRUE(package->save(&error));
+        auto stored = makeDocumentPackage();
+        EXPECT_TRUE(stored->readFromURL(documentPath(), std::nullopt, &error));
+        QVTPrimaryAccount *account = stored->primaryAccountForId(checking->uniqueID());
+        QMap<QString, mirvo::Decimal> balances;
+        mirvo::Decimal sum(0);
+        for (QVTLineItem *lineItem : account->orderedLineItems()) {
+            sum = sum.add(lineItem->accountAmount(), QVTCurrency::decimalBehavior());
+            balances.insert(lineItem->uniqueID(), sum);
+        }
+        return balances;
+    };
+    auto shownBalances = [&]() {
+        QMap<QString, mirvo::Decimal> balances;
+        for (QVTLineItem *lineItem : rows->arrangedLineItems())
+            balances.insert(lineItem->uniqueID(), lineItem->runningBalance().value_or(mirvo::Decimal(999999)));
+        return balances;
+    };
+    const QMap<QString, mirvo::Decimal> before = storedBalances();
+    ASSERT_EQ(before.value(lunch->uniqueID()), D("918"));
+
+    // The bakery's 5.00 becomes 27.74, typed into the editor and saved with Return.
+    ASSERT_TRUE(aspect->beginEditingLineItem(stray, false));
+    QVTTransactionEditorFrameView *editor = rows->transactionEditorController()->view();
+    editor->debitField()->setFocus();
+    editor->debitField()->selectAll();
+    QTest::keyClicks(editor->debitField(), QStringLiteral("27.74"));
+    QTest::keyClick(editor->debitField(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(stray->accountAmount(), D("-27.74"));
+    EXPECT_EQ(lunch->runningBalance(), std::optional<mirvo::Decimal>(D("895.26")));
+
+    // Edit > Undo, as a later command of the person.
+    QCoreApplication::processEvents();
+    mirvo::UndoManager *undo = context->undoManager();
+    ASSERT_TRUE(undo && undo->canUndo());
+    // Undo as often as it takes the amount back (the editor names its step
+    // apart from the change itself).
+    for (int step = 0; step < 3 && undo->canUndo() && stray->accountAmount() != D("-5"); ++step) {
+        undo->undo();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(stray->accountAmount(), D("-5"));
+    const QMap<QString, mirvo::Decimal> after = storedBalances();
+    EXPECT_EQ(after, before);
+    QMap<QString, mirvo::Decimal> offered;
+    for (QVTLineItem *lineItem : rows->arrangedLineItems())
+        offered.insert(lineItem->uniqueID(), after.value(lineItem->uniqueID()));
+    EXPECT_EQ(shownBalances(), offered);
+    EXPECT_EQ(lunch->runningBalance(), std::optional<mirvo::Decimal>(D("918")));
+    EXPECT_EQ(aspect->differenceField()->text(), usd->currencyFormatter().stringFromNumber(D("-20")));
+    accountView.releaseViews();
 }
 
 TEST_F(ReconcileViewTest, Screenshot)

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QPushButton>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -231,6 +232,31 @@ TEST_F(AttachmentEditorTest, OpenShowsTheStoredFileButNotOneOnlyChosen)
     openEditor().openWithFinder();
     ASSERT_EQ(opened.urls.size(), 1);
     EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(storedPath(transaction->fileAttachment()->fileID())));
+}
+
+TEST_F(AttachmentEditorTest, OpenWithoutAProgramForTheFileSaysSoInOneSentence)
+{
+    attachThroughPanel(sourceFile(QStringLiteral("statement.pdf"), "%PDF-1.4"));
+    editor.reset();
+    PresentedErrors presented;
+    // No launcher for this session: nothing on the path shows files.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", sourcesPath().toLocal8Bit());
+    auto *open = openEditor().window()->findChild<QPushButton *>(QStringLiteral("openWithFinderButton"));
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(QTest::qWaitFor([open] { return open->isVisible() && open->isEnabled(); }, 3000))
+        << open->isVisible() << open->isEnabled();
+    QTest::mouseClick(open, Qt::LeftButton);
+    qputenv("PATH", path);
+    ASSERT_EQ(presented.errors.size(), 1) << "a click that shows nothing says why";
+    EXPECT_EQ(presented.errors[0].localizedDescription(),
+              QStringLiteral("No program on this computer can open “statement.pdf”."));
+
+    // With a program to show it, nothing is said.
+    OpenedUrls opened;
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(presented.errors.size(), 1);
 }
 
 // --- pictures ---------------------------------------------------------------------

@@ -1,12 +1,14 @@
 #include "QVTCheckLayoutStore.h"
 
 #include "CheckLayoutArchive.h"
+#include "QVTAddressBook.h"
 #include "QVTCheckPrintingSetup.h"
 
 #include "checkprinting/QVTPrintCheck.h"
 #include "primary/QVTPrimaryAccount.h"
 
 #include "base/QVTFLogging.h"
+#include "base/StringUtils.h"
 
 #include <QCoreApplication>
 
@@ -44,6 +46,11 @@ bool storeLayout(QVTPrimaryAccount *account, const QVariantMap &layout, mirvo::E
     const QVariant info = layout.value(QStringLiteral("printInfo"));
     if (info.metaType() == QMetaType::fromType<CheckPrintInfo>())
         printInfo = QVTCheckLayoutArchive::archivePrintInfo(info.value<CheckPrintInfo>(), error);
+    // The record finds its account by the account's id: an account without
+    // one (from an old document) gets one first, or the layout would be
+    // stored where nothing ever reads it.
+    if (account->uniqueID().isEmpty())
+        account->setUniqueID(qvtfGenerateUniqueId());
     QVTPrintCheck *record = printCheck(account);
     if (!record) {
         record = QVTPrintCheck::insertNewObject(account->managedObjectContext());
@@ -66,6 +73,13 @@ void applyStoredLayout(QVTCheckPrintingSetup &setup, const QVTPrimaryAccount *ac
     setup.setCheckStyle(layout->value(QStringLiteral("checkStyle")).toInt());
     setup.applyCheckViewFrameLayoutInfo(layout);
     setup.applyGraphicsLayoutAttributes(layout->value(QStringLiteral("graphicsAttributes")).toList());
+}
+
+void prepareSetupForAccount(QVTCheckPrintingSetup &setup, const QVTPrimaryAccount *account, const QVTAddressBook &book)
+{
+    setup.setOwnNameAndAddress(book.ownNameAndAddress().value_or(QString()));
+    setup.setupDefaultCheckViews();
+    applyStoredLayout(setup, account);
 }
 
 QString windowTitle(const QVTPrimaryAccount *account)

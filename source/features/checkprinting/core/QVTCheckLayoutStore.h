@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QVTAddressBook;
 class QVTCheckPrintingSetup;
 class QVTPrimaryAccount;
 
@@ -24,6 +25,11 @@ bool storeLayout(QVTPrimaryAccount *account, const QVariantMap &layout, mirvo::E
 // Opening the window for the account: the stored style, frame and fields,
 // in that order, when the stored layout has a style.
 void applyStoredLayout(QVTCheckPrintingSetup &setup, const QVTPrimaryAccount *account);
+
+// The whole of opening the set-up window for the account: the checks show
+// the user's own name and address from `book` as they will print, the
+// standard check views are made, then the account's stored layout applies.
+void prepareSetupForAccount(QVTCheckPrintingSetup &setup, const QVTPrimaryAccount *account, const QVTAddressBook &book);
 
 // "Check Printing Setup for %@" with the account's name.
 QString windowTitle(const QVTPrimaryAccount *account);

@@ -209,6 +209,42 @@ TEST_F(CheckPrintingDocumentTest, WithoutALayoutPrintingOpensTheSetUpWindowWhich
     EXPECT_EQ(window->setup().firstCheckView()->graphicWithIdentifier(QStringLiteral("payee"))->bounds().x(), 252);
 }
 
+// An account from an old document may have no id, and a layout record finds
+// its account by id: finishing the window gives the account one, and the
+// layout stored is the one the account reads back, also from the file.
+TEST_F(CheckPrintingDocumentTest, ALayoutStoredForAnAccountWithoutAnIdIsLinkedToIt)
+{
+    checking->setUniqueID(QString());
+    mirvo::Error error;
+    ASSERT_TRUE(document->saveDocument(&error));
+    document->performAction(QStringLiteral("showCheckPrintingSetupWindow:"), nullptr);
+    auto *window = qobject_cast<QVTCheckPrintingWindowController *>(document->checkPrintingSetupController());
+    ASSERT_NE(window, nullptr);
+    window->setCheckStyle(CheckLayout::Wallet);
+    window->save();
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_FALSE(checking->uniqueID().isEmpty());
+    QVTPrintCheck *record = printCheck(checking);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->accountID(), checking->uniqueID());
+    EXPECT_EQ(record->primaryAccount(), checking);
+    ASSERT_TRUE(QVTCheckLayoutStore::storedLayout(checking));
+    const QString id = checking->uniqueID();
+
+    // Read back from the document on disk.
+    ASSERT_TRUE(document->saveDocument(&error)) << error.localizedDescription().toStdString();
+    const QString path = document->fileURL();
+    document->close();
+    QCoreApplication::processEvents();
+    document = CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
+    ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+    QVTPrimaryAccount *reopened = document->accountsPackage()->primaryAccountForId(id);
+    ASSERT_NE(reopened, nullptr);
+    const std::optional<QVariantMap> stored = QVTCheckLayoutStore::storedLayout(reopened);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->value(QStringLiteral("checkStyle")).toInt(), 1);
+}
+
 TEST_F(CheckPrintingDocumentTest, TheSetUpWindowOpensInsideTheScreenWithEveryCommandShown)
 {
     document->performAction(QStringLiteral("showCheckPrintingSetupWindow:"), nullptr);

@@ -5,6 +5,9 @@
 #include "QVTPrimaryAccountWebSiteURL.h"
 #include "QVTSmartAccountEditorWindowController.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include "popup/QVTMPopupWindow.h"
 #include "ruleeditor/QVTMRuleEditor.h"
 #include "store/ManagedObjectContext.h"
@@ -455,6 +458,44 @@ TEST_F(SmartAccountEditorTest, RowChangesAndTypingMarkTheEditorEdited)
     EXPECT_EQ(delegate.outcomes, (QList<bool>{false, false, false}));
     EXPECT_EQ(smart->lineItemPredicate(),
               Predicate::andPredicate({P("transaction.title CONTAINS[cd] %@", {QStringLiteral("cafe")})}));
+}
+
+// Every condition's "+" shows without scrolling, also after a row of every
+// kind the first pop-up offers has been added, while the screen has room.
+TEST_F(SmartAccountEditorTest, EveryRowsAddButtonIsVisibleWithoutScrolling)
+{
+    auto editor = openSmartEditor();
+    QVTMPopupWindow *popup = editor->window();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isAnimating(); }, 3000));
+    QVTMRuleEditor *rules = editor->predicateEditor();
+    ASSERT_GE(rules->rowViews().size(), 2);
+    const int kinds = rules->rowViews().at(1)->popup(0)->count();
+    for (int kind = 0; kind < kinds; ++kind) {
+        QTest::mouseClick(rules->rowViews().constLast()->addButton(), Qt::LeftButton);
+        QVTMRuleEditorRowView *made = rules->rowViews().constLast();
+        made->popup(0)->setCurrentIndex(kind);
+        emit made->popup(0)->activated(kind);
+        QCoreApplication::processEvents();
+    }
+    // Laid out as it is drawn, once the window has fitted its rows.
+    saveEditorScreenshot(popup, QStringLiteral("smart-account-editor"));
+    auto *scroll = rules->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    const QRect shown = popup->rect();
+    for (QVTMRuleEditorRowView *row : rules->rowViews()) {
+        QAbstractButton *add = row->addButton();
+        if (!add->isVisibleTo(row))
+            continue;
+        const QRect inViewport(add->mapTo(scroll->viewport(), QPoint(0, 0)), add->size());
+        const QRect inPopup(add->mapTo(popup, QPoint(0, 0)), add->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport) && shown.contains(inPopup))
+            << "the + at " << inPopup.x() << "," << inPopup.y() << " of a window " << shown.width() << "x"
+            << shown.height();
+        // Nothing of the window lies over it.
+        EXPECT_EQ(popup->childAt(inPopup.center()), add) << "at " << inPopup.y();
+    }
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "nothing to scroll to";
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to sideways";
 }
 
 TEST_F(SmartAccountEditorTest, RenameAndNewConditionAreSavedTogether)
