@@ -356,12 +356,16 @@ QWidget *QVTNewReportAssistantStepViewController::makeDateRangeView()
     auto *customLayout = new QHBoxLayout(custom);
     customLayout->setContentsMargins(0, 0, 0, 0);
     auto *count = new QSpinBox(custom);
+    count->setObjectName(QStringLiteral("customDateIntervalCountField"));
     count->setRange(1, 9999);
     auto *interval = new QComboBox(custom);
+    interval->setObjectName(QStringLiteral("customIntervalTypePopup"));
     for (const auto &[type, title] : {std::pair{0, "Weeks"}, {2, "Months"}, {3, "Quarters"}, {4, "Years"}, {5, "Days"}})
         interval->addItem(stepText(title), type);
     auto *forward = new QCheckBox(stepText("Forward"), custom);
+    forward->setObjectName(QStringLiteral("customDateGoesForwardCheckBox"));
     auto *until = new QComboBox(custom);
+    until->setObjectName(QStringLiteral("untilDatePopup"));
     until->addItem(stepText("up to today"), 0);
     until->addItem(stepText("up to a date"), 1);
     customLayout->addWidget(count);

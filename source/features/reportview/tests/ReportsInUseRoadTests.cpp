@@ -1,0 +1,428 @@
+// Reports as a person uses them day to day in the document window: a
+// custom period made with New Report…, a drill-down that a save keeps,
+// and the name a report's pages and PDF carry.
+#include "DocumentTestSupport.h"
+#include "PackageTestSupport.h"
+
+#include "AppController.h"
+#include "QVTNewReportAssistantSession.h"
+#include "QVTPrintOperation.h"
+#include "QVTAssistantWindowController.h"
+#include "QVTExpenseReportData.h"
+#include "QVTMainAccountsWindowController.h"
+#include "QVTReportCoordinator.h"
+#include "QVTReportDateOptionPopUpButton.h"
+#include "QVTReportMultiPageView.h"
+#include "QVTReportViewController.h"
+#include "controls/QVTDateTextField.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCategory.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTTransaction.h"
+#include "reports/QVTReport.h"
+#include "reports/QVTReportsFeaturePackage.h"
+
+#include <poppler-qt6.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+
+using namespace mirvo;
+
+namespace {
+
+QString plainTitle(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+// The person's answers: the file a save panel is given, and a print panel
+// that prints to a PDF file, as a person choosing "Print to File" does.
+class PersonAtTheWindow : public ScriptedInteraction
+{
+public:
+    QString runSavePanel(QWidget *, const QString &, const QString &suggested, const QString &) override
+    {
+        suggestedNames.append(suggested);
+        return savePath;
+    }
+    void runPrintOperation(QVTPrintOperation &operation, QWidget *) override
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        preparePrinter(printer, operation);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printPath);
+        Error error;
+        if (!operation.runOnDevice(printer, &error))
+            errors.push_back(error);
+    }
+
+    QStringList suggestedNames;
+    QString savePath;
+    QString printPath;
+};
+
+// A document opened as the application opens it, in its window with the
+// application's menus, with a checking account and two categories.
+class ReportsInUseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppController::initialize();
+        AppController::sharedAppController();
+        path = makeDocumentPackage(home.path(QStringLiteral("Household.mirvo")));
+        Error error;
+        document = CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
+        ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+        controller = document->mainAccountsWindowController();
+        window = qobject_cast<QMainWindow *>(controller->window());
+        ASSERT_TRUE(window);
+        window->resize(1100, 760);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QVTAccountsPackage *p = package();
+        usd = p->insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"), &error);
+        checking = p->insertNewPrimaryAccount(QStringLiteral("Checking"), QVTPrimaryAccount::sourceAccountTypes().constFirst(),
+                                              usd, &error);
+        ASSERT_TRUE(checking) << error.localizedDescription().toStdString();
+        p->setDisplayCurrency(usd);
+        groceries = p->insertNewCategory(QStringLiteral("Groceries"), nullptr, &error);
+        salary = p->insertNewCategory(QStringLiteral("Salary"), nullptr, &error);
+        ASSERT_TRUE(groceries && salary) << error.localizedDescription().toStdString();
+        save();
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *sheet = qobject_cast<QVTAssistantWindowController *>(top))
+                sheet->cancel();
+        if (document)
+            document->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QVTAccountsPackage *package() const { return document->accountsPackage(); }
+    QVTReportsFeaturePackage *reports() const { return QVTAccountsPackageReports::reportsFeaturePackage(*package()); }
+
+    void save()
+    {
+        Error error;
+        ASSERT_TRUE(document->saveDocument(&error)) << error.localizedDescription().toStdString();
+        QTest::qWait(10);
+    }
+
+    void book(const QDate &day, const Decimal &amount, QVTAccount *category)
+    {
+        QVTLineItem *line = checking->insertNewTransaction(QDateTime(day, QTime(12, 0)));
+        QVTTransaction *transaction = line->transaction();
+        transaction->beginEditing();
+        line->setTransactionAmount(amount);
+        transaction->orderedLineItems().at(1)->setAccount(category);
+        transaction->endEditing();
+    }
+
+    // The menu bar's item as a person opens it: the menu shows (and
+    // validates its items), then the item is chosen.
+    bool choose(const QString &menuTitle, const QString &itemTitle)
+    {
+        if (QApplication::activeWindow() != window) {
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        }
+        for (QAction *top : window->menuBar()->actions()) {
+            if (plainTitle(top->text()) != menuTitle || !top->menu())
+                continue;
+            Q_EMIT top->menu()->aboutToShow();
+            for (QAction *item : top->menu()->actions()) {
+                if (plainTitle(item->text()) != itemTitle)
+                    continue;
+                if (!item->isEnabled()) {
+                    ADD_FAILURE() << "disabled: " << itemTitle.toStdString();
+                    return false;
+                }
+                item->trigger();
+                QCoreApplication::processEvents();
+                return true;
+            }
+        }
+        ADD_FAILURE() << "missing: " << itemTitle.toStdString();
+        return false;
+    }
+
+    QVTAssistantWindowController *assistant() const
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *sheet = qobject_cast<QVTAssistantWindowController *>(top); sheet && sheet->isVisible())
+                return sheet;
+        return nullptr;
+    }
+    template <typename Widget>
+    static Widget *visible(QWidget *in, const QString &name)
+    {
+        for (Widget *widget : in->findChildren<Widget *>(name))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+    static bool clickVisible(QWidget *in, const QString &name)
+    {
+        auto *button = visible<QPushButton>(in, name);
+        if (!button || !button->isEnabled())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return true;
+    }
+    static void pick(QComboBox *box, const QVariant &data)
+    {
+        const int index = box->findData(data);
+        ASSERT_GE(index, 0) << data.toString().toStdString();
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+        QCoreApplication::processEvents();
+    }
+
+    QVTReportViewController *shownReport() const
+    {
+        return dynamic_cast<QVTReportViewController *>(controller->currentViewController());
+    }
+    // Waits until the shown report's pages are laid out with their data.
+    QVTReportMultiPageView *waitForPages()
+    {
+        QVTReportViewController *shown = shownReport();
+        if (!shown)
+            return nullptr;
+        auto *pages = qobject_cast<QVTReportMultiPageView *>(shown->reportView());
+        if (!pages)
+            return nullptr;
+        waitFor([&] {
+            return !pages->needsLayout() && pages->numberOfPages() > 0 && !shown->reportCoordinator().loadingData()
+                && !pages->pages().pieces.empty();
+        });
+        QCoreApplication::processEvents();
+        return pages;
+    }
+
+    TempHome home;
+    PersonAtTheWindow interaction;
+    QString path;
+    AccountsDocument *document = nullptr;
+    QVTMainAccountsWindowController *controller = nullptr;
+    QMainWindow *window = nullptr;
+    QVTCurrency *usd = nullptr;
+    QVTPrimaryAccount *checking = nullptr;
+    QVTCategory *groceries = nullptr;
+    QVTCategory *salary = nullptr;
+};
+
+// --- a custom period made with New Report… -----------------------------------------
+
+// Calendar arithmetic as a person counts it on a calendar, kept apart from
+// the report's own: a month or year step keeps the day of the month, and a
+// day the shorter month lacks runs on into the next month (31 January and
+// one month is 3 March, or 2 March in a leap year).
+QDate stepped(const QDate &day, qint32 unit, int count)
+{
+    const auto monthsLater = [&day](int months) {
+        const int index = day.year() * 12 + (day.month() - 1) + months;
+        const int year = index >= 0 ? index / 12 : (index - 11) / 12;
+        return QDate(year, index - year * 12 + 1, 1).addDays(day.day() - 1);
+    };
+    switch (unit) {
+    case 0:
+        return day.addDays(7 * count);
+    case 2:
+        return monthsLater(count);
+    case 3:
+        return monthsLater(3 * count);
+    case 4:
+        return monthsLater(12 * count);
+    case 5:
+        return day.addDays(count);
+    default:
+        return {};
+    }
+}
+
+struct CustomPeriodCase
+{
+    qint32 unit; // the interval pop-up's units: 0 weeks, 2 months, 3 quarters, 4 years, 5 days
+    bool forward;
+    QDate fixedDay; // "up to a date"; null: "up to today"
+};
+
+// The days the report must cover: [first, last + 1).
+std::pair<QDate, QDate> expectedPeriod(const CustomPeriodCase &c, int count)
+{
+    const QDate day = c.fixedDay.isValid() ? c.fixedDay : QDate::currentDate();
+    if (c.forward)
+        return {day, stepped(day, c.unit, count)};
+    return {stepped(day.addDays(1), c.unit, -count), day.addDays(1)};
+}
+
+TEST_F(ReportsInUseTest, ACustomPeriodFromNewReportCoversItsIntervalsUpToTodayOrItsDate)
+{
+    constexpr int count = 25;
+    std::vector<CustomPeriodCase> cases;
+    // A leap day and a month's last day: where a step by months runs over.
+    for (const qint32 unit : {0, 2, 3, 4, 5})
+        for (const bool forward : {false, true})
+            for (const QDate fixed : {QDate(), QDate(2024, 2, 29), QDate(2023, 1, 31)})
+                cases.push_back({unit, forward, fixed});
+
+    int made = 0;
+    for (const CustomPeriodCase &c : cases) {
+        const auto [first, end] = expectedPeriod(c, count);
+        const QString name = QStringLiteral("Custom %1").arg(++made);
+        SCOPED_TRACE(QStringLiteral("%1: unit %2, %3, %4 → %5 to %6")
+                         .arg(name)
+                         .arg(c.unit)
+                         .arg(c.forward ? QStringLiteral("forward") : QStringLiteral("back"))
+                         .arg(c.fixedDay.isValid() ? c.fixedDay.toString(Qt::ISODate) : QStringLiteral("up to today"),
+                              first.toString(Qt::ISODate), end.addDays(-1).toString(Qt::ISODate))
+                         .toStdString());
+        // Spending on the days either side of each edge.
+        book(first.addDays(-1), Decimal::fromString(QStringLiteral("-1000.00")), groceries);
+        book(first, Decimal::fromString(QStringLiteral("-100.%1").arg(made % 100, 2, 10, QLatin1Char('0'))), groceries);
+        book(end.addDays(-1), Decimal::fromString(QStringLiteral("-10.01")), groceries);
+        book(end, Decimal::fromString(QStringLiteral("-2000.00")), groceries);
+        save();
+
+        ASSERT_TRUE(choose(QStringLiteral("Reports"), QStringLiteral("New Report…")));
+        QVTAssistantWindowController *sheet = assistant();
+        ASSERT_NE(sheet, nullptr);
+        pick(sheet->findChild<QComboBox *>(QStringLiteral("typePopUpButton")), 1); // Income & Expense
+        for (int step = 0; step < 4 && !visible<QVTReportDateOptionPopUpButton>(sheet, QStringLiteral("datePopup")); ++step)
+            ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
+        auto *dates = visible<QVTReportDateOptionPopUpButton>(sheet, QStringLiteral("datePopup"));
+        ASSERT_NE(dates, nullptr) << "no date-range step";
+        pick(dates, 13);
+        auto *countField = visible<QSpinBox>(sheet, QStringLiteral("customDateIntervalCountField"));
+        auto *units = visible<QComboBox>(sheet, QStringLiteral("customIntervalTypePopup"));
+        auto *forward = visible<QCheckBox>(sheet, QStringLiteral("customDateGoesForwardCheckBox"));
+        auto *until = visible<QComboBox>(sheet, QStringLiteral("untilDatePopup"));
+        ASSERT_TRUE(countField && units && forward && until) << "the custom range's controls are not shown";
+        countField->selectAll();
+        QTest::keyClicks(countField, QString::number(count));
+        pick(units, c.unit);
+        if (forward->isChecked() != c.forward)
+            QTest::mouseClick(forward, Qt::LeftButton);
+        pick(until, c.fixedDay.isValid() ? 1 : 0);
+        if (c.fixedDay.isValid()) {
+            auto *field = visible<QVTDateTextField>(sheet, QStringLiteral("untilDateField"));
+            ASSERT_NE(field, nullptr) << "up to a date shows no date field";
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, c.fixedDay.toString(Qt::ISODate));
+        }
+        ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
+        auto *nameField = visible<QLineEdit>(sheet, QStringLiteral("reportName"));
+        ASSERT_NE(nameField, nullptr) << "no name step";
+        nameField->selectAll();
+        QTest::keyClicks(nameField, name);
+        ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
+        ASSERT_TRUE(clickVisible(sheet, QStringLiteral("doneButton")));
+        ASSERT_TRUE(waitFor([&] { return !assistant() && shownReport() && shownReport()->representedObject(); }));
+        ASSERT_EQ(shownReport()->representedObject()->name(), name);
+        ASSERT_NE(waitForPages(), nullptr);
+        auto *shown = dynamic_cast<QVTExpenseReportData *>(shownReport()->reportCoordinator().dataSource());
+        ASSERT_NE(shown, nullptr) << "the shown report holds no income and expense data";
+        const Decimal shownSpending = shown->expensesSummary();
+        save();
+
+        // The document as it is read from disk: the report's period, and
+        // what its spending adds up to there.
+        auto readBack = makeDocumentPackage();
+        Error error;
+        ASSERT_TRUE(readBack->readFromURL(path, std::nullopt, &error)) << error.localizedDescription().toStdString();
+        QVTReport *stored = nullptr;
+        for (QVTReport *report : QVTAccountsPackageReports::reportsFeaturePackage(*readBack)->orderedReports())
+            if (report->name() == name)
+                stored = report;
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->semanticDateOption(), 13);
+        EXPECT_EQ(stored->startDate().toLocalTime().toString(Qt::ISODate), QDateTime(first, QTime(0, 0)).toString(Qt::ISODate));
+        EXPECT_EQ(stored->endDate().toLocalTime().toString(Qt::ISODate), QDateTime(end, QTime(0, 0)).toString(Qt::ISODate));
+        Decimal spent;
+        QVTPrimaryAccount *account = readBack->primaryAccountForName(QStringLiteral("Checking"));
+        ASSERT_NE(account, nullptr);
+        for (QVTLineItem *line : account->orderedLineItems()) {
+            const QDate day = line->transaction()->date().toLocalTime().date();
+            if (day >= first && day < end)
+                spent = spent - line->transactionAmount();
+        }
+        EXPECT_EQ(shownSpending.toString(), spent.toString());
+    }
+    saveScreenshot(window, QStringLiteral("report-custom-period"));
+}
+
+// --- the names reports carry ----------------------------------------------------------
+
+// What pdfinfo (poppler-utils) reads as the file's title.
+QString pdfTitle(const QString &file)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file});
+    if (!pdfinfo.waitForFinished(20000) || pdfinfo.exitCode() != 0)
+        return QStringLiteral("(pdfinfo failed: %1)").arg(QString::fromUtf8(pdfinfo.readAllStandardError()));
+    for (const QString &line : QString::fromUtf8(pdfinfo.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Title:")))
+            return line.mid(6).trimmed();
+    return {};
+}
+
+QString firstPageText(const QString &file)
+{
+    const std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(file);
+    if (!pdf || pdf->numPages() == 0)
+        return {};
+    return pdf->page(0)->text(QRectF()).simplified();
+}
+
+TEST_F(ReportsInUseTest, EveryReportIsTitledByItsNameOnItsPagesAndInItsPrintedAndExportedPdf)
+{
+    for (const QVTReportDescription &description : QVTNewReportAssistantSession::reportDescriptions()) {
+        // A name a title would never hold by chance, with a slash a file
+        // name cannot keep.
+        const QString name = QStringLiteral("Kept/%1 Ledger").arg(description.reportType);
+        SCOPED_TRACE(name.toStdString());
+        QVTReport *report = reports()->insertNewReportName(name, description.reportType, usd);
+        report->setSemanticDateOption(10);
+        save();
+        controller->selectReport(report);
+        ASSERT_NE(waitForPages(), nullptr);
+
+        interaction.savePath = home.path(QStringLiteral("exported-%1.pdf").arg(description.reportType));
+        ASSERT_TRUE(choose(QStringLiteral("File"), QStringLiteral("Export as PDF…")));
+        EXPECT_EQ(pdfTitle(interaction.savePath), name);
+        // The main title on the first page: the name, then the kind.
+        const QString exportedText = firstPageText(interaction.savePath);
+        EXPECT_TRUE(exportedText.contains(name + QStringLiteral(" - "))) << exportedText.toStdString();
+
+        interaction.printPath = home.path(QStringLiteral("printed-%1.pdf").arg(description.reportType));
+        ASSERT_TRUE(choose(QStringLiteral("File"), QStringLiteral("Print…")));
+        ASSERT_TRUE(QFileInfo::exists(interaction.printPath)) << "Print… printed nothing";
+        EXPECT_EQ(pdfTitle(interaction.printPath), name);
+        const QString printedText = firstPageText(interaction.printPath);
+        EXPECT_TRUE(printedText.contains(name + QStringLiteral(" - "))) << printedText.toStdString();
+    }
+    EXPECT_TRUE(interaction.errors.empty());
+}
+
+} // namespace
