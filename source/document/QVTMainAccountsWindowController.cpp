@@ -526,17 +526,26 @@ void QVTMainAccountsWindowController::printDocument()
     mirvo::Error ignored;
     std::unique_ptr<QVTPrintOperation> operation =
         m_currentViewController->printOperationWithSettings(qvtPrintSettingsFromPrintInfo(m_printInfo), &ignored);
-    if (operation)
-        QVTUserInteraction::current().runPrintOperation(*operation, window());
+    if (!operation)
+        return;
+    operation->setJobTitle(printJobTitle());
+    QVTUserInteraction::current().runPrintOperation(*operation, window());
+}
+
+QString QVTMainAccountsWindowController::printJobTitle() const
+{
+    QString name = m_currentViewController ? m_currentViewController->windowTitleDisplayName() : QString();
+    if (name.isEmpty())
+        name = m_delegate ? m_delegate->displayName() : QString();
+    return name;
 }
 
 void QVTMainAccountsWindowController::exportDocumentAsPDF()
 {
     if (!m_currentViewController || !m_currentViewController->canPrintContent())
         return;
-    QString name = m_currentViewController->windowTitleDisplayName();
-    if (name.isEmpty())
-        name = m_delegate ? m_delegate->displayName() : QString();
+    const QString title = printJobTitle();
+    QString name = title;
     // A name may hold a slash ("Income / Expense"): not a folder of the file.
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     QString path = QVTUserInteraction::current().runSavePanel(
@@ -553,10 +562,11 @@ void QVTMainAccountsWindowController::exportDocumentAsPDF()
         m_currentViewController->printOperationWithSettings(qvtPrintSettingsFromPrintInfo(m_printInfo), &error);
     if (!operation)
         return;
+    operation->setJobTitle(title);
     bool written = false;
     {
         QPdfWriter writer(path);
-        writer.setTitle(name);
+        writer.setTitle(title);
         writer.setCreator(qvtLocalizedString(QStringLiteral("Mirvo")));
         written = operation->runOnDevice(writer, &error);
     }

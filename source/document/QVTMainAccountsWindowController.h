@@ -140,6 +140,9 @@ public:
     void printDocument();
     // The content's pages as a PDF file the person names.
     void exportDocumentAsPDF();
+    // The name a print or PDF of the shown content carries: the content's
+    // own name, else the document's.
+    QString printJobTitle() const;
     // -- page margins: Page Setup and the margins sheet edit the print settings.
     void runPageLayout(bool marginsOnly);
 

@@ -87,6 +87,15 @@ std::shared_ptr<QVTReportText> newText(const QString &objectId, const QVTAttribu
     return text;
 }
 
+QString reportTitle(QVTReportTitleSource *source, QVTReportAsker asker, const QString &namedFormat,
+                    const QString &kindTitle)
+{
+    if (!source)
+        return kindTitle;
+    const QString name = source->reportTitleName(asker);
+    return qvtReportFormat(namedFormat, {name.isEmpty() ? qvtLocalizedString(QStringLiteral("Untitled")) : name});
+}
+
 mirvo::Decimal roundedAmount(const mirvo::Decimal &value)
 {
     return QVTCurrency::round(value).value_or(mirvo::Decimal());
