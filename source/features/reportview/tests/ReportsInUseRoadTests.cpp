@@ -12,7 +12,12 @@
 #include "QVTMainAccountsWindowController.h"
 #include "QVTReportCoordinator.h"
 #include "QVTReportDateOptionPopUpButton.h"
+#include "QVTLineItemTableData.h"
 #include "QVTReportMultiPageView.h"
+#include "QVTReportNotFound.h"
+#include "QVTReportPieChartGeometry.h"
+#include "QVTReportPieChartView.h"
+#include "QVTReportViewSession.h"
 #include "QVTReportViewController.h"
 #include "controls/QVTDateTextField.h"
 
@@ -22,11 +27,13 @@
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
+#include "notifications/NotificationCenter.h"
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
 
 #include <poppler-qt6.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,6 +44,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 
 using namespace mirvo;
@@ -424,5 +432,133 @@ TEST_F(ReportsInUseTest, EveryReportIsTitledByItsNameOnItsPagesAndInItsPrintedAn
     }
     EXPECT_TRUE(interaction.errors.empty());
 }
+
+// --- reloads keep the page drilled down to ----------------------------------------------
+
+// A click on the first slice of the shown report's pie that a pointer can
+// reach in view: the drill-down a person makes.
+bool clickASlice(QVTReportViewController &report, QVTReportMultiPageView &pages)
+{
+    auto *scroller = report.view()->findChild<QScrollArea *>(QStringLiteral("reportScrollArea"));
+    if (!scroller)
+        return false;
+    for (QVTReportPieChartView *chart : pages.findChildren<QVTReportPieChartView *>()) {
+        if (!chart->isVisible())
+            continue;
+        scroller->ensureWidgetVisible(chart, 0, 0);
+        QCoreApplication::processEvents();
+        const QRegion inView = chart->visibleRegion();
+        for (int y = 2; y < chart->height(); y += 3)
+            for (int x = 2; x < chart->width(); x += 3) {
+                const QPoint at(x, y);
+                if (!inView.contains(at) || chart->chartGeometry().sliceIndexForPoint(at) == QVTReportNotFound)
+                    continue;
+                QTest::mouseMove(chart, at);
+                QTest::mouseClick(chart, Qt::LeftButton, {}, at);
+                QCoreApplication::processEvents();
+                return true;
+            }
+    }
+    return false;
+}
+
+TEST_F(ReportsInUseTest, AReloadKeepsTheDrilledDownPageAndItsHistoryWithFreshData)
+{
+    const QDate today = QDate::currentDate();
+    for (int day = 200; day >= 10; day -= 10) {
+        book(today.addDays(-day), Decimal::fromString(QStringLiteral("-23.45")), groceries);
+        if (day % 30 == 0)
+            book(today.addDays(-day), Decimal::fromString(QStringLiteral("1500.00")), salary);
+    }
+    QVTReport *report = reports()->insertNewReportName(QStringLiteral("Spending"), 1, usd);
+    report->setSemanticDateOption(10);
+    save();
+
+    enum class Reload { Save, Preferences };
+    struct Case
+    {
+        const char *what;
+        Reload reload;
+        bool wentBack; // Back was clicked after the drill-down: the page is in the Forward history
+    };
+    for (const Case &c : {Case{"a save on the drilled-down page", Reload::Save, false},
+                          Case{"a save after Back", Reload::Save, true},
+                          Case{"a change of the report preferences on the drilled-down page", Reload::Preferences, false},
+                          Case{"a change of the report preferences after Back", Reload::Preferences, true}}) {
+        SCOPED_TRACE(c.what);
+        controller->selectReport(report);
+        ASSERT_NE(shownReport(), nullptr);
+        QVTReportViewController *shown = shownReport();
+        QVTReportCoordinator &coordinator = shown->reportCoordinator();
+        // Back to the report's first page, as the last case left it.
+        while (coordinator.canGoBack()) {
+            QTest::mouseClick(shown->view()->findChild<QAbstractButton *>(QStringLiteral("navigationBack")), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        QVTReportMultiPageView *pages = waitForPages();
+        ASSERT_NE(pages, nullptr);
+        ASSERT_TRUE(clickASlice(*shown, *pages)) << "no slice to click";
+        ASSERT_EQ(coordinator.currentReportIndex(), 1u) << "the click drilled down nowhere";
+        auto *list = dynamic_cast<QVTLineItemTableData *>(coordinator.dataSource());
+        ASSERT_NE(list, nullptr) << "the drill-down shows no transactions";
+        ASSERT_FALSE(list->lineItems().isEmpty());
+        QVTAccount *listed = list->lineItems().constFirst()->account();
+        ASSERT_NE(listed, nullptr);
+        const QString category = listed->name();
+        if (c.wentBack) {
+            auto *back = shown->view()->findChild<QAbstractButton *>(QStringLiteral("navigationBack"));
+            ASSERT_TRUE(back && back->isEnabled());
+            QTest::mouseClick(back, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(coordinator.currentReportIndex(), 0u);
+        }
+
+        const int reloads = shown->session().reloadCount();
+        if (c.reload == Reload::Save) {
+            // One more transaction in the listed category, then File > Save.
+            auto *same = dynamic_cast<QVTAccount *>(package()->categoryForFullName(category));
+            ASSERT_NE(same, nullptr) << category.toStdString();
+            book(today.addDays(-3), Decimal::fromString(QStringLiteral("-7.77")), same);
+            ASSERT_TRUE(choose(QStringLiteral("File"), QStringLiteral("Save")));
+        } else {
+            mirvo::NotificationCenter::defaultCenter().postNotification(
+                {QString::fromLatin1(kQVTReportPreferencesDidChangeNotificationName), nullptr, {}});
+        }
+        ASSERT_TRUE(waitFor([&] { return shown->session().reloadCount() > reloads; })) << "no reload";
+        waitForPages();
+        ASSERT_EQ(shownReport(), shown);
+
+        EXPECT_EQ(coordinator.currentReportIndex(), c.wentBack ? 0u : 1u);
+        EXPECT_EQ(coordinator.canGoBack(), !c.wentBack);
+        EXPECT_EQ(coordinator.canGoForward(), c.wentBack);
+        if (c.wentBack) {
+            auto *forward = shown->view()->findChild<QAbstractButton *>(QStringLiteral("navigationForward"));
+            ASSERT_TRUE(forward && forward->isEnabled());
+            QTest::mouseClick(forward, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            waitForPages();
+            ASSERT_EQ(coordinator.currentReportIndex(), 1u);
+        }
+        // The page lists what the document read back holds in that category.
+        list = dynamic_cast<QVTLineItemTableData *>(coordinator.dataSource());
+        ASSERT_NE(list, nullptr);
+        auto readBack = makeDocumentPackage();
+        Error error;
+        ASSERT_TRUE(readBack->readFromURL(path, std::nullopt, &error)) << error.localizedDescription().toStdString();
+        const QDateTime start = shown->session().report()->startDate();
+        const QDateTime end = shown->session().report()->endDate();
+        qsizetype expected = 0;
+        for (QVTLineItem *line : readBack->primaryAccountForName(QStringLiteral("Checking"))->orderedLineItems())
+            for (QVTLineItem *other : line->transaction()->orderedLineItems())
+                if (other->account() && other->account()->name() == category && line->transaction()->date() >= start
+                    && line->transaction()->date() < end)
+                    ++expected;
+        EXPECT_EQ(list->lineItems().size(), expected);
+        for (QVTLineItem *line : list->lineItems())
+            EXPECT_EQ(line->account() ? line->account()->name() : QString(), category);
+    }
+    saveScreenshot(window, QStringLiteral("report-reload-keeps-drill-down"));
+}
+
 
 } // namespace
