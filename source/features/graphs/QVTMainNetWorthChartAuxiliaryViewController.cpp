@@ -10,6 +10,7 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 QVTMainNetWorthChartAuxiliaryViewController::QVTMainNetWorthChartAuxiliaryViewController() = default;
@@ -39,6 +40,12 @@ QWidget *QVTMainNetWorthChartAuxiliaryViewController::view()
     m_barChartView = new QVTReportBarChartView(nullptr, m_view);
     m_barChartView->setObjectName(QStringLiteral("barChartView"));
     layout->addWidget(m_barChartView);
+    m_missingRatesNote = new QLabel(m_view);
+    m_missingRatesNote->setObjectName(QStringLiteral("missingRatesNote"));
+    m_missingRatesNote->setWordWrap(true);
+    m_missingRatesNote->setForegroundRole(QPalette::PlaceholderText);
+    m_missingRatesNote->hide();
+    layout->addWidget(m_missingRatesNote);
     recalcValues();
     return m_view;
 }
@@ -98,6 +105,12 @@ void QVTMainNetWorthChartAuxiliaryViewController::netWorthCalculationDidFinish(
         if (m_barChartView) {
             m_barChartView->setBarChart(chart.get());
             m_barChartView->update();
+        }
+        if (m_missingRatesNote) {
+            const QString note = series.missingRates.note();
+            m_missingRatesNote->setText(note);
+            m_missingRatesNote->setVisible(!note.isEmpty());
+            m_barChartView->setToolTip(note);
         }
         m_barChart = std::move(chart);
     }

@@ -59,6 +59,12 @@ Decimal QVTSummaryCalculationOperation::totalLiabilities() const
     return m_totalLiabilities;
 }
 
+QVTMissingExchangeRates QVTSummaryCalculationOperation::missingExchangeRates() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_missingRates;
+}
+
 bool QVTSummaryCalculationOperation::isComplete() const
 {
     std::lock_guard lock(m_mutex);
@@ -71,7 +77,8 @@ QString QVTSummaryCalculationOperation::failure() const
     return m_failure;
 }
 
-bool QVTSummaryCalculationOperation::calculate(Decimal *assets, Decimal *liabilities, QString *failure)
+bool QVTSummaryCalculationOperation::calculate(Decimal *assets, Decimal *liabilities, QVTMissingExchangeRates *missing,
+                                               QString *failure)
 {
     const std::shared_ptr<QVTAccountsPackage> background = qvtReadableBackgroundPackage(m_accountsPackage, failure);
     if (!background)
@@ -90,10 +97,10 @@ bool QVTSummaryCalculationOperation::calculate(Decimal *assets, Decimal *liabili
             continue;
         // Only accounts that hold securities have any to value.
         const Decimal securities = account->supportsSecurityLineItems()
-            ? account->securitiesValueOnDate(now, baseCurrency)
+            ? account->securitiesValueOnDate(now, baseCurrency, missing)
             : Decimal(0);
         const std::optional<Decimal> value =
-            QVTCurrency::add(account->balanceForDate(QDateTime(), baseCurrency), securities);
+            QVTCurrency::add(account->balanceForDate(QDateTime(), baseCurrency, missing), securities);
         Decimal *side = value && value->isNegative() ? liabilities : assets;
         const std::optional<Decimal> sum = value ? QVTCurrency::add(*side, *value) : std::nullopt;
         if (!sum) {
@@ -109,8 +116,9 @@ void QVTSummaryCalculationOperation::main()
 {
     Decimal assets(0);
     Decimal liabilities(0);
+    QVTMissingExchangeRates missing;
     QString failure;
-    const bool complete = !isCancelled() && calculate(&assets, &liabilities, &failure);
+    const bool complete = !isCancelled() && calculate(&assets, &liabilities, &missing, &failure);
     if (!complete) {
         if (failure.isEmpty())
             qCInfo(qvtSummaryLog) << "QVTSummaryCalculationOperation cancelled";
@@ -124,6 +132,7 @@ void QVTSummaryCalculationOperation::main()
         if (complete) {
             m_totalAssets = assets;
             m_totalLiabilities = liabilities;
+            m_missingRates = missing;
         }
     }
     mirvo::NotificationCenter::defaultCenter().postNotificationOnMainThread(

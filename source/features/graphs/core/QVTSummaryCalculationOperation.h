@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decimal/Decimal.h"
+#include "primary/QVTMissingExchangeRates.h"
 #include "runloop/Operation.h"
 
 #include <QDateTime>
@@ -40,6 +41,8 @@ public:
     // Thread-safe; meaningful once the finish notification came.
     mirvo::Decimal totalAssets() const;
     mirvo::Decimal totalLiabilities() const;
+    // The currency pairs without a rate, counted at 1 in the totals.
+    QVTMissingExchangeRates missingExchangeRates() const;
     bool isComplete() const;
     // Why an incomplete run failed; empty for a cancelled one.
     QString failure() const;
@@ -50,7 +53,8 @@ protected:
     void main() override;
 
 private:
-    bool calculate(mirvo::Decimal *assets, mirvo::Decimal *liabilities, QString *failure);
+    bool calculate(mirvo::Decimal *assets, mirvo::Decimal *liabilities, QVTMissingExchangeRates *missing,
+                   QString *failure);
 
     std::shared_ptr<QVTAccountsPackage> m_accountsPackage;
     const QString m_baseCurrencyID;
@@ -58,6 +62,7 @@ private:
     mutable std::mutex m_mutex;
     mirvo::Decimal m_totalAssets{0};
     mirvo::Decimal m_totalLiabilities{0};
+    QVTMissingExchangeRates m_missingRates;
     bool m_complete = false;
     QString m_failure;
 };

@@ -17,13 +17,7 @@ namespace QVTReportTextFormat {
 
 QString missingRatesNote(const QVTMissingExchangeRates &missing)
 {
-    if (missing.isEmpty())
-        return QString();
-    QStringList pairs;
-    for (const auto &pair : missing.pairs())
-        pairs.append(pair.first + QLatin1Char('/') + pair.second);
-    return qvtReportFormat(qvtLocalizedString(QStringLiteral("Some amounts were converted without an exchange rate (%@).")),
-                           {pairs.join(QStringLiteral(", "))});
+    return missing.note();
 }
 
 QString summaryDescription(const QDateTime &start, const QDateTime &displayEnd, const QVTMissingExchangeRates &missing)

@@ -5,6 +5,12 @@
 #include "PackageTestSupport.h"
 
 #include "AppController.h"
+#include "QVTAccountManagerWindowController.h"
+#include "QVTMainAuxiliaryViewController.h"
+#include "QVTMainNetWorthChartAuxiliaryViewController.h"
+#include "QVTMainSourceListModel.h"
+#include "QVTMainSummaryAuxiliaryViewController.h"
+#include "QVTReportBarChartView.h"
 #include "QVTNewReportAssistantSession.h"
 #include "QVTPrintOperation.h"
 #include "QVTAssistantWindowController.h"
@@ -23,12 +29,16 @@
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
+#include "base/QVTFNumberFormatter.h"
+#include "calculations/QVTCalculationFeaturePackage.h"
 #include "primary/QVTCurrency.h"
+#include "primary/QVTGroupAccount.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
 #include "notifications/NotificationCenter.h"
 #include "reports/QVTReport.h"
+#include "securities/QVTCurrencyExchangeRate.h"
 #include "reports/QVTReportsFeaturePackage.h"
 
 #include <poppler-qt6.h>
@@ -37,6 +47,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -46,6 +57,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTableWidget>
+#include <QTreeView>
 
 using namespace mirvo;
 
@@ -560,5 +573,128 @@ TEST_F(ReportsInUseTest, AReloadKeepsTheDrilledDownPageAndItsHistoryWithFreshDat
     saveScreenshot(window, QStringLiteral("report-reload-keeps-drill-down"));
 }
 
+
+// --- figures resting on a missing exchange rate ------------------------------------------
+
+// A figure and what is said about it where it is shown.
+struct ShownFigure
+{
+    QString text;
+    QString note;
+};
+
+TEST_F(ReportsInUseTest, EveryPaneMarksAFigureThatCountsAMissingExchangeRateAsOne)
+{
+    Error error;
+    QVTCurrency *eur = package()->insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("€"), &error);
+    QVTPrimaryAccount *euros = package()->insertNewPrimaryAccount(
+        QStringLiteral("Euro Savings"), QVTPrimaryAccount::sourceAccountTypes().constFirst(), eur, &error);
+    QVTGroupAccount *family = package()->insertNewGroupAccount(QStringLiteral("Family"), &error);
+    ASSERT_TRUE(eur && euros && family) << error.localizedDescription().toStdString();
+    QVTLineItem *line = euros->insertNewTransaction(QDateTime(QDate::currentDate().addDays(-2), QTime(12, 0)));
+    line->transaction()->beginEditing();
+    line->setTransactionAmount(Decimal::fromString(QStringLiteral("100.00")));
+    line->transaction()->orderedLineItems().at(1)->setAccount(salary);
+    line->transaction()->endEditing();
+    book(QDate::currentDate().addDays(-2), Decimal::fromString(QStringLiteral("250.00")), salary);
+    ASSERT_TRUE(euros->moveToGroupAccount(family, 0, &error)) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(checking->moveToGroupAccount(family, 1, &error)) << error.localizedDescription().toStdString();
+    save();
+    QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
+    QCoreApplication::processEvents();
+
+    // No EUR/USD rate: the 100 € count as $100.00 beside the $250.00.
+    const QString note = QStringLiteral("Some amounts were converted without an exchange rate (EUR/USD).");
+    const QString figure = usd->currencyFormatter().stringFromNumber(Decimal::fromString(QStringLiteral("350")));
+    auto *panes = dynamic_cast<QVTMainAuxiliaryViewController *>(controller->auxiliaryPane());
+    ASSERT_NE(panes, nullptr);
+
+    const struct
+    {
+        const char *where;
+        std::function<ShownFigure()> read;
+    } places[] = {
+        {"the source list's group row",
+         [&] {
+             for (QTreeView *tree : window->findChildren<QTreeView *>()) {
+                 auto *model = qobject_cast<QVTMainSourceListModel *>(tree->model());
+                 if (!model)
+                     continue;
+                 const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, QStringLiteral("Family"),
+                                                            1, Qt::MatchRecursive | Qt::MatchExactly);
+                 if (!found.isEmpty())
+                     return ShownFigure{found.first().data(QVTMainSourceListModel::SubtitleRole).toString(),
+                                        found.first().data(Qt::ToolTipRole).toString()};
+             }
+             return ShownFigure{QStringLiteral("(no Family row)"), {}};
+         }},
+        {"the account manager's group row",
+         [&] {
+             if (!choose(QStringLiteral("Accounts"), QStringLiteral("Account Manager…")))
+                 return ShownFigure{};
+             QVTAccountManagerWindowController *sheet = nullptr;
+             for (QWidget *top : QApplication::topLevelWidgets())
+                 if (auto *found = qobject_cast<QVTAccountManagerWindowController *>(top); found && found->isVisible())
+                     sheet = found;
+             if (!sheet)
+                 return ShownFigure{QStringLiteral("(no Account Manager)"), {}};
+             ShownFigure shown{QStringLiteral("(no Family row)"), {}};
+             const int row = int(sheet->listedAccounts().indexOf(family));
+             if (row >= 0 && sheet->table()->item(row, 2))
+                 shown = {sheet->table()->item(row, 2)->text(), sheet->table()->item(row, 2)->toolTip()};
+             sheet->reject();
+             QCoreApplication::processEvents();
+             return shown;
+         }},
+        {"the summary pane's net worth",
+         [&] {
+             while (panes->currentViewController() != panes->summaryViewController())
+                 QTest::mouseClick(panes->nextViewButton(), Qt::LeftButton);
+             QVTMainSummaryAuxiliaryViewController *summary = panes->summaryViewController();
+             return ShownFigure{summary->sumTotalField()->text(),
+                                summary->missingRatesNoteField()->isVisible() ? summary->missingRatesNoteField()->text()
+                                                                             : QString()};
+         }},
+        {"the net worth pane",
+         [&] {
+             while (panes->currentViewController() != panes->netWorthViewController())
+                 QTest::mouseClick(panes->nextViewButton(), Qt::LeftButton);
+             QVTMainNetWorthChartAuxiliaryViewController *chart = panes->netWorthViewController();
+             // The bars carry no figure as text: the note is under them and
+             // on them.
+             QLabel *shown = chart->missingRatesNoteField();
+             return ShownFigure{{}, shown && shown->isVisible() && chart->barChartView()->toolTip() == shown->text()
+                                        ? shown->text()
+                                        : QString()};
+         }},
+    };
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.where);
+        // The panes compute on a worker.
+        waitFor([&] { return place.read().note == note; });
+        const ShownFigure shown = place.read();
+        if (QLatin1String(place.where) != QLatin1String("the net worth pane"))
+            EXPECT_EQ(shown.text.toStdString(), (QStringLiteral("\u2248 ") + figure).toStdString());
+        EXPECT_EQ(shown.note.toStdString(), note.toStdString());
+    }
+    saveScreenshot(window, QStringLiteral("missing-rate-marks"));
+
+    // With the rate stored, every figure is plain again: 100 € at 1.5.
+    QVTCurrencyExchangeRate::insertNewCurrencyExchangeRateFrom(QStringLiteral("EUR"), QStringLiteral("USD"),
+                                                               Decimal::fromString(QStringLiteral("1.5")),
+                                                               package()->managedObjectContext());
+    save();
+    QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
+    QCoreApplication::processEvents();
+    const QString converted = usd->currencyFormatter().stringFromNumber(Decimal::fromString(QStringLiteral("400")));
+    for (const auto &place : places) {
+        SCOPED_TRACE(QStringLiteral("%1, with the rate").arg(QLatin1String(place.where)).toStdString());
+        waitFor([&] { return place.read().note.isEmpty(); });
+        const ShownFigure shown = place.read();
+        if (QLatin1String(place.where) != QLatin1String("the net worth pane"))
+            EXPECT_EQ(shown.text.toStdString(), converted.toStdString());
+        EXPECT_TRUE(shown.note.isEmpty()) << shown.note.toStdString();
+    }
+}
 
 } // namespace
