@@ -93,11 +93,7 @@ void QVTMainNetWorthChartAuxiliaryViewController::netWorthCalculationDidFinish(
     // Only a complete run is shown; a failed or cancelled one keeps the chart.
     if (operation->isComplete()) {
         const QVTNetWorthCalculationOperation::Series series = operation->series();
-        m_chart.cashAssets = series.cashAssets;
-        m_chart.cashLiabilities = series.cashLiabilities;
-        m_chart.securityAssets = series.securityAssets;
-        m_chart.securityLiabilities = series.securityLiabilities;
-        m_chart.startDate = operation->startDate();
+        m_chart.showRun(*operation);
         auto chart = std::make_unique<QVTReportBarChart>(QStringLiteral("miniNetWorthBarChart"));
         chart->setReportStyle(std::make_shared<QVTReportStyle>());
         chart->setHasLegend(false);

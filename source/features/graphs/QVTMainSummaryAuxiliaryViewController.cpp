@@ -138,7 +138,7 @@ void QVTMainSummaryAuxiliaryViewController::summaryCalculationOperationDidFinish
     if (operation->isComplete()) {
         m_totalAssets = operation->totalAssets();
         m_totalLiabilities = operation->totalLiabilities();
-        m_sumTotal = QVTCurrency::add(m_totalAssets, m_totalLiabilities).value_or(m_sumTotal);
+        m_sumTotal = operation->sumTotal().value_or(m_sumTotal);
         m_missingRates = operation->missingExchangeRates();
         refreshCurrencyFormatters();
     }
@@ -152,7 +152,7 @@ void QVTMainSummaryAuxiliaryViewController::summaryCalculationOperationDidFinish
 
 QString QVTMainSummaryAuxiliaryViewController::summaryOfScheduledTransaction(QVTScheduleMatchTemplate *schedule)
 {
-    return QVTUpcomingTransactions::summaryOfScheduledTransaction(schedule, QTimeZone::systemTimeZone());
+    return QVTUpcomingTransactions::summaryOfScheduledTransaction(schedule);
 }
 
 void QVTMainSummaryAuxiliaryViewController::updateUpcomingTransactionFields()

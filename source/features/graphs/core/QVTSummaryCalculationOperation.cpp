@@ -59,6 +59,12 @@ Decimal QVTSummaryCalculationOperation::totalLiabilities() const
     return m_totalLiabilities;
 }
 
+std::optional<Decimal> QVTSummaryCalculationOperation::sumTotal() const
+{
+    std::lock_guard lock(m_mutex);
+    return QVTCurrency::add(m_totalAssets, m_totalLiabilities);
+}
+
 QVTMissingExchangeRates QVTSummaryCalculationOperation::missingExchangeRates() const
 {
     std::lock_guard lock(m_mutex);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class QVTAccountsPackage;
 namespace mirvo {
@@ -41,6 +42,8 @@ public:
     // Thread-safe; meaningful once the finish notification came.
     mirvo::Decimal totalAssets() const;
     mirvo::Decimal totalLiabilities() const;
+    // Assets and liabilities together; none when the sum is out of range.
+    std::optional<mirvo::Decimal> sumTotal() const;
     // The currency pairs without a rate, counted at 1 in the totals.
     QVTMissingExchangeRates missingExchangeRates() const;
     bool isComplete() const;
