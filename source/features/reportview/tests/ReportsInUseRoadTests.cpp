@@ -40,11 +40,18 @@
 #include "reports/QVTReport.h"
 #include "securities/QVTCurrencyExchangeRate.h"
 #include "reports/QVTReportsFeaturePackage.h"
+#include "transactiontemplates/QVTLineItemTemplate.h"
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
 #include <poppler-qt6.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -695,6 +702,70 @@ TEST_F(ReportsInUseTest, EveryPaneMarksAFigureThatCountsAMissingExchangeRateAsOn
             EXPECT_EQ(shown.text.toStdString(), converted.toStdString());
         EXPECT_TRUE(shown.note.isEmpty()) << shown.note.toStdString();
     }
+}
+
+} // namespace
+
+// --- the probe's report data, as the report view computes it ----------------------------
+
+QJsonObject probeAnswerTo(const QJsonObject &request)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
+    if (!probe.waitForStarted())
+        return {};
+    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    probe.closeWriteChannel();
+    probe.waitForFinished(120000);
+    return QJsonDocument::fromJson(probe.readAllStandardOutput().split('\n').value(0)).object();
+}
+
+namespace {
+
+// A stored report that includes scheduled transactions shows a schedule's
+// occurrences in its period; report.incomeExpense for that report shows the
+// same spending.
+TEST_F(ReportsInUseTest, AStoredReportsScheduledPostingsAreInTheProbesDataAsInTheWindow)
+{
+    const QDate today = QDate::currentDate();
+    book(today.addDays(-1), Decimal::fromString(QStringLiteral("-12.34")), groceries);
+    auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package());
+    ASSERT_NE(templates, nullptr);
+    QVTTransactionTemplate *weekly = templates->insertNewTemplateForMatch(nullptr);
+    weekly->setTitle(QStringLiteral("Market"));
+    weekly->setAmount(Decimal::fromString(QStringLiteral("-45.67")));
+    weekly->orderedLineItems().first()->setAccount(groceries);
+    QVTScheduleMatchTemplate *schedule = templates->insertNewScheduleMatchTemplate(checking);
+    schedule->setTransactionTemplate(weekly);
+    schedule->setNextDate(QDateTime(today.addDays(3), QTime(12, 0)));
+    // A month up to today and on: the custom range forward.
+    QVTReport *report = reports()->insertNewReportName(QStringLiteral("Coming"), 1, usd);
+    report->setSemanticDateOption(13);
+    report->setDateIntervalType(2);
+    report->setDurationIntervalType(2);
+    report->setDateIntervalCount(-1);
+    report->setDurationIntervalCount(0);
+    report->setDateRoundDirection(2);
+    report->setIncludeScheduledTransactions(true);
+    report->setIncludeUncategorizedLineItems(true);
+    save();
+
+    controller->selectReport(report);
+    ASSERT_NE(waitForPages(), nullptr);
+    auto *shown = dynamic_cast<QVTExpenseReportData *>(shownReport()->reportCoordinator().dataSource());
+    ASSERT_NE(shown, nullptr);
+    const Decimal inWindow = shown->expensesSummary();
+    ASSERT_GT(shownReport()->session().postedScheduledTransactionCount(), 0) << "the window posted no occurrence";
+
+    const QJsonObject answer = probeAnswerTo({{QStringLiteral("op"), QStringLiteral("report.incomeExpense")},
+                                              {QStringLiteral("path"), path},
+                                              {QStringLiteral("password"), QJsonValue()},
+                                              {QStringLiteral("report"), report->uniqueID()}});
+    ASSERT_TRUE(answer.value(QStringLiteral("ok")).toBool()) << QJsonDocument(answer).toJson().toStdString();
+    Decimal inProbe;
+    for (const QJsonValue &slice : answer.value(QStringLiteral("result")).toObject().value(QStringLiteral("expenses")).toArray())
+        inProbe = inProbe + Decimal::fromString(slice.toObject().value(QStringLiteral("convertedAmount")).toString()).abs();
+    EXPECT_EQ(inProbe.toString(), inWindow.abs().toString());
 }
 
 } // namespace
