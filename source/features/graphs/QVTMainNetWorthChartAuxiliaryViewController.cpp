@@ -39,7 +39,8 @@ QWidget *QVTMainNetWorthChartAuxiliaryViewController::view()
     layout->setContentsMargins(4, 4, 4, 4);
     m_barChartView = new QVTReportBarChartView(nullptr, m_view);
     m_barChartView->setObjectName(QStringLiteral("barChartView"));
-    layout->addWidget(m_barChartView);
+    // The chart takes the room the note leaves.
+    layout->addWidget(m_barChartView, 1);
     m_missingRatesNote = new QLabel(m_view);
     m_missingRatesNote->setObjectName(QStringLiteral("missingRatesNote"));
     m_missingRatesNote->setWordWrap(true);

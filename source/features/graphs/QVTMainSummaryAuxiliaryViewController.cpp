@@ -106,15 +106,18 @@ void QVTMainSummaryAuxiliaryViewController::refreshCurrencyFormatters()
 {
     if (!m_totalAssetsField)
         return;
-    const QString note = m_missingRates.note();
-    const auto show = [this, &note](QLabel *field, const Decimal &amount) {
-        field->setText(m_missingRates.markedFigure(
+    QVTMissingExchangeRates either = m_missingInAssets;
+    either.unite(m_missingInLiabilities);
+    const QString note = either.note();
+    // Each figure is marked for the rates it lacks.
+    const auto show = [this](QLabel *field, const Decimal &amount, const QVTMissingExchangeRates &missing) {
+        field->setText(missing.markedFigure(
             m_baseCurrency ? m_baseCurrency->currencyFormatter().stringFromNumber(amount) : amount.toString()));
-        field->setToolTip(note);
+        field->setToolTip(missing.note());
     };
-    show(m_totalAssetsField, m_totalAssets);
-    show(m_totalLiabilitiesField, m_totalLiabilities);
-    show(m_sumTotalField, m_sumTotal);
+    show(m_totalAssetsField, m_totalAssets, m_missingInAssets);
+    show(m_totalLiabilitiesField, m_totalLiabilities, m_missingInLiabilities);
+    show(m_sumTotalField, m_sumTotal, either);
     m_missingRatesNote->setText(note);
     m_missingRatesNote->setVisible(!note.isEmpty());
 }
@@ -139,7 +142,8 @@ void QVTMainSummaryAuxiliaryViewController::summaryCalculationOperationDidFinish
         m_totalAssets = operation->totalAssets();
         m_totalLiabilities = operation->totalLiabilities();
         m_sumTotal = operation->sumTotal().value_or(m_sumTotal);
-        m_missingRates = operation->missingExchangeRates();
+        m_missingInAssets = operation->missingExchangeRatesOfAssets();
+        m_missingInLiabilities = operation->missingExchangeRatesOfLiabilities();
         refreshCurrencyFormatters();
     }
     m_upcomingTransactions = QVTUpcomingTransactions::upcomingTransactions(m_accountsPackage.get());

@@ -90,7 +90,8 @@ private:
     QVTCurrency *m_baseCurrency = nullptr;
     mirvo::Decimal m_totalAssets{0};
     mirvo::Decimal m_totalLiabilities{0};
-    QVTMissingExchangeRates m_missingRates;
+    QVTMissingExchangeRates m_missingInAssets;
+    QVTMissingExchangeRates m_missingInLiabilities;
     mirvo::Decimal m_sumTotal{0};
     QList<QVTScheduleMatchTemplate *> m_upcomingTransactions;
     mirvo::ObserverToken m_didSave;

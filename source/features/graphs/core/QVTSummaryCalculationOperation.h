@@ -44,7 +44,10 @@ public:
     mirvo::Decimal totalLiabilities() const;
     // Assets and liabilities together; none when the sum is out of range.
     std::optional<mirvo::Decimal> sumTotal() const;
-    // The currency pairs without a rate, counted at 1 in the totals.
+    // The currency pairs without a rate, counted at 1: in the assets, in
+    // the liabilities, and in either.
+    QVTMissingExchangeRates missingExchangeRatesOfAssets() const;
+    QVTMissingExchangeRates missingExchangeRatesOfLiabilities() const;
     QVTMissingExchangeRates missingExchangeRates() const;
     bool isComplete() const;
     // Why an incomplete run failed; empty for a cancelled one.
@@ -56,8 +59,8 @@ protected:
     void main() override;
 
 private:
-    bool calculate(mirvo::Decimal *assets, mirvo::Decimal *liabilities, QVTMissingExchangeRates *missing,
-                   QString *failure);
+    bool calculate(mirvo::Decimal *assets, mirvo::Decimal *liabilities, QVTMissingExchangeRates *missingInAssets,
+                   QVTMissingExchangeRates *missingInLiabilities, QString *failure);
 
     std::shared_ptr<QVTAccountsPackage> m_accountsPackage;
     const QString m_baseCurrencyID;
@@ -65,7 +68,8 @@ private:
     mutable std::mutex m_mutex;
     mirvo::Decimal m_totalAssets{0};
     mirvo::Decimal m_totalLiabilities{0};
-    QVTMissingExchangeRates m_missingRates;
+    QVTMissingExchangeRates m_missingInAssets;
+    QVTMissingExchangeRates m_missingInLiabilities;
     bool m_complete = false;
     QString m_failure;
 };

@@ -684,6 +684,9 @@ TEST_F(ReportsInUseTest, EveryPaneMarksAFigureThatCountsAMissingExchangeRateAsOn
             EXPECT_EQ(shown.text.toStdString(), (QStringLiteral("\u2248 ") + figure).toStdString());
         EXPECT_EQ(shown.note.toStdString(), note.toStdString());
     }
+    // Nothing owed is in euros: the liabilities rest on no missing rate.
+    EXPECT_FALSE(panes->summaryViewController()->totalLiabilitiesField()->text().contains(QChar(0x2248)))
+        << panes->summaryViewController()->totalLiabilitiesField()->text().toStdString();
     saveScreenshot(window, QStringLiteral("missing-rate-marks"));
 
     // With the rate stored, every figure is plain again: 100 € at 1.5.
