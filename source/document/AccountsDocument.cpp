@@ -616,54 +616,47 @@ QVTPrimaryAccount *AccountsDocument::selectedAccount() const
 
 QVTCurrencyExchangeRateUpdater *AccountsDocument::currencyExchangeRateUpdater()
 {
-    if (!m_currencyExchangeRateUpdater) {
-        m_currencyExchangeRateUpdater = std::make_unique<QVTCurrencyExchangeRateUpdater>();
-        m_currencyExchangeRateUpdater->setAccountsPackage(accountsPackage());
-        m_currencyExchangeRateUpdater->setDelegate(this);
-    }
-    return m_currencyExchangeRateUpdater.get();
+    return &exchangeRateDownload().updater();
 }
 
-void AccountsDocument::currencyExchangeRateUpdaterDidFail(QVTCurrencyExchangeRateUpdater *, const QString &,
-                                                          const QString &, const Error &error)
+QVTExchangeRateDownload &AccountsDocument::exchangeRateDownload()
 {
-    // One alert for each pair that failed; the other pairs go on.
-    QVTUserInteraction::current().presentError(error, windowForSheet());
+    if (!m_exchangeRateDownload) {
+        m_exchangeRateDownload = std::make_unique<QVTExchangeRateDownload>(accountsPackage());
+        // One alert for each pair that failed; the other pairs go on.
+        m_exchangeRateDownload->setFailurePresenter([this](const QString &, const QString &, const Error &error) {
+            QVTUserInteraction::current().presentError(error, windowForSheet());
+        });
+    }
+    return *m_exchangeRateDownload;
 }
 
 QVTSecurityQuoteUpdater *AccountsDocument::historicalStockQuoteUpdater()
 {
-    if (!m_quoteUpdater) {
-        m_quoteUpdater = std::make_unique<QVTSecurityQuoteUpdater>();
-        m_quoteUpdater->setAccountsPackage(accountsPackage());
-        m_quoteUpdater->setDelegate(this);
-        m_quoteBatchObserver = NotificationCenter::defaultCenter().addObserver(
-            QString::fromLatin1(QVTSecurityQuoteUpdaterDidDownloadQuotesNotification), m_quoteUpdater.get(),
-            [this](const Notification &) { quoteBatchDidEnd(); });
+    return &securityPriceDownload().updater();
+}
+
+QVTSecurityPriceDownload &AccountsDocument::securityPriceDownload()
+{
+    if (!m_securityPriceDownload) {
+        m_securityPriceDownload = std::make_unique<QVTSecurityPriceDownload>(accountsPackage());
+        m_securityPriceDownload->setFailurePresenter(
+            [this](const Error &error) { QVTUserInteraction::current().presentError(error, windowForSheet()); });
     }
-    return m_quoteUpdater.get();
+    return *m_securityPriceDownload;
 }
 
 void AccountsDocument::downloadSecurities(const QList<QVTSecurity *> &securities)
 {
     if (!isLoaded())
         return;
-    // Without an address every security would fail alike: one sentence
-    // says where the address is set instead.
-    QVTSecurityQuoteUpdater *updater = historicalStockQuoteUpdater();
-    const QVTQuoteServiceAddresses addresses = updater->serviceAddresses();
-    if (addresses.quoteURL.trimmed().isEmpty() && addresses.historyURL.trimmed().isEmpty()) {
-        QVTOnlineServiceSettings::presentMissingAddress(QVTOnlineServiceSettings::quoteServiceMissingSentence(),
-                                                        windowForSheet());
-        return;
-    }
-    QStringList ids;
-    for (QVTSecurity *security : securities)
-        if (security && !security->uniqueID().isEmpty())
-            ids.append(security->uniqueID());
-    if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
-        main->progressDisplay()->displayProgressItem(updater->progressItem());
-    updater->downloadQuotesForSecuritiesWithIDs(ids);
+    QString refusal;
+    const bool started = securityPriceDownload().download(securities, &refusal, [this](QVTSecurityQuoteUpdater &updater) {
+        if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
+            main->progressDisplay()->displayProgressItem(updater.progressItem());
+    });
+    if (!started)
+        QVTOnlineServiceSettings::presentMissingAddress(refusal, windowForSheet());
 }
 
 void AccountsDocument::downloadSecurityPrices()
@@ -672,51 +665,17 @@ void AccountsDocument::downloadSecurityPrices()
         downloadSecurities(accountsPackage()->orderedActiveSecurities());
 }
 
-void AccountsDocument::securityQuoteUpdaterDidFail(QVTSecurityQuoteUpdater *, const QString &symbol, const Error &)
-{
-    if (!m_failedQuotes.contains(symbol))
-        m_failedQuotes.append(symbol);
-}
-
-void AccountsDocument::quoteBatchDidEnd()
-{
-    if (m_failedQuotes.isEmpty())
-        return;
-    // One alert for the batch: a network that is down fails every security.
-    const Error error(QString::fromLatin1(QVTQuoteServiceErrorDomain), QVTQuoteServiceTransferFailed,
-                      qvtLocalizedString(QStringLiteral("Quotes could not be downloaded for %1."))
-                          .arg(m_failedQuotes.join(QStringLiteral(", "))));
-    m_failedQuotes.clear();
-    QVTUserInteraction::current().presentError(error, windowForSheet());
-}
-
 void AccountsDocument::updateCurrencyExchangeRates()
 {
     if (!isLoaded())
         return;
-    QStringList codes;
-    for (ManagedObject *object : accountsPackage()->orderedActiveCurrencies()) {
-        if (auto *currency = dynamic_cast<QVTCurrency *>(object))
-            codes.append(currency->code());
-    }
-    if (codes.size() <= 1)
-        return;
-    QVTCurrencyExchangeRateUpdater *updater = currencyExchangeRateUpdater();
-    if (updater->serviceAddresses().quoteURL.trimmed().isEmpty()) {
-        QVTOnlineServiceSettings::presentMissingAddress(QVTOnlineServiceSettings::exchangeRateServiceMissingSentence(),
-                                                        windowForSheet());
-        return;
-    }
-    if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
-        main->progressDisplay()->displayProgressItem(updater->progressItem());
-    // One step per ordered pair: the bar fills with the last answer.
-    updater->progressItem()->updateValue(0, 0, double(codes.size() * (codes.size() - 1)));
-    for (const QString &from : codes) {
-        for (const QString &to : codes) {
-            if (from != to)
-                updater->downloadExchangeBetweenCurrencyCode(from, to);
-        }
-    }
+    QString refusal;
+    const bool started = exchangeRateDownload().download(&refusal, [this](QVTCurrencyExchangeRateUpdater &updater) {
+        if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
+            main->progressDisplay()->displayProgressItem(updater.progressItem());
+    });
+    if (!started)
+        QVTOnlineServiceSettings::presentMissingAddress(refusal, windowForSheet());
 }
 
 void AccountsDocument::updateHasMultipleCurrencies()

@@ -7,6 +7,7 @@
 #include "primary/QVTAccountsPackage.h"
 #include "securities/QVTCurrencyExchangeRateUpdater.h"
 #include "securities/QVTSecurityQuoteUpdater.h"
+#include "QVTQuoteDownloads.h"
 
 #include <QDateTime>
 #include <QList>
@@ -46,9 +47,7 @@ enum QVTAppErrorCode {
 class AccountsDocument : public QObject,
                          public QVTResponder,
                          public QVTAccountsPackageDelegate,
-                         public QVTEnterPasswordWindowControllerProtocol,
-                         private QVTCurrencyExchangeRateUpdaterDelegate,
-                         private QVTSecurityQuoteUpdaterDelegate
+                         public QVTEnterPasswordWindowControllerProtocol
 {
     Q_OBJECT
 
@@ -255,19 +254,14 @@ private:
     void checkForSyncOnClose();
     void prepareForClose();
     void answerPendingCloseRequest(bool shouldClose);
-    void currencyExchangeRateUpdaterDidFail(QVTCurrencyExchangeRateUpdater *updater, const QString &fromCode,
-                                            const QString &toCode, const mirvo::Error &error) override;
-    void securityQuoteUpdaterDidFail(QVTSecurityQuoteUpdater *updater, const QString &symbol,
-                                     const mirvo::Error &error) override;
-    void quoteBatchDidEnd();
+    QVTExchangeRateDownload &exchangeRateDownload();
+    QVTSecurityPriceDownload &securityPriceDownload();
 
     std::shared_ptr<QVTAccountsPackage> m_package;
     std::unique_ptr<QVTResponder> m_importResponder; // -- import entry points
     std::unique_ptr<QVTResponder> m_onlineBankingResponder; // -- online banking
-    std::unique_ptr<QVTCurrencyExchangeRateUpdater> m_currencyExchangeRateUpdater;
-    std::unique_ptr<QVTSecurityQuoteUpdater> m_quoteUpdater;
-    mirvo::ObserverToken m_quoteBatchObserver;
-    QStringList m_failedQuotes; // symbols of the running batch, shown when it ends
+    std::unique_ptr<QVTExchangeRateDownload> m_exchangeRateDownload;
+    std::unique_ptr<QVTSecurityPriceDownload> m_securityPriceDownload;
     QString m_fileURL;
     QDateTime m_fileModificationDate;
     QList<QVTWindowController *> m_windowControllers;

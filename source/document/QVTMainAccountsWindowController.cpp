@@ -572,6 +572,14 @@ void QVTMainAccountsWindowController::printDocument()
         printContent(*m_currentViewController, window());
 }
 
+QString QVTMainAccountsWindowController::printJobTitle(const QVTAccountsViewControllerBase &content) const
+{
+    QString name = content.windowTitleDisplayName();
+    if (name.isEmpty())
+        name = m_delegate ? m_delegate->displayName() : QString();
+    return name;
+}
+
 void QVTMainAccountsWindowController::exportDocumentAsPDF()
 {
     if (m_currentViewController)
@@ -585,17 +593,18 @@ void QVTMainAccountsWindowController::printContent(QVTAccountsViewControllerBase
     mirvo::Error ignored;
     std::unique_ptr<QVTPrintOperation> operation =
         content.printOperationWithSettings(qvtPrintSettingsFromPrintInfo(m_printInfo), &ignored);
-    if (operation)
-        QVTUserInteraction::current().runPrintOperation(*operation, parent);
+    if (!operation)
+        return;
+    operation->setJobTitle(printJobTitle(content));
+    QVTUserInteraction::current().runPrintOperation(*operation, parent);
 }
 
 void QVTMainAccountsWindowController::exportContentAsPDF(QVTAccountsViewControllerBase &content, QWidget *parent)
 {
     if (!content.canPrintContent())
         return;
-    QString name = content.windowTitleDisplayName();
-    if (name.isEmpty())
-        name = m_delegate ? m_delegate->displayName() : QString();
+    const QString title = printJobTitle(content);
+    QString name = title;
     // A name may hold a slash ("Income / Expense"): not a folder of the file.
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     QString path = QVTUserInteraction::current().runSavePanel(
@@ -612,10 +621,11 @@ void QVTMainAccountsWindowController::exportContentAsPDF(QVTAccountsViewControll
         content.printOperationWithSettings(qvtPrintSettingsFromPrintInfo(m_printInfo), &error);
     if (!operation)
         return;
+    operation->setJobTitle(title);
     bool written = false;
     {
         QPdfWriter writer(path);
-        writer.setTitle(name);
+        writer.setTitle(title);
         writer.setCreator(qvtLocalizedString(QStringLiteral("Mirvo")));
         written = operation->runOnDevice(writer, &error);
     }

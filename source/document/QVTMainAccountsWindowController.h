@@ -150,6 +150,9 @@ public:
     // child window), with the document's print settings.
     void printContent(QVTAccountsViewControllerBase &content, QWidget *parent);
     void exportContentAsPDF(QVTAccountsViewControllerBase &content, QWidget *parent);
+    // The name a print or PDF of the content carries: the content's own
+    // name, else the document's.
+    QString printJobTitle(const QVTAccountsViewControllerBase &content) const;
     // -- page margins: Page Setup and the margins sheet edit the print settings.
     void runPageLayout(bool marginsOnly);
 

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 
 #include <QPageLayout>
+#include <QString>
 #include <QVariantMap>
 
 inline constexpr auto kQVTPrintErrorDomain = "QVTPrintErrorDomain";
@@ -32,6 +33,10 @@ public:
     QVTPrintOperation &operator=(const QVTPrintOperation &) = delete;
 
     const QPageLayout &printInfo() const { return m_printInfo; }
+    // The job's name, which a printer shows in its queue and a PDF carries
+    // as its title.
+    const QString &jobTitle() const { return m_jobTitle; }
+    void setJobTitle(const QString &title) { m_jobTitle = title; }
 
     // Gives the device the print info's page layout, then draws every page.
     // False with an error when the device cannot be painted on.
@@ -46,5 +51,6 @@ protected:
 
 private:
     QPageLayout m_printInfo;
+    QString m_jobTitle;
     int m_pageCount = 0;
 };

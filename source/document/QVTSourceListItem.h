@@ -47,6 +47,8 @@ struct QVTSourceListItem
     QString subtitle;
     // The balance's colour (red below zero, gray outside the totals); invalid: the list's own.
     QColor subtitleColour;
+    // Why the balance is marked: the currency pairs counted at a rate of 1.
+    QString subtitleNote;
     QImage image;
     QString typeName;   // in the delete question
     QString deleteText; // its informative text

@@ -130,10 +130,17 @@ void QVTUserInteraction::beep()
     QApplication::beep();
 }
 
+void QVTUserInteraction::preparePrinter(QPrinter &printer, const QVTPrintOperation &operation)
+{
+    printer.setPageLayout(operation.printInfo());
+    // A PDF printed to a file takes it as its title.
+    printer.setDocName(operation.jobTitle());
+}
+
 void QVTUserInteraction::runPrintOperation(QVTPrintOperation &operation, QWidget *window)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(operation.printInfo());
+    preparePrinter(printer, operation);
     QPrintDialog panel(&printer, window);
     if (panel.exec() != QDialog::Accepted)
         return;

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QPrinter;
 class QVTPrintOperation;
 class QWidget;
 
@@ -48,4 +49,7 @@ public:
     virtual void beep();
     // The print panel for the job, then the job on the chosen printer.
     virtual void runPrintOperation(QVTPrintOperation &operation, QWidget *window);
+    // The printer set up for the job before its panel shows: its page and
+    // its name.
+    static void preparePrinter(QPrinter &printer, const QVTPrintOperation &operation);
 };

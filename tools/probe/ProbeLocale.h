@@ -3,10 +3,14 @@
 
 #include "locale/Locale.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <optional>
+
+#include <time.h>
 
 // Locale identifiers come from outside: short, and only the characters ICU
 // names are made of.
@@ -34,4 +38,31 @@ public:
 
 private:
     mirvo::Locale m_saved;
+};
+
+// Makes the zone the computer's (the TZ of the process) until the scope
+// ends, as a person's computer set to that zone would run the window.
+class ProbeTimeZoneScope
+{
+public:
+    explicit ProbeTimeZoneScope(const QTimeZone &zone)
+        : m_previous(qgetenv("TZ")), m_hadPrevious(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone.id());
+        tzset();
+    }
+    ~ProbeTimeZoneScope()
+    {
+        if (m_hadPrevious)
+            qputenv("TZ", m_previous);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    ProbeTimeZoneScope(const ProbeTimeZoneScope &) = delete;
+    ProbeTimeZoneScope &operator=(const ProbeTimeZoneScope &) = delete;
+
+private:
+    QByteArray m_previous;
+    bool m_hadPrevious;
 };

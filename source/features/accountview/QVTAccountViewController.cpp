@@ -1,5 +1,7 @@
 #include "QVTAccountViewController.h"
 
+#include "calculations/QVTListedBalance.h"
+
 #include "QVTTransactionTableViewController.h"
 #include "QVTTransactionReconcileViewController.h" // reconciliation
 
@@ -586,13 +588,18 @@ void QVTAccountViewController::updateBalance()
         return;
     }
     QVTAccountsPackage *package = m_account->accountsPackage();
-    QVTCurrency *display = package ? package->displayCurrency() : nullptr;
     // A group or smart account holds no line items of its own: it shows what
-    // it gathers, in the display currency, as its row in the source list does.
-    const bool gathers = m_account->accountRole() != 1;
+    // it gathers, in the display currency, as its row in the source list
+    // does, marked where it counts a missing exchange rate as one.
+    if (m_account->accountRole() != 1) {
+        const std::optional<QVTListedBalance> gathered = QVTListedBalance::of(package, m_account);
+        m_balanceField->setText(qvtLocalizedString(QStringLiteral("Balance: %1")).arg(gathered ? gathered->text() : QString()));
+        m_balanceField->setToolTip(gathered ? gathered->missingRates.note() : QString());
+        return;
+    }
     // The account's own currency, else the document's display currency.
-    const QVTCurrency *currency = !gathers && m_account->currency() ? m_account->currency() : display;
-    const Decimal balance = gathers ? m_account->gatheredValueForCurrency(display) : m_account->totalBalance();
+    const QVTCurrency *currency = m_account->currency() ? m_account->currency() : (package ? package->displayCurrency() : nullptr);
+    const Decimal balance = m_account->totalBalance();
     const QString text = currency ? currency->currencyFormatter().stringFromNumber(balance) : balance.toString();
     m_balanceField->setText(qvtLocalizedString(QStringLiteral("Balance: %1")).arg(text));
 }

@@ -10,6 +10,7 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 QVTMainNetWorthChartAuxiliaryViewController::QVTMainNetWorthChartAuxiliaryViewController() = default;
@@ -38,7 +39,14 @@ QWidget *QVTMainNetWorthChartAuxiliaryViewController::view()
     layout->setContentsMargins(4, 4, 4, 4);
     m_barChartView = new QVTReportBarChartView(nullptr, m_view);
     m_barChartView->setObjectName(QStringLiteral("barChartView"));
-    layout->addWidget(m_barChartView);
+    // The chart takes the room the note leaves.
+    layout->addWidget(m_barChartView, 1);
+    m_missingRatesNote = new QLabel(m_view);
+    m_missingRatesNote->setObjectName(QStringLiteral("missingRatesNote"));
+    m_missingRatesNote->setWordWrap(true);
+    m_missingRatesNote->setForegroundRole(QPalette::PlaceholderText);
+    m_missingRatesNote->hide();
+    layout->addWidget(m_missingRatesNote);
     recalcValues();
     return m_view;
 }
@@ -86,11 +94,7 @@ void QVTMainNetWorthChartAuxiliaryViewController::netWorthCalculationDidFinish(
     // Only a complete run is shown; a failed or cancelled one keeps the chart.
     if (operation->isComplete()) {
         const QVTNetWorthCalculationOperation::Series series = operation->series();
-        m_chart.cashAssets = series.cashAssets;
-        m_chart.cashLiabilities = series.cashLiabilities;
-        m_chart.securityAssets = series.securityAssets;
-        m_chart.securityLiabilities = series.securityLiabilities;
-        m_chart.startDate = operation->startDate();
+        m_chart.showRun(*operation);
         auto chart = std::make_unique<QVTReportBarChart>(QStringLiteral("miniNetWorthBarChart"));
         chart->setReportStyle(std::make_shared<QVTReportStyle>());
         chart->setHasLegend(false);
@@ -98,6 +102,12 @@ void QVTMainNetWorthChartAuxiliaryViewController::netWorthCalculationDidFinish(
         if (m_barChartView) {
             m_barChartView->setBarChart(chart.get());
             m_barChartView->update();
+        }
+        if (m_missingRatesNote) {
+            const QString note = series.missingRates.note();
+            m_missingRatesNote->setText(note);
+            m_missingRatesNote->setVisible(!note.isEmpty());
+            m_barChartView->setToolTip(note);
         }
         m_barChart = std::move(chart);
     }

@@ -14,6 +14,7 @@
 
 class QVTNetWorthCalculationOperation;
 class QVTReportBarChart;
+class QLabel;
 class QVTReportBarChartView;
 
 // The Net Worth view of the pane: a small bar chart of the last six month-end
@@ -40,6 +41,8 @@ public:
     quint64 oustandingCalcluations() const { return m_runs.outstanding(); }
     int calculationsStarted() const { return m_runs.started(); }
     QVTReportBarChartView *barChartView() const { return m_barChartView; }
+    // The sentence under the chart when a bar rests on a missing rate.
+    QLabel *missingRatesNoteField() const { return m_missingRatesNote; }
     QVTReportBarChart *barChart() const { return m_barChart.get(); }
     // The day the chart ends on; invalid: today.
     void setToday(const QDateTime &today) { m_today = today; }
@@ -52,6 +55,7 @@ private:
 
     QPointer<QWidget> m_view;
     QVTReportBarChartView *m_barChartView = nullptr;
+    QLabel *m_missingRatesNote = nullptr;
     std::unique_ptr<QVTReportBarChart> m_barChart;
     std::shared_ptr<QVTAccountsPackage> m_accountsPackage;
     QVTNetWorthChartDataSource m_chart;

@@ -52,9 +52,14 @@ QWidget *QVTMainSummaryAuxiliaryViewController::view()
     QFont bold = m_sumTotalField->font();
     bold.setBold(true);
     m_sumTotalField->setFont(bold);
+    m_missingRatesNote = new QLabel(m_view);
+    m_missingRatesNote->setObjectName(QStringLiteral("missingRatesNote"));
+    m_missingRatesNote->setWordWrap(true);
+    m_missingRatesNote->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(m_missingRatesNote, 3, 0, 1, 3);
     auto *upcoming = new QLabel(qvtLocalizedString(QStringLiteral("Upcoming")), m_view);
     upcoming->setFont(bold);
-    layout->addWidget(upcoming, 3, 0, 1, 3);
+    layout->addWidget(upcoming, 4, 0, 1, 3);
     for (int line = 0; line < 3; ++line) {
         m_lines[std::size_t(line)] = new QLabel(m_view);
         m_lines[std::size_t(line)]->setObjectName(QStringLiteral("scheduledTranTextField%1").arg(line + 1));
@@ -63,10 +68,10 @@ QWidget *QVTMainSummaryAuxiliaryViewController::view()
         m_buttons[std::size_t(line)]->setArrowType(Qt::RightArrow);
         m_buttons[std::size_t(line)]->setAutoRaise(true);
         connect(m_buttons[std::size_t(line)], &QToolButton::clicked, this, [this, line] { goToScheduledTran(line); });
-        layout->addWidget(m_lines[std::size_t(line)], 4 + line, 0, 1, 2);
-        layout->addWidget(m_buttons[std::size_t(line)], 4 + line, 2);
+        layout->addWidget(m_lines[std::size_t(line)], 5 + line, 0, 1, 2);
+        layout->addWidget(m_buttons[std::size_t(line)], 5 + line, 2);
     }
-    layout->setRowStretch(7, 1);
+    layout->setRowStretch(8, 1);
     layout->setColumnStretch(1, 1);
     refreshCurrencyFormatters();
     updateUpcomingTransactionFields();
@@ -101,12 +106,20 @@ void QVTMainSummaryAuxiliaryViewController::refreshCurrencyFormatters()
 {
     if (!m_totalAssetsField)
         return;
-    const auto show = [this](QLabel *field, const Decimal &amount) {
-        field->setText(m_baseCurrency ? m_baseCurrency->currencyFormatter().stringFromNumber(amount) : amount.toString());
+    QVTMissingExchangeRates either = m_missingInAssets;
+    either.unite(m_missingInLiabilities);
+    const QString note = either.note();
+    // Each figure is marked for the rates it lacks.
+    const auto show = [this](QLabel *field, const Decimal &amount, const QVTMissingExchangeRates &missing) {
+        field->setText(missing.markedFigure(
+            m_baseCurrency ? m_baseCurrency->currencyFormatter().stringFromNumber(amount) : amount.toString()));
+        field->setToolTip(missing.note());
     };
-    show(m_totalAssetsField, m_totalAssets);
-    show(m_totalLiabilitiesField, m_totalLiabilities);
-    show(m_sumTotalField, m_sumTotal);
+    show(m_totalAssetsField, m_totalAssets, m_missingInAssets);
+    show(m_totalLiabilitiesField, m_totalLiabilities, m_missingInLiabilities);
+    show(m_sumTotalField, m_sumTotal, either);
+    m_missingRatesNote->setText(note);
+    m_missingRatesNote->setVisible(!note.isEmpty());
 }
 
 void QVTMainSummaryAuxiliaryViewController::recalcValues()
@@ -128,7 +141,9 @@ void QVTMainSummaryAuxiliaryViewController::summaryCalculationOperationDidFinish
     if (operation->isComplete()) {
         m_totalAssets = operation->totalAssets();
         m_totalLiabilities = operation->totalLiabilities();
-        m_sumTotal = QVTCurrency::add(m_totalAssets, m_totalLiabilities).value_or(m_sumTotal);
+        m_sumTotal = operation->sumTotal().value_or(m_sumTotal);
+        m_missingInAssets = operation->missingExchangeRatesOfAssets();
+        m_missingInLiabilities = operation->missingExchangeRatesOfLiabilities();
         refreshCurrencyFormatters();
     }
     m_upcomingTransactions = QVTUpcomingTransactions::upcomingTransactions(m_accountsPackage.get());
@@ -141,7 +156,7 @@ void QVTMainSummaryAuxiliaryViewController::summaryCalculationOperationDidFinish
 
 QString QVTMainSummaryAuxiliaryViewController::summaryOfScheduledTransaction(QVTScheduleMatchTemplate *schedule)
 {
-    return QVTUpcomingTransactions::summaryOfScheduledTransaction(schedule, QTimeZone::systemTimeZone());
+    return QVTUpcomingTransactions::summaryOfScheduledTransaction(schedule);
 }
 
 void QVTMainSummaryAuxiliaryViewController::updateUpcomingTransactionFields()

@@ -4,6 +4,7 @@
 #include "QVTPaneCalculationRuns.h"
 
 #include "decimal/Decimal.h"
+#include "primary/QVTMissingExchangeRates.h"
 #include "notifications/ObserverToken.h"
 
 #include <QList>
@@ -66,6 +67,8 @@ public:
     QLabel *totalAssetsField() const { return m_totalAssetsField; }
     QLabel *totalLiabilitiesField() const { return m_totalLiabilitiesField; }
     QLabel *sumTotalField() const { return m_sumTotalField; }
+    // The sentence under the totals when one rests on a missing rate.
+    QLabel *missingRatesNoteField() const { return m_missingRatesNote; }
     QLabel *scheduledTranTextField(int line) const { return m_lines[std::size_t(line)]; }
     QToolButton *scheduledTranButton(int line) const { return m_buttons[std::size_t(line)]; }
 
@@ -80,12 +83,15 @@ private:
     QLabel *m_totalAssetsField = nullptr;
     QLabel *m_totalLiabilitiesField = nullptr;
     QLabel *m_sumTotalField = nullptr;
+    QLabel *m_missingRatesNote = nullptr;
     std::array<QLabel *, 3> m_lines{};
     std::array<QToolButton *, 3> m_buttons{};
     std::shared_ptr<QVTAccountsPackage> m_accountsPackage;
     QVTCurrency *m_baseCurrency = nullptr;
     mirvo::Decimal m_totalAssets{0};
     mirvo::Decimal m_totalLiabilities{0};
+    QVTMissingExchangeRates m_missingInAssets;
+    QVTMissingExchangeRates m_missingInLiabilities;
     mirvo::Decimal m_sumTotal{0};
     QList<QVTScheduleMatchTemplate *> m_upcomingTransactions;
     mirvo::ObserverToken m_didSave;

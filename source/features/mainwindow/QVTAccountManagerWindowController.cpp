@@ -1,4 +1,6 @@
 #include "QVTAccountManagerWindowController.h"
+
+#include "calculations/QVTListedBalance.h"
 #include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
 #include "QVTUserInteraction.h"
@@ -77,18 +79,8 @@ void QVTAccountManagerWindowController::setHiddenAccountsUsedInReports(bool used
 QString QVTAccountManagerWindowController::displayBalanceForAccountManager(QVTAccountsPackage *package,
                                                                            QVTPrimaryAccount *account)
 {
-    if (dynamic_cast<QVTGroupAccount *>(account)) {
-        QVTCurrency *display = package->displayCurrency();
-        if (!display)
-            return {};
-        return display->currencyFormatter().stringFromNumber(account->cashBalanceForCurrency(display).add(
-            account->securitiesValueForCurrency(display), QVTCurrency::decimalBehavior()));
-    }
-    QVTCurrency *currency = account->currency();
-    if (!currency)
-        return {};
-    return currency->currencyFormatter().stringFromNumber(
-        account->totalBalance().add(account->securitiesValue(), QVTCurrency::decimalBehavior()));
+    const auto balance = QVTListedBalance::of(package, account);
+    return balance ? balance->text() : QString();
 }
 
 void QVTAccountManagerWindowController::fillList()
@@ -108,8 +100,11 @@ void QVTAccountManagerWindowController::fillList()
         hidden->setCheckState(account->isHidden() ? Qt::Checked : Qt::Unchecked);
         m_table->setItem(row, 0, hidden);
         m_table->setItem(row, 1, new QTableWidgetItem(account->name()));
-        auto *balance = new QTableWidgetItem(displayBalanceForAccountManager(m_package.get(), account));
+        const auto listed = QVTListedBalance::of(m_package.get(), account);
+        auto *balance = new QTableWidgetItem(listed ? listed->text() : QString());
         balance->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (listed)
+            balance->setToolTip(listed->missingRates.note());
         m_table->setItem(row, 2, balance);
     }
 }

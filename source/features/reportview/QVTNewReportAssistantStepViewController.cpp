@@ -357,8 +357,10 @@ QWidget *QVTNewReportAssistantStepViewController::makeDateRangeView()
     auto *customLayout = new QHBoxLayout(custom);
     customLayout->setContentsMargins(0, 0, 0, 0);
     auto *count = new QSpinBox(custom);
+    count->setObjectName(QStringLiteral("customDateIntervalCountField"));
     count->setRange(1, 9999);
     auto *interval = new QComboBox(custom);
+    interval->setObjectName(QStringLiteral("customIntervalTypePopup"));
     static constexpr std::pair<int, const char *> kUnits[] = {{0, "Weeks"}, {2, "Months"}, {3, "Quarters"}, {4, "Years"}, {5, "Days"}};
     for (const auto &[type, title] : kUnits)
         interval->addItem(stepText(title), type);
@@ -366,7 +368,9 @@ QWidget *QVTNewReportAssistantStepViewController::makeDateRangeView()
         return qvtCountedUnitTitle(kUnits[item].second, number, stepText);
     });
     auto *forward = new QCheckBox(stepText("Forward"), custom);
+    forward->setObjectName(QStringLiteral("customDateGoesForwardCheckBox"));
     auto *until = new QComboBox(custom);
+    until->setObjectName(QStringLiteral("untilDatePopup"));
     until->addItem(stepText("up to today"), 0);
     until->addItem(stepText("up to a date"), 1);
     customLayout->addWidget(count);

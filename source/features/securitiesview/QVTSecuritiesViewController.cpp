@@ -216,6 +216,17 @@ void QVTSecuritiesViewController::bindAccountsPackage()
         if (list == QStringLiteral("orderedActiveSecurities"))
             scheduleListUpdate();
     });
+    // A price saved here, downloaded or entered in a register values the
+    // holdings at once.
+    m_saveObserver = mirvo::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(QVTAccountsPackageDidSave), m_boundPackage.get(), this,
+        [this](const mirvo::Notification &) { updateHoldings(); });
+}
+
+void QVTSecuritiesViewController::updateHoldings()
+{
+    if (m_portfolioModel && m_boundPackage)
+        m_portfolioModel->setSecurity(m_boundPackage.get(), selectedSecurity());
 }
 
 void QVTSecuritiesViewController::unbindAccountsPackage()
@@ -223,6 +234,7 @@ void QVTSecuritiesViewController::unbindAccountsPackage()
     if (m_boundPackage && m_listObserver)
         m_boundPackage->removeListObserver(m_listObserver);
     m_listObserver = 0;
+    m_saveObserver.reset();
     m_scratchPadSecurity = nullptr;
     m_scratchPadSecurityPrice = nullptr;
     m_mostRecentScratchPadSecurityPrice = nullptr;

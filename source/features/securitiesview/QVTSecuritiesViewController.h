@@ -136,6 +136,8 @@ public:
     void dateChanged(const QDate &date);
     void sliderChanged(int value);
     void updateForSecuritySelectionChange();
+    // The holdings table of the selected security, valued at its prices now.
+    void updateHoldings();
     // After a download: with nothing to save, the document is saved and the
     // prices shown afresh; with edits, Save Changes is asked instead.
     void securityQuoteUpdaterDidDownloadQuotes();
@@ -203,6 +205,7 @@ private:
     int m_listObserver = 0;
     QuoteDownloader m_quoteDownloader;
     mirvo::ObserverToken m_downloadObserver;
+    mirvo::ObserverToken m_saveObserver;
     bool m_listUpdatePending = false;
     QTimer m_searchTimer;
     std::optional<QString> m_searchString;

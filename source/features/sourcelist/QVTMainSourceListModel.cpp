@@ -7,6 +7,7 @@
 #include "reports/QVTReportsFeaturePackage.h"
 
 #include "primary/QVTWebsiteInfoPackage.h"
+#include "calculations/QVTListedBalance.h"
 
 #include "archive/KeyedArchiver.h"
 #include "base/QVTFNumberFormatter.h"
@@ -177,8 +178,10 @@ std::unique_ptr<QVTSourceListItem> QVTMainSourceListModel::makeAccountItem(QVTPr
     } else {
         item->typeName = qvtLocalizedString(QStringLiteral("account"));
     }
-    item->subtitle = balanceText(m_package.get(), account);
-    item->subtitleColour = balanceColour(m_package.get(), account);
+    ShownBalance balance = shownBalance(m_package.get(), account);
+    item->subtitle = std::move(balance.text);
+    item->subtitleColour = balance.colour;
+    item->subtitleNote = std::move(balance.note);
     return item;
 }
 
@@ -291,47 +294,33 @@ void QVTMainSourceListModel::loadWebsites(QVTSourceListItem *section) const
     }
 }
 
-namespace {
-
-// The balance a row shows, in the currency it is shown in.
-std::optional<std::pair<Decimal, QVTCurrency *>> rowBalance(QVTAccountsPackage *package, QVTPrimaryAccount *account)
+QVTMainSourceListModel::ShownBalance QVTMainSourceListModel::shownBalance(QVTAccountsPackage *package,
+                                                                          QVTPrimaryAccount *account)
 {
-    if (!package || !account)
-        return std::nullopt;
-    if (dynamic_cast<QVTGroupAccount *>(account) || dynamic_cast<QVTSmartAccount *>(account)) {
-        QVTCurrency *display = package->displayCurrency();
-        if (!display)
-            return std::nullopt;
-        return std::pair(account->gatheredValueForCurrency(display), display);
-    }
-    QVTCurrency *currency = account->currency();
-    if (!currency)
-        return std::nullopt;
-    return std::pair(account->totalBalance().add(account->securitiesValue(), QVTCurrency::decimalBehavior()), currency);
+    const auto balance = QVTListedBalance::of(package, account);
+    if (!balance)
+        return {};
+    ShownBalance shown{balance->text(), {}, balance->missingRates.note()};
+    static const QVTValueTransformer *colours =
+        QVTValueTransformer::valueTransformerForName(QStringLiteral("AccountBalanceColorTransformer"));
+    if (!colours)
+        return shown;
+    const bool regular = !dynamic_cast<QVTGroupAccount *>(account) && !dynamic_cast<QVTSmartAccount *>(account);
+    const QVariantMap row{{QStringLiteral("balance"), QVariant::fromValue(balance->value)},
+                          {QStringLiteral("includeInTotal"), regular ? account->includeInAccountTotals() : true},
+                          {QStringLiteral("regularEditableAccount"), regular}};
+    shown.colour = colours->transformedValue(row).value<QColor>();
+    return shown;
 }
-
-} // namespace
 
 QString QVTMainSourceListModel::balanceText(QVTAccountsPackage *package, QVTPrimaryAccount *account)
 {
-    const auto balance = rowBalance(package, account);
-    return balance ? balance->second->currencyFormatter().stringFromNumber(balance->first) : QString();
+    return shownBalance(package, account).text;
 }
 
 QColor QVTMainSourceListModel::balanceColour(QVTAccountsPackage *package, QVTPrimaryAccount *account)
 {
-    const auto balance = rowBalance(package, account);
-    if (!balance)
-        return {};
-    static const QVTValueTransformer *colours =
-        QVTValueTransformer::valueTransformerForName(QStringLiteral("AccountBalanceColorTransformer"));
-    if (!colours)
-        return {};
-    const bool regular = !dynamic_cast<QVTGroupAccount *>(account) && !dynamic_cast<QVTSmartAccount *>(account);
-    const QVariantMap row{{QStringLiteral("balance"), QVariant::fromValue(balance->first)},
-                          {QStringLiteral("includeInTotal"), regular ? account->includeInAccountTotals() : true},
-                          {QStringLiteral("regularEditableAccount"), regular}};
-    return colours->transformedValue(row).value<QColor>();
+    return shownBalance(package, account).colour;
 }
 
 void QVTMainSourceListModel::refreshBalances()
@@ -344,14 +333,15 @@ void QVTMainSourceListModel::refreshBalances(QVTSourceListItem *item)
     for (size_t row = 0; row < item->children.size(); ++row) {
         QVTSourceListItem *child = item->children[row].get();
         if (child->account) {
-            const QString text = balanceText(m_package.get(), child->account);
-            const QColor colour = balanceColour(m_package.get(), child->account);
-            if (text != child->subtitle || colour != child->subtitleColour) {
-                child->subtitle = text;
-                child->subtitleColour = colour;
+            ShownBalance balance = shownBalance(m_package.get(), child->account);
+            if (balance.text != child->subtitle || balance.colour != child->subtitleColour
+                || balance.note != child->subtitleNote) {
+                child->subtitle = std::move(balance.text);
+                child->subtitleColour = balance.colour;
+                child->subtitleNote = std::move(balance.note);
                 // The row is known here; indexForItem would search the siblings for it.
                 const QModelIndex index = createIndex(int(row), 0, child);
-                emit dataChanged(index, index, {SubtitleRole, Qt::ForegroundRole});
+                emit dataChanged(index, index, {SubtitleRole, Qt::ForegroundRole, Qt::ToolTipRole});
             }
         }
         refreshBalances(child);
@@ -447,6 +437,8 @@ QVariant QVTMainSourceListModel::data(const QModelIndex &index, int role) const
         return item->subtitleColour.isValid() ? QVariant(item->subtitleColour) : QVariant();
     case SubtitleRole:
         return item->subtitle;
+    case Qt::ToolTipRole:
+        return item->subtitleNote.isEmpty() ? QVariant() : QVariant(item->subtitleNote);
     case ShowsSubtitleRole:
         return modelItem || (twoLineItem && listStyle() == 1);
     case StyleRole:

@@ -60,6 +60,15 @@ public:
     static QString balanceText(QVTAccountsPackage *package, QVTPrimaryAccount *account);
     // Its colour: red below zero (paler outside the totals), gray for
     // accounts outside the totals and for groups and smart accounts.
+    // What a row shows of its balance: the text, its colour, and why it is
+    // marked (empty when every rate was known).
+    struct ShownBalance
+    {
+        QString text;
+        QColor colour;
+        QString note;
+    };
+    static ShownBalance shownBalance(QVTAccountsPackage *package, QVTPrimaryAccount *account);
     static QColor balanceColour(QVTAccountsPackage *package, QVTPrimaryAccount *account);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;

@@ -4,4 +4,5 @@ target_sources(mirvo_model PRIVATE
   ${_calculations}/QVTCalculationFeaturePackage.h ${_calculations}/QVTCalculationFeaturePackage.cpp
   ${_calculations}/QVTAccountSpecialBalanceCalcOpertation.h ${_calculations}/QVTAccountSpecialBalanceCalcOpertation.cpp
   ${_calculations}/QVTAccountBackgroundBalances.cpp
+  ${_calculations}/QVTListedBalance.h ${_calculations}/QVTListedBalance.cpp
 )

@@ -28,6 +28,13 @@ public:
     // Sorted by from code, then to code, so that reports list them stably.
     QList<Pair> pairs() const;
 
+    // The sentence that says so, the pairs listed; empty when there were
+    // none.
+    QString note() const;
+    // A formatted figure marked as resting on a rate of 1 ("≈ $1,200.00"),
+    // unchanged when every rate was known.
+    QString markedFigure(const QString &figure) const;
+
     friend bool operator==(const QVTMissingExchangeRates &a, const QVTMissingExchangeRates &b)
     {
         return a.m_pairs == b.m_pairs;

@@ -48,7 +48,8 @@ class QVTReport : public QVTModelObject,
                   public QVTUSTaxReportDataSource,
                   public QVTExpenseTableReportDataDataSource,
                   public QVTCategoryDetailReportDataDataSource,
-                  public QVTForecastReportDataDataSource
+                  public QVTForecastReportDataDataSource,
+                  public QVTReportTitleSource
 {
 public:
     using Clock = std::function<QDateTime()>;
@@ -186,6 +187,7 @@ public:
     QDateTime startDateForExpenseReport(QVTReportAsker) override { return startDate(); }
     QDateTime endDateForExpenseReport(QVTReportAsker) override { return endDate(); }
     QString titleForExpenseReport(QVTReportAsker) override { return name(); }
+    QString reportTitleName(QVTReportAsker) override { return name(); }
     QVTFCalendarIntervalType durationIntervalForExpenseReport(QVTReportAsker) override
     {
         return QVTFCalendarIntervalType(durationIntervalType());

@@ -20,6 +20,16 @@ class QVTPrimaryAccount;
 
 using QVTReportAsker = const void *;
 
+// The name a report's main title carries; answered by a stored report.
+// A data object shown for anything else (an account's overview, a
+// drill-down) is titled by its kind alone.
+class QVTReportTitleSource
+{
+public:
+    virtual ~QVTReportTitleSource() = default;
+    virtual QString reportTitleName(QVTReportAsker report) = 0;
+};
+
 class QVTNetWorthReportDataSource
 {
 public:

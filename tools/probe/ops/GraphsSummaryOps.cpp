@@ -8,7 +8,11 @@
 //     → {"groups":[{"label","periodDate","cashAssets","cashLiabilities","securityAssets",
 //        "securityLiabilities"}],"axis":{"min","max","step"},"yLabels":[…]}
 // "currency" absent is the document's display currency; "now" absent is the
-// clock. Decimals as text. A run that fails is an error.
+// clock; "timeZone" is the computer's zone (absent: the process's own), in
+// which the panes count their months and show their dates. The figures are
+// the panes' own: their runs, their sums, their calendar. Decimals as text.
+// A run that fails is an error. doc.summary's "missingRates" is the note of
+// pairs counted at a rate of 1, else null.
 #include "DocumentOpSupport.h"
 #include "ProbeLocale.h"
 
@@ -35,10 +39,10 @@ namespace {
 
 struct SummaryRequest
 {
+    std::unique_ptr<ProbeTimeZoneScope> zone;
     ProbeDocument document;
     QVTCurrency *currency = nullptr;
     QDateTime now;
-    QTimeZone timeZone = QTimeZone::utc();
     std::optional<QString> locale;
 };
 
@@ -55,11 +59,13 @@ bool readSummaryRequest(const QJsonObject &json, SummaryRequest *request, Error 
         return false;
     }
     if (zone) {
-        request->timeZone = QTimeZone(zone->toUtf8());
-        if (!request->timeZone.isValid()) {
+        const QTimeZone timeZone(zone->toUtf8());
+        if (!timeZone.isValid()) {
             *error = probeMalformed(QStringLiteral("Unknown time zone \"%1\"").arg(*zone));
             return false;
         }
+        // Before the document is read: its calendar is the computer's.
+        request->zone = std::make_unique<ProbeTimeZoneScope>(timeZone);
     }
     if (!request->document.open(json, error))
         return false;
@@ -122,16 +128,19 @@ ProbeResult summary(const QJsonObject &json)
         return ProbeResult::fail(error);
     if (!operation->isComplete())
         return ProbeResult::fail(calculationError(operation->failure()));
-    const Decimal assets = operation->totalAssets();
-    const Decimal liabilities = operation->totalLiabilities();
+    const std::optional<Decimal> sum = operation->sumTotal();
+    if (!sum)
+        return ProbeResult::fail(calculationError(QStringLiteral("the net worth is out of range")));
     QJsonArray lines;
     for (QVTScheduleMatchTemplate *schedule : QVTUpcomingTransactions::upcomingTransactions(request.document.package()))
-        lines.append(QVTUpcomingTransactions::summaryOfScheduledTransaction(schedule, request.timeZone));
+        lines.append(QVTUpcomingTransactions::summaryOfScheduledTransaction(schedule));
+    const QString note = operation->missingExchangeRates().note();
     return ProbeResult::ok(QJsonObject{
-        {QStringLiteral("totalAssets"), assets.toString()},
-        {QStringLiteral("totalLiabilities"), liabilities.toString()},
-        {QStringLiteral("sumTotal"), (assets + liabilities).toString()},
+        {QStringLiteral("totalAssets"), operation->totalAssets().toString()},
+        {QStringLiteral("totalLiabilities"), operation->totalLiabilities().toString()},
+        {QStringLiteral("sumTotal"), sum->toString()},
         {QStringLiteral("lines"), lines},
+        {QStringLiteral("missingRates"), note.isEmpty() ? QJsonValue() : QJsonValue(note)},
         {QStringLiteral("currencyPopUpVisible"), request.document->orderedActiveCurrencies().size() > 1},
     });
 }
@@ -153,14 +162,12 @@ ProbeResult netWorth(const QJsonObject &json)
         }
     }
     ProbeLocaleScope locale(request.locale);
-    mirvo::Calendar calendar = request.document->packageCalendar();
-    calendar.setTimeZone(request.timeZone);
-    const quint64 intervalLength = 6;
+    const mirvo::Calendar calendar = request.document->packageCalendar();
+    const quint64 intervalLength = QVTNetWorthChartDataSource().intervalLength;
     const QDateTime today = request.now.isValid() ? request.now : QDateTime::currentDateTime();
     const QDateTime start = QVTNetWorthCalculationOperation::startDateForToday(today, intervalLength, calendar);
     auto operation = std::make_shared<QVTNetWorthCalculationOperation>(lent(request.document.package()), start,
                                                                        request.currency->uniqueID(), intervalLength);
-    operation->setCalendar(calendar);
     if (!runUntilNotified(QVTNetWorthCalculationOperation::netWorthQueue(), operation,
                           QVTNetWorthCalcuationOperationDidFinishNotification, &error))
         return ProbeResult::fail(error);
@@ -168,13 +175,7 @@ ProbeResult netWorth(const QJsonObject &json)
         return ProbeResult::fail(calculationError(operation->failure()));
 
     QVTNetWorthChartDataSource chart;
-    const QVTNetWorthCalculationOperation::Series series = operation->series();
-    chart.cashAssets = series.cashAssets;
-    chart.cashLiabilities = series.cashLiabilities;
-    chart.securityAssets = series.securityAssets;
-    chart.securityLiabilities = series.securityLiabilities;
-    chart.intervalLength = intervalLength;
-    chart.startDate = start;
+    chart.showRun(*operation);
     chart.calendar = calendar;
     chart.baseCurrency = request.currency;
     chart.hasPackage = true;
@@ -184,7 +185,7 @@ ProbeResult netWorth(const QJsonObject &json)
         const QDateTime periodDate = dateByAddingInterval(calendar, QVTFCalendarIntervalMonth, qint64(group), start);
         groups.append(QJsonObject{
             {QStringLiteral("label"), chart.labelForGroup(group)},
-            {QStringLiteral("periodDate"), periodDate.toTimeZone(request.timeZone).date().toString(Qt::ISODate)},
+            {QStringLiteral("periodDate"), periodDate.toTimeZone(calendar.timeZone()).date().toString(Qt::ISODate)},
             {QStringLiteral("cashAssets"), chart.value(0, group).toString()},
             {QStringLiteral("cashLiabilities"), chart.value(1, group).toString()},
             {QStringLiteral("securityAssets"), chart.value(2, group).toString()},

@@ -2,10 +2,14 @@
 //   {"op":"quotes.store","path":"…","symbol":"…","historical":false,"text":"…","reportFundsAs1":false}
 //       → {"prices":[…]} the security's prices afterwards, as doc.prices
 //   {"op":"quotes.update","path":"…","quoteURL":"…","historyURL":"…"}
-//       → {"toProcess","processed","notifications","message"} after the batch of every active security
+//       → {"toProcess","processed","notifications","message","refused","alert"} after the batch of every
+//         active security, run as the document's Download Security Prices command runs it
 //   {"op":"rates.update","path":"…","quoteURL":"…"}
-//       → {"stored":[["USD","EUR","0.5"]],"errors":[{"from","to","message"}],"notifications","progressMax"}
-// A null or missing address is an unset one: the downloads fail at once.
+//       → {"stored":[["USD","EUR","0.5"]],"errors":[{"from","to","message"}],"notifications","progressMax","refused"}
+//         as the document's Update Exchange Rates command asks them
+// The addresses stand for those set in Preferences; a null or missing one is
+// unset. "refused" is the command's one sentence when it asks nothing (no
+// address), else null; "alert" is the batch's one failure alert, else null.
 // "timeout" (milliseconds, default 10000) bounds each transfer.
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
@@ -18,6 +22,8 @@
 #include "securities/QVTSecurityPrice.h"
 #include "securities/QVTSecurityQuoteOperation.h"
 #include "securities/QVTSecurityQuoteUpdater.h"
+
+#include "QVTQuoteDownloads.h"
 
 #include "notifications/NotificationCenter.h"
 #include "runloop/OperationQueue.h"
@@ -127,45 +133,36 @@ ProbeResult quotesUpdate(const QJsonObject &request)
     ProbeDocument document;
     if (!document.open(request, &error))
         return ProbeResult::fail(error);
-    QStringList ids;
-    for (QVTSecurity *security : document->orderedActiveSecurities())
-        if (!security->uniqueID().isEmpty())
-            ids.append(security->uniqueID());
     int notifications = 0;
+    QJsonValue alert;
     QJsonObject answer;
     {
-        QVTSecurityQuoteUpdater updater;
-        updater.setAccountsPackage(document.package());
+        QVTSecurityPriceDownload command(document.package());
+        QVTSecurityQuoteUpdater &updater = command.updater();
         updater.setServiceAddresses(QVTQuoteServiceAddresses{*quoteURL, *historyURL});
         updater.setTimeout(timeout);
+        command.setFailurePresenter([&alert](const Error &failure) { alert = failure.localizedDescription(); });
         const mirvo::ObserverToken token = mirvo::NotificationCenter::defaultCenter().addObserver(
             QString::fromLatin1(QVTSecurityQuoteUpdaterDidDownloadQuotesNotification), &updater,
             [&notifications](const mirvo::Notification &) { ++notifications; });
         const QVTFProgressItem::Pointer item = updater.progressItem();
-        updater.downloadQuotesForSecuritiesWithIDs(ids);
-        spinUntil([&] { return !updater.isUpdating(); }, timeout);
-        // The stored prices reach this context through the merge.
-        QCoreApplication::processEvents();
+        QString refusal;
+        const bool started = command.download(document->orderedActiveSecurities(), &refusal);
+        if (started) {
+            spinUntil([&] { return !updater.isUpdating(); }, timeout);
+            // The stored prices reach this context through the merge, and
+            // the batch's alert comes after its notification.
+            QCoreApplication::processEvents();
+        }
         answer = {{QStringLiteral("toProcess"), qint64(updater.numberOfSecuritiesToProcess())},
                   {QStringLiteral("processed"), qint64(updater.numberOfProcessedSecurities())},
                   {QStringLiteral("notifications"), notifications},
-                  {QStringLiteral("message"), item->message().isNull() ? QJsonValue() : QJsonValue(item->message())}};
+                  {QStringLiteral("message"), item->message().isNull() ? QJsonValue() : QJsonValue(item->message())},
+                  {QStringLiteral("refused"), started ? QJsonValue() : QJsonValue(refusal)},
+                  {QStringLiteral("alert"), alert}};
     }
     return document.answerAfterSaving(answer);
 }
-
-class ProbeRateFailures : public QVTCurrencyExchangeRateUpdaterDelegate
-{
-public:
-    void currencyExchangeRateUpdaterDidFail(QVTCurrencyExchangeRateUpdater *, const QString &fromCode,
-                                            const QString &toCode, const Error &error) override
-    {
-        errors.append(QJsonObject{{QStringLiteral("from"), fromCode},
-                                  {QStringLiteral("to"), toCode},
-                                  {QStringLiteral("message"), error.localizedDescription()}});
-    }
-    QJsonArray errors;
-};
 
 ProbeResult ratesUpdate(const QJsonObject &request)
 {
@@ -177,25 +174,24 @@ ProbeResult ratesUpdate(const QJsonObject &request)
     ProbeDocument document;
     if (!document.open(request, &error))
         return ProbeResult::fail(error);
-    QStringList codes;
-    for (mirvo::ManagedObject *object : document->orderedActiveCurrencies())
-        if (auto *currency = dynamic_cast<QVTCurrency *>(object))
-            codes.append(currency->code());
-    ProbeRateFailures failures;
-    QList<QPair<QString, QString>> pairs;
-    for (const QString &from : codes)
-        for (const QString &to : codes)
-            if (from != to)
-                pairs.append({from, to});
+    QJsonArray failures;
     QHash<QString, QJsonArray> storedByPair;
     int notifications = 0;
     double progressMax = 0;
+    QString refusal;
+    bool started = false;
+    QList<std::pair<QString, QString>> pairs;
     {
-        QVTCurrencyExchangeRateUpdater updater;
-        updater.setAccountsPackage(document.package());
-        updater.setDelegate(&failures);
+        QVTExchangeRateDownload command(document.package());
+        QVTCurrencyExchangeRateUpdater &updater = command.updater();
         updater.setServiceAddresses(QVTQuoteServiceAddresses{*quoteURL, QString()});
         updater.setTimeout(timeout);
+        command.setFailurePresenter([&failures](const QString &fromCode, const QString &toCode, const Error &failure) {
+            failures.append(QJsonObject{{QStringLiteral("from"), fromCode},
+                                        {QStringLiteral("to"), toCode},
+                                        {QStringLiteral("message"), failure.localizedDescription()}});
+        });
+        pairs = command.pairs();
         mirvo::ManagedObjectContext *context = document.context();
         const mirvo::ObserverToken token = mirvo::NotificationCenter::defaultCenter().addObserver(
             QString::fromLatin1(QVTCurrencyExchangeRateUpdaterDidDownloadExchangeRateNotification), &updater,
@@ -208,14 +204,9 @@ ProbeResult ratesUpdate(const QJsonObject &request)
                     storedByPair.insert(rate->fromCode().toUpper() + QLatin1Char('/') + rate->toCode().toUpper(),
                                         QJsonArray{rate->fromCode(), rate->toCode(), probeDecimalJson(rate->exchangeRate())});
             });
-        if (pairs.size() > 0) {
-            // As the document asks: one step per ordered pair.
-            const QVTFProgressItem::Pointer item = updater.progressItem();
-            item->updateValue(0, 0, double(pairs.size()));
-            progressMax = item->maxValue();
-            for (const auto &pair : std::as_const(pairs))
-                updater.downloadExchangeBetweenCurrencyCode(pair.first, pair.second);
-        }
+        started = command.download(&refusal);
+        if (started && !pairs.isEmpty())
+            progressMax = updater.progressItem()->maxValue();
         spinUntil([&] { return updater.downloadsInFlight() == 0; }, timeout);
     }
     // Answers arrive in any order; the lists follow the order asked.
@@ -231,7 +222,7 @@ ProbeResult ratesUpdate(const QJsonObject &request)
         if (found != storedByPair.constEnd())
             stored.append(*found);
     }
-    QList<QJsonValue> errorList(failures.errors.begin(), failures.errors.end());
+    QList<QJsonValue> errorList(failures.begin(), failures.end());
     std::stable_sort(errorList.begin(), errorList.end(), [&](const QJsonValue &a, const QJsonValue &b) {
         return pairIndex(a[QLatin1String("from")].toString(), a[QLatin1String("to")].toString())
                < pairIndex(b[QLatin1String("from")].toString(), b[QLatin1String("to")].toString());
@@ -242,7 +233,8 @@ ProbeResult ratesUpdate(const QJsonObject &request)
     return document.answerAfterSaving(QJsonObject{{QStringLiteral("stored"), stored},
                                                   {QStringLiteral("errors"), errors},
                                                   {QStringLiteral("notifications"), notifications},
-                                                  {QStringLiteral("progressMax"), progressMax}});
+                                                  {QStringLiteral("progressMax"), progressMax},
+                                                  {QStringLiteral("refused"), started ? QJsonValue() : QJsonValue(refusal)}});
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "QVTReportObjectRegion.h"
 #include "QVTReportPieChart.h"
 #include "QVTReportTable.h"
+#include "QVTReportViewSession.h"
 
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
@@ -108,6 +109,9 @@ QList<QVTPrimaryAccount *> ProbeReportParameters::liabilityAccounts() const
     return debts;
 }
 
+ProbeReportRequest::ProbeReportRequest() = default;
+ProbeReportRequest::~ProbeReportRequest() = default;
+
 bool ProbeReportRequest::open(const QJsonObject &request, Error *error, const char *storedReportKey)
 {
     if (!m_document.open(request, error))
@@ -130,13 +134,23 @@ bool ProbeReportRequest::open(const QJsonObject &request, Error *error, const ch
         const std::optional<QString> today = probeOptionalString(request, "today", error);
         if (!error->isNull())
             return false;
+        // Computed as the report view computes it: from its scratch-pad copy
+        // of the document, with the scheduled transactions the report
+        // includes posted into it.
+        m_session = std::make_unique<QVTReportViewSession>(package->shared_from_this());
         if (today) {
             const QDateTime now = probeReadDocumentDate(*today, package);
             if (!now.isValid()) {
                 *error = probeMalformed(QStringLiteral("\"today\" is not a date"));
                 return false;
             }
-            m_report->setClock([now] { return now; });
+            m_session->setClock([now] { return now; });
+        }
+        m_session->setRepresentedObject(m_report);
+        m_report = m_session->report();
+        if (!m_report) {
+            *error = probeMalformed(QStringLiteral("The report's scratch-pad copy could not be made"));
+            return false;
         }
         return true;
     }

@@ -23,6 +23,7 @@
 
 
 class QVTReportCoordinatorDataSource;
+class QVTReportViewSession;
 
 // Fixed answers to every parameter protocol. Ops that take more of the
 // request (categories, a root category, a title) set the fields.
@@ -135,13 +136,18 @@ public:
 class ProbeReportRequest
 {
 public:
+    ProbeReportRequest();
+    ~ProbeReportRequest();
+
     // `storedReportKey` is the key that names a stored report ("report"),
     // or null for an op that gives "report" a meaning of its own.
     bool open(const QJsonObject &request, mirvo::Error *error, const char *storedReportKey = "report");
 
     ProbeDocument &document() { return m_document; }
     QVTAccountsPackage *package() const { return m_document.package(); }
-    // The stored report the request names; null when it gives parameters.
+    // The stored report the request names, as the report view's session
+    // copies it into its scratch pad; null when the request gives
+    // parameters.
     QVTReport *report() const { return m_report; }
     // The request's own parameters; null when it names a report.
     ProbeReportParameters *requestParameters() const { return m_parameters.get(); }
@@ -161,6 +167,7 @@ public:
 
 private:
     ProbeDocument m_document;
+    std::unique_ptr<QVTReportViewSession> m_session;
     QVTReport *m_report = nullptr;
     std::unique_ptr<ProbeReportParameters> m_parameters;
     std::optional<mirvo::Calendar> m_calendar;

@@ -100,9 +100,13 @@ def main():
         check("one symbol value each", symbols == sorted(["IBM", "IBM", "VOD.L", "VOD.L", "DOWN", "DOWN"]))
         ibm = answers[3].get("result", {}).get("prices", [])
         check("current quote stored", any(p["close"] == "4.5" for p in ibm))
+        check("one alert names the failed security", "Quotes could not be downloaded for" in (batch.get("alert") or "")
+              and "DOWN" in (batch.get("alert") or "") and batch.get("refused") is None)
         unset = answers[4].get("result", {})
-        check("unset addresses end at once", unset.get("processed") == unset.get("toProcess") == 8
-              and unset.get("notifications") == 1)
+        check("unset addresses: the command's one sentence, nothing asked",
+              unset.get("refused") == "To download security prices, set the address of the quote service "
+                                      "on the Online page of Preferences."
+              and unset.get("toProcess") == 0 and unset.get("notifications") == 0 and unset.get("alert") is None)
 
         Handler.seen.clear()
         answers = ask(probe, [
@@ -110,8 +114,15 @@ def main():
             {"op": "doc.addSecurity", "path": doc, "name": "Pound fund", "symbol": "PF", "currency": "GBP"},
             {"op": "rates.update", "path": doc, "quoteURL": base},
             {"op": "doc.rates", "path": doc, "ask": [["USD", "EUR"], ["EUR", "USD"], ["GBP", "USD"]]},
+            {"op": "rates.update", "path": doc, "quoteURL": None},
         ])
+        unset = answers[4].get("result", {})
+        check("unset address: the command's one sentence, nothing asked",
+              unset.get("refused") == "To update exchange rates, set the address of the quote service "
+                                      "on the Online page of Preferences."
+              and unset.get("stored") == [] and unset.get("errors") == [] and unset.get("progressMax") == 0)
         rates = answers[2].get("result", {})
+        check("rates asked", rates.get("refused") is None)
         pairs = sorted(q.get("s", [""])[0] for _, q in Handler.seen)
         check("every ordered pair asked", pairs == sorted(["USDEUR=X+", "USDGBP=X+", "EURUSD=X+", "EURGBP=X+",
                                                           "GBPUSD=X+", "GBPEUR=X+"]))

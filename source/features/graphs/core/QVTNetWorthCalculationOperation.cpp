@@ -120,8 +120,7 @@ bool QVTNetWorthCalculationOperation::calculate(Series *series, QString *failure
             if (known)
                 rate = *known;
             else
-                qCInfo(qvtNetWorthChartLog).noquote()
-                    << "no rate from" << accountCurrency->code() << "to" << baseCurrency->code() << "; counted at 1";
+                series->missingRates.add(accountCurrency->code(), baseCurrency->code());
         }
         const bool securities = account->supportsSecurityLineItems();
         for (std::size_t i = 0; i < count; ++i) {

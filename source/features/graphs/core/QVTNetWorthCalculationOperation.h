@@ -1,5 +1,6 @@
 #pragma once
 
+#include "primary/QVTMissingExchangeRates.h"
 #include "calendar/Calendar.h"
 #include "decimal/Decimal.h"
 #include "runloop/Operation.h"
@@ -49,6 +50,8 @@ public:
         std::vector<mirvo::Decimal> cashLiabilities;
         std::vector<mirvo::Decimal> securityAssets;
         std::vector<mirvo::Decimal> securityLiabilities;
+        // The currency pairs without a rate, counted at 1.
+        QVTMissingExchangeRates missingRates;
     };
     // Thread-safe; meaningful once the finish notification came.
     Series series() const;

@@ -1,5 +1,6 @@
 #include "QVTNetWorthChartDataSource.h"
 
+#include "QVTNetWorthCalculationOperation.h"
 #include "QVTReportBarChart.h"
 #include "QVTReportStyle.h"
 
@@ -124,4 +125,14 @@ QColor QVTNetWorthChartDataSource::reportBarChartColorForItem(QVTReportBarChart 
 QString QVTNetWorthChartDataSource::reportBarChartLabelForYAxisStep(QVTReportBarChart &, quint64, double value)
 {
     return labelForYAxisValue(value);
+}
+
+void QVTNetWorthChartDataSource::showRun(const QVTNetWorthCalculationOperation &run)
+{
+    const QVTNetWorthCalculationOperation::Series series = run.series();
+    cashAssets = series.cashAssets;
+    cashLiabilities = series.cashLiabilities;
+    securityAssets = series.securityAssets;
+    securityLiabilities = series.securityLiabilities;
+    startDate = run.startDate();
 }

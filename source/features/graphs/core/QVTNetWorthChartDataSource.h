@@ -10,6 +10,7 @@
 #include <vector>
 
 class QVTCurrency;
+class QVTNetWorthCalculationOperation;
 
 // What the net-worth mini chart shows: four series (cash assets, cash
 // liabilities, security assets, security liabilities), one value per month,
@@ -29,6 +30,9 @@ public:
     // Not owned; null: amounts as plain numbers.
     QVTCurrency *baseCurrency = nullptr;
     bool hasPackage = false;
+
+    // The figures of a complete run, from its first period date on.
+    void showRun(const QVTNetWorthCalculationOperation &run);
 
     // Element `group` of an item's series; 0 beyond it.
     mirvo::Decimal value(quint64 item, quint64 group) const;

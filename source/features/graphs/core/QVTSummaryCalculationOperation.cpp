@@ -59,6 +59,32 @@ Decimal QVTSummaryCalculationOperation::totalLiabilities() const
     return m_totalLiabilities;
 }
 
+std::optional<Decimal> QVTSummaryCalculationOperation::sumTotal() const
+{
+    std::lock_guard lock(m_mutex);
+    return QVTCurrency::add(m_totalAssets, m_totalLiabilities);
+}
+
+QVTMissingExchangeRates QVTSummaryCalculationOperation::missingExchangeRatesOfAssets() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_missingInAssets;
+}
+
+QVTMissingExchangeRates QVTSummaryCalculationOperation::missingExchangeRatesOfLiabilities() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_missingInLiabilities;
+}
+
+QVTMissingExchangeRates QVTSummaryCalculationOperation::missingExchangeRates() const
+{
+    std::lock_guard lock(m_mutex);
+    QVTMissingExchangeRates either = m_missingInAssets;
+    either.unite(m_missingInLiabilities);
+    return either;
+}
+
 bool QVTSummaryCalculationOperation::isComplete() const
 {
     std::lock_guard lock(m_mutex);
@@ -71,7 +97,9 @@ QString QVTSummaryCalculationOperation::failure() const
     return m_failure;
 }
 
-bool QVTSummaryCalculationOperation::calculate(Decimal *assets, Decimal *liabilities, QString *failure)
+bool QVTSummaryCalculationOperation::calculate(Decimal *assets, Decimal *liabilities,
+                                               QVTMissingExchangeRates *missingInAssets,
+                                               QVTMissingExchangeRates *missingInLiabilities, QString *failure)
 {
     const std::shared_ptr<QVTAccountsPackage> background = qvtReadableBackgroundPackage(m_accountsPackage, failure);
     if (!background)
@@ -88,13 +116,16 @@ bool QVTSummaryCalculationOperation::calculate(Decimal *assets, Decimal *liabili
             return false;
         if (!account->includeInAccountTotals())
             continue;
+        QVTMissingExchangeRates missing;
         // Only accounts that hold securities have any to value.
         const Decimal securities = account->supportsSecurityLineItems()
-            ? account->securitiesValueOnDate(now, baseCurrency)
+            ? account->securitiesValueOnDate(now, baseCurrency, &missing)
             : Decimal(0);
         const std::optional<Decimal> value =
-            QVTCurrency::add(account->balanceForDate(QDateTime(), baseCurrency), securities);
-        Decimal *side = value && value->isNegative() ? liabilities : assets;
+            QVTCurrency::add(account->balanceForDate(QDateTime(), baseCurrency, &missing), securities);
+        const bool owed = value && value->isNegative();
+        Decimal *side = owed ? liabilities : assets;
+        (owed ? missingInLiabilities : missingInAssets)->unite(missing);
         const std::optional<Decimal> sum = value ? QVTCurrency::add(*side, *value) : std::nullopt;
         if (!sum) {
             *failure = QStringLiteral("the total of %1 is out of range").arg(account->name());
@@ -109,8 +140,11 @@ void QVTSummaryCalculationOperation::main()
 {
     Decimal assets(0);
     Decimal liabilities(0);
+    QVTMissingExchangeRates missingInAssets;
+    QVTMissingExchangeRates missingInLiabilities;
     QString failure;
-    const bool complete = !isCancelled() && calculate(&assets, &liabilities, &failure);
+    const bool complete =
+        !isCancelled() && calculate(&assets, &liabilities, &missingInAssets, &missingInLiabilities, &failure);
     if (!complete) {
         if (failure.isEmpty())
             qCInfo(qvtSummaryLog) << "QVTSummaryCalculationOperation cancelled";
@@ -124,6 +158,8 @@ void QVTSummaryCalculationOperation::main()
         if (complete) {
             m_totalAssets = assets;
             m_totalLiabilities = liabilities;
+            m_missingInAssets = missingInAssets;
+            m_missingInLiabilities = missingInLiabilities;
         }
     }
     mirvo::NotificationCenter::defaultCenter().postNotificationOnMainThread(

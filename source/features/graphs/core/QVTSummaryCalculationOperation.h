@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decimal/Decimal.h"
+#include "primary/QVTMissingExchangeRates.h"
 #include "runloop/Operation.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class QVTAccountsPackage;
 namespace mirvo {
@@ -40,6 +42,13 @@ public:
     // Thread-safe; meaningful once the finish notification came.
     mirvo::Decimal totalAssets() const;
     mirvo::Decimal totalLiabilities() const;
+    // Assets and liabilities together; none when the sum is out of range.
+    std::optional<mirvo::Decimal> sumTotal() const;
+    // The currency pairs without a rate, counted at 1: in the assets, in
+    // the liabilities, and in either.
+    QVTMissingExchangeRates missingExchangeRatesOfAssets() const;
+    QVTMissingExchangeRates missingExchangeRatesOfLiabilities() const;
+    QVTMissingExchangeRates missingExchangeRates() const;
     bool isComplete() const;
     // Why an incomplete run failed; empty for a cancelled one.
     QString failure() const;
@@ -50,7 +59,8 @@ protected:
     void main() override;
 
 private:
-    bool calculate(mirvo::Decimal *assets, mirvo::Decimal *liabilities, QString *failure);
+    bool calculate(mirvo::Decimal *assets, mirvo::Decimal *liabilities, QVTMissingExchangeRates *missingInAssets,
+                   QVTMissingExchangeRates *missingInLiabilities, QString *failure);
 
     std::shared_ptr<QVTAccountsPackage> m_accountsPackage;
     const QString m_baseCurrencyID;
@@ -58,6 +68,8 @@ private:
     mutable std::mutex m_mutex;
     mirvo::Decimal m_totalAssets{0};
     mirvo::Decimal m_totalLiabilities{0};
+    QVTMissingExchangeRates m_missingInAssets;
+    QVTMissingExchangeRates m_missingInLiabilities;
     bool m_complete = false;
     QString m_failure;
 };

@@ -41,3 +41,8 @@ QString summaryOfScheduledTransaction(QVTScheduleMatchTemplate *schedule, const 
 }
 
 } // namespace QVTUpcomingTransactions
+
+QString QVTUpcomingTransactions::summaryOfScheduledTransaction(QVTScheduleMatchTemplate *schedule)
+{
+    return summaryOfScheduledTransaction(schedule, QTimeZone::systemTimeZone());
+}

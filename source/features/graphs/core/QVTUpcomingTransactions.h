@@ -16,5 +16,7 @@ QList<QVTScheduleMatchTemplate *> upcomingTransactions(QVTAccountsPackage *packa
 // "<next date, short style> <payee or "No payee"> <amount in the template's
 // currency>", in the user's locale; dates shown in `timeZone`.
 QString summaryOfScheduledTransaction(QVTScheduleMatchTemplate *schedule, const QTimeZone &timeZone);
+// The same in the computer's time zone, as the summary pane shows it.
+QString summaryOfScheduledTransaction(QVTScheduleMatchTemplate *schedule);
 
 } // namespace QVTUpcomingTransactions

@@ -349,7 +349,9 @@ std::shared_ptr<QVTReportObject> QVTCategoryDetailReportData::reportCoordinatorN
     const auto &style = coordinator.reportStyle();
     if (objectId == QLatin1String("report_title"))
         return QVTReportTextFormat::newText(objectId,
-                                            style->reportMainTitleAttribedStringFromString(qvtLocalizedString(QStringLiteral("Category Detail"))));
+                                            style->reportMainTitleAttribedStringFromString(QVTReportTextFormat::reportTitle(
+                                                m_dataSource, this, qvtLocalizedString(QStringLiteral("%@ - Category Detail")),
+                                                qvtLocalizedString(QStringLiteral("Category Detail")))));
     if (objectId == QLatin1String("report_description")) {
         QVTAccountsPackage *package = accountsPackage();
         const mirvo::Calendar calendar = package ? package->packageCalendar() : mirvo::Calendar::current();

@@ -8,18 +8,10 @@
 
 void qvtRegisterPayeeReportTypes()
 {
-    QVTReportDataTypes::registerType(6, {QStringLiteral("payee_layout"), [](QVTReport &report) {
-                                             auto data = std::make_shared<QVTPayeeReportTableData>();
-                                             data->setDataSource(&report);
-                                             return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
-                                         }});
+    QVTReportDataTypes::registerType(6, QVTReportDataTypes::entryOf<QVTPayeeReportTableData>(QStringLiteral("payee_layout")));
 }
 
 void qvtRegisterLiabilityReportTypes()
 {
-    QVTReportDataTypes::registerType(8, {QStringLiteral("debit_liability_layout"), [](QVTReport &report) {
-                                             auto data = std::make_shared<QVTLiabilityReportData>();
-                                             data->setDataSource(&report);
-                                             return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
-                                         }});
+    QVTReportDataTypes::registerType(8, QVTReportDataTypes::entryOf<QVTLiabilityReportData>(QStringLiteral("debit_liability_layout")));
 }

@@ -980,11 +980,7 @@ void qvtRegisterExpenseReportTypes()
     // Both the income and expense report and its expenses-only form.
     for (const int type : {0, 1}) {
         QVTReportDataTypes::registerType(
-            type, QVTReportDataTypes::Entry{QString::fromLatin1(kExpenseReportLayout), [](QVTReport &report) {
-                                                auto data = std::make_shared<QVTExpenseReportData>();
-                                                data->setDataSource(&report);
-                                                return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
-                                            }});
+            type, QVTReportDataTypes::entryOf<QVTExpenseReportData>(QString::fromLatin1(kExpenseReportLayout)));
     }
 }
 

@@ -128,6 +128,8 @@ public:
     std::optional<Detail> detailForBar(quint64 group);
 
     // Coordinator.
+    // Its drill-downs keep ids and ask it again at each load.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
     void reportCoordinatorLoaderInvalidateDataForReport(QVTReportCoordinatorDataLoading &loader,
                                                         const QString &reportId) override;
     bool reportCoordinatorLoaderLoadDataForReport(QVTReportCoordinatorDataLoading &loader,

@@ -21,6 +21,8 @@ public:
     // Without an account: the uncategorized expenses, else the income.
     bool useUncategorizedExpensesLineItems() const { return m_useUncategorizedExpensesLineItems; }
     void setUseUncategorizedExpensesLineItems(bool expenses) { m_useUncategorizedExpensesLineItems = expenses; }
+    // The account is found by its id at each load.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
 
 private:
     std::shared_ptr<QVTExpenseReportData> m_parent;

@@ -472,7 +472,9 @@ std::shared_ptr<QVTReportObject> QVTExpenseTableReportData::reportCoordinatorNew
     const auto &style = coordinator.reportStyle();
     if (objectId == QLatin1String("report_title"))
         return QVTReportTextFormat::newText(objectId,
-                                            style->reportMainTitleAttribedStringFromString(qvtLocalizedString(QStringLiteral("Expense Timeline"))));
+                                            style->reportMainTitleAttribedStringFromString(QVTReportTextFormat::reportTitle(
+                                                m_dataSource, this, qvtLocalizedString(QStringLiteral("%@ - Expense Timeline")),
+                                                qvtLocalizedString(QStringLiteral("Expense Timeline")))));
     if (objectId == QLatin1String("report_description")) {
         const QString description = QVTReportTextFormat::summaryDescription(
             startDate(), QVTReportUtilities::displayDateForEndDate(endDate(), calendar()), m_missingRates);

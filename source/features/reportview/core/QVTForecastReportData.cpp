@@ -251,7 +251,9 @@ std::shared_ptr<QVTReportObject> QVTForecastReportData::reportCoordinatorNewRepo
 {
     const auto &style = coordinator.reportStyle();
     if (objectId == QLatin1String("report_title"))
-        return QVTReportTextFormat::newText(objectId, style->reportMainTitleAttribedStringFromString(qvtLocalizedString(QStringLiteral("Forecast"))));
+        return QVTReportTextFormat::newText(objectId, style->reportMainTitleAttribedStringFromString(QVTReportTextFormat::reportTitle(
+                       m_dataSource, this, qvtLocalizedString(QStringLiteral("%@ - Forecast")),
+                       qvtLocalizedString(QStringLiteral("Forecast")))));
     if (objectId == QLatin1String("report_description")) {
         const QString description = QVTReportTextFormat::summaryDescription(
             startDate(), QVTReportUtilities::displayDateForEndDate(endDate(), calendar()), m_missingRates);

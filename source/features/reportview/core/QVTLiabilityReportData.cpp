@@ -387,7 +387,9 @@ std::shared_ptr<QVTReportObject> QVTLiabilityReportData::reportCoordinatorNewRep
 {
     const auto &style = coordinator.reportStyle();
     if (objectId == QLatin1String("report_title"))
-        return QVTReportTextFormat::newText(objectId, style->reportMainTitleAttribedStringFromString(reportTitle()));
+        return QVTReportTextFormat::newText(objectId, style->reportMainTitleAttribedStringFromString(QVTReportTextFormat::reportTitle(
+                           m_dataSource, this, qvtLocalizedString(QStringLiteral("%@ - Debt - Liability Report")),
+                           reportTitle())));
     if (objectId == QLatin1String("report_subtitle")) {
         const QString text = qvtReportFormat(
             qvtLocalizedString(QStringLiteral("Summary Between %@ and %@")),

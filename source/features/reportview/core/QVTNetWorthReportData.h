@@ -120,6 +120,8 @@ public:
     // --- the coordinator
     bool reportCoordinatorLoaderLoadDataForReport(QVTReportCoordinatorDataLoading &loader,
                                                   const QString &reportId) override;
+    // Its drill-downs keep ids and ask it again at each load.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
     void reportCoordinatorLoaderInvalidateDataForReport(QVTReportCoordinatorDataLoading &loader,
                                                         const QString &reportId) override;
     std::shared_ptr<QVTReportObject> reportCoordinatorNewReportObjectForId(QVTReportCoordinator &coordinator,

@@ -14,6 +14,7 @@
 #include "QVTReportStyle.h"
 #include "QVTReportTable.h"
 #include "QVTReportText.h"
+#include "QVTReportTextFormat.h"
 
 #include "base/QVTFNumberFormatter.h"
 #include "writers/QVTFTabularDataWriter.h"
@@ -105,7 +106,9 @@ std::shared_ptr<QVTReportObject> QVTNetWorthReportData::reportCoordinatorNewRepo
         return newNetWorthText(objectId, style->reportParagrpahAttribedStringFromString(netWorthReportDescription()));
     if (objectId == QLatin1String("report_title"))
         return newNetWorthText(objectId,
-                       style->reportMainTitleAttribedStringFromString(netWorthLocalized("Net Worth - Balance Sheet Report")));
+                       style->reportMainTitleAttribedStringFromString(QVTReportTextFormat::reportTitle(
+                           m_dataSource, asker(), netWorthLocalized("%@ - Net Worth - Balance Sheet Report"),
+                           netWorthLocalized("Net Worth - Balance Sheet Report"))));
     if (objectId == QLatin1String("report_subtitle")) {
         const mirvo::Calendar reportCalendar = calendar();
         const QString subtitle = qvtReportFormat(

@@ -33,6 +33,8 @@ class QVTNetWorthReportLineItemSubreportData : public QVTLineItemTableData
 public:
     QString accountID() const { return m_accountID; }
     void setAccountID(const QString &accountID) { m_accountID = accountID; }
+    // The account is found by its id at each load.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
 
 private:
     QString m_accountID;

@@ -7,9 +7,5 @@
 
 void qvtRegisterNetWorthReportTypes()
 {
-    QVTReportDataTypes::registerType(3, {QStringLiteral("networth_report_layout"), [](QVTReport &report) {
-                                             auto data = std::make_shared<QVTNetWorthReportData>();
-                                             data->setDataSource(&report);
-                                             return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
-                                         }});
+    QVTReportDataTypes::registerType(3, QVTReportDataTypes::entryOf<QVTNetWorthReportData>(QStringLiteral("networth_report_layout")));
 }

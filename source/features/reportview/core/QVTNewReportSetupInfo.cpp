@@ -81,6 +81,12 @@ bool QVTNewReportSetupInfo::commitReport(mirvo::Error *error)
         report->setDateIntervalType(customIntervalType);
         report->setDurationIntervalType(customIntervalType);
         report->setDate(reportDate);
+        // A range up to today is the count of intervals back or forward
+        // from today, as the report editor writes it: the inserted
+        // report's one-interval duration would make it a single interval
+        // that many intervals away.
+        if (!reportDate.isValid())
+            report->setDurationIntervalCount(0);
     }
     createdReport = report;
     return true;

@@ -196,8 +196,9 @@ QVTPayeeReportTableData::reportCoordinatorNewReportObjectForId(QVTReportCoordina
 {
     const auto &style = coordinator.reportStyle();
     if (objectId == QLatin1String("report_title"))
-        return QVTReportTextFormat::newText(objectId, style->reportMainTitleAttribedStringFromString(
-                                     qvtLocalizedString(QStringLiteral("Payee Report"))));
+        return QVTReportTextFormat::newText(objectId, style->reportMainTitleAttribedStringFromString(QVTReportTextFormat::reportTitle(
+                                     m_dataSource, this, qvtLocalizedString(QStringLiteral("%@ - Payee Report")),
+                                     qvtLocalizedString(QStringLiteral("Payee Report")))));
     if (objectId == QLatin1String("report_subtitle")) {
         const QString text = qvtReportFormat(
             qvtLocalizedString(QStringLiteral("Summary Between %@ and %@")),

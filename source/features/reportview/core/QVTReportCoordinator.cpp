@@ -226,6 +226,12 @@ void QVTReportCoordinator::invalidateLayout()
 
 void QVTReportCoordinator::invalidateReportsData()
 {
+    dropReportsData();
+    reportChanged();
+}
+
+void QVTReportCoordinator::dropReportsData()
+{
     invalidateLayout();
     // By index: a source told to drop its data cannot pull a record away
     // from under the loop.
@@ -235,7 +241,6 @@ void QVTReportCoordinator::invalidateReportsData()
         if (source)
             source->reportCoordinatorLoaderInvalidateDataForReport(*this, record.reportLayoutId());
     }
-    reportChanged();
 }
 
 void QVTReportCoordinator::reportChanged()

@@ -85,6 +85,8 @@ public:
     // Every data source of the history drops its data; the current one is
     // asked to load again.
     void invalidateReportsData();
+    // The same without the load: nothing is computed until reportChanged.
+    void dropReportsData();
     // Asks the current data source to load and announces the change.
     void reportChanged();
 

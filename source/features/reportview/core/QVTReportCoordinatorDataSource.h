@@ -29,6 +29,12 @@ public:
     // the loader is then told doneLoadingReportDataForDataSource later.
     virtual bool reportCoordinatorLoaderLoadDataForReport(QVTReportCoordinatorDataLoading &loader,
                                                           const QString &reportId) = 0;
+    // True for a data object that keeps nothing of the document it reads
+    // once its data is dropped: each load finds what it shows by its ids,
+    // through its data source. A drill-down history made of such objects
+    // stays when a reload gives the report a new scratch-pad copy.
+    virtual bool reportCoordinatorDataOutlivesItsDocumentCopy() const { return false; }
+
     // A new object for a region id, or null for an id this source does not
     // know (it is asked again at the next request).
     virtual std::shared_ptr<QVTReportObject> reportCoordinatorNewReportObjectForId(QVTReportCoordinator &coordinator,

@@ -17,13 +17,7 @@ namespace QVTReportTextFormat {
 
 QString missingRatesNote(const QVTMissingExchangeRates &missing)
 {
-    if (missing.isEmpty())
-        return QString();
-    QStringList pairs;
-    for (const auto &pair : missing.pairs())
-        pairs.append(pair.first + QLatin1Char('/') + pair.second);
-    return qvtReportFormat(qvtLocalizedString(QStringLiteral("Some amounts were converted without an exchange rate (%@).")),
-                           {pairs.join(QStringLiteral(", "))});
+    return missing.note();
 }
 
 QString summaryDescription(const QDateTime &start, const QDateTime &displayEnd, const QVTMissingExchangeRates &missing)
@@ -85,6 +79,15 @@ std::shared_ptr<QVTReportText> newText(const QString &objectId, const QVTAttribu
     text->textStorage().setAttributedString(content);
     text->textStorage().endEditing();
     return text;
+}
+
+QString reportTitle(QVTReportTitleSource *source, QVTReportAsker asker, const QString &namedFormat,
+                    const QString &kindTitle)
+{
+    if (!source)
+        return kindTitle;
+    const QString name = source->reportTitleName(asker);
+    return qvtReportFormat(namedFormat, {name.isEmpty() ? qvtLocalizedString(QStringLiteral("Untitled")) : name});
 }
 
 mirvo::Decimal roundedAmount(const mirvo::Decimal &value)

@@ -4,6 +4,8 @@
 
 #include "QVTAttributedString.h"
 
+#include "reports/QVTReportDataSources.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -43,6 +45,20 @@ QString missingRatesNote(const QVTMissingExchangeRates &missing);
 // "Summary Between <start> and <end>", then the note of amounts converted
 // without an exchange rate when there were any.
 QString summaryDescription(const QDateTime &start, const QDateTime &displayEnd, const QVTMissingExchangeRates &missing);
+
+// A report's main title: `namedFormat` filled with the report's name when
+// the data source names one ("Untitled" for a nameless report), else the
+// kind's own title.
+QString reportTitle(QVTReportTitleSource *source, QVTReportAsker asker, const QString &namedFormat,
+                    const QString &kindTitle);
+
+// The same for a data object's own data source, which names a report when
+// it is a stored one.
+template <typename Protocol>
+QString reportTitle(Protocol *dataSource, QVTReportAsker asker, const QString &namedFormat, const QString &kindTitle)
+{
+    return reportTitle(dynamic_cast<QVTReportTitleSource *>(dataSource), asker, namedFormat, kindTitle);
+}
 
 // Rounded as every amount of the report currency is.
 mirvo::Decimal roundedAmount(const mirvo::Decimal &value);

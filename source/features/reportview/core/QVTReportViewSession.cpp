@@ -152,14 +152,47 @@ void QVTReportViewSession::reloadReportData()
         setRepresentedObject(nullptr);
         return;
     }
+    if (reloadKeepingHistory())
+        return;
     reportCoordinator().invalidateReportsData();
-    // The data objects of the history, drill-downs included, read objects
-    // of the old scratch pad; they go with it, and the report shows again
-    // from its root with a fresh data object.
+    // Some data object of the history holds objects of the old scratch pad;
+    // they go with it, and the report shows again from its root with a
+    // fresh data object.
     reportCoordinator().setRootReportLayout(nullptr, nullptr);
     m_currentReport.reset();
     releaseScratchPad();
     installReportData();
+}
+
+bool QVTReportViewSession::reloadKeepingHistory()
+{
+    QVTReportCoordinator &coordinator = reportCoordinator();
+    const std::vector<QVTReportCoordinatorLayoutRecord> &history = coordinator.reportData();
+    if (!m_currentReport || !m_scratchPadReport || history.empty() || history.front().dataSource() != m_currentReport.get())
+        return false;
+    for (const QVTReportCoordinatorLayoutRecord &record : history)
+        if (!record.dataSource() || !record.dataSource()->reportCoordinatorDataOutlivesItsDocumentCopy())
+            return false;
+    const std::optional<QVTReportDataTypes::Entry> entry = QVTReportDataTypes::entryForType(m_scratchPadReport->reportType());
+    // A changed type shows from a fresh root.
+    if (!entry || !entry->setReport || m_representedReport->reportType() != m_scratchPadReport->reportType())
+        return false;
+    // The page and its Back and Forward history stay; only their data is
+    // dropped and computed again from a fresh copy of the document.
+    coordinator.dropReportsData();
+    entry->setReport(*m_currentReport, nullptr);
+    releaseScratchPad();
+    QVTReport *fresh = report();
+    if (!fresh) {
+        setRepresentedObject(nullptr);
+        return true;
+    }
+    entry->setReport(*m_currentReport, fresh);
+    // Dropped once more: a page drawn while the copy was being made kept
+    // what it could compute without one.
+    coordinator.invalidateReportsData();
+    Q_EMIT reportDataChanged();
+    return true;
 }
 
 void QVTReportViewSession::releaseScratchPad()

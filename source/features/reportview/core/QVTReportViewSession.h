@@ -61,8 +61,10 @@ public:
     void dataSaved();
     void reportPreferencesChanged();
     bool needsReload() const { return m_needsReload; }
-    // A fresh scratch pad, a fresh copy of the report and a fresh data
-    // object, shown from the root of the history.
+    // A fresh scratch pad and a fresh copy of the report. The data objects
+    // compute again on the page shown, with its Back and Forward history,
+    // when all of them find what they show by its ids; otherwise a fresh
+    // data object shows the report from its root.
     void reloadReportData();
     int reloadCount() const { return m_reloadCount; }
 
@@ -75,6 +77,9 @@ private:
     void releaseScratchPad();
     // The data object and layout of the current type for the coordinator.
     void installReportData();
+    // A reload that keeps the drill-down history, when every data object
+    // of it finds its objects anew in a new scratch pad; false otherwise.
+    bool reloadKeepingHistory();
 
     std::shared_ptr<QVTAccountsPackage> m_accountsPackage;
     QVTReport *m_representedReport = nullptr;

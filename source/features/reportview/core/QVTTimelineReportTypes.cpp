@@ -9,19 +9,7 @@
 
 void qvtRegisterTimelineReportTypes()
 {
-    QVTReportDataTypes::registerType(13, {QStringLiteral("expense_table_report_layout"), [](QVTReport &report) {
-                                              auto data = std::make_shared<QVTExpenseTableReportData>();
-                                              data->setDataSource(&report);
-                                              return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
-                                          }});
-    QVTReportDataTypes::registerType(14, {QStringLiteral("category_detail"), [](QVTReport &report) {
-                                              auto data = std::make_shared<QVTCategoryDetailReportData>();
-                                              data->setDataSource(&report);
-                                              return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
-                                          }});
-    QVTReportDataTypes::registerType(15, {QStringLiteral("forecast_layout"), [](QVTReport &report) {
-                                              auto data = std::make_shared<QVTForecastReportData>();
-                                              data->setDataSource(&report);
-                                              return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
-                                          }});
+    QVTReportDataTypes::registerType(13, QVTReportDataTypes::entryOf<QVTExpenseTableReportData>(QStringLiteral("expense_table_report_layout")));
+    QVTReportDataTypes::registerType(14, QVTReportDataTypes::entryOf<QVTCategoryDetailReportData>(QStringLiteral("category_detail")));
+    QVTReportDataTypes::registerType(15, QVTReportDataTypes::entryOf<QVTForecastReportData>(QStringLiteral("forecast_layout")));
 }

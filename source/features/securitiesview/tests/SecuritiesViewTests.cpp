@@ -808,3 +808,56 @@ TEST_F(PortfolioTableTest, ColumnsAreShownFromTheHeadersMenuAndKeptWithTheirOrde
     EXPECT_EQ(controller->portfolioTable()->horizontalHeader()->sectionSize(QVTPortfolioTableModel::AccountColumn), 177);
     EXPECT_EQ(visibleIdentifiers().at(1), QStringLiteral("marketValue"));
 }
+
+namespace {
+
+// The holdings take a price the moment it is stored: typed and saved in the
+// view, on a new day or over the latest one, or saved by another window.
+TEST_F(PortfolioTableTest, TheHoldingsShowANewPriceAsSoonAsItIsSaved)
+{
+    showView();
+    click(micro);
+    QVTPortfolioTableModel *model = controller->portfolioModel();
+    ASSERT_EQ(model->rowCount(), 2);
+    const auto money = [this](const char *amount) {
+        return usd->currencyFormatter().stringFromNumber(Decimal::fromString(QString::fromLatin1(amount)));
+    };
+    // What the table draws for the Brokerage row (10 shares).
+    const auto shown = [this, model](int column) {
+        QTableView *table = controller->portfolioTable();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, QVTPortfolioTableModel::AccountColumn).data().toString() == QStringLiteral("Brokerage"))
+                return table->model()->index(row, column).data().toString();
+        return QStringLiteral("(no Brokerage row)");
+    };
+    using M = QVTPortfolioTableModel;
+    ASSERT_EQ(shown(M::PriceColumn), money("26.25"));
+
+    struct Case
+    {
+        const char *what;
+        QDate day;
+        const char *close;
+        const char *value;
+    };
+    for (const Case &c : {Case{"a later day", QDate(2012, 5, 7), "27.50", "275.00"},
+                          Case{"the latest day again", QDate(2012, 5, 7), "28.13", "281.30"},
+                          Case{"a day before the latest", QDate(2012, 5, 3), "19.99", "281.30"}}) {
+        SCOPED_TRACE(c.what);
+        controller->dateField()->setObjectValue(QDateTime(c.day, QTime(12, 0)));
+        type(controller->closePriceTextField(), QString::fromLatin1(c.close));
+        pressButton(controller->buttonBarView(), "saveButton");
+        ASSERT_FALSE(controller->edited());
+        // The latest price values the shares; an older one changes nothing.
+        EXPECT_EQ(shown(M::ValueColumn), money(c.value));
+    }
+    EXPECT_EQ(shown(M::PriceColumn), money("28.13"));
+
+    // A price stored elsewhere (a download, another window) and saved.
+    price(micro, QDate(2012, 5, 8), Decimal::fromString(QStringLiteral("30")), 0);
+    save();
+    EXPECT_EQ(shown(M::PriceColumn), money("30"));
+    EXPECT_EQ(shown(M::ValueColumn), money("300"));
+}
+
+} // namespace

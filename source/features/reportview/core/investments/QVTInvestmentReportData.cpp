@@ -324,7 +324,8 @@ QVTInvestmentReportData::reportCoordinatorNewReportObjectForId(QVTReportCoordina
 {
     const auto &style = coordinator.reportStyle();
     if (objectId == QLatin1String("report_title"))
-        return QVTReportTextFormat::newText(objectId, style->reportMainTitleAttribedStringFromString(text("Investment Summary Report")));
+        return QVTReportTextFormat::newText(objectId, style->reportMainTitleAttribedStringFromString(QVTReportTextFormat::reportTitle(
+                       m_dataSource, this, text("%@ - Investment Summary Report"), text("Investment Summary Report"))));
     if (objectId == QLatin1String("report_subtitle")) {
         const QString line = qvtReportFormat(text("Summary Between %@ and %@"),
                                              {F::shortDate(reportStartDate()), F::shortDate(displayEndDate())});

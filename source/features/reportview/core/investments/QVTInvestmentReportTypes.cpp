@@ -10,19 +10,7 @@
 
 void qvtRegisterInvestmentReportTypes()
 {
-    QVTReportDataTypes::registerType(5, {QStringLiteral("investment_report_layout"), [](QVTReport &report) {
-                                             auto data = std::make_shared<QVTInvestmentReportData>();
-                                             data->setDataSource(&report);
-                                             return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
-                                         }});
-    QVTReportDataTypes::registerType(9, {QStringLiteral("ustax_layout"), [](QVTReport &report) {
-                                             auto data = std::make_shared<QVTUSTaxReportData>();
-                                             data->setDataSource(&report);
-                                             return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
-                                         }});
-    QVTReportDataTypes::registerType(12, {QStringLiteral("securities_layout"), [](QVTReport &report) {
-                                              auto data = std::make_shared<QVTSecurityReportTableData>();
-                                              data->setDataSource(&report);
-                                              return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
-                                          }});
+    QVTReportDataTypes::registerType(5, QVTReportDataTypes::entryOf<QVTInvestmentReportData>(QStringLiteral("investment_report_layout")));
+    QVTReportDataTypes::registerType(9, QVTReportDataTypes::entryOf<QVTUSTaxReportData>(QStringLiteral("ustax_layout")));
+    QVTReportDataTypes::registerType(12, QVTReportDataTypes::entryOf<QVTSecurityReportTableData>(QStringLiteral("securities_layout")));
 }

@@ -325,8 +325,10 @@ QVTSecurityReportTableData::reportCoordinatorNewReportObjectForId(QVTReportCoord
         return table;
     }
     if (objectId == QLatin1String("report_title"))
-        return QVTReportTextFormat::newText(objectId, style->reportMainTitleAttribedStringFromString(qvtReportFormat(
-                                                          text("Holdings as of %@"), {F::shortDate(displayEndDate())})));
+        return QVTReportTextFormat::newText(objectId, style->reportMainTitleAttribedStringFromString(QVTReportTextFormat::reportTitle(
+                   m_dataSource, this,
+                   qvtReportFormat(text("%@ - Holdings as of %@"), {QStringLiteral("%@"), F::shortDate(displayEndDate())}),
+                   qvtReportFormat(text("Holdings as of %@"), {F::shortDate(displayEndDate())}))));
     if (objectId == QLatin1String("report_subtitle")) {
         const QVTReportSecurityInfo *total = grandTotal();
         const QString value = F::money(total ? total->value.value_or(Decimal()) : Decimal(), currency());

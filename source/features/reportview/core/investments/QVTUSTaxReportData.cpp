@@ -79,7 +79,9 @@ std::shared_ptr<QVTReportObject> QVTUSTaxReportData::reportCoordinatorNewReportO
     const auto &style = coordinator.reportStyle();
     if (objectId == QLatin1String("report_title"))
         return QVTReportTextFormat::newText(
-            objectId, style->reportMainTitleAttribedStringFromString(qvtLocalizedString(QStringLiteral("Tax Report"))));
+            objectId, style->reportMainTitleAttribedStringFromString(QVTReportTextFormat::reportTitle(
+                m_dataSource, this, qvtLocalizedString(QStringLiteral("%@ - Tax Report")),
+                qvtLocalizedString(QStringLiteral("Tax Report")))));
     if (objectId == QLatin1String("report_subtitle")) {
         const QDateTime start = m_dataSource ? m_dataSource->startDateForUSTaxReport(this) : QDateTime();
         const QDateTime end = m_dataSource ? m_dataSource->endDateForUSTaxReport(this) : QDateTime();

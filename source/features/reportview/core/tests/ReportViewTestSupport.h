@@ -49,7 +49,8 @@ inline void registerRecordingReportType(int type)
 {
     QVTReportDataTypes::registerType(type, {QStringLiteral("test_layout"), [](QVTReport &report) {
                                                 return std::make_shared<RecordingReportData>(report);
-                                            }});
+                                            },
+                                            {}});
 }
 
 class ReportDocumentTest : public LedgerTest

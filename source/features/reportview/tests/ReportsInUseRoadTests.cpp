@@ -1,0 +1,774 @@
+// Reports as a person uses them day to day in the document window: a
+// custom period made with New Report…, a drill-down that a save keeps,
+// and the name a report's pages and PDF carry.
+#include "DocumentTestSupport.h"
+#include "PackageTestSupport.h"
+
+#include "AppController.h"
+#include "QVTAccountManagerWindowController.h"
+#include "QVTMainAuxiliaryViewController.h"
+#include "QVTMainNetWorthChartAuxiliaryViewController.h"
+#include "QVTMainSourceListModel.h"
+#include "QVTMainSummaryAuxiliaryViewController.h"
+#include "QVTReportBarChartView.h"
+#include "QVTNewReportAssistantSession.h"
+#include "QVTPrintOperation.h"
+#include "QVTAssistantWindowController.h"
+#include "QVTExpenseReportData.h"
+#include "QVTMainAccountsWindowController.h"
+#include "QVTReportCoordinator.h"
+#include "QVTReportDateOptionPopUpButton.h"
+#include "QVTLineItemTableData.h"
+#include "QVTReportMultiPageView.h"
+#include "QVTReportNotFound.h"
+#include "QVTReportPieChartGeometry.h"
+#include "QVTReportPieChartView.h"
+#include "QVTReportViewSession.h"
+#include "QVTReportViewController.h"
+#include "controls/QVTDateTextField.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTCategory.h"
+#include "base/QVTFNumberFormatter.h"
+#include "calculations/QVTCalculationFeaturePackage.h"
+#include "primary/QVTCurrency.h"
+#include "primary/QVTGroupAccount.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTTransaction.h"
+#include "notifications/NotificationCenter.h"
+#include "reports/QVTReport.h"
+#include "securities/QVTCurrencyExchangeRate.h"
+#include "reports/QVTReportsFeaturePackage.h"
+#include "transactiontemplates/QVTLineItemTemplate.h"
+#include "transactiontemplates/QVTScheduleMatchTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
+
+#include <poppler-qt6.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTreeView>
+
+using namespace mirvo;
+
+namespace {
+
+QString plainTitle(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+// The person's answers: the file a save panel is given, and a print panel
+// that prints to a PDF file, as a person choosing "Print to File" does.
+class PersonAtTheWindow : public ScriptedInteraction
+{
+public:
+    QString runSavePanel(QWidget *, const QString &, const QString &suggested, const QString &) override
+    {
+        suggestedNames.append(suggested);
+        return savePath;
+    }
+    void runPrintOperation(QVTPrintOperation &operation, QWidget *) override
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        preparePrinter(printer, operation);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printPath);
+        Error error;
+        if (!operation.runOnDevice(printer, &error))
+            errors.push_back(error);
+    }
+
+    QStringList suggestedNames;
+    QString savePath;
+    QString printPath;
+};
+
+// A document opened as the application opens it, in its window with the
+// application's menus, with a checking account and two categories.
+class ReportsInUseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppController::initialize();
+        AppController::sharedAppController();
+        path = makeDocumentPackage(home.path(QStringLiteral("Household.mirvo")));
+        Error error;
+        document = CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
+        ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+        controller = document->mainAccountsWindowController();
+        window = qobject_cast<QMainWindow *>(controller->window());
+        ASSERT_TRUE(window);
+        window->resize(1100, 760);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QVTAccountsPackage *p = package();
+        usd = p->insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"), &error);
+        checking = p->insertNewPrimaryAccount(QStringLiteral("Checking"), QVTPrimaryAccount::sourceAccountTypes().constFirst(),
+                                              usd, &error);
+        ASSERT_TRUE(checking) << error.localizedDescription().toStdString();
+        p->setDisplayCurrency(usd);
+        groceries = p->insertNewCategory(QStringLiteral("Groceries"), nullptr, &error);
+        salary = p->insertNewCategory(QStringLiteral("Salary"), nullptr, &error);
+        ASSERT_TRUE(groceries && salary) << error.localizedDescription().toStdString();
+        save();
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *sheet = qobject_cast<QVTAssistantWindowController *>(top))
+                sheet->cancel();
+        if (document)
+            document->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QVTAccountsPackage *package() const { return document->accountsPackage(); }
+    QVTReportsFeaturePackage *reports() const { return QVTAccountsPackageReports::reportsFeaturePackage(*package()); }
+
+    void save()
+    {
+        Error error;
+        ASSERT_TRUE(document->saveDocument(&error)) << error.localizedDescription().toStdString();
+        QTest::qWait(10);
+    }
+
+    void book(const QDate &day, const Decimal &amount, QVTAccount *category)
+    {
+        QVTLineItem *line = checking->insertNewTransaction(QDateTime(day, QTime(12, 0)));
+        QVTTransaction *transaction = line->transaction();
+        transaction->beginEditing();
+        line->setTransactionAmount(amount);
+        transaction->orderedLineItems().at(1)->setAccount(category);
+        transaction->endEditing();
+    }
+
+    // The menu bar's item as a person opens it: the menu shows (and
+    // validates its items), then the item is chosen.
+    bool choose(const QString &menuTitle, const QString &itemTitle)
+    {
+        if (QApplication::activeWindow() != window) {
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        }
+        for (QAction *top : window->menuBar()->actions()) {
+            if (plainTitle(top->text()) != menuTitle || !top->menu())
+                continue;
+            Q_EMIT top->menu()->aboutToShow();
+            for (QAction *item : top->menu()->actions()) {
+                if (plainTitle(item->text()) != itemTitle)
+                    continue;
+                if (!item->isEnabled()) {
+                    ADD_FAILURE() << "disabled: " << itemTitle.toStdString();
+                    return false;
+                }
+                item->trigger();
+                QCoreApplication::processEvents();
+                return true;
+            }
+        }
+        ADD_FAILURE() << "missing: " << itemTitle.toStdString();
+        return false;
+    }
+
+    QVTAssistantWindowController *assistant() const
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *sheet = qobject_cast<QVTAssistantWindowController *>(top); sheet && sheet->isVisible())
+                return sheet;
+        return nullptr;
+    }
+    template <typename Widget>
+    static Widget *visible(QWidget *in, const QString &name)
+    {
+        for (Widget *widget : in->findChildren<Widget *>(name))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+    static bool clickVisible(QWidget *in, const QString &name)
+    {
+        auto *button = visible<QPushButton>(in, name);
+        if (!button || !button->isEnabled())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return true;
+    }
+    static void pick(QComboBox *box, const QVariant &data)
+    {
+        const int index = box->findData(data);
+        ASSERT_GE(index, 0) << data.toString().toStdString();
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+        QCoreApplication::processEvents();
+    }
+
+    QVTReportViewController *shownReport() const
+    {
+        return dynamic_cast<QVTReportViewController *>(controller->currentViewController());
+    }
+    // Waits until the shown report's pages are laid out with their data.
+    QVTReportMultiPageView *waitForPages()
+    {
+        QVTReportViewController *shown = shownReport();
+        if (!shown)
+            return nullptr;
+        auto *pages = qobject_cast<QVTReportMultiPageView *>(shown->reportView());
+        if (!pages)
+            return nullptr;
+        waitFor([&] {
+            return !pages->needsLayout() && pages->numberOfPages() > 0 && !shown->reportCoordinator().loadingData()
+                && !pages->pages().pieces.empty();
+        });
+        QCoreApplication::processEvents();
+        return pages;
+    }
+
+    TempHome home;
+    PersonAtTheWindow interaction;
+    QString path;
+    AccountsDocument *document = nullptr;
+    QVTMainAccountsWindowController *controller = nullptr;
+    QMainWindow *window = nullptr;
+    QVTCurrency *usd = nullptr;
+    QVTPrimaryAccount *checking = nullptr;
+    QVTCategory *groceries = nullptr;
+    QVTCategory *salary = nullptr;
+};
+
+// --- a custom period made with New Report… -----------------------------------------
+
+// Calendar arithmetic as a person counts it on a calendar, kept apart from
+// the report's own: a month or year step keeps the day of the month, and a
+// day the shorter month lacks runs on into the next month (31 January and
+// one month is 3 March, or 2 March in a leap year).
+QDate stepped(const QDate &day, qint32 unit, int count)
+{
+    const auto monthsLater = [&day](int months) {
+        const int index = day.year() * 12 + (day.month() - 1) + months;
+        const int year = index >= 0 ? index / 12 : (index - 11) / 12;
+        return QDate(year, index - year * 12 + 1, 1).addDays(day.day() - 1);
+    };
+    switch (unit) {
+    case 0:
+        return day.addDays(7 * count);
+    case 2:
+        return monthsLater(count);
+    case 3:
+        return monthsLater(3 * count);
+    case 4:
+        return monthsLater(12 * count);
+    case 5:
+        return day.addDays(count);
+    default:
+        return {};
+    }
+}
+
+struct CustomPeriodCase
+{
+    qint32 unit; // the interval pop-up's units: 0 weeks, 2 months, 3 quarters, 4 years, 5 days
+    bool forward;
+    QDate fixedDay; // "up to a date"; null: "up to today"
+};
+
+// The days the report must cover: [first, last + 1).
+std::pair<QDate, QDate> expectedPeriod(const CustomPeriodCase &c, int count)
+{
+    const QDate day = c.fixedDay.isValid() ? c.fixedDay : QDate::currentDate();
+    if (c.forward)
+        return {day, stepped(day, c.unit, count)};
+    return {stepped(day.addDays(1), c.unit, -count), day.addDays(1)};
+}
+
+TEST_F(ReportsInUseTest, ACustomPeriodFromNewReportCoversItsIntervalsUpToTodayOrItsDate)
+{
+    constexpr int count = 25;
+    std::vector<CustomPeriodCase> cases;
+    // A leap day and a month's last day: where a step by months runs over.
+    for (const qint32 unit : {0, 2, 3, 4, 5})
+        for (const bool forward : {false, true})
+            for (const QDate fixed : {QDate(), QDate(2024, 2, 29), QDate(2023, 1, 31)})
+                cases.push_back({unit, forward, fixed});
+
+    int made = 0;
+    for (const CustomPeriodCase &c : cases) {
+        const auto [first, end] = expectedPeriod(c, count);
+        const QString name = QStringLiteral("Custom %1").arg(++made);
+        SCOPED_TRACE(QStringLiteral("%1: unit %2, %3, %4 → %5 to %6")
+                         .arg(name)
+                         .arg(c.unit)
+                         .arg(c.forward ? QStringLiteral("forward") : QStringLiteral("back"))
+                         .arg(c.fixedDay.isValid() ? c.fixedDay.toString(Qt::ISODate) : QStringLiteral("up to today"),
+                              first.toString(Qt::ISODate), end.addDays(-1).toString(Qt::ISODate))
+                         .toStdString());
+        // Spending on the days either side of each edge.
+        book(first.addDays(-1), Decimal::fromString(QStringLiteral("-1000.00")), groceries);
+        book(first, Decimal::fromString(QStringLiteral("-100.%1").arg(made % 100, 2, 10, QLatin1Char('0'))), groceries);
+        book(end.addDays(-1), Decimal::fromString(QStringLiteral("-10.01")), groceries);
+        book(end, Decimal::fromString(QStringLiteral("-2000.00")), groceries);
+        save();
+
+        ASSERT_TRUE(choose(QStringLiteral("Reports"), QStringLiteral("New Report…")));
+        QVTAssistantWindowController *sheet = assistant();
+        ASSERT_NE(sheet, nullptr);
+        pick(sheet->findChild<QComboBox *>(QStringLiteral("typePopUpButton")), 1); // Income & Expense
+        for (int step = 0; step < 4 && !visible<QVTReportDateOptionPopUpButton>(sheet, QStringLiteral("datePopup")); ++step)
+            ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
+        auto *dates = visible<QVTReportDateOptionPopUpButton>(sheet, QStringLiteral("datePopup"));
+        ASSERT_NE(dates, nullptr) << "no date-range step";
+        pick(dates, 13);
+        auto *countField = visible<QSpinBox>(sheet, QStringLiteral("customDateIntervalCountField"));
+        auto *units = visible<QComboBox>(sheet, QStringLiteral("customIntervalTypePopup"));
+        auto *forward = visible<QCheckBox>(sheet, QStringLiteral("customDateGoesForwardCheckBox"));
+        auto *until = visible<QComboBox>(sheet, QStringLiteral("untilDatePopup"));
+        ASSERT_TRUE(countField && units && forward && until) << "the custom range's controls are not shown";
+        countField->selectAll();
+        QTest::keyClicks(countField, QString::number(count));
+        pick(units, c.unit);
+        if (forward->isChecked() != c.forward)
+            QTest::mouseClick(forward, Qt::LeftButton);
+        pick(until, c.fixedDay.isValid() ? 1 : 0);
+        if (c.fixedDay.isValid()) {
+            auto *field = visible<QVTDateTextField>(sheet, QStringLiteral("untilDateField"));
+            ASSERT_NE(field, nullptr) << "up to a date shows no date field";
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, c.fixedDay.toString(Qt::ISODate));
+        }
+        ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
+        auto *nameField = visible<QLineEdit>(sheet, QStringLiteral("reportName"));
+        ASSERT_NE(nameField, nullptr) << "no name step";
+        nameField->selectAll();
+        QTest::keyClicks(nameField, name);
+        ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
+        ASSERT_TRUE(clickVisible(sheet, QStringLiteral("doneButton")));
+        ASSERT_TRUE(waitFor([&] { return !assistant() && shownReport() && shownReport()->representedObject(); }));
+        ASSERT_EQ(shownReport()->representedObject()->name(), name);
+        ASSERT_NE(waitForPages(), nullptr);
+        auto *shown = dynamic_cast<QVTExpenseReportData *>(shownReport()->reportCoordinator().dataSource());
+        ASSERT_NE(shown, nullptr) << "the shown report holds no income and expense data";
+        const Decimal shownSpending = shown->expensesSummary();
+        save();
+
+        // The document as it is read from disk: the report's period, and
+        // what its spending adds up to there.
+        auto readBack = makeDocumentPackage();
+        Error error;
+        ASSERT_TRUE(readBack->readFromURL(path, std::nullopt, &error)) << error.localizedDescription().toStdString();
+        QVTReport *stored = nullptr;
+        for (QVTReport *report : QVTAccountsPackageReports::reportsFeaturePackage(*readBack)->orderedReports())
+            if (report->name() == name)
+                stored = report;
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->semanticDateOption(), 13);
+        EXPECT_EQ(stored->startDate().toLocalTime().toString(Qt::ISODate), QDateTime(first, QTime(0, 0)).toString(Qt::ISODate));
+        EXPECT_EQ(stored->endDate().toLocalTime().toString(Qt::ISODate), QDateTime(end, QTime(0, 0)).toString(Qt::ISODate));
+        Decimal spent;
+        QVTPrimaryAccount *account = readBack->primaryAccountForName(QStringLiteral("Checking"));
+        ASSERT_NE(account, nullptr);
+        for (QVTLineItem *line : account->orderedLineItems()) {
+            const QDate day = line->transaction()->date().toLocalTime().date();
+            if (day >= first && day < end)
+                spent = spent - line->transactionAmount();
+        }
+        EXPECT_EQ(shownSpending.toString(), spent.toString());
+    }
+    saveScreenshot(window, QStringLiteral("report-custom-period"));
+}
+
+// --- the names reports carry ----------------------------------------------------------
+
+// What pdfinfo (poppler-utils) reads as the file's title.
+QString pdfTitle(const QString &file)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file});
+    if (!pdfinfo.waitForFinished(20000) || pdfinfo.exitCode() != 0)
+        return QStringLiteral("(pdfinfo failed: %1)").arg(QString::fromUtf8(pdfinfo.readAllStandardError()));
+    for (const QString &line : QString::fromUtf8(pdfinfo.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Title:")))
+            return line.mid(6).trimmed();
+    return {};
+}
+
+QString firstPageText(const QString &file)
+{
+    const std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(file);
+    if (!pdf || pdf->numPages() == 0)
+        return {};
+    return pdf->page(0)->text(QRectF()).simplified();
+}
+
+TEST_F(ReportsInUseTest, EveryReportIsTitledByItsNameOnItsPagesAndInItsPrintedAndExportedPdf)
+{
+    for (const QVTReportDescription &description : QVTNewReportAssistantSession::reportDescriptions()) {
+        // A name a title would never hold by chance, with a slash a file
+        // name cannot keep.
+        const QString name = QStringLiteral("Kept/%1 Ledger").arg(description.reportType);
+        SCOPED_TRACE(name.toStdString());
+        QVTReport *report = reports()->insertNewReportName(name, description.reportType, usd);
+        report->setSemanticDateOption(10);
+        save();
+        controller->selectReport(report);
+        ASSERT_NE(waitForPages(), nullptr);
+
+        interaction.savePath = home.path(QStringLiteral("exported-%1.pdf").arg(description.reportType));
+        ASSERT_TRUE(choose(QStringLiteral("File"), QStringLiteral("Export as PDF…")));
+        EXPECT_EQ(pdfTitle(interaction.savePath), name);
+        // The main title on the first page: the name, then the kind.
+        const QString exportedText = firstPageText(interaction.savePath);
+        EXPECT_TRUE(exportedText.contains(name + QStringLiteral(" - "))) << exportedText.toStdString();
+
+        interaction.printPath = home.path(QStringLiteral("printed-%1.pdf").arg(description.reportType));
+        ASSERT_TRUE(choose(QStringLiteral("File"), QStringLiteral("Print…")));
+        ASSERT_TRUE(QFileInfo::exists(interaction.printPath)) << "Print… printed nothing";
+        EXPECT_EQ(pdfTitle(interaction.printPath), name);
+        const QString printedText = firstPageText(interaction.printPath);
+        EXPECT_TRUE(printedText.contains(name + QStringLiteral(" - "))) << printedText.toStdString();
+    }
+    EXPECT_TRUE(interaction.errors.empty());
+}
+
+// --- reloads keep the page drilled down to ----------------------------------------------
+
+// A click on the first slice of the shown report's pie that a pointer can
+// reach in view: the drill-down a person makes.
+bool clickASlice(QVTReportViewController &report, QVTReportMultiPageView &pages)
+{
+    auto *scroller = report.view()->findChild<QScrollArea *>(QStringLiteral("reportScrollArea"));
+    if (!scroller)
+        return false;
+    for (QVTReportPieChartView *chart : pages.findChildren<QVTReportPieChartView *>()) {
+        if (!chart->isVisible())
+            continue;
+        scroller->ensureWidgetVisible(chart, 0, 0);
+        QCoreApplication::processEvents();
+        const QRegion inView = chart->visibleRegion();
+        for (int y = 2; y < chart->height(); y += 3)
+            for (int x = 2; x < chart->width(); x += 3) {
+                const QPoint at(x, y);
+                if (!inView.contains(at) || chart->chartGeometry().sliceIndexForPoint(at) == QVTReportNotFound)
+                    continue;
+                QTest::mouseMove(chart, at);
+                QTest::mouseClick(chart, Qt::LeftButton, {}, at);
+                QCoreApplication::processEvents();
+                return true;
+            }
+    }
+    return false;
+}
+
+TEST_F(ReportsInUseTest, AReloadKeepsTheDrilledDownPageAndItsHistoryWithFreshData)
+{
+    const QDate today = QDate::currentDate();
+    for (int day = 200; day >= 10; day -= 10) {
+        book(today.addDays(-day), Decimal::fromString(QStringLiteral("-23.45")), groceries);
+        if (day % 30 == 0)
+            book(today.addDays(-day), Decimal::fromString(QStringLiteral("1500.00")), salary);
+    }
+    QVTReport *report = reports()->insertNewReportName(QStringLiteral("Spending"), 1, usd);
+    report->setSemanticDateOption(10);
+    save();
+
+    enum class Reload { Save, Preferences };
+    struct Case
+    {
+        const char *what;
+        Reload reload;
+        bool wentBack; // Back was clicked after the drill-down: the page is in the Forward history
+    };
+    for (const Case &c : {Case{"a save on the drilled-down page", Reload::Save, false},
+                          Case{"a save after Back", Reload::Save, true},
+                          Case{"a change of the report preferences on the drilled-down page", Reload::Preferences, false},
+                          Case{"a change of the report preferences after Back", Reload::Preferences, true}}) {
+        SCOPED_TRACE(c.what);
+        controller->selectReport(report);
+        ASSERT_NE(shownReport(), nullptr);
+        QVTReportViewController *shown = shownReport();
+        QVTReportCoordinator &coordinator = shown->reportCoordinator();
+        // Back to the report's first page, as the last case left it.
+        while (coordinator.canGoBack()) {
+            QTest::mouseClick(shown->view()->findChild<QAbstractButton *>(QStringLiteral("navigationBack")), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        QVTReportMultiPageView *pages = waitForPages();
+        ASSERT_NE(pages, nullptr);
+        ASSERT_TRUE(clickASlice(*shown, *pages)) << "no slice to click";
+        ASSERT_EQ(coordinator.currentReportIndex(), 1u) << "the click drilled down nowhere";
+        auto *list = dynamic_cast<QVTLineItemTableData *>(coordinator.dataSource());
+        ASSERT_NE(list, nullptr) << "the drill-down shows no transactions";
+        ASSERT_FALSE(list->lineItems().isEmpty());
+        QVTAccount *listed = list->lineItems().constFirst()->account();
+        ASSERT_NE(listed, nullptr);
+        const QString category = listed->name();
+        if (c.wentBack) {
+            auto *back = shown->view()->findChild<QAbstractButton *>(QStringLiteral("navigationBack"));
+            ASSERT_TRUE(back && back->isEnabled());
+            QTest::mouseClick(back, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(coordinator.currentReportIndex(), 0u);
+        }
+
+        const int reloads = shown->session().reloadCount();
+        if (c.reload == Reload::Save) {
+            // One more transaction in the listed category, then File > Save.
+            auto *same = dynamic_cast<QVTAccount *>(package()->categoryForFullName(category));
+            ASSERT_NE(same, nullptr) << category.toStdString();
+            book(today.addDays(-3), Decimal::fromString(QStringLiteral("-7.77")), same);
+            ASSERT_TRUE(choose(QStringLiteral("File"), QStringLiteral("Save")));
+        } else {
+            mirvo::NotificationCenter::defaultCenter().postNotification(
+                {QString::fromLatin1(kQVTReportPreferencesDidChangeNotificationName), nullptr, {}});
+        }
+        ASSERT_TRUE(waitFor([&] { return shown->session().reloadCount() > reloads; })) << "no reload";
+        waitForPages();
+        ASSERT_EQ(shownReport(), shown);
+
+        EXPECT_EQ(coordinator.currentReportIndex(), c.wentBack ? 0u : 1u);
+        EXPECT_EQ(coordinator.canGoBack(), !c.wentBack);
+        EXPECT_EQ(coordinator.canGoForward(), c.wentBack);
+        if (c.wentBack) {
+            auto *forward = shown->view()->findChild<QAbstractButton *>(QStringLiteral("navigationForward"));
+            ASSERT_TRUE(forward && forward->isEnabled());
+            QTest::mouseClick(forward, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            waitForPages();
+            ASSERT_EQ(coordinator.currentReportIndex(), 1u);
+        }
+        // The page lists what the document read back holds in that category.
+        list = dynamic_cast<QVTLineItemTableData *>(coordinator.dataSource());
+        ASSERT_NE(list, nullptr);
+        auto readBack = makeDocumentPackage();
+        Error error;
+        ASSERT_TRUE(readBack->readFromURL(path, std::nullopt, &error)) << error.localizedDescription().toStdString();
+        const QDateTime start = shown->session().report()->startDate();
+        const QDateTime end = shown->session().report()->endDate();
+        qsizetype expected = 0;
+        for (QVTLineItem *line : readBack->primaryAccountForName(QStringLiteral("Checking"))->orderedLineItems())
+            for (QVTLineItem *other : line->transaction()->orderedLineItems())
+                if (other->account() && other->account()->name() == category && line->transaction()->date() >= start
+                    && line->transaction()->date() < end)
+                    ++expected;
+        EXPECT_EQ(list->lineItems().size(), expected);
+        for (QVTLineItem *line : list->lineItems())
+            EXPECT_EQ(line->account() ? line->account()->name() : QString(), category);
+    }
+    saveScreenshot(window, QStringLiteral("report-reload-keeps-drill-down"));
+}
+
+
+// --- figures resting on a missing exchange rate ------------------------------------------
+
+// A figure and what is said about it where it is shown.
+struct ShownFigure
+{
+    QString text;
+    QString note;
+};
+
+TEST_F(ReportsInUseTest, EveryPaneMarksAFigureThatCountsAMissingExchangeRateAsOne)
+{
+    Error error;
+    QVTCurrency *eur = package()->insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("€"), &error);
+    QVTPrimaryAccount *euros = package()->insertNewPrimaryAccount(
+        QStringLiteral("Euro Savings"), QVTPrimaryAccount::sourceAccountTypes().constFirst(), eur, &error);
+    QVTGroupAccount *family = package()->insertNewGroupAccount(QStringLiteral("Family"), &error);
+    ASSERT_TRUE(eur && euros && family) << error.localizedDescription().toStdString();
+    QVTLineItem *line = euros->insertNewTransaction(QDateTime(QDate::currentDate().addDays(-2), QTime(12, 0)));
+    line->transaction()->beginEditing();
+    line->setTransactionAmount(Decimal::fromString(QStringLiteral("100.00")));
+    line->transaction()->orderedLineItems().at(1)->setAccount(salary);
+    line->transaction()->endEditing();
+    book(QDate::currentDate().addDays(-2), Decimal::fromString(QStringLiteral("250.00")), salary);
+    ASSERT_TRUE(euros->moveToGroupAccount(family, 0, &error)) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(checking->moveToGroupAccount(family, 1, &error)) << error.localizedDescription().toStdString();
+    save();
+    QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
+    QCoreApplication::processEvents();
+
+    // No EUR/USD rate: the 100 € count as $100.00 beside the $250.00.
+    const QString note = QStringLiteral("Some amounts were converted without an exchange rate (EUR/USD).");
+    const QString figure = usd->currencyFormatter().stringFromNumber(Decimal::fromString(QStringLiteral("350")));
+    auto *panes = dynamic_cast<QVTMainAuxiliaryViewController *>(controller->auxiliaryPane());
+    ASSERT_NE(panes, nullptr);
+
+    const struct
+    {
+        const char *where;
+        std::function<ShownFigure()> read;
+    } places[] = {
+        {"the source list's group row",
+         [&] {
+             for (QTreeView *tree : window->findChildren<QTreeView *>()) {
+                 auto *model = qobject_cast<QVTMainSourceListModel *>(tree->model());
+                 if (!model)
+                     continue;
+                 const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, QStringLiteral("Family"),
+                                                            1, Qt::MatchRecursive | Qt::MatchExactly);
+                 if (!found.isEmpty())
+                     return ShownFigure{found.first().data(QVTMainSourceListModel::SubtitleRole).toString(),
+                                        found.first().data(Qt::ToolTipRole).toString()};
+             }
+             return ShownFigure{QStringLiteral("(no Family row)"), {}};
+         }},
+        {"the account manager's group row",
+         [&] {
+             if (!choose(QStringLiteral("Accounts"), QStringLiteral("Account Manager…")))
+                 return ShownFigure{};
+             QVTAccountManagerWindowController *sheet = nullptr;
+             for (QWidget *top : QApplication::topLevelWidgets())
+                 if (auto *found = qobject_cast<QVTAccountManagerWindowController *>(top); found && found->isVisible())
+                     sheet = found;
+             if (!sheet)
+                 return ShownFigure{QStringLiteral("(no Account Manager)"), {}};
+             ShownFigure shown{QStringLiteral("(no Family row)"), {}};
+             const int row = int(sheet->listedAccounts().indexOf(family));
+             if (row >= 0 && sheet->table()->item(row, 2))
+                 shown = {sheet->table()->item(row, 2)->text(), sheet->table()->item(row, 2)->toolTip()};
+             sheet->reject();
+             QCoreApplication::processEvents();
+             return shown;
+         }},
+        {"the summary pane's net worth",
+         [&] {
+             while (panes->currentViewController() != panes->summaryViewController())
+                 QTest::mouseClick(panes->nextViewButton(), Qt::LeftButton);
+             QVTMainSummaryAuxiliaryViewController *summary = panes->summaryViewController();
+             return ShownFigure{summary->sumTotalField()->text(),
+                                summary->missingRatesNoteField()->isVisible() ? summary->missingRatesNoteField()->text()
+                                                                             : QString()};
+         }},
+        {"the net worth pane",
+         [&] {
+             while (panes->currentViewController() != panes->netWorthViewController())
+                 QTest::mouseClick(panes->nextViewButton(), Qt::LeftButton);
+             QVTMainNetWorthChartAuxiliaryViewController *chart = panes->netWorthViewController();
+             // The bars carry no figure as text: the note is under them and
+             // on them.
+             QLabel *shown = chart->missingRatesNoteField();
+             return ShownFigure{{}, shown && shown->isVisible() && chart->barChartView()->toolTip() == shown->text()
+                                        ? shown->text()
+                                        : QString()};
+         }},
+    };
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.where);
+        // The panes compute on a worker.
+        waitFor([&] { return place.read().note == note; });
+        const ShownFigure shown = place.read();
+        if (QLatin1String(place.where) != QLatin1String("the net worth pane"))
+            EXPECT_EQ(shown.text.toStdString(), (QStringLiteral("\u2248 ") + figure).toStdString());
+        EXPECT_EQ(shown.note.toStdString(), note.toStdString());
+    }
+    // Nothing owed is in euros: the liabilities rest on no missing rate.
+    EXPECT_FALSE(panes->summaryViewController()->totalLiabilitiesField()->text().contains(QChar(0x2248)))
+        << panes->summaryViewController()->totalLiabilitiesField()->text().toStdString();
+    saveScreenshot(window, QStringLiteral("missing-rate-marks"));
+
+    // With the rate stored, every figure is plain again: 100 € at 1.5.
+    QVTCurrencyExchangeRate::insertNewCurrencyExchangeRateFrom(QStringLiteral("EUR"), QStringLiteral("USD"),
+                                                               Decimal::fromString(QStringLiteral("1.5")),
+                                                               package()->managedObjectContext());
+    save();
+    QVTCalculationFeaturePackage::operationQueue().waitUntilAllOperationsAreFinished();
+    QCoreApplication::processEvents();
+    const QString converted = usd->currencyFormatter().stringFromNumber(Decimal::fromString(QStringLiteral("400")));
+    for (const auto &place : places) {
+        SCOPED_TRACE(QStringLiteral("%1, with the rate").arg(QLatin1String(place.where)).toStdString());
+        waitFor([&] { return place.read().note.isEmpty(); });
+        const ShownFigure shown = place.read();
+        if (QLatin1String(place.where) != QLatin1String("the net worth pane"))
+            EXPECT_EQ(shown.text.toStdString(), converted.toStdString());
+        EXPECT_TRUE(shown.note.isEmpty()) << shown.note.toStdString();
+    }
+}
+
+} // namespace
+
+// --- the probe's report data, as the report view computes it ----------------------------
+
+QJsonObject probeAnswerTo(const QJsonObject &request)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
+    if (!probe.waitForStarted())
+        return {};
+    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    probe.closeWriteChannel();
+    probe.waitForFinished(120000);
+    return QJsonDocument::fromJson(probe.readAllStandardOutput().split('\n').value(0)).object();
+}
+
+namespace {
+
+// A stored report that includes scheduled transactions shows a schedule's
+// occurrences in its period; report.incomeExpense for that report shows the
+// same spending.
+TEST_F(ReportsInUseTest, AStoredReportsScheduledPostingsAreInTheProbesDataAsInTheWindow)
+{
+    const QDate today = QDate::currentDate();
+    book(today.addDays(-1), Decimal::fromString(QStringLiteral("-12.34")), groceries);
+    auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package());
+    ASSERT_NE(templates, nullptr);
+    QVTTransactionTemplate *weekly = templates->insertNewTemplateForMatch(nullptr);
+    weekly->setTitle(QStringLiteral("Market"));
+    weekly->setAmount(Decimal::fromString(QStringLiteral("-45.67")));
+    weekly->orderedLineItems().first()->setAccount(groceries);
+    QVTScheduleMatchTemplate *schedule = templates->insertNewScheduleMatchTemplate(checking);
+    schedule->setTransactionTemplate(weekly);
+    schedule->setNextDate(QDateTime(today.addDays(3), QTime(12, 0)));
+    // A month up to today and on: the custom range forward.
+    QVTReport *report = reports()->insertNewReportName(QStringLiteral("Coming"), 1, usd);
+    report->setSemanticDateOption(13);
+    report->setDateIntervalType(2);
+    report->setDurationIntervalType(2);
+    report->setDateIntervalCount(-1);
+    report->setDurationIntervalCount(0);
+    report->setDateRoundDirection(2);
+    report->setIncludeScheduledTransactions(true);
+    report->setIncludeUncategorizedLineItems(true);
+    save();
+
+    controller->selectReport(report);
+    ASSERT_NE(waitForPages(), nullptr);
+    auto *shown = dynamic_cast<QVTExpenseReportData *>(shownReport()->reportCoordinator().dataSource());
+    ASSERT_NE(shown, nullptr);
+    const Decimal inWindow = shown->expensesSummary();
+    ASSERT_GT(shownReport()->session().postedScheduledTransactionCount(), 0) << "the window posted no occurrence";
+
+    const QJsonObject answer = probeAnswerTo({{QStringLiteral("op"), QStringLiteral("report.incomeExpense")},
+                                              {QStringLiteral("path"), path},
+                                              {QStringLiteral("password"), QJsonValue()},
+                                              {QStringLiteral("report"), report->uniqueID()}});
+    ASSERT_TRUE(answer.value(QStringLiteral("ok")).toBool()) << QJsonDocument(answer).toJson().toStdString();
+    Decimal inProbe;
+    for (const QJsonValue &slice : answer.value(QStringLiteral("result")).toObject().value(QStringLiteral("expenses")).toArray())
+        inProbe = inProbe + Decimal::fromString(slice.toObject().value(QStringLiteral("convertedAmount")).toString()).abs();
+    EXPECT_EQ(inProbe.toString(), inWindow.abs().toString());
+}
+
+} // namespace
