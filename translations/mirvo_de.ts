@@ -3399,8 +3399,44 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>%@ (%@) gesamt</translation>
         </message>
         <message>
+            <source>%@ - Category Detail</source>
+            <translation>%@ – Kategoriedetails</translation>
+        </message>
+        <message>
+            <source>%@ - Debt - Liability Report</source>
+            <translation>%@ – Schulden – Verbindlichkeitenbericht</translation>
+        </message>
+        <message>
+            <source>%@ - Expense Timeline</source>
+            <translation>%@ – Ausgaben im Zeitverlauf</translation>
+        </message>
+        <message>
+            <source>%@ - Forecast</source>
+            <translation>%@ – Prognose</translation>
+        </message>
+        <message>
+            <source>%@ - Holdings as of %@</source>
+            <translation>%@ – Bestände am %@</translation>
+        </message>
+        <message>
             <source>%@ - Income &amp; Expense Report</source>
             <translation>%@ – Bericht über Einnahmen &amp; Ausgaben</translation>
+        </message>
+        <message>
+            <source>%@ - Investment Summary Report</source>
+            <translation>%@ – Anlageübersicht</translation>
+        </message>
+        <message>
+            <source>%@ - Net Worth - Balance Sheet Report</source>
+            <translation>%@ – Vermögen – Bilanzbericht</translation>
+        </message>
+        <message>
+            <source>%@ - Payee Report</source>
+            <translation>%@ – Empfängerbericht</translation>
+        </message>
+        <message>
+            <source>%@ - Tax Report</source>
+            <translation>%@ – Steuerbericht</translation>
         </message>
         <message>
             <source>*** Current Positions ***.</source>
@@ -4021,6 +4057,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>No private folder could be made: %1</source>
             <translation>Es konnte kein privater Ordner angelegt werden: %1</translation>
+        </message>
+        <message>
+            <source>No program on this computer can open “%1”.</source>
+            <translation>Kein Programm auf diesem Computer kann „%1“ öffnen.</translation>
         </message>
         <message>
             <source>No rate is known for %1. Exported anyway, these amounts count one to one.</source>
