@@ -452,20 +452,28 @@ bool QVTTransactionEditorController::commitChanges()
     m_session.updatePayee = m_hooks.updatePayee;
     m_session.didDropSplitLines = m_hooks.updateControlsEnabling;
     QVTLineItem *lineItem = originalItem();
+    // The copy back, the payee it memorizes and what the host does on
+    // hearing of it (its save) are one step for Undo, named for the change.
+    mirvo::ManagedObjectContext *context = lineItem ? lineItem->managedObjectContext() : nullptr;
+    mirvo::UndoManager *undo = context ? context->undoManager() : nullptr;
+    if (undo)
+        undo->beginUndoGrouping();
     mirvo::Error error;
     const bool committed = m_session.commitChanges(&error);
     if (m_hooks.clearAutofillColors)
         m_hooks.clearAutofillColors();
     if (!committed) {
+        if (undo)
+            undo->endUndoGrouping();
         showLineItem();
         presentCommitError(error);
         return false;
     }
     if (m_delegate)
         m_delegate->transactionEditorControllerDidEdit(this, true, lineItem);
-    if (mirvo::ManagedObjectContext *context = lineItem ? lineItem->managedObjectContext() : nullptr) {
-        if (mirvo::UndoManager *undo = context->undoManager())
-            undo->setActionName(qvtLocalizedString(QStringLiteral("Transaction Change")));
+    if (undo) {
+        undo->setActionName(qvtLocalizedString(QStringLiteral("Transaction Change")));
+        undo->endUndoGrouping();
     }
     setEditing(false);
     setEditingNewTransaction(false);

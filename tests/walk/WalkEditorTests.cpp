@@ -1,0 +1,354 @@
+// The register's in-place editor as a person uses it: a transaction typed
+// and taken back with Edit > Undo, an amount changed and taken back, and
+// the document read back on its own to hold exactly what the window shows.
+
+#include "WalkHarness.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace walk;
+
+// Named: the walk's files are built as one unit.
+namespace editorwalk {
+
+QJsonObject askProbeFor(const QJsonObject &request)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
+    if (!probe.waitForStarted())
+        return {};
+    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    probe.closeWriteChannel();
+    probe.waitForFinished(120000);
+    return QJsonDocument::fromJson(probe.readAllStandardOutput().split('\n').value(0)).object();
+}
+
+// The document's transactions as the probe reads them from the saved file.
+QJsonArray savedTransactions(const QString &package)
+{
+    const QJsonObject dump = askProbeFor({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
+    return dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("transactions")).toArray();
+}
+
+QStringList titlesOf(const QJsonArray &transactions)
+{
+    QStringList titles;
+    for (const QJsonValue &each : transactions)
+        titles.append(each.toObject().value(QStringLiteral("title")).toString());
+    titles.sort();
+    return titles;
+}
+
+QTableView *registerTableOf(QMainWindow *window)
+{
+    for (auto *table : window->findChildren<QTableView *>(QStringLiteral("lineItemTableView")))
+        if (table->isVisible())
+            return table;
+    return nullptr;
+}
+
+template <typename Widget>
+Widget *shownChild(QWidget *window, const QString &name, int timeoutMs = 5000)
+{
+    Widget *found = nullptr;
+    waitFor([&] {
+        for (auto *each : window->findChildren<Widget *>(name))
+            if (each->isVisible())
+                found = each;
+        return found != nullptr;
+    }, timeoutMs);
+    return found;
+}
+
+// The Edit menu's item as the menu shows it when opened.
+QString editMenuText(QMainWindow *window, const QString &startsWith)
+{
+    QMenu *edit = nullptr;
+    for (QAction *action : window->menuBar()->actions())
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Edit"))
+            edit = action->menu();
+    if (!edit)
+        return {};
+    emit edit->aboutToShow();
+    for (QAction *action : edit->actions()) {
+        const QString text = action->text().remove(QLatin1Char('&'));
+        if (text.startsWith(startsWith))
+            return action->isEnabled() ? text : QString();
+    }
+    return {};
+}
+
+// Chooses the Edit menu's Undo or Redo item, whatever it names.
+bool chooseEditItem(QMainWindow *window, const QString &verb)
+{
+    const QString text = editMenuText(window, verb);
+    return !text.isEmpty() && Walk::chooseMenuItem(window, QStringLiteral("Edit/") + text);
+}
+
+struct Register
+{
+    QMainWindow *window = nullptr;
+    QTableView *table = nullptr;
+};
+
+class EditorWalk
+{
+public:
+    explicit EditorWalk(const QString &road) : walk(road) { }
+
+    bool open(const QString &account = QStringLiteral("Checking"))
+    {
+        package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+        if (!copyPackage(knownStatePackage(), package))
+            return false;
+        walk.start({package});
+        window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+        if (!window || !Walk::clickSourceListRow(window, account))
+            return false;
+        return waitFor([&] { return registerTableOf(window) != nullptr; });
+    }
+
+    QLineEdit *field(const char *name) { return shownChild<QLineEdit>(window, QString::fromLatin1(name)); }
+
+    // Clicks into the field, selects its text and types over it.
+    bool typeInto(const char *name, const QString &text)
+    {
+        QLineEdit *line = field(name);
+        if (!line)
+            return false;
+        QTest::mouseClick(line, Qt::LeftButton);
+        pause(30);
+        line->selectAll();
+        // A person's keys come one event-loop pass apart.
+        for (const QChar c : text) {
+            QTest::keyClicks(line, QString(c));
+            pause(5);
+        }
+        return true;
+    }
+
+    Walk walk;
+    QString package;
+    QMainWindow *window = nullptr;
+};
+
+} // namespace editorwalk
+
+using namespace editorwalk;
+
+// A new transaction typed and saved with Return goes back in two named
+// steps, each visible: its typing, then the new row itself. The document
+// saved after them holds exactly the transactions it had.
+TEST(WalkEditorTest, UndoTakesBackATypedNewTransactionAndLeavesNothingInTheDocument)
+{
+    EditorWalk road(QStringLiteral("editor-undo-new"));
+    ASSERT_TRUE(road.open());
+    QMainWindow *window = road.window;
+    const QStringList before = titlesOf(savedTransactions(road.package));
+    ASSERT_FALSE(before.isEmpty());
+    const qsizetype rows = registerTableOf(window)->model()->rowCount();
+
+    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
+    pause(100);
+    ASSERT_TRUE(road.typeInto("payeeField", QStringLiteral("Hardware Corner")));
+    ASSERT_TRUE(road.typeInto("debitField", QStringLiteral("123.45")));
+    QTest::keyClick(road.field("debitField"), Qt::Key_Return);
+    pause(200);
+    road.walk.shot(QStringLiteral("entered"), window);
+    EXPECT_EQ(registerTableOf(window)->model()->rowCount(), rows + 1);
+
+    EXPECT_EQ(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo Transaction Change");
+    ASSERT_TRUE(chooseEditItem(window, QStringLiteral("Undo")));
+    pause(200);
+    road.walk.shot(QStringLiteral("typing-undone"), window);
+    // The typing went: the new row stands empty.
+    EXPECT_EQ(registerTableOf(window)->model()->rowCount(), rows + 1);
+    EXPECT_TRUE(road.field("payeeField") && road.field("payeeField")->text().isEmpty());
+    EXPECT_EQ(editMenuText(window, QStringLiteral("Redo")).toStdString(), "Redo Transaction Change");
+    EXPECT_EQ(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo New Transaction");
+
+    ASSERT_TRUE(chooseEditItem(window, QStringLiteral("Undo")));
+    pause(200);
+    road.walk.shot(QStringLiteral("row-undone"), window);
+    EXPECT_EQ(registerTableOf(window)->model()->rowCount(), rows) << "no empty row is left";
+    EXPECT_EQ(editMenuText(window, QStringLiteral("Redo")).toStdString(), "Redo New Transaction");
+    const QString undoLeft = editMenuText(window, QStringLiteral("Undo"));
+    EXPECT_NE(undoLeft, QStringLiteral("Undo")) << "a bare Undo names no act";
+
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    pause(200);
+    EXPECT_EQ(titlesOf(savedTransactions(road.package)), before) << "the document holds what it held";
+
+    // Redo brings both steps back, and the saved document has the transaction once.
+    ASSERT_TRUE(chooseEditItem(window, QStringLiteral("Redo")));
+    pause(100);
+    EXPECT_EQ(editMenuText(window, QStringLiteral("Redo")).toStdString(), "Redo Transaction Change");
+    ASSERT_TRUE(chooseEditItem(window, QStringLiteral("Redo")));
+    pause(200);
+    road.walk.shot(QStringLiteral("redone"), window);
+    EXPECT_EQ(registerTableOf(window)->model()->rowCount(), rows + 1);
+    EXPECT_EQ(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo Transaction Change");
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    pause(200);
+    QStringList after = before;
+    after.append(QStringLiteral("Hardware Corner"));
+    after.sort();
+    EXPECT_EQ(titlesOf(savedTransactions(road.package)), after);
+}
+
+namespace editorwalk {
+
+// Clicks a register row (its middle, away from the cleared box) and waits
+// for the editor to show it.
+bool clickRow(QTableView *table, int row)
+{
+    table->scrollTo(table->model()->index(row, 0));
+    pause(50);
+    const QRect rect = table->visualRect(table->model()->index(row, 1));
+    if (!rect.isValid())
+        return false;
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(table->viewport()->width() / 2, rect.center().y()));
+    pause(100);
+    return true;
+}
+
+// The visible begin-editing warning of the window, or null.
+QMessageBox *beginEditingWarning(QWidget *window)
+{
+    for (QWidget *each : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(each); box && box->isVisible()
+            && box->objectName() == QStringLiteral("beginEditingWarning"))
+            return box;
+    for (auto *box : window->findChildren<QMessageBox *>(QStringLiteral("beginEditingWarning")))
+        if (box->isVisible())
+            return box;
+    return nullptr;
+}
+
+bool answer(QMessageBox *box, const QString &button)
+{
+    for (QAbstractButton *each : box->buttons())
+        if (each->text() == button) {
+            QTest::mouseClick(each, Qt::LeftButton);
+            pause(100);
+            return true;
+        }
+    return false;
+}
+
+// A withdrawal row of the register, the editor showing it; -1 when none.
+int selectWithdrawal(EditorWalk &road, QTableView *table)
+{
+    for (int row = 2; row < 40 && row < table->model()->rowCount(); ++row) {
+        if (!clickRow(table, row))
+            continue;
+        QLineEdit *debit = road.field("debitField");
+        if (debit && !debit->text().isEmpty())
+            return row;
+    }
+    return -1;
+}
+
+// Checking's lines as the saved document holds them: date, payee and amount each.
+QStringList savedCheckingLines(const QString &package)
+{
+    QStringList lines;
+    for (const QJsonValue &each : savedTransactions(package)) {
+        const QJsonObject transaction = each.toObject();
+        for (const QJsonValue &line : transaction.value(QStringLiteral("lines")).toArray())
+            if (line.toObject().value(QStringLiteral("account")).toString() == QStringLiteral("Checking"))
+                lines.append(transaction.value(QStringLiteral("date")).toString() + QLatin1Char(' ')
+                             + transaction.value(QStringLiteral("title")).toString() + QLatin1Char(' ')
+                             + line.toObject().value(QStringLiteral("amount")).toString());
+    }
+    lines.sort();
+    return lines;
+}
+
+} // namespace editorwalk
+
+// An amount changed on a saved transaction comes back with one Undo, and
+// the saved document holds the amount the register shows at each step.
+TEST(WalkEditorTest, UndoBringsBackAnAmountChangedOnASavedTransaction)
+{
+    EditorWalk road(QStringLiteral("editor-undo-amount"));
+    ASSERT_TRUE(road.open());
+    QMainWindow *window = road.window;
+    QTableView *table = registerTableOf(window);
+    const int row = selectWithdrawal(road, table);
+    ASSERT_GE(row, 0) << "Checking has a withdrawal";
+    const QString shownBefore = road.field("debitField")->text();
+    const QString date = road.field("dateField")->text();
+    const QStringList before = savedCheckingLines(road.package);
+    ASSERT_FALSE(before.isEmpty());
+
+    QTest::mouseClick(road.field("debitField"), Qt::LeftButton);
+    pause(100);
+    if (QMessageBox *warning = beginEditingWarning(window))
+        ASSERT_TRUE(answer(warning, QStringLiteral("Edit")));
+    ASSERT_TRUE(road.typeInto("debitField", QStringLiteral("99999999999999999")));
+    QTest::keyClick(road.field("debitField"), Qt::Key_Return);
+    pause(200);
+    road.walk.shot(QStringLiteral("changed"), window);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    const QStringList changed = savedCheckingLines(road.package);
+    EXPECT_EQ(changed.size(), before.size());
+    EXPECT_EQ(changed.filter(QStringLiteral(" -99999999999999999")).size(), 1) << "the change is saved";
+
+    EXPECT_EQ(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo Transaction Change");
+    ASSERT_TRUE(chooseEditItem(window, QStringLiteral("Undo")));
+    pause(200);
+    road.walk.shot(QStringLiteral("undone"), window);
+    EXPECT_EQ(road.field("debitField")->text().toStdString(), shownBefore.toStdString());
+    EXPECT_EQ(road.field("dateField")->text(), date);
+    EXPECT_EQ(editMenuText(window, QStringLiteral("Redo")).toStdString(), "Redo Transaction Change");
+    EXPECT_NE(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo") << "a bare Undo names no act";
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    EXPECT_EQ(savedCheckingLines(road.package), before) << "the saved document is as it was";
+}
+
+// A deletion is undone under its own name, and its Redo too.
+TEST(WalkEditorTest, UndoAndRedoOfADeletionNameIt)
+{
+    EditorWalk road(QStringLiteral("editor-undo-delete"));
+    ASSERT_TRUE(road.open());
+    QMainWindow *window = road.window;
+    QTableView *table = registerTableOf(window);
+    const int rows = table->model()->rowCount();
+    ASSERT_TRUE(clickRow(table, 3));
+    const QString payee = road.field("payeeField")->text();
+    WindowWatch confirm(QStringLiteral("#deleteTransactionWarning"), [](QWidget *box) {
+        if (auto *message = qobject_cast<QMessageBox *>(box))
+            answer(message, QStringLiteral("Delete"));
+    });
+    // The register's own minus button under it.
+    ASSERT_TRUE(clickButtonWhenReady(window, QString(QChar(0x2212)), 5000));
+    ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() == rows - 1; }, 5000));
+    // The offscreen platform leaves no window active once the sheet has
+    // gone; a person's window is active again.
+    window->activateWindow();
+    pause(100);
+    EXPECT_EQ(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo Delete");
+    ASSERT_TRUE(chooseEditItem(window, QStringLiteral("Undo")));
+    EXPECT_TRUE(waitFor([&] { return table->model()->rowCount() == rows; }, 5000));
+    EXPECT_EQ(editMenuText(window, QStringLiteral("Redo")).toStdString(), "Redo Delete");
+    EXPECT_NE(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo");
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    EXPECT_TRUE(titlesOf(savedTransactions(road.package)).contains(payee));
+}
