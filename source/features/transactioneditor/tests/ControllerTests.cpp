@@ -254,18 +254,25 @@ TEST_F(ControllerTest, ATransactionCreatedForEntryNeverWarnsAndIsSavedIntoTheDoc
     EXPECT_EQ(storedPayee(fresh), QStringLiteral("Landlord"));
 }
 
-TEST_F(ControllerTest, ACommitWithoutChangesStillCopiesBackAndNamesTheUndoStep)
+// Nothing changed is no step for Undo: the last step keeps its own name
+// (it is not renamed for a change that never happened).
+TEST_F(ControllerTest, ACommitWithoutChangesStillCopiesBackAndAddsNoUndoStep)
 {
     editor()->setWarnBeforeEditingAll(false);
     select(ordinary);
     QList<QPair<QString, QVTLineItem *>> memorized;
     editor()->hooks().updatePayee = [&](const QString &payee, QVTLineItem *lineItem) { memorized.append({payee, lineItem}); };
+    QCoreApplication::processEvents();
+    const QString lastStep = context->undoManager()->undoActionName();
+    const int steps = context->undoManager()->undoCount();
     type(QStringLiteral("x"));
     ASSERT_TRUE(editor()->editing());
     ASSERT_TRUE(editor()->commitChanges());
     EXPECT_FALSE(editor()->editing());
     EXPECT_EQ(editor()->editorItem(), ordinary);
-    EXPECT_EQ(context->undoManager()->undoActionName(), QStringLiteral("Transaction Change"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(context->undoManager()->undoActionName(), lastStep);
+    EXPECT_EQ(context->undoManager()->undoCount(), steps);
     EXPECT_EQ(memorized, (QList<QPair<QString, QVTLineItem *>>{{QStringLiteral("Grocer"), ordinary}}));
     EXPECT_FALSE(context->hasChanges());
     EXPECT_EQ(storedPayee(ordinary), QStringLiteral("Grocer"));
