@@ -4,6 +4,7 @@
 
 #include "WalkHarness.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -351,4 +352,89 @@ TEST(WalkEditorTest, UndoAndRedoOfADeletionNameIt)
     EXPECT_NE(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo");
     ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
     EXPECT_TRUE(titlesOf(savedTransactions(road.package)).contains(payee));
+}
+
+// The warning before editing a cleared transaction comes at the first key,
+// not at the click that put the caret in a field; it is a sheet of the
+// register's window; after "Edit" the key lands as typed then, replacing
+// what was selected, and after "Cancel" the field is as it was.
+TEST(WalkEditorTest, TheClearedWarningComesAtTheFirstKeyAndThatKeyLandsAfterEdit)
+{
+    EditorWalk road(QStringLiteral("editor-cleared-warning"));
+    ASSERT_TRUE(road.open());
+    QMainWindow *window = road.window;
+    QTableView *table = registerTableOf(window);
+    ASSERT_GE(selectWithdrawal(road, table), 0);
+    // The editor's cleared box marks it cleared at once, without a question.
+    auto *cleared = shownChild<QAbstractButton>(window, QStringLiteral("clearedButton"));
+    ASSERT_TRUE(cleared);
+    // Clicked until it shows cleared (the row may be cleared already).
+    for (int click = 0; click < 2 && cleared->property("imageName").toString() != QStringLiteral("line_item_cleared.png");
+         ++click) {
+        QTest::mouseClick(cleared, Qt::LeftButton);
+        pause(200);
+    }
+    ASSERT_EQ(cleared->property("imageName").toString(), QStringLiteral("line_item_cleared.png"));
+    ASSERT_FALSE(beginEditingWarning(window));
+
+    // A click only puts the caret in the field.
+    QLineEdit *debit = road.field("debitField");
+    const QString amount = debit->text();
+    QTest::mouseClick(debit, Qt::LeftButton);
+    pause(150);
+    EXPECT_FALSE(beginEditingWarning(window)) << "no question before a key";
+    if (QMessageBox *early = beginEditingWarning(window))
+        answer(early, QStringLiteral("Cancel"));
+
+    // Cancel leaves the field as it was.
+    debit->selectAll();
+    QTest::keyClick(debit, Qt::Key_5);
+    pause(150);
+    QMessageBox *warning = beginEditingWarning(window);
+    ASSERT_TRUE(warning) << "the first key asks";
+    EXPECT_EQ(warning->text(), QStringLiteral("Edit Cleared Transaction"));
+    EXPECT_EQ(warning->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(warning->parentWidget() ? warning->parentWidget()->window() : nullptr, window) << "a sheet of the register's window";
+    EXPECT_TRUE(window->frameGeometry().contains(warning->frameGeometry().center())) << "over that window";
+    road.walk.shot(QStringLiteral("warning"), window);
+    ASSERT_TRUE(answer(warning, QStringLiteral("Cancel")));
+    pause(100);
+    EXPECT_EQ(road.field("debitField")->text(), amount);
+
+    // Edit: the key replaces the selected amount.
+    debit = road.field("debitField");
+    QTest::mouseClick(debit, Qt::LeftButton);
+    pause(50);
+    debit->selectAll();
+    QTest::keyClick(debit, Qt::Key_1);
+    pause(150);
+    warning = beginEditingWarning(window);
+    ASSERT_TRUE(warning);
+    ASSERT_TRUE(answer(warning, QStringLiteral("Edit")));
+    pause(150);
+    EXPECT_EQ(road.field("debitField")->text().toStdString(), "1");
+    QTest::keyClicks(road.field("debitField"), QStringLiteral("2"));
+    pause(50);
+    EXPECT_EQ(road.field("debitField")->text().toStdString(), "12");
+    QTest::keyClick(road.field("debitField"), Qt::Key_Return);
+    pause(200);
+
+    // In the payee, the caret at its end: the first letter lands there.
+    QLineEdit *payee = road.field("payeeField");
+    const QString name = payee->text();
+    QTest::mouseClick(payee, Qt::LeftButton);
+    pause(50);
+    payee->end(false);
+    QTest::keyClick(payee, Qt::Key_U);
+    pause(150);
+    warning = beginEditingWarning(window);
+    ASSERT_TRUE(warning) << "a cleared transaction asks again for its next edit";
+    ASSERT_TRUE(answer(warning, QStringLiteral("Edit")));
+    pause(150);
+    for (const QChar c : QStringLiteral("nsaved")) {
+        QTest::keyClicks(road.field("payeeField"), QString(c));
+        pause(5);
+    }
+    road.walk.shot(QStringLiteral("payee-typed"), window);
+    EXPECT_EQ(road.field("payeeField")->text().toStdString(), (name + QStringLiteral("unsaved")).toStdString());
 }
