@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -437,4 +438,221 @@ TEST(WalkEditorTest, TheClearedWarningComesAtTheFirstKeyAndThatKeyLandsAfterEdit
     }
     road.walk.shot(QStringLiteral("payee-typed"), window);
     EXPECT_EQ(road.field("payeeField")->text().toStdString(), (name + QStringLiteral("unsaved")).toStdString());
+}
+
+namespace editorwalk {
+
+// The visible New Category sheet, or null.
+QWidget *newCategorySheet()
+{
+    for (QWidget *each : visibleWindows())
+        if (each->windowTitle() == QStringLiteral("New Category"))
+            return each;
+    return nullptr;
+}
+
+// Counts each time the New Category sheet shows, and answers it with Cancel.
+class CategorySheetCanceller : public QObject
+{
+public:
+    CategorySheetCanceller()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *sheet = newCategorySheet();
+            if (sheet && !m_seen) {
+                ++shown;
+                m_seen = true;
+                QTimer::singleShot(50, sheet, [sheet] { clickButton(sheet, QStringLiteral("Cancel")); });
+            } else if (!sheet) {
+                m_seen = false;
+            }
+        });
+        m_timer.start(10);
+    }
+    int shown = 0;
+
+private:
+    QTimer m_timer;
+    bool m_seen = false;
+};
+
+} // namespace editorwalk
+
+// A category that matches nothing asks once per attempt to leave its field;
+// after Cancel the text stays to be corrected, and the question does not
+// come back by itself. The editor's Cancel then leaves the entry, and the
+// new row goes.
+TEST(WalkEditorTest, AnUnknownCategoryAsksOncePerAttemptAndCancelLeavesTheEntry)
+{
+    EditorWalk road(QStringLiteral("editor-unknown-category"));
+    ASSERT_TRUE(road.open());
+    QMainWindow *window = road.window;
+    const int rows = registerTableOf(window)->model()->rowCount();
+    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
+    pause(100);
+    ASSERT_TRUE(road.typeInto("payeeField", QStringLiteral("Corner Shop")));
+    ASSERT_TRUE(road.typeInto("debitField", QStringLiteral("12.00")));
+    ASSERT_TRUE(road.typeInto("categoryField", QStringLiteral("Xyzzy")));
+    pause(50);
+
+    CategorySheetCanceller canceller;
+    QTest::keyClick(road.field("categoryField"), Qt::Key_Tab);
+    ASSERT_TRUE(waitFor([&] { return canceller.shown == 1 && !newCategorySheet(); }, 5000)) << "Tab out asks";
+    // The window is active again once its sheet has gone, as a desktop's
+    // window manager makes it (the offscreen platform does not).
+    window->activateWindow();
+    pause(500);
+    road.walk.shot(QStringLiteral("after-cancel"), window);
+    EXPECT_EQ(canceller.shown, 1) << "the sheet does not come back by itself";
+    QLineEdit *category = road.field("categoryField");
+    ASSERT_TRUE(category);
+    EXPECT_EQ(category->text(), QStringLiteral("Xyzzy")) << "the text stays to be corrected";
+    EXPECT_EQ(QApplication::focusWidget(), category);
+
+    // A second attempt to leave asks a second time, once.
+    QTest::keyClick(category, Qt::Key_Tab);
+    ASSERT_TRUE(waitFor([&] { return canceller.shown == 2 && !newCategorySheet(); }, 5000));
+    window->activateWindow();
+    pause(500);
+    EXPECT_EQ(canceller.shown, 2);
+
+    // The editor's Cancel takes the entry back, without asking.
+    auto *revert = shownChild<QPushButton>(window, QStringLiteral("revertButton"));
+    ASSERT_TRUE(revert);
+    EXPECT_EQ(revert->text(), QStringLiteral("Cancel"));
+    QTest::mouseClick(revert, Qt::LeftButton);
+    pause(500);
+    road.walk.shot(QStringLiteral("entry-cancelled"), window);
+    EXPECT_EQ(canceller.shown, 2) << "Cancel asks nothing";
+    EXPECT_EQ(registerTableOf(window)->model()->rowCount(), rows) << "the new row went";
+
+    // Cancel straight after typing an unknown name asks nothing either.
+    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
+    pause(100);
+    ASSERT_TRUE(road.typeInto("payeeField", QStringLiteral("Corner Shop")));
+    ASSERT_TRUE(road.typeInto("categoryField", QStringLiteral("Qwerty")));
+    pause(50);
+    revert = shownChild<QPushButton>(window, QStringLiteral("revertButton"));
+    ASSERT_TRUE(revert);
+    QTest::mouseClick(revert, Qt::LeftButton);
+    pause(500);
+    EXPECT_EQ(canceller.shown, 2) << "Cancel asks nothing";
+    EXPECT_EQ(registerTableOf(window)->model()->rowCount(), rows) << "the new row went";
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    EXPECT_FALSE(titlesOf(savedTransactions(road.package)).contains(QStringLiteral("Corner Shop")));
+}
+
+namespace editorwalk {
+
+QTableView *shownDetailsTable(QMainWindow *window)
+{
+    QTableView *table = nullptr;
+    waitFor([&] {
+        for (auto *each : window->findChildren<QTableView *>(QStringLiteral("detailsTable")))
+            if (each->isVisible() && each->model() && each->model()->rowCount() > 0)
+                table = each;
+        return table != nullptr;
+    }, 5000);
+    return table;
+}
+
+int detailsColumn(QTableView *table, const char *identifier)
+{
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        if (table->model()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == QLatin1String(identifier))
+            return c;
+    return -1;
+}
+
+// Opens a split-line cell with a double click and types into it key by key;
+// the open cell is answered, or null.
+QLineEdit *typeIntoCell(QTableView *table, int row, int column, const QString &text)
+{
+    const QPoint at = table->visualRect(table->model()->index(row, column)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    pause(50);
+    QLineEdit *cell = nullptr;
+    waitFor([&] {
+        for (auto *each : table->viewport()->findChildren<QLineEdit *>())
+            if (each->isVisible())
+                cell = each;
+        return cell != nullptr;
+    }, 3000);
+    if (!cell)
+        return nullptr;
+    cell->selectAll();
+    for (const QChar c : text) {
+        QTest::keyClicks(cell, QString(c));
+        pause(5);
+    }
+    return cell;
+}
+
+} // namespace editorwalk
+
+// A split line's category takes an account whose name has a space, whole;
+// one that matches nothing asks once per attempt and keeps its text after
+// Cancel; the editor's Cancel then takes the entry back.
+TEST(WalkEditorTest, ASplitLinesCategoryKeepsANameWithASpaceAndAsksOnceForAnUnknownOne)
+{
+    EditorWalk road(QStringLiteral("editor-split-category"));
+    ASSERT_TRUE(road.open());
+    QMainWindow *window = road.window;
+    const int rows = registerTableOf(window)->model()->rowCount();
+    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
+    pause(100);
+    ASSERT_TRUE(road.typeInto("payeeField", QStringLiteral("Transfer Out")));
+    ASSERT_TRUE(road.typeInto("debitField", QStringLiteral("150")));
+    auto *details = shownChild<QAbstractButton>(window, QStringLiteral("detailsButton"));
+    ASSERT_TRUE(details);
+    QTest::mouseClick(details, Qt::LeftButton);
+    pause(100);
+    QTableView *table = shownDetailsTable(window);
+    ASSERT_TRUE(table);
+    const int category = detailsColumn(table, "category");
+    ASSERT_GE(category, 0);
+
+    // Typed straight into the selected line, the first key opening its cell.
+    const QPoint at = table->visualRect(table->model()->index(0, category)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    pause(50);
+    for (const QChar c : QStringLiteral("Car Loan")) {
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        pause(20);
+    }
+    QLineEdit *cell = nullptr;
+    for (auto *each : table->viewport()->findChildren<QLineEdit *>())
+        if (each->isVisible())
+            cell = each;
+    ASSERT_TRUE(cell) << "the cell is open";
+    road.walk.shot(QStringLiteral("typed-with-space"), window);
+    EXPECT_TRUE(cell->text().contains(QStringLiteral("Car Loan"))) << cell->text().toStdString();
+    QTest::keyClick(cell, Qt::Key_Return);
+    pause(100);
+    EXPECT_TRUE(table->model()->index(0, category).data().toString().contains(QStringLiteral("Car Loan")))
+        << table->model()->index(0, category).data().toString().toStdString();
+
+    CategorySheetCanceller canceller;
+    cell = typeIntoCell(table, 0, category, QStringLiteral("Xyzzy"));
+    ASSERT_TRUE(cell);
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return canceller.shown == 1 && !newCategorySheet(); }, 5000)) << "Return asks";
+    window->activateWindow();
+    pause(500);
+    EXPECT_EQ(canceller.shown, 1) << "the sheet does not come back by itself";
+    road.walk.shot(QStringLiteral("split-after-cancel"), window);
+    QLineEdit *open = nullptr;
+    for (auto *each : table->viewport()->findChildren<QLineEdit *>())
+        if (each->isVisible())
+            open = each;
+    ASSERT_TRUE(open) << "the cell stays open";
+    EXPECT_EQ(open->text(), QStringLiteral("Xyzzy"));
+
+    auto *revert = shownChild<QPushButton>(window, QStringLiteral("revertButton"));
+    ASSERT_TRUE(revert);
+    QTest::mouseClick(revert, Qt::LeftButton);
+    pause(500);
+    EXPECT_EQ(canceller.shown, 1) << "Cancel asks nothing";
+    EXPECT_EQ(registerTableOf(window)->model()->rowCount(), rows) << "the new row went";
 }
