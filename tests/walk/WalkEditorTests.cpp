@@ -656,3 +656,58 @@ TEST(WalkEditorTest, ASplitLinesCategoryKeepsANameWithASpaceAndAsksOnceForAnUnkn
     EXPECT_EQ(canceller.shown, 1) << "Cancel asks nothing";
     EXPECT_EQ(registerTableOf(window)->model()->rowCount(), rows) << "the new row went";
 }
+
+// Ctrl+A selects the text of the register's field it is pressed in, as in
+// every other field: the date typed stays, selected whole.
+TEST(WalkEditorTest, CtrlASelectsTheTextOfARegisterField)
+{
+    EditorWalk road(QStringLiteral("editor-select-all"));
+    ASSERT_TRUE(road.open());
+    QMainWindow *window = road.window;
+    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
+    pause(100);
+    const struct
+    {
+        const char *name;
+        const char *text;
+    } fields[] = {{"dateField", "1/5/24"}, {"payeeField", "Corner Shop"}, {"debitField", "12"},
+                  {"categoryField", "Groceries"}, {"memoField", "bread"}};
+    for (const auto &[name, text] : fields) {
+        SCOPED_TRACE(name);
+        const QString typed = QString::fromLatin1(text);
+        ASSERT_TRUE(road.typeInto(name, typed));
+        QLineEdit *field = road.field(name);
+        field->setCursorPosition(1);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        pause(100);
+        field = road.field(name);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->text().toStdString(), typed.toStdString());
+        EXPECT_EQ(field->selectedText().toStdString(), typed.toStdString());
+        EXPECT_EQ(QApplication::focusWidget(), field);
+    }
+    road.walk.shot(QStringLiteral("selected"), window);
+
+    // On a saved transaction the first key asks first; after "Edit" the
+    // date typed over the selection is the date.
+    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("Cancel"), 5000));
+    pause(200);
+    QTableView *table = registerTableOf(window);
+    ASSERT_TRUE(clickRow(table, 3));
+    QLineEdit *date = road.field("dateField");
+    QTest::mouseClick(date, Qt::LeftButton);
+    pause(50);
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    pause(50);
+    EXPECT_EQ(date->selectedText(), date->text());
+    QTest::keyClick(date, Qt::Key_1);
+    pause(150);
+    if (QMessageBox *warning = beginEditingWarning(window))
+        ASSERT_TRUE(answer(warning, QStringLiteral("Edit")));
+    pause(150);
+    for (const QChar c : QStringLiteral("/5/24")) {
+        QTest::keyClicks(road.field("dateField"), QString(c));
+        pause(5);
+    }
+    EXPECT_EQ(road.field("dateField")->text().toStdString(), "1/5/24");
+}
