@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,32 @@ public:
         // A person's keys come one event-loop pass apart.
         for (const QChar c : text) {
             QTest::keyClicks(line, QString(c));
+            pause(5);
+        }
+        return true;
+    }
+
+    // As typeInto on a saved transaction: the first key may ask before
+    // editing begins; "Edit" answers, and the rest is typed after it.
+    bool typeIntoSaved(const char *name, const QString &text)
+    {
+        QLineEdit *line = field(name);
+        if (!line || text.isEmpty())
+            return false;
+        QTest::mouseClick(line, Qt::LeftButton);
+        pause(30);
+        line->selectAll();
+        QTest::keyClicks(line, text.left(1));
+        pause(150);
+        for (QWidget *each : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(each); box && box->isVisible()
+                && box->objectName() == QStringLiteral("beginEditingWarning"))
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == QStringLiteral("Edit"))
+                        QTest::mouseClick(button, Qt::LeftButton);
+        pause(150);
+        for (const QChar c : text.mid(1)) {
+            QTest::keyClicks(field(name), QString(c));
             pause(5);
         }
         return true;
@@ -300,11 +328,7 @@ TEST(WalkEditorTest, UndoBringsBackAnAmountChangedOnASavedTransaction)
     const QStringList before = savedCheckingLines(road.package);
     ASSERT_FALSE(before.isEmpty());
 
-    QTest::mouseClick(road.field("debitField"), Qt::LeftButton);
-    pause(100);
-    if (QMessageBox *warning = beginEditingWarning(window))
-        ASSERT_TRUE(answer(warning, QStringLiteral("Edit")));
-    ASSERT_TRUE(road.typeInto("debitField", QStringLiteral("99999999999999999")));
+    ASSERT_TRUE(road.typeIntoSaved("debitField", QStringLiteral("99999999999999999")));
     QTest::keyClick(road.field("debitField"), Qt::Key_Return);
     pause(200);
     road.walk.shot(QStringLiteral("changed"), window);
@@ -710,4 +734,52 @@ TEST(WalkEditorTest, CtrlASelectsTheTextOfARegisterField)
         pause(5);
     }
     EXPECT_EQ(road.field("dateField")->text().toStdString(), "1/5/24");
+}
+
+namespace editorwalk {
+
+// The tool tip a help event at `point` of `widget` shows, or empty.
+QString shownToolTipAt(QWidget *widget, const QPoint &point)
+{
+    QToolTip::hideText();
+    pause(20);
+    QHelpEvent help(QEvent::ToolTip, point, widget->mapToGlobal(point));
+    QCoreApplication::sendEvent(widget, &help);
+    pause(20);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+} // namespace editorwalk
+
+// An amount too long for its place is cut with an ellipsis and shows whole
+// in its tool tip, in the register's row and in the editor's field.
+TEST(WalkEditorTest, AnAmountTooLongForItsPlaceShowsWholeInItsToolTip)
+{
+    EditorWalk road(QStringLiteral("editor-long-amount"));
+    ASSERT_TRUE(road.open());
+    QMainWindow *window = road.window;
+    QTableView *table = registerTableOf(window);
+    const int row = selectWithdrawal(road, table);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(road.typeIntoSaved("debitField", QStringLiteral("99999999999999999")));
+    QTest::keyClick(road.field("debitField"), Qt::Key_Return);
+    pause(300);
+    QLineEdit *debit = road.field("debitField");
+    const QString whole = debit->text();
+    ASSERT_TRUE(whole.contains(QStringLiteral("999"))) << whole.toStdString();
+    road.walk.shot(QStringLiteral("long-amount"), window);
+
+    // The editor's field, shown and not typed in.
+    table->setFocus();
+    pause(50);
+    ASSERT_GT(debit->fontMetrics().horizontalAdvance(whole), debit->width()) << "the amount is too long for its field";
+    EXPECT_EQ(shownToolTipAt(debit, debit->rect().center()).toStdString(), whole.toStdString());
+
+    // The register's row, once another row is selected.
+    ASSERT_TRUE(clickRow(table, row + 1));
+    const QRect rect = table->visualRect(table->model()->index(row, 1));
+    QString shown;
+    for (int x = 0; x < table->viewport()->width() && shown.isEmpty(); x += 8)
+        shown = shownToolTipAt(table->viewport(), QPoint(x, rect.top() + 10));
+    EXPECT_EQ(shown.toStdString(), whole.toStdString()) << "the row's cut amount";
 }
