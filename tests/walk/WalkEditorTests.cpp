@@ -783,3 +783,67 @@ TEST(WalkEditorTest, AnAmountTooLongForItsPlaceShowsWholeInItsToolTip)
         shown = shownToolTipAt(table->viewport(), QPoint(x, rect.top() + 10));
     EXPECT_EQ(shown.toStdString(), whole.toStdString()) << "the row's cut amount";
 }
+
+namespace editorwalk {
+
+QMessageBox *saveChangesSheet(QWidget *window)
+{
+    QMessageBox *found = nullptr;
+    waitFor([&] {
+        for (auto *box : window->findChildren<QMessageBox *>(QStringLiteral("saveChangesAlert")))
+            if (box->isVisible())
+                found = box;
+        return found != nullptr;
+    }, 3000);
+    return found;
+}
+
+} // namespace editorwalk
+
+// File > Close (Ctrl+W) with a transaction being edited asks to save it and leaves the
+// window open whatever the answer; the next Ctrl+W, nothing left unsaved,
+// closes it.
+TEST(WalkEditorTest, CloseWithAnEditAsksAndKeepsTheWindowOpenUntilTheNextClose)
+{
+    EditorWalk road(QStringLiteral("editor-close-asks"));
+    const QString second = QDir(homePath()).filePath(QStringLiteral("Documents/Second.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), second));
+    road.package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), road.package));
+    // A second document keeps the application up when the first closes.
+    road.walk.start({road.package, second});
+    QMainWindow *window = road.walk.waitForDocumentWindow(QStringLiteral("Household"));
+    road.window = window;
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return registerTableOf(window) != nullptr; }));
+
+    const struct
+    {
+        const char *answer;
+        const char *payee;
+    } answers[] = {{"Discard", "Thrown Away"}, {"Cancel", "Kept Typing"}, {"Save", "Kept Typing"}};
+    for (const auto &each : answers) {
+        SCOPED_TRACE(each.answer);
+        if (QString::fromLatin1(each.answer) != QStringLiteral("Save")) {
+            ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
+            pause(100);
+            ASSERT_TRUE(road.typeInto("payeeField", QString::fromLatin1(each.payee)));
+        }
+        ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Close")));
+        QMessageBox *sheet = saveChangesSheet(window);
+        ASSERT_TRUE(sheet) << "the close asks";
+        road.walk.shot(QStringLiteral("asks-%1").arg(QString::fromLatin1(each.answer)), window);
+        ASSERT_TRUE(answer(sheet, QString::fromLatin1(each.answer)));
+        window->activateWindow();
+        pause(300);
+        EXPECT_TRUE(window->isVisible()) << "the window stays open";
+        EXPECT_EQ(road.walk.documentWindows().size(), 2);
+    }
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Close")));
+    EXPECT_TRUE(waitFor([&] { return road.walk.documentWindows().size() == 1; }, 5000)) << "the next close closes it";
+    const QStringList titles = titlesOf(savedTransactions(road.package));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Kept Typing")));
+    EXPECT_FALSE(titles.contains(QStringLiteral("Thrown Away")));
+}
