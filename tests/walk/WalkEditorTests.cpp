@@ -116,10 +116,11 @@ class EditorWalk
 public:
     explicit EditorWalk(const QString &road) : walk(road) { }
 
-    bool open(const QString &account = QStringLiteral("Checking"))
+    // A copy of `from` (the known state unless given) opened, the account's register shown.
+    bool open(const QString &account = QStringLiteral("Checking"), const QString &from = {})
     {
         package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
-        if (!copyPackage(knownStatePackage(), package))
+        if (!copyPackage(from.isEmpty() ? knownStatePackage() : from, package))
             return false;
         walk.start({package});
         window = walk.waitForDocumentWindow(QStringLiteral("Household"));
@@ -182,14 +183,25 @@ public:
 
 using namespace editorwalk;
 
+namespace editorwalk {
+
 // A new transaction typed and saved with Return goes back in two named
 // steps, each visible: its typing, then the new row itself. The document
 // saved after them holds exactly the transactions it had.
-TEST(WalkEditorTest, UndoTakesBackATypedNewTransactionAndLeavesNothingInTheDocument)
+void undoATypedNewTransaction(EditorWalk &road)
 {
-    EditorWalk road(QStringLiteral("editor-undo-new"));
-    ASSERT_TRUE(road.open());
     QMainWindow *window = road.window;
+    // Settled first: opening may post scheduled transactions that came due.
+    int settled = -1;
+    waitFor([&] {
+        const int now = registerTableOf(window)->model()->rowCount();
+        const bool same = now == settled;
+        settled = now;
+        pause(300);
+        return same;
+    }, 10000);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    pause(200);
     const QStringList before = titlesOf(savedTransactions(road.package));
     ASSERT_FALSE(before.isEmpty());
     const qsizetype rows = registerTableOf(window)->model()->rowCount();
@@ -240,6 +252,24 @@ TEST(WalkEditorTest, UndoTakesBackATypedNewTransactionAndLeavesNothingInTheDocum
     after.append(QStringLiteral("Hardware Corner"));
     after.sort();
     EXPECT_EQ(titlesOf(savedTransactions(road.package)), after);
+}
+
+} // namespace editorwalk
+
+TEST(WalkEditorTest, UndoTakesBackATypedNewTransactionAndLeavesNothingInTheDocument)
+{
+    EditorWalk road(QStringLiteral("editor-undo-new"));
+    ASSERT_TRUE(road.open());
+    undoATypedNewTransaction(road);
+}
+
+// The same in a document the first stored model wrote, upgraded on opening.
+TEST(WalkEditorTest, UndoTakesBackATypedNewTransactionInADocumentOfAnEarlierBuild)
+{
+    EditorWalk road(QStringLiteral("editor-undo-new-earlier"));
+    ASSERT_TRUE(road.open(QStringLiteral("Checking"),
+                          QStringLiteral(MIRVO_SOURCE_DIR "/testdata/store-versions/MirvoAccounts-73495956512b4321/document.mirvo")));
+    undoATypedNewTransaction(road);
 }
 
 namespace editorwalk {
