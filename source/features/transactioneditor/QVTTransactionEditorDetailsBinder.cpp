@@ -172,12 +172,12 @@ protected:
             }
         } else if (event->type() == QEvent::FocusOut) {
             // A window or list coming up over the cell is no attempt to
-            // leave it, nor is a click on the editor's own buttons (the
-            // revert button discards the entry whole, Save asks itself):
-            // the cell stays open as typed, asking nothing.
+            // leave it, nor is a click on the editor's Save or revert
+            // button (the revert button discards the entry whole, Save
+            // asks itself): the cell stays open as typed, asking nothing.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
-                || m_binder.isEditorFrame(QApplication::focusWidget()))
+                || m_binder.isEditorButton(QApplication::focusWidget()))
                 return true;
             if (!m_binder.categoryCellTextEnds(cell))
                 return true;
@@ -457,9 +457,9 @@ bool QVTTransactionEditorDetailsBinder::categorySheetIsOpen() const
     return m_categorySheet && m_categorySheet->isSheetOpen();
 }
 
-bool QVTTransactionEditorDetailsBinder::isEditorFrame(const QWidget *widget) const
+bool QVTTransactionEditorDetailsBinder::isEditorButton(const QWidget *widget) const
 {
-    return widget && m_view && (widget == m_view.data() || widget == m_view->revertButton() || widget == m_view->saveButton());
+    return widget && m_view && (widget == m_view->revertButton() || widget == m_view->saveButton());
 }
 
 bool QVTTransactionEditorDetailsBinder::categoryCellTextEnds(QLineEdit *cell)

@@ -293,11 +293,11 @@ void QVTTransactionEditorFieldsBinder::fieldEditingFinished(QLineEdit *field)
     // The typing is written when the field is left or the entry ends.
     if (m_focusOutReason == Qt::ActiveWindowFocusReason || m_focusOutReason == Qt::PopupFocusReason)
         return;
-    // A click on the editor's frame or buttons is no move to another
-    // field: the revert button's click discards the entry, and a question
-    // now would swallow it; Save checks the fields itself.
+    // A click on the editor's buttons is no move to another field: the
+    // revert button's click discards the entry, and a question now would
+    // swallow it; Save checks the fields itself.
     if (QWidget *focus = QApplication::focusWidget();
-        focus && (focus == &view() || focus == view().revertButton() || focus == view().saveButton()))
+        focus && (focus == view().revertButton() || focus == view().saveButton()))
         return;
     if (!commitField(field) && !sheetIsOpen()) {
         // Kept in the field until the text is changed or cleared.
