@@ -8,7 +8,9 @@
 #include "defaults/UserDefaults.h"
 
 #include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QPainterPath>
 #include <QGuiApplication>
 #include <QStyle>
@@ -161,6 +163,31 @@ void QVTTransactionTableViewCell::paint(QPainter *painter, const QStyleOptionVie
         auto *view = qobject_cast<QAbstractItemView *>(const_cast<QWidget *>(option.widget));
         m_pictureRepainter.addWaitingRow(plan.pictureURL, index, view);
     }
+}
+
+QString QVTTransactionTableViewCell::cutTextAt(const QVTRegisterRowPlan &plan, const QPointF &point) const
+{
+    for (const Text &text : plan.texts) {
+        if (!text.text.isEmpty() && text.rect.contains(point)
+            && metrics(text.font).elidedText(text.text, Qt::ElideRight, text.rect.width()) != text.text)
+            return text.text;
+    }
+    return {};
+}
+
+bool QVTTransactionTableViewCell::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                            const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (!event || event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QVTLineItem *lineItem = index.data(LineItemRole).value<QVTLineItem *>();
+    const QString whole = lineItem ? cutTextAt(rowPlan(option.rect, *lineItem, false), event->pos()) : QString();
+    if (whole.isEmpty()) {
+        QToolTip::hideText();
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    QToolTip::showText(event->globalPos(), whole, view);
+    return true;
 }
 
 QVTRegisterRowPlan QVTTransactionTableViewCell::rowPlan(const QRectF &cellRect, const QVTLineItem &lineItem,

@@ -71,6 +71,11 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     // The cell's width by the register's row pitch; nothing per row.
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A text the row cuts with an ellipsis shows whole in its tool tip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+    // The whole text of the row's field at `point` when the row cuts it, else empty.
+    QString cutTextAt(const QVTRegisterRowPlan &plan, const QPointF &point) const;
 
     // Paints the row into the cell rectangle, in the application's palette
     // or in the one given. The selection background is the view's. For

@@ -10,6 +10,7 @@
 #include "QVTRegisterRowArranger.h"
 #include "QVTTransactionEditorController.h"
 #include "QVTTransactionEditorFrameView.h"
+#include "QVTTransactionEditorDetailsBinder.h"
 #include "QVTTransactionEditorLayoutHelper.h"
 #include "QVTTransactionEditorTextFieldCell.h"
 #include "QVTTransactionTableHeaderView.h"
@@ -410,6 +411,10 @@ bool QVTTransactionTableViewController::beginEditingLineItem(QVTLineItem *lineIt
     if (row < 0)
         return false;
     selectRowAlone(row);
+    // A new entry starts as a plain one, whatever the row before showed:
+    // its Tab order runs through the fields, not a split table left open.
+    if (newTransaction && m_editor->view()->helper().showDetails())
+        m_editor->detailsBinder().toggelDetailsDisplay();
     m_editor->setEditingNewTransaction(newTransaction);
     if (newTransaction)
         m_editor->startEditing();

@@ -85,7 +85,9 @@ void QVTNewAccountSetBalanceViewController::next()
             push(std::make_unique<QVTNewAccountStatusViewController>());
             return;
         }
-        QVTNewAccountFinishedController::createLineItemForBalance(balance, QDateTime(), account);
+        // The date typed on this step holds here too; without one the
+        // opening balance goes before the first position's transaction.
+        QVTNewAccountFinishedController::createLineItemForBalance(balance, info->accountBalanceDate, account);
     } else if (!info->importDictionaries.isEmpty()) {
         auto insertion = std::make_unique<QVTNewAccountInsertLineItemProgressViewController>();
         QPointer<QVTNewAccountInsertLineItemProgressViewController> pushed = insertion.get();

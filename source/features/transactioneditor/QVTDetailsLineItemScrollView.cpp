@@ -159,8 +159,9 @@ void QVTDetailsLineItemScrollView::placeSuppressedFields()
         field->setGeometry(fallbackRight - kSuppressedFieldWidth, 1, kSuppressedFieldWidth, rowHeight - 2);
     };
     const int right = m_suppressedLineItemView->width() - 1;
-    place(m_suppressedCreditField, kCreditColumn, right);
-    place(m_suppressedDebitField, kDebitColumn, right - kSuppressedFieldWidth);
+    // The credit stands under Withdrawal, left of the debit (see the columns).
+    place(m_suppressedDebitField, kDebitColumn, right);
+    place(m_suppressedCreditField, kCreditColumn, right - kSuppressedFieldWidth);
 }
 
 void QVTDetailsLineItemScrollView::scrollContentsBy(int dx, int dy)

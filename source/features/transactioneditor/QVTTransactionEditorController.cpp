@@ -324,7 +324,9 @@ bool QVTTransactionEditorController::isEditingEvent(QWidget *widget, QEvent *eve
         return isEditingField(widget) && isTypingKey(*static_cast<QKeyEvent *>(event));
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        return isEditingField(widget);
+        // A click only puts the caret in a text field, and a pop-up's
+        // choice asks for itself: the first key or choice is the change.
+        return isEditingField(widget) && !qobject_cast<QLineEdit *>(widget) && !qobject_cast<QComboBox *>(widget);
     case QEvent::InputMethod: {
         const auto *input = static_cast<QInputMethodEvent *>(event);
         return isEditingField(widget) && !(input->commitString().isEmpty() && input->preeditString().isEmpty());
@@ -380,17 +382,41 @@ bool QVTTransactionEditorController::eventFilter(QObject *watched, QEvent *event
         setEditing(true);
         return false;
     }
-    // Held back until the warning is answered, then sent again.
+    // Held back until the warning is answered, then sent again to the
+    // field as it stood: editing shows the copy's values, which would
+    // otherwise take the selection the key was typed over.
     std::shared_ptr<QEvent> copy(event->clone());
     const QPointer<QWidget> target(widget);
-    askToBeginEditing(*due, [this, target, copy] { replayEvent(target, copy); });
+    std::optional<HeldFieldState> field;
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        field = HeldFieldState{line->text(), line->selectionStart(), int(line->selectedText().size()), line->cursorPosition()};
+    askToBeginEditing(*due, [this, target, copy, field] { replayEvent(target, copy, field); });
     return true;
 }
 
-void QVTTransactionEditorController::replayEvent(const QPointer<QWidget> &target, const std::shared_ptr<QEvent> &event)
+void QVTTransactionEditorController::replayEvent(const QPointer<QWidget> &target, const std::shared_ptr<QEvent> &event,
+                                                 const std::optional<HeldFieldState> &field)
 {
     if (!target)
         return;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) {
+        // After the refresh editing queued and the sheet's own hand-back
+        // of the focus, so that the key meets the field as it was.
+        QMetaObject::invokeMethod(this, [this, target, event, field] {
+            if (!target || !editing())
+                return;
+            target->setFocus(Qt::OtherFocusReason);
+            if (auto *line = qobject_cast<QLineEdit *>(target.data()); line && field && line->text() == field->text) {
+                if (field->selectionLength > 0)
+                    line->setSelection(field->selectionStart, field->selectionLength);
+                else
+                    line->setCursorPosition(field->cursorPosition);
+            }
+            std::unique_ptr<QEvent> again(event->clone());
+            QCoreApplication::sendEvent(target, again.get());
+        }, Qt::QueuedConnection);
+        return;
+    }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const auto *mouse = static_cast<const QMouseEvent *>(event.get());
         // After the warning has gone, which hands the focus back as it found it.
@@ -452,20 +478,28 @@ bool QVTTransactionEditorController::commitChanges()
     m_session.updatePayee = m_hooks.updatePayee;
     m_session.didDropSplitLines = m_hooks.updateControlsEnabling;
     QVTLineItem *lineItem = originalItem();
+    // The copy back, the payee it memorizes and what the host does on
+    // hearing of it (its save) are one step for Undo, named for the change.
+    mirvo::ManagedObjectContext *context = lineItem ? lineItem->managedObjectContext() : nullptr;
+    mirvo::UndoManager *undo = context ? context->undoManager() : nullptr;
+    if (undo)
+        undo->beginUndoGrouping();
     mirvo::Error error;
     const bool committed = m_session.commitChanges(&error);
     if (m_hooks.clearAutofillColors)
         m_hooks.clearAutofillColors();
     if (!committed) {
+        if (undo)
+            undo->endUndoGrouping();
         showLineItem();
         presentCommitError(error);
         return false;
     }
     if (m_delegate)
         m_delegate->transactionEditorControllerDidEdit(this, true, lineItem);
-    if (mirvo::ManagedObjectContext *context = lineItem ? lineItem->managedObjectContext() : nullptr) {
-        if (mirvo::UndoManager *undo = context->undoManager())
-            undo->setActionName(qvtLocalizedString(QStringLiteral("Transaction Change")));
+    if (undo) {
+        undo->setActionName(qvtLocalizedString(QStringLiteral("Transaction Change")));
+        undo->endUndoGrouping();
     }
     setEditing(false);
     setEditingNewTransaction(false);

@@ -165,7 +165,16 @@ private:
     bool endFieldEditing();
     void showLineItem();
     void askToBeginEditing(QVTTransactionEditorAlertState state, std::function<void()> repeat);
-    void replayEvent(const QPointer<QWidget> &target, const std::shared_ptr<QEvent> &event);
+    // What a text field held when its first key was held back.
+    struct HeldFieldState
+    {
+        QString text;
+        int selectionStart = -1;
+        int selectionLength = 0;
+        int cursorPosition = 0;
+    };
+    void replayEvent(const QPointer<QWidget> &target, const std::shared_ptr<QEvent> &event,
+                     const std::optional<HeldFieldState> &field = std::nullopt);
     void presentCommitError(const mirvo::Error &error);
     QWidget *sheetWindow();
 

@@ -23,6 +23,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
+#include <QPushButton>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -79,7 +81,7 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
         auto *field = qobject_cast<QLineEdit *>(editor);
-        if (!field)
+        if (!field || editor == m_discardedEditor)
             return;
         if (isCategoryColumn(index) && !m_binder.categoryCellTextEnds(field)) {
             m_lastAnswer = Answer::Refused;
@@ -92,6 +94,18 @@ public:
     }
 
     bool isEditingCell() const { return !m_openEditor.isNull(); }
+
+    // Closes the open cell without writing its text: the edit it belongs
+    // to is being thrown away, and its text is no question to ask.
+    void discardOpenEditor()
+    {
+        QWidget *editor = m_openEditor;
+        if (!editor)
+            return;
+        m_discardedEditor = editor;
+        m_openEditor = nullptr;
+        Q_EMIT closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
 
     // Writes the open cell's text and closes it; false, the cell left
     // open, when the text was refused.
@@ -112,6 +126,9 @@ public:
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
+        // A discarded cell on its way out neither commits nor asks.
+        if (object == m_discardedEditor.data() && (event->type() == QEvent::FocusOut || event->type() == QEvent::KeyPress))
+            return true;
         auto *cell = qobject_cast<QVTAutoCompleteTextView *>(object);
         if (!cell || static_cast<QWidget *>(cell) != m_openEditor.data())
             return QStyledItemDelegate::eventFilter(object, event);
@@ -153,8 +170,17 @@ protected:
             default:
                 break;
             }
-        } else if (event->type() == QEvent::FocusOut && !m_binder.categoryCellTextEnds(cell)) {
-            return true;
+        } else if (event->type() == QEvent::FocusOut) {
+            // A window or list coming up over the cell is no attempt to
+            // leave it, nor is a click on the editor's Save or revert
+            // button (the revert button discards the entry whole, Save
+            // asks itself): the cell stays open as typed, asking nothing.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+                || m_binder.isEditorButton(QApplication::focusWidget()))
+                return true;
+            if (!m_binder.categoryCellTextEnds(cell))
+                return true;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -168,6 +194,7 @@ private:
 
     QVTTransactionEditorDetailsBinder &m_binder;
     mutable QPointer<QWidget> m_openEditor;
+    QPointer<QWidget> m_discardedEditor;
     mutable Answer m_lastAnswer = Answer::Done;
 };
 
@@ -297,6 +324,8 @@ void QVTTransactionEditorDetailsBinder::willEndEditing()
     // The sheet works on the scratch pad, which goes with the edit.
     if (categorySheetIsOpen())
         m_categorySheet->endSheet(QVTSheetController::kCancelTag);
+    if (m_cellDelegate)
+        m_cellDelegate->discardOpenEditor();
     followLineItem(m_controller.originalItem(), false);
 }
 
@@ -426,6 +455,11 @@ bool QVTTransactionEditorDetailsBinder::endCellEditing()
 bool QVTTransactionEditorDetailsBinder::categorySheetIsOpen() const
 {
     return m_categorySheet && m_categorySheet->isSheetOpen();
+}
+
+bool QVTTransactionEditorDetailsBinder::isEditorButton(const QWidget *widget) const
+{
+    return widget && m_view && (widget == m_view->revertButton() || widget == m_view->saveButton());
 }
 
 bool QVTTransactionEditorDetailsBinder::categoryCellTextEnds(QLineEdit *cell)

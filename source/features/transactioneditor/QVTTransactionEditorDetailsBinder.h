@@ -122,6 +122,8 @@ private:
     // The category-name rule: an empty or known name ends the cell's
     // editing; another opens the new-category sheet on the scratch pad.
     bool categoryCellTextEnds(QLineEdit *cell);
+    // The editor's Save or revert button.
+    bool isEditorButton(const QWidget *widget) const;
     bool categorySheetIsOpen() const;
     void newCategorySheetDidEnd(NewCategoryController *sheet, QVTCategory *category) override;
     void selectRow(int row);

@@ -293,6 +293,12 @@ void QVTTransactionEditorFieldsBinder::fieldEditingFinished(QLineEdit *field)
     // The typing is written when the field is left or the entry ends.
     if (m_focusOutReason == Qt::ActiveWindowFocusReason || m_focusOutReason == Qt::PopupFocusReason)
         return;
+    // A click on the editor's buttons is no move to another field: the
+    // revert button's click discards the entry, and a question now would
+    // swallow it; Save checks the fields itself.
+    if (QWidget *focus = QApplication::focusWidget();
+        focus && (focus == view().revertButton() || focus == view().saveButton()))
+        return;
     if (!commitField(field) && !sheetIsOpen()) {
         // Kept in the field until the text is changed or cleared.
         QPointer<QLineEdit> kept(field);
@@ -707,8 +713,22 @@ bool QVTTransactionEditorFieldsBinder::eventFilter(QObject *watched, QEvent *eve
 {
     // Seen before the field's own focus-out, which ends its editing.
     if (event->type() == QEvent::FocusOut) {
-        m_focusOutReason = static_cast<QFocusEvent *>(event)->reason();
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        m_focusOutReason = reason;
         QMetaObject::invokeMethod(this, [this] { m_focusOutReason.reset(); }, Qt::QueuedConnection);
+        // The field reports the end of its editing only when its text
+        // changed since it last did: a name refused once and left as it
+        // was is checked again at every attempt to leave, after that
+        // report would have come.
+        if (auto *field = qobject_cast<QLineEdit *>(watched);
+            field && m_typedFields.contains(field) && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason) {
+            const QPointer<QLineEdit> left(field);
+            QMetaObject::invokeMethod(this, [this, left] {
+                if (left && m_typedFields.contains(left) && !sheetIsOpen() && QApplication::focusWidget() != left)
+                    fieldEditingFinished(left);
+            }, Qt::QueuedConnection);
+        }
     }
     if (event->type() != QEvent::KeyPress)
         return false;

@@ -199,10 +199,12 @@ void QVTTransactionEditorFrameView::makeControls()
     m_saveButton = new QPushButton(qvtLocalizedString(QStringLiteral("Save")), this);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setDefault(true);
-    // Not in the fields' tab chain, and a click leaves the focus in the
-    // field, which the save then ends.
-    m_revertButton->setFocusPolicy(Qt::NoFocus);
-    m_saveButton->setFocusPolicy(Qt::NoFocus);
+    // Not in the fields' tab chain. A click gives them the focus (else the
+    // editor's frame behind them would take it), so that the field left
+    // knows the revert button, whose click throws its text away, from a
+    // move to another place.
+    m_revertButton->setFocusPolicy(Qt::ClickFocus);
+    m_saveButton->setFocusPolicy(Qt::ClickFocus);
     connect(m_saveButton, &QPushButton::clicked, this, &QVTTransactionEditorFrameView::saveClicked);
 
     // Tabbing reads the first line left to right, then the second; hidden

@@ -2,7 +2,11 @@
 
 #include "core/Error.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QToolTip>
 
 QVTTransactionEditorTextFieldCell::QVTTransactionEditorTextFieldCell(QWidget *parent) : QLineEdit(parent)
 {
@@ -83,11 +87,50 @@ void QVTTransactionEditorTextFieldCell::paintDisabledText(QLineEdit &field)
                      painter.fontMetrics().elidedText(shown, Qt::ElideRight, textRect.width()));
 }
 
+QRect QVTTransactionEditorTextFieldCell::textRoom() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    // The line edit's own margin inside its contents, on either side.
+    constexpr int kHorizontalMargin = 2;
+    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+        .marginsRemoved(textMargins())
+        .adjusted(kHorizontalMargin, 0, -kHorizontalMargin, 0);
+}
+
+bool QVTTransactionEditorTextFieldCell::isTextCut() const
+{
+    const QString shown = displayText();
+    return !shown.isEmpty() && fontMetrics().horizontalAdvance(shown) > textRoom().width();
+}
+
 void QVTTransactionEditorTextFieldCell::paintEvent(QPaintEvent *event)
 {
-    if (isEnabled()) {
+    if (!isEnabled()) {
+        paintDisabledText(*this);
+        return;
+    }
+    // Typed in, the field scrolls its text under the caret as any field;
+    // only shown, a text too long is cut with an ellipsis, never clipped.
+    if (hasFocus() || !isTextCut()) {
         QLineEdit::paintEvent(event);
         return;
     }
-    paintDisabledText(*this);
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    const QRect room = textRoom();
+    painter.setPen(palette().color(QPalette::Active, QPalette::Text));
+    painter.drawText(room, int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine,
+                     fontMetrics().elidedText(displayText(), Qt::ElideRight, room.width()));
+}
+
+bool QVTTransactionEditorTextFieldCell::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && isTextCut()) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), displayText(), this);
+        return true;
+    }
+    return QLineEdit::event(event);
 }

@@ -45,11 +45,18 @@ public:
     // with the completing field.
     static void paintDisabledText(QLineEdit &field);
 
+    // Whether the text is wider than the room the field gives it: shown
+    // cut with an ellipsis while the field is not being typed in, and
+    // whole in its tool tip.
+    bool isTextCut() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void applyBackground();
+    QRect textRoom() const;
 
     bool m_drawsBackground = true;
     std::optional<QVTFNumberFormatter> m_formatter;

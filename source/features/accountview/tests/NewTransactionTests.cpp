@@ -12,7 +12,9 @@
 #include "QVTTransactionEditorAutoCompleteTextFieldCell.h"
 #include "QVTTransactionEditorController.h"
 #include "QVTTransactionEditorDefaults.h"
+#include "QVTDetailsLineItemScrollView.h"
 #include "QVTTransactionEditorFrameView.h"
+#include "QVTTransactionEditorLayoutHelper.h"
 #include "QVTTransactionEditorTextFieldCell.h"
 #include "QVTTransactionTableView.h"
 #include "QVTTransactionTableViewController.h"
@@ -28,6 +30,7 @@
 #include "store/ManagedObjectContext.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -489,4 +492,31 @@ TEST_F(NewTransactionTest, NewWhileSearchingShowsAndOpensTheNewRow)
     EXPECT_EQ(checking->orderedLineItems().size(), count);
     EXPECT_EQ(table->visibleLineItems(), QList<QVTLineItem *>{made});
     EXPECT_EQ(interaction.beeps, 0);
+}
+
+// The split table a saved transaction showed does not carry over to the
+// next new one: it opens as every plain row does, its category field ready.
+TEST_F(NewTransactionTest, TheNextNewTransactionAfterASplitOneOpensWithoutTheSplitTable)
+{
+    pressNew();
+    ASSERT_TRUE(editor->editing());
+    typedEntry(QStringLiteral("Market"));
+    QTest::mouseClick(editorView()->detailsButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editorView()->helper().showDetails());
+    ASSERT_TRUE(editorView()->detailsTable()->isVisible());
+    editorView()->debitField()->setFocus();
+    QTest::keyClicks(editorView()->debitField(), QStringLiteral("150"));
+    QTest::keyClick(editorView()->debitField(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(editor->editing());
+    EXPECT_TRUE(editorView()->helper().showDetails()) << "the saved row keeps what it showed";
+
+    pressNew();
+    ASSERT_TRUE(editor->editingNewTransaction());
+    EXPECT_FALSE(editorView()->helper().showDetails());
+    EXPECT_FALSE(editorView()->detailsTable()->isVisible());
+    EXPECT_TRUE(editorView()->categoryField()->isVisible());
+    EXPECT_TRUE(editorView()->categoryField()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), editorView()->dateField());
 }

@@ -266,6 +266,47 @@ TEST_F(NewAccountAssistantTest, TheBalanceDateIsTheKitsDateFieldTypedAndStepped)
     EXPECT_EQ(made->orderedLineItems().size(), 1);
 }
 
+// The date typed on the balance step dates the opening balance, whether or
+// not the account holds securities (those write their balance on a road of
+// their own).
+TEST_F(NewAccountAssistantTest, TheOpeningBalanceTakesTheDateTypedOnTheBalanceStep)
+{
+    const struct
+    {
+        const char *name;
+        qint32 type;
+    } kinds[] = {{"Checking", 0}, {"Savings", 1}, {"Investment", 4}, {"401K", 13}};
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        ended = false;
+        made = nullptr;
+        begin();
+        nameAndType(QString::fromLatin1(kind.name), kind.type);
+        auto *list = current<QVTNewAccountFIListViewController>();
+        ASSERT_TRUE(list);
+        list->accountNotAtFI();
+        auto *balance = current<QVTNewAccountSetBalanceViewController>();
+        ASSERT_TRUE(balance);
+        QVTDateTextField *date = balance->dateField();
+        ASSERT_TRUE(date && date->isVisibleTo(balance->view()));
+        balance->balanceTextField()->setText(QStringLiteral("2500"));
+        const QVTDateTextField::Formatter shown = QVTDateTextField::defaultFormatter(date->calendar());
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, shown.format(QDateTime(QDate(2024, 11, 15), QTime(12, 0))));
+        balance->next();
+        auto *finished = current<QVTNewAccountFinishedViewController>();
+        ASSERT_TRUE(finished);
+        finished->done();
+        ASSERT_TRUE(made);
+        ASSERT_EQ(made->orderedLineItems().size(), 1);
+        QVTLineItem *opening = made->orderedLineItems().first();
+        EXPECT_EQ(opening->transaction()->date().date(), QDate(2024, 11, 15));
+        EXPECT_EQ(opening->accountAmount(), Decimal(2500));
+        delete assistant.data();
+    }
+}
+
 TEST_F(NewAccountAssistantTest, AGroupedOpeningBalanceIsReadAndAnUnreadableOneIsRefusedAloud)
 {
     begin();

@@ -77,8 +77,10 @@ QVariant decimalVariant(const OptionalDecimal &value)
 
 const QStringList &singleCurrencyColumns()
 {
-    static const QStringList columns{id(kCategoryColumn), id(kMemoColumn), id(kAccountDebitAmountColumn),
-                                     id(kAccountCreditAmountColumn)};
+    // A split line is read as the register's account sees it: what a line
+    // takes in left this account, so its credit stands under Withdrawal.
+    static const QStringList columns{id(kCategoryColumn), id(kMemoColumn), id(kAccountCreditAmountColumn),
+                                     id(kAccountDebitAmountColumn)};
     return columns;
 }
 

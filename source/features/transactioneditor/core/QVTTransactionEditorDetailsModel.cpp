@@ -25,8 +25,10 @@ QString title(const QString &column)
     static const QHash<QString, QString> titles{
         {QString::fromLatin1(Columns::kCategoryColumn), QStringLiteral("Category")},
         {QString::fromLatin1(Columns::kMemoColumn), QStringLiteral("Memo")},
-        {QString::fromLatin1(Columns::kAccountDebitAmountColumn), QStringLiteral("Withdrawal")},
-        {QString::fromLatin1(Columns::kAccountCreditAmountColumn), QStringLiteral("Deposit")},
+        // Titled as the register's columns above them: a split line's own
+        // credit is the register account's withdrawal, and the other way round.
+        {QString::fromLatin1(Columns::kAccountCreditAmountColumn), QStringLiteral("Withdrawal")},
+        {QString::fromLatin1(Columns::kAccountDebitAmountColumn), QStringLiteral("Deposit")},
         {QString::fromLatin1(Columns::kAccountAmountColumn), QStringLiteral("Amount")},
         {QString::fromLatin1(Columns::kExchangeRateColumn), QStringLiteral("Exchange Rate")},
         {QString::fromLatin1(Columns::kTransactionAmountColumn), QStringLiteral("Transaction Amount")},

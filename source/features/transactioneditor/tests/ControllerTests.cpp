@@ -158,18 +158,22 @@ TEST_F(ControllerTest, EditAfterTheClearedWarningLandsTheKeystrokeInTheField)
     type(QStringLiteral("read"));
     EXPECT_EQ(field->text(), QStringLiteral("Bread"));
     EXPECT_FALSE(editorSheet(&window, QStringLiteral("beginEditingWarning")));
-    // A click is held back and replayed the same way.
+    // A click only places the caret: the first key after it asks, and
+    // lands where the click put the caret.
     editor()->discardEditing();
     select(reconciled);
     field->setText(QStringLiteral("Butcher"));
     ASSERT_EQ(field->cursorPosition(), 7);
     QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(2, 10));
+    EXPECT_FALSE(editorSheet(&window, QStringLiteral("beginEditingWarning")));
+    EXPECT_FALSE(editor()->editing());
+    EXPECT_EQ(field->cursorPosition(), 0);
+    type(QStringLiteral("A"));
     warning = editorSheet(&window, QStringLiteral("beginEditingWarning"));
     ASSERT_TRUE(warning);
-    EXPECT_EQ(field->cursorPosition(), 7) << "the click waits for the answer";
+    EXPECT_EQ(field->text(), QStringLiteral("Butcher")) << "the key waits for the answer";
     answerSheet(warning, QStringLiteral("Edit"));
     EXPECT_TRUE(editor()->editing());
-    EXPECT_EQ(field->cursorPosition(), 0);
     // The window's focus, whether or not the window is active after the sheet.
     EXPECT_EQ(window.focusWidget(), field);
 }
@@ -254,18 +258,25 @@ TEST_F(ControllerTest, ATransactionCreatedForEntryNeverWarnsAndIsSavedIntoTheDoc
     EXPECT_EQ(storedPayee(fresh), QStringLiteral("Landlord"));
 }
 
-TEST_F(ControllerTest, ACommitWithoutChangesStillCopiesBackAndNamesTheUndoStep)
+// Nothing changed is no step for Undo: the last step keeps its own name
+// (it is not renamed for a change that never happened).
+TEST_F(ControllerTest, ACommitWithoutChangesStillCopiesBackAndAddsNoUndoStep)
 {
     editor()->setWarnBeforeEditingAll(false);
     select(ordinary);
     QList<QPair<QString, QVTLineItem *>> memorized;
     editor()->hooks().updatePayee = [&](const QString &payee, QVTLineItem *lineItem) { memorized.append({payee, lineItem}); };
+    QCoreApplication::processEvents();
+    const QString lastStep = context->undoManager()->undoActionName();
+    const int steps = context->undoManager()->undoCount();
     type(QStringLiteral("x"));
     ASSERT_TRUE(editor()->editing());
     ASSERT_TRUE(editor()->commitChanges());
     EXPECT_FALSE(editor()->editing());
     EXPECT_EQ(editor()->editorItem(), ordinary);
-    EXPECT_EQ(context->undoManager()->undoActionName(), QStringLiteral("Transaction Change"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(context->undoManager()->undoActionName(), lastStep);
+    EXPECT_EQ(context->undoManager()->undoCount(), steps);
     EXPECT_EQ(memorized, (QList<QPair<QString, QVTLineItem *>>{{QStringLiteral("Grocer"), ordinary}}));
     EXPECT_FALSE(context->hasChanges());
     EXPECT_EQ(storedPayee(ordinary), QStringLiteral("Grocer"));

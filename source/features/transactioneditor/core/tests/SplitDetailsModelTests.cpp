@@ -259,3 +259,64 @@ TEST_F(SplitDetailsModelTest, BeginningToEditSwapsEveryRowAtOnce)
 }
 
 } // namespace
+
+// A split line reads as the register's account sees it: what a line takes
+// in left the account, so it stands under Withdrawal; what a line gives
+// came in, under Deposit. Worked out here from the signs alone.
+TEST_F(SplitDetailsModelTest, EachSplitLineStandsUnderTheSideTheRegistersAccountSeesIt)
+{
+    QVTPrimaryAccount *loan = account(QStringLiteral("Car Loan"), 10);
+    QVTAccount *interest = category(QStringLiteral("Interest"));
+    // A payment of 300 seen from the loan: 300 came from Checking, 50 of
+    // it went to interest, 250 paid the loan down.
+    auto loanPayment = [&] {
+        QVTLineItem *line = loan->insertNewTransaction(dayAt(2026, 3, 2));
+        QVTTransaction *t = line->transaction();
+        t->beginEditing();
+        t->setTitle(QStringLiteral("Payment"));
+        QVTLineItem *fromChecking = line->orderedSiblingLineItems().first();
+        fromChecking->setAccount(checking);
+        fromChecking->setTransactionAmount(D("-300"));
+        QVTLineItem *interestLine = t->insertNewLineItem();
+        interestLine->setAccount(interest);
+        interestLine->setTransactionAmount(D("50"));
+        line->setTransactionAmount(D("250"));
+        t->endEditing();
+        return line;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<QVTLineItem *()> book;
+    } cases[] = {
+        {"a withdrawal of 150 in two categories", [&] { return bookSplits({{"Food", "", "100"}, {"Fuel", "", "50"}}); }},
+        {"a deposit of 120 from two refunds", [&] { return bookSplits({{"Food", "", "-100"}, {"Fuel", "", "-20"}}); }},
+        {"a withdrawal with a refund in it", [&] { return bookSplits({{"Food", "", "80"}, {"Rent", "", "-5"}}); }},
+        {"a loan payment in the loan's register", loanPayment},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(edit(c.book(), false));
+        makeModel();
+        ASSERT_GT(model->rowCount(), 0);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QVTLineItem *split = splitLines->splitLines().at(row);
+            const QString expected = split->accountAmount().isNegative() ? QStringLiteral("Deposit") : QStringLiteral("Withdrawal");
+            QStringList under;
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+                if ((title == QStringLiteral("Withdrawal") || title == QStringLiteral("Deposit"))
+                    && !model->index(row, column).data(Qt::DisplayRole).toString().isEmpty())
+                    under.append(title);
+            }
+            EXPECT_EQ(under, QStringList{expected}) << describe(split).toStdString();
+        }
+        model.reset();
+    }
+    // The register's own order: Withdrawal left of Deposit.
+    makeModel();
+    QStringList titles;
+    for (int column = 0; column < model->columnCount(); ++column)
+        titles.append(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    EXPECT_LT(titles.indexOf(QStringLiteral("Withdrawal")), titles.indexOf(QStringLiteral("Deposit")));
+}
