@@ -31,22 +31,10 @@ using namespace walk;
 // Named: the walk's files are built as one unit.
 namespace editorwalk {
 
-QJsonObject askProbeFor(const QJsonObject &request)
-{
-    QProcess probe;
-    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
-    if (!probe.waitForStarted())
-        return {};
-    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    probe.closeWriteChannel();
-    probe.waitForFinished(120000);
-    return QJsonDocument::fromJson(probe.readAllStandardOutput().split('\n').value(0)).object();
-}
-
 // The document's transactions as the probe reads them from the saved file.
 QJsonArray savedTransactions(const QString &package)
 {
-    const QJsonObject dump = askProbeFor({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
+    const QJsonObject dump = walk::askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
     return dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("transactions")).toArray();
 }
 

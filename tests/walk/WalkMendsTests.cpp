@@ -114,19 +114,6 @@ QMainWindow *openHousehold(Walk &walk)
     return walk.waitForDocumentWindow(QStringLiteral("Household"));
 }
 
-// One request to the conformance probe, which reads documents on its own.
-QJsonObject probeAnswerFor(const QJsonObject &request)
-{
-    QProcess probe;
-    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
-    if (!probe.waitForStarted())
-        return {};
-    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    probe.closeWriteChannel();
-    probe.waitForFinished(120000);
-    return QJsonDocument::fromJson(probe.readAllStandardOutput().split('\n').value(0)).object();
-}
-
 // What a document holds of its categories: each full name with the number
 // of line items booked on it, and those booked on none.
 QMap<QString, int> categoryBookings(QVTAccountsPackage *package)
@@ -313,7 +300,7 @@ TEST(WalkMendsTest, TheProbeDeletesACategoryAsTheCategoriesViewDoes)
 {
     const QString byProbe = mendsDocument("ProbeCopy");
     ASSERT_TRUE(copyPackage(knownStatePackage(), byProbe));
-    const QJsonObject answer = probeAnswerFor(QJsonObject{{QStringLiteral("op"), QStringLiteral("doc.deleteAccount")},
+    const QJsonObject answer = walk::askProbe(QJsonObject{{QStringLiteral("op"), QStringLiteral("doc.deleteAccount")},
                                                     {QStringLiteral("path"), byProbe},
                                                     {QStringLiteral("account"), QStringLiteral("Auto")},
                                                     {QStringLiteral("moveTo"), QStringLiteral("Groceries")}});
@@ -368,7 +355,7 @@ TEST(WalkMendsTest, TheProbeSetsUpChecksAsTheCheckPrintingWindowDoes)
     defaults.synchronize();
     const QString byProbe = mendsDocument("ProbeCopy");
     ASSERT_TRUE(copyPackage(knownStatePackage(), byProbe));
-    const QJsonObject answer = probeAnswerFor(QJsonObject{
+    const QJsonObject answer = walk::askProbe(QJsonObject{
         {QStringLiteral("op"), QStringLiteral("check.setup")},
         {QStringLiteral("path"), byProbe},
         {QStringLiteral("account"), QStringLiteral("Checking")},

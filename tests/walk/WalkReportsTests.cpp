@@ -25,18 +25,6 @@ using namespace walk;
 
 namespace {
 
-QJsonObject probeAnswerTo(const QJsonObject &request)
-{
-    QProcess probe;
-    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
-    if (!probe.waitForStarted())
-        return {};
-    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    probe.closeWriteChannel();
-    probe.waitForFinished(120000);
-    return QJsonDocument::fromJson(probe.readAllStandardOutput().split('\n').value(0)).object();
-}
-
 } // namespace
 
 // Without a quote address in Preferences, Download Security Prices says in
@@ -63,7 +51,7 @@ TEST(WalkDownloadsTest, DownloadSecurityPricesWithoutAnAddressRefusesAsTheProbeD
     ASSERT_TRUE(clickButtonWhenReady(alert, QStringLiteral("OK")));
 
     const QJsonObject answer =
-        probeAnswerTo({{QStringLiteral("op"), QStringLiteral("quotes.update")}, {QStringLiteral("path"), probeCopy},
+        walk::askProbe({{QStringLiteral("op"), QStringLiteral("quotes.update")}, {QStringLiteral("path"), probeCopy},
                   {QStringLiteral("password"), QJsonValue()}, {QStringLiteral("quoteURL"), QJsonValue()},
                   {QStringLiteral("historyURL"), QJsonValue()}});
     ASSERT_TRUE(answer.value(QStringLiteral("ok")).toBool()) << QJsonDocument(answer).toJson().toStdString();
@@ -100,7 +88,7 @@ TEST(WalkDownloadsTest, TheSummaryPaneAndDocSummaryShowTheSameFiguresInTheComput
     walk.shot(QStringLiteral("summary"), window);
 
     // The probe runs on the same computer: the zone is its environment's.
-    const QJsonObject answer = probeAnswerTo({{QStringLiteral("op"), QStringLiteral("doc.summary")},
+    const QJsonObject answer = walk::askProbe({{QStringLiteral("op"), QStringLiteral("doc.summary")},
                                               {QStringLiteral("path"), probeCopy},
                                               {QStringLiteral("password"), QJsonValue()}});
     ASSERT_TRUE(answer.value(QStringLiteral("ok")).toBool()) << QJsonDocument(answer).toJson().toStdString();

@@ -3,7 +3,7 @@
 # and the names pages and PDFs carry (read back with poppler).
 mirvo_add_test(reportview_in_use_road_tests WIDGETS_MAIN
   SOURCES tests/ReportsInUseRoadTests.cpp
-  LIBRARIES mirvo_app_controllers Qt6::PrintSupport Qt6::Test)
+  LIBRARIES mirvo_app_controllers mirvo_test_probe_client Qt6::PrintSupport Qt6::Test)
 if(TARGET reportview_in_use_road_tests)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(POPPLER_QT6 REQUIRED IMPORTED_TARGET poppler-qt6)

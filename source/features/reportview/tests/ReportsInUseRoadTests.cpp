@@ -3,6 +3,7 @@
 // and the name a report's pages and PDF carry.
 #include "DocumentTestSupport.h"
 #include "PackageTestSupport.h"
+#include "ProbeClient.h"
 
 #include "AppController.h"
 #include "QVTAccountManagerWindowController.h"
@@ -713,14 +714,7 @@ TEST_F(ReportsInUseTest, EveryPaneMarksAFigureThatCountsAMissingExchangeRateAsOn
 
 QJsonObject probeAnswerTo(const QJsonObject &request)
 {
-    QProcess probe;
-    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
-    if (!probe.waitForStarted())
-        return {};
-    probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    probe.closeWriteChannel();
-    probe.waitForFinished(120000);
-    return QJsonDocument::fromJson(probe.readAllStandardOutput().split('\n').value(0)).object();
+    return testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {request}).value(0);
 }
 
 namespace {
