@@ -9,6 +9,7 @@
 #include "QVTTransactionEditorController.h"
 #include "QVTTransactionEditorFrameView.h"
 #include "QVTTransactionEditorLayoutHelper.h"
+#include "QVTTransactionEditorPopUpButton.h"
 #include "QVTTransactionEditorTextFieldCell.h"
 #include "QVTTransactionTableHeaderView.h"
 #include "QVTTransactionTableModel.h"
@@ -27,6 +28,7 @@
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
+#include "primary/QVTTransactionType.h"
 
 #include "defaults/UserDefaults.h"
 #include "locale/Locale.h"
@@ -36,6 +38,7 @@
 #include <QItemSelectionModel>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -134,6 +137,7 @@ QWidget *QVTTransactionTableViewController::makeView()
     m_attachmentEditing = std::make_unique<QVTTransactionEditorAttachmentEditing>(*m_editor, &QVTThumbnailMaker::thumbnailForFile);
     auto &helper = m_editor->view()->helper();
     helper.setOffset(QPointF(0, 1));
+    fitTransactionTypeColumn();
     showEditorTickBox(m_style != 0);
     m_editor->setShowRunningBalance(m_showRunningBalance);
 
@@ -722,6 +726,21 @@ void QVTTransactionTableViewController::scrollerContentViewChanged()
     }
     m_overlay->setString(m_overlayText->textForLineItem(*lineItem, order));
     m_overlay->showOver(m_tableView->viewport()->rect(), QVTRegisterOverlayText::overlayWidth(order));
+}
+
+void QVTTransactionTableViewController::fitTransactionTypeColumn()
+{
+    // Rows draw the type plainly, inside the text field's insets.
+    const QFontMetricsF rowText(QVTTransactionTableViewCell::fontForRowText(QVTRegisterRowText::Plain));
+    const QVTTransactionEditorPopUpButton *popUp = m_editor->view()->transactionTypePopUp();
+    double width = QVTTransactionEditorLayoutHelper::defaultTransactionTypeWidth();
+    for (const QString &identifier : QVTTransactionType::knownIdentifiers()) {
+        const QString name = QVTTransactionType::localizedNameForIdentifier(identifier);
+        width = std::max({width, std::ceil(rowText.horizontalAdvance(name)) + 5, double(popUp->widthShowingWhole(name))});
+    }
+    m_editor->view()->helper().setTransactionTypeWidth(width);
+    if (m_rowCell)
+        m_rowCell->layoutHelper().setTransactionTypeWidth(width);
 }
 
 void QVTTransactionTableViewController::preferencesChanged()

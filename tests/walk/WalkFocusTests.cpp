@@ -1,0 +1,162 @@
+// The roads of a person who never lets go of the keyboard: the keys are
+// always somewhere that shows it, come back where they were after a menu,
+// and every assistant's step starts in its first field. At 1280 by 800 in
+// German, the register's type column holds its longest type whole.
+
+#include "WalkHarness.h"
+
+#include "QVTRegisterItemRoles.h"
+#include "QVTTransactionEditorPopUpButton.h"
+#include "QVTTransactionTableViewCell.h"
+
+#include "primary/QVTLineItem.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace walk;
+
+// Named, not anonymous: the walk's files are compiled as one unit.
+namespace walkfocus {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+
+std::string describeWidget(const QWidget *widget)
+{
+    if (!widget)
+        return "nothing";
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName()).toStdString();
+}
+
+// A key as a person presses it: to whatever has the focus.
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_TRUE(target) << "some window has the keys";
+    QTest::keyClick(target, key, modifiers);
+    pause(30);
+}
+
+template<typename T>
+T *shownIn(QWidget *window, const char *name)
+{
+    for (auto *each : window->findChildren<T *>(QString::fromLatin1(name)))
+        if (each->isVisible())
+            return each;
+    return nullptr;
+}
+
+QTableView *shownRegisterOf(QWidget *window)
+{
+    return shownIn<QTableView>(window, "lineItemTableView");
+}
+
+// The known state in a window of a small screen's size.
+QMainWindow *openKnownState(Walk &walk)
+{
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    EXPECT_TRUE(copyPackage(knownStatePackage(), package));
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    if (window) {
+        window->setGeometry(0, 0, kScreenWidth, kScreenHeight);
+        window->activateWindow();
+        waitFor([window] { return QApplication::activeWindow() == window; }, 2000);
+    }
+    return window;
+}
+
+} // namespace walkfocus
+
+using namespace walkfocus;
+
+// The German life of the type-column road, run by the case below in a
+// process of its own with a German user's locale. A new card payment is
+// entered by keys: its type shows whole in the editor's pop-up and in the
+// row it leaves.
+TEST(WalkFocusTest, DISABLED_TheTypeColumnInGerman)
+{
+    ASSERT_EQ(QLocale::system().language(), QLocale::German) << "the case runs in a German locale";
+    Walk walk(QStringLiteral("focus-german-type"));
+    QMainWindow *window = openKnownState(walk);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegisterOf(window) != nullptr; }));
+    QTableView *table = shownRegisterOf(window);
+    pressKey(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QLineEdit *payee = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (payee = shownIn<QLineEdit>(window, "payeeField")) != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return payee->parentWidget()->isAncestorOf(QApplication::focusWidget()); }, 5000))
+        << "the new transaction's editor has the keys: " << describeWidget(QApplication::focusWidget());
+    auto *type = shownIn<QVTTransactionEditorPopUpButton>(window, "transactionTypePopUp");
+    ASSERT_TRUE(type);
+    for (int i = 0; i < 6 && QApplication::focusWidget() != type; ++i)
+        pressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), type) << "Tab reaches the type: " << describeWidget(QApplication::focusWidget());
+    QTest::keyClicks(type, QStringLiteral("Kart"));
+    ASSERT_EQ(type->currentText(), QStringLiteral("Kartenzahlung")) << "typing chooses the card payment";
+    walk.shot(QStringLiteral("type-chosen"), window);
+    EXPECT_EQ(type->shownText().toStdString(), type->currentText().toStdString()) << "the editor shows the type whole";
+    EXPECT_TRUE(type->toolTip().isEmpty()) << "and needs no tool tip for it";
+
+    pressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), payee);
+    QTest::keyClicks(payee, QStringLiteral("Kiosk am Markt"));
+    for (int i = 0; i < 6 && QApplication::focusWidget()->objectName() != QLatin1String("debitField"); ++i)
+        pressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QLatin1String("debitField"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    pressKey(Qt::Key_Return);
+    walk.shot(QStringLiteral("entered"), window);
+
+    // Every row of the card payment draws its type as the cell paints it.
+    auto *cell = qobject_cast<QVTTransactionTableViewCell *>(table->itemDelegateForColumn(1));
+    ASSERT_TRUE(cell);
+    int rows = 0;
+    ASSERT_TRUE(waitFor([&] {
+        rows = 0;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QModelIndex index = table->model()->index(row, 1);
+            const auto *lineItem = index.data(QVTRegisterItemRoles::LineItemRole).value<QVTLineItem *>();
+            if (!lineItem)
+                continue;
+            for (const QVTRegisterRowText &text : cell->rowPlan(table->visualRect(index), *lineItem, false).texts) {
+                if (text.field != QVTRegisterRowField::TransactionType || text.text != QStringLiteral("Kartenzahlung"))
+                    continue;
+                ++rows;
+                const QFontMetricsF metrics(QVTTransactionTableViewCell::fontForRowText(text.font));
+                EXPECT_EQ(metrics.elidedText(text.text, Qt::ElideRight, text.rect.width()), text.text)
+                    << "the row cuts its type in " << text.rect.width() << " points";
+            }
+        }
+        return rows > 0;
+    }, 5000)) << "the card payment shows in the register";
+}
+
+TEST(WalkFocusTest, TheRegistersTypeColumnHoldsItsLongestGermanNameAt1280)
+{
+    QProcess german;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        environment.insert(QString::fromLatin1(name), QStringLiteral("de_DE.UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    german.setProcessEnvironment(environment);
+    german.setProcessChannelMode(QProcess::ForwardedChannels);
+    german.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=WalkFocusTest.DISABLED_TheTypeColumnInGerman"),
+                  QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(german.waitForFinished(110000));
+    EXPECT_EQ(german.exitCode(), 0) << "the German register cut its type (above)";
+}
