@@ -12,6 +12,7 @@
 #include "primary/QVTLineItem.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -24,6 +25,9 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
 
 using namespace walk;
 
@@ -159,4 +163,77 @@ TEST(WalkFocusTest, TheRegistersTypeColumnHoldsItsLongestGermanNameAt1280)
                   QStringLiteral("--gtest_also_run_disabled_tests")});
     ASSERT_TRUE(german.waitForFinished(110000));
     EXPECT_EQ(german.exitCode(), 0) << "the German register cut its type (above)";
+}
+
+// What the row the keys are on looks like, with and without the focus.
+QImage rowPicture(QAbstractItemView *view, const QRect &row)
+{
+    return view->viewport()->grab(row).toImage();
+}
+
+// A focused register shows which row has the keys: a row the keys moved to
+// without selecting it, the selected row under its editor, and the current
+// one of several selected rows each look otherwise than with the focus in
+// the source list. So does the source list's selected row.
+TEST(WalkFocusTest, AFocusedRegisterOrSourceListShowsWhereTheKeysAre)
+{
+    Walk walk(QStringLiteral("focus-visible"));
+    QMainWindow *window = openKnownState(walk);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegisterOf(window) != nullptr; }));
+    QTableView *table = shownRegisterOf(window);
+    ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() > 3; }));
+    QTreeView *list = Walk::sourceList(window);
+    const auto focusList = [&] {
+        list->setFocus(Qt::MouseFocusReason);
+        waitFor([&] { return QApplication::focusWidget() == list; }, 1000);
+        pause(50);
+    };
+    // Where the keys are in the register: the editor over the one selected
+    // row, else the current row.
+    const auto keyRow = [&]() -> QRect {
+        for (QWidget *editor : table->viewport()->findChildren<QWidget *>(QStringLiteral("transactionEditorView"), Qt::FindDirectChildrenOnly))
+            if (editor->isVisible())
+                return editor->geometry();
+        return table->visualRect(table->currentIndex());
+    };
+
+    table->selectionModel()->clearSelection();
+    focusList();
+    pressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), table) << describeWidget(QApplication::focusWidget());
+    const struct
+    {
+        const char *state;
+        std::function<void()> make;
+    } states[] = {
+        {"the keys on a row", [] {}},
+        {"one row selected", [&] { pressKey(Qt::Key_Up); }},
+        {"two rows selected", [&] { pressKey(Qt::Key_Up, Qt::ShiftModifier); }},
+    };
+    for (const auto &each : states) {
+        SCOPED_TRACE(each.state);
+        table->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; }, 1000));
+        each.make();
+        pause(100);
+        ASSERT_EQ(QApplication::focusWidget(), table) << "the register keeps the keys: " << describeWidget(QApplication::focusWidget());
+        const QRect row = keyRow();
+        ASSERT_FALSE(row.isEmpty()) << "the keys are on a row";
+        const QImage focused = rowPicture(table, row);
+        walk.shot(QStringLiteral("register-focused"), window);
+        focusList();
+        EXPECT_TRUE(focused != rowPicture(table, row)) << "the row with the keys looks the same without them";
+    }
+
+    const QModelIndex selected = list->currentIndex();
+    ASSERT_TRUE(list->selectionModel()->isSelected(selected));
+    const QRect listRow = list->visualRect(selected);
+    focusList();
+    const QImage listFocused = rowPicture(list, listRow);
+    table->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; }, 1000));
+    pause(50);
+    EXPECT_TRUE(listFocused != rowPicture(list, listRow)) << "the source list's row looks the same without the keys";
 }
