@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
@@ -28,6 +29,7 @@
 
 #include <functional>
 #include <iostream>
+#include <memory>
 
 using namespace walk;
 
@@ -236,4 +238,84 @@ TEST(WalkFocusTest, AFocusedRegisterOrSourceListShowsWhereTheKeysAre)
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; }, 1000));
     pause(50);
     EXPECT_TRUE(listFocused != rowPicture(list, listRow)) << "the source list's row looks the same without the keys";
+}
+
+// After a menu, its command and whatever window or question the command
+// showed, the keys are back where they were, never nowhere: a visible
+// control of the document window has them.
+TEST(WalkFocusTest, AfterAMenuTheKeysAreBackWhereTheyWere)
+{
+    Walk walk(QStringLiteral("focus-after-menus"));
+    QMainWindow *window = openKnownState(walk);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegisterOf(window) != nullptr; }));
+    QTableView *table = shownRegisterOf(window);
+    ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() > 3; }));
+    QTreeView *list = Walk::sourceList(window);
+    // As in Qt and KDE: Escape closes the menu, a second leaves the menu bar.
+    const auto closeMenus = [] {
+        for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i) {
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            pause(50);
+        }
+        if (qobject_cast<QMenuBar *>(QApplication::focusWidget()))
+            pressKey(Qt::Key_Escape);
+    };
+    const auto newTransaction = [&] {
+        pressKey(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        waitFor([&] { return shownIn<QLineEdit>(window, "payeeField") != nullptr; }, 5000);
+        pause(100);
+    };
+    const struct
+    {
+        const char *road;
+        QWidget *start;
+        std::function<void()> before;  // with the keys at the start
+        const char *command;           // chosen from the menu bar; null: the keys alone
+        const char *answer;            // the window or question it shows, and its button
+        const char *button;
+        std::function<void()> after;
+        QWidget *expected;             // where the keys end
+    } roads[] = {
+        {"F10 and Escape in the register", table, [] { pressKey(Qt::Key_F10); }, nullptr, nullptr, nullptr, closeMenus, table},
+        {"F10 and Escape in the source list", list, [] { pressKey(Qt::Key_F10); }, nullptr, nullptr, nullptr, closeMenus, list},
+        {"a command that shows nothing", table, [] {}, "View/Sort By/Payee", nullptr, nullptr, [] {}, table},
+        {"a sheet closed with Escape", table, [] {}, "Accounts/New Account Group…", "Group", nullptr, [] {}, table},
+        {"a question answered", table, [&] { pressKey(Qt::Key_Up); }, "Transactions/Delete Transaction", "#deleteTransactionWarning",
+         "Cancel", [] {}, table},
+        {"a new transaction given up with Escape", table, newTransaction, nullptr, nullptr, nullptr, [] { pressKey(Qt::Key_Escape); }, table},
+        {"a new transaction deleted from the menu", table, newTransaction, "Transactions/Delete Transaction",
+         "#deleteTransactionWarning", "Delete", [] {}, table},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        window->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }, 2000));
+        road.start->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == road.start; }, 1000));
+        road.before();
+        bool answered = false;
+        std::unique_ptr<WindowWatch> watch;
+        if (road.answer)
+            watch = std::make_unique<WindowWatch>(QString::fromLatin1(road.answer), [&](QWidget *shown) {
+                answered = true;
+                if (road.button)
+                    clickButton(shown, QString::fromLatin1(road.button));
+                else
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shown, Qt::Key_Escape);
+            });
+        if (road.command)
+            ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8(road.command)));
+        if (road.answer)
+            ASSERT_TRUE(waitFor([&] { return answered; }, 5000)) << road.answer << " shows";
+        pause(300);
+        road.after();
+        pause(300);
+        QWidget *keys = QApplication::focusWidget();
+        EXPECT_TRUE(keys && keys->isVisible() && keys->window() == window)
+            << "the keys are in a visible control of the window: " << describeWidget(keys);
+        EXPECT_EQ(keys, road.expected) << "the keys are back where they were: " << describeWidget(keys);
+        walk.shot(QStringLiteral("after-menu"), window);
+    }
 }

@@ -485,7 +485,13 @@ void QVTTransactionTableViewController::placeEditorForSelectionChange()
         editor->helper().setShowDetails(false);
         m_editor->setEditingNewTransaction(false);
         m_editor->setOriginalItem(nullptr);
+        // The keys were on the row the editor stood for: they stay with the
+        // rows, not with whatever control follows in the window.
+        const QWidget *keys = editor->window()->focusWidget();
+        const bool hadTheKeys = keys && editor->isAncestorOf(keys);
         editor->hide();
+        if (hadTheKeys && m_tableView && m_tableView->isVisible())
+            m_tableView->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (m_editor->originalItem() != lineItem) {
