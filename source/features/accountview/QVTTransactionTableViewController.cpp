@@ -260,6 +260,10 @@ void QVTTransactionTableViewController::setPrimaryAccount(QVTPrimaryAccount *acc
     m_overlayText.reset();
     // Smart and group accounts have no running balances.
     setShowRunningBalance(account && account->canBeUsedByLineItems());
+    if (m_tableView) {
+        fitTransactionTypeColumn();
+        updateTableHeader();
+    }
 }
 
 void QVTTransactionTableViewController::setVisibleLineItems(const QList<QVTLineItem *> &lineItems)
@@ -739,9 +743,17 @@ void QVTTransactionTableViewController::fitTransactionTypeColumn()
     // Rows draw the type plainly, inside the text field's insets.
     const QFontMetricsF rowText(QVTTransactionTableViewCell::fontForRowText(QVTRegisterRowText::Plain));
     const QVTTransactionEditorPopUpButton *popUp = m_editor->view()->transactionTypePopUp();
+    // The types the account offers; every type where the rows come from
+    // several accounts.
+    QStringList names;
+    if (const QVTPrimaryAccount *account = primaryAccount())
+        for (const QVTTransactionType *type : account->validTransactionTypes())
+            names.append(type->localizedName());
+    if (names.isEmpty())
+        for (const QString &identifier : QVTTransactionType::knownIdentifiers())
+            names.append(QVTTransactionType::localizedNameForIdentifier(identifier));
     double width = QVTTransactionEditorLayoutHelper::defaultTransactionTypeWidth();
-    for (const QString &identifier : QVTTransactionType::knownIdentifiers()) {
-        const QString name = QVTTransactionType::localizedNameForIdentifier(identifier);
+    for (const QString &name : std::as_const(names)) {
         width = std::max({width, std::ceil(rowText.horizontalAdvance(name)) + 5, double(popUp->widthShowingWhole(name))});
     }
     m_editor->view()->helper().setTransactionTypeWidth(width);
