@@ -165,7 +165,7 @@ void QVTTransactionTableViewCell::paint(QPainter *painter, const QStyleOptionVie
     }
     // The row the keys are on, selected or not.
     if (option.state.testFlag(QStyle::State_HasFocus))
-        QVTMKeyFocusRing::paint(*painter, option.rect, option.palette);
+        QVTMKeyFocusRing::paint(*painter, option.rect, option.palette, selected);
 }
 
 QVTRegisterRowPlan QVTTransactionTableViewCell::rowPlan(const QRectF &cellRect, const QVTLineItem &lineItem,

@@ -5,7 +5,7 @@
 
 namespace QVTMKeyFocusRing {
 
-void paint(QPainter &painter, const QRectF &rect, const QPalette &palette)
+void paint(QPainter &painter, const QRectF &rect, const QPalette &palette, bool onSelection)
 {
     const double inset = kWidth / 2;
     if (rect.width() <= kWidth || rect.height() <= kWidth)
@@ -13,7 +13,7 @@ void paint(QPainter &painter, const QRectF &rect, const QPalette &palette)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(palette.color(QPalette::Active, QPalette::Highlight), kWidth));
+    painter.setPen(QPen(palette.color(QPalette::Active, onSelection ? QPalette::HighlightedText : QPalette::Highlight), kWidth));
     painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), 3, 3);
     painter.restore();
 }

@@ -14,7 +14,8 @@ namespace QVTMKeyFocusRing {
 
 inline constexpr double kWidth = 2.0;
 
-// Inside `rect`, 2 points wide.
-void paint(QPainter &painter, const QRectF &rect, const QPalette &palette);
+// Inside `rect`, 2 points wide; on a selected row in the selection's text
+// colour, so that it shows on the highlight.
+void paint(QPainter &painter, const QRectF &rect, const QPalette &palette, bool onSelection = false);
 
 } // namespace QVTMKeyFocusRing
