@@ -13,6 +13,7 @@
 #include "QVTCurrenciesWindowController.h" // -- currencies window
 #include "QVTScheduledTransactionsConfirmationWindowController.h" // -- schedule confirmation
 #include "runloop/OperationQueue.h"
+#include "support/QVTMKeysReturnOnClose.h"
 #include "support/QVTMTabLeavesItemViews.h"
 #include "QVTMigrationWarningsWindowController.h" // -- document migration: the repair log window
 
@@ -47,6 +48,7 @@ MirvoApplication::MirvoApplication(QVTSingleInstance &instance, const QStringLis
     AppController::initialize();
     QVTPackageFileDialogs::installApplicationWide();
     QVTMTabLeavesItemViews::installApplicationWide();
+    QVTMKeysReturnOnClose::installApplicationWide();
     ImportAttributesCommand::installInDocuments(); // -- import settings
     QVTCurrenciesWindowController::installInDocuments(); // -- currencies window
     QVTScheduledTransactionsConfirmationWindowController::installInDocuments(); // -- schedule confirmation

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -331,7 +332,8 @@ TEST(WalkKeysTest, ReturnInTheNewReportAndBudgetAssistantsGoesForward)
         SCOPED_TRACE(each.command);
         window->activateWindow();
         ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8(each.command)));
-        QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+        // Cancelling may delete the assistant once the window it came from is active again.
+        QPointer<QWidget> assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
         ASSERT_TRUE(assistant);
         ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == assistant; }, 2000));
         QWidget *first = focused();
@@ -353,7 +355,7 @@ TEST(WalkKeysTest, ReturnInTheNewReportAndBudgetAssistantsGoesForward)
         screen.walk.shot(QStringLiteral("after-return"), assistant);
         // Escape cancels, as the Cancel button does.
         press(Qt::Key_Escape);
-        EXPECT_TRUE(waitFor([&] { return !assistant->isVisible(); }, 3000)) << "Escape cancels the assistant";
+        EXPECT_TRUE(waitFor([&] { return !assistant || !assistant->isVisible(); }, 3000)) << "Escape cancels the assistant";
     }
 }
 

@@ -256,6 +256,19 @@ void QVTTransactionTableView::showDropTarget(const QVTRegisterDragAndDrop::DropT
         viewport()->update();
 }
 
+void QVTTransactionTableView::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // The editor over the selected row draws the focus ring for it.
+    viewport()->update();
+}
+
+void QVTTransactionTableView::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    viewport()->update();
+}
+
 void QVTTransactionTableView::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);

@@ -1,5 +1,7 @@
 #include "QVTTransactionTableViewCell.h"
 
+#include "views/QVTMKeyFocusRing.h"
+
 #include "QVTImageCache.h"
 #include "QVTRegisterImages.h"
 
@@ -163,6 +165,9 @@ void QVTTransactionTableViewCell::paint(QPainter *painter, const QStyleOptionVie
         auto *view = qobject_cast<QAbstractItemView *>(const_cast<QWidget *>(option.widget));
         m_pictureRepainter.addWaitingRow(plan.pictureURL, index, view);
     }
+    // The row the keys are on, selected or not.
+    if (option.state.testFlag(QStyle::State_HasFocus))
+        QVTMKeyFocusRing::paint(*painter, option.rect, option.palette, selected);
 }
 
 QString QVTTransactionTableViewCell::cutTextAt(const QVTRegisterRowPlan &plan, const QPointF &point) const

@@ -12,6 +12,7 @@
 #include "QVTTransactionEditorFrameView.h"
 #include "QVTTransactionEditorDetailsBinder.h"
 #include "QVTTransactionEditorLayoutHelper.h"
+#include "QVTTransactionEditorPopUpButton.h"
 #include "QVTTransactionEditorTextFieldCell.h"
 #include "QVTTransactionTableHeaderView.h"
 #include "QVTTransactionTableModel.h"
@@ -30,6 +31,7 @@
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
+#include "primary/QVTTransactionType.h"
 
 #include "defaults/UserDefaults.h"
 #include "locale/Locale.h"
@@ -39,6 +41,7 @@
 #include <QItemSelectionModel>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -139,6 +142,7 @@ QWidget *QVTTransactionTableViewController::makeView()
     m_attachmentEditing = std::make_unique<QVTTransactionEditorAttachmentEditing>(*m_editor, &QVTThumbnailMaker::thumbnailForFile);
     auto &helper = m_editor->view()->helper();
     helper.setOffset(QPointF(0, 1));
+    fitTransactionTypeColumn();
     showEditorTickBox(m_style != 0);
     m_editor->setShowRunningBalance(m_showRunningBalance);
 
@@ -261,6 +265,10 @@ void QVTTransactionTableViewController::setPrimaryAccount(QVTPrimaryAccount *acc
     m_overlayText.reset();
     // Smart and group accounts have no running balances.
     setShowRunningBalance(account && account->canBeUsedByLineItems());
+    if (m_tableView) {
+        fitTransactionTypeColumn();
+        updateTableHeader();
+    }
 }
 
 void QVTTransactionTableViewController::setVisibleLineItems(const QList<QVTLineItem *> &lineItems)
@@ -490,7 +498,13 @@ void QVTTransactionTableViewController::placeEditorForSelectionChange()
         editor->helper().setShowDetails(false);
         m_editor->setEditingNewTransaction(false);
         m_editor->setOriginalItem(nullptr);
+        // The keys were on the row the editor stood for: they stay with the
+        // rows, not with whatever control follows in the window.
+        const QWidget *keys = editor->window()->focusWidget();
+        const bool hadTheKeys = keys && editor->isAncestorOf(keys);
         editor->hide();
+        if (hadTheKeys && m_tableView && m_tableView->isVisible())
+            m_tableView->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (m_editor->originalItem() != lineItem) {
@@ -739,6 +753,29 @@ void QVTTransactionTableViewController::scrollerContentViewChanged()
     }
     m_overlay->setString(m_overlayText->textForLineItem(*lineItem, order));
     m_overlay->showOver(m_tableView->viewport()->rect(), QVTRegisterOverlayText::overlayWidth(order));
+}
+
+void QVTTransactionTableViewController::fitTransactionTypeColumn()
+{
+    // Rows draw the type plainly, inside the text field's insets.
+    const QFontMetricsF rowText(QVTTransactionTableViewCell::fontForRowText(QVTRegisterRowText::Plain));
+    const QVTTransactionEditorPopUpButton *popUp = m_editor->view()->transactionTypePopUp();
+    // The types the account offers; every type where the rows come from
+    // several accounts.
+    QStringList names;
+    if (const QVTPrimaryAccount *account = primaryAccount())
+        for (const QVTTransactionType *type : account->validTransactionTypes())
+            names.append(type->localizedName());
+    if (names.isEmpty())
+        for (const QString &identifier : QVTTransactionType::knownIdentifiers())
+            names.append(QVTTransactionType::localizedNameForIdentifier(identifier));
+    double width = QVTTransactionEditorLayoutHelper::defaultTransactionTypeWidth();
+    for (const QString &name : std::as_const(names)) {
+        width = std::max({width, std::ceil(rowText.horizontalAdvance(name)) + 5, double(popUp->widthShowingWhole(name))});
+    }
+    m_editor->view()->helper().setTransactionTypeWidth(width);
+    if (m_rowCell)
+        m_rowCell->layoutHelper().setTransactionTypeWidth(width);
 }
 
 void QVTTransactionTableViewController::preferencesChanged()

@@ -123,6 +123,9 @@ public:
     // The overlay shows the first visible row's sorted value while the user scrolls.
     void scrollerContentViewChanged();
     void preferencesChanged();
+    // Widens the type column of rows, header and editor alike until the
+    // longest type name of the shown language fits in each.
+    void fitTransactionTypeColumn();
 
     // The editor's questions.
     void transactionEditorControllerNeedsViewHeightChange(QVTTransactionEditorController *editor, QWidget *view,

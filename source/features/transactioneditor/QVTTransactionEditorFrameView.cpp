@@ -15,7 +15,9 @@
 
 #include "base/QVTFNumberFormatter.h"
 #include "locale/DateFormatter.h"
+#include "views/QVTMKeyFocusRing.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -32,7 +34,6 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -643,12 +644,19 @@ void QVTTransactionEditorFrameView::paintEvent(QPaintEvent *)
     painter.fillRect(bounds, background);
     painter.setPen(QPen(QColor::fromRgbF(0.7f, 0.7f, 0.7f), 1));
     painter.drawRect(QRectF(bounds).adjusted(0.5, 0.5, -0.5, -0.5));
-    if (hasFocus()) {
-        QStyleOptionFocusRect ring;
-        ring.initFrom(this);
-        ring.rect = rect().adjusted(2, 2, -2, -2);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &ring, &painter, this);
-    }
+    if (showsTheKeyFocus())
+        QVTMKeyFocusRing::paint(painter, QRectF(rect()).adjusted(1, 1, -1, -1), palette());
+}
+
+bool QVTTransactionEditorFrameView::showsTheKeyFocus() const
+{
+    if (hasFocus())
+        return true;
+    // Over a row of the register (a child of its viewport) the panel is that
+    // row: while the register has the keys, they are on it.
+    const QWidget *viewport = parentWidget();
+    const auto *rows = viewport ? qobject_cast<const QAbstractItemView *>(viewport->parentWidget()) : nullptr;
+    return rows && rows->hasFocus();
 }
 
 bool QVTTransactionEditorFrameView::focusNextPrevChild(bool next)

@@ -164,6 +164,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // It has the keys, or the register whose row it stands on has them.
+    bool showsTheKeyFocus() const;
     void showPicture(const QVTLineItem &lineItem);
     std::optional<QPoint> m_dragPressPosition;
 

@@ -37,10 +37,14 @@ const QStringList &QVTTransactionType::knownIdentifiers()
 
 QString QVTTransactionType::localizedName() const
 {
-    const QString n = name();
-    if (n == QLatin1String("Online") || !knownIdentifiers().contains(n))
-        return n;
-    return qvtLocalizedString(n);
+    return localizedNameForIdentifier(name());
+}
+
+QString QVTTransactionType::localizedNameForIdentifier(const QString &identifier)
+{
+    if (identifier == QLatin1String("Online") || !knownIdentifiers().contains(identifier))
+        return identifier;
+    return qvtLocalizedString(identifier);
 }
 
 QVariant QVTTransactionType::valueForKey(const QString &key) const

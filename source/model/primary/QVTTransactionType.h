@@ -26,6 +26,7 @@ public:
 
     // The translated identifier; "Online" and unknown names stay as stored.
     QString localizedName() const;
+    static QString localizedNameForIdentifier(const QString &identifier);
     // "localizedName" is a key too, for sort descriptors and predicates.
     QVariant valueForKey(const QString &key) const override;
 

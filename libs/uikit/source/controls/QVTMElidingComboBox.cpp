@@ -1,6 +1,7 @@
 #include "controls/QVTMElidingComboBox.h"
 
 #include <QEvent>
+#include <QIcon>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -17,6 +18,17 @@ QString QVTMElidingComboBox::shownText() const
     QStyleOptionComboBox option;
     initStyleOption(&option);
     return elidedText(option);
+}
+
+int QVTMElidingComboBox::widthShowingWhole(const QString &text) const
+{
+    // The style's frame and arrow take the same room at every width.
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentIcon = QIcon();
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const int taken = option.rect.width() - (field.width() - 2);
+    return fontMetrics().horizontalAdvance(text) + taken + 1;
 }
 
 QString QVTMElidingComboBox::elidedText(const QStyleOptionComboBox &option) const

@@ -16,6 +16,8 @@ public:
 
     // The current title as drawn at the box's width and font.
     QString shownText() const;
+    // The width at which the box shows `text` whole, without an icon.
+    int widthShowingWhole(const QString &text) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -109,6 +109,14 @@ void QVTTransactionEditorLayoutHelper::setShowTransactionIcons(bool show)
     invalidate();
 }
 
+void QVTTransactionEditorLayoutHelper::setTransactionTypeWidth(double width)
+{
+    if (std::isnan(width) || width == m_transactionTypeWidth)
+        return;
+    m_transactionTypeWidth = width;
+    invalidate();
+}
+
 void QVTTransactionEditorLayoutHelper::setLineItemTableExtraHeight(double height)
 {
     if (std::isnan(height))
@@ -143,7 +151,7 @@ void QVTTransactionEditorLayoutHelper::layout() const
 
     f.image = QRectF(ox, oy, m_showTransactionIcons ? 46 : 20, 46);
     f.date = QRectF(f.image.right() + kGap, row1, 80, kTextHeight);
-    f.transactionType = QRectF(f.date.right() + kGap, row1, 102, kTextHeight);
+    f.transactionType = QRectF(f.date.right() + kGap, row1, m_transactionTypeWidth, kTextHeight);
 
     f.balance = QRectF(W - kAmountPitch, row1, kAmountWidth, kTextHeight);
     f.currency = QRectF(f.balance.x() + 7, row2, 80, kTextHeight);

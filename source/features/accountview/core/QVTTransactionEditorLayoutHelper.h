@@ -66,6 +66,11 @@ public:
     void setShowDetails(bool show);
     bool showTransactionIcons() const { return m_showTransactionIcons; }
     void setShowTransactionIcons(bool show);
+    // The type column: 102 wide unless the register asks for more room, so
+    // that its longest type name in the shown language fits.
+    static constexpr double defaultTransactionTypeWidth() { return 102.0; }
+    double transactionTypeWidth() const { return m_transactionTypeWidth; }
+    void setTransactionTypeWidth(double width);
 
     // These three move nothing, so they never mark the layout stale.
     bool showCurrencyControlls() const { return m_showCurrencyControlls; }
@@ -152,6 +157,7 @@ private:
     bool m_showDistributionControlls = false;
     bool m_showSecurityIncome = false;
     bool m_showTransactionIcons = true;
+    double m_transactionTypeWidth = defaultTransactionTypeWidth();
     double m_lineItemTableExtraHeight = 0;
     // The cache behind the const getters.
     mutable bool m_needsLayout = true;

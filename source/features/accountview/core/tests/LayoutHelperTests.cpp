@@ -440,3 +440,33 @@ TEST_F(LayoutHelperTest, ExtraHeightIsClampedAndWrittenOnlyWhenItChanges)
 }
 
 } // namespace
+
+// A wider type column (a longer type name in the shown language) takes its
+// room from the middle group: the fields right of it move over by as much,
+// the right-hand group stays, and the split table starts under the type.
+TEST_F(LayoutHelperTest, AWiderTypeColumnTakesItsRoomFromTheMiddleGroup)
+{
+    Helper helper = workedExample(true);
+    EXPECT_EQ(helper.transactionTypeWidth(), 102);
+    helper.layout();
+    helper.setTransactionTypeWidth(102);
+    EXPECT_FALSE(helper.needsLayout()) << "the same width changes nothing";
+    helper.setTransactionTypeWidth(131);
+    EXPECT_TRUE(helper.needsLayout());
+    expectFrames(helper, {
+                             {"transaction type", &Helper::transactionTypeFrame, {130, 4, 131, 19}},
+                             {"payee", &Helper::payeeFrame, {263, 4, 244, 19}},
+                             {"security", &Helper::securityFrame, {263, 4, 122, 19}},
+                             {"category", &Helper::categoryFrame, {263, 25, 122, 19}},
+                             {"memo", &Helper::memoFrame, {387, 25, 120, 19}},
+                             {"security price", &Helper::securityPriceFrame, {387, 4, 59, 19}},
+                             {"security commission", &Helper::securityCommissionFrame, {448, 4, 59, 19}},
+                             {"line-items disclosure", &Helper::lineItemsDisclosureFrame, {242, 25, 19, 19}},
+                             {"transaction number", &Helper::transactionNumberFrame, {130, 25, 110, 19}},
+                             {"debit", &Helper::debitFrame, {509, 4, 95, 19}},
+                             {"balance", &Helper::balanceFrame, {703, 4, 95, 19}},
+                             {"line-item table", &Helper::lineItemTableFrame, {130, 46, 571, 188}},
+                         });
+    Helper copy = helper;
+    EXPECT_EQ(copy.transactionTypeWidth(), 131) << "copies keep it, as the header's copy must";
+}
