@@ -55,6 +55,7 @@
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -867,8 +868,14 @@ TEST_F(NewAccountAssistantTest, WithoutADirectoryTheInstitutionStepSaysWhereItIs
     ASSERT_TRUE(open);
     QTest::mouseClick(open, Qt::LeftButton);
     EXPECT_EQ(opened, 1);
+    // Return is the step's own forward key, never this button's, even when the keys are on it.
+    EXPECT_FALSE(open->autoDefault());
+    const QPointer<QWidget> shown(notice);
+    open->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(open, Qt::Key_Return);
+    EXPECT_EQ(opened, 1) << "Return opened Preferences";
     defaults.setString(QStringLiteral("https://directory.example/fis"), key);
-    EXPECT_FALSE(notice->isVisible()) << "set in Preferences: the sentence goes";
+    EXPECT_TRUE(!shown || !shown->isVisible()) << "set in Preferences: the sentence goes";
 }
 
 } // namespace
