@@ -71,14 +71,16 @@ void QVTMKeysReturnOnClose::giveTheKeysBack(QWidget *to) const
     QTimer::singleShot(0, to, [window = QPointer<QWidget>(to), left = m_keysLeftAt.value(to)] {
         if (!window || !window->isVisible())
             return;
-        if (QApplication::activeWindow() && QApplication::activeWindow() != window)
+        // The window that closed may still count as active for a moment.
+        QWidget *active = QApplication::activeWindow();
+        if (active && active != window && active->isVisible())
             return;
         // Set before the window is active, the window gives it the keys as
         // it becomes so.
         const QWidget *keys = window->focusWidget();
         if ((!keys || !keys->isVisible()) && left && left->isVisible() && left->isEnabled() && left->window() == window)
             left->setFocus(Qt::ActiveWindowFocusReason);
-        if (!QApplication::activeWindow())
+        if (QApplication::activeWindow() != window)
             window->activateWindow();
     });
 }
