@@ -4,12 +4,14 @@
 //   {"op":"ofx.institutions","institutions":[{"name","guid","supportsOFX"}],"search":"…"|null}
 //   -> {"visible":[{"name","connection"}]}           (shown order; "Other Financial Institution" included)
 //
-//   {"op":"ofx.fiInfo","record":{"name","guid","supportsOFX"},"details":{…}|null}
+//   {"op":"ofx.fiInfo","record":{"name","guid","supportsOFX"},"details":{…}|null,"otherEntry":false}
 //   -> {"fiInfo":{"name","guid","passwordDescription","userIDDescription","usesWebCredentials","serverURL",
 //       "websiteLoginURL","bankName","phoneNumber","org","fid","brokerId","clientIDRequired","supportsOFX"},
 //       "warning":null|"Unsupported Bank","next":"QVTNewAccountOFXSetupViewController"|…|null}
-//   A record without a guid fetches no detail: "next" null ("QVTNewAccountOtherFISetupViewController" when
-//   it is the other-institution entry, named so and without a guid). No "details": the file never came.
+//   The record is a row of the step's list and chosen as the step's Continue chooses it: a record without a
+//   guid, or with one that cannot name a detail file, fetches no detail ("next" null), whatever its name.
+//   "otherEntry":true chooses the list's own other-institution row instead ("record" may be left out):
+//   "next" "QVTNewAccountOtherFISetupViewController". No "details": the file never came.
 //
 //   {"op":"ofx.answer.newAccount","flow":"newAccount","requestType":5|6|7,"accountRequestType":1,
 //    "accountType":0?,"institution":"Name","username","password","clientIDRequired":false,
@@ -120,24 +122,45 @@ ProbeResult institutions(const QJsonObject &request)
 ProbeResult fiInfo(const QJsonObject &request)
 {
     const QJsonValue recordJson = request.value(QLatin1String("record"));
-    if (!recordJson.isObject())
+    const bool otherEntry = request.value(QLatin1String("otherEntry")).toBool(false);
+    if (!recordJson.isObject() && !otherEntry)
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"record\" must be an object")));
     const QJsonValue detailsJson = request.value(QLatin1String("details"));
     if (!detailsJson.isUndefined() && !detailsJson.isNull() && !detailsJson.isObject())
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"details\" must be an object or null")));
 
-    QVTNewAccountFIInfo info = QVTNewAccountFIInfo::fromListRecord(recordMap(recordJson.toObject()));
+    // The step's list holds the record beside its own other-institution row;
+    // the row chosen is the record's, or that other row.
+    QVTNewAccountFIListController controller(0, QVTOFXDirectoryConfiguration {});
+    if (recordJson.isObject())
+        controller.model()->addListRecords({recordMap(recordJson.toObject())});
+    int row = -1;
+    for (int candidate = 0; candidate < controller.model()->rowCount() && row < 0; ++candidate)
+        if (controller.model()->isOtherFIInfo(candidate) == otherEntry)
+            row = candidate;
+
     QJsonValue warning;
     QJsonValue next;
-    if (info.guid.isEmpty()) {
-        if (info.name == QVTNewAccountFIListModel::otherFinancialInstitutionName())
-            next = qvtNewAccountStepClassName(QVTNewAccountStep::OtherFISetup);
-    } else if (detailsJson.isObject()) {
-        const QVariantMap details = recordMap(detailsJson.toObject());
-        if (QVTNewAccountFIInfo::detailWantsUnsupportedWarning(details))
-            warning = QVTNewAccountFIListController::unsupportedBankAlert().title;
-        info.applyDetail(details);
-        next = qvtNewAccountStepClassName(QVTNewAccountFIListController::nextStepForFIInfo(info));
+    QObject::connect(&controller, &QVTNewAccountFIListController::warningRequested,
+                     [&warning](const QVTNewAccountAlert &alert) { warning = alert.title; });
+    QObject::connect(&controller, &QVTNewAccountFIListController::nextStepChosen,
+                     [&next](QVTNewAccountStep step, const QVTNewAccountFIInfo &) {
+                         next = qvtNewAccountStepClassName(step);
+                     });
+    QVTNewAccountFIInfo info = controller.model()->fiInfoAt(row);
+    switch (controller.selectRow(row)) {
+    case QVTNewAccountFIListController::ContinueResult::OtherFI:
+        next = qvtNewAccountStepClassName(QVTNewAccountStep::OtherFISetup);
+        break;
+    case QVTNewAccountFIListController::ContinueResult::FetchingDetail:
+        // The detail file as the directory delivers it; none: it never came.
+        if (detailsJson.isObject())
+            controller.didReceiveDetail(recordMap(detailsJson.toObject()));
+        info = controller.selectedFIInfo();
+        break;
+    case QVTNewAccountFIListController::ContinueResult::Beep:
+    case QVTNewAccountFIListController::ContinueResult::NoGuid:
+        break;
     }
     return ProbeResult::ok(QJsonObject {
         {QStringLiteral("fiInfo"), fiInfoJson(info)},
