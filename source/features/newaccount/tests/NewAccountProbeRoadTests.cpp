@@ -59,8 +59,9 @@ protected:
         ASSERT_TRUE(document->save(&error));
         // A directory on this machine that never answers (the list is
         // filled by hand, as its download would fill it), its password in
-        // a memory keychain.
+        // a memory keychain; the defaults are this test's own file.
         previousKeychain = qvtfSetKeychainBackend(std::make_shared<QVTFMemoryKeychainBackend>());
+        mirvo::UserDefaults::standardUserDefaults().setPersistentDomainPath(folder.filePath(QStringLiteral("defaults.ini")));
         mirvo::UserDefaults::standardUserDefaults().setString(QStringLiteral("https://127.0.0.1:1/"),
                                                               QString::fromLatin1(kQVTOFXDirectoryBaseURLKey));
         window.show();
