@@ -4,22 +4,29 @@
 //   {"op":"ofx.institutions","institutions":[{"name","guid","supportsOFX"}],"search":"…"|null}
 //   -> {"visible":[{"name","connection"}]}           (shown order; "Other Financial Institution" included)
 //
-//   {"op":"ofx.fiInfo","record":{"name","guid","supportsOFX"},"details":{…}|null}
+//   {"op":"ofx.fiInfo","record":{"name","guid","supportsOFX"},"details":{…}|null,"otherEntry":false}
 //   -> {"fiInfo":{"name","guid","passwordDescription","userIDDescription","usesWebCredentials","serverURL",
 //       "websiteLoginURL","bankName","phoneNumber","org","fid","brokerId","clientIDRequired","supportsOFX"},
 //       "warning":null|"Unsupported Bank","next":"QVTNewAccountOFXSetupViewController"|…|null}
-//   A record without a guid fetches no detail: "next" null ("QVTNewAccountOtherFISetupViewController" when
-//   it is the other-institution entry, named so and without a guid). No "details": the file never came.
+//   The record is a row of the step's list and chosen as the step's Continue chooses it: a record without a
+//   guid, or with one that cannot name a detail file, fetches no detail ("next" null), whatever its name.
+//   "otherEntry":true chooses the list's own other-institution row instead ("record" may be left out):
+//   "next" "QVTNewAccountOtherFISetupViewController". No "details": the file never came.
 //
 //   {"op":"ofx.answer.newAccount","flow":"newAccount","requestType":5|6|7,"accountRequestType":1,
 //    "accountType":0?,"institution":"Name","username","password","clientIDRequired":false,
-//    "response":"OFX…"|null,"failed":false,"error":{"domain","code","message"}?}
+//    "response":"OFX…"|null,"failed":false,"error":{"domain","code","message"}?,"newPassword"?,"serverURL"?}
 //   -> {"pane":"QVTNewAccountOFXSetupViewController"|"QVTNewAccountChangeOFXPasswordWindowController"|
 //       "QVTNewAccountOFXAccountPickerViewController","alert":null|{"title","text"},"next":null|6|7,
 //       "clientIDRequired":…,"accounts":[{"status","number","routingNumber","accountTypeName"}],"saved":null}
-//   The answer is read as the transport reads it (a web page or broken markup gives no result); "failed"
-//   is a failed connection ("error" its error, else the transport's could-not-connect). "accountType" is
-//   the new account's type (else one of "accountRequestType": 2 a card, 3 an investment, else checking).
+//   The sign-on step's controller sends the request as the step does ("newPassword"?: the PIN sheet's new
+//   PIN for 7; "serverURL"?: the institution's address, never reached), takes the answer as the transport
+//   reads it (a web page or broken markup gives no result; "failed" is a failed connection, "error" its
+//   error, else the transport's could-not-connect) and applies the outcome: "pane" the step it shows,
+//   "next" the request it sent next (7: the PIN sheet waits). A request the step would not send (6 without
+//   a username and password) is refused. "accountType" is the new account's type (else one of
+//   "accountRequestType": 2 a card, 3 an investment, else checking).
+#include "HeldNetwork.h"
 #include "ProbeRegistry.h"
 #include "ProbeValues.h"
 
@@ -27,6 +34,7 @@
 #include "QVTNewAccountFIListController.h"
 #include "QVTNewAccountFIListModel.h"
 #include "QVTNewAccountOFXAnswer.h"
+#include "QVTNewAccountOFXSetupController.h"
 #include "QVTNewAccountSteps.h"
 
 #include "parser/QVTOFXParser.h"
@@ -120,24 +128,45 @@ ProbeResult institutions(const QJsonObject &request)
 ProbeResult fiInfo(const QJsonObject &request)
 {
     const QJsonValue recordJson = request.value(QLatin1String("record"));
-    if (!recordJson.isObject())
+    const bool otherEntry = request.value(QLatin1String("otherEntry")).toBool(false);
+    if (!recordJson.isObject() && !otherEntry)
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"record\" must be an object")));
     const QJsonValue detailsJson = request.value(QLatin1String("details"));
     if (!detailsJson.isUndefined() && !detailsJson.isNull() && !detailsJson.isObject())
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"details\" must be an object or null")));
 
-    QVTNewAccountFIInfo info = QVTNewAccountFIInfo::fromListRecord(recordMap(recordJson.toObject()));
+    // The step's list holds the record beside its own other-institution row;
+    // the row chosen is the record's, or that other row.
+    QVTNewAccountFIListController controller(0, QVTOFXDirectoryConfiguration {});
+    if (recordJson.isObject())
+        controller.model()->addListRecords({recordMap(recordJson.toObject())});
+    int row = -1;
+    for (int candidate = 0; candidate < controller.model()->rowCount() && row < 0; ++candidate)
+        if (controller.model()->isOtherFIInfo(candidate) == otherEntry)
+            row = candidate;
+
     QJsonValue warning;
     QJsonValue next;
-    if (info.guid.isEmpty()) {
-        if (info.name == QVTNewAccountFIListModel::otherFinancialInstitutionName())
-            next = qvtNewAccountStepClassName(QVTNewAccountStep::OtherFISetup);
-    } else if (detailsJson.isObject()) {
-        const QVariantMap details = recordMap(detailsJson.toObject());
-        if (QVTNewAccountFIInfo::detailWantsUnsupportedWarning(details))
-            warning = QVTNewAccountFIListController::unsupportedBankAlert().title;
-        info.applyDetail(details);
-        next = qvtNewAccountStepClassName(QVTNewAccountFIListController::nextStepForFIInfo(info));
+    QObject::connect(&controller, &QVTNewAccountFIListController::warningRequested,
+                     [&warning](const QVTNewAccountAlert &alert) { warning = alert.title; });
+    QObject::connect(&controller, &QVTNewAccountFIListController::nextStepChosen,
+                     [&next](QVTNewAccountStep step, const QVTNewAccountFIInfo &) {
+                         next = qvtNewAccountStepClassName(step);
+                     });
+    QVTNewAccountFIInfo info = controller.model()->fiInfoAt(row);
+    switch (controller.selectRow(row)) {
+    case QVTNewAccountFIListController::ContinueResult::OtherFI:
+        next = qvtNewAccountStepClassName(QVTNewAccountStep::OtherFISetup);
+        break;
+    case QVTNewAccountFIListController::ContinueResult::FetchingDetail:
+        // The detail file as the directory delivers it; none: it never came.
+        if (detailsJson.isObject())
+            controller.didReceiveDetail(recordMap(detailsJson.toObject()));
+        info = controller.selectedFIInfo();
+        break;
+    case QVTNewAccountFIListController::ContinueResult::Beep:
+    case QVTNewAccountFIListController::ContinueResult::NoGuid:
+        break;
     }
     return ProbeResult::ok(QJsonObject {
         {QStringLiteral("fiInfo"), fiInfoJson(info)},
@@ -176,9 +205,55 @@ ProbeResult answer(const QJsonObject &request)
     institution.bankName = institution.name;
     institution.clientIDRequired = request.value(QLatin1String("clientIDRequired")).toBool(false);
     institution.supportsOFX = true;
+    // The step sends to the institution's address; none is ever reached here.
+    institution.serverURL = QUrl(request.value(QLatin1String("serverURL")).toString(QStringLiteral("https://institution.invalid/ofx")));
     const QString typeName = QVTPrimaryAccount::displayNameForAccountType(newAccountType(request));
 
-    QVTNewAccountOFXAnswerOutcome outcome;
+    // The sign-on step's controller, its fields typed, its request sent as
+    // the step sends it (the PIN sheet's OK for a PIN change).
+    QVTNewAccountOFXSetupController controller(request.value(QLatin1String("clientUID")).toString(QStringLiteral("probe")),
+                                               typeName);
+    HeldNetwork network;
+    controller.ofxConnect().setNetworkAccessManager(&network);
+    controller.setFiInfo(institution);
+    controller.setUsername(request.value(QLatin1String("username")).toString());
+    controller.setPassword(request.value(QLatin1String("password")).toString());
+    switch (requestType) {
+    case 5:
+        controller.beginServerProfileRequest();
+        break;
+    case 6:
+        controller.beginAccountInfoRequest();
+        break;
+    case 7:
+        controller.passwordSheetDidEnd(1, request.value(QLatin1String("newPassword")).toString());
+        break;
+    default:
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"requestType\" must be 5, 6 or 7")));
+    }
+    if (network.requestsMade() != 1)
+        return ProbeResult::fail(probeMalformed(QStringLiteral("the sign-on step sends no request without a username and password")));
+
+    QString pane = qvtNewAccountStepClassName(QVTNewAccountStep::OFXSetup);
+    QJsonValue alert;
+    QJsonArray accounts;
+    QObject::connect(&controller, &QVTNewAccountOFXSetupController::alertRequested,
+                     [&alert](const QVTNewAccountAlert &shown, bool) {
+                         alert = QJsonObject {{QStringLiteral("title"), shown.title}, {QStringLiteral("text"), shown.text}};
+                     });
+    QObject::connect(&controller, &QVTNewAccountOFXSetupController::passwordChangeRequested,
+                     [&pane] { pane = QStringLiteral("QVTNewAccountChangeOFXPasswordWindowController"); });
+    QObject::connect(&controller, &QVTNewAccountOFXSetupController::accountsFound,
+                     [&pane, &accounts](const QVTNewAccountFIInfo &, const QList<QVTOFXAvailableAccount> &found,
+                                        const QVTOFXSetupInfo &) {
+                         pane = qvtNewAccountStepClassName(QVTNewAccountStep::AccountPicker);
+                         for (const QVTOFXAvailableAccount &account : found)
+                             accounts.append(QJsonObject {{QStringLiteral("status"), textOrNull(account.status)},
+                                                          {QStringLiteral("number"), textOrNull(account.number)},
+                                                          {QStringLiteral("routingNumber"), textOrNull(account.routingNumber)},
+                                                          {QStringLiteral("accountTypeName"), textOrNull(account.accountTypeName)}});
+                     });
+
     if (request.value(QLatin1String("failed")).toBool(false)) {
         Error error(QString::fromLatin1(kQVTFURLErrorDomain), QVTFURLErrorCannotConnectToHost,
                     QStringLiteral("Could not connect to the server."));
@@ -189,44 +264,37 @@ ProbeResult answer(const QJsonObject &request)
                           object.value(QLatin1String("code")).toInt(QVTFURLErrorCannotConnectToHost),
                           object.value(QLatin1String("message")).toString(error.localizedDescription()));
         }
-        outcome = QVTNewAccountOFXAnswer::handleConnectionFailure(requestType, error, institution);
+        controller.applyOutcome(controller.outcomeForFailure(error));
     } else {
-        QVTNewAccountOFXAnswer::Answer answer;
-        answer.requestType = requestType;
+        std::optional<QVariantMap> result;
+        bool validOFX = false;
+        QString rawText;
         if (response.isString()) {
             // Read as the transport reads an answer that arrived whole.
             QVTOFXParser parser(response.toString().toUtf8());
-            answer.validOFX = parser.isValidOFX();
-            answer.rawText = parser.rawString();
-            if (answer.validOFX) {
+            validOFX = parser.isValidOFX();
+            rawText = parser.rawString();
+            if (validOFX) {
                 parser.parse();
                 if (parser.parseError().isNull())
-                    answer.result = parser.parsedOFXInfo();
+                    result = parser.parsedOFXInfo();
             }
         }
-        outcome = QVTNewAccountOFXAnswer::handleAnswer(answer, institution, typeName);
+        controller.applyOutcome(controller.outcomeForAnswer(result, validOFX, rawText));
     }
 
-    QString pane = qvtNewAccountStepClassName(QVTNewAccountStep::OFXSetup);
-    if (outcome.action == QVTNewAccountOFXAnswerOutcome::ChangePassword)
-        pane = QStringLiteral("QVTNewAccountChangeOFXPasswordWindowController");
-    else if (outcome.action == QVTNewAccountOFXAnswerOutcome::ShowAccounts)
-        pane = qvtNewAccountStepClassName(QVTNewAccountStep::AccountPicker);
-    QJsonArray accounts;
-    for (const QVTOFXAvailableAccount &account : std::as_const(outcome.accounts))
-        accounts.append(QJsonObject {{QStringLiteral("status"), textOrNull(account.status)},
-                                     {QStringLiteral("number"), textOrNull(account.number)},
-                                     {QStringLiteral("routingNumber"), textOrNull(account.routingNumber)},
-                                     {QStringLiteral("accountTypeName"), textOrNull(account.accountTypeName)}});
-    const std::optional<int> next = outcome.nextRequestType();
+    // A request the answer started went out at once; the PIN's request
+    // waits on its sheet.
+    QJsonValue next;
+    if (network.requestsMade() > 1)
+        next = controller.requestType();
+    else if (pane == QLatin1String("QVTNewAccountChangeOFXPasswordWindowController"))
+        next = 7;
     return ProbeResult::ok(QJsonObject {
         {QStringLiteral("pane"), pane},
-        {QStringLiteral("alert"),
-         outcome.alert ? QJsonValue(QJsonObject {{QStringLiteral("title"), outcome.alert->title},
-                                                 {QStringLiteral("text"), outcome.alert->text}})
-                       : QJsonValue()},
-        {QStringLiteral("next"), next ? QJsonValue(*next) : QJsonValue()},
-        {QStringLiteral("clientIDRequired"), outcome.clientIDRequired},
+        {QStringLiteral("alert"), alert},
+        {QStringLiteral("next"), next},
+        {QStringLiteral("clientIDRequired"), controller.fiInfo().clientIDRequired},
         {QStringLiteral("accounts"), accounts},
         {QStringLiteral("saved"), QJsonValue()},
     });

@@ -22,14 +22,24 @@
 //   {"op":"ofx.answer","flow":"setupWindow","requestType":1…7,"accountRequestType":1,"institution":"Name",
 //    "username","password","clientIDRequired","response":"OFX"|null,"failed":false,
 //    "newPassword"?,"accountNumber"?,"routingNumber"?,"accountTypeString"?,"details"?:{"BrokerID",…}}
+//    "path"?,"password"?,"account"?,"clientUID"?,"now"?,"keychain"?:"memory"}
 //   -> {"pane":0…7,"alert":null|{"title","text"},"next":null|6|7,"clientIDRequired","accounts":[{…}],
-//       "saved":null|{…}}
+//       "saved":null|{…},"account"?:{as ofx.settings}}
+//   The set-up window's controller sends the request as the window's button does (an address of its own
+//   when "details" has no "ProviderURL"; nothing leaves the machine), takes "response" (or the failed
+//   connection) as its answer and applies the outcome: "pane" is the pane it then shows, "accounts" the
+//   found accounts it lists, "next" the request it sent next (7: the new-password pane waits). With
+//   "path" and "account" the controller is the document's account's: its request type and account type
+//   text come from the account, a finished set-up is saved into it ("account": its settings after), its
+//   password into the session's Secret Service ("keychain":"memory": one kept for the call alone).
 //   "flow":"newAccount" answers as ofx.answer.newAccount.
 #include "DocumentOpSupport.h"
+#include "HeldNetwork.h"
 #include "ProbeRegistry.h"
 #include "ProbeValues.h"
 
 #include "CVLOFXSetupAccountWriter.h"
+#include "CVLOFXSetupController.h"
 #include "QVTNewAccountOFXSettingsWriter.h"
 #include "QVTOFXSetupAnswer.h"
 
@@ -37,9 +47,11 @@
 #include "onlinebanking/settings/CVLOFXSetupAccountTypes.h"
 #include "onlinebanking/settings/OFXSettings.h"
 #include "parser/QVTOFXParser.h"
+#include "request/QVTOFXRequest.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
 
+#include "keychain/QVTFMemoryKeychainBackend.h"
 #include "webdav/URLLoadingErrors.h"
 
 #include <QJsonArray>
@@ -245,6 +257,47 @@ QJsonValue alertJson(const std::optional<QVTOFXSetupAlert> &alert)
     return QJsonObject {{QStringLiteral("title"), alert->title}, {QStringLiteral("text"), alert->text}};
 }
 
+class KeychainScope
+{
+public:
+    explicit KeychainScope(bool inMemory)
+    {
+        if (inMemory)
+            m_previous = qvtfSetKeychainBackend(std::make_shared<QVTFMemoryKeychainBackend>());
+        m_replaced = inMemory;
+    }
+    ~KeychainScope()
+    {
+        if (m_replaced)
+            qvtfSetKeychainBackend(m_previous);
+    }
+    KeychainScope(const KeychainScope &) = delete;
+    KeychainScope &operator=(const KeychainScope &) = delete;
+
+private:
+    std::shared_ptr<QVTFKeychainBackend> m_previous;
+    bool m_replaced = false;
+};
+
+// The person's act that sends a request of this type from the set-up window.
+void sendFromWindow(QVTOFXSetupController &controller, int requestType, const QString &newPassword)
+{
+    switch (requestType) {
+    case QVTOFXServerProfileRequest:
+        controller.beginConnectionRoutine();
+        break;
+    case QVTOFXAccountInfoRequest:
+        controller.beginAccountInfoRequest();
+        break;
+    case QVTOFXPasswordChangeRequest:
+        controller.changePassword(newPassword, newPassword);
+        break;
+    default:
+        controller.beginStatementRequestToTestSetup();
+        break;
+    }
+}
+
 ProbeResult setupWindowAnswer(const QJsonObject &request)
 {
     const QJsonValue typeJson = request.value(QLatin1String("requestType"));
@@ -258,11 +311,41 @@ ProbeResult setupWindowAnswer(const QJsonObject &request)
     if (!details.isUndefined() && !details.isNull() && !details.isObject())
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"details\" must be an object or null")));
 
-    QVTOFXSetupAnswer::State state;
-    state.institutionDetails = details.toObject().toVariantMap();
-    state.institutionDetails.insert(QStringLiteral("Name"), request.value(QLatin1String("institution")).toString());
+    // With a document, the window's controller for that account, which
+    // saves a finished set-up into it.
+    Error error;
+    ProbeDocument document;
+    QVTPrimaryAccount *account = nullptr;
+    const bool withDocument = request.contains(QLatin1String("path"));
+    if (withDocument) {
+        if (!document.open(request, &error))
+            return ProbeResult::fail(error);
+        account = namedAccount(request, document, &error);
+        if (!account)
+            return ProbeResult::fail(error);
+    }
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    if (const auto nowText = probeOptionalString(request, "now", &error); nowText && withDocument) {
+        now = probeReadDocumentDate(*nowText, document.package());
+        if (!now.isValid())
+            return ProbeResult::fail(probeMalformed(QStringLiteral("\"now\" must be a date or a date and time")));
+    }
+
+    // "keychain":"memory": the password stays in this call (no Secret Service on the machine).
+    KeychainScope keychain(request.value(QLatin1String("keychain")).toString() == QLatin1String("memory"));
+    CVLOFXSetupController controller(request.value(QLatin1String("clientUID")).toString(QStringLiteral("probe")));
+    controller.setClock([now] { return now; });
+    HeldNetwork network;
+    controller.ofxConnect().setNetworkAccessManager(&network);
+
+    QVariantMap institution = details.toObject().toVariantMap();
+    institution.insert(QStringLiteral("Name"), request.value(QLatin1String("institution")).toString());
+    // The window sends nothing without an address; none is ever reached here.
+    if (institution.value(QStringLiteral("ProviderURL")).toString().isEmpty())
+        institution.insert(QStringLiteral("ProviderURL"), QStringLiteral("https://institution.invalid/ofx"));
+    controller.setSelectedFinancialInstitutionInfo(institution);
     const int accountRequestType = request.value(QLatin1String("accountRequestType")).toInt(1);
-    state.usersAccountInfo = {
+    QVariantMap usersAccountInfo = {
         {QStringLiteral("requestType"), accountRequestType},
         {QStringLiteral("username"), request.value(QLatin1String("username")).toString()},
         {QStringLiteral("password"), request.value(QLatin1String("password")).toString()},
@@ -271,42 +354,71 @@ ProbeResult setupWindowAnswer(const QJsonObject &request)
     for (const char *key : {"accountNumber", "routingNumber", "accountTypeString"}) {
         const QJsonValue value = request.value(QLatin1String(key));
         if (value.isString())
-            state.usersAccountInfo.insert(QLatin1String(key), value.toString());
+            usersAccountInfo.insert(QLatin1String(key), value.toString());
     }
-    state.newPassword = request.value(QLatin1String("newPassword")).toString();
+    controller.setUsersAccountInfo(usersAccountInfo);
+    if (account)
+        controller.setCurrentMirvoAccount(account);
 
+    sendFromWindow(controller, requestType, request.value(QLatin1String("newPassword")).toString());
+    if (network.requestsMade() != 1 || controller.requestType() != requestType)
+        return ProbeResult::fail(probeMalformed(
+            QStringLiteral("the set-up window sends no request of type %1 for this account").arg(requestType)));
+
+    std::optional<QVTOFXSetupAlert> alert;
+    QObject::connect(&controller, &QVTOFXSetupController::alertRequested,
+                     [&alert](const QVTOFXSetupAlert &shown, bool) { alert = shown; });
+    Error saveError;
+    QObject::connect(&controller, &CVLOFXSetupController::saveFailed,
+                     [&saveError](const Error &failure) { saveError = failure; });
+    std::optional<QVariantMap> saved;
     QVTOFXSetupAnswerOutcome outcome;
     if (request.value(QLatin1String("failed")).toBool(false)) {
-        const Error error(QString::fromLatin1(kQVTFURLErrorDomain), QVTFURLErrorCannotConnectToHost,
-                          QStringLiteral("Could not connect to the server."));
-        outcome = QVTOFXSetupAnswer::handleConnectionFailure(requestType, error, state);
+        const Error failure(QString::fromLatin1(kQVTFURLErrorDomain), QVTFURLErrorCannotConnectToHost,
+                            QStringLiteral("Could not connect to the server."));
+        outcome = controller.outcomeForFailure(failure);
     } else {
-        QVTOFXSetupAnswer::Answer answer;
-        answer.requestType = requestType;
+        std::optional<QVariantMap> result;
+        QString ofxVersion;
         if (response.isString()) {
             // Read as the transport reads an answer that arrived whole.
             QVTOFXParser parser(response.toString().toUtf8());
-            answer.ofxVersion = parser.ofxVersion();
+            ofxVersion = parser.ofxVersion();
             if (parser.isValidOFX()) {
                 parser.parse();
                 if (parser.parseError().isNull())
-                    answer.result = parser.parsedOFXInfo();
+                    result = parser.parsedOFXInfo();
             }
         }
-        outcome = QVTOFXSetupAnswer::handleAnswer(answer, state);
+        outcome = controller.outcomeForAnswer(result, ofxVersion);
     }
+    saved = outcome.saved;
+    controller.applyOutcome(outcome);
 
+    // A request the answer started went out at once; the new password's
+    // request waits on its pane.
+    QJsonValue next;
+    if (network.requestsMade() > 1)
+        next = controller.requestType();
+    else if (controller.currentPane() == QVTOFXSetupPane::NewPassword)
+        next = QVTOFXPasswordChangeRequest;
     QJsonArray accounts;
-    for (const QVariant &account : std::as_const(outcome.foundAccounts))
-        accounts.append(probeJsonFromValue(account));
-    return ProbeResult::ok(QJsonObject {
-        {QStringLiteral("pane"), int(outcome.pane)},
-        {QStringLiteral("alert"), alertJson(outcome.alert)},
-        {QStringLiteral("next"), outcome.nextRequestType ? QJsonValue(*outcome.nextRequestType) : QJsonValue()},
-        {QStringLiteral("clientIDRequired"), outcome.clientIDRequired},
+    for (const QVariant &found : controller.foundAccounts())
+        accounts.append(probeJsonFromValue(found));
+    QJsonObject answer {
+        {QStringLiteral("pane"), int(controller.currentPane())},
+        {QStringLiteral("alert"), alertJson(alert)},
+        {QStringLiteral("next"), next},
+        {QStringLiteral("clientIDRequired"), controller.usersAccountInfo().value(QStringLiteral("clientIDRequired")).toBool()},
         {QStringLiteral("accounts"), accounts},
-        {QStringLiteral("saved"), outcome.saved ? probeJsonFromValue(*outcome.saved) : QJsonValue()},
-    });
+        {QStringLiteral("saved"), saved ? probeJsonFromValue(*saved) : QJsonValue()},
+    };
+    if (!withDocument)
+        return ProbeResult::ok(answer);
+    if (saveError)
+        return ProbeResult::fail(saveError);
+    answer.insert(QStringLiteral("account"), describeSettings(account, document.package()));
+    return document.answerAfterSaving(answer);
 }
 
 ProbeResult answer(const QJsonObject &request)

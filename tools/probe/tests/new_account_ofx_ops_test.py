@@ -38,7 +38,7 @@ def main():
     profile = (HEADER + "<OFX>" + sign_on(0) + "<PROFMSGSRSV1><PROFTRNRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><PROFRS>"
                "<SIGNONINFOLIST><SIGNONINFO><CLIENTUIDREQ>Y</SIGNONINFO></SIGNONINFOLIST></PROFRS></PROFTRNRS>"
                "</PROFMSGSRSV1></OFX>")
-    (everything, bank, none, detail, web_only, no_guid, other, profile_answer, listed, refused, missing,
+    (everything, bank, none, detail, web_only, no_guid, other, named_other, climbing, profile_answer, listed, refused, missing,
      page, failed, pin) = ask(probe, [
         {"op": "ofx.institutions", "institutions": institutions, "search": None},
         {"op": "ofx.institutions", "institutions": institutions, "search": "BANK"},
@@ -48,7 +48,10 @@ def main():
                      "Website1": "https://zeta.test/", "UsesWebPwd": "y", "FID": "77"}},
         {"op": "ofx.fiInfo", "record": institutions[1], "details": {"ProviderURL": "https://ofx.acme.test/"}},
         {"op": "ofx.fiInfo", "record": {"name": "Nameless", "supportsOFX": True}, "details": {"Name": "X"}},
+        {"op": "ofx.fiInfo", "otherEntry": True},
         {"op": "ofx.fiInfo", "record": {"name": OTHER}},
+        {"op": "ofx.fiInfo", "record": {"name": "Acme Bank", "guid": "../x", "supportsOFX": True},
+         "details": {"ProviderURL": "https://ofx.acme.test/"}},
         answer(5, profile),
         answer(6, accounts(1, [("1", "121", "SAVINGS", "ACTIVE"), ("2", "121", None, "INACTIVE")])),
         answer(6, accounts(15500, [])),
@@ -73,7 +76,10 @@ def main():
     check("the list decides, not the detail", web_only["result"]["next"] == "QVTNewAccountWebImportViewController"
           and web_only["result"]["warning"] is None)
     check("no guid, no detail", no_guid["result"]["next"] is None and no_guid["result"]["fiInfo"]["bankName"] is None)
-    check("the other entry", other["result"]["next"] == "QVTNewAccountOtherFISetupViewController")
+    check("the list's own other entry", other["result"]["next"] == "QVTNewAccountOtherFISetupViewController")
+    check("a directory entry named so is no other entry", named_other["result"]["next"] is None)
+    check("a guid that names no detail file fetches none",
+          climbing["result"]["next"] is None and climbing["result"]["fiInfo"]["serverURL"] is None)
     check("profile sets the client-id flag and asks for accounts",
           profile_answer["result"]["next"] == 6 and profile_answer["result"]["clientIDRequired"] is True
           and profile_answer["result"]["alert"] is None)

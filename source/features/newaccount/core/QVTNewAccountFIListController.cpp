@@ -87,20 +87,34 @@ void QVTNewAccountFIListController::loadList()
 
 QVTNewAccountFIListController::ContinueResult QVTNewAccountFIListController::next(int row)
 {
+    const ContinueResult result = selectRow(row);
+    if (result != ContinueResult::FetchingDetail)
+        return result;
+    return fetchDetail() ? ContinueResult::FetchingDetail : ContinueResult::NoGuid;
+}
+
+QVTNewAccountFIListController::ContinueResult QVTNewAccountFIListController::selectRow(int row)
+{
     if (row < 0 || row >= m_model.rowCount())
         return ContinueResult::Beep;
     if (m_model.isOtherFIInfo(row))
         return ContinueResult::OtherFI;
     m_selectedFIInfo = m_model.fiInfoAt(row);
-    if (m_selectedFIInfo.guid.isEmpty())
+    // A guid that cannot name a directory file is no guid.
+    if (!QVTOFXAvailableServers::guidNamesDetailFile(m_selectedFIInfo.guid))
         return ContinueResult::NoGuid;
+    return ContinueResult::FetchingDetail;
+}
+
+bool QVTNewAccountFIListController::fetchDetail()
+{
     const std::optional<QUrl> url = servers().detailURLForGuid(m_selectedFIInfo.guid);
     if (!url)
-        return ContinueResult::NoGuid;
+        return false;
     m_downloadProgressMessage = tr("Getting info...");
     setDownloading(true);
     servers().loadAndParseBankInfoXMLFileAtURL(*url, this, true);
-    return ContinueResult::FetchingDetail;
+    return true;
 }
 
 void QVTNewAccountFIListController::didReceiveDetail(const QVariantMap &detail)

@@ -49,6 +49,11 @@ public:
     // on its way and nextStepChosen follows.
     enum class ContinueResult { Beep, OtherFI, NoGuid, FetchingDetail };
     ContinueResult next(int row);
+    // The two halves of next(): the row becomes the chosen institution
+    // (FetchingDetail: its detail file is wanted), then the detail file is
+    // asked of the directory (false: the directory names no address for it).
+    ContinueResult selectRow(int row);
+    bool fetchDetail();
     // The detail file arrived (also the directory's callback): fills the
     // chosen institution, warns about an unsupported one, chooses the step.
     void didReceiveDetail(const QVariantMap &detail);

@@ -196,20 +196,32 @@ void QVTNewAccountOFXSetupController::applyOutcome(const QVTNewAccountOFXAnswerO
 void QVTNewAccountOFXSetupController::OFXConnectOFXParserDidFinishParsingOFXResponse(
     QVTOFXConnect &, QVTOFXParser &parser, const std::optional<QVariantMap> &result)
 {
-    setShowActivity(false);
     if (m_defaults ? m_defaults->boolForKey(QVTOFXDebugDefaultsKey)
                    : mirvo::UserDefaults::standardUserDefaults().boolForKey(QVTOFXDebugDefaultsKey))
         qCInfo(qvtOFXLog) << "parsed results" << parser.debugInfo();
-    const QVTNewAccountOFXAnswer::Answer answer {m_requestType, result, parser.isValidOFX(), parser.rawString()};
-    applyOutcomeLater(QVTNewAccountOFXAnswer::handleAnswer(answer, m_fiInfo, m_accountTypeDisplayName));
+    applyOutcomeLater(outcomeForAnswer(result, parser.isValidOFX(), parser.rawString()));
 }
 
 void QVTNewAccountOFXSetupController::OFXConnectConnectionDidFailWithError(QVTOFXConnect &, const mirvo::Error &error)
 {
+    applyOutcomeLater(outcomeForFailure(error));
+}
+
+QVTNewAccountOFXAnswerOutcome QVTNewAccountOFXSetupController::outcomeForAnswer(const std::optional<QVariantMap> &result,
+                                                                               bool validOFX, const QString &rawText)
+{
     setShowActivity(false);
+    const QVTNewAccountOFXAnswer::Answer answer {m_requestType, result, validOFX, rawText};
+    return QVTNewAccountOFXAnswer::handleAnswer(answer, m_fiInfo, m_accountTypeDisplayName);
+}
+
+QVTNewAccountOFXAnswerOutcome QVTNewAccountOFXSetupController::outcomeForFailure(const mirvo::Error &error)
+{
+    setShowActivity(false);
+    // A failed profile request still lets the account request go out.
     if (m_requestType == 5)
         m_connect.setHadError(false);
-    applyOutcomeLater(QVTNewAccountOFXAnswer::handleConnectionFailure(m_requestType, error, m_fiInfo));
+    return QVTNewAccountOFXAnswer::handleConnectionFailure(m_requestType, error, m_fiInfo);
 }
 
 void QVTNewAccountOFXSetupController::applyOutcomeLater(const QVTNewAccountOFXAnswerOutcome &outcome)

@@ -66,6 +66,11 @@ public:
     QVariantMap accountInfoRequestInfo() const;
     QVariantMap passwordChangeRequestInfo(const QString &newPassword) const;
 
+    // What the answer rules decide for the request in flight: its answer as
+    // the transport read it, or its failure.
+    QVTNewAccountOFXAnswerOutcome outcomeForAnswer(const std::optional<QVariantMap> &result, bool validOFX,
+                                                   const QString &rawText);
+    QVTNewAccountOFXAnswerOutcome outcomeForFailure(const mirvo::Error &error);
     // Applies one outcome (the answer rules); public for the transport's
     // callbacks and headless callers alike.
     void applyOutcome(const QVTNewAccountOFXAnswerOutcome &outcome);

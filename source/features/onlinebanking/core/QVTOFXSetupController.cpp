@@ -412,16 +412,27 @@ void QVTOFXSetupController::OFXConnectOFXParserDidFinishParsingOFXResponse(QVTOF
     const mirvo::UserDefaults &defaults = m_defaults ? *m_defaults : mirvo::UserDefaults::standardUserDefaults();
     if (defaults.boolForKey(QVTOFXDebugDefaultsKey))
         qCInfo(qvtOFXLog) << "Finished parsing" << parser.debugInfo();
-    const QVTOFXSetupAnswer::Answer answer {m_requestType, result, parser.ofxVersion()};
-    applyOutcomeLater(QVTOFXSetupAnswer::handleAnswer(answer, answerState()));
+    applyOutcomeLater(outcomeForAnswer(result, parser.ofxVersion()));
 }
 
 void QVTOFXSetupController::OFXConnectConnectionDidFailWithError(QVTOFXConnect &, const mirvo::Error &error)
 {
+    applyOutcomeLater(outcomeForFailure(error));
+}
+
+QVTOFXSetupAnswerOutcome QVTOFXSetupController::outcomeForAnswer(const std::optional<QVariantMap> &result,
+                                                                const QString &ofxVersion) const
+{
+    return QVTOFXSetupAnswer::handleAnswer({m_requestType, result, ofxVersion}, answerState());
+}
+
+QVTOFXSetupAnswerOutcome QVTOFXSetupController::outcomeForFailure(const mirvo::Error &error)
+{
     setActivity({{kAnimate, false}});
+    // A failed profile request still lets the account request go out.
     if (m_requestType == QVTOFXServerProfileRequest)
         m_connect.setHadError(false);
-    applyOutcomeLater(QVTOFXSetupAnswer::handleConnectionFailure(m_requestType, error, answerState()));
+    return QVTOFXSetupAnswer::handleConnectionFailure(m_requestType, error, answerState());
 }
 
 void QVTOFXSetupController::downloadingDataOfLength(QVTOFXAvailableServers &, qint64 length)

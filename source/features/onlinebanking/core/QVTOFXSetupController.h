@@ -96,8 +96,15 @@ public:
     QVariantMap testDownloadRequestInfo() const;
     QVariantMap passwordChangeRequestInfo(const QString &newPassword) const;
 
+    // What the answer rules decide for the request in flight: its answer as
+    // the transport read it, or its failure.
+    QVTOFXSetupAnswerOutcome outcomeForAnswer(const std::optional<QVariantMap> &result, const QString &ofxVersion) const;
+    QVTOFXSetupAnswerOutcome outcomeForFailure(const mirvo::Error &error);
     // Applies what the answer rules decided.
     void applyOutcome(const QVTOFXSetupAnswerOutcome &outcome);
+
+    // The transport the requests go out on.
+    QVTOFXConnect &ofxConnect() { return m_connect; }
 
 Q_SIGNALS:
     void paneChanged(QVTOFXSetupPane pane);

@@ -336,17 +336,21 @@ std::optional<QUrl> QVTOFXAvailableServers::listURL(const char *path, Error *err
     return url;
 }
 
-std::optional<QUrl> QVTOFXAvailableServers::detailURLForGuid(const QString &guid, Error *error) const
+bool QVTOFXAvailableServers::guidNamesDetailFile(const QString &guid, Error *error)
 {
     bool refused = guid.isEmpty() || guid.contains(u'/') || guid.contains(u'\\') || guid.contains(QLatin1String(".."));
     for (const QChar c : guid)
         refused = refused || c.category() == QChar::Other_Control;
-    if (refused) {
-        if (error)
-            *error = OFXDirectoryDetail::urlError(
-                QVTFURLErrorBadURL, QStringLiteral("The institution's identifier cannot name a directory file."));
+    if (refused && error)
+        *error = OFXDirectoryDetail::urlError(QVTFURLErrorBadURL,
+                                              QStringLiteral("The institution's identifier cannot name a directory file."));
+    return !refused;
+}
+
+std::optional<QUrl> QVTOFXAvailableServers::detailURLForGuid(const QString &guid, Error *error) const
+{
+    if (!guidNamesDetailFile(guid, error))
         return std::nullopt;
-    }
     const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(guid));
     const QByteArray path = QString::fromLatin1(kDetailPathFormat).arg(segment).toLatin1();
     return listURL(path.constData(), error);

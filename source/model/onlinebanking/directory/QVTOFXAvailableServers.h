@@ -121,6 +121,8 @@ public:
     // or are empty are refused.
     std::optional<QUrl> listURL(const char *path, mirvo::Error *error = nullptr) const;
     std::optional<QUrl> detailURLForGuid(const QString &guid, mirvo::Error *error = nullptr) const;
+    // Whether a guid can name a detail file at all, whatever the address.
+    static bool guidNamesDetailFile(const QString &guid, mirvo::Error *error = nullptr);
 
     // Cancels the transfer in progress; queued files stay queued.
     void cancel();
