@@ -27,6 +27,8 @@
 #include "QVTReportTableView.h"
 #include "QVTPayeeReportTableData.h"
 #include "QVTLoanPaymentDetailReportData.h"
+#include "QVTExpenseTableReportLineItemSubreportData.h"
+#include "QVTForecastReportLineItemTableData.h"
 #include "QVTReportViewSession.h"
 #include "QVTReportViewController.h"
 #include "controls/QVTDateTextField.h"
@@ -486,7 +488,7 @@ bool clickASlice(QVTReportViewController &report, QVTReportMultiPageView &pages)
     return false;
 }
 
-// A click on a row of the shown report's table of that id, top down, until
+// A click on a row of the shown report's table whose id starts so, top down, until
 // one drills down: the pointer lights the row up, then a click opens it.
 bool clickATableRow(QVTReportViewController &report, QVTReportMultiPageView &pages, const QString &tableId)
 {
@@ -496,7 +498,7 @@ bool clickATableRow(QVTReportViewController &report, QVTReportMultiPageView &pag
     QVTReportCoordinator &coordinator = report.reportCoordinator();
     const std::size_t before = coordinator.currentReportIndex();
     for (QVTReportTableView *table : pages.findChildren<QVTReportTableView *>()) {
-        if (!table->isVisible() || table->table().objectId() != tableId)
+        if (!table->isVisible() || !table->table().objectId().startsWith(tableId))
             continue;
         scroller->ensureWidgetVisible(table, 0, 0);
         QCoreApplication::processEvents();
@@ -555,6 +557,28 @@ TEST_F(ReportsInUseTest, AReloadKeepsTheDrilledDownPageAndItsHistoryWithFreshDat
     // about it for the save, and what the page must show of the document
     // read back.
     QString about;
+    QDateTime listedFrom, listedUntil; // a listed span: [from, until)
+    const auto midway = [&] { return listedFrom.addSecs(listedFrom.secsTo(listedUntil) / 2).toLocalTime().date(); };
+    // The lines of the source accounts read back whose transaction has a
+    // line in the account of that id, within the listed span.
+    const auto storedLinesIn = [&](const QString &accountID) {
+        const auto stored = readBack();
+        qsizetype count = 0;
+        for (QVTPrimaryAccount *account : stored->orderedAllSourceAccounts())
+            for (QVTLineItem *line : account->orderedLineItems()) {
+                const QDateTime day = line->transaction()->date();
+                if (day < listedFrom || day >= listedUntil)
+                    continue;
+                if (account->uniqueID() == accountID) {
+                    ++count;
+                    continue;
+                }
+                for (QVTLineItem *other : line->transaction()->orderedLineItems())
+                    if (other != line && other->account() && other->account()->uniqueID() == accountID)
+                        ++count;
+            }
+        return count;
+    };
     struct Kind
     {
         const char *name;
@@ -649,6 +673,56 @@ TEST_F(ReportsInUseTest, AReloadKeepsTheDrilledDownPageAndItsHistoryWithFreshDat
              for (const QVTLoanPaymentInfo &row : schedule->loanPaymentInfos())
                  principal += row.principlePayment;
              EXPECT_EQ(principal.toString(), (-debt->balanceByDate(shown.endDate())).toString());
+         }},
+        {"expense timeline", 13, [](QVTReportViewController &report, QVTReportMultiPageView &pages) {
+             return clickATableRow(report, pages, QStringLiteral("expense_table_"));
+         },
+         [&](QVTReportCoordinator &coordinator) {
+             auto *list = dynamic_cast<QVTExpenseTableReportLineItemSubreportData *>(coordinator.dataSource());
+             ASSERT_NE(list, nullptr) << "the drill-down shows no timeline row's transactions";
+             ASSERT_FALSE(list->accountID().isEmpty());
+             about = list->accountID();
+             listedFrom = list->startDate();
+             listedUntil = list->endDate();
+             ASSERT_FALSE(list->lineItems().isEmpty());
+         },
+         [&] {
+             QVTAccount *same = nullptr;
+             for (QVTAccount *category : {static_cast<QVTAccount *>(groceries), static_cast<QVTAccount *>(salary)})
+                 if (category->uniqueID() == about)
+                     same = category;
+             ASSERT_NE(same, nullptr) << about.toStdString();
+             bookIn(checking, midway(), "-7.77", same, QStringLiteral("Corner Grocer"));
+         },
+         [&](QVTReportCoordinator &coordinator, QVTReport &) {
+             auto *list = dynamic_cast<QVTExpenseTableReportLineItemSubreportData *>(coordinator.dataSource());
+             ASSERT_NE(list, nullptr);
+             EXPECT_EQ(list->accountID(), about);
+             EXPECT_EQ(list->lineItems().size(), storedLinesIn(about));
+         }},
+        {"forecast", 15, [](QVTReportViewController &report, QVTReportMultiPageView &pages) {
+             return clickATableRow(report, pages, QStringLiteral("summary_table"));
+         },
+         [&](QVTReportCoordinator &coordinator) {
+             auto *list = dynamic_cast<QVTForecastReportLineItemTableData *>(coordinator.dataSource());
+             ASSERT_NE(list, nullptr) << "the drill-down shows no forecast account's transactions";
+             ASSERT_FALSE(list->accountID().isEmpty());
+             about = list->accountID();
+             listedFrom = list->date();
+             listedUntil = list->endDate();
+         },
+         [&] {
+             QVTPrimaryAccount *same = package()->primaryAccountForId(about);
+             ASSERT_NE(same, nullptr) << about.toStdString();
+             bookIn(same, midway(), "-7.77", groceries, QStringLiteral("Corner Grocer"));
+         },
+         [&](QVTReportCoordinator &coordinator, QVTReport &) {
+             auto *list = dynamic_cast<QVTForecastReportLineItemTableData *>(coordinator.dataSource());
+             ASSERT_NE(list, nullptr);
+             EXPECT_EQ(list->accountID(), about);
+             EXPECT_EQ(list->lineItems().size(), storedLinesIn(about));
+             for (QVTLineItem *line : list->lineItems())
+                 EXPECT_EQ(line->account() ? line->account()->uniqueID() : QString(), about);
          }},
     };
 
