@@ -29,6 +29,7 @@
 #include "QVTLoanPaymentDetailReportData.h"
 #include "QVTExpenseTableReportLineItemSubreportData.h"
 #include "QVTForecastReportLineItemTableData.h"
+#include "investments/QVTSecurityReportTableData.h"
 #include "QVTReportViewSession.h"
 #include "QVTReportViewController.h"
 #include "controls/QVTDateTextField.h"
@@ -45,6 +46,8 @@
 #include "notifications/NotificationCenter.h"
 #include "reports/QVTReport.h"
 #include "securities/QVTCurrencyExchangeRate.h"
+#include "primary/QVTSecurity.h"
+#include "securities/QVTSecurityPrice.h"
 #include "reports/QVTReportsFeaturePackage.h"
 #include "transactiontemplates/QVTLineItemTemplate.h"
 #include "transactiontemplates/QVTScheduleMatchTemplate.h"
@@ -479,6 +482,9 @@ bool clickASlice(QVTReportViewController &report, QVTReportMultiPageView &pages)
                 const QPoint at(x, y);
                 if (!inView.contains(at) || chart->chartGeometry().sliceIndexForPoint(at) == QVTReportNotFound)
                     continue;
+                // From off the chart: a pointer left there by an earlier
+                // click would light nothing up.
+                QTest::mouseMove(chart, QPoint(-5, -5));
                 QTest::mouseMove(chart, at);
                 QTest::mouseClick(chart, Qt::LeftButton, {}, at);
                 QCoreApplication::processEvents();
@@ -540,6 +546,26 @@ TEST_F(ReportsInUseTest, AReloadKeepsTheDrilledDownPageAndItsHistoryWithFreshDat
             bookIn(checking, today.addDays(-day), "1500.00", salary, QStringLiteral("Employer"));
     }
     bookIn(card, today.addDays(-40), "-2000.00", groceries, QStringLiteral("Market Hall"));
+    QVTPrimaryAccount *brokerage = package()->insertNewPrimaryAccount(QStringLiteral("Brokerage"), 4, usd, &error);
+    QVTSecurity *acme = package()->insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACM"), usd, &error);
+    ASSERT_TRUE(brokerage && acme) << error.localizedDescription().toStdString();
+    const auto buy = [&](const QDate &day, const char *shares) {
+        QVTLineItem *line = brokerage->insertNewTransaction(QDateTime(day, QTime(12, 0)));
+        QVTTransaction *transaction = line->transaction();
+        transaction->beginEditing();
+        transaction->setTransactionType(package()->transactionTypeForIdentifier(QStringLiteral("Buy")));
+        transaction->setTitle(QStringLiteral("Broker"));
+        line->setSecurity(acme);
+        line->setSecurityShares(Decimal::fromString(QString::fromLatin1(shares)));
+        line->setSecurityPricePerShare(Decimal::fromString(QStringLiteral("10")));
+        transaction->endEditing();
+    };
+    buy(today.addDays(-60), "12");
+    QVTSecurityPrice *price =
+        QVTSecurityPrice::insertNewSecurityPriceForSecurityWithID(acme->uniqueID(), QDateTime(today.addDays(-20), QTime(16, 0)),
+                                                                 package()->managedObjectContext());
+    ASSERT_NE(price, nullptr);
+    price->setClosingPrice(Decimal::fromString(QStringLiteral("11.50")));
 
     // The document as it was last saved.
     const auto readBack = [&] {
@@ -723,6 +749,35 @@ TEST_F(ReportsInUseTest, AReloadKeepsTheDrilledDownPageAndItsHistoryWithFreshDat
              EXPECT_EQ(list->lineItems().size(), storedLinesIn(about));
              for (QVTLineItem *line : list->lineItems())
                  EXPECT_EQ(line->account() ? line->account()->uniqueID() : QString(), about);
+         }},
+        {"investments", 5, clickASlice,
+         [&](QVTReportCoordinator &coordinator) {
+             auto *holdings = dynamic_cast<QVTSecurityReportTableData *>(coordinator.dataSource());
+             ASSERT_NE(holdings, nullptr) << "the drill-down shows no holdings";
+             ASSERT_TRUE(holdings->securities().has_value());
+             about.clear();
+             for (const QVTReportSecurityInfo &row : *holdings->securities())
+                 if (row.rowType == QVTReportSecurityInfo::Holding)
+                     about = row.securityID;
+             ASSERT_EQ(about, acme->uniqueID());
+         },
+         [&] { buy(today.addDays(-3), "3"); },
+         [&](QVTReportCoordinator &coordinator, QVTReport &shown) {
+             auto *holdings = dynamic_cast<QVTSecurityReportTableData *>(coordinator.dataSource());
+             ASSERT_NE(holdings, nullptr);
+             ASSERT_TRUE(holdings->securities().has_value());
+             // The shares held on the report's last day in the document read back.
+             const auto stored = readBack();
+             Decimal held;
+             for (QVTLineItem *line : stored->primaryAccountForName(QStringLiteral("Brokerage"))->orderedLineItems())
+                 if (line->security() && line->security()->uniqueID() == about && line->transaction()->date() < shown.endDate())
+                     held += line->securityShares().value_or(Decimal());
+             std::optional<Decimal> shownShares;
+             for (const QVTReportSecurityInfo &row : *holdings->securities())
+                 if (row.rowType == QVTReportSecurityInfo::Holding && row.securityID == about)
+                     shownShares = row.shares;
+             ASSERT_TRUE(shownShares.has_value());
+             EXPECT_EQ(shownShares->toString(), held.toString());
          }},
     };
 
