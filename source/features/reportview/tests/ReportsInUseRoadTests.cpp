@@ -29,6 +29,7 @@
 #include "QVTLoanPaymentDetailReportData.h"
 #include "QVTExpenseTableReportLineItemSubreportData.h"
 #include "QVTForecastReportLineItemTableData.h"
+#include "investments/QVTSecurityDetailReportData.h"
 #include "investments/QVTSecurityReportTableData.h"
 #include "QVTReportViewSession.h"
 #include "QVTReportViewController.h"
@@ -583,6 +584,16 @@ TEST_F(ReportsInUseTest, AReloadKeepsTheDrilledDownPageAndItsHistoryWithFreshDat
     // about it for the save, and what the page must show of the document
     // read back.
     QString about;
+    // The shares of the security of that id held before the report's end
+    // in the document read back.
+    const auto storedShares = [&](const QString &securityID, const QDateTime &end) {
+        const auto stored = readBack();
+        Decimal held;
+        for (QVTLineItem *line : stored->primaryAccountForName(QStringLiteral("Brokerage"))->orderedLineItems())
+            if (line->security() && line->security()->uniqueID() == securityID && line->transaction()->date() < end)
+                held += line->securityShares().value_or(Decimal());
+        return held;
+    };
     QDateTime listedFrom, listedUntil; // a listed span: [from, until)
     const auto midway = [&] { return listedFrom.addSecs(listedFrom.secsTo(listedUntil) / 2).toLocalTime().date(); };
     // The lines of the source accounts read back whose transaction has a
@@ -766,18 +777,33 @@ TEST_F(ReportsInUseTest, AReloadKeepsTheDrilledDownPageAndItsHistoryWithFreshDat
              auto *holdings = dynamic_cast<QVTSecurityReportTableData *>(coordinator.dataSource());
              ASSERT_NE(holdings, nullptr);
              ASSERT_TRUE(holdings->securities().has_value());
-             // The shares held on the report's last day in the document read back.
-             const auto stored = readBack();
-             Decimal held;
-             for (QVTLineItem *line : stored->primaryAccountForName(QStringLiteral("Brokerage"))->orderedLineItems())
-                 if (line->security() && line->security()->uniqueID() == about && line->transaction()->date() < shown.endDate())
-                     held += line->securityShares().value_or(Decimal());
              std::optional<Decimal> shownShares;
              for (const QVTReportSecurityInfo &row : *holdings->securities())
                  if (row.rowType == QVTReportSecurityInfo::Holding && row.securityID == about)
                      shownShares = row.shares;
              ASSERT_TRUE(shownShares.has_value());
-             EXPECT_EQ(shownShares->toString(), held.toString());
+             EXPECT_EQ(shownShares->toString(), storedShares(about, shown.endDate()).toString());
+         }},
+        {"securities", 12, [](QVTReportViewController &report, QVTReportMultiPageView &pages) {
+             return clickATableRow(report, pages, QStringLiteral("securities_table"));
+         },
+         [&](QVTReportCoordinator &coordinator) {
+             auto *detail = dynamic_cast<QVTSecurityDetailReportData *>(coordinator.dataSource());
+             ASSERT_NE(detail, nullptr) << "the drill-down shows no security's details";
+             about = detail->securityID();
+             ASSERT_EQ(about, acme->uniqueID());
+             ASSERT_TRUE(detail->securityDetailInfo().has_value());
+         },
+         [&] { buy(today.addDays(-3), "3"); },
+         [&](QVTReportCoordinator &coordinator, QVTReport &shown) {
+             auto *detail = dynamic_cast<QVTSecurityDetailReportData *>(coordinator.dataSource());
+             ASSERT_NE(detail, nullptr);
+             EXPECT_EQ(detail->securityID(), about);
+             // Found again in the fresh copy the report now reads.
+             EXPECT_TRUE(shown.sourceAccounts().contains(detail->sourceAccount()));
+             ASSERT_TRUE(detail->securityDetailInfo().has_value());
+             ASSERT_TRUE(detail->securityDetailInfo()->heldShares.has_value());
+             EXPECT_EQ(detail->securityDetailInfo()->heldShares->toString(), storedShares(about, shown.endDate()).toString());
          }},
     };
 
