@@ -29,6 +29,8 @@
 #include "QVTLoanPaymentDetailReportData.h"
 #include "QVTExpenseTableReportLineItemSubreportData.h"
 #include "QVTForecastReportLineItemTableData.h"
+#include "investments/QVTCapitalGainsReportTableData.h"
+#include "investments/QVTInvestmentReportData.h"
 #include "investments/QVTSecurityDetailReportData.h"
 #include "investments/QVTSecurityReportTableData.h"
 #include "QVTReportViewSession.h"
@@ -550,18 +552,20 @@ TEST_F(ReportsInUseTest, AReloadKeepsTheDrilledDownPageAndItsHistoryWithFreshDat
     QVTPrimaryAccount *brokerage = package()->insertNewPrimaryAccount(QStringLiteral("Brokerage"), 4, usd, &error);
     QVTSecurity *acme = package()->insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACM"), usd, &error);
     ASSERT_TRUE(brokerage && acme) << error.localizedDescription().toStdString();
-    const auto buy = [&](const QDate &day, const char *shares) {
+    const auto trade = [&](const QDate &day, const char *type, const char *shares) {
         QVTLineItem *line = brokerage->insertNewTransaction(QDateTime(day, QTime(12, 0)));
         QVTTransaction *transaction = line->transaction();
         transaction->beginEditing();
-        transaction->setTransactionType(package()->transactionTypeForIdentifier(QStringLiteral("Buy")));
+        transaction->setTransactionType(package()->transactionTypeForIdentifier(QString::fromLatin1(type)));
         transaction->setTitle(QStringLiteral("Broker"));
         line->setSecurity(acme);
         line->setSecurityShares(Decimal::fromString(QString::fromLatin1(shares)));
         line->setSecurityPricePerShare(Decimal::fromString(QStringLiteral("10")));
         transaction->endEditing();
     };
+    const auto buy = [&](const QDate &day, const char *shares) { trade(day, "Buy", shares); };
     buy(today.addDays(-60), "12");
+    trade(today.addDays(-30), "Sell", "-2");
     QVTSecurityPrice *price =
         QVTSecurityPrice::insertNewSecurityPriceForSecurityWithID(acme->uniqueID(), QDateTime(today.addDays(-20), QTime(16, 0)),
                                                                  package()->managedObjectContext());
@@ -584,6 +588,22 @@ TEST_F(ReportsInUseTest, AReloadKeepsTheDrilledDownPageAndItsHistoryWithFreshDat
     // about it for the save, and what the page must show of the document
     // read back.
     QString about;
+    // The shares sold in the period in the document read back.
+    const auto storedSales = [&](QVTReport &shown) {
+        const auto stored = readBack();
+        Decimal sold;
+        for (QVTLineItem *line : stored->primaryAccountForName(QStringLiteral("Brokerage"))->orderedLineItems())
+            if (line->security() && inPeriod(line->transaction(), shown) && line->securityShares().value_or(Decimal()) < Decimal())
+                sold -= *line->securityShares();
+        return sold;
+    };
+    const auto shownSales = [](QVTCapitalGainsReportTableData &gains) {
+        Decimal sold;
+        for (const QVTReportCapGainsInfo &row : gains.capGainsSummaryInfos().value_or(QList<QVTReportCapGainsInfo>()))
+            if (row.rowType == QVTReportCapGainsInfo::Sale)
+                sold += row.quantity.value_or(Decimal());
+        return sold;
+    };
     // The shares of the security of that id held before the report's end
     // in the document read back.
     const auto storedShares = [&](const QString &securityID, const QDateTime &end) {
@@ -804,6 +824,22 @@ TEST_F(ReportsInUseTest, AReloadKeepsTheDrilledDownPageAndItsHistoryWithFreshDat
              ASSERT_TRUE(detail->securityDetailInfo().has_value());
              ASSERT_TRUE(detail->securityDetailInfo()->heldShares.has_value());
              EXPECT_EQ(detail->securityDetailInfo()->heldShares->toString(), storedShares(about, shown.endDate()).toString());
+         }},
+        {"tax", 9, [](QVTReportViewController &report, QVTReportMultiPageView &pages) {
+             return clickATableRow(report, pages, QString::fromLatin1(QVTInvestmentReportData::kSummaryTableId));
+         },
+         [&](QVTReportCoordinator &coordinator) {
+             auto *gains = dynamic_cast<QVTCapitalGainsReportTableData *>(coordinator.dataSource());
+             ASSERT_NE(gains, nullptr) << "the drill-down shows no capital gains";
+             ASSERT_TRUE(gains->capGainsSummaryInfos().has_value());
+             ASSERT_FALSE(shownSales(*gains).isZero());
+         },
+         [&] { trade(today.addDays(-3), "Sell", "-1"); },
+         [&](QVTReportCoordinator &coordinator, QVTReport &shown) {
+             auto *gains = dynamic_cast<QVTCapitalGainsReportTableData *>(coordinator.dataSource());
+             ASSERT_NE(gains, nullptr);
+             ASSERT_TRUE(gains->capGainsSummaryInfos().has_value());
+             EXPECT_EQ(shownSales(*gains).abs().toString(), storedSales(shown).toString());
          }},
     };
 
