@@ -27,6 +27,7 @@
 #include "QVTReportTableView.h"
 #include "QVTPayeeReportTableData.h"
 #include "QVTLoanPaymentDetailReportData.h"
+#include "QVTNetWorthReportSubreportData.h"
 #include "QVTExpenseTableReportLineItemSubreportData.h"
 #include "QVTForecastReportLineItemTableData.h"
 #include "investments/QVTCapitalGainsReportTableData.h"
@@ -840,6 +841,41 @@ TEST_F(ReportsInUseTest, AReloadKeepsTheDrilledDownPageAndItsHistoryWithFreshDat
              ASSERT_NE(gains, nullptr);
              ASSERT_TRUE(gains->capGainsSummaryInfos().has_value());
              EXPECT_EQ(shownSales(*gains).abs().toString(), storedSales(shown).toString());
+         }},
+        {"net worth", 3, clickASlice,
+         [&](QVTReportCoordinator &coordinator) {
+             auto *sub = dynamic_cast<QVTNetWorthReportSubreportData *>(coordinator.dataSource());
+             ASSERT_NE(sub, nullptr) << "the drill-down shows no account type";
+             ASSERT_TRUE(sub->useAccountType());
+             about.clear();
+             for (const QVTNetWorthSummaryInfo &row : sub->netWorthSummaryInfos())
+                 if (row.rowType == QVTNetWorthSummaryInfo::AccountRow && row.account && row.account->name() != QLatin1String("Brokerage"))
+                     about = row.account->name();
+             ASSERT_FALSE(about.isEmpty()) << "the drilled-down type lists no cash account";
+         },
+         [&] {
+             QVTPrimaryAccount *same = package()->primaryAccountForName(about);
+             ASSERT_NE(same, nullptr) << about.toStdString();
+             bookIn(same, today.addDays(-3), "123.45", salary, QStringLiteral("Employer"));
+         },
+         [&](QVTReportCoordinator &coordinator, QVTReport &shown) {
+             auto *sub = dynamic_cast<QVTNetWorthReportSubreportData *>(coordinator.dataSource());
+             ASSERT_NE(sub, nullptr);
+             const auto stored = readBack();
+             bool listed = false;
+             // Each cash account's balance on the report's last day, as
+             // the document read back has it.
+             for (const QVTNetWorthSummaryInfo &row : sub->netWorthSummaryInfos()) {
+                 if (row.rowType != QVTNetWorthSummaryInfo::AccountRow || !row.account || row.account->name() == QLatin1String("Brokerage"))
+                     continue;
+                 EXPECT_TRUE(shown.sourceAccounts().contains(row.account)) << row.title.toStdString();
+                 QVTPrimaryAccount *account = stored->primaryAccountForName(row.account->name());
+                 ASSERT_NE(account, nullptr);
+                 ASSERT_TRUE(row.amount.has_value());
+                 EXPECT_EQ(row.amount->toString(), account->balanceByDate(sub->reportEndDate()).toString()) << row.title.toStdString();
+                 listed = listed || row.account->name() == about;
+             }
+             EXPECT_TRUE(listed) << about.toStdString();
          }},
     };
 
