@@ -64,6 +64,9 @@ public:
     QVTExpenseTableReportDataDataSource *dataSource() const { return m_dataSource; }
     // Not owned.
     void setDataSource(QVTExpenseTableReportDataDataSource *dataSource) { m_dataSource = dataSource; }
+    // The rows, the selection and the amounts read go with the data; rows
+    // and drill-downs name their accounts by unique id.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
     // When set, the title of every table.
     QString tableTitle() const { return m_tableTitle; }
     void setTableTitle(const QString &title) { m_tableTitle = title; }

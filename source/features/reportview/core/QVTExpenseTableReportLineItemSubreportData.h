@@ -25,6 +25,8 @@ public:
     void setStartDate(const QDateTime &date) { m_startDate = date; }
     QDateTime endDate() const { return m_endDate; }
     void setEndDate(const QDateTime &date) { m_endDate = date; }
+    // The account is found by its id at each load.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
 
 private:
     std::shared_ptr<QVTExpenseTableReportData> m_parent;

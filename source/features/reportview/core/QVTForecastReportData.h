@@ -47,6 +47,9 @@ public:
     QVTForecastReportDataDataSource *dataSource() const { return m_dataSource; }
     // Not owned.
     void setDataSource(QVTForecastReportDataDataSource *dataSource) { m_dataSource = dataSource; }
+    // The forecast lines go with the data and name their accounts by
+    // unique id, as the drill-downs do.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
 
     // In the order of the source accounts; empty before a load.
     const QList<QVTForecastedAccountInfo> &forecastedAccountInfos() const { return m_accountInfos; }

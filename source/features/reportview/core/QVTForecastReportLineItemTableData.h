@@ -24,6 +24,8 @@ public:
     void setDate(const QDateTime &date) { m_date = date; }
     QDateTime endDate() const { return m_endDate; }
     void setEndDate(const QDateTime &date) { m_endDate = date; }
+    // The account is found by its id at each load.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
 
 private:
     std::shared_ptr<QVTForecastReportData> m_parent;

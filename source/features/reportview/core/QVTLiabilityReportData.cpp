@@ -436,6 +436,15 @@ QVTCurrency *QVTLiabilityReportData::currencyForLoanPaymentDetailReport(QVTLoanP
     return currency();
 }
 
+QVTPrimaryAccount *QVTLiabilityReportData::accountForLoanPaymentDetailReport(QVTLoanPaymentDetailReportData &,
+                                                                            const QString &uniqueID)
+{
+    for (QVTPrimaryAccount *account : sourceAccounts())
+        if (account && account->uniqueID() == uniqueID)
+            return account;
+    return nullptr;
+}
+
 Decimal QVTLiabilityReportData::interestRateForLoanPaymentDetailReport(QVTLoanPaymentDetailReportData &report)
 {
     return interestRateOfAccount(report.account());

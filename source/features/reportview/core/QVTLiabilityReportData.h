@@ -40,6 +40,10 @@ public:
 
     QVTLiabilityReportDataSource *dataSource() const { return m_dataSource; }
     void setDataSource(QVTLiabilityReportDataSource *dataSource) { m_dataSource = dataSource; }
+    // Every level finds its accounts again by id: the rows are dropped
+    // with the data, the schedule keeps only its debt's id, and the
+    // embedded net worth data reads through this one.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
 
     QList<QVTPrimaryAccount *> sourceAccounts() const;
     mirvo::Calendar calendar() const;
@@ -93,6 +97,8 @@ public:
     QDateTime startDateForNetWorthReport(QVTReportAsker) override { return reportStartDate(); }
 
     // Parameters of the drill-down schedule.
+    QVTPrimaryAccount *accountForLoanPaymentDetailReport(QVTLoanPaymentDetailReportData &report,
+                                                         const QString &uniqueID) override;
     QVTCurrency *currencyForLoanPaymentDetailReport(QVTLoanPaymentDetailReportData &report) override;
     mirvo::Decimal interestRateForLoanPaymentDetailReport(QVTLoanPaymentDetailReportData &report) override;
     mirvo::Decimal balanceForLoanPaymentDetailReport(QVTLoanPaymentDetailReportData &report) override;

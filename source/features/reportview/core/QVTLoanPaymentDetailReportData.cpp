@@ -27,6 +27,19 @@ namespace {
 QVTLoanPaymentDetailReportData::QVTLoanPaymentDetailReportData() = default;
 QVTLoanPaymentDetailReportData::~QVTLoanPaymentDetailReportData() = default;
 
+QVTPrimaryAccount *QVTLoanPaymentDetailReportData::account()
+{
+    if (!m_account && !m_accountID.isEmpty() && m_dataSource)
+        m_account = m_dataSource->accountForLoanPaymentDetailReport(*this, m_accountID);
+    return m_account;
+}
+
+void QVTLoanPaymentDetailReportData::setAccount(QVTPrimaryAccount *account)
+{
+    m_account = account;
+    m_accountID = account ? account->uniqueID() : QString();
+}
+
 QVTCurrency *QVTLoanPaymentDetailReportData::currency()
 {
     return m_dataSource ? m_dataSource->currencyForLoanPaymentDetailReport(*this) : nullptr;
@@ -37,12 +50,13 @@ const QVTLoanPaymentInfos &QVTLoanPaymentDetailReportData::loanPaymentInfos()
     if (m_loanPaymentInfos)
         return *m_loanPaymentInfos;
     m_loanPaymentInfos.emplace();
-    const auto calculator = qvtLoanInfo(m_account);
+    QVTPrimaryAccount *debt = account();
+    const auto calculator = qvtLoanInfo(debt);
     if (!calculator || !m_dataSource)
         return *m_loanPaymentInfos;
     // Balance and payment become report currency before the schedule is
     // made, so every figure of the table is in that currency.
-    const Decimal rate = QVTReportTextFormat::exchangeRate(m_account, currency());
+    const Decimal rate = QVTReportTextFormat::exchangeRate(debt, currency());
     const Decimal balance = QVTReportTextFormat::roundedAmount(m_dataSource->balanceForLoanPaymentDetailReport(*this) * rate);
     std::optional<Decimal> payment = m_dataSource->paymentForLoanPaymentDetailReport(*this);
     if (payment)
@@ -61,8 +75,9 @@ QString QVTLoanPaymentDetailReportData::subtitle()
         totalInterest += row.interestPayment;
     const Decimal interestRate = m_dataSource ? m_dataSource->interestRateForLoanPaymentDetailReport(*this) : Decimal();
     QVTCurrency *reportCurrency = currency();
+    QVTPrimaryAccount *debt = account();
     return qvtReportFormat(qvtLocalizedString(QStringLiteral("%@ at %@, payment %@, total interest %@")),
-                                          {m_account ? m_account->name() : QString(),
+                                          {debt ? debt->name() : QString(),
                                            QVTReportTextFormat::percent(interestRate),
                                            QVTReportTextFormat::amount(firstPayment, reportCurrency),
                                            QVTReportTextFormat::amount(totalInterest, reportCurrency)});
@@ -72,6 +87,10 @@ void QVTLoanPaymentDetailReportData::reportCoordinatorLoaderInvalidateDataForRep
                                                                                     const QString &)
 {
     flushCache();
+    // Found again by its id at the next load (an account without one
+    // could not be, and stays).
+    if (!m_accountID.isEmpty())
+        m_account = nullptr;
 }
 
 bool QVTLoanPaymentDetailReportData::reportCoordinatorLoaderLoadDataForReport(QVTReportCoordinatorDataLoading &,

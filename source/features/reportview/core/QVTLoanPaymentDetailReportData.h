@@ -23,8 +23,12 @@ public:
 
     QVTLoanPaymentDetailReportDataSource *dataSource() const { return m_dataSource; }
     void setDataSource(QVTLoanPaymentDetailReportDataSource *dataSource) { m_dataSource = dataSource; }
-    QVTPrimaryAccount *account() const { return m_account; }
-    void setAccount(QVTPrimaryAccount *account) { m_account = account; }
+    // The debt shown. Only its unique id outlives a drop of the data: the
+    // document copy the account came from may be gone by the next load,
+    // which finds it again through the data source.
+    QVTPrimaryAccount *account();
+    const QString &accountID() const { return m_accountID; }
+    void setAccount(QVTPrimaryAccount *account);
 
     QVTCurrency *currency();
     const QVTLoanPaymentInfos &loanPaymentInfos();
@@ -57,6 +61,7 @@ public:
 
 private:
     QVTLoanPaymentDetailReportDataSource *m_dataSource = nullptr;
+    QString m_accountID;
     QVTPrimaryAccount *m_account = nullptr;
     std::optional<QVTLoanPaymentInfos> m_loanPaymentInfos;
 };
@@ -67,6 +72,7 @@ private:
 class QVTLoanPaymentDetailSubReportData : public QVTLoanPaymentDetailReportData
 {
 public:
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
     quint64 paymentModifierIndex() const { return m_paymentModifierIndex; }
     void setPaymentModifierIndex(quint64 index) { m_paymentModifierIndex = index; }
 

@@ -86,6 +86,14 @@ QVTPayeeReportTableData::QVTPayeeReportTableData()
 
 QVTPayeeReportTableData::~QVTPayeeReportTableData() = default;
 
+void QVTPayeeReportTableData::setDataSource(QVTPayeeReportTableDataSource *dataSource)
+{
+    if (dataSource == m_dataSource)
+        return;
+    m_dataSource = dataSource;
+    m_lineItemQuery.reset();
+}
+
 QList<QVTPrimaryAccount *> QVTPayeeReportTableData::sourceAccounts() const
 {
     return m_dataSource ? m_dataSource->sourceAccountsForPayeeReport(this) : QList<QVTPrimaryAccount *>();

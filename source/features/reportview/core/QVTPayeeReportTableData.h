@@ -39,6 +39,8 @@ class QVTPayeeLineItemSubReportData : public QVTLineItemTableData
 public:
     const std::optional<QString> &title() const { return m_title; }
     void setTitle(const std::optional<QString> &title) { m_title = title; }
+    // Its payee is a name, its line items are asked of the payee table.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
 
 private:
     std::optional<QString> m_title;
@@ -57,7 +59,12 @@ public:
     ~QVTPayeeReportTableData() override;
 
     QVTPayeeReportTableDataSource *dataSource() const { return m_dataSource; }
-    void setDataSource(QVTPayeeReportTableDataSource *dataSource) { m_dataSource = dataSource; }
+    // The amounts kept from the last run belong to the old source's
+    // document: they go with it.
+    void setDataSource(QVTPayeeReportTableDataSource *dataSource);
+    // The rows are dropped with the data; every load reads the source's
+    // accounts afresh.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
 
     QList<QVTPrimaryAccount *> sourceAccounts() const;
     QDateTime reportStartDate() const;

@@ -24,6 +24,17 @@
 #include "QVTReportNotFound.h"
 #include "QVTReportPieChartGeometry.h"
 #include "QVTReportPieChartView.h"
+#include "QVTReportTable.h"
+#include "QVTReportTableView.h"
+#include "QVTPayeeReportTableData.h"
+#include "QVTLoanPaymentDetailReportData.h"
+#include "QVTNetWorthReportSubreportData.h"
+#include "QVTExpenseTableReportLineItemSubreportData.h"
+#include "QVTForecastReportLineItemTableData.h"
+#include "investments/QVTCapitalGainsReportTableData.h"
+#include "investments/QVTInvestmentReportData.h"
+#include "investments/QVTSecurityDetailReportData.h"
+#include "investments/QVTSecurityReportTableData.h"
 #include "QVTReportViewSession.h"
 #include "QVTReportViewController.h"
 #include "controls/QVTDateTextField.h"
@@ -40,6 +51,8 @@
 #include "notifications/NotificationCenter.h"
 #include "reports/QVTReport.h"
 #include "securities/QVTCurrencyExchangeRate.h"
+#include "primary/QVTSecurity.h"
+#include "securities/QVTSecurityPrice.h"
 #include "reports/QVTReportsFeaturePackage.h"
 #include "transactiontemplates/QVTLineItemTemplate.h"
 #include "transactiontemplates/QVTScheduleMatchTemplate.h"
@@ -474,6 +487,9 @@ bool clickASlice(QVTReportViewController &report, QVTReportMultiPageView &pages)
                 const QPoint at(x, y);
                 if (!inView.contains(at) || chart->chartGeometry().sliceIndexForPoint(at) == QVTReportNotFound)
                     continue;
+                // From off the chart: a pointer left there by an earlier
+                // click would light nothing up.
+                QTest::mouseMove(chart, QPoint(-5, -5));
                 QTest::mouseMove(chart, at);
                 QTest::mouseClick(chart, Qt::LeftButton, {}, at);
                 QCoreApplication::processEvents();
@@ -483,17 +499,386 @@ bool clickASlice(QVTReportViewController &report, QVTReportMultiPageView &pages)
     return false;
 }
 
+// A click on a row of the shown report's table whose id starts so, top down, until
+// one drills down: the pointer lights the row up, then a click opens it.
+bool clickATableRow(QVTReportViewController &report, QVTReportMultiPageView &pages, const QString &tableId)
+{
+    auto *scroller = report.view()->findChild<QScrollArea *>(QStringLiteral("reportScrollArea"));
+    if (!scroller)
+        return false;
+    QVTReportCoordinator &coordinator = report.reportCoordinator();
+    const std::size_t before = coordinator.currentReportIndex();
+    for (QVTReportTableView *table : pages.findChildren<QVTReportTableView *>()) {
+        if (!table->isVisible() || !table->table().objectId().startsWith(tableId))
+            continue;
+        scroller->ensureWidgetVisible(table, 0, 0);
+        QCoreApplication::processEvents();
+        for (int y = 2; y < table->height(); y += 4) {
+            const QPoint at(table->width() / 4, y);
+            if (!table->visibleRegion().contains(at))
+                continue;
+            QTest::mouseMove(table, at);
+            QTest::mouseClick(table, Qt::LeftButton, {}, at);
+            QCoreApplication::processEvents();
+            if (coordinator.currentReportIndex() != before)
+                return true;
+        }
+    }
+    return false;
+}
+
 TEST_F(ReportsInUseTest, AReloadKeepsTheDrilledDownPageAndItsHistoryWithFreshData)
 {
     const QDate today = QDate::currentDate();
+    Error error;
+    QVTPrimaryAccount *card =
+        package()->insertNewPrimaryAccount(QStringLiteral("Card"), 2, usd, &error); // a credit card
+    ASSERT_TRUE(card) << error.localizedDescription().toStdString();
+    card->setInterestRate(Decimal::fromString(QStringLiteral("0.18")));
+    const auto bookIn = [&](QVTPrimaryAccount *account, const QDate &day, const char *amount, QVTAccount *category,
+                            const QString &payee) {
+        QVTLineItem *line = account->insertNewTransaction(QDateTime(day, QTime(12, 0)));
+        QVTTransaction *transaction = line->transaction();
+        transaction->beginEditing();
+        transaction->setTitle(payee);
+        line->setTransactionAmount(Decimal::fromString(QString::fromLatin1(amount)));
+        transaction->orderedLineItems().at(1)->setAccount(category);
+        transaction->endEditing();
+    };
     for (int day = 200; day >= 10; day -= 10) {
-        book(today.addDays(-day), Decimal::fromString(QStringLiteral("-23.45")), groceries);
+        bookIn(checking, today.addDays(-day), "-23.45", groceries, day % 20 ? QStringLiteral("Corner Grocer") : QStringLiteral("Market Hall"));
         if (day % 30 == 0)
-            book(today.addDays(-day), Decimal::fromString(QStringLiteral("1500.00")), salary);
+            bookIn(checking, today.addDays(-day), "1500.00", salary, QStringLiteral("Employer"));
     }
-    QVTReport *report = reports()->insertNewReportName(QStringLiteral("Spending"), 1, usd);
-    report->setSemanticDateOption(10);
-    save();
+    bookIn(card, today.addDays(-40), "-2000.00", groceries, QStringLiteral("Market Hall"));
+    QVTPrimaryAccount *brokerage = package()->insertNewPrimaryAccount(QStringLiteral("Brokerage"), 4, usd, &error);
+    QVTSecurity *acme = package()->insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACM"), usd, &error);
+    ASSERT_TRUE(brokerage && acme) << error.localizedDescription().toStdString();
+    const auto trade = [&](const QDate &day, const char *type, const char *shares) {
+        QVTLineItem *line = brokerage->insertNewTransaction(QDateTime(day, QTime(12, 0)));
+        QVTTransaction *transaction = line->transaction();
+        transaction->beginEditing();
+        transaction->setTransactionType(package()->transactionTypeForIdentifier(QString::fromLatin1(type)));
+        transaction->setTitle(QStringLiteral("Broker"));
+        line->setSecurity(acme);
+        line->setSecurityShares(Decimal::fromString(QString::fromLatin1(shares)));
+        line->setSecurityPricePerShare(Decimal::fromString(QStringLiteral("10")));
+        transaction->endEditing();
+    };
+    const auto buy = [&](const QDate &day, const char *shares) { trade(day, "Buy", shares); };
+    buy(today.addDays(-60), "12");
+    trade(today.addDays(-30), "Sell", "-2");
+    QVTSecurityPrice *price =
+        QVTSecurityPrice::insertNewSecurityPriceForSecurityWithID(acme->uniqueID(), QDateTime(today.addDays(-20), QTime(16, 0)),
+                                                                 package()->managedObjectContext());
+    ASSERT_NE(price, nullptr);
+    price->setClosingPrice(Decimal::fromString(QStringLiteral("11.50")));
+
+    // The document as it was last saved.
+    const auto readBack = [&] {
+        auto stored = makeDocumentPackage();
+        Error readError;
+        EXPECT_TRUE(stored->readFromURL(path, std::nullopt, &readError)) << readError.localizedDescription().toStdString();
+        return stored;
+    };
+    const auto inPeriod = [](const QVTTransaction *transaction, QVTReport &shown) {
+        return transaction->date() >= shown.startDate() && transaction->date() < shown.endDate();
+    };
+
+    // Per report type with a drill-down: how a person drills down, what the
+    // drilled page is about (a category, a payee, a debt), one more entry
+    // about it for the save, and what the page must show of the document
+    // read back.
+    QString about;
+    // The shares sold in the period in the document read back.
+    const auto storedSales = [&](QVTReport &shown) {
+        const auto stored = readBack();
+        Decimal sold;
+        for (QVTLineItem *line : stored->primaryAccountForName(QStringLiteral("Brokerage"))->orderedLineItems())
+            if (line->security() && inPeriod(line->transaction(), shown) && line->securityShares().value_or(Decimal()) < Decimal())
+                sold -= *line->securityShares();
+        return sold;
+    };
+    const auto shownSales = [](QVTCapitalGainsReportTableData &gains) {
+        Decimal sold;
+        for (const QVTReportCapGainsInfo &row : gains.capGainsSummaryInfos().value_or(QList<QVTReportCapGainsInfo>()))
+            if (row.rowType == QVTReportCapGainsInfo::Sale)
+                sold += row.quantity.value_or(Decimal());
+        return sold;
+    };
+    // The shares of the security of that id held before the report's end
+    // in the document read back.
+    const auto storedShares = [&](const QString &securityID, const QDateTime &end) {
+        const auto stored = readBack();
+        Decimal held;
+        for (QVTLineItem *line : stored->primaryAccountForName(QStringLiteral("Brokerage"))->orderedLineItems())
+            if (line->security() && line->security()->uniqueID() == securityID && line->transaction()->date() < end)
+                held += line->securityShares().value_or(Decimal());
+        return held;
+    };
+    QDateTime listedFrom, listedUntil; // a listed span: [from, until)
+    const auto midway = [&] { return listedFrom.addSecs(listedFrom.secsTo(listedUntil) / 2).toLocalTime().date(); };
+    // The lines of the source accounts read back whose transaction has a
+    // line in the account of that id, within the listed span.
+    const auto storedLinesIn = [&](const QString &accountID) {
+        const auto stored = readBack();
+        qsizetype count = 0;
+        for (QVTPrimaryAccount *account : stored->orderedAllSourceAccounts())
+            for (QVTLineItem *line : account->orderedLineItems()) {
+                const QDateTime day = line->transaction()->date();
+                if (day < listedFrom || day >= listedUntil)
+                    continue;
+                if (account->uniqueID() == accountID) {
+                    ++count;
+                    continue;
+                }
+                for (QVTLineItem *other : line->transaction()->orderedLineItems())
+                    if (other != line && other->account() && other->account()->uniqueID() == accountID)
+                        ++count;
+            }
+        return count;
+    };
+    struct Kind
+    {
+        const char *name;
+        qint32 type;
+        std::function<bool(QVTReportViewController &, QVTReportMultiPageView &)> drill;
+        std::function<void(QVTReportCoordinator &)> remember;
+        std::function<void()> oneMore;
+        std::function<void(QVTReportCoordinator &, QVTReport &)> check;
+    };
+    const Kind kinds[] = {
+        {"income and expense", 1, clickASlice,
+         [&](QVTReportCoordinator &coordinator) {
+             auto *list = dynamic_cast<QVTLineItemTableData *>(coordinator.dataSource());
+             ASSERT_NE(list, nullptr) << "the drill-down shows no transactions";
+             ASSERT_FALSE(list->lineItems().isEmpty());
+             ASSERT_NE(list->lineItems().constFirst()->account(), nullptr);
+             about = list->lineItems().constFirst()->account()->name();
+         },
+         [&] {
+             auto *same = dynamic_cast<QVTAccount *>(package()->categoryForFullName(about));
+             ASSERT_NE(same, nullptr) << about.toStdString();
+             bookIn(checking, today.addDays(-3), "-7.77", same, QStringLiteral("Corner Grocer"));
+         },
+         [&](QVTReportCoordinator &coordinator, QVTReport &shown) {
+             auto *list = dynamic_cast<QVTLineItemTableData *>(coordinator.dataSource());
+             ASSERT_NE(list, nullptr);
+             const auto stored = readBack();
+             qsizetype expected = 0;
+             for (QVTPrimaryAccount *account : stored->orderedAllSourceAccounts())
+                 for (QVTLineItem *line : account->orderedLineItems())
+                     for (QVTLineItem *other : line->transaction()->orderedLineItems())
+                         if (other->account() && other->account()->name() == about && inPeriod(line->transaction(), shown))
+                             ++expected;
+             EXPECT_EQ(list->lineItems().size(), expected);
+             for (QVTLineItem *line : list->lineItems())
+                 EXPECT_EQ(line->account() ? line->account()->name() : QString(), about);
+         }},
+        {"payee", 6, [](QVTReportViewController &report, QVTReportMultiPageView &pages) {
+             return clickATableRow(report, pages, QStringLiteral("payee_table"));
+         },
+         [&](QVTReportCoordinator &coordinator) {
+             auto *list = dynamic_cast<QVTPayeeLineItemSubReportData *>(coordinator.dataSource());
+             ASSERT_NE(list, nullptr) << "the drill-down shows no payee's transactions";
+             ASSERT_TRUE(list->title().has_value());
+             about = *list->title();
+             ASSERT_FALSE(list->lineItems().isEmpty());
+         },
+         [&] { bookIn(checking, today.addDays(-3), "-7.77", groceries, about.toUpper()); },
+         [&](QVTReportCoordinator &coordinator, QVTReport &shown) {
+             auto *list = dynamic_cast<QVTPayeeLineItemSubReportData *>(coordinator.dataSource());
+             ASSERT_NE(list, nullptr);
+             EXPECT_EQ(list->title(), std::optional<QString>(about));
+             const auto stored = readBack();
+             qsizetype expected = 0;
+             for (QVTPrimaryAccount *account : stored->orderedAllSourceAccounts())
+                 for (QVTLineItem *line : account->orderedLineItems())
+                     if (line->transaction()->title().compare(about, Qt::CaseInsensitive) == 0
+                         && inPeriod(line->transaction(), shown))
+                         ++expected;
+             EXPECT_EQ(list->lineItems().size(), expected);
+             for (QVTLineItem *line : list->lineItems())
+                 EXPECT_EQ(line->transaction()->title().compare(about, Qt::CaseInsensitive), 0);
+         }},
+        {"debt", 8, [](QVTReportViewController &report, QVTReportMultiPageView &pages) {
+             return clickATableRow(report, pages, QStringLiteral("loans_table"));
+         },
+         [&](QVTReportCoordinator &coordinator) {
+             auto *schedule = dynamic_cast<QVTLoanPaymentDetailSubReportData *>(coordinator.dataSource());
+             ASSERT_NE(schedule, nullptr) << "the drill-down shows no payment schedule";
+             ASSERT_NE(schedule->account(), nullptr);
+             about = schedule->account()->name();
+             ASSERT_FALSE(schedule->loanPaymentInfos().isEmpty());
+         },
+         [&] {
+             QVTPrimaryAccount *same = package()->primaryAccountForName(about);
+             ASSERT_NE(same, nullptr) << about.toStdString();
+             bookIn(same, today.addDays(-3), "-311.19", groceries, QStringLiteral("Corner Grocer"));
+         },
+         [&](QVTReportCoordinator &coordinator, QVTReport &shown) {
+             auto *schedule = dynamic_cast<QVTLoanPaymentDetailSubReportData *>(coordinator.dataSource());
+             ASSERT_NE(schedule, nullptr);
+             ASSERT_NE(schedule->account(), nullptr);
+             EXPECT_EQ(schedule->account()->name(), about);
+             // Found again in the fresh copy the report now reads.
+             EXPECT_TRUE(shownReport()->session().report()->sourceAccounts().contains(schedule->account()));
+             // The schedule pays off what the debt stood at on the report's
+             // last day in the document read back.
+             const auto stored = readBack();
+             QVTPrimaryAccount *debt = stored->primaryAccountForName(about);
+             ASSERT_NE(debt, nullptr);
+             Decimal principal;
+             for (const QVTLoanPaymentInfo &row : schedule->loanPaymentInfos())
+                 principal += row.principlePayment;
+             EXPECT_EQ(principal.toString(), (-debt->balanceByDate(shown.endDate())).toString());
+         }},
+        {"expense timeline", 13, [](QVTReportViewController &report, QVTReportMultiPageView &pages) {
+             return clickATableRow(report, pages, QStringLiteral("expense_table_"));
+         },
+         [&](QVTReportCoordinator &coordinator) {
+             auto *list = dynamic_cast<QVTExpenseTableReportLineItemSubreportData *>(coordinator.dataSource());
+             ASSERT_NE(list, nullptr) << "the drill-down shows no timeline row's transactions";
+             ASSERT_FALSE(list->accountID().isEmpty());
+             about = list->accountID();
+             listedFrom = list->startDate();
+             listedUntil = list->endDate();
+             ASSERT_FALSE(list->lineItems().isEmpty());
+         },
+         [&] {
+             QVTAccount *same = nullptr;
+             for (QVTAccount *category : {static_cast<QVTAccount *>(groceries), static_cast<QVTAccount *>(salary)})
+                 if (category->uniqueID() == about)
+                     same = category;
+             ASSERT_NE(same, nullptr) << about.toStdString();
+             bookIn(checking, midway(), "-7.77", same, QStringLiteral("Corner Grocer"));
+         },
+         [&](QVTReportCoordinator &coordinator, QVTReport &) {
+             auto *list = dynamic_cast<QVTExpenseTableReportLineItemSubreportData *>(coordinator.dataSource());
+             ASSERT_NE(list, nullptr);
+             EXPECT_EQ(list->accountID(), about);
+             EXPECT_EQ(list->lineItems().size(), storedLinesIn(about));
+         }},
+        {"forecast", 15, [](QVTReportViewController &report, QVTReportMultiPageView &pages) {
+             return clickATableRow(report, pages, QStringLiteral("summary_table"));
+         },
+         [&](QVTReportCoordinator &coordinator) {
+             auto *list = dynamic_cast<QVTForecastReportLineItemTableData *>(coordinator.dataSource());
+             ASSERT_NE(list, nullptr) << "the drill-down shows no forecast account's transactions";
+             ASSERT_FALSE(list->accountID().isEmpty());
+             about = list->accountID();
+             listedFrom = list->date();
+             listedUntil = list->endDate();
+         },
+         [&] {
+             QVTPrimaryAccount *same = package()->primaryAccountForId(about);
+             ASSERT_NE(same, nullptr) << about.toStdString();
+             bookIn(same, midway(), "-7.77", groceries, QStringLiteral("Corner Grocer"));
+         },
+         [&](QVTReportCoordinator &coordinator, QVTReport &) {
+             auto *list = dynamic_cast<QVTForecastReportLineItemTableData *>(coordinator.dataSource());
+             ASSERT_NE(list, nullptr);
+             EXPECT_EQ(list->accountID(), about);
+             EXPECT_EQ(list->lineItems().size(), storedLinesIn(about));
+             for (QVTLineItem *line : list->lineItems())
+                 EXPECT_EQ(line->account() ? line->account()->uniqueID() : QString(), about);
+         }},
+        {"investments", 5, clickASlice,
+         [&](QVTReportCoordinator &coordinator) {
+             auto *holdings = dynamic_cast<QVTSecurityReportTableData *>(coordinator.dataSource());
+             ASSERT_NE(holdings, nullptr) << "the drill-down shows no holdings";
+             ASSERT_TRUE(holdings->securities().has_value());
+             about.clear();
+             for (const QVTReportSecurityInfo &row : *holdings->securities())
+                 if (row.rowType == QVTReportSecurityInfo::Holding)
+                     about = row.securityID;
+             ASSERT_EQ(about, acme->uniqueID());
+         },
+         [&] { buy(today.addDays(-3), "3"); },
+         [&](QVTReportCoordinator &coordinator, QVTReport &shown) {
+             auto *holdings = dynamic_cast<QVTSecurityReportTableData *>(coordinator.dataSource());
+             ASSERT_NE(holdings, nullptr);
+             ASSERT_TRUE(holdings->securities().has_value());
+             std::optional<Decimal> shownShares;
+             for (const QVTReportSecurityInfo &row : *holdings->securities())
+                 if (row.rowType == QVTReportSecurityInfo::Holding && row.securityID == about)
+                     shownShares = row.shares;
+             ASSERT_TRUE(shownShares.has_value());
+             EXPECT_EQ(shownShares->toString(), storedShares(about, shown.endDate()).toString());
+         }},
+        {"securities", 12, [](QVTReportViewController &report, QVTReportMultiPageView &pages) {
+             return clickATableRow(report, pages, QStringLiteral("securities_table"));
+         },
+         [&](QVTReportCoordinator &coordinator) {
+             auto *detail = dynamic_cast<QVTSecurityDetailReportData *>(coordinator.dataSource());
+             ASSERT_NE(detail, nullptr) << "the drill-down shows no security's details";
+             about = detail->securityID();
+             ASSERT_EQ(about, acme->uniqueID());
+             ASSERT_TRUE(detail->securityDetailInfo().has_value());
+         },
+         [&] { buy(today.addDays(-3), "3"); },
+         [&](QVTReportCoordinator &coordinator, QVTReport &shown) {
+             auto *detail = dynamic_cast<QVTSecurityDetailReportData *>(coordinator.dataSource());
+             ASSERT_NE(detail, nullptr);
+             EXPECT_EQ(detail->securityID(), about);
+             // Found again in the fresh copy the report now reads.
+             EXPECT_TRUE(shown.sourceAccounts().contains(detail->sourceAccount()));
+             ASSERT_TRUE(detail->securityDetailInfo().has_value());
+             ASSERT_TRUE(detail->securityDetailInfo()->heldShares.has_value());
+             EXPECT_EQ(detail->securityDetailInfo()->heldShares->toString(), storedShares(about, shown.endDate()).toString());
+         }},
+        {"tax", 9, [](QVTReportViewController &report, QVTReportMultiPageView &pages) {
+             return clickATableRow(report, pages, QString::fromLatin1(QVTInvestmentReportData::kSummaryTableId));
+         },
+         [&](QVTReportCoordinator &coordinator) {
+             auto *gains = dynamic_cast<QVTCapitalGainsReportTableData *>(coordinator.dataSource());
+             ASSERT_NE(gains, nullptr) << "the drill-down shows no capital gains";
+             ASSERT_TRUE(gains->capGainsSummaryInfos().has_value());
+             ASSERT_FALSE(shownSales(*gains).isZero());
+         },
+         [&] { trade(today.addDays(-3), "Sell", "-1"); },
+         [&](QVTReportCoordinator &coordinator, QVTReport &shown) {
+             auto *gains = dynamic_cast<QVTCapitalGainsReportTableData *>(coordinator.dataSource());
+             ASSERT_NE(gains, nullptr);
+             ASSERT_TRUE(gains->capGainsSummaryInfos().has_value());
+             EXPECT_EQ(shownSales(*gains).abs().toString(), storedSales(shown).toString());
+         }},
+        {"net worth", 3, clickASlice,
+         [&](QVTReportCoordinator &coordinator) {
+             auto *sub = dynamic_cast<QVTNetWorthReportSubreportData *>(coordinator.dataSource());
+             ASSERT_NE(sub, nullptr) << "the drill-down shows no account type";
+             ASSERT_TRUE(sub->useAccountType());
+             about.clear();
+             for (const QVTNetWorthSummaryInfo &row : sub->netWorthSummaryInfos())
+                 if (row.rowType == QVTNetWorthSummaryInfo::AccountRow && row.account && row.account->name() != QLatin1String("Brokerage"))
+                     about = row.account->name();
+             ASSERT_FALSE(about.isEmpty()) << "the drilled-down type lists no cash account";
+         },
+         [&] {
+             QVTPrimaryAccount *same = package()->primaryAccountForName(about);
+             ASSERT_NE(same, nullptr) << about.toStdString();
+             bookIn(same, today.addDays(-3), "123.45", salary, QStringLiteral("Employer"));
+         },
+         [&](QVTReportCoordinator &coordinator, QVTReport &shown) {
+             auto *sub = dynamic_cast<QVTNetWorthReportSubreportData *>(coordinator.dataSource());
+             ASSERT_NE(sub, nullptr);
+             const auto stored = readBack();
+             bool listed = false;
+             // Each cash account's balance on the report's last day, as
+             // the document read back has it.
+             for (const QVTNetWorthSummaryInfo &row : sub->netWorthSummaryInfos()) {
+                 if (row.rowType != QVTNetWorthSummaryInfo::AccountRow || !row.account || row.account->name() == QLatin1String("Brokerage"))
+                     continue;
+                 EXPECT_TRUE(shown.sourceAccounts().contains(row.account)) << row.title.toStdString();
+                 QVTPrimaryAccount *account = stored->primaryAccountForName(row.account->name());
+                 ASSERT_NE(account, nullptr);
+                 ASSERT_TRUE(row.amount.has_value());
+                 EXPECT_EQ(row.amount->toString(), account->balanceByDate(sub->reportEndDate()).toString()) << row.title.toStdString();
+                 listed = listed || row.account->name() == about;
+             }
+             EXPECT_TRUE(listed) << about.toStdString();
+         }},
+    };
 
     enum class Reload { Save, Preferences };
     struct Case
@@ -502,83 +887,69 @@ TEST_F(ReportsInUseTest, AReloadKeepsTheDrilledDownPageAndItsHistoryWithFreshDat
         Reload reload;
         bool wentBack; // Back was clicked after the drill-down: the page is in the Forward history
     };
-    for (const Case &c : {Case{"a save on the drilled-down page", Reload::Save, false},
-                          Case{"a save after Back", Reload::Save, true},
-                          Case{"a change of the report preferences on the drilled-down page", Reload::Preferences, false},
-                          Case{"a change of the report preferences after Back", Reload::Preferences, true}}) {
-        SCOPED_TRACE(c.what);
-        controller->selectReport(report);
-        ASSERT_NE(shownReport(), nullptr);
-        QVTReportViewController *shown = shownReport();
-        QVTReportCoordinator &coordinator = shown->reportCoordinator();
-        // Back to the report's first page, as the last case left it.
-        while (coordinator.canGoBack()) {
-            QTest::mouseClick(shown->view()->findChild<QAbstractButton *>(QStringLiteral("navigationBack")), Qt::LeftButton);
-            QCoreApplication::processEvents();
-        }
-        QVTReportMultiPageView *pages = waitForPages();
-        ASSERT_NE(pages, nullptr);
-        ASSERT_TRUE(clickASlice(*shown, *pages)) << "no slice to click";
-        ASSERT_EQ(coordinator.currentReportIndex(), 1u) << "the click drilled down nowhere";
-        auto *list = dynamic_cast<QVTLineItemTableData *>(coordinator.dataSource());
-        ASSERT_NE(list, nullptr) << "the drill-down shows no transactions";
-        ASSERT_FALSE(list->lineItems().isEmpty());
-        QVTAccount *listed = list->lineItems().constFirst()->account();
-        ASSERT_NE(listed, nullptr);
-        const QString category = listed->name();
-        if (c.wentBack) {
-            auto *back = shown->view()->findChild<QAbstractButton *>(QStringLiteral("navigationBack"));
-            ASSERT_TRUE(back && back->isEnabled());
-            QTest::mouseClick(back, Qt::LeftButton);
-            QCoreApplication::processEvents();
-            ASSERT_EQ(coordinator.currentReportIndex(), 0u);
-        }
-
-        const int reloads = shown->session().reloadCount();
-        if (c.reload == Reload::Save) {
-            // One more transaction in the listed category, then File > Save.
-            auto *same = dynamic_cast<QVTAccount *>(package()->categoryForFullName(category));
-            ASSERT_NE(same, nullptr) << category.toStdString();
-            book(today.addDays(-3), Decimal::fromString(QStringLiteral("-7.77")), same);
-            ASSERT_TRUE(choose(QStringLiteral("File"), QStringLiteral("Save")));
-        } else {
-            mirvo::NotificationCenter::defaultCenter().postNotification(
-                {QString::fromLatin1(kQVTReportPreferencesDidChangeNotificationName), nullptr, {}});
-        }
-        ASSERT_TRUE(waitFor([&] { return shown->session().reloadCount() > reloads; })) << "no reload";
-        waitForPages();
-        ASSERT_EQ(shownReport(), shown);
-
-        EXPECT_EQ(coordinator.currentReportIndex(), c.wentBack ? 0u : 1u);
-        EXPECT_EQ(coordinator.canGoBack(), !c.wentBack);
-        EXPECT_EQ(coordinator.canGoForward(), c.wentBack);
-        if (c.wentBack) {
-            auto *forward = shown->view()->findChild<QAbstractButton *>(QStringLiteral("navigationForward"));
-            ASSERT_TRUE(forward && forward->isEnabled());
-            QTest::mouseClick(forward, Qt::LeftButton);
-            QCoreApplication::processEvents();
+    for (const Kind &kind : kinds) {
+        QVTReport *report = reports()->insertNewReportName(QString::fromLatin1(kind.name), kind.type, usd);
+        report->setSemanticDateOption(10);
+        save();
+        for (const Case &c : {Case{"a save on the drilled-down page", Reload::Save, false},
+                              Case{"a save after Back", Reload::Save, true},
+                              Case{"a change of the report preferences on the drilled-down page", Reload::Preferences, false},
+                              Case{"a change of the report preferences after Back", Reload::Preferences, true}}) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + c.what);
+            controller->selectReport(report);
+            ASSERT_NE(shownReport(), nullptr);
+            QVTReportViewController *shown = shownReport();
+            QVTReportCoordinator &coordinator = shown->reportCoordinator();
+            // Back to the report's first page, as the last case left it.
+            while (coordinator.canGoBack()) {
+                QTest::mouseClick(shown->view()->findChild<QAbstractButton *>(QStringLiteral("navigationBack")), Qt::LeftButton);
+                QCoreApplication::processEvents();
+            }
+            QVTReportMultiPageView *pages = waitForPages();
+            ASSERT_NE(pages, nullptr);
+            ASSERT_TRUE(kind.drill(*shown, *pages)) << "nothing to drill down into";
+            ASSERT_EQ(coordinator.currentReportIndex(), 1u) << "the click drilled down nowhere";
             waitForPages();
-            ASSERT_EQ(coordinator.currentReportIndex(), 1u);
+            kind.remember(coordinator);
+            if (HasFatalFailure())
+                return;
+            if (c.wentBack) {
+                auto *back = shown->view()->findChild<QAbstractButton *>(QStringLiteral("navigationBack"));
+                ASSERT_TRUE(back && back->isEnabled());
+                QTest::mouseClick(back, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                ASSERT_EQ(coordinator.currentReportIndex(), 0u);
+            }
+
+            const int reloads = shown->session().reloadCount();
+            if (c.reload == Reload::Save) {
+                kind.oneMore();
+                if (HasFatalFailure())
+                    return;
+                ASSERT_TRUE(choose(QStringLiteral("File"), QStringLiteral("Save")));
+            } else {
+                mirvo::NotificationCenter::defaultCenter().postNotification(
+                    {QString::fromLatin1(kQVTReportPreferencesDidChangeNotificationName), nullptr, {}});
+            }
+            ASSERT_TRUE(waitFor([&] { return shown->session().reloadCount() > reloads; })) << "no reload";
+            waitForPages();
+            ASSERT_EQ(shownReport(), shown);
+
+            EXPECT_EQ(coordinator.currentReportIndex(), c.wentBack ? 0u : 1u);
+            EXPECT_EQ(coordinator.canGoBack(), !c.wentBack);
+            EXPECT_EQ(coordinator.canGoForward(), c.wentBack);
+            if (c.wentBack) {
+                auto *forward = shown->view()->findChild<QAbstractButton *>(QStringLiteral("navigationForward"));
+                ASSERT_TRUE(forward && forward->isEnabled());
+                QTest::mouseClick(forward, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                waitForPages();
+                ASSERT_EQ(coordinator.currentReportIndex(), 1u);
+            }
+            kind.check(coordinator, *shown->session().report());
         }
-        // The page lists what the document read back holds in that category.
-        list = dynamic_cast<QVTLineItemTableData *>(coordinator.dataSource());
-        ASSERT_NE(list, nullptr);
-        auto readBack = makeDocumentPackage();
-        Error error;
-        ASSERT_TRUE(readBack->readFromURL(path, std::nullopt, &error)) << error.localizedDescription().toStdString();
-        const QDateTime start = shown->session().report()->startDate();
-        const QDateTime end = shown->session().report()->endDate();
-        qsizetype expected = 0;
-        for (QVTLineItem *line : readBack->primaryAccountForName(QStringLiteral("Checking"))->orderedLineItems())
-            for (QVTLineItem *other : line->transaction()->orderedLineItems())
-                if (other->account() && other->account()->name() == category && line->transaction()->date() >= start
-                    && line->transaction()->date() < end)
-                    ++expected;
-        EXPECT_EQ(list->lineItems().size(), expected);
-        for (QVTLineItem *line : list->lineItems())
-            EXPECT_EQ(line->account() ? line->account()->name() : QString(), category);
+        saveScreenshot(window, QStringLiteral("report-reload-keeps-drill-down-%1").arg(kind.type));
     }
-    saveScreenshot(window, QStringLiteral("report-reload-keeps-drill-down"));
 }
 
 

@@ -27,6 +27,8 @@ public:
 
     QVTCapitalGainsReportTableDataSource *dataSource() const { return m_dataSource; }
     void setDataSource(QVTCapitalGainsReportTableDataSource *dataSource) { m_dataSource = dataSource; }
+    // The rows, with their line items, go with the data.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
 
     QList<QVTPrimaryAccount *> sourceAccounts() const;
     mirvo::Calendar calendar() const;

@@ -64,6 +64,9 @@ public:
 
     QVTInvestmentReportDataSource *dataSource() const { return m_dataSource; }
     void setDataSource(QVTInvestmentReportDataSource *dataSource) { m_dataSource = dataSource; }
+    // What a load computes goes with the data; rows and drill-downs name
+    // their accounts and securities by unique id.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
 
     QList<QVTPrimaryAccount *> sourceAccounts() const;
     mirvo::Calendar calendar() const;

@@ -24,6 +24,8 @@ class QVTPrimaryAccount;
 class QVTROIReportLineItemSubreportData : public QVTLineItemTableData
 {
 public:
+    // Its line items are asked of the table by these ids.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
     QString securityID;
     QString accountID;
 };
@@ -43,6 +45,9 @@ public:
 
     QVTROISummaryReportTableDataSource *dataSource() const { return m_dataSource; }
     void setDataSource(QVTROISummaryReportTableDataSource *dataSource) { m_dataSource = dataSource; }
+    // What a load computes goes with the data; rows and drill-downs name
+    // their accounts and securities by unique id.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
     bool showFullDetails() const { return m_showFullDetails; }
     void setShowFullDetails(bool show) { m_showFullDetails = show; }
     const QStringList &limitToSecuritiesWithIDs() const { return m_limitToSecuritiesWithIDs; }

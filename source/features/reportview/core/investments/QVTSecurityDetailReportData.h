@@ -31,6 +31,9 @@ public:
 
     QVTSecurityDetailReportDataSource *dataSource() const { return m_dataSource; }
     void setDataSource(QVTSecurityDetailReportDataSource *dataSource) { m_dataSource = dataSource; }
+    // The security and its account are named by unique id, found again at
+    // each load.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
     const QString &securityID() const { return m_securityID; }
     void setSecurityID(const QString &id) { m_securityID = id; }
     const QString &accountID() const { return m_accountID; }

@@ -23,6 +23,8 @@ class QVTPrimaryAccount;
 class QVTSecurityIncomeReportLineItemSubreportData : public QVTLineItemTableData
 {
 public:
+    // Its line items are asked of the table by these ids.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
     QString securityID;
     QString accountID;
 };
@@ -40,6 +42,9 @@ public:
 
     QVTSecurityIncomeReportTableDataDataSource *dataSource() const { return m_dataSource; }
     void setDataSource(QVTSecurityIncomeReportTableDataDataSource *dataSource) { m_dataSource = dataSource; }
+    // What a load computes goes with the data; rows and drill-downs name
+    // their accounts and securities by unique id.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
 
     QList<QVTPrimaryAccount *> sourceAccounts() const;
     QDateTime reportStartDate() const;

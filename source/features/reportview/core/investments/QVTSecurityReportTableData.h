@@ -33,6 +33,9 @@ public:
 
     QVTSecurityReportTableDataSource *dataSource() const { return m_dataSource; }
     void setDataSource(QVTSecurityReportTableDataSource *dataSource) { m_dataSource = dataSource; }
+    // What a load computes goes with the data; rows and drill-downs name
+    // their accounts and securities by unique id.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
     bool restrictToActiveSecurities() const { return m_restrictToActiveSecurities; }
     void setRestrictToActiveSecurities(bool restrict) { m_restrictToActiveSecurities = restrict; }
     qint32 securityRiskFilter() const { return m_securityRiskFilter; }

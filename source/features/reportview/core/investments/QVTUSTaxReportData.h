@@ -26,6 +26,8 @@ public:
 
     QVTUSTaxReportDataSource *dataSource() const { return m_dataSource; }
     void setDataSource(QVTUSTaxReportDataSource *dataSource) { m_dataSource = dataSource; }
+    // Its embedded timeline and investment data drop theirs with it.
+    bool reportCoordinatorDataOutlivesItsDocumentCopy() const override { return true; }
 
     // Made on first need.
     QVTExpenseTableReportData &profitLossData();

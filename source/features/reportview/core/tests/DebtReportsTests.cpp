@@ -194,6 +194,10 @@ TEST_F(PayeeReportTest, NoSourceAccountGivesAnEmptyTableAndFinishes)
 class ScheduleParameters : public QVTLoanPaymentDetailReportDataSource
 {
 public:
+    QVTPrimaryAccount *accountForLoanPaymentDetailReport(QVTLoanPaymentDetailReportData &, const QString &uniqueID) override
+    {
+        return debt && debt->uniqueID() == uniqueID ? debt : nullptr;
+    }
     QVTCurrency *currencyForLoanPaymentDetailReport(QVTLoanPaymentDetailReportData &) override { return currency; }
     mirvo::Decimal interestRateForLoanPaymentDetailReport(QVTLoanPaymentDetailReportData &) override { return rate; }
     mirvo::Decimal balanceForLoanPaymentDetailReport(QVTLoanPaymentDetailReportData &) override { return balance; }
@@ -202,6 +206,7 @@ public:
         return payment;
     }
 
+    QVTPrimaryAccount *debt = nullptr;
     QVTCurrency *currency = nullptr;
     mirvo::Decimal rate = D("0.12");
     mirvo::Decimal balance = D("3000");
@@ -272,6 +277,25 @@ TEST_F(LoanScheduleTest, AnotherCurrencyIsConvertedBeforeTheScheduleAndAFlushRec
     EXPECT_EQ(schedule.loanPaymentInfos().size(), 4); // kept until flushed
     schedule.flushCache();
     EXPECT_EQ(schedule.loanPaymentInfos().size(), 2);
+}
+
+TEST_F(LoanScheduleTest, ADroppedScheduleKeepsOnlyItsDebtsIdAndFindsItAgainThroughItsSource)
+{
+    QVTPrimaryAccount *card = account(QStringLiteral("Card"), 2);
+    schedule.setAccount(card);
+    const qsizetype shown = schedule.loanPaymentInfos().size();
+    ASSERT_GT(shown, 0);
+    CountingLoader loader;
+    // The debt is gone from the document the source now reads.
+    schedule.reportCoordinatorLoaderInvalidateDataForReport(loader, QString());
+    EXPECT_EQ(schedule.account(), nullptr);
+    EXPECT_TRUE(schedule.loanPaymentInfos().isEmpty());
+    // It is there again under its id.
+    parameters.debt = card;
+    schedule.reportCoordinatorLoaderInvalidateDataForReport(loader, QString());
+    EXPECT_EQ(schedule.account(), card);
+    EXPECT_EQ(schedule.accountID(), card->uniqueID());
+    EXPECT_EQ(schedule.loanPaymentInfos().size(), shown);
 }
 
 TEST_F(LoanScheduleTest, AnAccountWithoutCalculatorHasAnEmptyScheduleAndZeroFigures)
