@@ -3451,6 +3451,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Kontoart</translation>
         </message>
         <message>
+            <source>Account name:</source>
+            <translation>Kontoname:</translation>
+        </message>
+        <message>
+            <source>Account type:</source>
+            <translation>Kontoart:</translation>
+        </message>
+        <message>
             <source>Accounts checked below</source>
             <translation>Unten markierte Konten</translation>
         </message>
