@@ -331,27 +331,6 @@ namespace {
 
 constexpr int kWidth = 1024;
 
-QJsonObject askProbeAll(const QJsonArray &requests)
-{
-    QProcess probe;
-    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
-    if (!probe.waitForStarted())
-        return {};
-    for (const QJsonValue &request : requests)
-        probe.write(QJsonDocument(request.toObject()).toJson(QJsonDocument::Compact) + '\n');
-    probe.closeWriteChannel();
-    probe.waitForFinished(60000);
-    const QList<QByteArray> lines = probe.readAllStandardOutput().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.trimmed().isEmpty())
-            continue;
-        const QJsonObject answer = QJsonDocument::fromJson(line).object();
-        if (!answer.value(QStringLiteral("ok")).toBool())
-            return answer;
-    }
-    return QJsonObject{{QStringLiteral("ok"), true}};
-}
-
 class WindowsAtWidth
 {
 public:
@@ -397,7 +376,7 @@ public:
             watch.stop();
             pause(50);
             measure(name, window);
-            close(window);
+            closeAsCancelled(window);
             done = true;
         });
         watch.start();
@@ -419,16 +398,6 @@ public:
             }
         }
         return nullptr;
-    }
-
-    static void close(QWidget *window)
-    {
-        const QPointer<QWidget> alive(window);
-        if (auto *dialog = qobject_cast<QDialog *>(window))
-            dialog->done(QDialog::Rejected);
-        if (alive && alive->isVisible())
-            alive->close();
-        waitFor([&] { return !alive || !alive->isVisible(); }, 2000);
     }
 
     const QStringList &cuts() const { return m_cuts; }
@@ -464,7 +433,7 @@ TEST(WalkCutTextTest, NoWindowOfTheWalkCutsATextAt1024PixelsWide)
     const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
     ASSERT_TRUE(copyPackage(knownStatePackage(), package));
     // A report of each kind the source list shows: spending and the portfolio.
-    const QJsonObject added = askProbeAll(QJsonArray{
+    const QJsonObject added = askProbeAll({
         QJsonObject{{QStringLiteral("op"), QStringLiteral("doc.addReport")}, {QStringLiteral("path"), package},
                     {QStringLiteral("name"), QStringLiteral("Spending")}, {QStringLiteral("type"), 1},
                     {QStringLiteral("currency"), QStringLiteral("USD")}, {QStringLiteral("option"), 12}},
@@ -539,7 +508,7 @@ TEST(WalkCutTextTest, NoWindowOfTheWalkCutsATextAt1024PixelsWide)
     } else {
         ADD_FAILURE() << "Preferences has no toolbar of panes";
     }
-    WindowsAtWidth::close(preferences);
+    closeAsCancelled(preferences);
 
     // The register's other views, from the buttons under it.
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));

@@ -153,18 +153,8 @@ TEST(WalkFocusTest, DISABLED_TheTypeColumnInGerman)
 
 TEST(WalkFocusTest, TheRegistersTypeColumnHoldsItsLongestGermanNameAt1280)
 {
-    QProcess german;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        environment.insert(QString::fromLatin1(name), QStringLiteral("de_DE.UTF-8"));
-    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
-    german.setProcessEnvironment(environment);
-    german.setProcessChannelMode(QProcess::ForwardedChannels);
-    german.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=WalkFocusTest.DISABLED_TheTypeColumnInGerman"),
-                  QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(german.waitForFinished(110000));
-    EXPECT_EQ(german.exitCode(), 0) << "the German register cut its type (above)";
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkFocusTest.DISABLED_TheTypeColumnInGerman"), germanSession()))
+        << "the German register cut its type (above)";
 }
 
 // What the row the keys are on looks like, with and without the focus.

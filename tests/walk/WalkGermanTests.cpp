@@ -363,16 +363,6 @@ QSet<QWidget *> shownWindows()
     return windows;
 }
 
-void closeWindow(QWidget *window)
-{
-    const QPointer<QWidget> alive(window);
-    if (auto *dialog = qobject_cast<QDialog *>(window))
-        dialog->done(QDialog::Rejected);
-    if (alive && alive->isVisible())
-        alive->close();
-    waitFor([&] { return !alive || !alive->isVisible(); }, 2000);
-}
-
 // Runs `open`, reads the window it shows (also one with an event loop of
 // its own) and closes it. False when none showed.
 bool readOpened(GermanReader &reader, const QString &where, const std::function<bool()> &open,
@@ -395,7 +385,7 @@ bool readOpened(GermanReader &reader, const QString &where, const std::function<
             window->grab().save(QDir(QStringLiteral(MIRVO_SCREENSHOT_DIR)).filePath(QStringLiteral("walk-de-%1.png").arg(where)));
             if (more)
                 more(window);
-            closeWindow(window);
+            closeAsCancelled(window);
             return;
         }
     });
@@ -779,7 +769,7 @@ TEST(WalkGermanTest, DISABLED_TheWalkInGerman)
                 }
             }
         }
-        closeWindow(assistant);
+        closeAsCancelled(assistant);
     }
 
     EXPECT_GT(reader.readCount(), 500) << "the walk read too little to judge";
@@ -814,17 +804,8 @@ TEST(WalkGermanTest, DISABLED_TheWalkInGerman)
 
 TEST(WalkGermanTest, EveryTextOfTheWalksWindowsIsGerman)
 {
-    QProcess german;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        environment.insert(QString::fromLatin1(name), QStringLiteral("de_DE.UTF-8"));
-    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
-    environment.insert(QStringLiteral("MIRVO_RECORD_INTERFACE_KEYS"), QDir(homePath()).filePath(QStringLiteral("looked-up-keys.tsv")));
-    german.setProcessEnvironment(environment);
-    german.setProcessChannelMode(QProcess::ForwardedChannels);
-    german.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=WalkGermanTest.DISABLED_TheWalkInGerman"),
-                  QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(german.waitForFinished(110000));
-    EXPECT_EQ(german.exitCode(), 0) << "the walk in German found English texts (above)";
+    QProcessEnvironment german = germanSession();
+    german.insert(QStringLiteral("MIRVO_RECORD_INTERFACE_KEYS"), QDir(homePath()).filePath(QStringLiteral("looked-up-keys.tsv")));
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkGermanTest.DISABLED_TheWalkInGerman"), german))
+        << "the walk in German found English texts (above)";
 }

@@ -35,6 +35,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QRadioButton>
 #include <QTest>
 
@@ -140,6 +141,46 @@ bool copyPackage(const QString &from, const QString &to)
 QJsonObject askProbe(const QJsonObject &request)
 {
     return testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {request}).value(0);
+}
+
+QJsonObject askProbeAll(const QList<QJsonObject> &requests)
+{
+    const QList<QJsonObject> answers = testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), requests);
+    for (const QJsonObject &answer : answers)
+        if (!answer.value(QStringLiteral("ok")).toBool())
+            return answer;
+    return answers.size() == requests.size() ? answers.value(answers.size() - 1) : QJsonObject();
+}
+
+bool runCaseInAProcessOfItsOwn(const QString &disabledCase, const QProcessEnvironment &environment, int timeoutMs)
+{
+    QProcess run;
+    QProcessEnvironment whole = QProcessEnvironment::systemEnvironment();
+    whole.insert(environment);
+    run.setProcessEnvironment(whole);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=") + disabledCase, QStringLiteral("--gtest_also_run_disabled_tests")});
+    return run.waitForFinished(timeoutMs) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+}
+
+QProcessEnvironment germanSession()
+{
+    QProcessEnvironment german;
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        german.insert(QString::fromLatin1(name), QStringLiteral("de_DE.UTF-8"));
+    german.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    return german;
+}
+
+void closeAsCancelled(QWidget *window)
+{
+    const QPointer<QWidget> alive(window);
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        dialog->done(QDialog::Rejected);
+    if (alive && alive->isVisible())
+        alive->close();
+    waitFor([&] { return !alive || !alive->isVisible(); }, 2000);
 }
 
 QWidget *shownChild(QWidget *in, const QString &name)

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QPoint>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,20 @@ bool copyPackage(const QString &from, const QString &to);
 // One request to the conformance probe, which reads documents on its own;
 // its answer, or an empty object when it did not answer.
 QJsonObject askProbe(const QJsonObject &request);
+// Every request answered by one run of the probe: the first refusal, else
+// the last answer.
+QJsonObject askProbeAll(const QList<QJsonObject> &requests);
+
+// A disabled case of this program run in a process of its own with
+// `environment` added to this one's (a second life, another language);
+// true when it passes.
+bool runCaseInAProcessOfItsOwn(const QString &disabledCase, const QProcessEnvironment &environment,
+                               int timeoutMs = 110000);
+// What a German user's session sets.
+QProcessEnvironment germanSession();
+
+// A window closed as its Cancel closes it (a dialog rejected), waited for.
+void closeAsCancelled(QWidget *window);
 // The first visible child of `in` with that object name.
 QWidget *shownChild(QWidget *in, const QString &name);
 

@@ -45,28 +45,6 @@ namespace {
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
 
-// Every request answered by the conformance probe, or the first refusal.
-QJsonObject askProbe(const QJsonArray &requests)
-{
-    QProcess probe;
-    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
-    if (!probe.waitForStarted())
-        return {};
-    for (const QJsonValue &request : requests)
-        probe.write(QJsonDocument(request.toObject()).toJson(QJsonDocument::Compact) + '\n');
-    probe.closeWriteChannel();
-    probe.waitForFinished(60000);
-    QJsonObject last;
-    for (const QByteArray &line : probe.readAllStandardOutput().split('\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
-        last = QJsonDocument::fromJson(line).object();
-        if (!last.value(QStringLiteral("ok")).toBool())
-            return last;
-    }
-    return last;
-}
-
 // The known state opened in a window of a small screen's size, with a
 // long report added (one that pages).
 class SmallScreen
@@ -76,7 +54,7 @@ public:
     {
         package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
         EXPECT_TRUE(copyPackage(knownStatePackage(), package));
-        const QJsonObject added = askProbe(QJsonArray{QJsonObject{
+        const QJsonObject added = askProbeAll({QJsonObject{
             {QStringLiteral("op"), QStringLiteral("doc.addReport")}, {QStringLiteral("path"), package},
             {QStringLiteral("name"), QStringLiteral("Spending")}, {QStringLiteral("type"), 1},
             {QStringLiteral("currency"), QStringLiteral("USD")}, {QStringLiteral("option"), 12}}});
@@ -558,12 +536,12 @@ TEST(WalkKeysTest, AtASmallScreenCutNamesShowWholeAndAReportKeepsTheWindowsSize)
     const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
     ASSERT_TRUE(copyPackage(knownStatePackage(), package));
     const QString longName = QStringLiteral("Spending by Category for the Whole Household and Every Account");
-    QJsonArray requests;
+    QList<QJsonObject> requests;
     for (const QString &name : {longName, QStringLiteral("Short")})
         requests.append(QJsonObject{{QStringLiteral("op"), QStringLiteral("doc.addReport")}, {QStringLiteral("path"), package},
                                     {QStringLiteral("name"), name}, {QStringLiteral("type"), 1},
                                     {QStringLiteral("currency"), QStringLiteral("USD")}, {QStringLiteral("option"), 12}});
-    const QJsonObject added = askProbe(requests);
+    const QJsonObject added = askProbeAll(requests);
     ASSERT_TRUE(added.value(QStringLiteral("ok")).toBool()) << QJsonDocument(added).toJson().toStdString();
     walk.start({package});
     QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));

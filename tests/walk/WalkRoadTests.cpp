@@ -262,16 +262,10 @@ TEST(WalkRoadTest, QuitAndStartAgainBringsBackTheDocumentsOpenAtQuit)
 {
     for (const char *name : {"Household", "Second", "Reimport"})
         ASSERT_TRUE(copyPackage(knownStatePackage(), sessionDocument(name)));
-    QProcess firstLife;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
-    firstLife.setProcessEnvironment(environment);
-    firstLife.setProcessChannelMode(QProcess::ForwardedChannels);
-    firstLife.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=WalkRoadTest.DISABLED_SessionFirstLife"),
-                     QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(firstLife.waitForFinished(90000));
-    ASSERT_EQ(firstLife.exitCode(), 0) << "the first life failed";
+    QProcessEnvironment sameHome;
+    sameHome.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
+    ASSERT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkRoadTest.DISABLED_SessionFirstLife"), sameHome, 90000))
+        << "the first life failed";
 
     Walk walk(QStringLiteral("session-second-life"));
     walk.start();
