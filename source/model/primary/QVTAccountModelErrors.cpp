@@ -8,15 +8,11 @@
 
 #include "locale/TranslationKeys.h"
 
-#include <QCoreApplication>
-
 using namespace mirvo;
 
 QString qvtLocalizedString(const QString &english)
 {
-    const QByteArray key = english.toUtf8();
-    mirvo::recordTranslationKey(QStringLiteral("Localizable"), english);
-    return QCoreApplication::translate("Localizable", key.constData());
+    return mirvo::translatedText("Localizable", english.toUtf8().constData());
 }
 
 Error qvtMakeInternalError(int code)
