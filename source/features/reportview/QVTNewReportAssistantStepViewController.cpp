@@ -438,21 +438,7 @@ QWidget *QVTNewReportAssistantStepViewController::makeNameView()
     currency->setObjectName(QStringLiteral("currencyPopup"));
     for (const QVTCurrencyInfo &info : m_session->currencies())
         currency->addItem(info.displayName(), info.code);
-    // Until one is chosen, the document's own currency: the first of the
-    // list would put the report in a currency none of the accounts uses.
-    QString chosenCode;
-    if (m_session->setupInfo().currencyInfo)
-        chosenCode = m_session->setupInfo().currencyInfo->code;
-    else if (QVTAccountsPackage *package = m_session->setupInfo().accountsPackage()) {
-        QVTCurrency *own = package->displayCurrency();
-        if (!own) {
-            const QList<QVTPrimaryAccount *> accounts =
-                QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, package->managedObjectContext());
-            own = accounts.isEmpty() ? nullptr : accounts.constFirst()->currency();
-        }
-        if (own)
-            chosenCode = own->code();
-    }
+    const QString chosenCode = m_session->preselectedCurrencyCode();
     if (const int index = currency->findData(chosenCode); index >= 0)
         currency->setCurrentIndex(index);
     form->addRow(stepText("Report Name:"), name);

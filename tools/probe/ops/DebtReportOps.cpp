@@ -28,6 +28,9 @@ using mirvo::Error;
 
 namespace {
 
+constexpr qint32 kPayeeReportType = 6;
+constexpr qint32 kLiabilityReportType = 8;
+
 QJsonValue decimalJson(const std::optional<mirvo::Decimal> &value)
 {
     return value ? QJsonValue(value->toString()) : QJsonValue();
@@ -66,7 +69,7 @@ ProbeResult reportPayee(const QJsonObject &request)
 {
     Error error;
     ProbeReportRequest report;
-    if (!report.open(request, &error))
+    if (!report.open(request, &error, kPayeeReportType))
         return ProbeResult::fail(error);
     QVTPayeeReportTableData data;
     data.setDataSource(&report.parameters<QVTPayeeReportTableDataSource>());
@@ -104,7 +107,7 @@ ProbeResult reportLiability(const QJsonObject &request)
 {
     Error error;
     ProbeReportRequest report;
-    if (!report.open(request, &error))
+    if (!report.open(request, &error, kLiabilityReportType))
         return ProbeResult::fail(error);
     QVTLiabilityReportData data;
     data.setDataSource(&report.parameters<QVTLiabilityReportDataSource>());
@@ -138,14 +141,14 @@ QJsonObject describeSchedule(QVTLoanPaymentDetailReportData &schedule)
 MIRVO_PROBE_OP("report.payee", reportPayee);
 MIRVO_PROBE_OP("report.liability", reportLiability);
 const ProbeReportClickRegistration payeeClicks(
-    "payee", ProbeReportClickKind{QStringLiteral("payee_layout"),
+    "payee", ProbeReportClickKind{kPayeeReportType, QStringLiteral("payee_layout"),
                                   [](ProbeReportRequest &request, const QJsonObject &, Error *) {
                                       auto data = std::make_shared<QVTPayeeReportTableData>();
                                       data->setDataSource(&request.parameters<QVTPayeeReportTableDataSource>());
                                       return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
                                   }});
 const ProbeReportClickRegistration liabilityClicks(
-    "liability", ProbeReportClickKind{QStringLiteral("debit_liability_layout"),
+    "liability", ProbeReportClickKind{kLiabilityReportType, QStringLiteral("debit_liability_layout"),
                                       [](ProbeReportRequest &request, const QJsonObject &, Error *) {
                                           auto data = std::make_shared<QVTLiabilityReportData>();
                                           data->setDataSource(&request.parameters<QVTLiabilityReportDataSource>());

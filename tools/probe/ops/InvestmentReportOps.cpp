@@ -56,6 +56,9 @@ using mirvo::Error;
 
 namespace {
 
+constexpr qint32 kInvestmentReportType = 5;
+constexpr qint32 kHoldingsReportType = 12;
+
 QJsonValue decimalJson(const std::optional<Decimal> &value)
 {
     return value ? QJsonValue(value->toString()) : QJsonValue();
@@ -493,13 +496,13 @@ bool sendClick(QVTReportCoordinator &coordinator, const QJsonObject &click, Erro
 
 using RootDescriber = std::function<void(QVTReportCoordinatorDataSource &data, QJsonObject &answer)>;
 
-ProbeResult runReport(const QJsonObject &json, const QString &layoutName,
+ProbeResult runReport(const QJsonObject &json, qint32 reportType, const QString &layoutName,
                       const std::function<std::shared_ptr<QVTReportCoordinatorDataSource>(ProbeReportRequest &)> &make,
                       const RootDescriber &describe)
 {
     Error error;
     ProbeReportRequest request;
-    if (!request.open(json, &error))
+    if (!request.open(json, &error, reportType))
         return ProbeResult::fail(error);
     const double width = json.value(QLatin1String("width")).toDouble(600);
     const QJsonObject ask = json.value(QLatin1String("ask")).toObject();
@@ -537,7 +540,7 @@ ProbeResult runReport(const QJsonObject &json, const QString &layoutName,
 ProbeResult reportInvestments(const QJsonObject &json)
 {
     return runReport(
-        json, QStringLiteral("investment_report_layout"),
+        json, kInvestmentReportType, QStringLiteral("investment_report_layout"),
         [](ProbeReportRequest &request) {
             auto data = std::make_shared<QVTInvestmentReportData>();
             data->setDataSource(&request.parameters<QVTInvestmentReportDataSource>());
@@ -556,7 +559,7 @@ ProbeResult reportInvestments(const QJsonObject &json)
 ProbeResult reportHoldings(const QJsonObject &json)
 {
     return runReport(
-        json, QStringLiteral("securities_layout"),
+        json, kHoldingsReportType, QStringLiteral("securities_layout"),
         [](ProbeReportRequest &request) {
             auto data = std::make_shared<QVTSecurityReportTableData>();
             data->setDataSource(&request.parameters<QVTSecurityReportTableDataSource>());
@@ -598,13 +601,8 @@ QJsonObject expenseRows(QVTExpenseTableReportData &data)
 ProbeResult reportTax(const QJsonObject &json)
 {
     return runReport(
-        json, QStringLiteral("ustax_layout"),
+        json, QVTReport::kUSTaxReportType, QStringLiteral("ustax_layout"),
         [](ProbeReportRequest &request) {
-            // Without a stored report the rows are those a new tax report starts with.
-            if (ProbeReportParameters *parameters = request.requestParameters())
-                parameters->destinationAccounts.removeIf([taxable = QVTReport::taxCategoryPredicate()](QVTAccount *account) {
-                    return !taxable.evaluate(*account);
-                });
             auto data = std::make_shared<QVTUSTaxReportData>();
             data->setDataSource(&request.parameters<QVTUSTaxReportDataSource>());
             return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
@@ -700,14 +698,14 @@ MIRVO_PROBE_OP("report.tax", reportTax);
 MIRVO_PROBE_OP("report.accountOverview", reportAccountOverview);
 
 const ProbeReportClickRegistration investmentClicks(
-    "investments", ProbeReportClickKind{QStringLiteral("investment_report_layout"),
+    "investments", ProbeReportClickKind{kInvestmentReportType, QStringLiteral("investment_report_layout"),
                                         [](ProbeReportRequest &request, const QJsonObject &, Error *) {
                                             auto data = std::make_shared<QVTInvestmentReportData>();
                                             data->setDataSource(&request.parameters<QVTInvestmentReportDataSource>());
                                             return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
                                         }});
 const ProbeReportClickRegistration holdingsClicks(
-    "holdings", ProbeReportClickKind{QStringLiteral("securities_layout"),
+    "holdings", ProbeReportClickKind{kHoldingsReportType, QStringLiteral("securities_layout"),
                                      [](ProbeReportRequest &request, const QJsonObject &, Error *) {
                                          auto data = std::make_shared<QVTSecurityReportTableData>();
                                          data->setDataSource(&request.parameters<QVTSecurityReportTableDataSource>());

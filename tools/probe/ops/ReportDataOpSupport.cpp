@@ -9,9 +9,11 @@
 #include "QVTReportObjectRegion.h"
 #include "QVTReportPieChart.h"
 #include "QVTReportTable.h"
+#include "QVTNewReportAssistantSession.h"
 #include "QVTReportViewSession.h"
 
 #include "reports/QVTReport.h"
+#include "reports/QVTReportDateRule.h"
 #include "reports/QVTReportsFeaturePackage.h"
 
 #include "primary/QVTAccountsPackage.h"
@@ -20,10 +22,17 @@
 #include "primary/QVTPrimaryAccount.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
+#include <QTimeZone>
 #include <QTimer>
+
+#include <algorithm>
 
 using mirvo::Error;
 
@@ -59,118 +68,273 @@ std::optional<QDateTime> readDay(const QJsonObject &request, const char *key, QV
     return date;
 }
 
-std::optional<QList<QVTPrimaryAccount *>> readAccounts(const QJsonObject &request, QVTAccountsPackage *package,
-                                                       Error *error)
+// A check box of the request under either of its names; the box as it
+// starts when neither is given.
+std::optional<bool> readBox(const QJsonObject &request, const char *key, const char *otherKey, bool start,
+                            Error *error)
 {
-    const QJsonValue value = request.value(QLatin1String("accounts"));
-    if (value.isUndefined() || value.isNull())
-        return package->orderedActiveSourceAccounts();
-    if (!value.isArray()) {
-        *error = probeMalformed(QStringLiteral("\"accounts\" must be a list of account names"));
-        return std::nullopt;
-    }
-    QList<QVTPrimaryAccount *> accounts;
-    for (const QJsonValue &name : value.toArray()) {
-        QVTPrimaryAccount *account = name.isString() ? package->primaryAccountForName(name.toString()) : nullptr;
-        if (!account) {
-            *error = probeMalformed(QStringLiteral("No source account \"%1\"").arg(name.toString()));
+    for (const char *name : {key, otherKey}) {
+        const QJsonValue value = request.value(QLatin1String(name));
+        if (value.isUndefined() || value.isNull())
+            continue;
+        if (!value.isBool()) {
+            *error = probeMalformed(QStringLiteral("\"%1\" must be a boolean").arg(QLatin1String(name)));
             return std::nullopt;
         }
-        accounts.append(account);
+        return value.toBool();
     }
-    return accounts;
+    return start;
 }
 
-QVTCurrency *readCurrency(const QJsonObject &request, QVTAccountsPackage *package, Error *error)
+std::optional<QStringList> readNames(const QJsonObject &request, const char *key, Error *error)
 {
-    const std::optional<QString> code = probeOptionalString(request, "currency", error);
-    if (!error->isNull())
-        return nullptr;
-    if (!code) {
-        QVTCurrency *display = package->displayCurrency();
-        if (!display)
-            *error = probeMalformed(QStringLiteral("The document has no display currency; give \"currency\""));
-        return display;
+    const QJsonValue value = request.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return QStringList();
+    QStringList names;
+    for (const QJsonValue &name : value.toArray()) {
+        if (!name.isString())
+            break;
+        names.append(name.toString());
     }
-    QVTCurrency *currency = package->currencyForCurrencyCode(*code);
-    if (!currency)
-        *error = probeMalformed(QStringLiteral("No currency \"%1\"").arg(*code));
-    return currency;
+    if (!value.isArray() || names.size() != value.toArray().size()) {
+        *error = probeMalformed(QStringLiteral("\"%1\" must be a list of names").arg(QLatin1String(key)));
+        return std::nullopt;
+    }
+    return names;
 }
 
-} // namespace
-
-QList<QVTPrimaryAccount *> ProbeReportParameters::liabilityAccounts() const
+// The accounts step: the named accounts stay checked, the others not.
+bool chooseSourceAccounts(QVTNewReportAssistantSession &assistant, const QJsonObject &request, Error *error)
 {
-    QList<QVTPrimaryAccount *> debts;
-    for (QVTPrimaryAccount *account : sourceAccounts)
-        if (account->debit() || account->balanceByDate(end).isNegative())
-            debts.append(account);
-    return debts;
-}
-
-ProbeReportRequest::ProbeReportRequest() = default;
-ProbeReportRequest::~ProbeReportRequest() = default;
-
-bool ProbeReportRequest::open(const QJsonObject &request, Error *error, const char *storedReportKey)
-{
-    if (!m_document.open(request, error))
-        return false;
-    QVTAccountsPackage *package = m_document.package();
-    m_calendar = package->packageCalendar();
-
-    const std::optional<QString> reportId =
-        storedReportKey ? probeOptionalString(request, storedReportKey, error) : std::nullopt;
-    if (!error->isNull())
-        return false;
-    if (reportId) {
-        for (QVTReport *report : QVTAccountsPackageReports::reportsFeaturePackage(*package)->orderedReports())
-            if (report->uniqueID() == *reportId)
-                m_report = report;
-        if (!m_report) {
-            *error = probeMalformed(QStringLiteral("No report \"%1\"").arg(*reportId));
-            return false;
-        }
-        const std::optional<QString> today = probeOptionalString(request, "today", error);
-        if (!error->isNull())
-            return false;
-        // Computed as the report view computes it: from its scratch-pad copy
-        // of the document, with the scheduled transactions the report
-        // includes posted into it.
-        m_session = std::make_unique<QVTReportViewSession>(package->shared_from_this());
-        if (today) {
-            const QDateTime now = probeReadDocumentDate(*today, package);
-            if (!now.isValid()) {
-                *error = probeMalformed(QStringLiteral("\"today\" is not a date"));
-                return false;
-            }
-            m_session->setClock([now] { return now; });
-        }
-        m_session->setRepresentedObject(m_report);
-        m_report = m_session->report();
-        if (!m_report) {
-            *error = probeMalformed(QStringLiteral("The report's scratch-pad copy could not be made"));
-            return false;
-        }
+    if (!request.contains(QLatin1String("accounts")) || request.value(QLatin1String("accounts")).isNull())
         return true;
+    const std::optional<QStringList> names = readNames(request, "accounts", error);
+    if (!names)
+        return false;
+    const QList<QVTPrimaryAccount *> offered = assistant.offeredSourceAccounts();
+    for (const QString &name : *names) {
+        const bool found = std::any_of(offered.cbegin(), offered.cend(),
+                                       [&name](QVTPrimaryAccount *account) { return account->name() == name; });
+        if (!found) {
+            *error = probeMalformed(QStringLiteral("No source account \"%1\"").arg(name));
+            return false;
+        }
     }
+    for (QVTPrimaryAccount *account : offered)
+        assistant.setSourceAccountChecked(account, names->contains(account->name()));
+    return true;
+}
 
-    m_parameters = std::make_unique<ProbeReportParameters>(*m_calendar);
+// The categories step: the named entries checked and included.
+bool chooseCategories(QVTNewReportAssistantSession &assistant, const QJsonObject &request, Error *error)
+{
+    if (!request.contains(QLatin1String("categories")) || request.value(QLatin1String("categories")).isNull())
+        return true;
+    const std::optional<QStringList> names = readNames(request, "categories", error);
+    if (!names)
+        return false;
+    if (assistant.currentStep() != QVTNewReportAssistantSession::Step::Categories) {
+        *error = probeMalformed(QStringLiteral("A %1 report has no choice of categories")
+                                    .arg(QVTReport::displayNameForReportType(assistant.setupInfo().reportType)));
+        return false;
+    }
+    QVTAccountsPackage *package = assistant.setupInfo().accountsPackage();
+    assistant.setCategoryFilterOption(0);
+    for (const QString &name : *names) {
+        QVTAccount *entry = probeReportAccountNamed(package, name);
+        if (!entry) {
+            *error = probeMalformed(QStringLiteral("No category \"%1\"").arg(name));
+            return false;
+        }
+        assistant.setCategoryChecked(entry, true);
+    }
+    return true;
+}
+
+// The date step: a date option, or the custom range of whole days (else
+// months or years) up to the day before the end.
+bool chooseDateRange(QVTNewReportAssistantSession &assistant, const QJsonObject &request, Error *error)
+{
+    QVTNewReportSetupInfo &info = assistant.setupInfo();
+    QVTAccountsPackage *package = info.accountsPackage();
+    const std::optional<int> option = probeOptionalInt(request, "dateOption", error);
+    if (!error->isNull())
+        return false;
+    const bool hasRange = request.contains(QLatin1String("start")) || request.contains(QLatin1String("end"));
+    if (option && (*option < 0 || *option > 17 || *option == QVTReportDateRule::kCustomOption || hasRange)) {
+        *error = probeMalformed(QStringLiteral("\"dateOption\" is an option of the pop-up other than the custom "
+                                               "range (0 to 17 but 13), without \"start\" and \"end\""));
+        return false;
+    }
+    if (option)
+        assistant.setDateOption(*option);
+    if (!hasRange)
+        return true;
     const auto start = readDay(request, "start", package, error);
     const auto end = start ? readDay(request, "end", package, error) : std::nullopt;
     if (!end)
         return false;
-    const auto accounts = readAccounts(request, package, error);
-    if (!accounts)
+    const QTimeZone zone = package->packageCalendar().timeZone();
+    const QDate first = start->toTimeZone(zone).date();
+    const QDate after = end->toTimeZone(zone).date();
+    if (after <= first) {
+        *error = probeMalformed(QStringLiteral("\"end\" must come after \"start\""));
         return false;
-    QVTCurrency *currency = readCurrency(request, package, error);
-    if (!currency)
+    }
+    // The count field of the custom range takes 1 to 9,999.
+    constexpr qint64 kMostIntervals = 9999;
+    qint64 count = first.daysTo(after);
+    qint32 unit = QVTFCalendarIntervalDay;
+    if (count > kMostIntervals) {
+        const qint64 months = qint64(after.year() - first.year()) * 12 + (after.month() - first.month());
+        count = months % 12 == 0 ? months / 12 : months;
+        unit = months % 12 == 0 ? QVTFCalendarIntervalYear : QVTFCalendarIntervalMonth;
+    }
+    if (count < 1 || count > kMostIntervals) {
+        *error = probeMalformed(QStringLiteral("The New Report assistant cannot cover %1 to %2")
+                                    .arg(first.toString(Qt::ISODate), after.toString(Qt::ISODate)));
         return false;
-    m_parameters->start = *start;
-    m_parameters->end = *end;
-    m_parameters->sourceAccounts = *accounts;
-    m_parameters->currency = currency;
-    m_parameters->destinationAccounts = package->orderedActiveDestinationAccounts();
+    }
+    assistant.setDateOption(QVTReportDateRule::kCustomOption);
+    assistant.untilDateChanged(1);
+    assistant.setReportDate(probeReadDocumentDate(after.addDays(-1).toString(Qt::ISODate), package).toUTC());
+    info.customDateIntervalCount = count;
+    info.customIntervalType = unit;
+    info.customDateGoesForward = false;
+    return true;
+}
+
+bool chooseNameAndCurrency(QVTNewReportAssistantSession &assistant, const QJsonObject &request, Error *error)
+{
+    QVTNewReportSetupInfo &info = assistant.setupInfo();
+    const std::optional<QString> title = probeOptionalString(request, "title", error);
+    const std::optional<QString> code = error->isNull() ? probeOptionalString(request, "currency", error) : std::nullopt;
+    if (!error->isNull())
+        return false;
+    if (title)
+        info.reportName = *title;
+    const QString chosen = code.value_or(assistant.preselectedCurrencyCode());
+    const QList<QVTCurrencyInfo> &offered = assistant.currencies();
+    const auto found = std::find_if(offered.cbegin(), offered.cend(),
+                                    [&chosen](const QVTCurrencyInfo &currency) { return currency.code == chosen; });
+    if (found == offered.cend()) {
+        *error = probeMalformed(code ? QStringLiteral("No currency \"%1\"").arg(*code)
+                                     : QStringLiteral("The document has no currency the report can take; give \"currency\""));
+        return false;
+    }
+    info.currencyInfo = *found;
+    return true;
+}
+
+// The report the New Report assistant makes for the request's choices.
+QVTReport *reportMadeByTheAssistant(QVTAccountsPackage *package, qint32 reportType, const QJsonObject &request,
+                                    Error *error)
+{
+    auto setup = std::make_shared<QVTNewReportSetupInfo>(package->shared_from_this());
+    QVTNewReportAssistantSession assistant(setup);
+    assistant.setReportType(reportType);
+    assistant.next(); // to the accounts
+    if (!chooseSourceAccounts(assistant, request, error))
+        return nullptr;
+    assistant.next(); // to the categories, or the dates
+    if (!chooseCategories(assistant, request, error))
+        return nullptr;
+    if (assistant.currentStep() == QVTNewReportAssistantSession::Step::Categories)
+        assistant.next();
+    if (!chooseDateRange(assistant, request, error))
+        return nullptr;
+    const auto uncategorized =
+        readBox(request, "uncategorized", "includeUncategorized", setup->includeUncategorizedTransactions, error);
+    const auto scheduled =
+        uncategorized ? readBox(request, "scheduled", "includeScheduled", setup->includeScheduledTransactions, error)
+                      : std::nullopt;
+    if (!scheduled)
+        return nullptr;
+    setup->includeUncategorizedTransactions = *uncategorized;
+    setup->includeScheduledTransactions = *scheduled;
+    assistant.next(); // to the name
+    if (!chooseNameAndCurrency(assistant, request, error))
+        return nullptr;
+    if (!assistant.next(error))
+        return nullptr;
+    return setup->createdReport;
+}
+
+} // namespace
+
+ProbeReportRequest::ProbeReportRequest() = default;
+ProbeReportRequest::~ProbeReportRequest() = default;
+
+bool ProbeReportRequest::openCopy(const QJsonObject &request, Error *error)
+{
+    const std::optional<QString> path = probeRequiredString(request, "path", error);
+    std::optional<QString> password;
+    if (!path || !probeReadPassword(request, "password", &password, error))
+        return false;
+    const QFileInfo original(*path);
+    if (!original.isDir())
+        return m_document.read(*path, password, error); // its own error for what is no document
+    m_copyFolder = std::make_unique<QTemporaryDir>();
+    const QString copy = QDir(m_copyFolder->path()).filePath(original.fileName());
+    const QDir from(original.absoluteFilePath());
+    QDirIterator files(from.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = QDir(copy).filePath(from.relativeFilePath(file));
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target)) {
+            *error = probeMalformed(QStringLiteral("The document could not be copied to make the report in"));
+            return false;
+        }
+    }
+    return m_document.read(copy, password, error);
+}
+
+bool ProbeReportRequest::open(const QJsonObject &request, Error *error, qint32 reportType,
+                              const char *storedReportKey)
+{
+    const std::optional<QString> reportId =
+        storedReportKey ? probeOptionalString(request, storedReportKey, error) : std::nullopt;
+    const std::optional<QString> today = error->isNull() ? probeOptionalString(request, "today", error) : std::nullopt;
+    if (!error->isNull())
+        return false;
+    if (!(reportId ? m_document.open(request, error) : openCopy(request, error)))
+        return false;
+    QVTAccountsPackage *package = m_document.package();
+    m_calendar = package->packageCalendar();
+    QDateTime now;
+    if (today) {
+        now = probeReadDocumentDate(*today, package);
+        if (!now.isValid()) {
+            *error = probeMalformed(QStringLiteral("\"today\" is not a date"));
+            return false;
+        }
+    }
+    if (reportId) {
+        for (QVTReport *report : QVTAccountsPackageReports::reportsFeaturePackage(*package)->orderedReports())
+            if (report->uniqueID() == *reportId)
+                m_documentReport = report;
+        if (!m_documentReport) {
+            *error = probeMalformed(QStringLiteral("No report \"%1\"").arg(*reportId));
+            return false;
+        }
+    } else {
+        m_documentReport = reportMadeByTheAssistant(package, reportType, request, error);
+        if (!m_documentReport || !package->save(error))
+            return false;
+    }
+    // Computed as the report view computes it: from its scratch-pad copy
+    // of the document, with the scheduled transactions the report
+    // includes posted into it.
+    m_session = std::make_unique<QVTReportViewSession>(package->shared_from_this());
+    if (now.isValid())
+        m_session->setClock([now] { return now; });
+    m_session->setRepresentedObject(m_documentReport);
+    m_report = m_session->report();
+    if (!m_report) {
+        *error = probeMalformed(QStringLiteral("The report's scratch-pad copy could not be made"));
+        return false;
+    }
     return true;
 }
 
@@ -272,9 +436,9 @@ std::optional<quint64> indexOf(const QJsonObject &click, const char *key, Error 
     return quint64(number);
 }
 
-// Sends one click to the level shown; false with the error for a click the
-// level has nothing for.
-bool sendClick(QVTReportCoordinator &coordinator, const QJsonObject &click, Error *error)
+} // namespace
+
+bool probeSendReportClick(QVTReportCoordinator &coordinator, const QJsonObject &click, Error *error)
 {
     std::vector<std::shared_ptr<QVTReportObject>> objects;
     if (coordinator.reportLayout())
@@ -332,6 +496,8 @@ bool sendClick(QVTReportCoordinator &coordinator, const QJsonObject &click, Erro
     return false;
 }
 
+namespace {
+
 ProbeResult reportClick(const QJsonObject &json)
 {
     Error error;
@@ -346,7 +512,7 @@ ProbeResult reportClick(const QJsonObject &json)
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"clicks\" must be a list")));
 
     ProbeReportRequest request;
-    if (!request.open(json, &error, nullptr))
+    if (!request.open(json, &error, kind->reportType, nullptr))
         return ProbeResult::fail(error);
     std::shared_ptr<QVTReportCoordinatorDataSource> root = kind->makeRoot(request, json, &error);
     if (!root)
@@ -363,7 +529,7 @@ ProbeResult reportClick(const QJsonObject &json)
     bool pushed = false;
     for (const QJsonValue &click : clicks.toArray()) {
         const std::size_t levels = coordinator.reportData().size();
-        if (!click.isObject() || !sendClick(coordinator, click.toObject(), &error))
+        if (!click.isObject() || !probeSendReportClick(coordinator, click.toObject(), &error))
             return ProbeResult::fail(error.isNull() ? probeMalformed(QStringLiteral("A click must be an object")) : error);
         if (coordinator.reportData().size() == levels)
             continue;

@@ -5,10 +5,26 @@
 //
 // A request gives "path" and "password", then either "report" (the unique
 // id of a stored report, whose own parameters hold; "today" moves its
-// period) or the parameters themselves: "start" and "end" (yyyy-MM-dd, the
-// start of that day in the document's calendar; the end is exclusive),
-// "currency" (a code; absent: the display currency) and "accounts" (source
-// account names; absent: the active source accounts).
+// period) or the choices a person makes in the New Report assistant, which
+// then makes the report the op stands for (inserted, never saved):
+//   "accounts"       source account names left checked on the accounts step
+//                    (absent: every offered account, as the step starts);
+//   "categories"     full names checked with "include checked" on the
+//                    categories step of the types that have one (absent: the
+//                    step as it starts, nothing excluded, a tax report's
+//                    taxable rule);
+//   "start", "end"   yyyy-MM-dd, the end exclusive: the custom range of that
+//                    many days up to the day before "end" (else months or
+//                    years when more than the 9,999 the count field takes);
+//   "dateOption"     a date option of the pop-up instead (0 to 17);
+//                    neither: the option the date step starts with;
+//   "uncategorized"  (or "includeUncategorized") and "scheduled" (or
+//                    "includeScheduled"): the date step's check boxes;
+//   "title"          the name typed on the name step (absent: "Untitled");
+//   "currency"       a code the currency pop-up offers (absent: the one it
+//                    shows chosen).
+// Either way the report is computed as the report view computes it, from its
+// session's scratch-pad copy with the due schedules posted.
 
 #include "DocumentOpSupport.h"
 
@@ -16,121 +32,16 @@
 #include "reports/QVTReportDataSources.h"
 
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 
+class QVTReportCoordinator;
 class QVTReportCoordinatorDataSource;
 class QVTReportViewSession;
-
-// Fixed answers to every parameter protocol. Ops that take more of the
-// request (categories, a root category, a title) set the fields.
-class ProbeReportParameters : public QVTNetWorthReportDataSource,
-                              public QVTExpenseReportDataSource,
-                              public QVTInvestmentReportDataSource,
-                              public QVTLiabilityReportDataSource,
-                              public QVTSecurityReportTableDataSource,
-                              public QVTPayeeReportTableDataSource,
-                              public QVTUSTaxReportDataSource,
-                              public QVTExpenseTableReportDataDataSource,
-                              public QVTCategoryDetailReportDataDataSource,
-                              public QVTForecastReportDataDataSource
-{
-public:
-    explicit ProbeReportParameters(mirvo::Calendar calendar) : calendar(std::move(calendar)) {}
-
-    QList<QVTPrimaryAccount *> sourceAccounts;
-    QList<QVTAccount *> destinationAccounts;
-    QVTCurrency *currency = nullptr;
-    mirvo::Calendar calendar;
-    QDateTime start;
-    QDateTime end;
-    bool includeUncategorized = true;
-    QVTCategory *rootCategory = nullptr;
-    QString title;
-    QVTFCalendarIntervalType durationInterval = QVTFCalendarIntervalMonth;
-    quint64 durationIntervalCount = 1;
-    quint64 maxDataColumns = ~quint64(0);
-
-    // The debts among the source accounts: liabilities, and any account
-    // owing money at the end of the period.
-    QList<QVTPrimaryAccount *> liabilityAccounts() const;
-
-    QList<QVTPrimaryAccount *> sourceAccountsForNetWorthReport(QVTReportAsker) override { return sourceAccounts; }
-    mirvo::Calendar calendarForNetWorthReport(QVTReportAsker) override { return calendar; }
-    QVTCurrency *currencyForNetWorthReport(QVTReportAsker) override { return currency; }
-    QDateTime endDateForNetWorthReport(QVTReportAsker) override { return end; }
-    QDateTime startDateForNetWorthReport(QVTReportAsker) override { return start; }
-
-    QList<QVTPrimaryAccount *> sourceAccountsForExpenseReport(QVTReportAsker) override { return sourceAccounts; }
-    QList<QVTAccount *> destinationAccountsForExpenseReport(QVTReportAsker) override { return destinationAccounts; }
-    bool includeUncategorizedLineItemsExpenseReport(QVTReportAsker) override { return includeUncategorized; }
-    QVTCurrency *currencyForExpenseReport(QVTReportAsker) override { return currency; }
-    mirvo::Calendar calendarForExpenseReport(QVTReportAsker) override { return calendar; }
-    QVTCategory *rootCategoryForExpenseReport(QVTReportAsker) override { return rootCategory; }
-    QDateTime startDateForExpenseReport(QVTReportAsker) override { return start; }
-    QDateTime endDateForExpenseReport(QVTReportAsker) override { return end; }
-    QString titleForExpenseReport(QVTReportAsker) override { return title; }
-    QVTFCalendarIntervalType durationIntervalForExpenseReport(QVTReportAsker) override { return durationInterval; }
-    quint64 durationIntervalCountForExpenseReport(QVTReportAsker) override { return durationIntervalCount; }
-
-    QList<QVTPrimaryAccount *> sourceAccountsForInvestmentReport(QVTReportAsker) override { return sourceAccounts; }
-    mirvo::Calendar calendarForInvestmentReport(QVTReportAsker) override { return calendar; }
-    QVTCurrency *currencyForInvestmentReport(QVTReportAsker) override { return currency; }
-    QDateTime endDateForInvestmentReport(QVTReportAsker) override { return end; }
-    QDateTime startDateForInvestmentReport(QVTReportAsker) override { return start; }
-
-    QList<QVTPrimaryAccount *> sourceAccountsForLiabilityReport(QVTReportAsker) override { return liabilityAccounts(); }
-    mirvo::Calendar calendarForLiabilityReport(QVTReportAsker) override { return calendar; }
-    QVTCurrency *currencyForLiabilityReport(QVTReportAsker) override { return currency; }
-    QDateTime endDateForLiabilityReport(QVTReportAsker) override { return end; }
-    QDateTime startDateForLiabilityReport(QVTReportAsker) override { return start; }
-
-    QList<QVTPrimaryAccount *> sourceAccountsForSecurityTable(QVTReportAsker) override { return sourceAccounts; }
-    QDateTime startDateForSecurityTable(QVTReportAsker) override { return start; }
-    QDateTime endDateForSecurityTable(QVTReportAsker) override { return end; }
-    QVTCurrency *currencyForSecurityTable(QVTReportAsker) override { return currency; }
-    mirvo::Calendar calendarForSecurityTable(QVTReportAsker) override { return calendar; }
-
-    QList<QVTPrimaryAccount *> sourceAccountsForPayeeReport(QVTReportAsker) override { return sourceAccounts; }
-    mirvo::Calendar calendarForPayeeReport(QVTReportAsker) override { return calendar; }
-    QVTCurrency *currencyForPayeeReport(QVTReportAsker) override { return currency; }
-    QDateTime endDateForPayeeReport(QVTReportAsker) override { return end; }
-    QDateTime startDateForPayeeReport(QVTReportAsker) override { return start; }
-
-    QList<QVTPrimaryAccount *> sourceAccountsForUSTaxReport(QVTReportAsker) override { return sourceAccounts; }
-    QList<QVTAccount *> destinationAccountsForUSTaxReport(QVTReportAsker) override { return destinationAccounts; }
-    mirvo::Calendar calendarForUSTaxReport(QVTReportAsker) override { return calendar; }
-    QVTCurrency *currencyForUSTaxReport(QVTReportAsker) override { return currency; }
-    QDateTime startDateForUSTaxReport(QVTReportAsker) override { return start; }
-    QDateTime endDateForUSTaxReport(QVTReportAsker) override { return end; }
-    bool includeUncategorizedLineItemsForUSTaxReport(QVTReportAsker) override { return includeUncategorized; }
-
-    QList<QVTPrimaryAccount *> sourceAccountsForExpenseTableReport(QVTReportAsker) override { return sourceAccounts; }
-    QList<QVTAccount *> destinationAccountsForExpenseTableReport(QVTReportAsker) override { return destinationAccounts; }
-    QVTCurrency *currencyForExpenseTableReport(QVTReportAsker) override { return currency; }
-    QDateTime startDateForExpenseTableReport(QVTReportAsker) override { return start; }
-    QDateTime endDateForExpenseTableReport(QVTReportAsker) override { return end; }
-    bool includeUncategorizedLineItemsForExpenseTableReport(QVTReportAsker) override { return includeUncategorized; }
-    quint64 maxNumberOfDataColumnsForExpenseTableReport(QVTReportAsker) override { return maxDataColumns; }
-
-    QList<QVTPrimaryAccount *> sourceAccountsForCategoryDetailReport(QVTReportAsker) override { return sourceAccounts; }
-    QList<QVTAccount *> destinationAccountsForCategoryDetailReport(QVTReportAsker) override
-    {
-        return destinationAccounts;
-    }
-    QVTCurrency *currencyForCategoryDetailReport(QVTReportAsker) override { return currency; }
-    QDateTime startDateForCategoryDetailReport(QVTReportAsker) override { return start; }
-    QDateTime endDateForCategoryDetailReport(QVTReportAsker) override { return end; }
-
-    QList<QVTPrimaryAccount *> sourceAccountsForForecastReport(QVTReportAsker) override { return sourceAccounts; }
-    QVTCurrency *currencyForForecastReport(QVTReportAsker) override { return currency; }
-    QDateTime startDateForForecastReport(QVTReportAsker) override { return start; }
-    QDateTime endDateForForecastReport(QVTReportAsker) override { return end; }
-    bool includeUncategorizedLineItemsForForecastReport(QVTReportAsker) override { return includeUncategorized; }
-};
 
 // The document and parameters of one report request.
 class ProbeReportRequest
@@ -139,37 +50,42 @@ public:
     ProbeReportRequest();
     ~ProbeReportRequest();
 
-    // `storedReportKey` is the key that names a stored report ("report"),
-    // or null for an op that gives "report" a meaning of its own.
-    bool open(const QJsonObject &request, mirvo::Error *error, const char *storedReportKey = "report");
+    // `reportType` is the type of the report the assistant makes when the
+    // request names no stored report; `storedReportKey` is the key that
+    // names a stored report ("report"), or null for an op that gives
+    // "report" a meaning of its own.
+    bool open(const QJsonObject &request, mirvo::Error *error, qint32 reportType,
+              const char *storedReportKey = "report");
 
     ProbeDocument &document() { return m_document; }
     QVTAccountsPackage *package() const { return m_document.package(); }
-    // The stored report the request names, as the report view's session
-    // copies it into its scratch pad; null when the request gives
-    // parameters.
+    // The report, stored or made by the assistant, as the report view's
+    // session copies it into its scratch pad.
     QVTReport *report() const { return m_report; }
-    // The request's own parameters; null when it names a report.
-    ProbeReportParameters *requestParameters() const { return m_parameters.get(); }
+    // The report the request names or the assistant made, in the document.
+    QVTReport *documentReport() const { return m_documentReport; }
 
-    // Whoever answers a parameter protocol: the stored report, else the
-    // request's own parameters.
+    // The report answers every parameter protocol.
     template <typename Protocol>
     Protocol &parameters() const
     {
-        if (m_report)
-            return *m_report;
-        return *m_parameters;
+        return *m_report;
     }
 
     // The calendar dates are read and written in.
     const mirvo::Calendar &calendar() const { return *m_calendar; }
 
 private:
+    // Opens a copy of the document at "path": the assistant's report is
+    // saved into it, as the window's autosave saves it before the report
+    // view can show it, and the document itself is left as it was.
+    bool openCopy(const QJsonObject &request, mirvo::Error *error);
+
+    std::unique_ptr<QTemporaryDir> m_copyFolder;
     ProbeDocument m_document;
     std::unique_ptr<QVTReportViewSession> m_session;
     QVTReport *m_report = nullptr;
-    std::unique_ptr<ProbeReportParameters> m_parameters;
+    QVTReport *m_documentReport = nullptr;
     std::optional<mirvo::Calendar> m_calendar;
 };
 
@@ -187,6 +103,11 @@ QVTAccount *probeReportAccountNamed(QVTAccountsPackage *package, const QString &
 // when invalid.
 QJsonValue probeReportDateJson(const QDateTime &date, const mirvo::Calendar &calendar);
 
+// Sends one click ({"bar":g}, {"pie":"<region id>","slice":i} or {"row":r})
+// to the level the coordinator shows, as the person's click reaches it;
+// false with the error for a click the level has nothing for.
+bool probeSendReportClick(QVTReportCoordinator &coordinator, const QJsonObject &click, mirvo::Error *error);
+
 // --- report.click -----------------------------------------------------------------
 //
 // {"op":"report.click", <a report request>, "report":"<kind>",
@@ -203,6 +124,8 @@ QJsonValue probeReportDateJson(const QDateTime &date, const mirvo::Calendar &cal
 // described.
 struct ProbeReportClickKind
 {
+    // The type the assistant makes for the kind.
+    qint32 reportType = 0;
     QString rootLayoutName;
     // The root data object, its parameters answered by the request.
     std::function<std::shared_ptr<QVTReportCoordinatorDataSource>(ProbeReportRequest &request,

@@ -6,9 +6,8 @@
 //        "periods":[{"label","expenses","income"}],
 //        "pies":{"expense":{"title","legends"},"income":…},"regions","load"}
 // A slice is {"title","convertedAmount","account","expense","type"}, the
-// account by full name. "categories" (full names; absent: every active
-// category and account), "uncategorized", "root" and "title" apply when the
-// request gives its own parameters rather than a stored "report".
+// account by full name. "root" (a category's full name) answers with the
+// report its slice opens, as a click on that slice shows it.
 #include "ReportDataOpSupport.h"
 
 #include "QVTCashFlowReportTypes.h"
@@ -105,75 +104,70 @@ QJsonObject describeIncomeExpense(QVTExpenseReportData &data, ProbeReportRequest
         {QStringLiteral("regions"), regions}};
 }
 
-// The request's own choices beyond the shared parameters.
-bool readExpenseParameters(ProbeReportRequest &request, const QJsonObject &json, Error *error)
-{
-    ProbeReportParameters *parameters = request.requestParameters();
-    if (!parameters)
-        return true;
-    QVTAccountsPackage *package = request.package();
-    const QJsonValue categories = json.value(QLatin1String("categories"));
-    if (!categories.isUndefined()) {
-        if (!categories.isArray()) {
-            *error = probeMalformed(QStringLiteral("\"categories\" must be an array of full names"));
-            return false;
-        }
-        parameters->destinationAccounts.clear();
-        for (const QJsonValue &name : categories.toArray()) {
-            QVTAccount *account = name.isString() ? probeReportAccountNamed(package, name.toString()) : nullptr;
-            if (!account) {
-                *error = probeMalformed(QStringLiteral("No category \"%1\"").arg(name.toString()));
-                return false;
-            }
-            parameters->destinationAccounts.append(account);
-        }
-    }
-    const QJsonValue uncategorized = json.value(QLatin1String("uncategorized"));
-    if (!uncategorized.isUndefined() && !uncategorized.isBool()) {
-        *error = probeMalformed(QStringLiteral("\"uncategorized\" must be a boolean"));
-        return false;
-    }
-    if (uncategorized.isBool())
-        parameters->includeUncategorized = uncategorized.toBool();
-    const std::optional<QString> root = probeOptionalString(json, "root", error);
-    if (!error->isNull())
-        return false;
-    if (root) {
-        parameters->rootCategory = package->categoryForFullName(*root);
-        if (!parameters->rootCategory) {
-            *error = probeMalformed(QStringLiteral("No category \"%1\"").arg(*root));
-            return false;
-        }
-    }
-    const QJsonValue title = json.value(QLatin1String("title"));
-    if (title.isString())
-        parameters->title = title.toString();
-    return true;
-}
+constexpr qint32 kIncomeExpenseReportType = 1;
 
-std::shared_ptr<QVTExpenseReportData> makeIncomeExpense(ProbeReportRequest &request, const QJsonObject &json,
-                                                        Error *error)
+std::shared_ptr<QVTExpenseReportData> makeIncomeExpense(ProbeReportRequest &request)
 {
-    if (!readExpenseParameters(request, json, error))
-        return nullptr;
     auto data = std::make_shared<QVTExpenseReportData>();
     data->setDataSource(&request.parameters<QVTExpenseReportDataSource>());
     return data;
+}
+
+// The pie and slice of a category: the one a person clicks to open its report.
+std::optional<QJsonObject> sliceOfCategory(QVTExpenseReportData &data, QVTAccount *category)
+{
+    const std::pair<const char *, QVTExpenseReportData::SummaryInfos> pies[] = {
+        {"expense_pie_chart", data.expenses()}, {"income_pie_chart", data.incomes()}};
+    for (const auto &[pie, slices] : pies)
+        for (std::size_t slice = 0; slice < slices.size(); ++slice)
+            if (slices[slice].account == category)
+                return QJsonObject{{QStringLiteral("pie"), QLatin1String(pie)}, {QStringLiteral("slice"), qint64(slice)}};
+    return std::nullopt;
 }
 
 ProbeResult reportIncomeExpense(const QJsonObject &json)
 {
     Error error;
     ProbeReportRequest request;
-    if (!request.open(json, &error))
+    if (!request.open(json, &error, kIncomeExpenseReportType))
         return ProbeResult::fail(error);
-    const auto data = makeIncomeExpense(request, json, &error);
-    if (!data)
+    const std::optional<QString> rootName = probeOptionalString(json, "root", &error);
+    if (!error.isNull())
         return ProbeResult::fail(error);
-    const auto load = probeLoadReportData(*data, &error);
+    const auto data = makeIncomeExpense(request);
+    // The report shown on the page: a slice's own report is loaded by the
+    // click that opens it, as on screen.
+    QVTReportCoordinator coordinator;
+    if (rootName) {
+        auto layout = qvtShippedReportLayout(QStringLiteral("expense_report_layout"), &error);
+        if (!layout)
+            return ProbeResult::fail(error);
+        coordinator.setRootReportLayout(std::move(layout), data);
+    }
+    auto load = probeLoadReportData(*data, &error);
     if (!load)
         return ProbeResult::fail(error);
-    QJsonObject result = describeIncomeExpense(*data, request);
+    QVTExpenseReportData *shown = data.get();
+    if (rootName) {
+        QVTAccount *root = request.report()->accountsPackage()->categoryForFullName(*rootName);
+        if (!root)
+            return ProbeResult::fail(probeMalformed(QStringLiteral("No category \"%1\"").arg(*rootName)));
+        const std::optional<QJsonObject> slice = sliceOfCategory(*data, root);
+        if (!slice)
+            return ProbeResult::fail(probeMalformed(QStringLiteral("The report has no slice of \"%1\"").arg(*rootName)));
+        const std::size_t levels = coordinator.reportData().size();
+        if (!probeSendReportClick(coordinator, *slice, &error))
+            return ProbeResult::fail(error);
+        shown = coordinator.reportData().size() > levels ? dynamic_cast<QVTExpenseReportData *>(coordinator.dataSource())
+                                                         : nullptr;
+        if (!shown)
+            return ProbeResult::fail(
+                probeMalformed(QStringLiteral("The slice of \"%1\" opens its transactions, not a report").arg(*rootName)));
+        load = probeLoadReportData(*shown, &error);
+        if (!load)
+            return ProbeResult::fail(error);
+    }
+    QJsonObject result = describeIncomeExpense(*shown, request);
     result.insert(QStringLiteral("load"), *load);
     return ProbeResult::ok(result);
 }
@@ -181,10 +175,9 @@ ProbeResult reportIncomeExpense(const QJsonObject &json)
 // The report and each of its details that shows the report's own layout.
 const ProbeReportClickRegistration incomeExpenseKind(
     "incomeExpense",
-    ProbeReportClickKind{QStringLiteral("expense_report_layout"),
-                         [](ProbeReportRequest &request, const QJsonObject &json, Error *error) {
-                             return std::shared_ptr<QVTReportCoordinatorDataSource>(
-                                 makeIncomeExpense(request, json, error));
+    ProbeReportClickKind{kIncomeExpenseReportType, QStringLiteral("expense_report_layout"),
+                         [](ProbeReportRequest &request, const QJsonObject &, Error *) {
+                             return std::shared_ptr<QVTReportCoordinatorDataSource>(makeIncomeExpense(request));
                          }});
 const ProbeReportClickRegistration incomeExpenseLevel(
     "expense_report_layout",

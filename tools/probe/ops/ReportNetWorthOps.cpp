@@ -29,6 +29,10 @@ using mirvo::Decimal;
 using mirvo::Error;
 
 namespace {
+constexpr qint32 kNetWorthReportType = 3;
+}
+
+namespace {
 
 QJsonArray decimals(const std::vector<Decimal> &series)
 {
@@ -180,7 +184,7 @@ ProbeResult reportNetWorth(const QJsonObject &json)
 {
     Error error;
     ProbeReportRequest request;
-    if (!request.open(json, &error))
+    if (!request.open(json, &error, kNetWorthReportType))
         return ProbeResult::fail(error);
     const auto data = makeNetWorth(request, json, &error);
     if (!data)
@@ -198,7 +202,7 @@ ProbeResult reportNetWorth(const QJsonObject &json)
 MIRVO_PROBE_OP("report.netWorth", reportNetWorth);
 
 static const ProbeReportClickRegistration netWorthClicks(
-    "netWorth", ProbeReportClickKind{QStringLiteral("networth_report_layout"),
+    "netWorth", ProbeReportClickKind{kNetWorthReportType, QStringLiteral("networth_report_layout"),
                                      [](ProbeReportRequest &request, const QJsonObject &json, Error *error) {
                                          return std::shared_ptr<QVTReportCoordinatorDataSource>(
                                              makeNetWorth(request, json, error));

@@ -86,89 +86,13 @@ QJsonValue nullableString(const QString &text)
     return text.isNull() ? QJsonValue() : QJsonValue(text);
 }
 
-// The scratch-pad counterpart of a document object.
-template <typename Object>
-Object *counterpart(QVTAccountsPackage &scratch, Object *object)
-{
-    return object ? dynamic_cast<Object *>(scratch.objectForForeignObject(object)) : nullptr;
-}
-
-// What the request's report is computed from: the scratch pad and whoever
-// answers the parameters in it.
+// What the request's report is computed from: the report view session's
+// scratch-pad copy of the report, with the due schedules it includes posted.
 struct ScratchReport
 {
-    std::shared_ptr<QVTAccountsPackage> package;
     QVTReport *report = nullptr;
-    std::unique_ptr<ProbeReportParameters> parameters;
     mirvo::Calendar calendar;
 };
-
-std::optional<ScratchReport> makeScratchReport(ProbeReportRequest &request, const QJsonObject &json, Error *error)
-{
-    ScratchReport made{request.package()->makeScratchPadAccountsPackage(), nullptr, nullptr, request.calendar()};
-    if (!made.package) {
-        *error = probeMalformed(QStringLiteral("The report's scratch pad could not be made"));
-        return std::nullopt;
-    }
-    bool postSchedules = false;
-    QDateTime postThrough;
-    if (QVTReport *stored = request.report()) {
-        made.report = counterpart(*made.package, stored);
-        if (!made.report) {
-            *error = probeMalformed(QStringLiteral("The report is not in its scratch pad"));
-            return std::nullopt;
-        }
-        made.report->setClock([stored] { return stored->today(); });
-        postSchedules = made.report->includeScheduledTransactions();
-        postThrough = made.report->endDate();
-    } else {
-        const ProbeReportParameters &given = *request.requestParameters();
-        made.parameters = std::make_unique<ProbeReportParameters>(given.calendar);
-        ProbeReportParameters &p = *made.parameters;
-        p.start = given.start;
-        p.end = given.end;
-        p.currency = counterpart(*made.package, given.currency);
-        for (QVTPrimaryAccount *source : given.sourceAccounts)
-            if (QVTPrimaryAccount *copy = counterpart(*made.package, source))
-                p.sourceAccounts.append(copy);
-        QList<QVTAccount *> destinations = given.destinationAccounts;
-        if (json.contains(QLatin1String("categories"))) {
-            const QJsonValue names = json.value(QLatin1String("categories"));
-            if (!names.isArray()) {
-                *error = probeMalformed(QStringLiteral("\"categories\" must be a list of full names"));
-                return std::nullopt;
-            }
-            destinations.clear();
-            for (const QJsonValue &name : names.toArray()) {
-                QVTAccount *account = probeReportAccountNamed(request.package(), name.toString());
-                if (!account) {
-                    *error = probeMalformed(QStringLiteral("No category \"%1\"").arg(name.toString()));
-                    return std::nullopt;
-                }
-                destinations.append(account);
-            }
-            // As a report definition gives them.
-            std::sort(destinations.begin(), destinations.end(), [](QVTAccount *a, QVTAccount *b) {
-                return a->fullName().compare(b->fullName(), Qt::CaseInsensitive) < 0;
-            });
-        }
-        for (QVTAccount *destination : destinations)
-            if (QVTAccount *copy = counterpart(*made.package, destination))
-                p.destinationAccounts.append(copy);
-        p.includeUncategorized = json.value(QLatin1String("includeUncategorized")).toBool(false);
-        postSchedules = json.value(QLatin1String("includeScheduled")).toBool(false);
-        postThrough = p.end;
-        if (!p.currency) {
-            *error = probeMalformed(QStringLiteral("The report currency is not in the scratch pad"));
-            return std::nullopt;
-        }
-    }
-    if (postSchedules) {
-        if (auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*made.package))
-            templates->postScheduledTransactionsThroughDate(postThrough);
-    }
-    return made;
-}
 
 // The user defaults a request sets, put back as they were when it ends.
 class ScopedDefaults
@@ -562,6 +486,7 @@ QJsonValue forecastRows(QVTForecastReportData &data, const mirvo::Calendar &cale
 
 struct ReportKind
 {
+    qint32 reportType;
     const char *layout;
     std::function<std::shared_ptr<QVTReportCoordinatorDataSource>(ScratchReport &)> make;
     std::function<QJsonValue(QVTReportCoordinatorDataSource &, const mirvo::Calendar &)> rows;
@@ -571,9 +496,7 @@ struct ReportKind
 template <typename Protocol>
 Protocol *parametersOf(ScratchReport &scratch)
 {
-    if (scratch.report)
-        return scratch.report;
-    return scratch.parameters.get();
+    return scratch.report;
 }
 
 // Turns the event loop until every loader has heard, or the limit passes.
@@ -595,7 +518,7 @@ ProbeResult runReport(const QJsonObject &json, const ReportKind &kind)
 {
     Error error;
     ProbeReportRequest request;
-    if (!request.open(json, &error))
+    if (!request.open(json, &error, kind.reportType))
         return ProbeResult::fail(error);
     const double width = json.value(QLatin1String("width")).toDouble(600);
     const QJsonValue reload = json.value(QLatin1String("reload"));
@@ -607,9 +530,8 @@ ProbeResult runReport(const QJsonObject &json, const ReportKind &kind)
     ScopedDefaults defaults;
     if (!defaults.apply(json, &error))
         return ProbeResult::fail(error);
-    auto scratch = makeScratchReport(request, json, &error);
-    if (!scratch)
-        return ProbeResult::fail(error);
+    ScratchReport scratchReport{request.report(), request.calendar()};
+    ScratchReport *const scratch = &scratchReport;
     std::shared_ptr<QVTReportCoordinatorDataSource> data = kind.make(*scratch);
 
     // Load as a report view does, a second loader joining after the first pass when asked.
@@ -678,6 +600,7 @@ ProbeResult runReport(const QJsonObject &json, const ReportKind &kind)
 }
 
 const ReportKind kTimeline{
+    13,
     "expense_table_report_layout",
     [](ScratchReport &scratch) {
         auto data = std::make_shared<QVTExpenseTableReportData>();
@@ -692,6 +615,7 @@ const ReportKind kTimeline{
     }};
 
 const ReportKind kCategoryDetail{
+    14,
     "category_detail",
     [](ScratchReport &scratch) {
         auto data = std::make_shared<QVTCategoryDetailReportData>();
@@ -706,6 +630,7 @@ const ReportKind kCategoryDetail{
     }};
 
 const ReportKind kForecast{
+    15,
     "forecast_layout",
     [](ScratchReport &scratch) {
         auto data = std::make_shared<QVTForecastReportData>();

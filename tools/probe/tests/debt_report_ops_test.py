@@ -65,7 +65,7 @@ def check_payees(check, doc):
           result.get("rows", [{}])[0].get("cells", [None])[0] == "No Payee")
     check(f"loaded through the event loop: {result.get('load')}",
           result.get("load") == {"first": False, "notices": 1, "again": True})
-    check(f"payee regions: {result.get('regions')}", result.get("regions", {}).get("report_title") == "Payee Report"
+    check(f"payee regions: {result.get('regions')}", result.get("regions", {}).get("report_title") == "Untitled - Payee Report"
           and result.get("regions", {}).get("payee_table") is True and result.get("regions", {}).get("none") is None)
     listed = drill.get("result", {})
     check(f"a payee lists its transactions: {listed}", listed.get("layout") == "transactions_layout"

@@ -38,7 +38,7 @@ def main():
             pay(doc, "2024-02-13", "2"),
         ] + [pay(doc, "2024-02-%02d" % (i + 1), "-%d" % i, "K%02d" % i) for i in range(1, 10)]
         ask(PROBE, setup)
-        request = {"path": doc, "start": "2024-01-15", "end": "2024-03-01"}
+        request = {"path": doc, "start": "2024-01-15", "end": "2024-03-01", "uncategorized": True}
         report, only, by_category, by_bar, by_slice, nothing = ask(PROBE, [
             dict(request, op="report.incomeExpense", title="Home"),
             dict(request, op="report.incomeExpense", categories=["Food:Dining", "Salary"], uncategorized=False),

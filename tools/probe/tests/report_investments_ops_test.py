@@ -84,7 +84,7 @@ def main():
           regions.get("securities_by_class", {}).get("kind") == "pie"
           and regions.get("net_worth_bar_chart", {}).get("kind") == "bar"
           and regions.get("capital_gains_summary_table", {}).get("kind") == "table"
-          and regions.get("report_title", {}).get("text") == "Investment Summary Report")
+          and regions.get("report_title", {}).get("text") == "Untitled - Investment Summary Report")
     check(f"a loader asking during the load and the first are told once: {got.get('load')}",
           got.get("load", {}).get("notices") == [1, 1])
 
@@ -133,7 +133,7 @@ def main():
     check(f"an unknown account is refused: {bad}", bad.get("ok") is False)
     taxed = tax.get("result", {})
     check(f"the tax report: {taxed.get('regions', {}).get('report_title')} {taxed.get('load')}",
-          taxed.get("regions", {}).get("report_title", {}).get("text") == "Tax Report"
+          taxed.get("regions", {}).get("report_title", {}).get("text") == "Untitled - Tax Report"
           and taxed.get("load", {}).get("during") is False and taxed.get("load", {}).get("notices") == [1, 1])
     check(f"its summary rows: {taxed.get('rows', {}).get('summary')}",
           [r["amount"] for r in taxed.get("rows", {}).get("summary", [])][1:3] == ["50", "200"]

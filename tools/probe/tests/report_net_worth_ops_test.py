@@ -78,7 +78,7 @@ def main():
     check(f"liabilities by type: {got.get('liabilitiesByType')}",
           [s.get("convertedAmount") for s in got.get("liabilitiesByType", [])] == ["-200"])
     regions = got.get("regions", {})
-    check(f"the title region: {regions.get('report_title')}", regions.get("report_title") == "Net Worth - Balance Sheet Report")
+    check(f"the title region: {regions.get('report_title')}", regions.get("report_title") == "Untitled - Net Worth - Balance Sheet Report")
     check("charts and table are objects", all(regions.get(r) is True for r in (
         "net_worth_bar_chart", "net_worth_assets_pie_chart", "net_worth_liabilities_pie_chart", "net_worth_table")))
     check("an unknown region has no object", "none" in regions and regions["none"] is None)

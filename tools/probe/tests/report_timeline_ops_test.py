@@ -101,9 +101,9 @@ def check_timeline(check, doc):
     check("timeline: without a joining loader the first alone is told",
           single.get("ok") and single["result"]["load"] == {"first": False, "during": None, "notices": [1, 0]},
           single.get("result", {}).get("load"))
-    check("timeline: only Food and the uncategorized rows", single.get("ok") and [
+    check("timeline: only Food, its sub-category checked with it, and the uncategorized rows", single.get("ok") and [
         r["title"] for r in single["result"]["rows"]["rows"]] == [
-        "Income", "Uncategorized", "Income Total", "Expenses", "Food", "Food - Other", "Uncategorized",
+        "Income", "Uncategorized", "Income Total", "Expenses", "Food", "Food:Dining", "Food - Other", "Uncategorized",
         "Expenses Total", "TOTAL"],
         single)
     check("timeline: a bad reload is a malformed request", not bad.get("ok"))

@@ -3,6 +3,7 @@
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
+#include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "reports/QVTReport.h"
 
@@ -300,4 +301,25 @@ const QList<QVTCurrencyInfo> &QVTNewReportAssistantSession::currencies()
         m_setupInfo->currencyInfo = chosen;
     m_currencies = std::move(infos);
     return *m_currencies;
+}
+
+QString QVTNewReportAssistantSession::preselectedCurrencyCode()
+{
+    const QList<QVTCurrencyInfo> &offered = currencies();
+    QString code;
+    if (m_setupInfo->currencyInfo) {
+        code = m_setupInfo->currencyInfo->code;
+    } else if (QVTAccountsPackage *package = m_setupInfo->accountsPackage()) {
+        QVTCurrency *own = package->displayCurrency();
+        if (!own) {
+            const QList<QVTPrimaryAccount *> accounts =
+                QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, package->managedObjectContext());
+            own = accounts.isEmpty() ? nullptr : accounts.constFirst()->currency();
+        }
+        if (own)
+            code = own->code();
+    }
+    const bool isOffered =
+        std::any_of(offered.cbegin(), offered.cend(), [&code](const QVTCurrencyInfo &info) { return info.code == code; });
+    return isOffered ? code : QString();
 }

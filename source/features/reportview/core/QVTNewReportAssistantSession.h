@@ -84,6 +84,11 @@ public:
     // Name step: the common currencies by name, the locale's (or the one
     // chosen earlier) preselected.
     const QList<QVTCurrencyInfo> &currencies();
+    // The code the currency pop-up shows chosen: the one chosen earlier or
+    // the locale's, else the document's own (its display currency, or its
+    // first account's), so the report is never in a currency none of the
+    // accounts uses; empty when none of them is offered.
+    QString preselectedCurrencyCode();
 
 private:
     void push(Step step);
