@@ -1136,4 +1136,112 @@ TEST_F(ReportsInUseTest, AStoredReportsScheduledPostingsAreInTheProbesDataAsInTh
     EXPECT_EQ(inProbe.toString(), inWindow.abs().toString());
 }
 
+// A report made with New Report… and the probe's request of the same
+// choices without a stored report show the same slices: a schedule due
+// within the period is posted in both, and an uncategorized payment stays
+// out of both while its box is left unticked.
+TEST_F(ReportsInUseTest, TheProbesReportOfTheAssistantsChoicesIsTheReportTheAssistantMakes)
+{
+    const QDate today = QDate::currentDate();
+    const QDate lastDay = today.addDays(10);
+    constexpr int days = 30;
+    book(today.addDays(-2), Decimal::fromString(QStringLiteral("-12.34")), groceries);
+    book(today.addDays(-3), Decimal::fromString(QStringLiteral("-7.50")), nullptr);
+    book(today.addDays(-4), Decimal::fromString(QStringLiteral("1500.00")), salary);
+    auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package());
+    ASSERT_NE(templates, nullptr);
+    QVTTransactionTemplate *market = templates->insertNewTemplateForMatch(nullptr);
+    market->setTitle(QStringLiteral("Market"));
+    market->setAmount(Decimal::fromString(QStringLiteral("-45.67")));
+    market->orderedLineItems().first()->setAccount(groceries);
+    QVTScheduleMatchTemplate *schedule = templates->insertNewScheduleMatchTemplate(checking);
+    schedule->setTransactionTemplate(market);
+    schedule->setNextDate(QDateTime(today.addDays(3), QTime(12, 0)));
+    save();
+
+    ASSERT_TRUE(choose(QStringLiteral("Reports"), QStringLiteral("New Report…")));
+    QVTAssistantWindowController *sheet = assistant();
+    ASSERT_NE(sheet, nullptr);
+    pick(sheet->findChild<QComboBox *>(QStringLiteral("typePopUpButton")), 1); // Income & Expense
+    for (int step = 0; step < 4 && !visible<QVTReportDateOptionPopUpButton>(sheet, QStringLiteral("datePopup")); ++step)
+        ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
+    auto *dates = visible<QVTReportDateOptionPopUpButton>(sheet, QStringLiteral("datePopup"));
+    ASSERT_NE(dates, nullptr) << "no date-range step";
+    pick(dates, 13);
+    auto *countField = visible<QSpinBox>(sheet, QStringLiteral("customDateIntervalCountField"));
+    auto *units = visible<QComboBox>(sheet, QStringLiteral("customIntervalTypePopup"));
+    auto *until = visible<QComboBox>(sheet, QStringLiteral("untilDatePopup"));
+    ASSERT_TRUE(countField && units && until) << "the custom range's controls are not shown";
+    countField->selectAll();
+    QTest::keyClicks(countField, QString::number(days));
+    pick(units, 5); // days
+    pick(until, 1);
+    auto *field = visible<QVTDateTextField>(sheet, QStringLiteral("untilDateField"));
+    ASSERT_NE(field, nullptr) << "up to a date shows no date field";
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, lastDay.toString(Qt::ISODate));
+    QCheckBox *scheduled = nullptr;
+    for (QCheckBox *box : sheet->findChildren<QCheckBox *>())
+        if (box->isVisible() && box->text().remove(QLatin1Char('&')) == QStringLiteral("Include scheduled transactions"))
+            scheduled = box;
+    ASSERT_NE(scheduled, nullptr);
+    // On its box: the check box is as wide as its row.
+    QTest::mouseClick(scheduled, Qt::LeftButton, {}, QPoint(8, scheduled->height() / 2));
+    ASSERT_TRUE(scheduled->isChecked());
+    ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
+    auto *nameField = visible<QLineEdit>(sheet, QStringLiteral("reportName"));
+    ASSERT_NE(nameField, nullptr) << "no name step";
+    nameField->selectAll();
+    QTest::keyClicks(nameField, QStringLiteral("Coming"));
+    ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
+    ASSERT_TRUE(clickVisible(sheet, QStringLiteral("doneButton")));
+    ASSERT_TRUE(waitFor([&] { return !assistant() && shownReport() && shownReport()->representedObject(); }));
+    ASSERT_NE(waitForPages(), nullptr);
+    auto *shown = dynamic_cast<QVTExpenseReportData *>(shownReport()->reportCoordinator().dataSource());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_GT(shownReport()->session().postedScheduledTransactionCount(), 0) << "the window posted no occurrence";
+    const auto slices = [](const QVTExpenseReportData::SummaryInfos &infos) {
+        QStringList listed;
+        for (const auto &info : infos)
+            listed.append(info.title + QLatin1Char('=') + info.convertedAmount.toString());
+        return listed;
+    };
+    const QStringList windowExpenses = slices(shown->expenses());
+    const QStringList windowIncomes = slices(shown->incomes());
+    ASSERT_EQ(windowExpenses, QStringList{QStringLiteral("Groceries=58.01")}) << "the window's own report";
+    save();
+
+    const QJsonObject answer = probeAnswerTo(
+        {{QStringLiteral("op"), QStringLiteral("report.incomeExpense")},
+         {QStringLiteral("path"), path},
+         {QStringLiteral("password"), QJsonValue()},
+         {QStringLiteral("start"), lastDay.addDays(1 - days).toString(Qt::ISODate)},
+         {QStringLiteral("end"), lastDay.addDays(1).toString(Qt::ISODate)},
+         {QStringLiteral("scheduled"), true},
+         {QStringLiteral("title"), QStringLiteral("Coming")}});
+    ASSERT_TRUE(answer.value(QStringLiteral("ok")).toBool()) << QJsonDocument(answer).toJson().toStdString();
+    const QJsonObject result = answer.value(QStringLiteral("result")).toObject();
+    const auto probeSlices = [&result](const char *key) {
+        QStringList listed;
+        for (const QJsonValue &slice : result.value(QLatin1String(key)).toArray())
+            listed.append(slice.toObject().value(QStringLiteral("title")).toString() + QLatin1Char('=')
+                          + slice.toObject().value(QStringLiteral("convertedAmount")).toString());
+        return listed;
+    };
+    EXPECT_EQ(probeSlices("expenses"), windowExpenses);
+    EXPECT_EQ(probeSlices("incomes"), windowIncomes);
+    EXPECT_EQ(result.value(QStringLiteral("regions")).toObject().value(QStringLiteral("report_title")).toString(),
+              QStringLiteral("Coming - Income & Expense Report"));
+
+    // The request made its report in a copy: the document holds the
+    // window's report alone.
+    auto readBack = makeDocumentPackage();
+    Error error;
+    ASSERT_TRUE(readBack->readFromURL(path, std::nullopt, &error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(QVTAccountsPackageReports::reportsFeaturePackage(*readBack)->orderedReports().size(),
+              reports()->orderedReports().size());
+}
+
 } // namespace
+
