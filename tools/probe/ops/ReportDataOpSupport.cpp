@@ -1,6 +1,7 @@
 #include "ReportDataOpSupport.h"
 
 #include "QVTReportCoordinatorDataLoading.h"
+#include "QVTExpenseReportData.h"
 #include "QVTReportBarChart.h"
 #include "QVTReportCoordinator.h"
 #include "QVTReportCoordinatorDataSource.h"
@@ -385,6 +386,17 @@ QJsonValue probeReportDateJson(const QDateTime &date, const mirvo::Calendar &cal
     if (!date.isValid())
         return QJsonValue();
     return date.toTimeZone(calendar.timeZone()).toString(Qt::ISODate);
+}
+
+std::optional<QJsonObject> probeExpenseSliceOf(QVTExpenseReportData &data, QVTAccount *category)
+{
+    const std::pair<const char *, QVTExpenseReportData::SummaryInfos> pies[] = {
+        {"expense_pie_chart", data.expenses()}, {"income_pie_chart", data.incomes()}};
+    for (const auto &[pie, slices] : pies)
+        for (std::size_t slice = 0; slice < slices.size(); ++slice)
+            if (slices[slice].account == category)
+                return QJsonObject{{QStringLiteral("pie"), QLatin1String(pie)}, {QStringLiteral("slice"), qint64(slice)}};
+    return std::nullopt;
 }
 
 // --- report.click -----------------------------------------------------------------

@@ -39,6 +39,8 @@
 #include <optional>
 
 
+class QVTAccount;
+class QVTExpenseReportData;
 class QVTReportCoordinator;
 class QVTReportCoordinatorDataSource;
 class QVTReportViewSession;
@@ -107,6 +109,10 @@ QJsonValue probeReportDateJson(const QDateTime &date, const mirvo::Calendar &cal
 // to the level the coordinator shows, as the person's click reaches it;
 // false with the error for a click the level has nothing for.
 bool probeSendReportClick(QVTReportCoordinator &coordinator, const QJsonObject &click, mirvo::Error *error);
+
+// The click on a category's slice of an Income & Expense report's pies,
+// as a person opens what the slice holds; none when it has no slice.
+std::optional<QJsonObject> probeExpenseSliceOf(QVTExpenseReportData &data, QVTAccount *category);
 
 // --- report.click -----------------------------------------------------------------
 //

@@ -113,18 +113,6 @@ std::shared_ptr<QVTExpenseReportData> makeIncomeExpense(ProbeReportRequest &requ
     return data;
 }
 
-// The pie and slice of a category: the one a person clicks to open its report.
-std::optional<QJsonObject> sliceOfCategory(QVTExpenseReportData &data, QVTAccount *category)
-{
-    const std::pair<const char *, QVTExpenseReportData::SummaryInfos> pies[] = {
-        {"expense_pie_chart", data.expenses()}, {"income_pie_chart", data.incomes()}};
-    for (const auto &[pie, slices] : pies)
-        for (std::size_t slice = 0; slice < slices.size(); ++slice)
-            if (slices[slice].account == category)
-                return QJsonObject{{QStringLiteral("pie"), QLatin1String(pie)}, {QStringLiteral("slice"), qint64(slice)}};
-    return std::nullopt;
-}
-
 ProbeResult reportIncomeExpense(const QJsonObject &json)
 {
     Error error;
@@ -152,7 +140,7 @@ ProbeResult reportIncomeExpense(const QJsonObject &json)
         QVTAccount *root = request.report()->accountsPackage()->categoryForFullName(*rootName);
         if (!root)
             return ProbeResult::fail(probeMalformed(QStringLiteral("No category \"%1\"").arg(*rootName)));
-        const std::optional<QJsonObject> slice = sliceOfCategory(*data, root);
+        const std::optional<QJsonObject> slice = probeExpenseSliceOf(*data, root);
         if (!slice)
             return ProbeResult::fail(probeMalformed(QStringLiteral("The report has no slice of \"%1\"").arg(*rootName)));
         const std::size_t levels = coordinator.reportData().size();

@@ -1,18 +1,30 @@
-// The transaction list of an account's or category's line items.
+// The transaction list of an account's or category's line items, as a
+// report's drill-down shows it: a source account's from its row of a Net
+// Worth report's balance sheet, a category's from its slice of an Income &
+// Expense report.
 //   {"op":"report.transactions","path","password","account":"Checking",
-//    "start":"2024-01-01","end":"2024-02-01","style":0,"showAccount":false,"title":null}
+//    …the rest of a report request (ReportDataOpSupport.h): "start","end",…,
+//    "style":0,"showAccount":false,"title":null}
 //     → {"title","header":[5],"rows":[[5 cells]…],"striped":[row…],"copy"}
-// "account" is a source account's name or a category's full name; "start"
-// and "end" (yyyy-MM-dd, end exclusive) are optional bounds. Cells without
-// a value are null; "striped" lists the rows drawn on the alternate colour.
+// "account" is a source account's name or a category's full name; the
+// report covers "start" to "end" (yyyy-MM-dd, end exclusive), or a stored
+// "report" of either type holds. "style", "showAccount" and "title", when
+// given, change how the list shows its line items. Cells without a value are
+// null; "striped" lists the rows drawn on the alternate colour.
 #include "ReportDataOpSupport.h"
 #include "ReportTransactionsOpSupport.h"
 
+#include "QVTExpenseReportData.h"
 #include "QVTLineItemTableData.h"
 #include "QVTLineItemTableDataSource.h"
+#include "QVTNetWorthReportData.h"
+#include "QVTReportCoordinator.h"
+#include "QVTReportDataTypes.h"
+#include "QVTReportLayout.h"
 #include "QVTReportTable.h"
 
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTPrimaryAccount.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -22,59 +34,79 @@ using mirvo::Error;
 
 namespace {
 
-class AccountLineItems : public QVTLineItemTableDataSource
-{
-public:
-    QList<QVTLineItem *> lineItemsForLineItemTable(QVTLineItemTableData &) override
-    {
-        return package->lineItemsFromAccount(account, start, end);
-    }
-    QVTAccountsPackage *package = nullptr;
-    QVTAccount *account = nullptr;
-    QDateTime start;
-    QDateTime end;
-};
+constexpr qint32 kTransactionsExpenseReportType = 1;
+constexpr qint32 kTransactionsNetWorthReportType = 3;
 
-std::optional<QDateTime> optionalDay(const QJsonObject &request, const char *key, QVTAccountsPackage *package,
-                                     Error *error)
+// The click on the account's row of the balance sheet.
+std::optional<QJsonObject> balanceSheetRowOf(QVTNetWorthReportData &data, const QString &accountId)
 {
-    const std::optional<QString> text = probeOptionalString(request, key, error);
-    if (!text)
-        return QDateTime();
-    const QDateTime date = probeReadDocumentDate(*text, package);
-    if (!date.isValid()) {
-        *error = probeMalformed(QStringLiteral("\"%1\" is not a date").arg(QLatin1String(key)));
-        return std::nullopt;
-    }
-    return date;
+    const QList<QVTNetWorthSummaryInfo> &rows = data.netWorthSummaryInfos();
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        if (rows[row].rowType == QVTNetWorthSummaryInfo::AccountRow && rows[row].account
+            && rows[row].account->uniqueID() == accountId)
+            return QJsonObject{{QStringLiteral("row"), qint64(row)}};
+    return std::nullopt;
 }
 
-ProbeResult reportTransactions(const QJsonObject &request)
+ProbeResult reportTransactions(const QJsonObject &json)
 {
     Error error;
-    ProbeDocument document;
-    if (!document.open(request, &error))
-        return ProbeResult::fail(error);
-    const std::optional<QString> name = probeRequiredString(request, "account", &error);
+    const std::optional<QString> name = probeRequiredString(json, "account", &error);
     if (!name)
         return ProbeResult::fail(error);
-    AccountLineItems source;
-    source.package = document.package();
-    source.account = probeReportAccountNamed(document.package(), *name);
-    if (!source.account)
+    // Which report lists the line items depends on what the name names.
+    bool isSourceAccount = false;
+    {
+        ProbeDocument document;
+        if (!document.open(json, &error))
+            return ProbeResult::fail(error);
+        QVTAccount *account = probeReportAccountNamed(document.package(), *name);
+        if (!account)
+            return ProbeResult::fail(probeMalformed(QStringLiteral("No account \"%1\"").arg(*name)));
+        isSourceAccount = dynamic_cast<QVTPrimaryAccount *>(account) != nullptr;
+    }
+    ProbeReportRequest request;
+    if (!request.open(json, &error, isSourceAccount ? kTransactionsNetWorthReportType : kTransactionsExpenseReportType))
+        return ProbeResult::fail(error);
+    QVTReport *report = request.report();
+    const qint32 type = report->reportType();
+    const bool netWorth = type == kTransactionsNetWorthReportType;
+    if (!netWorth && type != 0 && type != kTransactionsExpenseReportType)
+        return ProbeResult::fail(probeMalformed(QStringLiteral("Only Net Worth and Income & Expense reports list an account's transactions")));
+    QVTAccount *account = probeReportAccountNamed(report->accountsPackage(), *name);
+    if (!account)
         return ProbeResult::fail(probeMalformed(QStringLiteral("No account \"%1\"").arg(*name)));
-    const auto start = optionalDay(request, "start", document.package(), &error);
-    const auto end = start ? optionalDay(request, "end", document.package(), &error) : std::nullopt;
-    if (!end)
-        return ProbeResult::fail(error);
-    source.start = *start;
-    source.end = *end;
 
-    QVTLineItemTableData list;
-    list.setDataSource(&source);
-    if (!probeConfigureLineItemTable(list, request, &error))
+    const std::optional<QVTReportDataTypes::Entry> entry = QVTReportDataTypes::entryForType(type);
+    if (!entry)
+        return ProbeResult::fail(probeMalformed(QStringLiteral("The report's type shows no pages")));
+    std::shared_ptr<QVTReportCoordinatorDataSource> root = entry->makeData(*report);
+    auto layout = qvtShippedReportLayout(entry->layoutName, &error);
+    if (!layout)
         return ProbeResult::fail(error);
-    return ProbeResult::ok(probeDescribeLineItemTable(list));
+    QVTReportCoordinator coordinator;
+    coordinator.setRootReportLayout(std::move(layout), root);
+    if (!probeLoadReportData(*root, &error))
+        return ProbeResult::fail(error);
+
+    std::optional<QJsonObject> click;
+    if (auto *worth = dynamic_cast<QVTNetWorthReportData *>(root.get()))
+        click = balanceSheetRowOf(*worth, account->uniqueID());
+    else if (auto *expense = dynamic_cast<QVTExpenseReportData *>(root.get()))
+        click = probeExpenseSliceOf(*expense, account);
+    if (!click)
+        return ProbeResult::fail(probeMalformed(
+            QStringLiteral("The report shows no %1 of \"%2\" to open").arg(netWorth ? QStringLiteral("row") : QStringLiteral("slice"), *name)));
+    const std::size_t levels = coordinator.reportData().size();
+    if (!probeSendReportClick(coordinator, *click, &error))
+        return ProbeResult::fail(error);
+    auto *list = coordinator.reportData().size() > levels ? dynamic_cast<QVTLineItemTableData *>(coordinator.dataSource())
+                                                         : nullptr;
+    if (!list)
+        return ProbeResult::fail(probeMalformed(QStringLiteral("\"%1\" opens no transaction list").arg(*name)));
+    if (!probeLoadReportData(*list, &error) || !probeConfigureLineItemTable(*list, json, &error))
+        return ProbeResult::fail(error);
+    return ProbeResult::ok(probeDescribeLineItemTable(*list));
 }
 
 } // namespace

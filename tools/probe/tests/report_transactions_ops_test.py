@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The transaction list through the probe: both rows of each line item in the
+"""The transaction list through the probe, as a report's drill-down opens it: both rows of each line item in the
 register and the category style, the stripes, the default title and the copy
 text with one signed row per line item.
 Run as: report_transactions_ops_test.py <probe>."""
@@ -36,8 +36,10 @@ def main():
         register, food, shown, bad = ask(PROBE, [
             {"op": "report.transactions", "path": doc, "account": "Checking", "start": "2026-03-01",
              "end": "2026-04-01", "style": 0, "showAccount": False, "title": None},
-            {"op": "report.transactions", "path": doc, "account": "Food", "style": 1, "title": "Dining"},
-            {"op": "report.transactions", "path": doc, "account": "Checking", "showAccount": True, "title": ""},
+            {"op": "report.transactions", "path": doc, "account": "Food", "start": "2026-01-01", "end": "2027-01-01",
+             "style": 1, "title": "Dining"},
+            {"op": "report.transactions", "path": doc, "account": "Checking", "start": "2026-01-01",
+             "end": "2027-01-01", "showAccount": True, "title": ""},
             {"op": "report.transactions", "path": doc, "account": "Nowhere"},
         ])
 
@@ -74,7 +76,7 @@ def main():
 
     got = shown.get("result", {})
     check(f"an empty title is the default: {got.get('title')}", got.get("title") == "Transactions")
-    check(f"every line item without dates: {len(got.get('rows', []))}", len(got.get("rows", [])) == 8)
+    check(f"every line item of the year: {len(got.get('rows', []))}", len(got.get("rows", [])) == 8)
     check(f"the account in place of the balance: {got.get('header')}", (got.get("header") or [None] * 5)[4] == "Account")
     check(f"an unknown account: {bad}", not bad.get("ok"))
     return check.report("report.transactions")

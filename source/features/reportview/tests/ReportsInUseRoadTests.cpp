@@ -1139,7 +1139,8 @@ TEST_F(ReportsInUseTest, AStoredReportsScheduledPostingsAreInTheProbesDataAsInTh
 // A report made with New Report… and the probe's request of the same
 // choices without a stored report show the same slices: a schedule due
 // within the period is posted in both, and an uncategorized payment stays
-// out of both while its box is left unticked.
+// out of both while its box is left unticked. Its slice opens the same
+// transactions as report.transactions lists.
 TEST_F(ReportsInUseTest, TheProbesReportOfTheAssistantsChoicesIsTheReportTheAssistantMakes)
 {
     const QDate today = QDate::currentDate();
@@ -1147,7 +1148,6 @@ TEST_F(ReportsInUseTest, TheProbesReportOfTheAssistantsChoicesIsTheReportTheAssi
     constexpr int days = 30;
     book(today.addDays(-2), Decimal::fromString(QStringLiteral("-12.34")), groceries);
     book(today.addDays(-3), Decimal::fromString(QStringLiteral("-7.50")), nullptr);
-    book(today.addDays(-4), Decimal::fromString(QStringLiteral("1500.00")), salary);
     auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package());
     ASSERT_NE(templates, nullptr);
     QVTTransactionTemplate *market = templates->insertNewTemplateForMatch(nullptr);
@@ -1233,6 +1233,26 @@ TEST_F(ReportsInUseTest, TheProbesReportOfTheAssistantsChoicesIsTheReportTheAssi
     EXPECT_EQ(probeSlices("incomes"), windowIncomes);
     EXPECT_EQ(result.value(QStringLiteral("regions")).toObject().value(QStringLiteral("report_title")).toString(),
               QStringLiteral("Coming - Income & Expense Report"));
+
+    // The slice opens the same transactions in the window and in the probe,
+    // the scheduled one among them.
+    ASSERT_TRUE(clickASlice(*shownReport(), *waitForPages()));
+    auto *list = dynamic_cast<QVTLineItemTableData *>(shownReport()->reportCoordinator().dataSource());
+    ASSERT_NE(list, nullptr) << "the slice opened no transactions";
+    ASSERT_TRUE(waitFor([&] { return !shownReport()->reportCoordinator().loadingData() && !list->copyText().isEmpty(); }));
+    const QString windowCopy = list->copyText();
+    EXPECT_TRUE(windowCopy.contains(QStringLiteral("Market"))) << windowCopy.toStdString();
+    const QJsonObject listed = probeAnswerTo(
+        {{QStringLiteral("op"), QStringLiteral("report.transactions")},
+         {QStringLiteral("path"), path},
+         {QStringLiteral("password"), QJsonValue()},
+         {QStringLiteral("account"), QStringLiteral("Groceries")},
+         {QStringLiteral("start"), lastDay.addDays(1 - days).toString(Qt::ISODate)},
+         {QStringLiteral("end"), lastDay.addDays(1).toString(Qt::ISODate)},
+         {QStringLiteral("scheduled"), true}});
+    ASSERT_TRUE(listed.value(QStringLiteral("ok")).toBool()) << QJsonDocument(listed).toJson().toStdString();
+    EXPECT_EQ(listed.value(QStringLiteral("result")).toObject().value(QStringLiteral("copy")).toString().toStdString(),
+              windowCopy.toStdString());
 
     // The request made its report in a copy: the document holds the
     // window's report alone.
