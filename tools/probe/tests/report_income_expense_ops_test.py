@@ -4,6 +4,7 @@ children rolled in, "Other", "Uncategorized" on each side, bars per month with
 a partial first month, the regions, and drill-downs from a category to its
 children and on to its transactions, and from a bar to its month.
 Run as: report_income_expense_ops_test.py <probe>."""
+import json
 import sys
 import tempfile
 
@@ -47,6 +48,11 @@ def main():
             dict(request, op="report.click", report="incomeExpense", clicks=[{"bar": 1}]),
             dict(request, op="report.click", report="incomeExpense", clicks=[{"pie": "income_pie_chart", "slice": 0}]),
             dict(request, op="report.click", report="incomeExpense", clicks=[{"row": 0}]),
+        ])
+        opened, leaf, listed = ask(PROBE, [
+            dict(request, op="report.incomeExpense", root="Food"),
+            dict(request, op="report.incomeExpense", root="Rent"),
+            {"op": "doc.reports", "path": doc, "password": None},
         ])
 
     got = report.get("result", {})
@@ -100,6 +106,14 @@ def main():
     check(f"an income slice lists its transactions: {got.get('layout')}", got.get("layout") == "transactions_layout"
           and got.get("data", {}).get("title") == "Salary")
     check(f"nothing pushed: {nothing}", nothing.get("result") == {"layout": None})
+
+    got = opened.get("result", {})
+    check(f"a root is the report its slice opens: {got.get('expenses')}",
+          [(s["title"], s["convertedAmount"]) for s in got.get("expenses", [])] == [("Food", "40"), ("Food:Dining", "25.5")])
+    check(f"a category without children opens its transactions, not a report: {leaf}", leaf.get("ok") is False)
+    reports = listed.get("result", {})
+    check(f"the assistant's reports were made in copies: {reports}",
+          listed.get("ok") and "Home" not in json.dumps(reports))
     return check.report("report.incomeExpense")
 
 
