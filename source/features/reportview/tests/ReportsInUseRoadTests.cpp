@@ -240,6 +240,58 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Reports > New Report…, an Income & Expense report, on to its date step
+    // and its custom range there: `count` intervals of `unit` (the interval
+    // pop-up's tag), forward or back, up to today or to `fixedDay`. The
+    // sheet stays on the date step.
+    void beginCustomIncomeAndExpenseReport(int count, qint32 unit, bool forward, const QDate &fixedDay)
+    {
+        ASSERT_TRUE(choose(QStringLiteral("Reports"), QStringLiteral("New Report…")));
+        QVTAssistantWindowController *sheet = assistant();
+        ASSERT_NE(sheet, nullptr);
+        pick(sheet->findChild<QComboBox *>(QStringLiteral("typePopUpButton")), 1); // Income & Expense
+        for (int step = 0; step < 4 && !visible<QVTReportDateOptionPopUpButton>(sheet, QStringLiteral("datePopup")); ++step)
+            ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
+        auto *dates = visible<QVTReportDateOptionPopUpButton>(sheet, QStringLiteral("datePopup"));
+        ASSERT_NE(dates, nullptr) << "no date-range step";
+        pick(dates, 13);
+        auto *countField = visible<QSpinBox>(sheet, QStringLiteral("customDateIntervalCountField"));
+        auto *units = visible<QComboBox>(sheet, QStringLiteral("customIntervalTypePopup"));
+        auto *forwardBox = visible<QCheckBox>(sheet, QStringLiteral("customDateGoesForwardCheckBox"));
+        auto *until = visible<QComboBox>(sheet, QStringLiteral("untilDatePopup"));
+        ASSERT_TRUE(countField && units && forwardBox && until) << "the custom range's controls are not shown";
+        countField->selectAll();
+        QTest::keyClicks(countField, QString::number(count));
+        pick(units, unit);
+        if (forwardBox->isChecked() != forward)
+            QTest::mouseClick(forwardBox, Qt::LeftButton);
+        pick(until, fixedDay.isValid() ? 1 : 0);
+        if (fixedDay.isValid()) {
+            auto *field = visible<QVTDateTextField>(sheet, QStringLiteral("untilDateField"));
+            ASSERT_NE(field, nullptr) << "up to a date shows no date field";
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, fixedDay.toString(Qt::ISODate));
+        }
+    }
+
+    // From the date step: the name typed, Continue and Done, until the
+    // report made is shown.
+    void nameTheReportAndFinish(const QString &name)
+    {
+        QVTAssistantWindowController *sheet = assistant();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
+        auto *nameField = visible<QLineEdit>(sheet, QStringLiteral("reportName"));
+        ASSERT_NE(nameField, nullptr) << "no name step";
+        nameField->selectAll();
+        QTest::keyClicks(nameField, name);
+        ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
+        ASSERT_TRUE(clickVisible(sheet, QStringLiteral("doneButton")));
+        ASSERT_TRUE(waitFor([&] { return !assistant() && shownReport() && shownReport()->representedObject(); }));
+        ASSERT_EQ(shownReport()->representedObject()->name(), name);
+    }
+
     QVTReportViewController *shownReport() const
     {
         return dynamic_cast<QVTReportViewController *>(controller->currentViewController());
@@ -346,42 +398,10 @@ TEST_F(ReportsInUseTest, ACustomPeriodFromNewReportCoversItsIntervalsUpToTodayOr
         book(end, Decimal::fromString(QStringLiteral("-2000.00")), groceries);
         save();
 
-        ASSERT_TRUE(choose(QStringLiteral("Reports"), QStringLiteral("New Report…")));
-        QVTAssistantWindowController *sheet = assistant();
-        ASSERT_NE(sheet, nullptr);
-        pick(sheet->findChild<QComboBox *>(QStringLiteral("typePopUpButton")), 1); // Income & Expense
-        for (int step = 0; step < 4 && !visible<QVTReportDateOptionPopUpButton>(sheet, QStringLiteral("datePopup")); ++step)
-            ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
-        auto *dates = visible<QVTReportDateOptionPopUpButton>(sheet, QStringLiteral("datePopup"));
-        ASSERT_NE(dates, nullptr) << "no date-range step";
-        pick(dates, 13);
-        auto *countField = visible<QSpinBox>(sheet, QStringLiteral("customDateIntervalCountField"));
-        auto *units = visible<QComboBox>(sheet, QStringLiteral("customIntervalTypePopup"));
-        auto *forward = visible<QCheckBox>(sheet, QStringLiteral("customDateGoesForwardCheckBox"));
-        auto *until = visible<QComboBox>(sheet, QStringLiteral("untilDatePopup"));
-        ASSERT_TRUE(countField && units && forward && until) << "the custom range's controls are not shown";
-        countField->selectAll();
-        QTest::keyClicks(countField, QString::number(count));
-        pick(units, c.unit);
-        if (forward->isChecked() != c.forward)
-            QTest::mouseClick(forward, Qt::LeftButton);
-        pick(until, c.fixedDay.isValid() ? 1 : 0);
-        if (c.fixedDay.isValid()) {
-            auto *field = visible<QVTDateTextField>(sheet, QStringLiteral("untilDateField"));
-            ASSERT_NE(field, nullptr) << "up to a date shows no date field";
-            field->setFocus();
-            field->selectAll();
-            QTest::keyClicks(field, c.fixedDay.toString(Qt::ISODate));
-        }
-        ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
-        auto *nameField = visible<QLineEdit>(sheet, QStringLiteral("reportName"));
-        ASSERT_NE(nameField, nullptr) << "no name step";
-        nameField->selectAll();
-        QTest::keyClicks(nameField, name);
-        ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
-        ASSERT_TRUE(clickVisible(sheet, QStringLiteral("doneButton")));
-        ASSERT_TRUE(waitFor([&] { return !assistant() && shownReport() && shownReport()->representedObject(); }));
-        ASSERT_EQ(shownReport()->representedObject()->name(), name);
+        beginCustomIncomeAndExpenseReport(count, c.unit, c.forward, c.fixedDay);
+        ASSERT_FALSE(HasFatalFailure());
+        nameTheReportAndFinish(name);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_NE(waitForPages(), nullptr);
         auto *shown = dynamic_cast<QVTExpenseReportData *>(shownReport()->reportCoordinator().dataSource());
         ASSERT_NE(shown, nullptr) << "the shown report holds no income and expense data";
@@ -1159,28 +1179,10 @@ TEST_F(ReportsInUseTest, TheProbesReportOfTheAssistantsChoicesIsTheReportTheAssi
     schedule->setNextDate(QDateTime(today.addDays(3), QTime(12, 0)));
     save();
 
-    ASSERT_TRUE(choose(QStringLiteral("Reports"), QStringLiteral("New Report…")));
+    beginCustomIncomeAndExpenseReport(days, 5, false, lastDay); // days up to the last day
+    ASSERT_FALSE(HasFatalFailure());
     QVTAssistantWindowController *sheet = assistant();
     ASSERT_NE(sheet, nullptr);
-    pick(sheet->findChild<QComboBox *>(QStringLiteral("typePopUpButton")), 1); // Income & Expense
-    for (int step = 0; step < 4 && !visible<QVTReportDateOptionPopUpButton>(sheet, QStringLiteral("datePopup")); ++step)
-        ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
-    auto *dates = visible<QVTReportDateOptionPopUpButton>(sheet, QStringLiteral("datePopup"));
-    ASSERT_NE(dates, nullptr) << "no date-range step";
-    pick(dates, 13);
-    auto *countField = visible<QSpinBox>(sheet, QStringLiteral("customDateIntervalCountField"));
-    auto *units = visible<QComboBox>(sheet, QStringLiteral("customIntervalTypePopup"));
-    auto *until = visible<QComboBox>(sheet, QStringLiteral("untilDatePopup"));
-    ASSERT_TRUE(countField && units && until) << "the custom range's controls are not shown";
-    countField->selectAll();
-    QTest::keyClicks(countField, QString::number(days));
-    pick(units, 5); // days
-    pick(until, 1);
-    auto *field = visible<QVTDateTextField>(sheet, QStringLiteral("untilDateField"));
-    ASSERT_NE(field, nullptr) << "up to a date shows no date field";
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, lastDay.toString(Qt::ISODate));
     QCheckBox *scheduled = nullptr;
     for (QCheckBox *box : sheet->findChildren<QCheckBox *>())
         if (box->isVisible() && box->text().remove(QLatin1Char('&')) == QStringLiteral("Include scheduled transactions"))
@@ -1189,14 +1191,8 @@ TEST_F(ReportsInUseTest, TheProbesReportOfTheAssistantsChoicesIsTheReportTheAssi
     // On its box: the check box is as wide as its row.
     QTest::mouseClick(scheduled, Qt::LeftButton, {}, QPoint(8, scheduled->height() / 2));
     ASSERT_TRUE(scheduled->isChecked());
-    ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
-    auto *nameField = visible<QLineEdit>(sheet, QStringLiteral("reportName"));
-    ASSERT_NE(nameField, nullptr) << "no name step";
-    nameField->selectAll();
-    QTest::keyClicks(nameField, QStringLiteral("Coming"));
-    ASSERT_TRUE(clickVisible(sheet, QStringLiteral("nextButton")));
-    ASSERT_TRUE(clickVisible(sheet, QStringLiteral("doneButton")));
-    ASSERT_TRUE(waitFor([&] { return !assistant() && shownReport() && shownReport()->representedObject(); }));
+    nameTheReportAndFinish(QStringLiteral("Coming"));
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(waitForPages(), nullptr);
     auto *shown = dynamic_cast<QVTExpenseReportData *>(shownReport()->reportCoordinator().dataSource());
     ASSERT_NE(shown, nullptr);
