@@ -166,6 +166,21 @@ TEST_F(CurrenciesWindowFixture, ListsTheCurrenciesWithTheirRatesAndClosingRecoun
     window->endSheet(0);
 }
 
+// Escape closes the window wherever its focus is, as Close does: the
+// document recounts its currencies.
+TEST_F(CurrenciesWindowFixture, EscapeClosesTheWindowAsCloseDoes)
+{
+    QVTCurrenciesWindowController *window = showWindow();
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->currenciesTable()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([window] { return window->currenciesTable()->hasFocus(); }));
+    QTest::keyClick(window->currenciesTable(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(document->hasMultipleCurrencies());
+}
+
 TEST_F(CurrenciesWindowFixture, ACurrencyInUseStaysWithTheAlertNamingItsUses)
 {
     Error error;
