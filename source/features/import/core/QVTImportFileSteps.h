@@ -1,0 +1,99 @@
+#pragma once
+
+#include "readers/QIFUtilities.h"
+#include "readers/QVTImportProblem.h"
+#include "readers/QVTQIFReadOperation.h"
+#include "routing/QVTImportFileRoute.h"
+#include "routing/QVTQIFRegisterRouting.h"
+
+#include "core/Error.h"
+
+#include <QList>
+#include <QString>
+#include <QTimeZone>
+#include <QVariantList>
+
+#include <optional>
+
+class QVTAccountsPackage;
+class QVTImportReviewController;
+class QVTPrimaryAccount;
+
+// The Import… command's road from a chosen file to its open reviews,
+// without a window. The document's importer takes these steps one at a time
+// with its alerts, sheets and tabs between them (the QIF text read on a
+// queue thread, the date sheet answered later, the tabs opened half a
+// second after a reader answered); importFile() takes the same steps at
+// once, on this thread, for a caller that holds every answer already. What
+// each review's finish may do is the review's own
+// (QVTImportReviewController::canImport()).
+namespace QVTImportFileSteps {
+
+// What a reader made of a file's text.
+struct Reading
+{
+    // The one sentence shown instead of a review.
+    std::optional<QString> alert;
+    // The QIF reader waiting for the date sheet's answer; the sheet shows
+    // its example date.
+    std::optional<QIFUtilities> dateSheet;
+    // Otherwise the registers to review, and the records the reader left
+    // out (listed in an alert beside the reviews).
+    QVariantList registers;
+    QVTImportProblems problems;
+};
+
+// Where the whole road ends before any review finishes.
+struct Outcome
+{
+    std::optional<QString> alert;
+    // The date sheet's example date, when it waits for an answer.
+    std::optional<QString> dateSheetExample;
+    // The reviews to open, in tab order.
+    QList<QVTQIFRegisterReview> reviews;
+    QVTImportProblems problems;
+};
+
+// The account an import is for: the one selected when it started, when it
+// is a source account. A category or nothing selected imports for none
+// (each review then takes the account its file names, or waits for one).
+QVTPrimaryAccount *accountForImport(QVTPrimaryAccount *selected);
+
+// The sentence refusing a text its reader cannot take (a picture named
+// .qif); none when the reader takes it.
+std::optional<QString> refusalOfText(QVTImportFileRoute::Reader reader, const QString &text, const QString &fileName);
+
+// What a QIF reading comes to: a file without a transaction is refused;
+// dates that decide no format wait on the date sheet unless
+// `dateSheetAnswer` answers it (as its Continue button does).
+Reading afterQIFReading(QVTQIFReadOperation::Result read, const QString &fileName,
+                        const std::optional<QString> &dateSheetAnswer = std::nullopt);
+
+// One-line bank text read with the bank's layout; dates are days of `zone`.
+Reading readTCFText(const QString &text, const QTimeZone &zone = QTimeZone::systemTimeZone());
+
+// Whether a file of the reader is reviewed without a window's answer. A
+// CSV file's columns are the person's to name on its set-up sheet; a QFX
+// or OFX file goes the road of a statement download.
+bool reviewsWithoutWindow(QVTImportFileRoute::Reader reader);
+
+// The reviews a file's registers open, in tab order, for the account the
+// import is for.
+QList<QVTQIFRegisterReview> reviewsForRegisters(const QVariantList &registers, QVTPrimaryAccount *account,
+                                                QVTAccountsPackage *package);
+
+// Fills a freshly made review as its tab does: the file's account it holds,
+// its account (which prepares the items), then the registers.
+void openReview(QVTImportReviewController &review, const QVTQIFRegisterReview &route);
+
+// The chosen file through every step for the account selected: false with
+// the reading error when the file cannot be read. A file the reader
+// cannot take, or one without transactions, ends with its alert; dates
+// without a format end with the date sheet unless `dateSheetAnswer`
+// answers it; otherwise the reviews. Only readers that review without a
+// window are taken (reviewsWithoutWindow()).
+bool importFile(const QString &path, QVTPrimaryAccount *selected, QVTAccountsPackage *package,
+                const std::optional<QString> &dateSheetAnswer, const QTimeZone &zone, Outcome *outcome,
+                mirvo::Error *error);
+
+} // namespace QVTImportFileSteps
