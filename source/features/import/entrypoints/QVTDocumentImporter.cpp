@@ -1,6 +1,7 @@
 #include "entrypoints/QVTDocumentImporter.h"
 
 #include "AccountsDocument.h"
+#include "QVTImportFileSteps.h"
 #include "QVTUserInteraction.h"
 #include "routing/QVTCSVImportConverter.h"
 
@@ -111,12 +112,14 @@ void QVTDocumentImporter::dispatch(QVTImportFileRoute::Reader reader, const QVTI
 {
     // A picture renamed .qif, or any file that is not what its name says,
     // is refused in one sentence before a reader (and a sheet) sees it.
-    if (reader != QVTImportFileRoute::Reader::None && !QVTImportFileRoute::textSuitsReader(reader, read.text)) {
-        QMessageBox *box = showAlert(QMessageBox::Warning, QVTImportFileRoute::notSuitedText(reader, m_importFileName),
-                                     QString());
+    if (const std::optional<QString> refused = QVTImportFileSteps::refusalOfText(reader, read.text, m_importFileName)) {
+        QMessageBox *box = showAlert(QMessageBox::Warning, *refused, QString());
         box->setObjectName(QStringLiteral("notAnImportFileAlert"));
         return;
     }
+    // Only a source account takes imported items: with a category selected
+    // the reviews go to the accounts the file names.
+    account = QVTImportFileSteps::accountForImport(account);
     switch (reader) {
     case QVTImportFileRoute::Reader::QIF:
         if (m_readers.importQIFString)
@@ -261,8 +264,12 @@ QMessageBox *QVTDocumentImporter::showConversionErrorAlert()
 
 QMessageBox *QVTDocumentImporter::showNothingToImportAlert(const QString &fileName)
 {
+    return showNothingToImportSentence(QVTImportFileRoute::nothingToImportText(fileName));
+}
+
+QMessageBox *QVTDocumentImporter::showNothingToImportSentence(const QString &message)
+{
     QWidget *window = m_document ? m_document->windowForSheet() : nullptr;
-    const QString message = QVTImportFileRoute::nothingToImportText(fileName);
     auto *box = new QMessageBox(QMessageBox::Information, message, message, QMessageBox::Ok, window);
     box->setObjectName(QStringLiteral("nothingToImportAlert"));
     box->setTextFormat(Qt::PlainText);
