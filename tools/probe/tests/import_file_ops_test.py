@@ -152,6 +152,24 @@ def main():
         zero["Savings"] += Decimal("10.00")
         zero["Visa"] += Decimal("-4.00")
 
+        # One-line bank text takes the same road: one review for the selected
+        # account. A CSV file waits on its column sheet, which only its
+        # window answers.
+        bank_text = os.path.join(folder, "releve.tcf")
+        with open(bank_text, "w", encoding="utf-8") as f:
+            f.write("Date\tLibell\u00e9\tRef\tCat\u00e9gorie\tNote\tType\tMontant\r\n"
+                    "27/01/06\tMarch\u00e9\t\tGroceries\t\tPr\u00e9l\u00e8vement\t-12,50\r\n")
+        answer = import_file(probe, fresh, bank_text, "import", account="Visa")
+        check("bank text: one review for the selected account",
+              [(r["label"], r["account"], r["pending"], r["imported"])
+               for r in answer.get("result", {}).get("reviews", [])] == [("Visa", "Visa", 1, 1)])
+        zero["Visa"] += Decimal("-12.50")
+        columns = os.path.join(folder, "columns.csv")
+        with open(columns, "w") as f:
+            f.write("01/27/2006,Kiosk,-1.00\n")
+        answer = import_file(probe, fresh, columns, "import", account="Visa")
+        check("a CSV file is an error", not answer.get("ok") and answer.get("error"))
+
         # What the window says instead of a review.
         photo = os.path.join(folder, "photo.qif")
         with open(photo, "wb") as f:
