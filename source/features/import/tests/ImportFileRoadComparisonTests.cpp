@@ -3,61 +3,31 @@
 // each opens, and the balances each leaves in the saved document agree.
 #include "entrypoints/QVTDocumentImporter.h"
 #include "entrypoints/QVTQIFImport.h"
+#include "entrypoints/QVTTCFImport.h"
 #include "review/ImportController.h"
 #include "review/MultiViewImportController.h"
 #include "review/QVTDocumentImportWindows.h"
 
 #include "ImportEntryTestSupport.h"
+#include "ProbeClient.h"
 
 #include "QVTMainAccountsWindowController.h"
 #include "decimal/Decimal.h"
+#include "predicate/Predicate.h"
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTSmartAccount.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
-        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
-
-// One answer per request line.
-QList<QJsonObject> askProbe(const QList<QJsonObject> &requests)
-{
-    QProcess probe;
-    probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
-    if (!probe.waitForStarted())
-        return {};
-    for (const QJsonObject &request : requests)
-        probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    probe.closeWriteChannel();
-    probe.waitForFinished(120000);
-    QList<QJsonObject> answers;
-    for (const QByteArray &line : probe.readAllStandardOutput().split('\n'))
-        if (!line.trimmed().isEmpty())
-            answers.append(QJsonDocument::fromJson(line).object());
-    return answers;
-}
+namespace importfileroad {
 
 class ImportFileRoadComparisonTest : public ::testing::Test
 {
@@ -68,15 +38,21 @@ protected:
         ASSERT_TRUE(document);
         checking = insertAccount(document, QStringLiteral("Checking"), insertUSDollar(document));
         mirvo::Error error;
+        // A smart account is selectable in the source list, yet takes no
+        // imported items.
+        everything = document->accountsPackage()->insertNewSmartAccount(QStringLiteral("Everything"),
+                                                                         mirvo::Predicate::truePredicate(), &error);
+        ASSERT_TRUE(everything) << error.localizedDescription().toStdString();
         ASSERT_TRUE(document->saveDocument(&error));
         document->mainAccountsWindowController()->reloadSourceList();
         document->mainAccountsWindowController()->selectPrimaryAccount(checking);
         // The probe's copy, taken before anything is imported.
         probeCopy = home.path(QStringLiteral("Probe.mirvo"));
-        ASSERT_TRUE(copyFolder(document->fileURL(), probeCopy));
+        ASSERT_TRUE(testsupport::copyFolder(document->fileURL(), probeCopy));
 
         QVTDocumentImporter::Readers readers;
         QVTQIFImport::joinReader(readers);
+        QVTTCFImport::joinReader(readers);
         QVTQIFImport::joinDateFormatGuessing(readers);
         importer = std::make_unique<QVTDocumentImporter>(document, readers);
         windows = QVTDocumentImportWindows::install(*importer);
@@ -102,7 +78,7 @@ protected:
     }
 
     // What the window shows for the file: its alert, or its tabs (each
-    // imported with its Import button when it has an account).
+    // imported with its Import button where that is enabled).
     struct Outcome
     {
         QString alert;
@@ -110,10 +86,10 @@ protected:
         QMap<QString, QString> balances;
     };
 
-    Outcome throughTheWindow(const QString &file)
+    Outcome throughTheWindow(const QString &file, QVTPrimaryAccount *selected)
     {
         Outcome outcome;
-        importer->importChosenFile(file, checking);
+        importer->importChosenFile(file, selected);
         MultiViewImportController *multiView = windows->multiViewImportController();
         waitFor([&] { return openAlert() || (multiView && !multiView->importControllers().isEmpty()); });
         if (QMessageBox *alert = openAlert()) {
@@ -124,20 +100,25 @@ protected:
         for (int i = 0; i < tabs->count(); ++i)
             outcome.labels.append(tabs->tabText(i));
         for (ImportController *review : QList<ImportController *>(multiView->importControllers()))
-            if (review->selectedAccount())
+            if (review->importButton()->isEnabled())
                 review->importButton()->click();
+        // What no Import button takes is closed, as the op leaves it.
+        closeAlerts();
+        for (ImportController *review : QList<ImportController *>(multiView->importControllers()))
+            review->cancelButton()->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QVTPrimaryAccount *account : document->accountsPackage()->orderedActiveSourceAccounts())
             outcome.balances.insert(account->fullName(), account->totalBalance().toString());
         return outcome;
     }
 
-    Outcome throughTheProbe(const QString &file)
+    Outcome throughTheProbe(const QString &file, const QString &selected)
     {
         Outcome outcome;
-        const QList<QJsonObject> answers = askProbe(
+        const QList<QJsonObject> answers = testsupport::askProbe(
+            QStringLiteral(MIRVO_PROBE_BINARY),
             {QJsonObject{{"op", "import.file"}, {"path", probeCopy}, {"file", file}, {"finish", "import"},
-                         {"account", "Checking"}, {"password", QJsonValue()},
+                         {"account", selected}, {"password", QJsonValue()},
                          {"timeZone", QString::fromUtf8(QTimeZone::systemTimeZoneId())}},
              QJsonObject{{"op", "doc.accounts"}, {"path", probeCopy}, {"password", QJsonValue()}}});
         if (answers.size() != 2)
@@ -161,6 +142,7 @@ protected:
     ScriptedInteraction interaction;
     AccountsDocument *document = nullptr;
     QVTPrimaryAccount *checking = nullptr;
+    QVTPrimaryAccount *everything = nullptr;
     QString probeCopy;
     std::unique_ptr<QVTDocumentImporter> importer;
     QVTDocumentImportWindows *windows = nullptr;
@@ -184,8 +166,8 @@ TEST_F(ImportFileRoadComparisonTest, TheOpAndTheWindowAgreeOnTheSameFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = writeFileInHome(home, QString::fromLatin1(c.name), c.bytes);
-        const Outcome window = throughTheWindow(path);
-        const Outcome probe = throughTheProbe(path);
+        const Outcome window = throughTheWindow(path, checking);
+        const Outcome probe = throughTheProbe(path, QStringLiteral("Checking"));
         EXPECT_EQ(probe.alert, window.alert);
         EXPECT_EQ(probe.labels, window.labels);
         EXPECT_EQ(probe.balances, window.balances);
@@ -195,4 +177,43 @@ TEST_F(ImportFileRoadComparisonTest, TheOpAndTheWindowAgreeOnTheSameFile)
     EXPECT_TRUE(document->accountsPackage()->primaryAccountForName(QStringLiteral("Rainy Day")));
 }
 
-} // namespace
+// Where the op took a road of its own: one-line bank text, which it did not
+// review at all, and a smart account selected, which it refused while the
+// window opened a review for it. Both now take the file to Checking: the
+// bank text for the account selected, the QIF file for the account it names.
+// An investment section offered to Checking waits with its refusal in both
+// (nothing is ticked, so no Import button takes it).
+TEST_F(ImportFileRoadComparisonTest, TheOpAndTheWindowTakeTheSameRoadForTheAccountSelected)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool smartSelected;
+        QStringList labels;
+        const char *checkingAfter;
+    } cases[] = {
+        {"releve.tcf",
+         QStringLiteral("Date\tLibellé\tRef\tCatégorie\tNote\tType\tMontant\r\n"
+                        "25/12/05\tMarché\t\tAlimentation\t\tPrélèvement\t-12,50\r\n")
+             .toUtf8(),
+         false, {"Checking"}, "-12.50"},
+        {"named.qif", "!Account\nNChecking\nTBank\n^\n!Type:Bank\nD01/25/2006\nT-7.00\nPNewsstand\nLNews\n^\n", true,
+         {"Checking"}, "-19.50"},
+        {"shares.qif", "!Type:Invst\nD01/26/2006\nNBuy\nYAcme\nI10.00\nQ2\nT20.00\n^\n", false, {"Checking"},
+         "-19.50"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFileInHome(home, QString::fromLatin1(c.name), c.bytes);
+        const Outcome window = throughTheWindow(path, c.smartSelected ? everything : checking);
+        const Outcome probe =
+            throughTheProbe(path, c.smartSelected ? QStringLiteral("Everything") : QStringLiteral("Checking"));
+        EXPECT_EQ(window.labels, c.labels);
+        EXPECT_EQ(probe.alert, window.alert);
+        EXPECT_EQ(probe.labels, window.labels);
+        EXPECT_EQ(probe.balances, window.balances);
+        EXPECT_EQ(checking->totalBalance(), mirvo::Decimal::fromStringExactly(QString::fromLatin1(c.checkingAfter)).value());
+    }
+}
+
+} // namespace importfileroad
