@@ -4,6 +4,11 @@
 
 #include "readers/TextImportUtility.h"
 
+#include "QVTOFXLogging.h"
+#include "mapping/QVTOFXKeyMapping.h"
+#include "parser/QVTOFXParser.h"
+
+#include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTPrimaryAccount.h"
 
 #include <QFileInfo>
@@ -15,6 +20,23 @@ namespace {
 // The error of a file whose reader needs its window's answer.
 constexpr auto kImportErrorDomain = "QVTImportErrorDomain";
 constexpr int kNeedsItsWindow = 23;
+
+// Nothing a statement file holds came out of the parse: the file is no OFX
+// at all, though it parsed without an error (text without markup does).
+bool holdsNoStatement(QVTOFXParser &parser)
+{
+    return parser.signOnInfo().isEmpty() && parser.accounts().isEmpty() && parser.bankTransactions().isEmpty()
+        && parser.investmentTransactions().isEmpty();
+}
+
+QList<QVariantMap> dictionaries(const QVariantList &list)
+{
+    QList<QVariantMap> items;
+    items.reserve(list.size());
+    for (const QVariant &item : list)
+        items.append(item.toMap());
+    return items;
+}
 
 } // namespace
 
@@ -66,9 +88,97 @@ Reading readTCFText(const QString &text, const QTimeZone &zone)
     return reading;
 }
 
+StatementReading readStatement(const QByteArray &data, QVTImportFileRoute::Encoding encoding)
+{
+    StatementReading reading;
+    QVTOFXParser parser(data, QVTImportFileRoute::textEncodingOf(encoding));
+    if (!parser.isValidOFX()) {
+        reading.unreadable = qvtLocalizedString(QStringLiteral("It is a web page, not a statement."));
+        return reading;
+    }
+    parser.setPutTransactionsIntoAccounts(true);
+    parser.parse();
+    // Half a statement is not imported: the person would take the rest for gone.
+    if (!parser.parseError().isNull()) {
+        qCWarning(qvtOFXLog) << "Could not read the statement file:" << parser.parseError().localizedDescription();
+        reading.unreadable = parser.parseError().localizedDescription();
+        return reading;
+    }
+    if (holdsNoStatement(parser)) {
+        reading.unreadable = qvtLocalizedString(QStringLiteral("It holds no OFX or QFX statement."));
+        return reading;
+    }
+    mirvo::Error mappingError;
+    const QVTOFXKeyMapping mapping = QVTOFXKeyMapping::builtIn(&mappingError);
+    if (!mappingError.isNull()) {
+        reading.unreadable = mappingError.localizedDescription();
+        return reading;
+    }
+    parser.convertParsedOFXInfoUsingKeyMappingDictionary(mapping);
+
+    const QVariantList accounts = parser.accounts();
+    if (accounts.size() <= 1) {
+        reading.download = true;
+        reading.downloadedTransactions = parser.finalParsedOFXInfo().value(QVTOFXFinalTransactions).toList();
+        reading.ledgerBalanceInfo = parser.balanceInfo().value_or(QVariantMap());
+        return reading;
+    }
+    for (const QVariant &entry : accounts) {
+        const QVariantMap statementAccount = entry.toMap();
+        QList<QVariantMap> transactions = dictionaries(statementAccount.value(QVTOFXTransactions).toList());
+        if (transactions.isEmpty())
+            continue;
+        reading.reviews.append({std::move(transactions), std::nullopt, nullptr,
+                                statementAccount.value(QStringLiteral("ACCTTYPE")).toString().trimmed()});
+    }
+    return reading;
+}
+
+ImportLedgerBalance ledgerBalanceOf(const QVariantMap &ledgerBalanceInfo)
+{
+    ImportLedgerBalance ledger;
+    const QVariant amount = ledgerBalanceInfo.value(QStringLiteral("balance"));
+    if (amount.metaType() == QMetaType::fromType<mirvo::Decimal>())
+        ledger.ledgerBalance = amount.value<mirvo::Decimal>();
+    else if (!amount.toString().isEmpty()) // missing unless exactly a number
+        ledger.ledgerBalance = mirvo::Decimal::fromStringExactly(amount.toString());
+    ledger.ledgerBalanceDate = ledgerBalanceInfo.value(QStringLiteral("date")).toDateTime();
+    return ledger;
+}
+
+QList<StatementReview> reviewsForDownload(const QVariantList &transactions, const QVariantMap &ledgerBalanceInfo,
+                                          QVTPrimaryAccount *account)
+{
+    if (transactions.isEmpty())
+        return {};
+    return {{dictionaries(transactions), ledgerBalanceOf(ledgerBalanceInfo), account, QString()}};
+}
+
+void openStatementReview(QVTImportReviewController &review, const StatementReview &route)
+{
+    // A review opened without items is filled later (a CSV file's, once its
+    // columns are named).
+    if (!route.transactions.isEmpty())
+        review.setImportTransactions(route.transactions);
+    // Only a source account takes imported items; any other waits for one.
+    if (QVTPrimaryAccount *account = accountForImport(route.account))
+        review.setSelectedAccount(account);
+    if (route.balance) {
+        review.setOnlineLedgerBalance(route.balance->ledgerBalance);
+        review.setOnlineLedgerBalanceDate(route.balance->ledgerBalanceDate);
+    }
+}
+
+QString statementTabLabel(const QVTImportReviewController &review, const QString &label)
+{
+    if (!label.isEmpty())
+        return label;
+    return review.selectedAccount() ? review.tabLabel() : qvtLocalizedString(QStringLiteral("Import"));
+}
+
 bool reviewsWithoutWindow(QVTImportFileRoute::Reader reader)
 {
-    return reader == QVTImportFileRoute::Reader::QIF || reader == QVTImportFileRoute::Reader::TCF;
+    return reader != QVTImportFileRoute::Reader::None && reader != QVTImportFileRoute::Reader::CSV;
 }
 
 QList<QVTQIFRegisterReview> reviewsForRegisters(const QVariantList &registers, QVTPrimaryAccount *account,
@@ -105,6 +215,27 @@ bool importFile(const QString &path, QVTPrimaryAccount *selected, QVTAccountsPac
         return true;
     }
     QVTPrimaryAccount *account = accountForImport(selected);
+    if (reader == QVTImportFileRoute::Reader::QFX) {
+        const std::optional<QByteArray> data = QVTImportFileRoute::lossyData(read.text, read.encoding);
+        if (!data) {
+            outcome->alert = qvtLocalizedString(QStringLiteral("Error Converting File"));
+            return true;
+        }
+        StatementReading statement = readStatement(*data, read.encoding);
+        if (statement.unreadable) {
+            outcome->alert = qvtLocalizedString(QStringLiteral("The file could not be imported."));
+            return true;
+        }
+        if (statement.download) {
+            outcome->statementReviews =
+                reviewsForDownload(statement.downloadedTransactions, statement.ledgerBalanceInfo, account);
+        } else {
+            for (StatementReview &review : statement.reviews)
+                review.account = account;
+            outcome->statementReviews = std::move(statement.reviews);
+        }
+        return true;
+    }
     Reading reading = reader == QVTImportFileRoute::Reader::QIF
                           ? afterQIFReading(QVTQIFReadOperation::read(
                                                 read.text, QVTQIFReadOperation::savedDateFormat(account), zone),

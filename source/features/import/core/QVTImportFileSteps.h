@@ -7,17 +7,28 @@
 #include "routing/QVTQIFRegisterRouting.h"
 
 #include "core/Error.h"
+#include "decimal/Decimal.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QTimeZone>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <optional>
 
 class QVTAccountsPackage;
 class QVTImportReviewController;
 class QVTPrimaryAccount;
+
+// The balance a bank reported with its statement.
+struct ImportLedgerBalance
+{
+    std::optional<mirvo::Decimal> ledgerBalance;
+    QDateTime ledgerBalanceDate;
+};
 
 // The Import… command's road from a chosen file to its open reviews,
 // without a window. The document's importer takes these steps one at a time
@@ -43,14 +54,44 @@ struct Reading
     QVTImportProblems problems;
 };
 
+// One review of a statement's transactions (a QFX or OFX file).
+struct StatementReview
+{
+    QList<QVariantMap> transactions;
+    std::optional<ImportLedgerBalance> balance;
+    QVTPrimaryAccount *account = nullptr;
+    // The statement's account type, the tab's label while the opener's
+    // own; empty for the usual label.
+    QString label;
+};
+
+// What a statement file's bytes come to.
+struct StatementReading
+{
+    // Why nothing is imported ("It holds no OFX or QFX statement."); none
+    // when the file reads.
+    std::optional<QString> unreadable;
+    // A file of at most one account goes the road of its download: the
+    // transactions and the statement's balance information.
+    QVariantList downloadedTransactions;
+    QVariantMap ledgerBalanceInfo;
+    bool download = false;
+    // A file of several accounts: a review per account that has
+    // transactions, without balance (a file's balances cannot be told
+    // apart by review).
+    QList<StatementReview> reviews;
+};
+
 // Where the whole road ends before any review finishes.
 struct Outcome
 {
     std::optional<QString> alert;
     // The date sheet's example date, when it waits for an answer.
     std::optional<QString> dateSheetExample;
-    // The reviews to open, in tab order.
+    // The reviews to open, in tab order: a QIF or bank-text file's, or a
+    // statement file's.
     QList<QVTQIFRegisterReview> reviews;
+    QList<StatementReview> statementReviews;
     QVTImportProblems problems;
 };
 
@@ -72,9 +113,30 @@ Reading afterQIFReading(QVTQIFReadOperation::Result read, const QString &fileNam
 // One-line bank text read with the bank's layout; dates are days of `zone`.
 Reading readTCFText(const QString &text, const QTimeZone &zone = QTimeZone::systemTimeZone());
 
+// A QFX or OFX file's bytes read as an OFX answer, its transactions turned
+// into import dictionaries by the built-in key mapping.
+StatementReading readStatement(const QByteArray &data, QVTImportFileRoute::Encoding encoding);
+
+// A download's balance information as a review shows it: the amount only
+// when it is exactly a number.
+ImportLedgerBalance ledgerBalanceOf(const QVariantMap &ledgerBalanceInfo);
+
+// The reviews a download's transactions open for the account: none without
+// a transaction, else one with the bank's balance.
+QList<StatementReview> reviewsForDownload(const QVariantList &transactions, const QVariantMap &ledgerBalanceInfo,
+                                          QVTPrimaryAccount *account);
+
+// Fills a freshly made review of a statement as its tab does: the items
+// (none: filled later), the account when it is a source account, the
+// bank's balance.
+void openStatementReview(QVTImportReviewController &review, const StatementReview &route);
+
+// The tab's label of a statement's review: the statement's account type
+// when it gives one, else the account's name ("Import" without one).
+QString statementTabLabel(const QVTImportReviewController &review, const QString &label);
+
 // Whether a file of the reader is reviewed without a window's answer. A
-// CSV file's columns are the person's to name on its set-up sheet; a QFX
-// or OFX file goes the road of a statement download.
+// CSV file's columns are the person's to name on its set-up sheet.
 bool reviewsWithoutWindow(QVTImportFileRoute::Reader reader);
 
 // The reviews a file's registers open, in tab order, for the account the
@@ -90,8 +152,9 @@ void openReview(QVTImportReviewController &review, const QVTQIFRegisterReview &r
 // the reading error when the file cannot be read. A file the reader
 // cannot take, or one without transactions, ends with its alert; dates
 // without a format end with the date sheet unless `dateSheetAnswer`
-// answers it; otherwise the reviews. Only readers that review without a
-// window are taken (reviewsWithoutWindow()).
+// answers it; otherwise the reviews. A statement file of one account opens
+// the review its download would. Only readers that review without a window
+// are taken (reviewsWithoutWindow()).
 bool importFile(const QString &path, QVTPrimaryAccount *selected, QVTAccountsPackage *package,
                 const std::optional<QString> &dateSheetAnswer, const QTimeZone &zone, Outcome *outcome,
                 mirvo::Error *error);

@@ -230,6 +230,12 @@ void ImportController::openReview(const QVTQIFRegisterReview &route)
     refreshForAccount();
 }
 
+void ImportController::openStatementReview(const QVTImportFileSteps::StatementReview &route)
+{
+    QVTImportFileSteps::openStatementReview(*m_review, route);
+    refreshForAccount();
+}
+
 void ImportController::refreshForAccount()
 {
     m_pendingTable->setRepresentedObject(m_review->scratchPadAccountsPackage());

@@ -30,6 +30,9 @@ class QVTPrimaryAccount;
 class QVTTransactionTableViewController;
 struct QVTImportRuleQuestion;
 struct QVTQIFRegisterReview;
+namespace QVTImportFileSteps {
+struct StatementReview;
+}
 
 namespace mirvo {
 class UserDefaults;
@@ -66,6 +69,8 @@ public:
     // Fills the review as a file's route says: the file's account it holds,
     // its account and its registers.
     void openReview(const QVTQIFRegisterReview &route);
+    // The same for a statement's items with the bank's balance.
+    void openStatementReview(const QVTImportFileSteps::StatementReview &route);
     // The file's account this review holds: the tab's name until an account
     // is chosen, and what New Account… proposes.
     void setFileAccount(const QString &name, qint32 accountType);

@@ -188,17 +188,14 @@ ImportController *MultiViewImportController::showImportPaneForLineItems(
     const std::optional<QList<QVariantMap>> &lineItems, const std::optional<ImportLedgerBalance> &balanceInfo,
     QVTPrimaryAccount *selectedAccount)
 {
+    return showImportPaneForStatement({lineItems.value_or(QList<QVariantMap>()), balanceInfo, selectedAccount, QString()});
+}
+
+ImportController *MultiViewImportController::showImportPaneForStatement(const QVTImportFileSteps::StatementReview &route)
+{
     auto *controller = new ImportController(m_package, m_defaults, this);
     controller->window();
-    if (lineItems)
-        controller->setImportTransactions(*lineItems);
-    // Only a source account takes imported items; any other waits for one.
-    if (selectedAccount && selectedAccount->accountRole() == 1)
-        controller->setSelectedAccount(selectedAccount);
-    if (balanceInfo) {
-        controller->setOnlineLedgerBalance(balanceInfo->ledgerBalance);
-        controller->setOnlineLedgerBalanceDate(balanceInfo->ledgerBalanceDate);
-    }
+    controller->openStatementReview(route);
     addTabViewItemForImportController(controller);
     return controller;
 }
