@@ -24,10 +24,11 @@
 // saves. A review without an account waits for the person's choice and is
 // closed without importing. "alert" is the one sentence the window shows
 // instead of a review; "dateSheet" the date sheet shown when the dates do not
-// tell their format and no "dateFormat" answers it. QIF and one-line bank
-// text (.tcf) files are reviewed here; a CSV file waits on its column sheet
-// and a QFX or OFX file takes the statement download's road, which only
-// their windows answer.
+// tell their format and no "dateFormat" answers it. QIF, one-line bank text
+// (.tcf) and QFX or OFX statement files are reviewed here (a statement of
+// one account as its download is, with the bank's balance; one of several
+// accounts a tab per account, labelled by its account type); a CSV file
+// waits on its column sheet, which only its window answers.
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 
@@ -43,6 +44,7 @@
 #include "notifications/NotificationCenter.h"
 
 #include <QJsonArray>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -89,7 +91,7 @@ ProbeResult importFile(const QJsonObject &request)
     if (reader == QVTImportFileRoute::Reader::None)
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"file\" must be a file the Import… panel offers")));
     if (!QVTImportFileSteps::reviewsWithoutWindow(reader))
-        return ProbeResult::fail(probeMalformed(QStringLiteral("only QIF and TCF files are reviewed by this op")));
+        return ProbeResult::fail(probeMalformed(QStringLiteral("a CSV file is reviewed only with its column sheet")));
 
     QTemporaryDir defaultsDir;
     mirvo::UserDefaults defaults(defaultsDir.filePath(QStringLiteral("defaults.ini")));
@@ -117,15 +119,26 @@ ProbeResult importFile(const QJsonObject &request)
     {
         // Every tab is open before the first one finishes.
         std::vector<std::unique_ptr<QVTImportReviewController>> reviews;
-        for (const QVTQIFRegisterReview &route : std::as_const(outcome.reviews)) {
+        QStringList labels;
+        const auto makeReview = [&] {
             auto review = std::make_unique<QVTImportReviewController>(document.package(), &defaults);
             review->setDisplayLocale(locale);
             review->setDisplayTimeZone(zone);
             review->setMatchingCalendar(mirvo::Calendar(zone));
-            QVTImportFileSteps::openReview(*review, route);
-            reviews.push_back(std::move(review));
+            return review;
+        };
+        for (const QVTQIFRegisterReview &route : std::as_const(outcome.reviews)) {
+            reviews.push_back(makeReview());
+            QVTImportFileSteps::openReview(*reviews.back(), route);
+            labels.append(QString());
         }
-        for (const std::unique_ptr<QVTImportReviewController> &review : reviews) {
+        for (const QVTImportFileSteps::StatementReview &route : std::as_const(outcome.statementReviews)) {
+            reviews.push_back(makeReview());
+            QVTImportFileSteps::openStatementReview(*reviews.back(), route);
+            labels.append(QVTImportFileSteps::statementTabLabel(*reviews.back(), route.label));
+        }
+        for (size_t i = 0; i < reviews.size(); ++i) {
+            QVTImportReviewController *review = reviews.at(i).get();
             const QVTPrimaryAccount *account = review->selectedAccount();
             const qsizetype pending = review->pendingLineItems().size();
             const qint64 ticked = review->objectCount();
@@ -137,7 +150,7 @@ ProbeResult importFile(const QJsonObject &request)
             if (!finished)
                 return ProbeResult::fail(error);
             answers.append(QJsonObject{
-                {QStringLiteral("label"), review->tabLabel()},
+                {QStringLiteral("label"), labels.at(qsizetype(i)).isEmpty() ? review->tabLabel() : labels.at(qsizetype(i))},
                 {QStringLiteral("account"), account ? QJsonValue(account->fullName()) : QJsonValue()},
                 {QStringLiteral("pending"), qint64(pending)},
                 {QStringLiteral("ticked"), ticked},

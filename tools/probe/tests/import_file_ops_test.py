@@ -164,6 +164,30 @@ def main():
               [(r["label"], r["account"], r["pending"], r["imported"])
                for r in answer.get("result", {}).get("reviews", [])] == [("Visa", "Visa", 1, 1)])
         zero["Visa"] += Decimal("-12.50")
+        # A statement file of one account is reviewed as its download is.
+        statement = os.path.join(folder, "statement.qfx")
+        with open(statement, "w") as f:
+            f.write("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\n"
+                    "CHARSET:1252\r\nCOMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX>\n"
+                    "<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20060131120000"
+                    "<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1>\n<BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0"
+                    "<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>121000248<ACCTID>0001"
+                    "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20060101<DTEND>20060131\n"
+                    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20060128<TRNAMT>-3.25<FITID>1<NAME>Baker</STMTTRN>\n"
+                    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20060129<TRNAMT>-1.75<FITID>2<NAME>Kiosk</STMTTRN>\n"
+                    "</BANKTRANLIST><LEDGERBAL><BALAMT>100.00<DTASOF>20060131</LEDGERBAL></STMTRS></STMTTRNRS>"
+                    "</BANKMSGSRSV1>\n</OFX>\n")
+        answer = import_file(probe, fresh, statement, "import", account="Visa")
+        check("a statement of one account: one review for the selected account",
+              [(r["label"], r["account"], r["pending"], r["imported"])
+               for r in answer.get("result", {}).get("reviews", [])] == [("Visa", "Visa", 2, 2)])
+        zero["Visa"] += Decimal("-5.00")
+        not_ofx = os.path.join(folder, "notes.ofx")
+        with open(not_ofx, "w") as f:
+            f.write("just some notes\n")
+        answer = import_file(probe, fresh, not_ofx, "import", account="Visa")
+        check("a statement file without a statement: its alert, no review", answer.get("ok")
+              and answer["result"]["alert"] == "The file could not be imported." and answer["result"]["reviews"] == [])
         columns = os.path.join(folder, "columns.csv")
         with open(columns, "w") as f:
             f.write("01/27/2006,Kiosk,-1.00\n")

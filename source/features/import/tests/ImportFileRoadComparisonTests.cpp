@@ -2,6 +2,7 @@
 // file and the same document: what each shows instead of a review, the tabs
 // each opens, and the balances each leaves in the saved document agree.
 #include "entrypoints/QVTDocumentImporter.h"
+#include "entrypoints/QVTQFXImport.h"
 #include "entrypoints/QVTQIFImport.h"
 #include "entrypoints/QVTTCFImport.h"
 #include "review/ImportController.h"
@@ -29,6 +30,25 @@
 
 namespace importfileroad {
 
+// A statement file of two accounts, each with one transaction.
+QByteArray statementOfTwoAccounts()
+{
+    const auto statement = [](const QByteArray &type, const QByteArray &id, const QByteArray &amount,
+                              const QByteArray &name) {
+        return "<STMTTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD"
+               "<BANKACCTFROM><BANKID>121000248<ACCTID>"
+            + id + "<ACCTTYPE>" + type + "</BANKACCTFROM><BANKTRANLIST><DTSTART>20060101<DTEND>20060131\n"
+            + "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20060127<TRNAMT>" + amount + "<FITID>" + id + "<NAME>" + name
+            + "</STMTTRN>\n</BANKTRANLIST><LEDGERBAL><BALAMT>100.00<DTASOF>20060131</LEDGERBAL></STMTRS></STMTTRNRS>\n";
+    };
+    return "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\n"
+           "CHARSET:1252\r\nCOMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX>\n"
+           "<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20060131120000<LANGUAGE>ENG"
+           "</SONRS></SIGNONMSGSRSV1>\n<BANKMSGSRSV1>"
+        + statement("CHECKING", "0001", "-3.00", "Baker") + statement("SAVINGS", "0002", "-4.00", "Florist")
+        + "</BANKMSGSRSV1>\n</OFX>\n";
+}
+
 class ImportFileRoadComparisonTest : public ::testing::Test
 {
 protected:
@@ -53,6 +73,7 @@ protected:
         QVTDocumentImporter::Readers readers;
         QVTQIFImport::joinReader(readers);
         QVTTCFImport::joinReader(readers);
+        QVTQFXImport::joinReader(readers, {});
         QVTQIFImport::joinDateFormatGuessing(readers);
         importer = std::make_unique<QVTDocumentImporter>(document, readers);
         windows = QVTDocumentImportWindows::install(*importer);
@@ -177,12 +198,14 @@ TEST_F(ImportFileRoadComparisonTest, TheOpAndTheWindowAgreeOnTheSameFile)
     EXPECT_TRUE(document->accountsPackage()->primaryAccountForName(QStringLiteral("Rainy Day")));
 }
 
-// Where the op took a road of its own: one-line bank text, which it did not
-// review at all, and a smart account selected, which it refused while the
-// window opened a review for it. Both now take the file to Checking: the
-// bank text for the account selected, the QIF file for the account it names.
-// An investment section offered to Checking waits with its refusal in both
-// (nothing is ticked, so no Import button takes it).
+// Where the op took a road of its own: one-line bank text and statement
+// files, which it did not review at all, and a smart account selected,
+// which it refused while the window opened a review for it. All now take
+// the file to Checking: the bank text and the statement of two accounts (a
+// tab each, labelled by its account type) for the account selected, the
+// QIF file for the account it names. An investment section offered to
+// Checking waits with its refusal in both (nothing is ticked, so no Import
+// button takes it).
 TEST_F(ImportFileRoadComparisonTest, TheOpAndTheWindowTakeTheSameRoadForTheAccountSelected)
 {
     const struct {
@@ -201,6 +224,7 @@ TEST_F(ImportFileRoadComparisonTest, TheOpAndTheWindowTakeTheSameRoadForTheAccou
          {"Checking"}, "-19.50"},
         {"shares.qif", "!Type:Invst\nD01/26/2006\nNBuy\nYAcme\nI10.00\nQ2\nT20.00\n^\n", false, {"Checking"},
          "-19.50"},
+        {"statement.qfx", statementOfTwoAccounts(), false, {"CHECKING", "SAVINGS"}, "-26.50"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
