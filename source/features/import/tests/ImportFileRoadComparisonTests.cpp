@@ -8,6 +8,8 @@
 #include "review/ImportController.h"
 #include "review/MultiViewImportController.h"
 #include "review/QVTDocumentImportWindows.h"
+#include "qif/QIFDateFormatSheet.h"
+#include "settings/AccountImportAttributes.h"
 
 #include "ImportEntryTestSupport.h"
 #include "ProbeClient.h"
@@ -19,8 +21,12 @@
 #include "primary/QVTSmartAccount.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -103,16 +109,65 @@ protected:
     struct Outcome
     {
         QString alert;
+        // The date sheet's example date while it waits.
+        QString dateSheet;
         QStringList labels;
         QMap<QString, QString> balances;
     };
 
+    static QIFDateFormatSheet *openDateSheet()
+    {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *sheet = qobject_cast<QIFDateFormatSheet *>(widget); sheet && sheet->isVisible())
+                return sheet;
+        return nullptr;
+    }
+
+    // The registers of the document at `path` as the probe dumps them.
+    static QJsonValue registersAt(const QString &path)
+    {
+        const QList<QJsonObject> answers = testsupport::askProbe(
+            QStringLiteral(MIRVO_PROBE_BINARY),
+            {QJsonObject{{"op", "doc.dump"}, {"path", path}, {"password", QJsonValue()}}});
+        return answers.isEmpty() ? QJsonValue() : answers.first().value("result").toObject().value("registers");
+    }
+
+    // The window's document as it stands, read from a copy.
+    QJsonValue windowRegisters()
+    {
+        const QString copy = home.path(QStringLiteral("Window-%1.mirvo").arg(++windowCopies));
+        EXPECT_TRUE(testsupport::copyFolder(document->fileURL(), copy));
+        return registersAt(copy);
+    }
+
+    // The window's road with the date sheet answered by choosing the
+    // pop-up's entry `dateSheetEntry` and Continue; the format that choice
+    // stands for goes to *chosen.
+    Outcome throughTheWindowAnsweringTheDateSheet(const QString &file, QVTPrimaryAccount *selected,
+                                                  int dateSheetEntry, QString *chosen)
+    {
+        importer->importChosenFile(file, selected);
+        EXPECT_TRUE(waitFor([] { return openDateSheet() != nullptr; }));
+        QIFDateFormatSheet *sheet = openDateSheet();
+        if (!sheet)
+            return {};
+        sheet->datePopup()->setCurrentIndex(dateSheetEntry);
+        emit sheet->datePopup()->activated(dateSheetEntry);
+        *chosen = sheet->parser().dateFormat();
+        sheet->continueButton()->click();
+        return throughTheWindow(QString(), selected);
+    }
+
+    // An empty `file` goes on with the import the window has begun.
     Outcome throughTheWindow(const QString &file, QVTPrimaryAccount *selected)
     {
         Outcome outcome;
-        importer->importChosenFile(file, selected);
+        if (!file.isEmpty())
+            importer->importChosenFile(file, selected);
         MultiViewImportController *multiView = windows->multiViewImportController();
-        waitFor([&] { return openAlert() || (multiView && !multiView->importControllers().isEmpty()); });
+        waitFor([&] {
+            return openAlert() || openDateSheet() || (multiView && !multiView->importControllers().isEmpty());
+        });
         if (QMessageBox *alert = openAlert()) {
             outcome.alert = alert->text();
             closeAlerts();
@@ -128,24 +183,32 @@ protected:
         for (ImportController *review : QList<ImportController *>(multiView->importControllers()))
             review->cancelButton()->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (QIFDateFormatSheet *sheet = openDateSheet()) {
+            outcome.dateSheet = sheet->exampleLabel()->text();
+            sheet->cancel();
+        }
         for (QVTPrimaryAccount *account : document->accountsPackage()->orderedActiveSourceAccounts())
             outcome.balances.insert(account->fullName(), account->totalBalance().toString());
         return outcome;
     }
 
-    Outcome throughTheProbe(const QString &file, const QString &selected)
+    Outcome throughTheProbe(const QString &file, const QString &selected, const QString &dateFormat = {})
     {
         Outcome outcome;
+        QJsonObject request{{"op", "import.file"}, {"path", probeCopy}, {"file", file}, {"finish", "import"},
+                            {"account", selected}, {"password", QJsonValue()},
+                            {"timeZone", QString::fromUtf8(QTimeZone::systemTimeZoneId())}};
+        if (!dateFormat.isEmpty())
+            request.insert("dateFormat", dateFormat);
         const QList<QJsonObject> answers = testsupport::askProbe(
             QStringLiteral(MIRVO_PROBE_BINARY),
-            {QJsonObject{{"op", "import.file"}, {"path", probeCopy}, {"file", file}, {"finish", "import"},
-                         {"account", selected}, {"password", QJsonValue()},
-                         {"timeZone", QString::fromUtf8(QTimeZone::systemTimeZoneId())}},
+            {request,
              QJsonObject{{"op", "doc.accounts"}, {"path", probeCopy}, {"password", QJsonValue()}}});
         if (answers.size() != 2)
             return outcome;
         const QJsonObject result = answers.at(0).value("result").toObject();
         outcome.alert = result.value("alert").toString();
+        outcome.dateSheet = result.value("dateSheet").toObject().value("exampleDate").toString();
         for (const QJsonValue &review : result.value("reviews").toArray())
             outcome.labels.append(review.toObject().value("label").toString());
         for (const QJsonValue &entry : answers.at(1).value("result").toArray()) {
@@ -165,6 +228,7 @@ protected:
     QVTPrimaryAccount *checking = nullptr;
     QVTPrimaryAccount *everything = nullptr;
     QString probeCopy;
+    int windowCopies = 0;
     std::unique_ptr<QVTDocumentImporter> importer;
     QVTDocumentImportWindows *windows = nullptr;
 };
@@ -238,6 +302,53 @@ TEST_F(ImportFileRoadComparisonTest, TheOpAndTheWindowTakeTheSameRoadForTheAccou
         EXPECT_EQ(probe.balances, window.balances);
         EXPECT_EQ(checking->totalBalance(), mirvo::Decimal::fromStringExactly(QString::fromLatin1(c.checkingAfter)).value());
     }
+}
+
+// The date sheet and its answer, and a format saved for the account: the
+// dates of each file land on the same days in both (the day is read first
+// where the sheet's second entry or the saved format says so).
+TEST_F(ImportFileRoadComparisonTest, TheDateSheetAndTheSavedFormatReadTheSameDaysInBoth)
+{
+    const QString ambiguous =
+        writeFileInHome(home, QStringLiteral("ambiguous.qif"), "!Type:Bank\nD03/04/05\nT-2.00\nPKiosk\nLNews\n^\n");
+    // Unanswered, both stop at the sheet with the file's date.
+    {
+        const Outcome window = throughTheWindow(ambiguous, checking);
+        const Outcome probe = throughTheProbe(ambiguous, QStringLiteral("Checking"));
+        EXPECT_EQ(window.dateSheet, QStringLiteral("03/04/05"));
+        EXPECT_EQ(probe.dateSheet, window.dateSheet);
+        EXPECT_TRUE(window.labels.isEmpty() && probe.labels.isEmpty());
+    }
+    // Answered with the sheet's day-first entry.
+    QString chosen;
+    const Outcome window = throughTheWindowAnsweringTheDateSheet(ambiguous, checking, 1, &chosen);
+    ASSERT_FALSE(chosen.isEmpty());
+    const Outcome probe = throughTheProbe(ambiguous, QStringLiteral("Checking"), chosen);
+    EXPECT_EQ(window.labels, QStringList{"Checking"});
+    EXPECT_EQ(probe.labels, window.labels);
+    EXPECT_EQ(probe.balances, window.balances);
+    const QJsonValue windowDays = windowRegisters();
+    EXPECT_EQ(registersAt(probeCopy), windowDays);
+    EXPECT_TRUE(QJsonDocument(windowDays.toObject()).toJson().contains("2005-04-03"))
+        << QJsonDocument(windowDays.toObject()).toJson().toStdString();
+
+    // A format saved for Checking reads the next file without a sheet.
+    AccountImportAttributes *record = AccountImportAttributes::recordForAccountCreatingIfNeeded(checking);
+    ASSERT_TRUE(record);
+    record->setQifCustomDateFormat(chosen);
+    mirvo::Error error;
+    ASSERT_TRUE(document->saveDocument(&error));
+    ASSERT_TRUE(QDir(probeCopy).removeRecursively());
+    ASSERT_TRUE(testsupport::copyFolder(document->fileURL(), probeCopy));
+    const QString next =
+        writeFileInHome(home, QStringLiteral("next.qif"), "!Type:Bank\nD06/07/05\nT-3.00\nPKiosk\nLNews\n^\n");
+    const Outcome windowNext = throughTheWindow(next, checking);
+    const Outcome probeNext = throughTheProbe(next, QStringLiteral("Checking"));
+    EXPECT_TRUE(windowNext.dateSheet.isEmpty() && probeNext.dateSheet.isEmpty());
+    EXPECT_EQ(probeNext.labels, windowNext.labels);
+    const QJsonValue windowNextDays = windowRegisters();
+    EXPECT_EQ(registersAt(probeCopy), windowNextDays);
+    EXPECT_TRUE(QJsonDocument(windowNextDays.toObject()).toJson().contains("2005-07-06"));
 }
 
 } // namespace importfileroad
