@@ -2,7 +2,11 @@
 
 #include "QVTImportReviewController.h"
 
+#include "readers/QVTDateFormatInterpreter.h"
 #include "readers/TextImportUtility.h"
+#include "routing/QVTCSVImportConverter.h"
+
+#include "base/CSVScanner.h"
 
 #include "QVTOFXLogging.h"
 #include "mapping/QVTOFXKeyMapping.h"
@@ -19,7 +23,7 @@ namespace {
 
 // The error of a file whose reader needs its window's answer.
 constexpr auto kImportErrorDomain = "QVTImportErrorDomain";
-constexpr int kNeedsItsWindow = 23;
+constexpr int kColumnsNotAnswered = 23;
 
 // Nothing a statement file holds came out of the parse: the file is no OFX
 // at all, though it parsed without an error (text without markup does).
@@ -176,9 +180,31 @@ QString statementTabLabel(const QVTImportReviewController &review, const QString
     return review.selectedAccount() ? review.tabLabel() : qvtLocalizedString(QStringLiteral("Import"));
 }
 
-bool reviewsWithoutWindow(QVTImportFileRoute::Reader reader)
+QString guessedCSVDateFormat(const QStringList &dateTexts)
 {
-    return reader != QVTImportFileRoute::Reader::None && reader != QVTImportFileRoute::Reader::CSV;
+    QVTDateFormatInterpreter interpreter(dateTexts);
+    interpreter.setUse10_4Style(true);
+    return interpreter.dateFormatByParsing();
+}
+
+CSVReading afterCSVColumns(const QList<QStringList> &rows, const QList<int> &codes, QVTPrimaryAccount *account,
+                           QVTAccountsPackage *package, const std::function<QString(const QStringList &)> &guess,
+                           const std::optional<QString> &dateChooserAnswer)
+{
+    CSVReading reading;
+    QString dateFormat;
+    const QStringList dateTexts = QVTCSVImportConverter::dateColumnTexts(rows, codes);
+    if (!dateTexts.isEmpty()) {
+        dateFormat = guess ? guess(dateTexts) : QString();
+        if (dateFormat.isEmpty() && !dateChooserAnswer) {
+            reading.dateChooserSample = dateTexts.constLast();
+            return reading;
+        }
+        if (dateFormat.isEmpty())
+            dateFormat = *dateChooserAnswer;
+    }
+    reading.transactions = QVTCSVImportConverter::forAccount(dateFormat, account, package).transactions(rows, codes);
+    return reading;
 }
 
 QList<QVTQIFRegisterReview> reviewsForRegisters(const QVariantList &registers, QVTPrimaryAccount *account,
@@ -195,15 +221,14 @@ void openReview(QVTImportReviewController &review, const QVTQIFRegisterReview &r
 }
 
 bool importFile(const QString &path, QVTPrimaryAccount *selected, QVTAccountsPackage *package,
-                const std::optional<QString> &dateSheetAnswer, const QTimeZone &zone, Outcome *outcome,
-                mirvo::Error *error)
+                const SheetAnswers &answers, const QTimeZone &zone, Outcome *outcome, mirvo::Error *error)
 {
     *outcome = Outcome();
     const QVTImportFileRoute::Reader reader = QVTImportFileRoute::readerForImportCommand(path);
-    if (!reviewsWithoutWindow(reader)) {
+    if (reader == QVTImportFileRoute::Reader::CSV && !answers.columns) {
         if (error)
-            *error = mirvo::Error(QString::fromLatin1(kImportErrorDomain), kNeedsItsWindow,
-                                  QStringLiteral("This file is reviewed only in its window."));
+            *error = mirvo::Error(QString::fromLatin1(kImportErrorDomain), kColumnsNotAnswered,
+                                  QStringLiteral("A CSV file's columns are named on its set-up sheet."));
         return false;
     }
     QVTImportFileRoute::ReadText read;
@@ -215,6 +240,17 @@ bool importFile(const QString &path, QVTPrimaryAccount *selected, QVTAccountsPac
         return true;
     }
     QVTPrimaryAccount *account = accountForImport(selected);
+    if (reader == QVTImportFileRoute::Reader::CSV) {
+        // The review opens at once; the column sheet's answer fills it.
+        const CSVReading csv =
+            afterCSVColumns(csvRows(read.text), *answers.columns, account, package, guessedCSVDateFormat,
+                            answers.dateFormat);
+        if (csv.dateChooserSample)
+            outcome->dateSheetExample = csv.dateChooserSample;
+        else
+            outcome->statementReviews = {{csv.transactions, std::nullopt, account, QString()}};
+        return true;
+    }
     if (reader == QVTImportFileRoute::Reader::QFX) {
         const std::optional<QByteArray> data = QVTImportFileRoute::lossyData(read.text, read.encoding);
         if (!data) {
@@ -239,7 +275,7 @@ bool importFile(const QString &path, QVTPrimaryAccount *selected, QVTAccountsPac
     Reading reading = reader == QVTImportFileRoute::Reader::QIF
                           ? afterQIFReading(QVTQIFReadOperation::read(
                                                 read.text, QVTQIFReadOperation::savedDateFormat(account), zone),
-                                            fileName, dateSheetAnswer)
+                                            fileName, answers.dateFormat)
                           : readTCFText(read.text, zone);
     if (reading.alert) {
         outcome->alert = reading.alert;

@@ -17,6 +17,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class QVTAccountsPackage;
@@ -82,11 +83,31 @@ struct StatementReading
     QList<StatementReview> reviews;
 };
 
+// What the CSV column sheet's answer comes to.
+struct CSVReading
+{
+    // The date chooser's sample (the date column's last text), when the
+    // column's dates tell no format and nothing answered the chooser.
+    std::optional<QString> dateChooserSample;
+    // Otherwise one import dictionary per row.
+    QList<QVariantMap> transactions;
+};
+
+// The answers of the sheets on the road, given in advance.
+struct SheetAnswers
+{
+    // The QIF date sheet's format, or the CSV date chooser's.
+    std::optional<QString> dateFormat;
+    // The CSV column sheet's codes, one per column.
+    std::optional<QList<int>> columns;
+};
+
 // Where the whole road ends before any review finishes.
 struct Outcome
 {
     std::optional<QString> alert;
-    // The date sheet's example date, when it waits for an answer.
+    // The date sheet's example date (or the CSV date chooser's sample),
+    // when it waits for an answer.
     std::optional<QString> dateSheetExample;
     // The reviews to open, in tab order: a QIF or bank-text file's, or a
     // statement file's.
@@ -135,9 +156,17 @@ void openStatementReview(QVTImportReviewController &review, const StatementRevie
 // when it gives one, else the account's name ("Import" without one).
 QString statementTabLabel(const QVTImportReviewController &review, const QString &label);
 
-// Whether a file of the reader is reviewed without a window's answer. A
-// CSV file's columns are the person's to name on its set-up sheet.
-bool reviewsWithoutWindow(QVTImportFileRoute::Reader reader);
+// The date format a CSV date column's texts tell (the older-style formats
+// allowed); empty when they tell none.
+QString guessedCSVDateFormat(const QStringList &dateTexts);
+
+// The CSV column sheet's codes for the rows: the date column's format is
+// the one `guess` finds, else the date chooser's answer (none asked for
+// without a date column); then the rows as import dictionaries, amounts in
+// the account's currency.
+CSVReading afterCSVColumns(const QList<QStringList> &rows, const QList<int> &codes, QVTPrimaryAccount *account,
+                           QVTAccountsPackage *package, const std::function<QString(const QStringList &)> &guess,
+                           const std::optional<QString> &dateChooserAnswer = std::nullopt);
 
 // The reviews a file's registers open, in tab order, for the account the
 // import is for.
@@ -149,14 +178,13 @@ QList<QVTQIFRegisterReview> reviewsForRegisters(const QVariantList &registers, Q
 void openReview(QVTImportReviewController &review, const QVTQIFRegisterReview &route);
 
 // The chosen file through every step for the account selected: false with
-// the reading error when the file cannot be read. A file the reader
-// cannot take, or one without transactions, ends with its alert; dates
-// without a format end with the date sheet unless `dateSheetAnswer`
-// answers it; otherwise the reviews. A statement file of one account opens
-// the review its download would. Only readers that review without a window
-// are taken (reviewsWithoutWindow()).
+// the reading error when the file cannot be read, or when a CSV file's
+// columns are not answered. A file the reader cannot take, or one without
+// transactions, ends with its alert; dates without a format end with the
+// date sheet (the CSV date chooser) unless `answers` answers it;
+// otherwise the reviews. A statement file of one account opens the review
+// its download would; a CSV file one review of its rows.
 bool importFile(const QString &path, QVTPrimaryAccount *selected, QVTAccountsPackage *package,
-                const std::optional<QString> &dateSheetAnswer, const QTimeZone &zone, Outcome *outcome,
-                mirvo::Error *error);
+                const SheetAnswers &answers, const QTimeZone &zone, Outcome *outcome, mirvo::Error *error);
 
 } // namespace QVTImportFileSteps

@@ -204,21 +204,22 @@ void QVTDocumentImporter::csvSetupDidEnd(const QList<QStringList> &rows, const s
     }
     const QList<int> codes = *codedColumns;
     const QString accountID = account ? account->uniqueID() : QString();
-    auto convert = [this, rows, codes, accountID, deliver](const QString &dateFormat) {
-        if (deliver)
-            deliver(transactionsForImportFromCSVStrings(rows, codes, dateFormat, accountForID(accountID)));
+    // The chooser's answer (none: no format) settles what the dates did not.
+    auto settle = [this, rows, codes, accountID, deliver](const std::optional<QString> &chosen) {
+        QVTAccountsPackage *package = m_document && m_document->isLoaded() ? m_document->accountsPackage() : nullptr;
+        const QVTImportFileSteps::CSVReading reading = QVTImportFileSteps::afterCSVColumns(
+            rows, codes, accountForID(accountID), package, m_readers.dateFormatForTexts, chosen);
+        if (!reading.dateChooserSample && deliver)
+            deliver(reading.transactions);
+        return reading.dateChooserSample;
     };
-    const QStringList dateTexts = QVTCSVImportConverter::dateColumnTexts(rows, codes);
-    if (dateTexts.isEmpty())
-        return convert(QString());
-    const QString found = m_readers.dateFormatForTexts ? m_readers.dateFormatForTexts(dateTexts) : QString();
-    if (!found.isEmpty() || !m_readers.chooseDateFormat)
-        return convert(found);
+    const std::optional<QString> sample = settle(m_readers.chooseDateFormat ? std::nullopt : std::optional(QString()));
+    if (!sample)
+        return;
     // The chooser answers later; whatever is selected by then does not matter.
-    m_readers.chooseDateFormat(dateTexts.constLast(), [guard = QPointer<QVTDocumentImporter>(this),
-                                                      convert](std::optional<QString> chosen) {
+    m_readers.chooseDateFormat(*sample, [guard = QPointer<QVTDocumentImporter>(this), settle](std::optional<QString> chosen) {
         if (guard)
-            convert(chosen.value_or(QString()));
+            settle(chosen.value_or(QString()));
     });
 }
 

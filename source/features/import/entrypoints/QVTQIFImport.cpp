@@ -5,7 +5,6 @@
 #include "qif/QIFDateFormatSheet.h"
 
 #include "readers/QIFUtilities.h"
-#include "readers/QVTDateFormatInterpreter.h"
 #include "readers/QVTQIFReadOperation.h"
 #include "routing/QVTQIFRegisterRouting.h"
 #include "settings/AccountImportAttributes.h"
@@ -34,11 +33,7 @@ void joinReader(QVTDocumentImporter::Readers &readers)
 
 void joinDateFormatGuessing(QVTDocumentImporter::Readers &readers)
 {
-    readers.dateFormatForTexts = [](const QStringList &dateTexts) {
-        QVTDateFormatInterpreter interpreter(dateTexts);
-        interpreter.setUse10_4Style(true);
-        return interpreter.dateFormatByParsing();
-    };
+    readers.dateFormatForTexts = QVTImportFileSteps::guessedCSVDateFormat;
 }
 
 namespace {
