@@ -10,7 +10,7 @@
 // enables it (QVTImportReviewController::canImport), and closes the rest as
 // Cancel does.
 //   {"op":"import.file","path":"…","file":"….qif","finish":"import"|"cancel",
-//    "account":"Checking","dateFormat":"d/M/yy",
+//    "account":"Checking","dateFormat":"d/M/yy","columns":[1,2,5],
 //    "locale":"en_US","timeZone":"UTC","password":null}
 //     → {"reviews":[{"label","account","pending","ticked","imported","refusal"}],"saves":n,
 //        "alert":null|"…","dateSheet":null|{"exampleDate":"…"}}
@@ -25,10 +25,14 @@
 // closed without importing. "alert" is the one sentence the window shows
 // instead of a review; "dateSheet" the date sheet shown when the dates do not
 // tell their format and no "dateFormat" answers it. QIF, one-line bank text
-// (.tcf) and QFX or OFX statement files are reviewed here (a statement of
-// one account as its download is, with the bank's balance; one of several
-// accounts a tab per account, labelled by its account type); a CSV file
-// waits on its column sheet, which only its window answers.
+// (.tcf), QFX or OFX statement files (a statement of one account as its
+// download is, with the bank's balance; one of several accounts a tab per
+// account, labelled by its account type) and CSV files are reviewed. A CSV
+// file needs "columns", its column sheet's answer (a code per column: 0
+// not imported, 1 date, 2 payee, 3 category, 4 memo, 5 amount, 6
+// withdrawal, 7 deposit, 8 number); when its date column tells no format,
+// "dateFormat" is the date chooser's answer, and without one "dateSheet"
+// holds the chooser's sample.
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 
@@ -90,8 +94,23 @@ ProbeResult importFile(const QJsonObject &request)
     const QVTImportFileRoute::Reader reader = QVTImportFileRoute::readerForImportCommand(*file);
     if (reader == QVTImportFileRoute::Reader::None)
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"file\" must be a file the Import… panel offers")));
-    if (!QVTImportFileSteps::reviewsWithoutWindow(reader))
-        return ProbeResult::fail(probeMalformed(QStringLiteral("a CSV file is reviewed only with its column sheet")));
+    QVTImportFileSteps::SheetAnswers sheetAnswers;
+    sheetAnswers.dateFormat = chosenFormat;
+    if (request.contains(QStringLiteral("columns"))) {
+        const QJsonValue columns = request.value(QStringLiteral("columns"));
+        if (!columns.isArray())
+            return ProbeResult::fail(probeMalformed(QStringLiteral("\"columns\" must be a list of column codes")));
+        QList<int> codes;
+        for (const QJsonValue &code : columns.toArray()) {
+            if (!code.isDouble() || code.toDouble() != double(code.toInt()))
+                return ProbeResult::fail(probeMalformed(QStringLiteral("\"columns\" must be a list of column codes")));
+            codes.append(code.toInt());
+        }
+        sheetAnswers.columns = codes;
+    }
+    if (reader == QVTImportFileRoute::Reader::CSV && !sheetAnswers.columns)
+        return ProbeResult::fail(
+            probeMalformed(QStringLiteral("a CSV file needs \"columns\", the column sheet's answer")));
 
     QTemporaryDir defaultsDir;
     mirvo::UserDefaults defaults(defaultsDir.filePath(QStringLiteral("defaults.ini")));
@@ -107,7 +126,7 @@ ProbeResult importFile(const QJsonObject &request)
             return ProbeResult::fail(probeMalformed(QStringLiteral("no account named \"%1\"").arg(*accountName)));
     }
     QVTImportFileSteps::Outcome outcome;
-    if (!QVTImportFileSteps::importFile(*file, selected, document.package(), chosenFormat, zone, &outcome, &error))
+    if (!QVTImportFileSteps::importFile(*file, selected, document.package(), sheetAnswers, zone, &outcome, &error))
         return ProbeResult::fail(error);
 
     int saves = 0;

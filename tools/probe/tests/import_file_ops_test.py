@@ -188,11 +188,32 @@ def main():
         answer = import_file(probe, fresh, not_ofx, "import", account="Visa")
         check("a statement file without a statement: its alert, no review", answer.get("ok")
               and answer["result"]["alert"] == "The file could not be imported." and answer["result"]["reviews"] == [])
+        # A CSV file takes its column sheet's answer; dates that tell no
+        # format wait on the date chooser, whose answer reads them.
         columns = os.path.join(folder, "columns.csv")
         with open(columns, "w") as f:
-            f.write("01/27/2006,Kiosk,-1.00\n")
+            f.write("01/27/2006,Kiosk,-1.00\n01/28/2006,Bakery,-2.00\n")
         answer = import_file(probe, fresh, columns, "import", account="Visa")
-        check("a CSV file is an error", not answer.get("ok") and answer.get("error"))
+        check("a CSV file without its columns is an error", not answer.get("ok") and answer.get("error"))
+        answer = import_file(probe, fresh, columns, "import", account="Visa", columns=[1, 2, 5])
+        check("a CSV file with its columns: one review for the selected account",
+              [(r["label"], r["account"], r["pending"], r["imported"])
+               for r in answer.get("result", {}).get("reviews", [])] == [("Visa", "Visa", 2, 2)])
+        zero["Visa"] += Decimal("-3.00")
+        undecided = os.path.join(folder, "undecided.csv")
+        with open(undecided, "w") as f:
+            f.write("03/04/06,Kiosk,-4.00\n")
+        asked = import_file(probe, fresh, undecided, "import", account="Visa", columns=[1, 2, 5])
+        check("the date chooser shows the column's last date", asked.get("ok")
+              and asked["result"]["dateSheet"] == {"exampleDate": "03/04/06"} and asked["result"]["reviews"] == [])
+        answered = import_file(probe, fresh, undecided, "import", account="Visa", columns=[1, 2, 5],
+                               dateFormat="dd/MM/yy")
+        check("the chooser's answer reads the dates", answered.get("ok")
+              and [(r["account"], r["imported"]) for r in answered["result"]["reviews"]] == [("Visa", 1)])
+        zero["Visa"] += Decimal("-4.00")
+        bad_codes, = run(probe, [{"op": "import.file", "path": fresh, "file": columns, "finish": "import",
+                                   "columns": "date"}])
+        check("columns that are no codes are an error", not bad_codes.get("ok") and bad_codes.get("error"))
 
         # What the window says instead of a review.
         photo = os.path.join(folder, "photo.qif")

@@ -8,6 +8,9 @@
 #include "review/ImportController.h"
 #include "review/MultiViewImportController.h"
 #include "review/QVTDocumentImportWindows.h"
+#include "csvsetup/QVTImportCSVSetupTableViewController.h"
+#include "csvsetup/QVTImportCSVSetupWindowController.h"
+#include "datechooser/QVTDateFormatChooserWindowController.h"
 #include "qif/QIFDateFormatSheet.h"
 #include "settings/AccountImportAttributes.h"
 
@@ -26,7 +29,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -158,6 +163,33 @@ protected:
         return throughTheWindow(QString(), selected);
     }
 
+    // The window's road for a CSV file: its column sheet answered through
+    // each column's menu, then OK; when the date chooser follows, its entry
+    // `chooserEntry` and OK, the format that stands for going to *chosen.
+    Outcome throughTheWindowAnsweringTheColumnSheet(const QString &file, QVTPrimaryAccount *selected,
+                                                    const QList<int> &codes, const QString &chooserEntry,
+                                                    QString *chosen)
+    {
+        importer->importChosenFile(file, selected);
+        EXPECT_TRUE(waitFor([&] { return windows->csvSetupSheet() && windows->csvSetupSheet()->isVisible(); }));
+        QVTImportCSVSetupWindowController *sheet = windows->csvSetupSheet();
+        if (!sheet)
+            return {};
+        for (int column = 0; column < codes.size(); ++column)
+            for (QAction *item : sheet->tableViewController()->menuForColumn(column)->actions())
+                if (!item->isSeparator() && item->data().toInt() == codes.at(column))
+                    item->trigger();
+        EXPECT_EQ(sheet->tableViewController()->tableColumnTypes(), codes);
+        sheet->okButton()->click();
+        if (QVTDateFormatChooserWindowController *chooser = windows->dateFormatChooser();
+            chooser && chooser->isVisible()) {
+            chooser->popUpButton()->setCurrentIndex(chooser->popUpButton()->findText(chooserEntry));
+            *chosen = chooser->chosenDateFormat().value_or(QString());
+            chooser->okButton()->click();
+        }
+        return throughTheWindow(QString(), selected);
+    }
+
     // An empty `file` goes on with the import the window has begun.
     Outcome throughTheWindow(const QString &file, QVTPrimaryAccount *selected)
     {
@@ -192,7 +224,8 @@ protected:
         return outcome;
     }
 
-    Outcome throughTheProbe(const QString &file, const QString &selected, const QString &dateFormat = {})
+    Outcome throughTheProbe(const QString &file, const QString &selected, const QString &dateFormat = {},
+                            const QList<int> &columns = {})
     {
         Outcome outcome;
         QJsonObject request{{"op", "import.file"}, {"path", probeCopy}, {"file", file}, {"finish", "import"},
@@ -200,6 +233,12 @@ protected:
                             {"timeZone", QString::fromUtf8(QTimeZone::systemTimeZoneId())}};
         if (!dateFormat.isEmpty())
             request.insert("dateFormat", dateFormat);
+        if (!columns.isEmpty()) {
+            QJsonArray codes;
+            for (int code : columns)
+                codes.append(code);
+            request.insert("columns", codes);
+        }
         const QList<QJsonObject> answers = testsupport::askProbe(
             QStringLiteral(MIRVO_PROBE_BINARY),
             {request,
@@ -349,6 +388,42 @@ TEST_F(ImportFileRoadComparisonTest, TheDateSheetAndTheSavedFormatReadTheSameDay
     const QJsonValue windowNextDays = windowRegisters();
     EXPECT_EQ(registersAt(probeCopy), windowNextDays);
     EXPECT_TRUE(QJsonDocument(windowNextDays.toObject()).toJson().contains("2005-07-06"));
+}
+
+// A CSV file: its column sheet's codes, and the date chooser's answer for
+// a date column that tells no format, are the same answers in both; the
+// rows land on the same days in the selected account.
+TEST_F(ImportFileRoadComparisonTest, ACsvFileWithItsColumnSheetAnsweredLandsAlikeInBoth)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QList<int> codes;
+        const char *day;
+    } cases[] = {
+        {"told.csv", "Kiosk,01/27/2006,-1.00,snack\nBakery,01/28/2006,-2.50,bread\n", {2, 1, 5, 4}, "2006-01-28"},
+        {"untold.csv", "03/04/06,Florist,4.00\n", {1, 2, 7}, "2006-04-03"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFileInHome(home, QString::fromLatin1(c.name), c.bytes);
+        QString chosen;
+        const Outcome window =
+            throughTheWindowAnsweringTheColumnSheet(path, checking, c.codes, QStringLiteral("dd/mm/yy"), &chosen);
+        // Only the date column that tells no format asks the chooser.
+        EXPECT_EQ(chosen.isEmpty(), QByteArray(c.name) == "told.csv") << chosen.toStdString();
+        const Outcome probe = throughTheProbe(path, QStringLiteral("Checking"), chosen, c.codes);
+        EXPECT_EQ(window.labels, QStringList{"Checking"});
+        EXPECT_EQ(probe.alert, window.alert);
+        EXPECT_EQ(probe.dateSheet, window.dateSheet);
+        EXPECT_EQ(probe.labels, window.labels);
+        EXPECT_EQ(probe.balances, window.balances);
+        const QJsonValue windowDays = windowRegisters();
+        EXPECT_EQ(registersAt(probeCopy), windowDays);
+        EXPECT_TRUE(QJsonDocument(windowDays.toObject()).toJson().contains(c.day))
+            << QJsonDocument(windowDays.toObject()).toJson().toStdString();
+    }
+    EXPECT_EQ(checking->totalBalance(), mirvo::Decimal::fromStringExactly(QStringLiteral("0.50")).value());
 }
 
 } // namespace importfileroad
