@@ -55,7 +55,8 @@ struct Reading
     QVTImportProblems problems;
 };
 
-// One review of a statement's transactions (a QFX or OFX file).
+// One review of import dictionaries: a statement's (a QFX or OFX file), or
+// a CSV file's rows.
 struct StatementReview
 {
     QList<QVariantMap> transactions;
