@@ -164,15 +164,11 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
                 auto *windows = importer ? importer->findChild<QVTDocumentImportWindows *>() : nullptr;
                 if (!windows)
                     return;
-                ImportLedgerBalance ledger;
-                const QVariant amount = balance.value(QStringLiteral("balance"));
-                if (amount.metaType() == QMetaType::fromType<mirvo::Decimal>())
-                    ledger.ledgerBalance = amount.value<mirvo::Decimal>();
-                else if (!amount.toString().isEmpty()) // missing unless exactly a number
-                    ledger.ledgerBalance = mirvo::Decimal::fromStringExactly(amount.toString());
-                ledger.ledgerBalanceDate = balance.value(QStringLiteral("date")).toDateTime();
                 MultiViewImportController *review = windows->multiViewImportController();
-                review->showImportPaneForLineItems(transactions, ledger, account);
+                const QVariantList downloaded(transactions.cbegin(), transactions.cend());
+                for (const QVTImportFileSteps::StatementReview &route :
+                     QVTImportFileSteps::reviewsForDownload(downloaded, balance, account))
+                    review->showImportPaneForStatement(route);
                 if (QWidget *window = review->window()) {
                     window->show();
                     window->raise();

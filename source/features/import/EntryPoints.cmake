@@ -46,7 +46,7 @@ if(MIRVO_BUILD_TESTS)
   # The probe's import.file against the Import… command's road.
   mirvo_add_test(import_file_road_comparison_tests WIDGETS_MAIN
     SOURCES tests/ImportFileRoadComparisonTests.cpp
-    LIBRARIES mirvo_feature_import mirvo_mainwindow Qt6::Test)
+    LIBRARIES mirvo_feature_import mirvo_mainwindow mirvo_test_probe_client Qt6::Test)
   if(TARGET import_file_road_comparison_tests)
     target_include_directories(import_file_road_comparison_tests PRIVATE
       ${PROJECT_SOURCE_DIR}/source/model/tests ${PROJECT_SOURCE_DIR}/source/document/tests)

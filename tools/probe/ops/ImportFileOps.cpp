@@ -1,17 +1,21 @@
 // A file through the Import… command's road into a real document, as the
-// window takes it: read in a workable encoding, refused when it is not what
-// its extension says or holds nothing to import, its dates read in the
-// account's saved format or the guessed one (else the date sheet's answer,
-// "dateFormat"), one review per register of a file of several named
-// accounts (else one for the whole file, for the selected account, or
-// without one for the document's account the file names), every review
-// opened before any finishes, then each finished in tab order.
+// window takes it (QVTImportFileSteps::importFile): read in a workable
+// encoding, refused when it is not what its extension says or holds nothing
+// to import, its dates read in the account's saved format or the guessed one
+// (else the date sheet's answer, "dateFormat"), one review per register of a
+// file of several named accounts (else one for the whole file, for the
+// selected source account, or without one for the document's account the
+// file names), every review opened before any finishes, then each finished
+// in tab order: "import" presses a tab's Import button where the window
+// enables it (QVTImportReviewController::canImport), and closes the rest as
+// Cancel does.
 //   {"op":"import.file","path":"…","file":"….qif","finish":"import"|"cancel",
-//    "account":"Checking","dateFormat":"d/M/yy",
+//    "account":"Checking","dateFormat":"d/M/yy","columns":[1,2,5],
 //    "locale":"en_US","timeZone":"UTC","password":null}
 //     → {"reviews":[{"label","account","pending","ticked","imported","refusal"}],"saves":n,
 //        "alert":null|"…","dateSheet":null|{"exampleDate":"…"}}
-// "account" (optional) is the account selected when the command runs.
+// "account" (optional) is the account selected when the command runs: a
+// category selected imports for no account, as in the window.
 // "label" is the tab's label (the account's name, or the file's account the
 // tab holds), "account" the full name of the review's account or null,
 // "pending" the pending items, "ticked" the ticked ones before the finish,
@@ -20,17 +24,20 @@
 // saves. A review without an account waits for the person's choice and is
 // closed without importing. "alert" is the one sentence the window shows
 // instead of a review; "dateSheet" the date sheet shown when the dates do not
-// tell their format and no "dateFormat" answers it. Only QIF files are
-// reviewed here.
+// tell their format and no "dateFormat" answers it. QIF, one-line bank text
+// (.tcf), QFX or OFX statement files (a statement of one account as its
+// download is, with the bank's balance; one of several accounts a tab per
+// account, labelled by its account type) and CSV files are reviewed. A CSV
+// file needs "columns", its column sheet's answer (a code per column: 0
+// not imported, 1 date, 2 payee, 3 category, 4 memo, 5 amount, 6
+// withdrawal, 7 deposit, 8 number); when its date column tells no format,
+// "dateFormat" is the date chooser's answer, and without one "dateSheet"
+// holds the chooser's sample.
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 
+#include "QVTImportFileSteps.h"
 #include "QVTImportReviewController.h"
-
-#include "readers/QIFUtilities.h"
-#include "readers/QVTQIFReadOperation.h"
-#include "routing/QVTImportFileRoute.h"
-#include "routing/QVTQIFRegisterRouting.h"
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -40,8 +47,8 @@
 #include "locale/Locale.h"
 #include "notifications/NotificationCenter.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -51,6 +58,17 @@
 namespace {
 
 using mirvo::Error;
+
+QJsonObject answerOf(const QJsonArray &reviews, int saves, const QVTImportFileSteps::Outcome &outcome)
+{
+    return QJsonObject{
+        {QStringLiteral("reviews"), reviews},
+        {QStringLiteral("saves"), saves},
+        {QStringLiteral("alert"), outcome.alert ? QJsonValue(*outcome.alert) : QJsonValue()},
+        {QStringLiteral("dateSheet"), outcome.dateSheetExample
+                                          ? QJsonValue(QJsonObject{{QStringLiteral("exampleDate"), *outcome.dateSheetExample}})
+                                          : QJsonValue()}};
+}
 
 ProbeResult importFile(const QJsonObject &request)
 {
@@ -76,21 +94,23 @@ ProbeResult importFile(const QJsonObject &request)
     const QVTImportFileRoute::Reader reader = QVTImportFileRoute::readerForImportCommand(*file);
     if (reader == QVTImportFileRoute::Reader::None)
         return ProbeResult::fail(probeMalformed(QStringLiteral("\"file\" must be a file the Import… panel offers")));
-
-    QVTImportFileRoute::ReadText read;
-    if (!QVTImportFileRoute::readFile(*file, QVTImportFileRoute::Road::ImportCommand, &read, &error))
-        return ProbeResult::fail(error);
-    const QString fileName = QFileInfo(*file).fileName();
-    const auto refused = [](const QString &alert) {
-        return ProbeResult::ok(QJsonObject{{QStringLiteral("reviews"), QJsonArray()},
-                                           {QStringLiteral("saves"), 0},
-                                           {QStringLiteral("alert"), alert},
-                                           {QStringLiteral("dateSheet"), QJsonValue()}});
-    };
-    if (!QVTImportFileRoute::textSuitsReader(reader, read.text))
-        return refused(QVTImportFileRoute::notSuitedText(reader, fileName));
-    if (reader != QVTImportFileRoute::Reader::QIF)
-        return ProbeResult::fail(probeMalformed(QStringLiteral("only QIF files are reviewed by this op")));
+    QVTImportFileSteps::SheetAnswers sheetAnswers;
+    sheetAnswers.dateFormat = chosenFormat;
+    if (request.contains(QStringLiteral("columns"))) {
+        const QJsonValue columns = request.value(QStringLiteral("columns"));
+        if (!columns.isArray())
+            return ProbeResult::fail(probeMalformed(QStringLiteral("\"columns\" must be a list of column codes")));
+        QList<int> codes;
+        for (const QJsonValue &code : columns.toArray()) {
+            if (!code.isDouble() || code.toDouble() != double(code.toInt()))
+                return ProbeResult::fail(probeMalformed(QStringLiteral("\"columns\" must be a list of column codes")));
+            codes.append(code.toInt());
+        }
+        sheetAnswers.columns = codes;
+    }
+    if (reader == QVTImportFileRoute::Reader::CSV && !sheetAnswers.columns)
+        return ProbeResult::fail(
+            probeMalformed(QStringLiteral("a CSV file needs \"columns\", the column sheet's answer")));
 
     QTemporaryDir defaultsDir;
     mirvo::UserDefaults defaults(defaultsDir.filePath(QStringLiteral("defaults.ini")));
@@ -102,26 +122,12 @@ ProbeResult importFile(const QJsonObject &request)
     QVTPrimaryAccount *selected = nullptr;
     if (accountName) {
         selected = document->primaryAccountForName(*accountName);
-        if (!selected || selected->accountRole() != 1)
-            return ProbeResult::fail(probeMalformed(QStringLiteral("no source account named \"%1\"").arg(*accountName)));
+        if (!selected)
+            return ProbeResult::fail(probeMalformed(QStringLiteral("no account named \"%1\"").arg(*accountName)));
     }
-    QVTQIFReadOperation::Result reading =
-        QVTQIFReadOperation::read(read.text, QVTQIFReadOperation::savedDateFormat(selected), zone);
-    const QVariantList &readRegisters = reading.waitingParser ? reading.waitingParser->registers() : reading.registers;
-    if (!QVTQIFRegisterRouting::holdsTransactions(readRegisters))
-        return refused(QVTImportFileRoute::nothingToImportText(fileName));
-    if (reading.waitingParser) {
-        // The window waits on its date sheet for the person's answer.
-        if (!chosenFormat)
-            return ProbeResult::ok(QJsonObject{
-                {QStringLiteral("reviews"), QJsonArray()},
-                {QStringLiteral("saves"), 0},
-                {QStringLiteral("alert"), QJsonValue()},
-                {QStringLiteral("dateSheet"),
-                 QJsonObject{{QStringLiteral("exampleDate"), reading.waitingParser->QIFDateString()}}}});
-        reading = QVTQIFReadOperation::readInChosenFormat(*reading.waitingParser, *chosenFormat);
-    }
-    const QVariantList registers = reading.registers;
+    QVTImportFileSteps::Outcome outcome;
+    if (!QVTImportFileSteps::importFile(*file, selected, document.package(), sheetAnswers, zone, &outcome, &error))
+        return ProbeResult::fail(error);
 
     int saves = 0;
     const mirvo::ObserverToken saveToken = mirvo::NotificationCenter::defaultCenter().addObserver(
@@ -130,46 +136,49 @@ ProbeResult importFile(const QJsonObject &request)
 
     QJsonArray answers;
     {
-        // Every tab is open before the first one imports.
-        const QList<QVTQIFRegisterReview> routes =
-            QVTQIFRegisterRouting::reviewsForRegisters(registers, selected, document.package());
+        // Every tab is open before the first one finishes.
         std::vector<std::unique_ptr<QVTImportReviewController>> reviews;
-        for (const QVTQIFRegisterReview &route : routes) {
+        QStringList labels;
+        const auto makeReview = [&] {
             auto review = std::make_unique<QVTImportReviewController>(document.package(), &defaults);
             review->setDisplayLocale(locale);
             review->setDisplayTimeZone(zone);
             review->setMatchingCalendar(mirvo::Calendar(zone));
-            review->setFileAccount(route.fileAccountName, route.fileAccountType);
-            review->setSelectedAccount(route.account);
-            review->setRegistrars(route.registers);
-            reviews.push_back(std::move(review));
+            return review;
+        };
+        for (const QVTQIFRegisterReview &route : std::as_const(outcome.reviews)) {
+            reviews.push_back(makeReview());
+            QVTImportFileSteps::openReview(*reviews.back(), route);
+            labels.append(QString());
         }
-        for (qsizetype i = 0; i < routes.size(); ++i) {
-            QVTImportReviewController &review = *reviews.at(size_t(i));
-            const QVTPrimaryAccount *account = review.selectedAccount();
-            const qsizetype pending = review.pendingLineItems().size();
-            const qint64 ticked = review.objectCount();
-            // A tab still waiting for its account cannot import, nor one
-            // that refuses its items: it stays as it is.
-            const std::optional<QString> refusal = review.refusal();
-            const bool importing = finishing == QLatin1String("import") && account && !(refusal && ticked == 0);
-            const bool finished = importing ? review.import(&error) : review.cancel(&error);
+        for (const QVTImportFileSteps::StatementReview &route : std::as_const(outcome.statementReviews)) {
+            reviews.push_back(makeReview());
+            QVTImportFileSteps::openStatementReview(*reviews.back(), route);
+            labels.append(QVTImportFileSteps::statementTabLabel(*reviews.back(), route.label));
+        }
+        for (size_t i = 0; i < reviews.size(); ++i) {
+            QVTImportReviewController *review = reviews.at(i).get();
+            const QVTPrimaryAccount *account = review->selectedAccount();
+            const qsizetype pending = review->pendingLineItems().size();
+            const qint64 ticked = review->objectCount();
+            const std::optional<QString> refusal = review->refusal();
+            // Import where the tab's Import button is enabled; any other tab
+            // is closed as its Cancel button does.
+            const bool importing = finishing == QLatin1String("import") && review->canImport();
+            const bool finished = importing ? review->import(&error) : review->cancel(&error);
             if (!finished)
                 return ProbeResult::fail(error);
             answers.append(QJsonObject{
-                {QStringLiteral("label"), review.tabLabel()},
+                {QStringLiteral("label"), labels.at(qsizetype(i)).isEmpty() ? review->tabLabel() : labels.at(qsizetype(i))},
                 {QStringLiteral("account"), account ? QJsonValue(account->fullName()) : QJsonValue()},
                 {QStringLiteral("pending"), qint64(pending)},
                 {QStringLiteral("ticked"), ticked},
-                {QStringLiteral("imported"), qint64(importing ? review.lastImportCount() : 0)},
+                {QStringLiteral("imported"), qint64(importing ? review->lastImportCount() : 0)},
                 {QStringLiteral("refusal"), refusal ? QJsonValue(*refusal) : QJsonValue()}});
         }
     }
     document.close();
-    return ProbeResult::ok(QJsonObject{{QStringLiteral("reviews"), answers},
-                                       {QStringLiteral("saves"), saves},
-                                       {QStringLiteral("alert"), QJsonValue()},
-                                       {QStringLiteral("dateSheet"), QJsonValue()}});
+    return ProbeResult::ok(answerOf(answers, saves, outcome));
 }
 
 MIRVO_PROBE_OP("import.file", importFile);

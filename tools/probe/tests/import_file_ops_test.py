@@ -152,6 +152,69 @@ def main():
         zero["Savings"] += Decimal("10.00")
         zero["Visa"] += Decimal("-4.00")
 
+        # One-line bank text takes the same road: one review for the selected
+        # account. A CSV file waits on its column sheet, which only its
+        # window answers.
+        bank_text = os.path.join(folder, "releve.tcf")
+        with open(bank_text, "w", encoding="utf-8") as f:
+            f.write("Date\tLibell\u00e9\tRef\tCat\u00e9gorie\tNote\tType\tMontant\r\n"
+                    "27/01/06\tMarch\u00e9\t\tGroceries\t\tPr\u00e9l\u00e8vement\t-12,50\r\n")
+        answer = import_file(probe, fresh, bank_text, "import", account="Visa")
+        check("bank text: one review for the selected account",
+              [(r["label"], r["account"], r["pending"], r["imported"])
+               for r in answer.get("result", {}).get("reviews", [])] == [("Visa", "Visa", 1, 1)])
+        zero["Visa"] += Decimal("-12.50")
+        # A statement file of one account is reviewed as its download is.
+        statement = os.path.join(folder, "statement.qfx")
+        with open(statement, "w") as f:
+            f.write("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\n"
+                    "CHARSET:1252\r\nCOMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX>\n"
+                    "<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20060131120000"
+                    "<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1>\n<BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0"
+                    "<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>121000248<ACCTID>0001"
+                    "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20060101<DTEND>20060131\n"
+                    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20060128<TRNAMT>-3.25<FITID>1<NAME>Baker</STMTTRN>\n"
+                    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20060129<TRNAMT>-1.75<FITID>2<NAME>Kiosk</STMTTRN>\n"
+                    "</BANKTRANLIST><LEDGERBAL><BALAMT>100.00<DTASOF>20060131</LEDGERBAL></STMTRS></STMTTRNRS>"
+                    "</BANKMSGSRSV1>\n</OFX>\n")
+        answer = import_file(probe, fresh, statement, "import", account="Visa")
+        check("a statement of one account: one review for the selected account",
+              [(r["label"], r["account"], r["pending"], r["imported"])
+               for r in answer.get("result", {}).get("reviews", [])] == [("Visa", "Visa", 2, 2)])
+        zero["Visa"] += Decimal("-5.00")
+        not_ofx = os.path.join(folder, "notes.ofx")
+        with open(not_ofx, "w") as f:
+            f.write("just some notes\n")
+        answer = import_file(probe, fresh, not_ofx, "import", account="Visa")
+        check("a statement file without a statement: its alert, no review", answer.get("ok")
+              and answer["result"]["alert"] == "The file could not be imported." and answer["result"]["reviews"] == [])
+        # A CSV file takes its column sheet's answer; dates that tell no
+        # format wait on the date chooser, whose answer reads them.
+        columns = os.path.join(folder, "columns.csv")
+        with open(columns, "w") as f:
+            f.write("01/27/2006,Kiosk,-1.00\n01/28/2006,Bakery,-2.00\n")
+        answer = import_file(probe, fresh, columns, "import", account="Visa")
+        check("a CSV file without its columns is an error", not answer.get("ok") and answer.get("error"))
+        answer = import_file(probe, fresh, columns, "import", account="Visa", columns=[1, 2, 5])
+        check("a CSV file with its columns: one review for the selected account",
+              [(r["label"], r["account"], r["pending"], r["imported"])
+               for r in answer.get("result", {}).get("reviews", [])] == [("Visa", "Visa", 2, 2)])
+        zero["Visa"] += Decimal("-3.00")
+        undecided = os.path.join(folder, "undecided.csv")
+        with open(undecided, "w") as f:
+            f.write("03/04/06,Kiosk,-4.00\n")
+        asked = import_file(probe, fresh, undecided, "import", account="Visa", columns=[1, 2, 5])
+        check("the date chooser shows the column's last date", asked.get("ok")
+              and asked["result"]["dateSheet"] == {"exampleDate": "03/04/06"} and asked["result"]["reviews"] == [])
+        answered = import_file(probe, fresh, undecided, "import", account="Visa", columns=[1, 2, 5],
+                               dateFormat="dd/MM/yy")
+        check("the chooser's answer reads the dates", answered.get("ok")
+              and [(r["account"], r["imported"]) for r in answered["result"]["reviews"]] == [("Visa", 1)])
+        zero["Visa"] += Decimal("-4.00")
+        bad_codes, = run(probe, [{"op": "import.file", "path": fresh, "file": columns, "finish": "import",
+                                   "columns": "date"}])
+        check("columns that are no codes are an error", not bad_codes.get("ok") and bad_codes.get("error"))
+
         # What the window says instead of a review.
         photo = os.path.join(folder, "photo.qif")
         with open(photo, "wb") as f:

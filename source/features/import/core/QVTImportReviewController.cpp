@@ -665,6 +665,11 @@ bool QVTImportReviewController::import(Error *error)
     return true;
 }
 
+bool QVTImportReviewController::canImport() const
+{
+    return m_selectedAccount && m_documentPackage && !m_isImporting && !(refusal() && m_objectCount == 0);
+}
+
 bool QVTImportReviewController::cancel(Error *error)
 {
     if (!m_pending->didStoreLearning() || !m_documentPackage)

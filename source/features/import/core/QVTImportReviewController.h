@@ -189,6 +189,12 @@ public:
     // notification. False with the error (and nothing changed) when a copy
     // or the save failed.
     bool import(mirvo::Error *error);
+    // Whether the finish can import (the Import button): an account is
+    // chosen, no import runs, and what is ticked is not refused wholesale. A
+    // review whose refusal leaves nothing ticked waits for another account;
+    // one with nothing ticked otherwise still imports (it marks the matched
+    // items cleared and notes the import).
+    bool canImport() const;
     // Closing without importing: saves what learning stored, nothing else;
     // false with the error when that save failed.
     bool cancel(mirvo::Error *error);

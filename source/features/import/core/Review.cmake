@@ -3,7 +3,8 @@ target_sources(mirvo_import_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTImportMatching.h ${CMAKE_CURRENT_LIST_DIR}/QVTImportMatching.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTImportRules.h ${CMAKE_CURRENT_LIST_DIR}/QVTImportRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTPendingTransactions.h ${CMAKE_CURRENT_LIST_DIR}/QVTPendingTransactions.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/QVTImportReviewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTImportReviewController.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/QVTImportReviewController.h ${CMAKE_CURRENT_LIST_DIR}/QVTImportReviewController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTImportFileSteps.h ${CMAKE_CURRENT_LIST_DIR}/QVTImportFileSteps.cpp)
 
 mirvo_add_test(import_review_tests QT_MAIN
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ImportMatchingTests.cpp

@@ -1,6 +1,7 @@
 #include "entrypoints/QVTDocumentImporter.h"
 
 #include "AccountsDocument.h"
+#include "QVTImportFileSteps.h"
 #include "QVTUserInteraction.h"
 #include "routing/QVTCSVImportConverter.h"
 
@@ -111,12 +112,14 @@ void QVTDocumentImporter::dispatch(QVTImportFileRoute::Reader reader, const QVTI
 {
     // A picture renamed .qif, or any file that is not what its name says,
     // is refused in one sentence before a reader (and a sheet) sees it.
-    if (reader != QVTImportFileRoute::Reader::None && !QVTImportFileRoute::textSuitsReader(reader, read.text)) {
-        QMessageBox *box = showAlert(QMessageBox::Warning, QVTImportFileRoute::notSuitedText(reader, m_importFileName),
-                                     QString());
+    if (const std::optional<QString> refused = QVTImportFileSteps::refusalOfText(reader, read.text, m_importFileName)) {
+        QMessageBox *box = showAlert(QMessageBox::Warning, *refused, QString());
         box->setObjectName(QStringLiteral("notAnImportFileAlert"));
         return;
     }
+    // Only a source account takes imported items: with a category selected
+    // the reviews go to the accounts the file names.
+    account = QVTImportFileSteps::accountForImport(account);
     switch (reader) {
     case QVTImportFileRoute::Reader::QIF:
         if (m_readers.importQIFString)
@@ -201,21 +204,22 @@ void QVTDocumentImporter::csvSetupDidEnd(const QList<QStringList> &rows, const s
     }
     const QList<int> codes = *codedColumns;
     const QString accountID = account ? account->uniqueID() : QString();
-    auto convert = [this, rows, codes, accountID, deliver](const QString &dateFormat) {
-        if (deliver)
-            deliver(transactionsForImportFromCSVStrings(rows, codes, dateFormat, accountForID(accountID)));
+    // The chooser's answer (none: no format) settles what the dates did not.
+    auto settle = [this, rows, codes, accountID, deliver](const std::optional<QString> &chosen) {
+        QVTAccountsPackage *package = m_document && m_document->isLoaded() ? m_document->accountsPackage() : nullptr;
+        const QVTImportFileSteps::CSVReading reading = QVTImportFileSteps::afterCSVColumns(
+            rows, codes, accountForID(accountID), package, m_readers.dateFormatForTexts, chosen);
+        if (!reading.dateChooserSample && deliver)
+            deliver(reading.transactions);
+        return reading.dateChooserSample;
     };
-    const QStringList dateTexts = QVTCSVImportConverter::dateColumnTexts(rows, codes);
-    if (dateTexts.isEmpty())
-        return convert(QString());
-    const QString found = m_readers.dateFormatForTexts ? m_readers.dateFormatForTexts(dateTexts) : QString();
-    if (!found.isEmpty() || !m_readers.chooseDateFormat)
-        return convert(found);
+    const std::optional<QString> sample = settle(m_readers.chooseDateFormat ? std::nullopt : std::optional(QString()));
+    if (!sample)
+        return;
     // The chooser answers later; whatever is selected by then does not matter.
-    m_readers.chooseDateFormat(dateTexts.constLast(), [guard = QPointer<QVTDocumentImporter>(this),
-                                                      convert](std::optional<QString> chosen) {
+    m_readers.chooseDateFormat(*sample, [guard = QPointer<QVTDocumentImporter>(this), settle](std::optional<QString> chosen) {
         if (guard)
-            convert(chosen.value_or(QString()));
+            settle(chosen.value_or(QString()));
     });
 }
 
@@ -261,8 +265,12 @@ QMessageBox *QVTDocumentImporter::showConversionErrorAlert()
 
 QMessageBox *QVTDocumentImporter::showNothingToImportAlert(const QString &fileName)
 {
+    return showNothingToImportSentence(QVTImportFileRoute::nothingToImportText(fileName));
+}
+
+QMessageBox *QVTDocumentImporter::showNothingToImportSentence(const QString &message)
+{
     QWidget *window = m_document ? m_document->windowForSheet() : nullptr;
-    const QString message = QVTImportFileRoute::nothingToImportText(fileName);
     auto *box = new QMessageBox(QMessageBox::Information, message, message, QMessageBox::Ok, window);
     box->setObjectName(QStringLiteral("nothingToImportAlert"));
     box->setTextFormat(Qt::PlainText);

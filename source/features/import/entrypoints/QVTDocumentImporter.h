@@ -119,6 +119,8 @@ public:
     QMessageBox *showConversionErrorAlert();
     // "“empty.qif” holds no transactions to import."
     QMessageBox *showNothingToImportAlert(const QString &fileName);
+    // The same alert with the sentence a reading came to.
+    QMessageBox *showNothingToImportSentence(const QString &message);
 
     // Import commands.
     bool respondsToAction(const QString &action) const override;

@@ -3,32 +3,15 @@
 #include "review/MultiViewImportController.h"
 #include "review/QVTDocumentImportWindows.h"
 
-#include "mapping/QVTOFXKeyMapping.h"
-#include "parser/QVTOFXParser.h"
-#include "QVTOFXLogging.h"
+#include "review/ImportController.h"
+
+#include "QVTImportFileSteps.h"
 
 #include "primary/QVTAccountModelErrors.h"
 
 #include <QMessageBox>
 
 namespace QVTQFXImportDetail {
-
-// Nothing a statement file holds came out of the parse: the file is no OFX
-// at all, though it parsed without an error (text without markup does).
-bool holdsNoStatement(QVTOFXParser &parser)
-{
-    return parser.signOnInfo().isEmpty() && parser.accounts().isEmpty() && parser.bankTransactions().isEmpty()
-        && parser.investmentTransactions().isEmpty();
-}
-
-QList<QVariantMap> dictionaries(const QVariantList &list)
-{
-    QList<QVariantMap> items;
-    items.reserve(list.size());
-    for (const QVariant &item : list)
-        items.append(item.toMap());
-    return items;
-}
 
 QMessageBox *showUnreadableFileAlert(QVTDocumentImporter &importer, const QString &reason)
 {
@@ -44,9 +27,10 @@ QMessageBox *showUnreadableFileAlert(QVTDocumentImporter &importer, const QStrin
     return box;
 }
 
-// One review pane per account with transactions, without balance
-// information: a file's balances cannot be told apart by pane.
-void showPanesForAccounts(QVTDocumentImporter &importer, const QVariantList &accounts, QVTPrimaryAccount *account)
+// One review pane per account with transactions, each labelled by its
+// account type.
+void showPanesForAccounts(QVTDocumentImporter &importer, const QList<QVTImportFileSteps::StatementReview> &reviews,
+                          QVTPrimaryAccount *account)
 {
     auto *windows = importer.findChild<QVTDocumentImportWindows *>();
     if (!windows)
@@ -55,15 +39,10 @@ void showPanesForAccounts(QVTDocumentImporter &importer, const QVariantList &acc
     if (!review)
         return;
     windows->showImportWindow();
-    for (const QVariant &entry : accounts) {
-        const QVariantMap statementAccount = entry.toMap();
-        const QList<QVariantMap> transactions = dictionaries(statementAccount.value(QVTOFXTransactions).toList());
-        if (transactions.isEmpty())
-            continue;
-        ImportController *pane = review->showImportPaneForLineItems(transactions, std::nullopt, account);
-        const QString type = statementAccount.value(QStringLiteral("ACCTTYPE")).toString().trimmed();
-        if (!type.isEmpty())
-            review->setTabLabel(pane, type);
+    for (QVTImportFileSteps::StatementReview route : reviews) {
+        route.account = account;
+        ImportController *pane = review->showImportPaneForStatement(route);
+        review->setTabLabel(pane, QVTImportFileSteps::statementTabLabel(pane->review(), route.label));
     }
 }
 
@@ -83,33 +62,14 @@ QMessageBox *QVTQFXImport::importQFXData(QVTDocumentImporter &importer, const QB
                                          const DownloadDelivery &delivery)
 {
     using namespace QVTQFXImportDetail;
-    QVTOFXParser parser(data, QVTImportFileRoute::textEncodingOf(encoding));
-    if (!parser.isValidOFX())
-        return showUnreadableFileAlert(importer, qvtLocalizedString(QStringLiteral("It is a web page, not a statement.")));
-    parser.setPutTransactionsIntoAccounts(true);
-    parser.parse();
-    // Half a statement is not imported: the person would take the rest for gone.
-    if (!parser.parseError().isNull()) {
-        qCWarning(qvtOFXLog) << "Could not read the statement file:" << parser.parseError().localizedDescription();
-        return showUnreadableFileAlert(importer, parser.parseError().localizedDescription());
-    }
-    if (holdsNoStatement(parser))
-        return showUnreadableFileAlert(importer,
-                                       qvtLocalizedString(QStringLiteral("It holds no OFX or QFX statement.")));
-
-    mirvo::Error mappingError;
-    const QVTOFXKeyMapping mapping = QVTOFXKeyMapping::builtIn(&mappingError);
-    if (!mappingError.isNull())
-        return showUnreadableFileAlert(importer, mappingError.localizedDescription());
-    parser.convertParsedOFXInfoUsingKeyMappingDictionary(mapping);
-
-    const QVariantList accounts = parser.accounts();
-    if (accounts.size() <= 1) {
+    const QVTImportFileSteps::StatementReading reading = QVTImportFileSteps::readStatement(data, encoding);
+    if (reading.unreadable)
+        return showUnreadableFileAlert(importer, *reading.unreadable);
+    if (reading.download) {
         if (delivery)
-            delivery(importer, parser.finalParsedOFXInfo().value(QVTOFXFinalTransactions).toList(),
-                     parser.balanceInfo().value_or(QVariantMap()), account);
+            delivery(importer, reading.downloadedTransactions, reading.ledgerBalanceInfo, account);
         return nullptr;
     }
-    showPanesForAccounts(importer, accounts, account);
+    showPanesForAccounts(importer, reading.reviews, account);
     return nullptr;
 }

@@ -1,10 +1,10 @@
 #include "entrypoints/QVTQIFImport.h"
 
 #include "entrypoints/QVTImportProblemsAlert.h"
+#include "QVTImportFileSteps.h"
 #include "qif/QIFDateFormatSheet.h"
 
 #include "readers/QIFUtilities.h"
-#include "readers/QVTDateFormatInterpreter.h"
 #include "readers/QVTQIFReadOperation.h"
 #include "routing/QVTQIFRegisterRouting.h"
 #include "settings/AccountImportAttributes.h"
@@ -33,11 +33,7 @@ void joinReader(QVTDocumentImporter::Readers &readers)
 
 void joinDateFormatGuessing(QVTDocumentImporter::Readers &readers)
 {
-    readers.dateFormatForTexts = [](const QStringList &dateTexts) {
-        QVTDateFormatInterpreter interpreter(dateTexts);
-        interpreter.setUse10_4Style(true);
-        return interpreter.dateFormatByParsing();
-    };
+    readers.dateFormatForTexts = QVTImportFileSteps::guessedCSVDateFormat;
 }
 
 namespace {
@@ -111,18 +107,17 @@ QIFDateFormatSheet *continueAfterReading(QVTDocumentImporter &importer, QVTPrima
 {
     AccountsDocument *document = importer.document();
     QWidget *window = document ? document->windowForSheet() : nullptr;
-    // A file without a transaction (a list of categories or memorized
-    // items only) has no dates to ask about and nothing to review.
-    const QVariantList &registers = read.waitingParser ? read.waitingParser->registers() : read.registers;
-    if (!QVTQIFRegisterRouting::holdsTransactions(registers)) {
-        importer.showNothingToImportAlert(fileName);
+    // The person answers the date sheet; nothing answers it in advance.
+    QVTImportFileSteps::Reading reading = QVTImportFileSteps::afterQIFReading(std::move(read), fileName);
+    if (reading.alert) {
+        importer.showNothingToImportSentence(*reading.alert);
         return nullptr;
     }
-    if (!read.waitingParser) {
-        QVTImportProblemsAlert::show(window, read.problems);
+    if (!reading.dateSheet) {
+        QVTImportProblemsAlert::show(window, reading.problems);
         const QVTDocumentImporter::Readers &readers = importer.readers();
         if (readers.runImport) {
-            readers.runImport(read.registers, account, fileName);
+            readers.runImport(reading.registers, account, fileName);
             if (readers.showImportWindow)
                 readers.showImportWindow();
         } else {
@@ -131,7 +126,7 @@ QIFDateFormatSheet *continueAfterReading(QVTDocumentImporter &importer, QVTPrima
         return nullptr;
     }
 
-    auto *sheet = new QIFDateFormatSheet(std::move(*read.waitingParser), window);
+    auto *sheet = new QIFDateFormatSheet(std::move(*reading.dateSheet), window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setSelectedAccount(account);
     // The account travels by its id: it may be gone when the person answers.

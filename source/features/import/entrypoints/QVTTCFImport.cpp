@@ -2,34 +2,13 @@
 
 #include "entrypoints/QVTImportProblemsAlert.h"
 
-#include "readers/TextImportUtility.h"
+#include "QVTImportFileSteps.h"
 
 #include "AccountsDocument.h"
 #include "primary/QVTAccountModelErrors.h"
 
 #include <QMessageBox>
 #include <QPointer>
-
-namespace QVTTCFImportDetail {
-
-// Hands the reader's registers to the importer for the import's account.
-class ReaderAnswer : public TextImportUtilityDelegate
-{
-public:
-    ReaderAnswer(QVTDocumentImporter &importer, QVTPrimaryAccount *account) : m_importer(importer), m_account(account)
-    {
-    }
-    void tcfUtilities(TextImportUtility &, const QVariantList &registers) override
-    {
-        m_importer.readerDidFinishParsingRegisters(registers, m_account);
-    }
-
-private:
-    QVTDocumentImporter &m_importer;
-    QVTPrimaryAccount *m_account;
-};
-
-} // namespace QVTTCFImportDetail
 
 void QVTTCFImport::joinReader(QVTDocumentImporter::Readers &readers)
 {
@@ -41,14 +20,9 @@ void QVTTCFImport::joinReader(QVTDocumentImporter::Readers &readers)
 QMessageBox *QVTTCFImport::importTCFString(QVTDocumentImporter &importer, const QString &text,
                                            QVTPrimaryAccount *account)
 {
-    TextImportUtility reader(text);
-    reader.setTransactionPartsParsingMap(TextImportUtility::tcfTransactionPartsParsingMap());
-    reader.setSplitsPartsParsingMap(TextImportUtility::tcfSplitsPartsParsingMap());
-    reader.setTransactionTypeNamesMap(TextImportUtility::tcfTransactionTypeNamesMap());
-    QVTTCFImportDetail::ReaderAnswer answer(importer, account);
-    reader.setDelegate(&answer);
-    reader.parse();
+    const QVTImportFileSteps::Reading reading = QVTImportFileSteps::readTCFText(text);
+    importer.readerDidFinishParsingRegisters(reading.registers, account);
 
     QWidget *window = importer.document() ? importer.document()->windowForSheet() : nullptr;
-    return QVTImportProblemsAlert::show(window, reader.problems());
+    return QVTImportProblemsAlert::show(window, reading.problems);
 }

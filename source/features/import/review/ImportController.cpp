@@ -1,5 +1,6 @@
 #include "review/ImportController.h"
 
+#include "QVTImportFileSteps.h"
 #include "QVTImportReviewController.h"
 #include "review/QVTImportNewAccountSheet.h"
 #include "review/QVTImportRuleQuestionSheet.h"
@@ -220,6 +221,23 @@ QVTPrimaryAccount *ImportController::selectedAccount() const
 void ImportController::setSelectedAccount(QVTPrimaryAccount *account)
 {
     m_review->setSelectedAccount(account);
+    refreshForAccount();
+}
+
+void ImportController::openReview(const QVTQIFRegisterReview &route)
+{
+    QVTImportFileSteps::openReview(*m_review, route);
+    refreshForAccount();
+}
+
+void ImportController::openStatementReview(const QVTImportFileSteps::StatementReview &route)
+{
+    QVTImportFileSteps::openStatementReview(*m_review, route);
+    refreshForAccount();
+}
+
+void ImportController::refreshForAccount()
+{
     m_pendingTable->setRepresentedObject(m_review->scratchPadAccountsPackage());
     refreshAccountsPopUp();
     refreshExistingTable();
@@ -372,6 +390,7 @@ void ImportController::refreshReadOuts()
     const std::optional<QString> refused = m_review->refusal();
     m_refusal->setText(refused ? qvtLocalizedString(*refused) : QString());
     m_refusal->setVisible(refused.has_value());
+    m_importButton->setEnabled(m_review->canImport());
     const qint64 count = m_review->objectCount();
     m_objectCount->setText(count == 1 ? qvtLocalizedString(QStringLiteral("1 transaction to import"))
                                       : qvtLocalizedString(QStringLiteral("%1 transactions to import")).arg(count));

@@ -29,6 +29,10 @@ class QVTLineItem;
 class QVTPrimaryAccount;
 class QVTTransactionTableViewController;
 struct QVTImportRuleQuestion;
+struct QVTQIFRegisterReview;
+namespace QVTImportFileSteps {
+struct StatementReview;
+}
 
 namespace mirvo {
 class UserDefaults;
@@ -62,6 +66,11 @@ public:
     void setSelectedAccount(QVTPrimaryAccount *account);
     void setImportTransactions(const QList<QVariantMap> &items);
     void setRegistrars(const QVariantList &registers);
+    // Fills the review as a file's route says: the file's account it holds,
+    // its account and its registers.
+    void openReview(const QVTQIFRegisterReview &route);
+    // The same for a statement's items with the bank's balance.
+    void openStatementReview(const QVTImportFileSteps::StatementReview &route);
     // The file's account this review holds: the tab's name until an account
     // is chosen, and what New Account… proposes.
     void setFileAccount(const QString &name, qint32 accountType);
@@ -73,6 +82,8 @@ public:
     QVTTransactionTableViewController *tableViewController() const { return m_existingTable.get(); }
     QVTTransactionTableViewController *pendingTableViewController() const { return m_pendingTable.get(); }
     QComboBox *accountsPopUp() const { return m_accountsPopUp; }
+    // Enabled while the review can import (an account chosen, its items
+    // not all refused).
     QPushButton *importButton() const { return m_importButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
     // Shown instead of the review while the document has no account to
@@ -139,6 +150,7 @@ private:
     void refreshPendingTable();
     void refreshExistingTable();
     void refreshReadOuts();
+    void refreshForAccount();
     void showProgress(bool visible, int value, int maximum);
     void preparingDidBegin(const QString &message, int maximum);
     void preparingDidAdvance(int value);

@@ -2,6 +2,7 @@
 
 #include "review/ImportController.h"
 
+#include "QVTImportFileSteps.h"
 #include "QVTImportReviewController.h"
 #include "QVTTransactionTableViewController.h"
 
@@ -187,17 +188,14 @@ ImportController *MultiViewImportController::showImportPaneForLineItems(
     const std::optional<QList<QVariantMap>> &lineItems, const std::optional<ImportLedgerBalance> &balanceInfo,
     QVTPrimaryAccount *selectedAccount)
 {
+    return showImportPaneForStatement({lineItems.value_or(QList<QVariantMap>()), balanceInfo, selectedAccount, QString()});
+}
+
+ImportController *MultiViewImportController::showImportPaneForStatement(const QVTImportFileSteps::StatementReview &route)
+{
     auto *controller = new ImportController(m_package, m_defaults, this);
     controller->window();
-    if (lineItems)
-        controller->setImportTransactions(*lineItems);
-    // Only a source account takes imported items; any other waits for one.
-    if (selectedAccount && selectedAccount->accountRole() == 1)
-        controller->setSelectedAccount(selectedAccount);
-    if (balanceInfo) {
-        controller->setOnlineLedgerBalance(balanceInfo->ledgerBalance);
-        controller->setOnlineLedgerBalanceDate(balanceInfo->ledgerBalanceDate);
-    }
+    controller->openStatementReview(route);
     addTabViewItemForImportController(controller);
     return controller;
 }
@@ -205,20 +203,18 @@ ImportController *MultiViewImportController::showImportPaneForLineItems(
 ImportController *MultiViewImportController::showImportPaneForAccounts(const QVariantList &registers,
                                                                        QVTPrimaryAccount *selectedAccount)
 {
-    return openReview({registers, selectedAccount, QString(), 0});
+    return openReview({registers, QVTImportFileSteps::accountForImport(selectedAccount), QString(), 0});
 }
 
 ImportController *MultiViewImportController::openReview(const QVTQIFRegisterReview &review)
 {
     auto *controller = new ImportController(m_package, m_defaults, this);
     controller->window();
-    controller->setFileAccount(review.fileAccountName, review.fileAccountType);
     addTabViewItemForImportController(controller);
-    controller->setSelectedAccount(review.account);
+    controller->openReview(review);
     // A review opened without an account is named by the file's account it
     // holds (empty when the file names none) until one is chosen.
     m_tabView->setTabText(int(m_importControllers.indexOf(controller)), controller->tabLabel());
-    controller->setRegistrars(review.registers);
     return controller;
 }
 
@@ -244,7 +240,7 @@ QList<ImportController *> MultiViewImportController::showImportPanesForFile(cons
     }
     QList<ImportController *> controllers;
     const QList<QVTQIFRegisterReview> reviews =
-        QVTQIFRegisterRouting::reviewsForRegisters(registers, selectedAccount, m_package);
+        QVTImportFileSteps::reviewsForRegisters(registers, selectedAccount, m_package);
     for (const QVTQIFRegisterReview &review : reviews)
         controllers.append(openReview(review));
     // The first register's review is the one in front.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QVTImportFileSteps.h"
 #include "QVTResponder.h"
 
 #include "decimal/Decimal.h"
@@ -31,13 +32,6 @@ namespace mirvo {
 class UserDefaults;
 }
 
-// The balance a bank reported with its statement.
-struct ImportLedgerBalance
-{
-    std::optional<mirvo::Decimal> ledgerBalance;
-    QDateTime ledgerBalanceDate;
-};
-
 // The document's one import window: a tab per review, labelled with the
 // account's name ("Import" while it has none). Importing closes the tab of
 // that review only; the window goes when its last tab does, and comes back
@@ -68,6 +62,8 @@ public:
     ImportController *showImportPaneForLineItems(const std::optional<QList<QVariantMap>> &lineItems,
                                                  const std::optional<ImportLedgerBalance> &balanceInfo,
                                                  QVTPrimaryAccount *selectedAccount);
+    // The same for a statement's review as its route says.
+    ImportController *showImportPaneForStatement(const QVTImportFileSteps::StatementReview &route);
     // A review of a parsed QIF file's registers.
     ImportController *showImportPaneForAccounts(const QVariantList &registers, QVTPrimaryAccount *selectedAccount);
     // The reviews of a parsed QIF file, a tab each: one for the whole file,
