@@ -410,7 +410,7 @@ ProbeResult importReview(const QJsonObject &request)
         for (const QVTLineItem *line : pointers.lineItems)
             pointerIDs.append(line->uniqueID());
         const qint64 objectCount = review.objectCount();
-        const QString balanceAfterImport = review.balanceAfterImport().toString();
+        const std::optional<mirvo::Decimal> balanceAfterImport = review.balanceAfterImport();
         const std::optional<QString> onlineBalanceInfo = review.onlineBalanceInfo();
 
         qsizetype imported = 0;
@@ -442,7 +442,8 @@ ProbeResult importReview(const QJsonObject &request)
             {QStringLiteral("pointers"), pointerIDs},
             {QStringLiteral("noMatch"), pointers.noMatchHint.isEmpty() ? QJsonValue() : QJsonValue(pointers.noMatchHint)},
             {QStringLiteral("objectCount"), objectCount},
-            {QStringLiteral("balanceAfterImport"), balanceAfterImport},
+            {QStringLiteral("balanceAfterImport"),
+             balanceAfterImport ? QJsonValue(balanceAfterImport->toString()) : QJsonValue()},
             {QStringLiteral("onlineBalanceInfo"), onlineBalanceInfo ? QJsonValue(*onlineBalanceInfo) : QJsonValue()},
             {QStringLiteral("questions"), questions},
             {QStringLiteral("imported"), qint64(imported)},

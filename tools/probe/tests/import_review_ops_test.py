@@ -53,6 +53,14 @@ def main():
               r.get("saves") == 0 and r.get("imported") == 0 and r.get("lastImportDate") is None
               and not any(e["cleared"] for e in r.get("existing", [])))
 
+        waiting, = run(probe, [
+            {"op": "import.review", "path": doc, "items": statement, "finish": "cancel"},
+        ])
+        r = waiting.get("result", {})
+        check("a review without an account has nothing pending and no balance after import",
+              waiting.get("ok") and r.get("pending") == [] and r.get("objectCount") == 0
+              and "balanceAfterImport" in r and r["balanceAfterImport"] is None)
+
         imported, = run(probe, [
             {"op": "import.review", "path": doc, "account": "Checking", "items": statement, "untick": [1],
              "select": [1], "finish": "import"},

@@ -80,8 +80,7 @@ QVTImportReviewController::QVTImportReviewController(QVTAccountsPackage *documen
     : QObject(parent),
       m_documentPackage(documentPackage),
       m_defaults(defaults),
-      m_pending(std::make_unique<QVTPendingTransactions>(defaults)),
-      m_balanceAfterImport(0)
+      m_pending(std::make_unique<QVTPendingTransactions>(defaults))
 {
     connect(m_pending.get(), &QVTPendingTransactions::lineItemsDidChange, this,
             &QVTImportReviewController::pendingLineItemsChanged);
@@ -369,7 +368,7 @@ void QVTImportReviewController::recomputeReadOuts()
             balance = QVTCurrency::add(balance, amount).value_or(balance);
     }
     m_objectCount = count;
-    m_balanceAfterImport = balance;
+    m_balanceAfterImport = m_selectedAccount ? std::optional<Decimal>(balance) : std::nullopt;
     recomputePendingRunningBalances();
     emit readOutsChanged();
 }

@@ -146,8 +146,9 @@ public:
     // 1 or more ticks every shown pending item, anything else unticks all.
     void toggleCleared(int senderValue);
     qint64 objectCount() const { return m_objectCount; }
-    // The account's total balance plus the ticked items' account amounts.
-    mirvo::Decimal balanceAfterImport() const { return m_balanceAfterImport; }
+    // The account's total balance plus the ticked items' account amounts;
+    // none while the review waits for an account.
+    std::optional<mirvo::Decimal> balanceAfterImport() const { return m_balanceAfterImport; }
     // The balance a pending row shows: the account's balance on its day
     // with the ticked items up to it, in register order; an unticked row
     // adds nothing. None without an account.
@@ -266,7 +267,7 @@ private:
     std::unique_ptr<mirvo::Locale> m_displayLocale;
     std::unique_ptr<mirvo::Calendar> m_matchingCalendar;
     std::optional<QTimeZone> m_displayTimeZone;
-    mirvo::Decimal m_balanceAfterImport;
+    std::optional<mirvo::Decimal> m_balanceAfterImport;
     QHash<const QVTLineItem *, mirvo::Decimal> m_pendingBalances;
     qint64 m_objectCount = 0;
     qsizetype m_lastImportCount = 0;

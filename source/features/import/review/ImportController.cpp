@@ -379,11 +379,15 @@ void ImportController::refreshReadOuts()
     const qsizetype ticked = m_review->selectionLineItems().size();
     m_toggleCleared->setEnabled(shown > 0);
     m_toggleCleared->setCheckState(ticked == 0 ? Qt::Unchecked : ticked >= shown ? Qt::Checked : Qt::PartiallyChecked);
+    // A review waiting for an account has no balance to show.
     const QVTPrimaryAccount *account = selectedAccount();
     const QVTCurrency *currency = account ? account->currency() : nullptr;
-    const mirvo::Decimal balance = m_review->balanceAfterImport();
-    m_balanceAfterImport->setText(currency ? currency->currencyFormatter().stringFromNumber(balance)
-                                           : balance.toString());
+    const std::optional<mirvo::Decimal> balance = m_review->balanceAfterImport();
+    if (!balance)
+        m_balanceAfterImport->clear();
+    else
+        m_balanceAfterImport->setText(currency ? currency->currencyFormatter().stringFromNumber(*balance)
+                                               : balance->toString());
     const std::optional<QString> online = m_review->onlineBalanceInfo();
     m_onlineBalance->setText(online.value_or(QString()));
     m_onlineBalance->setVisible(online.has_value());

@@ -8,6 +8,8 @@
 
 #include "readers/QIFUtilities.h"
 
+#include "base/QVTFNumberFormatter.h"
+
 #include "ReviewTestSupport.h"
 
 #include "QVTTransactionTableViewCell.h"
@@ -230,8 +232,9 @@ TEST_F(ImportFileTabsTest, TheHouseholdBookGetsATabPerAccountNamedAndProposedByT
     for (ImportController *tab : reviews) {
         SCOPED_TRACE(tab->review().fileAccountName().toStdString());
         settle();
-        const mirvo::Decimal shown = tab->review().balanceAfterImport();
-        EXPECT_EQ(shownBalance(tab), shown);
+        const std::optional<mirvo::Decimal> shown = tab->review().balanceAfterImport();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shownBalance(tab), *shown);
         QVTPrimaryAccount *into = tab->selectedAccount();
         tab->import();
         settle();
@@ -284,6 +287,39 @@ TEST_F(ImportFileTabsTest, UntickedRowsLeaveTheBalanceAfterImport)
     EXPECT_EQ(review.balanceAfterImport(), D("79.90"));
     EXPECT_EQ(shownBalance(reviews.first()), D("79.90"));
     EXPECT_EQ(rowBalances(), (QList<std::optional<mirvo::Decimal>>{D("80.01"), D("80.01"), D("79.90")}));
+}
+
+// A tab waiting for an account has no balance to show: its field stays
+// empty until an account is chosen, then shows that account's balance in
+// its currency's format, as the tab that found its account does at once.
+TEST_F(ImportFileTabsTest, ATabWithoutAnAccountShowsNoBalanceAfterImport)
+{
+    QVTPrimaryAccount *savings = account(QStringLiteral("Savings"), 1);
+    book(savings, QDateTime(QDate(2025, 1, 2), QTime(0, 0), QTimeZone::utc()), "1234.50");
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error));
+    const QList<ImportController *> reviews =
+        open(QStringLiteral("!Account\nNChecking\nTBank\n^\n!Type:Bank\n"
+                            "D03/10/2025\nT-19.99\nPGrocer\nLFood\n^\n"
+                            "!Account\nNSavings\nTBank\n^\n!Type:Bank\n"
+                            "D03/11/2025\nT10.00\nPInterest\nLInterest\n^\n"));
+    ASSERT_EQ(reviews.size(), 2);
+    ImportController *checkingTab = tabFor(reviews, QStringLiteral("Checking"));
+    ImportController *savingsTab = tabFor(reviews, QStringLiteral("Savings"));
+    ASSERT_TRUE(checkingTab && savingsTab);
+    ASSERT_EQ(checkingTab->selectedAccount(), nullptr);
+
+    EXPECT_EQ(checkingTab->review().balanceAfterImport(), std::nullopt);
+    EXPECT_EQ(checkingTab->balanceAfterImportTextField()->text(), QString());
+
+    const QVTFNumberFormatter &dollars = savings->currency()->currencyFormatter();
+    EXPECT_EQ(savingsTab->review().balanceAfterImport(), D("1244.50"));
+    EXPECT_EQ(savingsTab->balanceAfterImportTextField()->text(), dollars.stringFromNumber(D("1244.50")));
+
+    choose(checkingTab, QStringLiteral("Savings"));
+    settle();
+    EXPECT_EQ(checkingTab->review().balanceAfterImport(), D("1214.51"));
+    EXPECT_EQ(checkingTab->balanceAfterImportTextField()->text(), dollars.stringFromNumber(D("1214.51")));
 }
 
 // A transfer to an account neither the document nor the file holds stays a
