@@ -12,6 +12,9 @@
 
 #include "ReviewTestSupport.h"
 
+#include "QVTTransactionEditorController.h"
+#include "QVTTransactionEditorFrameView.h"
+#include "QVTTransactionEditorTextFieldCell.h"
 #include "QVTTransactionTableViewCell.h"
 #include "QVTTransactionTableViewController.h"
 #include "QVTUserInteraction.h"
@@ -406,6 +409,94 @@ TEST_F(ImportFileTabsTest, InvestmentActionsKeepTheirCostPriceAndSecurityName)
         closing.append(price->closingPrice().value_or(mirvo::Decimal(0)));
     ASSERT_EQ(closing.size(), 2);
     EXPECT_EQ(closing.last(), D("10.25"));
+}
+
+// Shares moved in with a total and no price get the total a share as their
+// price. The pending row shows it the way every price is shown, in the
+// account's money format; the price itself stays the exact quotient, in the
+// pending item, in the account after the import (also when the row was
+// edited in place first) and as the security's price that day, so the
+// shares still cost the file's total.
+TEST_F(ImportFileTabsTest, ADerivedPriceIsShownRoundedAndImportedExact)
+{
+    QVTPrimaryAccount *brokerage = account(QStringLiteral("Brokerage"), 4);
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error));
+    const struct {
+        const char *total;
+        const char *shares;
+        bool editedFirst;
+        const char *shownDigits;
+    } cases[] = {{"1000.00", "3", false, "333.33"}, {"1000.00", "3", true, "333.33"},
+                 {"100.00", "7", false, "14.29"},   {"0.10", "3", false, "0.03"},
+                 {"2500.00", "0.333", true, "7507.51"}};
+    // A month apart, so that no case matches an earlier one.
+    int month = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.total) + " / " + c.shares + (c.editedFirst ? " edited" : ""));
+        const QString payee = QStringLiteral("Moved in %1").arg(month);
+        const QList<ImportController *> reviews =
+            open(QStringLiteral("!Account\nNBrokerage\nTInvst\n^\n!Type:Invst\n"
+                                "D%1/15/2021\nNShrsIn\nP%2\nYThirds Fund\nQ%3\nT%4\n^\n")
+                     .arg(month, 2, 10, QLatin1Char('0'))
+                     .arg(payee, QString::fromLatin1(c.shares), QString::fromLatin1(c.total)));
+        ++month;
+        ASSERT_EQ(reviews.size(), 1);
+        ImportController *tab = reviews.first();
+        ASSERT_EQ(tab->selectedAccount(), brokerage);
+        ASSERT_EQ(tab->review().pendingLineItems().size(), 1);
+        QVTLineItem *pending = tab->review().pendingLineItems().first();
+        const mirvo::Decimal exact = D(c.total).divide(D(c.shares));
+        ASSERT_EQ(pending->securityPricePerShare(), exact);
+        QVTTransactionTableViewCell *cell = tab->pendingTableViewController()->lineItemCell();
+        ASSERT_TRUE(cell);
+        QString shownPrice;
+        for (const QVTRegisterRowText &text : cell->rowPlan(QRectF(0, 0, 900, 48), *pending, false).texts)
+            if (text.field == QVTRegisterRowField::SecurityPrice && !text.caption)
+                shownPrice = text.text;
+        EXPECT_EQ(shownPrice, brokerage->currency()->currencyFormatter().stringFromNumber(exact));
+        EXPECT_TRUE(shownPrice.endsWith(QLatin1String(c.shownDigits))) << shownPrice.toStdString();
+
+        if (c.editedFirst) {
+            QVTTransactionTableViewController *table = tab->pendingTableViewController();
+            ASSERT_TRUE(table->selectLineItems({pending}));
+            QVTTransactionEditorController *editor = table->transactionEditorController();
+            ASSERT_EQ(editor->originalItem(), pending);
+            editor->startEditing();
+            QLineEdit *memo = editor->view()->memoField();
+            memo->setFocus();
+            QTest::keyClicks(memo, QStringLiteral("checked"));
+            QTest::keyClick(memo, Qt::Key_Return);
+            settle();
+            ASSERT_FALSE(editor->hasUnsavedEdits());
+            settle();
+            EXPECT_EQ(pending->transaction()->note(), QStringLiteral("checked"));
+            EXPECT_EQ(pending->securityPricePerShare(), exact) << "an edit elsewhere in the row keeps the price";
+        }
+
+        EXPECT_TRUE(tab->review().isTicked(pending));
+        tab->import();
+        settle();
+        EXPECT_TRUE(presented.errors.isEmpty());
+        const std::shared_ptr<QVTAccountsPackage> saved = reopened();
+        QVTPrimaryAccount *account = saved->primaryAccountForName(QStringLiteral("Brokerage"));
+        ASSERT_NE(account, nullptr);
+        const QVTLineItem *imported = nullptr;
+        for (const QVTLineItem *line : account->orderedLineItems())
+            if (line->transaction()->title() == payee)
+                imported = line;
+        ASSERT_NE(imported, nullptr);
+        EXPECT_EQ(imported->securityPricePerShare(), exact);
+        EXPECT_EQ(imported->securityShares(), D(c.shares));
+        QVTSecurity *fund = saved->securityWithName(QStringLiteral("Thirds Fund"));
+        ASSERT_NE(fund, nullptr);
+        std::optional<mirvo::Decimal> closing;
+        for (const QVTSecurityPrice *price :
+             QVTSecurityPrice::pricesForSecurityWithID(fund->uniqueID(), saved->managedObjectContext()))
+            if (price->date() == imported->transaction()->date())
+                closing = price->closingPrice();
+        EXPECT_EQ(closing, exact);
+    }
 }
 
 } // namespace
