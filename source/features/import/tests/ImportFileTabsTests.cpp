@@ -499,4 +499,41 @@ TEST_F(ImportFileTabsTest, ADerivedPriceIsShownRoundedAndImportedExact)
     }
 }
 
+// The bank confirmed the side it sent: an imported transfer comes in with
+// the imported account's line item cleared (as every pending item is), and
+// the other account's line item uncleared, for that account's own statement
+// to confirm.
+TEST_F(ImportFileTabsTest, AnImportedTransferClearsOnlyTheImportedSide)
+{
+    QVTPrimaryAccount *checking = account(QStringLiteral("Checking"));
+    account(QStringLiteral("Savings"), 1);
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error));
+    const QList<ImportController *> reviews =
+        open(QStringLiteral("!Type:Bank\n"
+                            "D03/20/2025\nT-200.00\nPTo savings\nL[Savings]\n^\n"
+                            "D03/21/2025\nT-30.00\nPSplit\nSGroceries\n$-10.00\nS[Savings]\n$-20.00\n^\n"));
+    ASSERT_EQ(reviews.size(), 1);
+    choose(reviews.first(), QStringLiteral("Checking"));
+    ASSERT_EQ(reviews.first()->review().pendingLineItems().size(), 2);
+    for (const QVTLineItem *pending : reviews.first()->review().pendingLineItems())
+        EXPECT_EQ(pending->reconciledState(), 1) << pending->transaction()->title().toStdString();
+    reviews.first()->import();
+    settle();
+    EXPECT_TRUE(presented.errors.isEmpty());
+
+    const std::shared_ptr<QVTAccountsPackage> saved = reopened();
+    QVTPrimaryAccount *savedChecking = saved->primaryAccountForName(QStringLiteral("Checking"));
+    QVTPrimaryAccount *savedSavings = saved->primaryAccountForName(QStringLiteral("Savings"));
+    ASSERT_TRUE(savedChecking && savedSavings);
+    ASSERT_EQ(savedChecking->orderedLineItems().size(), 2);
+    for (const QVTLineItem *line : savedChecking->orderedLineItems())
+        EXPECT_EQ(line->reconciledState(), 1) << line->transaction()->title().toStdString();
+    ASSERT_EQ(savedSavings->orderedLineItems().size(), 2);
+    for (const QVTLineItem *line : savedSavings->orderedLineItems())
+        EXPECT_EQ(line->reconciledState(), 0) << line->transaction()->title().toStdString();
+    EXPECT_EQ(savedSavings->totalBalance(), D("220.00"));
+    EXPECT_EQ(checking->totalBalance(), D("-230.00"));
+}
+
 } // namespace
