@@ -3675,6 +3675,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Umschläge</translation>
         </message>
         <message>
+            <source>Error Converting File</source>
+            <translation>Fehler beim Umwandeln der Datei</translation>
+        </message>
+        <message>
             <source>Error with transaction on %1 in account %2.</source>
             <translation>Fehler bei der Buchung vom %1 im Konto %2.</translation>
         </message>
@@ -4089,6 +4093,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Online Preferences</source>
             <translation>Online-Einstellungen</translation>
+        </message>
+        <message>
+            <source>Online balance is %1</source>
+            <translation>Online-Kontostand: %1</translation>
+        </message>
+        <message>
+            <source>Online balance is %1 as of %2</source>
+            <translation>Online-Kontostand am %2: %1</translation>
         </message>
         <message>
             <source>Open Preferences…</source>

@@ -9,6 +9,7 @@
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
 #include "primary/QVTAccount.h"
+#include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountLineItemOrder.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
@@ -219,13 +220,13 @@ std::optional<QString> QVTImportReviewController::onlineBalanceInfo() const
     const QString amount = currency ? currency->currencyFormatter().stringFromNumber(*m_onlineLedgerBalance)
                                     : m_onlineLedgerBalance->toString();
     if (!m_onlineLedgerBalanceDate.isValid())
-        return QStringLiteral("Online balance is %1").arg(amount);
+        return qvtLocalizedString(QStringLiteral("Online balance is %1")).arg(amount);
     mirvo::DateFormatter dates(m_displayLocale ? *m_displayLocale : mirvo::Locale::current());
     dates.setDateStyle(mirvo::DateFormatter::Style::Short);
     dates.setTimeStyle(mirvo::DateFormatter::Style::None);
     if (m_displayTimeZone)
         dates.setTimeZone(*m_displayTimeZone);
-    return QStringLiteral("Online balance is %1 as of %2").arg(amount, dates.format(m_onlineLedgerBalanceDate));
+    return qvtLocalizedString(QStringLiteral("Online balance is %1 as of %2")).arg(amount, dates.format(m_onlineLedgerBalanceDate));
 }
 
 void QVTImportReviewController::setExistingItemsSortAscending(bool ascending)
