@@ -10,7 +10,6 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
