@@ -9,9 +9,13 @@ QVTTransactionEditorAutoCompleteTextFieldCell::QVTTransactionEditorAutoCompleteT
 
 void QVTTransactionEditorAutoCompleteTextFieldCell::paintEvent(QPaintEvent *event)
 {
-    if (isEnabled()) {
+    if (!isEnabled())
+        QVTTransactionEditorTextFieldCell::paintDisabledText(*this);
+    else if (!QVTTransactionEditorTextFieldCell::paintCutText(*this))
         QVTAutoCompleteTextView::paintEvent(event);
-        return;
-    }
-    QVTTransactionEditorTextFieldCell::paintDisabledText(*this);
+}
+
+bool QVTTransactionEditorAutoCompleteTextFieldCell::event(QEvent *event)
+{
+    return QVTTransactionEditorTextFieldCell::showCutTextInToolTip(*this, event) || QVTAutoCompleteTextView::event(event);
 }

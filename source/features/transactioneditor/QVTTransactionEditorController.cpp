@@ -489,8 +489,9 @@ bool QVTTransactionEditorController::commitChanges()
     if (m_hooks.clearAutofillColors)
         m_hooks.clearAutofillColors();
     if (!committed) {
+        // Nothing of a refused commit is left for Undo to meet.
         if (undo)
-            undo->endUndoGrouping();
+            undo->revertOpenGroup();
         showLineItem();
         presentCommitError(error);
         return false;

@@ -87,50 +87,74 @@ void QVTTransactionEditorTextFieldCell::paintDisabledText(QLineEdit &field)
                      painter.fontMetrics().elidedText(shown, Qt::ElideRight, textRect.width()));
 }
 
-QRect QVTTransactionEditorTextFieldCell::textRoom() const
+namespace {
+
+// The frame option a line edit paints with (its own is protected).
+QStyleOptionFrame frameOption(const QLineEdit &field)
 {
     QStyleOptionFrame option;
-    initStyleOption(&option);
+    option.initFrom(&field);
+    option.rect = field.contentsRect();
+    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (field.isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    return option;
+}
+
+} // namespace
+
+QRect QVTTransactionEditorTextFieldCell::textRoom(const QLineEdit &field)
+{
+    const QStyleOptionFrame option = frameOption(field);
     // The line edit's own margin inside its contents, on either side.
     constexpr int kHorizontalMargin = 2;
-    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
-        .marginsRemoved(textMargins())
+    return field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field)
+        .marginsRemoved(field.textMargins())
         .adjusted(kHorizontalMargin, 0, -kHorizontalMargin, 0);
 }
 
-bool QVTTransactionEditorTextFieldCell::isTextCut() const
+bool QVTTransactionEditorTextFieldCell::isTextCut(const QLineEdit &field)
 {
-    const QString shown = displayText();
-    return !shown.isEmpty() && fontMetrics().horizontalAdvance(shown) > textRoom().width();
+    const QString shown = field.displayText();
+    return !shown.isEmpty() && field.fontMetrics().horizontalAdvance(shown) > textRoom(field).width();
+}
+
+bool QVTTransactionEditorTextFieldCell::paintCutText(QLineEdit &field)
+{
+    // Typed in, the field scrolls its text under the caret as any field;
+    // only shown, a text too long is cut with an ellipsis, never clipped.
+    if (field.hasFocus() || !isTextCut(field))
+        return false;
+    QPainter painter(&field);
+    const QStyleOptionFrame option = frameOption(field);
+    field.style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, &field);
+    const QRect room = textRoom(field);
+    painter.setPen(field.palette().color(QPalette::Active, QPalette::Text));
+    painter.drawText(room, int(field.alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine,
+                     field.fontMetrics().elidedText(field.displayText(), Qt::ElideRight, room.width()));
+    return true;
+}
+
+bool QVTTransactionEditorTextFieldCell::showCutTextInToolTip(QLineEdit &field, QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || !isTextCut(field))
+        return false;
+    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), field.displayText(), &field);
+    return true;
 }
 
 void QVTTransactionEditorTextFieldCell::paintEvent(QPaintEvent *event)
 {
-    if (!isEnabled()) {
+    if (!isEnabled())
         paintDisabledText(*this);
-        return;
-    }
-    // Typed in, the field scrolls its text under the caret as any field;
-    // only shown, a text too long is cut with an ellipsis, never clipped.
-    if (hasFocus() || !isTextCut()) {
+    else if (!paintCutText(*this))
         QLineEdit::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
-    const QRect room = textRoom();
-    painter.setPen(palette().color(QPalette::Active, QPalette::Text));
-    painter.drawText(room, int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(displayText(), Qt::ElideRight, room.width()));
 }
 
 bool QVTTransactionEditorTextFieldCell::event(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && isTextCut()) {
-        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), displayText(), this);
-        return true;
-    }
-    return QLineEdit::event(event);
+    return showCutTextInToolTip(*this, event) || QLineEdit::event(event);
 }

@@ -48,7 +48,15 @@ public:
     // Whether the text is wider than the room the field gives it: shown
     // cut with an ellipsis while the field is not being typed in, and
     // whole in its tool tip.
-    bool isTextCut() const;
+    bool isTextCut() const { return isTextCut(*this); }
+    // The same for any field of the editor, shared with the completing one.
+    static bool isTextCut(const QLineEdit &field);
+    // Draws an enabled field not typed in whose text is cut: its frame and
+    // its text cut with an ellipsis. False, having drawn nothing, when the
+    // field draws itself as usual.
+    static bool paintCutText(QLineEdit &field);
+    // Shows a cut text whole in a tool tip on the field's tool-tip event.
+    static bool showCutTextInToolTip(QLineEdit &field, QEvent *event);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -56,7 +64,7 @@ protected:
 
 private:
     void applyBackground();
-    QRect textRoom() const;
+    static QRect textRoom(const QLineEdit &field);
 
     bool m_drawsBackground = true;
     std::optional<QVTFNumberFormatter> m_formatter;

@@ -124,7 +124,9 @@ bool QVTTransactionEditorSession::commitChanges(mirvo::Error *error)
     if (dropEmptySplitLines() > 0 && didDropSplitLines)
         didDropSplitLines();
     const bool copied = copyBack(error);
-    if (updatePayee) {
+    // A refused commit changes nothing in the document, its payee memory
+    // included: the restored transaction has nothing new to teach.
+    if (copied && updatePayee) {
         const QVTTransaction *transaction = m_originalItem->transaction();
         updatePayee(transaction ? transaction->title() : QString(), m_originalItem);
     }

@@ -58,12 +58,12 @@ public:
     // dropped. A line that cannot be deleted is left in place.
     int dropEmptySplitLines();
     // Not editing: nothing to copy, true. Otherwise drops the empty split
-    // lines and copies the copy back onto the original; the payee memory
-    // hears of the original's payee whatever the outcome. On failure the
-    // copy stays (less the lines dropped) and the original is as before.
+    // lines and copies the copy back onto the original; then the payee
+    // memory hears of the original's payee. On failure the copy stays (less
+    // the lines dropped) and the original and the memory are as before.
     bool commitChanges(mirvo::Error *error);
 
-    // The payee memory, told after every attempted copy back.
+    // The payee memory, told after every copy back that succeeded.
     std::function<void(const QString &payee, QVTLineItem *mainLineItem)> updatePayee;
     // Told when empty split lines were dropped (the controls' enabling).
     std::function<void()> didDropSplitLines;

@@ -13,6 +13,7 @@
 
 #include "primary/QVTStatement.h"
 #include "store/UndoManager.h"
+#include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
 #include <QCheckBox>
 #include <QIntValidator>
@@ -453,6 +454,50 @@ TEST_F(ControllerTest, AFailedCommitStaysEditingWithTheErrorSheetAndTellsTheHost
     EXPECT_FALSE(failing.editingNewTransaction());
     EXPECT_EQ(delegate.edits, (QList<QPair<bool, QVTLineItem *>>{{false, ordinary}}));
     EXPECT_EQ(delegate.ends, 1);
+    failing.view()->setParent(nullptr);
+}
+
+// A refused commit is bad input: the document, its undo steps and the payee
+// memory stay as they were, so Undo never meets a step of the refused commit.
+TEST_F(ControllerTest, AFailedCommitLeavesTheUndoStepsAndThePayeeMemoryAsTheyWere)
+{
+    QVTTransactionEditorController failing([](QVTLineItem *source, QVTLineItem *destination, bool deep, mirvo::Error *error) {
+        QVTAccountsPackage::copyTransactionForLineItem(source, destination, deep, error);
+        *error = mirvo::Error(QStringLiteral("Test Domain"), 3, QStringLiteral("The split line cannot be deleted."));
+        return false;
+    });
+    failing.setUserDefaults(defaults.get());
+    failing.view()->setParent(&window);
+    failing.view()->setGeometry(0, 200, 800, 49);
+    failing.view()->show();
+    failing.setOriginalItem(ordinary);
+    failing.startEditing();
+    ASSERT_TRUE(failing.editing());
+    failing.editorItem()->transaction()->setTitle(QStringLiteral("Deli"));
+
+    mirvo::UndoManager *undo = context->undoManager();
+    QCoreApplication::processEvents();
+    const int stepsBefore = undo->undoCount();
+    const QString nameBefore = undo->undoActionName();
+    auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package);
+    ASSERT_TRUE(templates);
+    const qsizetype memorizedBefore = templates->orderedTransactionTemplates().size();
+
+    EXPECT_FALSE(failing.commitChanges());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(undo->undoCount(), stepsBefore);
+    EXPECT_EQ(undo->undoActionName(), nameBefore);
+    EXPECT_FALSE(undo->canRedo());
+    EXPECT_TRUE(templates->transactionTemplatesForPayee(QStringLiteral("Grocer"), true).isEmpty());
+    EXPECT_TRUE(templates->transactionTemplatesForPayee(QStringLiteral("Deli"), true).isEmpty());
+    EXPECT_EQ(templates->orderedTransactionTemplates().size(), memorizedBefore);
+    EXPECT_EQ(ordinary->transaction()->title(), QStringLiteral("Grocer"));
+    // The edit stays for the user to mend.
+    EXPECT_TRUE(failing.editing());
+    EXPECT_EQ(failing.editorItem()->transaction()->title(), QStringLiteral("Deli"));
+    if (QMessageBox *error = editorSheet(&window, QStringLiteral("commitError")))
+        answerSheet(error, QStringLiteral("OK"));
+    failing.discardChanges();
     failing.view()->setParent(nullptr);
 }
 

@@ -677,3 +677,54 @@ TEST_F(DetailsBinderTest, Screenshot)
 }
 
 } // namespace
+
+// With the editor on the register's last row, opening the splits grows the
+// editor past the register's edge: the register scrolls so that the whole
+// editor shows, the split table's bottom strip with it. Each road that
+// opens them: the split button, the command and its keys.
+TEST_F(DetailsBinderTest, OpeningTheSplitsOnTheLastRowScrollsTheWholeEditorIntoView)
+{
+    for (int i = 0; i < 30; ++i)
+        payment("-1", food, QStringLiteral("Filler %1").arg(i));
+    QVTLineItem *last = split();
+    last->transaction()->setDate(dayAt(2024, 12, 31));
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error));
+    table.setVisibleLineItems(checking->orderedLineItems());
+
+    struct Road
+    {
+        const char *name;
+        void (*open)(QVTTransactionEditorFrameView &);
+    };
+    const Road roads[] = {
+        {"the split button", [](QVTTransactionEditorFrameView &v) { v.detailsButton()->click(); }},
+        {"the command", [](QVTTransactionEditorFrameView &v) { v.makeSplitTransactionAction()->trigger(); }},
+        {"its keys", [](QVTTransactionEditorFrameView &v) {
+             v.setFocus(Qt::OtherFocusReason);
+             QTest::keyClick(&v, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+         }},
+    };
+    QWidget *viewport = table.lineItemTableView()->viewport();
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        select(last);
+        ASSERT_EQ(table.lineItemTableView()->currentIndex().row(), table.lineItemTableView()->model()->rowCount() - 1);
+        ASSERT_FALSE(view()->helper().showDetails());
+        road.open(*view());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(view()->helper().showDetails());
+        ASSERT_GT(view()->height(), viewport->height() / 3) << "the editor must grow past the edge for the case to hold";
+        const QRect shown = QRect(view()->mapTo(viewport, QPoint(0, 0)), view()->size());
+        EXPECT_GE(shown.top(), 0);
+        EXPECT_LE(shown.bottom(), viewport->rect().bottom()) << "the editor's bottom is below the register's edge";
+        const QRect strip(view()->detailsTableFrame()->mapTo(viewport, QPoint(0, 0)), view()->detailsTableFrame()->size());
+        EXPECT_LE(strip.bottom(), viewport->rect().bottom()) << "the split table's bottom strip is below the edge";
+        view()->makeSplitTransactionAction()->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(view()->helper().showDetails());
+    }
+    QDir().mkpath(QStringLiteral(MIRVO_SCREENSHOT_DIR));
+    openDetails();
+    EXPECT_TRUE(window.grab().save(QDir(QStringLiteral(MIRVO_SCREENSHOT_DIR)).filePath(QStringLiteral("editor-splits-last-row.png"))));
+}

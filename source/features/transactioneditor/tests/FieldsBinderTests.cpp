@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <random>
 
@@ -621,3 +623,58 @@ TEST_F(FieldsBinderTest, TabGoesThroughTheFieldsInTheirOrderAndOn)
 }
 
 } // namespace
+
+struct LongNameCase
+{
+    const char *name;
+    QLineEdit *(*field)(QVTTransactionEditorFrameView &);
+    bool isCategory;
+};
+
+const LongNameCase kLongNameCases[] = {
+    {"payee", [](QVTTransactionEditorFrameView &f) -> QLineEdit * { return f.payeeField(); }, false},
+    {"category", [](QVTTransactionEditorFrameView &f) -> QLineEdit * { return f.categoryField(); }, true},
+};
+
+// A payee or category too long for its field shows its beginning cut with
+// an ellipsis while the field is not typed in, and whole in its tool tip.
+// Two names alike but for their beginnings must look different; two alike
+// but for their ends, cut before the end, the same.
+TEST_F(FieldsBinderTest, ALongPayeeOrCategoryShowsItsBeginningCutAndWholeInItsToolTip)
+{
+    const QString tail = QStringLiteral(" Household Maintenance and Repairs for the Kitchen, the Laundry, the Garden and the Garage");
+    for (const LongNameCase &longName : kLongNameCases) {
+        SCOPED_TRACE(longName.name);
+        const QStringList names{QStringLiteral("Alpha") + tail, QStringLiteral("Omega") + tail,
+                                QStringLiteral("Alpha") + tail + QStringLiteral(" Too")};
+        QList<QVTLineItem *> lines;
+        for (const QString &name : names) {
+            mirvo::Error error;
+            QVTCategory *category = longName.isCategory ? package->insertNewCategory(name, nullptr, &error) : food;
+            ASSERT_TRUE(category) << error.localizedDescription().toStdString();
+            lines.append(payment("-5", category, longName.isCategory ? QStringLiteral("Grocer") : name));
+        }
+        table.setVisibleLineItems(checking->orderedLineItems());
+
+        QList<QImage> shown;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            select(lines[i]);
+            QLineEdit *field = longName.field(*frame());
+            ASSERT_EQ(field->text(), names[i]);
+            table.lineItemTableView()->setFocus();
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(field->hasFocus());
+            ASSERT_GT(field->fontMetrics().horizontalAdvance(names[i]), field->width());
+            shown.append(field->grab().toImage());
+
+            QToolTip::hideText();
+            QHelpEvent help(QEvent::ToolTip, field->rect().center(), field->mapToGlobal(field->rect().center()));
+            QCoreApplication::sendEvent(field, &help);
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), names[i]);
+            QToolTip::hideText();
+        }
+        EXPECT_NE(shown[0], shown[1]) << "the names' beginnings must show";
+        EXPECT_EQ(shown[0], shown[2]) << "the names' ends must be cut";
+    }
+}

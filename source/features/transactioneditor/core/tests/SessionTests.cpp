@@ -247,8 +247,8 @@ TEST_F(SessionTest, AFailedCopyBackLeavesTheDocumentAsItWas)
     EXPECT_EQ(line->transaction()->orderedLineItems().at(2)->memo(), QStringLiteral("deposit"));
     EXPECT_EQ(context->undoManager()->undoCount(), undoStepsBefore);
     EXPECT_FALSE(context->undoManager()->canRedo());
-    // The payee memory learns from the restored transaction.
-    EXPECT_EQ(memorized, QStringList{QStringLiteral("Grocer")});
+    // Nor is anything memorized from a commit that was refused.
+    EXPECT_TRUE(memorized.isEmpty());
     // What the autosave writes now is the transaction as it was.
     saveDocument();
     EXPECT_EQ(storedTitle(line), QStringLiteral("Grocer"));
