@@ -85,14 +85,6 @@ void collectMenu(QMenu *menu, const QString &prefix, QStringList &found)
     emit menu->aboutToHide();
 }
 
-QTableView *registerTable(QMainWindow *window)
-{
-    for (auto *table : window->findChildren<QTableView *>(QStringLiteral("lineItemTableView"))) {
-        if (table->isVisible())
-            return table;
-    }
-    return nullptr;
-}
 
 QPoint firstRegisterRow(QTableView *table)
 {
@@ -125,8 +117,8 @@ QStringList commandsOf(KnownState &state)
             found.append(where + QStringLiteral(" (no context menu)")); // a row without one says so
     }
     if (Walk::clickSourceListRow(state.window, QStringLiteral("Checking"))) {
-        if (QTableView *table = registerTable(state.window); waitFor([&] { return registerTable(state.window); }, 3000)) {
-            table = registerTable(state.window);
+        if (QTableView *table = shownRegister(state.window); waitFor([&] { return shownRegister(state.window); }, 3000)) {
+            table = shownRegister(state.window);
             Walk::withContextMenuAt(table->viewport(), firstRegisterRow(table), [&](QMenu *menu) {
                 collectMenu(menu, QStringLiteral("register"), found);
                 menu->close();
@@ -259,9 +251,9 @@ bool enterState(KnownState &state, const QString &name)
         account[0] = account.at(0).toUpper();
         if (!Walk::clickSourceListRow(state.window, account))
             return false;
-        if (!waitFor([&] { return registerTable(state.window) != nullptr; }, 3000))
+        if (!waitFor([&] { return shownRegister(state.window) != nullptr; }, 3000))
             return false;
-        QTableView *table = registerTable(state.window);
+        QTableView *table = shownRegister(state.window);
         // A person leaves an open in-place editor with Escape, and does not
         // click a selected row again (that would edit it).
         if (QWidget *focus = QApplication::focusWidget(); focus && focus != table && table->isAncestorOf(focus))
@@ -336,7 +328,7 @@ ItemState itemState(KnownState &state, const QString &where)
         return read;
     }
     if (where.startsWith(QStringLiteral("register/"))) {
-        if (QTableView *table = registerTable(state.window))
+        if (QTableView *table = shownRegister(state.window))
             Walk::withContextMenuAt(table->viewport(), firstRegisterRow(table), inMenu(where.mid(9)));
         return read;
     }
@@ -366,7 +358,7 @@ bool trigger(KnownState &state, const QString &where)
         return clicked;
     }
     if (where.startsWith(QStringLiteral("register/"))) {
-        QTableView *table = registerTable(state.window);
+        QTableView *table = shownRegister(state.window);
         if (!table)
             return false;
         bool clicked = false;

@@ -23,27 +23,6 @@ using namespace walk;
 // Named: the walk's files are built as one unit.
 namespace editorpolishwalk {
 
-QTableView *shownRegister(QMainWindow *window)
-{
-    for (auto *table : window->findChildren<QTableView *>(QStringLiteral("lineItemTableView")))
-        if (table->isVisible())
-            return table;
-    return nullptr;
-}
-
-template <typename Widget>
-Widget *shownNamed(QWidget *window, const QString &name)
-{
-    Widget *found = nullptr;
-    waitFor([&] {
-        for (auto *each : window->findChildren<Widget *>(name))
-            if (each->isVisible())
-                found = each;
-        return found != nullptr;
-    }, 5000);
-    return found;
-}
-
 // The household book opened and Checking's register shown.
 struct Road
 {
@@ -143,14 +122,14 @@ TEST(WalkEditorPolishTest, TheSplitsOpenedOnTheLastRowShowWholeInTheRegister)
     for (const auto &opening : roads) {
         SCOPED_TRACE(opening.name);
         ASSERT_TRUE(road.clickLastRow());
-        auto *button = shownNamed<QToolButton>(road.window, QStringLiteral("detailsButton"));
+        auto *button = waitForShownChild<QToolButton>(road.window, QStringLiteral("detailsButton"));
         ASSERT_TRUE(button);
         QWidget *editor = button->parentWidget();
         ASSERT_FALSE(button->isChecked());
         const int closedHeight = editor->height();
         opening.open(editor, button);
         pause(300);
-        QWidget *frame = shownNamed<QWidget>(road.window, QStringLiteral("detailsTableFrame"));
+        QWidget *frame = waitForShownChild<QWidget>(road.window, QStringLiteral("detailsTableFrame"));
         ASSERT_TRUE(frame) << "the splits did not open";
         ASSERT_GT(editor->height(), closedHeight);
         road.walk.shot(QStringLiteral("splits-last-row"), road.window);
@@ -186,7 +165,7 @@ TEST(WalkEditorPolishTest, ALongCategoryShowsWholeInItsToolTip)
         const QRect rect = road.table->visualRect(road.table->model()->index(row, 1));
         QTest::mouseClick(road.table->viewport(), Qt::LeftButton, {}, QPoint(road.table->viewport()->width() / 2, rect.center().y()));
         pause(60);
-        category = shownNamed<QLineEdit>(road.window, QStringLiteral("categoryField"));
+        category = waitForShownChild<QLineEdit>(road.window, QStringLiteral("categoryField"));
         ASSERT_TRUE(category);
         if (category->fontMetrics().horizontalAdvance(category->text()) > category->width())
             whole = category->text();

@@ -47,27 +47,6 @@ QStringList titlesOf(const QJsonArray &transactions)
     return titles;
 }
 
-QTableView *registerTableOf(QMainWindow *window)
-{
-    for (auto *table : window->findChildren<QTableView *>(QStringLiteral("lineItemTableView")))
-        if (table->isVisible())
-            return table;
-    return nullptr;
-}
-
-template <typename Widget>
-Widget *shownChild(QWidget *window, const QString &name, int timeoutMs = 5000)
-{
-    Widget *found = nullptr;
-    waitFor([&] {
-        for (auto *each : window->findChildren<Widget *>(name))
-            if (each->isVisible())
-                found = each;
-        return found != nullptr;
-    }, timeoutMs);
-    return found;
-}
-
 // The Edit menu's item as the menu shows it when opened.
 QString editMenuText(QMainWindow *window, const QString &startsWith)
 {
@@ -114,10 +93,10 @@ public:
         window = walk.waitForDocumentWindow(QStringLiteral("Household"));
         if (!window || !Walk::clickSourceListRow(window, account))
             return false;
-        return waitFor([&] { return registerTableOf(window) != nullptr; });
+        return waitFor([&] { return shownRegister(window) != nullptr; });
     }
 
-    QLineEdit *field(const char *name) { return shownChild<QLineEdit>(window, QString::fromLatin1(name)); }
+    QLineEdit *field(const char *name) { return waitForShownChild<QLineEdit>(window, QString::fromLatin1(name)); }
 
     // Clicks into the field, selects its text and types over it.
     bool typeInto(const char *name, const QString &text)
@@ -182,7 +161,7 @@ void undoATypedNewTransaction(EditorWalk &road)
     // Settled first: opening may post scheduled transactions that came due.
     int settled = -1;
     waitFor([&] {
-        const int now = registerTableOf(window)->model()->rowCount();
+        const int now = shownRegister(window)->model()->rowCount();
         const bool same = now == settled;
         settled = now;
         pause(300);
@@ -192,7 +171,7 @@ void undoATypedNewTransaction(EditorWalk &road)
     pause(200);
     const QStringList before = titlesOf(savedTransactions(road.package));
     ASSERT_FALSE(before.isEmpty());
-    const qsizetype rows = registerTableOf(window)->model()->rowCount();
+    const qsizetype rows = shownRegister(window)->model()->rowCount();
 
     ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
     pause(100);
@@ -201,14 +180,14 @@ void undoATypedNewTransaction(EditorWalk &road)
     QTest::keyClick(road.field("debitField"), Qt::Key_Return);
     pause(200);
     road.walk.shot(QStringLiteral("entered"), window);
-    EXPECT_EQ(registerTableOf(window)->model()->rowCount(), rows + 1);
+    EXPECT_EQ(shownRegister(window)->model()->rowCount(), rows + 1);
 
     EXPECT_EQ(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo Transaction Change");
     ASSERT_TRUE(chooseEditItem(window, QStringLiteral("Undo")));
     pause(200);
     road.walk.shot(QStringLiteral("typing-undone"), window);
     // The typing went: the new row stands empty.
-    EXPECT_EQ(registerTableOf(window)->model()->rowCount(), rows + 1);
+    EXPECT_EQ(shownRegister(window)->model()->rowCount(), rows + 1);
     EXPECT_TRUE(road.field("payeeField") && road.field("payeeField")->text().isEmpty());
     EXPECT_EQ(editMenuText(window, QStringLiteral("Redo")).toStdString(), "Redo Transaction Change");
     EXPECT_EQ(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo New Transaction");
@@ -216,7 +195,7 @@ void undoATypedNewTransaction(EditorWalk &road)
     ASSERT_TRUE(chooseEditItem(window, QStringLiteral("Undo")));
     pause(200);
     road.walk.shot(QStringLiteral("row-undone"), window);
-    EXPECT_EQ(registerTableOf(window)->model()->rowCount(), rows) << "no empty row is left";
+    EXPECT_EQ(shownRegister(window)->model()->rowCount(), rows) << "no empty row is left";
     EXPECT_EQ(editMenuText(window, QStringLiteral("Redo")).toStdString(), "Redo New Transaction");
     const QString undoLeft = editMenuText(window, QStringLiteral("Undo"));
     EXPECT_NE(undoLeft, QStringLiteral("Undo")) << "a bare Undo names no act";
@@ -232,7 +211,7 @@ void undoATypedNewTransaction(EditorWalk &road)
     ASSERT_TRUE(chooseEditItem(window, QStringLiteral("Redo")));
     pause(200);
     road.walk.shot(QStringLiteral("redone"), window);
-    EXPECT_EQ(registerTableOf(window)->model()->rowCount(), rows + 1);
+    EXPECT_EQ(shownRegister(window)->model()->rowCount(), rows + 1);
     EXPECT_EQ(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo Transaction Change");
     ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
     pause(200);
@@ -338,7 +317,7 @@ TEST(WalkEditorTest, UndoBringsBackAnAmountChangedOnASavedTransaction)
     EditorWalk road(QStringLiteral("editor-undo-amount"));
     ASSERT_TRUE(road.open());
     QMainWindow *window = road.window;
-    QTableView *table = registerTableOf(window);
+    QTableView *table = shownRegister(window);
     const int row = selectWithdrawal(road, table);
     ASSERT_GE(row, 0) << "Checking has a withdrawal";
     const QString shownBefore = road.field("debitField")->text();
@@ -373,7 +352,7 @@ TEST(WalkEditorTest, UndoAndRedoOfADeletionNameIt)
     EditorWalk road(QStringLiteral("editor-undo-delete"));
     ASSERT_TRUE(road.open());
     QMainWindow *window = road.window;
-    QTableView *table = registerTableOf(window);
+    QTableView *table = shownRegister(window);
     const int rows = table->model()->rowCount();
     ASSERT_TRUE(clickRow(table, 3));
     const QString payee = road.field("payeeField")->text();
@@ -406,10 +385,10 @@ TEST(WalkEditorTest, TheClearedWarningComesAtTheFirstKeyAndThatKeyLandsAfterEdit
     EditorWalk road(QStringLiteral("editor-cleared-warning"));
     ASSERT_TRUE(road.open());
     QMainWindow *window = road.window;
-    QTableView *table = registerTableOf(window);
+    QTableView *table = shownRegister(window);
     ASSERT_GE(selectWithdrawal(road, table), 0);
     // The editor's cleared box marks it cleared at once, without a question.
-    auto *cleared = shownChild<QAbstractButton>(window, QStringLiteral("clearedButton"));
+    auto *cleared = waitForShownChild<QAbstractButton>(window, QStringLiteral("clearedButton"));
     ASSERT_TRUE(cleared);
     // Clicked until it shows cleared (the row may be cleared already).
     for (int click = 0; click < 2 && cleared->property("imageName").toString() != QStringLiteral("line_item_cleared.png");
@@ -529,7 +508,7 @@ TEST(WalkEditorTest, AnUnknownCategoryAsksOncePerAttemptAndCancelLeavesTheEntry)
     EditorWalk road(QStringLiteral("editor-unknown-category"));
     ASSERT_TRUE(road.open());
     QMainWindow *window = road.window;
-    const int rows = registerTableOf(window)->model()->rowCount();
+    const int rows = shownRegister(window)->model()->rowCount();
     ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
     pause(100);
     ASSERT_TRUE(road.typeInto("payeeField", QStringLiteral("Corner Shop")));
@@ -559,14 +538,14 @@ TEST(WalkEditorTest, AnUnknownCategoryAsksOncePerAttemptAndCancelLeavesTheEntry)
     EXPECT_EQ(canceller.shown, 2);
 
     // The editor's Cancel takes the entry back, without asking.
-    auto *revert = shownChild<QPushButton>(window, QStringLiteral("revertButton"));
+    auto *revert = waitForShownChild<QPushButton>(window, QStringLiteral("revertButton"));
     ASSERT_TRUE(revert);
     EXPECT_EQ(revert->text(), QStringLiteral("Cancel"));
     QTest::mouseClick(revert, Qt::LeftButton);
     pause(500);
     road.walk.shot(QStringLiteral("entry-cancelled"), window);
     EXPECT_EQ(canceller.shown, 2) << "Cancel asks nothing";
-    EXPECT_EQ(registerTableOf(window)->model()->rowCount(), rows) << "the new row went";
+    EXPECT_EQ(shownRegister(window)->model()->rowCount(), rows) << "the new row went";
 
     // Cancel straight after typing an unknown name asks nothing either.
     ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
@@ -574,12 +553,12 @@ TEST(WalkEditorTest, AnUnknownCategoryAsksOncePerAttemptAndCancelLeavesTheEntry)
     ASSERT_TRUE(road.typeInto("payeeField", QStringLiteral("Corner Shop")));
     ASSERT_TRUE(road.typeInto("categoryField", QStringLiteral("Qwerty")));
     pause(50);
-    revert = shownChild<QPushButton>(window, QStringLiteral("revertButton"));
+    revert = waitForShownChild<QPushButton>(window, QStringLiteral("revertButton"));
     ASSERT_TRUE(revert);
     QTest::mouseClick(revert, Qt::LeftButton);
     pause(500);
     EXPECT_EQ(canceller.shown, 2) << "Cancel asks nothing";
-    EXPECT_EQ(registerTableOf(window)->model()->rowCount(), rows) << "the new row went";
+    EXPECT_EQ(shownRegister(window)->model()->rowCount(), rows) << "the new row went";
     ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
     EXPECT_FALSE(titlesOf(savedTransactions(road.package)).contains(QStringLiteral("Corner Shop")));
 }
@@ -641,12 +620,12 @@ TEST(WalkEditorTest, ASplitLinesCategoryKeepsANameWithASpaceAndAsksOnceForAnUnkn
     EditorWalk road(QStringLiteral("editor-split-category"));
     ASSERT_TRUE(road.open());
     QMainWindow *window = road.window;
-    const int rows = registerTableOf(window)->model()->rowCount();
+    const int rows = shownRegister(window)->model()->rowCount();
     ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
     pause(100);
     ASSERT_TRUE(road.typeInto("payeeField", QStringLiteral("Transfer Out")));
     ASSERT_TRUE(road.typeInto("debitField", QStringLiteral("150")));
-    auto *details = shownChild<QAbstractButton>(window, QStringLiteral("detailsButton"));
+    auto *details = waitForShownChild<QAbstractButton>(window, QStringLiteral("detailsButton"));
     ASSERT_TRUE(details);
     QTest::mouseClick(details, Qt::LeftButton);
     pause(100);
@@ -691,12 +670,12 @@ TEST(WalkEditorTest, ASplitLinesCategoryKeepsANameWithASpaceAndAsksOnceForAnUnkn
     ASSERT_TRUE(open) << "the cell stays open";
     EXPECT_EQ(open->text(), QStringLiteral("Xyzzy"));
 
-    auto *revert = shownChild<QPushButton>(window, QStringLiteral("revertButton"));
+    auto *revert = waitForShownChild<QPushButton>(window, QStringLiteral("revertButton"));
     ASSERT_TRUE(revert);
     QTest::mouseClick(revert, Qt::LeftButton);
     pause(500);
     EXPECT_EQ(canceller.shown, 1) << "Cancel asks nothing";
-    EXPECT_EQ(registerTableOf(window)->model()->rowCount(), rows) << "the new row went";
+    EXPECT_EQ(shownRegister(window)->model()->rowCount(), rows) << "the new row went";
 }
 
 // Ctrl+A selects the text of the register's field it is pressed in, as in
@@ -734,7 +713,7 @@ TEST(WalkEditorTest, CtrlASelectsTheTextOfARegisterField)
     // date typed over the selection is the date.
     ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("Cancel"), 5000));
     pause(200);
-    QTableView *table = registerTableOf(window);
+    QTableView *table = shownRegister(window);
     ASSERT_TRUE(clickRow(table, 3));
     QLineEdit *date = road.field("dateField");
     QTest::mouseClick(date, Qt::LeftButton);
@@ -776,7 +755,7 @@ TEST(WalkEditorTest, AnAmountTooLongForItsPlaceShowsWholeInItsToolTip)
     EditorWalk road(QStringLiteral("editor-long-amount"));
     ASSERT_TRUE(road.open());
     QMainWindow *window = road.window;
-    QTableView *table = registerTableOf(window);
+    QTableView *table = shownRegister(window);
     const int row = selectWithdrawal(road, table);
     ASSERT_GE(row, 0);
     ASSERT_TRUE(road.typeIntoSaved("debitField", QStringLiteral("99999999999999999")));
@@ -835,7 +814,7 @@ TEST(WalkEditorTest, CloseWithAnEditAsksAndKeepsTheWindowOpenUntilTheNextClose)
     ASSERT_TRUE(window);
     window->activateWindow();
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
-    ASSERT_TRUE(waitFor([&] { return registerTableOf(window) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
 
     const struct
     {

@@ -64,11 +64,6 @@ T *shownIn(QWidget *window, const char *name)
     return nullptr;
 }
 
-QTableView *shownRegisterOf(QWidget *window)
-{
-    return shownIn<QTableView>(window, "lineItemTableView");
-}
-
 // The known state in a window of a small screen's size.
 QMainWindow *openKnownState(Walk &walk)
 {
@@ -99,8 +94,8 @@ TEST(WalkFocusTest, DISABLED_TheTypeColumnInGerman)
     QMainWindow *window = openKnownState(walk);
     ASSERT_TRUE(window);
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
-    ASSERT_TRUE(waitFor([&] { return shownRegisterOf(window) != nullptr; }));
-    QTableView *table = shownRegisterOf(window);
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    QTableView *table = shownRegister(window);
     pressKey(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     QLineEdit *payee = nullptr;
     ASSERT_TRUE(waitFor([&] { return (payee = shownIn<QLineEdit>(window, "payeeField")) != nullptr; }, 5000));
@@ -173,8 +168,8 @@ TEST(WalkFocusTest, AFocusedRegisterOrSourceListShowsWhereTheKeysAre)
     QMainWindow *window = openKnownState(walk);
     ASSERT_TRUE(window);
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
-    ASSERT_TRUE(waitFor([&] { return shownRegisterOf(window) != nullptr; }));
-    QTableView *table = shownRegisterOf(window);
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    QTableView *table = shownRegister(window);
     ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() > 3; }));
     QTreeView *list = Walk::sourceList(window);
     const auto focusList = [&] {
@@ -239,8 +234,8 @@ TEST(WalkFocusTest, AfterAMenuTheKeysAreBackWhereTheyWere)
     QMainWindow *window = openKnownState(walk);
     ASSERT_TRUE(window);
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
-    ASSERT_TRUE(waitFor([&] { return shownRegisterOf(window) != nullptr; }));
-    QTableView *table = shownRegisterOf(window);
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    QTableView *table = shownRegister(window);
     ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() > 3; }));
     QTreeView *list = Walk::sourceList(window);
     // As in Qt and KDE: Escape closes the menu, a second leaves the menu bar.

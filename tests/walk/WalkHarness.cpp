@@ -21,6 +21,7 @@
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QDir>
+#include <QTableView>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -188,6 +189,14 @@ QWidget *shownChild(QWidget *in, const QString &name)
     for (QWidget *each : in->findChildren<QWidget *>(name))
         if (each->isVisible())
             return each;
+    return nullptr;
+}
+
+QTableView *shownRegister(QWidget *window)
+{
+    for (auto *table : window->findChildren<QTableView *>(QStringLiteral("lineItemTableView")))
+        if (table->isVisible())
+            return table;
     return nullptr;
 }
 

@@ -16,9 +16,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
+
+class QTableView;
 
 class AccountsDocument;
 class MirvoApplication;
@@ -66,6 +69,22 @@ QWidget *shownChild(QWidget *in, const QString &name);
 void matchMenuItemsAlsoBy(std::function<QStringList(const QString &)> translations);
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000);
+
+// The register table the window shows; none while it shows no register.
+QTableView *shownRegister(QWidget *window);
+// The last visible child of that type and name in `in`, waited for.
+template <typename Widget>
+Widget *waitForShownChild(QWidget *in, const QString &name, int timeoutMs = 5000)
+{
+    Widget *found = nullptr;
+    waitFor([&] {
+        for (auto *each : in->findChildren<Widget *>(name))
+            if (each->isVisible())
+                found = each;
+        return found != nullptr;
+    }, timeoutMs);
+    return found;
+}
 void pause(int ms);
 
 // The visible top-level windows, dialogs included, front first.

@@ -94,14 +94,6 @@ std::string describe(const QWidget *widget)
     return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName()).toStdString();
 }
 
-QTableView *shownRegister(QWidget *window)
-{
-    for (auto *table : window->findChildren<QTableView *>(QStringLiteral("lineItemTableView")))
-        if (table->isVisible())
-            return table;
-    return nullptr;
-}
-
 // A visible widget of the type with the object name, inside `window`.
 template<typename T>
 T *shown(QWidget *window, const char *name)
