@@ -76,17 +76,6 @@ struct Road
         return false;
     }
 
-    // The tool tip the widget shows when the pointer rests on it.
-    static QString toolTipAt(QWidget *widget, const QPoint &point)
-    {
-        QToolTip::hideText();
-        pause(20);
-        QHelpEvent help(QEvent::ToolTip, point, widget->mapToGlobal(point));
-        QCoreApplication::sendEvent(widget, &help);
-        pause(20);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    }
-
     Walk walk;
     QString package;
     QMainWindow *window = nullptr;
@@ -175,7 +164,7 @@ TEST(WalkEditorPolishTest, ALongCategoryShowsWholeInItsToolTip)
     pause(50);
     ASSERT_FALSE(category->hasFocus());
     road.walk.shot(QStringLiteral("long-category"), road.window);
-    EXPECT_EQ(Road::toolTipAt(category, category->rect().center()).toStdString(), whole.toStdString());
+    EXPECT_EQ(shownToolTipAt(category, category->rect().center()).toStdString(), whole.toStdString());
     // Shown cut, its beginning stays in view: a longer name with the same
     // beginning looks the same, cut at the same place. (Set for the picture
     // only: no keys typed, no edit begun.)

@@ -733,21 +733,6 @@ TEST(WalkEditorTest, CtrlASelectsTheTextOfARegisterField)
     EXPECT_EQ(road.field("dateField")->text().toStdString(), "1/5/24");
 }
 
-namespace editorwalk {
-
-// The tool tip a help event at `point` of `widget` shows, or empty.
-QString shownToolTipAt(QWidget *widget, const QPoint &point)
-{
-    QToolTip::hideText();
-    pause(20);
-    QHelpEvent help(QEvent::ToolTip, point, widget->mapToGlobal(point));
-    QCoreApplication::sendEvent(widget, &help);
-    pause(20);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
-}
-
-} // namespace editorwalk
-
 // An amount too long for its place is cut with an ellipsis and shows whole
 // in its tool tip, in the register's row and in the editor's field.
 TEST(WalkEditorTest, AnAmountTooLongForItsPlaceShowsWholeInItsToolTip)

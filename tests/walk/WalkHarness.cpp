@@ -22,6 +22,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QTableView>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -190,6 +192,16 @@ QWidget *shownChild(QWidget *in, const QString &name)
         if (each->isVisible())
             return each;
     return nullptr;
+}
+
+QString shownToolTipAt(QWidget *widget, const QPoint &point)
+{
+    QToolTip::hideText();
+    pause(20);
+    QHelpEvent help(QEvent::ToolTip, point, widget->mapToGlobal(point));
+    QCoreApplication::sendEvent(widget, &help);
+    pause(20);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 QTableView *shownRegister(QWidget *window)

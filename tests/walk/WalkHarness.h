@@ -70,6 +70,8 @@ void matchMenuItemsAlsoBy(std::function<QStringList(const QString &)> translatio
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000);
 
+// The tool tip a help event at `point` of `widget` shows, or empty.
+QString shownToolTipAt(QWidget *widget, const QPoint &point);
 // The register table the window shows; none while it shows no register.
 QTableView *shownRegister(QWidget *window);
 // The last visible child of that type and name in `in`, waited for.
