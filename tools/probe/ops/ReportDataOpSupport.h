@@ -1,7 +1,6 @@
 #pragma once
-// What the report data ops share: the request's document and parameters,
-// answered to a data class as a report definition answers them, and a load
-// of the data class through a real event loop.
+// What the report data ops share: the request's report, as the report view
+// computes it, and a load of its data class through a real event loop.
 //
 // A request gives "path" and "password", then either "report" (the unique
 // id of a stored report, whose own parameters hold; "today" moves its
