@@ -423,6 +423,8 @@ bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error
         PredicateSqlTranslator::registerFunctions(c->handle(), nullptr);
     }
     m_path = path;
+    // A file moved into place by the caller may hold other rows.
+    noteSaved();
     return true;
 }
 
