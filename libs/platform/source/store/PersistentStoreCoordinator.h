@@ -120,10 +120,11 @@ public:
     // Moves with every save of any context on this coordinator (main,
     // scratch pad or background, on any thread): what the store holds is
     // the same as long as it stands. Values read from the store may be kept
-    // under it, read before the values and checked again after.
+    // under it, read before the values and checked again after. Never the
+    // same for two coordinators of one process, nor twice for one.
     quint64 saveGeneration() const { return m_saveGeneration.load(std::memory_order_acquire); }
     // For contexts: a save was committed.
-    void noteSaved() { m_saveGeneration.fetch_add(1, std::memory_order_acq_rel); }
+    void noteSaved();
 
     // For contexts: a new connection to the current store, registered so a
     // move re-points it. Null (and an error) without a store.
@@ -155,7 +156,7 @@ private:
     bool m_metadataDirty = false;
     bool m_unsynced = false;
     std::vector<std::weak_ptr<SqliteConnection>> m_connections;
-    std::atomic<quint64> m_saveGeneration{0};
+    std::atomic<quint64> m_saveGeneration;
 };
 
 } // namespace mirvo
