@@ -90,6 +90,12 @@ namespace {
 class PayeeBenchParameters : public QVTPayeeReportTableDataSource
 {
 public:
+    // Every active source account of the pad, in its display currency.
+    explicit PayeeBenchParameters(QVTAccountsPackage &pad)
+        : accounts(QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, pad.managedObjectContext())),
+          currency(pad.displayCurrency())
+    {
+    }
     QList<QVTPrimaryAccount *> sourceAccountsForPayeeReport(QVTReportAsker) override { return accounts; }
     mirvo::Calendar calendarForPayeeReport(QVTReportAsker) override { return mirvo::Calendar::current(); }
     QVTCurrency *currencyForPayeeReport(QVTReportAsker) override { return currency; }
@@ -114,9 +120,7 @@ public:
 std::size_t payeeReportOfFreshPad(QVTAccountsPackage &document)
 {
     auto scratch = document.makeScratchPadAccountsPackage();
-    PayeeBenchParameters parameters;
-    parameters.accounts = QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, scratch->managedObjectContext());
-    parameters.currency = scratch->displayCurrency();
+    PayeeBenchParameters parameters(*scratch);
     QVTPayeeReportTableData data;
     data.setDataSource(&parameters);
     PayeeBenchLoader loader;
@@ -171,9 +175,7 @@ void BM_PayeeReportRowsInMemory(benchmark::State &state)
 {
     auto document = openBook(copyOfSharedBenchBook());
     auto scratch = document->makeScratchPadAccountsPackage();
-    PayeeBenchParameters parameters;
-    parameters.accounts = QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, scratch->managedObjectContext());
-    parameters.currency = scratch->displayCurrency();
+    PayeeBenchParameters parameters(*scratch);
     QVTPayeeReportTableData data;
     data.setDataSource(&parameters);
     PayeeBenchLoader loader;
