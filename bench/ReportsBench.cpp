@@ -90,6 +90,12 @@ namespace {
 class PayeeBenchParameters : public QVTPayeeReportTableDataSource
 {
 public:
+    // Every active source account of the pad, in its display currency.
+    explicit PayeeBenchParameters(QVTAccountsPackage &pad)
+        : accounts(QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, pad.managedObjectContext())),
+          currency(pad.displayCurrency())
+    {
+    }
     QList<QVTPrimaryAccount *> sourceAccountsForPayeeReport(QVTReportAsker) override { return accounts; }
     mirvo::Calendar calendarForPayeeReport(QVTReportAsker) override { return mirvo::Calendar::current(); }
     QVTCurrency *currencyForPayeeReport(QVTReportAsker) override { return currency; }
@@ -109,31 +115,59 @@ public:
     QEventLoop loop;
 };
 
+// The payee report from a fresh scratch pad of `document`, loaded through
+// the event loop, every row's text read; answers the number of rows.
+std::size_t payeeReportOfFreshPad(QVTAccountsPackage &document)
+{
+    auto scratch = document.makeScratchPadAccountsPackage();
+    PayeeBenchParameters parameters(*scratch);
+    QVTPayeeReportTableData data;
+    data.setDataSource(&parameters);
+    PayeeBenchLoader loader;
+    if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
+        loader.loop.exec();
+    QVTReportTable table(QStringLiteral("payee_table"));
+    const quint64 rows = data.numberOfRowsInReportTable(table);
+    for (quint64 row = 0; row < rows; ++row) {
+        benchmark::DoNotOptimize(data.reportTableValueForColumn(table, 0, row));
+        benchmark::DoNotOptimize(data.reportTableValueForColumn(table, 1, row));
+    }
+    return std::size_t(rows);
+}
+
 void BM_PayeeReport(benchmark::State &state)
 {
     auto document = openBook(copyOfSharedBenchBook());
     std::size_t rows = 0;
     for (auto _ : state) {
-        auto scratch = document->makeScratchPadAccountsPackage();
-        PayeeBenchParameters parameters;
-        parameters.accounts =
-            QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, scratch->managedObjectContext());
-        parameters.currency = scratch->displayCurrency();
-        QVTPayeeReportTableData data;
-        data.setDataSource(&parameters);
-        PayeeBenchLoader loader;
-        if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
-            loader.loop.exec();
-        QVTReportTable table(QStringLiteral("payee_table"));
-        rows = data.numberOfRowsInReportTable(table);
-        for (quint64 row = 0; row < rows; ++row) {
-            benchmark::DoNotOptimize(data.reportTableValueForColumn(table, 0, row));
-            benchmark::DoNotOptimize(data.reportTableValueForColumn(table, 1, row));
-        }
+        rows = payeeReportOfFreshPad(*document);
     }
     state.counters["payees"] = double(rows);
 }
 BENCHMARK(BM_PayeeReport)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The same from a fresh scratch pad after an edit saved in the document
+// (the save untimed): the rows kept for the last pad no longer stand, so
+// every row is read from the store again.
+void BM_PayeeReportAfterASave(benchmark::State &state)
+{
+    auto document = openBook(copyOfSharedBenchBook());
+    QVTLineItem *line = benchBusyAccount(document->managedObjectContext())->orderedLineItems().last();
+    const mirvo::Decimal original = line->transactionAmount();
+    int flip = 0;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        line->setTransactionAmount(original - mirvo::Decimal((++flip % 2) + 1));
+        if (!document->save(nullptr))
+            state.SkipWithError("save failed");
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        rows = payeeReportOfFreshPad(*document);
+    }
+    state.counters["payees"] = double(rows);
+}
+BENCHMARK(BM_PayeeReportAfterASave)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The same report loaded again in one scratch pad after an invalidation:
 // the figures alone, with the rows already read from the store.
@@ -141,9 +175,7 @@ void BM_PayeeReportRowsInMemory(benchmark::State &state)
 {
     auto document = openBook(copyOfSharedBenchBook());
     auto scratch = document->makeScratchPadAccountsPackage();
-    PayeeBenchParameters parameters;
-    parameters.accounts = QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, scratch->managedObjectContext());
-    parameters.currency = scratch->displayCurrency();
+    PayeeBenchParameters parameters(*scratch);
     QVTPayeeReportTableData data;
     data.setDataSource(&parameters);
     PayeeBenchLoader loader;

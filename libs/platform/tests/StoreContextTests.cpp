@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <optional>
+#include <thread>
 
 using namespace mirvo;
 using namespace mirvo::storetest;
@@ -1102,4 +1103,43 @@ TEST_F(StoreContext, ClosedConnectionsLeaveStatisticsOfTheTablesTheySearched)
     ManagedObjectContext reader(coordinator);
     const QVariantList again{ref(reader.objectWithID(accounts[0])), ref(reader.objectWithID(accounts[1]))};
     EXPECT_EQ(fetch(reader, QStringLiteral("LineItem"), QStringLiteral("account IN %@"), {QVariant(again)}).size(), 102);
+}
+
+// Whatever saves, the generation moves; a save that fails, or one with
+// nothing to write, leaves it; a store opened again never repeats one.
+TEST_F(StoreContext, TheSaveGenerationMovesWithEverySaveOfAnyContext)
+{
+    ManagedObjectContext first(coordinator), second(coordinator);
+    const quint64 opened = coordinator->saveGeneration();
+    Booking b = book(first);
+    ASSERT_TRUE(first.save(nullptr));
+    const quint64 afterFirst = coordinator->saveGeneration();
+    EXPECT_NE(afterFirst, opened);
+    ASSERT_TRUE(first.save(nullptr)); // nothing to write
+    EXPECT_EQ(coordinator->saveGeneration(), afterFirst);
+
+    // Another context's save, here on another thread.
+    std::thread other([&] {
+        ManagedObjectContext background(coordinator);
+        background.objectWithID(b.from->objectID())->setStringValue(kMemo, QStringLiteral("background"));
+        EXPECT_TRUE(background.save(nullptr));
+    });
+    other.join();
+    const quint64 afterBackground = coordinator->saveGeneration();
+    EXPECT_NE(afterBackground, afterFirst);
+
+    // A conflicting save writes nothing and leaves the generation.
+    second.objectWithID(b.to->objectID())->setStringValue(kMemo, QStringLiteral("second"));
+    first.objectWithID(b.to->objectID())->setStringValue(kMemo, QStringLiteral("first"));
+    ASSERT_TRUE(first.save(nullptr));
+    const quint64 afterConflict = coordinator->saveGeneration();
+    EXPECT_FALSE(second.save(nullptr));
+    EXPECT_EQ(coordinator->saveGeneration(), afterConflict);
+
+    // The same file opened by a new coordinator starts at a generation of its own.
+    const auto again = open(path());
+    EXPECT_NE(again->saveGeneration(), opened);
+    EXPECT_NE(again->saveGeneration(), afterFirst);
+    EXPECT_NE(again->saveGeneration(), afterBackground);
+    EXPECT_NE(again->saveGeneration(), afterConflict);
 }

@@ -138,6 +138,7 @@ void QVTReportsFeaturePackage::accountsPackageDidLoad(const Notification &)
     m_observedContext = nullptr;
     m_contextChanges = ObserverToken();
     invaidateCachedData();
+    m_savedRowsCache->clear();
 }
 
 QVTReportsFeaturePackage *QVTAccountsPackageReports::reportsFeaturePackage(const QVTAccountsPackage &package)

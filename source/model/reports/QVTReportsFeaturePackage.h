@@ -2,6 +2,7 @@
 
 #include "primary/QVTFeaturePackage.h"
 #include "primary/QVTFeaturePackages.h"
+#include "reports/QVTReportRowsCache.h"
 
 #include "notifications/ObserverList.h"
 #include "notifications/ObserverToken.h"
@@ -54,6 +55,10 @@ public:
 
     void accountsPackageDidLoad(const mirvo::Notification &notification) override;
 
+    // The rows a report read from the saved store, for the next report of
+    // any scratch pad: the main package's serves every pad of its document.
+    const std::shared_ptr<QVTReportRowsCache> &savedRowsCache() const { return m_savedRowsCache; }
+
 private:
     mirvo::ManagedObjectContext *context() const;
     // Watches the package's current context; a new context drops the list.
@@ -67,6 +72,7 @@ private:
         bool matches(const bool &) const { return true; }
     };
     std::shared_ptr<mirvo::detail::ObserverList<EveryDrop, bool>> m_listObservers;
+    std::shared_ptr<QVTReportRowsCache> m_savedRowsCache = std::make_shared<QVTReportRowsCache>();
 };
 
 // The category of the accounts package that hands out its reports feature.

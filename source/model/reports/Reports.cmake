@@ -20,6 +20,7 @@ target_sources(mirvo_model PRIVATE
   ${_reports}/QVTReport.h ${_reports}/QVTReport.cpp
   ${_reports}/QVTReportAccountItem.h ${_reports}/QVTReportCategoryItem.h ${_reports}/QVTReportItems.cpp
   ${_reports}/QVTReportsFeaturePackage.h ${_reports}/QVTReportsFeaturePackage.cpp
+  ${_reports}/QVTReportRowsCache.h ${_reports}/QVTReportRowsCache.cpp
 )
 
 mirvo_add_test(model_report_tests QT_MAIN

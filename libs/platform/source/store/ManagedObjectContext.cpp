@@ -1847,6 +1847,8 @@ bool ManagedObjectContext::save(Error *error)
         std::lock_guard coordinatorLock(*m_coordinator);
         state.writeMetadata = m_coordinator->takePendingMetadata(&state.metadata);
         ok = writeChanges(state, error);
+        if (ok)
+            m_coordinator->noteSaved();
         if (ok && state.writeMetadata)
             m_coordinator->metadataWritten(state.metadata);
     }

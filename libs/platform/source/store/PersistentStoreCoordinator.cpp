@@ -85,10 +85,27 @@ bool readMetadata(SqliteConnection &c, const QString &path, QVariantMap *out, Er
 
 } // namespace
 
+namespace {
+
+// One count for every coordinator of the process: a document opened again
+// never meets a generation of the store it replaced.
+quint64 nextSaveGeneration()
+{
+    static std::atomic<quint64> generations{0};
+    return generations.fetch_add(1, std::memory_order_acq_rel) + 1;
+}
+
+} // namespace
+
 PersistentStoreCoordinator::PersistentStoreCoordinator(std::shared_ptr<const ObjectModel> model)
-    : m_model(std::move(model)), m_schema(std::make_unique<StoreSchema>(*m_model))
+    : m_model(std::move(model)), m_schema(std::make_unique<StoreSchema>(*m_model)), m_saveGeneration(nextSaveGeneration())
 {
     Q_ASSERT(m_model->isFinalized());
+}
+
+void PersistentStoreCoordinator::noteSaved()
+{
+    m_saveGeneration.store(nextSaveGeneration(), std::memory_order_release);
 }
 
 PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
@@ -423,6 +440,8 @@ bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error
         PredicateSqlTranslator::registerFunctions(c->handle(), nullptr);
     }
     m_path = path;
+    // A file moved into place by the caller may hold other rows.
+    noteSaved();
     return true;
 }
 

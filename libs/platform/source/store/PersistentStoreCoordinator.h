@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -116,6 +117,15 @@ public:
     // BasicLockable spelling.
     bool try_lock() { return tryLock(); }
 
+    // Moves with every save of any context on this coordinator (main,
+    // scratch pad or background, on any thread): what the store holds is
+    // the same as long as it stands. Values read from the store may be kept
+    // under it, read before the values and checked again after. Never the
+    // same for two coordinators of one process, nor twice for one.
+    quint64 saveGeneration() const { return m_saveGeneration.load(std::memory_order_acquire); }
+    // For contexts: a save was committed.
+    void noteSaved();
+
     // For contexts: a new connection to the current store, registered so a
     // move re-points it. Null (and an error) without a store.
     std::shared_ptr<SqliteConnection> openConnection(Error *error);
@@ -146,6 +156,7 @@ private:
     bool m_metadataDirty = false;
     bool m_unsynced = false;
     std::vector<std::weak_ptr<SqliteConnection>> m_connections;
+    std::atomic<quint64> m_saveGeneration;
 };
 
 } // namespace mirvo

@@ -16,6 +16,7 @@
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
 #include "reports/QVTReportDataSources.h"
+#include "reports/QVTReportsFeaturePackage.h"
 #include "reports/QVTReportUtilities.h"
 
 #include "base/QVTFAssertionHandler.h"
@@ -67,10 +68,17 @@ QVTPayeeReportTableData::QVTPayeeReportTableData()
                                    accounts.isEmpty() || !accounts.front() ? nullptr : accounts.front()->accountsPackage();
                                // Loaded again with nothing changed, the amounts read last time stand.
                                if (!m_lineItemQuery
-                                   || !m_lineItemQuery->answersFor(package, reportStartDate(), reportEndDate(), accounts))
+                                   || !m_lineItemQuery->answersFor(package, reportStartDate(), reportEndDate(), accounts)) {
                                    m_lineItemQuery = std::make_shared<QVTReportLineItemQuery>(
                                        package, reportStartDate(), reportEndDate(), accounts,
                                        QVTReportLineItemQuery::Reads::AmountsAndPayees, true);
+                                   // A fresh pad of an unchanged document takes the rows the last one read.
+                                   if (const QVTReportsFeaturePackage *reports =
+                                           package ? QVTAccountsPackageReports::reportsFeaturePackage(
+                                                         *package->mainAccountsPackage())
+                                                   : nullptr)
+                                       m_lineItemQuery->setSavedRowsCache(reports->savedRowsCache());
+                               }
                                return std::vector<QVTAccount *>(accounts.begin(), accounts.end());
                            },
                        .processAccount =

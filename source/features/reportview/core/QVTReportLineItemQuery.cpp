@@ -12,6 +12,7 @@
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectCast.h"
+#include "store/PersistentStoreCoordinator.h"
 #include "store/RowFetch.h"
 
 #include <algorithm>
@@ -237,6 +238,8 @@ struct QVTReportLineItemQuery::Rows
     };
     bool usable = true;
     bool wholeRange = false;
+    // The store's save generation before anything was read.
+    quint64 savedGeneration = 0;
     QSet<qint64> read;
     QHash<qint64, std::vector<Line>> byAccount;
     // With payees: each line's place in its register, beside byAccount.
@@ -427,9 +430,14 @@ std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::amountsFr
                          && std::all_of(m_sources.begin(), m_sources.end(), [this](const QVTPrimaryAccount *source) {
                                 return source && rowsStandFor(source);
                             });
+        if (context)
+            m_rows->savedGeneration = context->persistentStoreCoordinator()->saveGeneration();
     }
     if (!m_rows->usable)
         return std::nullopt;
+    const qint64 key = account ? account->objectID().primaryKey() : 0;
+    if (std::optional<Amounts> kept = keptAmounts(key))
+        return kept;
     const bool longRange = isLongRange();
     const auto declined = [this] {
         m_rows->usable = false;
@@ -458,7 +466,6 @@ std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::amountsFr
                 transactions.insert(line.transaction, true);
         m_rows->sourceTransactions = std::move(transactions);
     }
-    const qint64 key = account ? account->objectID().primaryKey() : 0;
     if (!m_rows->wholeRange && !m_rows->read.contains(key) && !readRows({account}, false))
         return declined();
     // Each account's amounts are asked for once (then kept): its rows move out.
@@ -475,7 +482,64 @@ std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::amountsFr
     amounts.reserve(kept.size());
     for (const size_t index : kept)
         amounts.push_back(std::move(lines[index].amount));
+    keepAmounts(key, amounts);
     return amounts;
+}
+
+QVTReportRowsCache::Question QVTReportLineItemQuery::savedRowsQuestion() const
+{
+    QVTReportRowsCache::Question question{qvtReportInstant(m_start), qvtReportInstant(m_end), {}, 0};
+    question.sources.reserve(m_sources.size());
+    for (const QVTPrimaryAccount *source : m_sources)
+        question.sources.append(source ? source->objectID().primaryKey() : 0);
+    question.reads = (m_reads == Reads::AmountsAndPayees ? 2 : 0) | (m_onlySources ? 1 : 0);
+    return question;
+}
+
+std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::keptAmounts(qint64 account)
+{
+    const std::shared_ptr<QVTReportRowsCache> cache = m_savedRowsCache.lock();
+    if (!cache)
+        return std::nullopt;
+    const std::shared_ptr<const QVTReportRowsCache::Lines> lines =
+        cache->lines(savedRowsQuestion(), m_rows->savedGeneration, account);
+    if (!lines)
+        return std::nullopt;
+    // The kept ids stand for this pad's own currencies.
+    mirvo::ManagedObjectContext *context = m_package->managedObjectContext();
+    QHash<qint64, QVTCurrency *> currencies;
+    Amounts amounts;
+    amounts.reserve(lines->size());
+    for (const QVTReportRowsCache::Line &line : *lines) {
+        Amount amount{line.amount, nullptr, line.date, line.payee};
+        if (!line.currency.isNull()) {
+            auto known = currencies.constFind(line.currency.primaryKey());
+            if (known == currencies.constEnd())
+                known = currencies.insert(line.currency.primaryKey(),
+                                          mirvo::objectCast<QVTCurrency>(context->objectWithID(line.currency)));
+            amount.currency = *known;
+        }
+        amounts.push_back(std::move(amount));
+    }
+    return amounts;
+}
+
+void QVTReportLineItemQuery::keepAmounts(qint64 account, const Amounts &amounts)
+{
+    const std::shared_ptr<QVTReportRowsCache> cache = m_savedRowsCache.lock();
+    if (!cache)
+        return;
+    // Kept only if no save came between the generation taken and the rows read.
+    const mirvo::ManagedObjectContext *context = m_package->managedObjectContext();
+    if (!context || context->hasChanges()
+        || context->persistentStoreCoordinator()->saveGeneration() != m_rows->savedGeneration)
+        return;
+    QVTReportRowsCache::Lines lines;
+    lines.reserve(amounts.size());
+    for (const Amount &amount : amounts)
+        lines.push_back({amount.amount, amount.currency ? amount.currency->objectID() : mirvo::ObjectID(), amount.date,
+                         amount.payee});
+    cache->keep(savedRowsQuestion(), m_rows->savedGeneration, account, std::move(lines));
 }
 
 const QVTReportLineItemQuery::Amounts &QVTReportLineItemQuery::amounts(QVTAccount *account)

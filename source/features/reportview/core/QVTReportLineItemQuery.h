@@ -1,12 +1,14 @@
 #pragma once
 
 #include "primary/QVTAccountsPackage.h"
+#include "reports/QVTReportRowsCache.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QSet>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,6 +65,11 @@ public:
     bool answersFor(QVTAccountsPackage *package, const QDateTime &start, const QDateTime &end,
                     const QList<QVTPrimaryAccount *> &sources) const;
 
+    // Amounts read from the store's saved rows are kept in `cache` and,
+    // while the store stays as saved, taken from it by the next query of
+    // the same parameters, in any scratch pad of the document.
+    void setSavedRowsCache(std::weak_ptr<QVTReportRowsCache> cache) { m_savedRowsCache = std::move(cache); }
+
     // Null: the uncategorized line items. In the register's order.
     const QList<QVTLineItem *> &lineItems(QVTAccount *account);
     // The same line items' amounts, in no particular order.
@@ -81,6 +88,10 @@ private:
     // The currencies of line items kept in their transaction's (by account
     // key and place among its rows).
     bool assignTransactionCurrencies(const std::vector<std::pair<qint64, size_t>> &lines, bool everyLineRead);
+    // The kept lines of an account, or none; and the amounts read, kept.
+    std::optional<Amounts> keptAmounts(qint64 account);
+    void keepAmounts(qint64 account, const Amounts &amounts);
+    QVTReportRowsCache::Question savedRowsQuestion() const;
 
     QVTAccountsPackage *m_package = nullptr;
     QDateTime m_start;
@@ -93,4 +104,5 @@ private:
     bool m_onlySources = false;
     std::shared_ptr<Rows> m_rows;
     QHash<const QVTAccount *, Amounts> m_amounts;
+    std::weak_ptr<QVTReportRowsCache> m_savedRowsCache;
 };

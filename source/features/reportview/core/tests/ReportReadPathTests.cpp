@@ -15,6 +15,8 @@
 #include "primary/QVTLineItem.h"
 #include "primary/QVTTransaction.h"
 #include "reports/QVTReportDataSources.h"
+#include "reports/QVTReportsFeaturePackage.h"
+#include "store/ObjectCast.h"
 
 namespace {
 
@@ -356,6 +358,153 @@ TEST_F(ReportReadPathTest, ReportsLoadedAgainInTheSamePadAfterASavedEditMatchObj
     payees.reportCoordinatorLoaderInvalidateDataForReport(loader, QString());
     loadReportData(payees);
     EXPECT_EQ(figuresOf(payees), payeesAfter);
+}
+
+// ---- rows kept across scratch pads -----------------------------------------------
+
+// The rows a payee report read, kept by the document for its next scratch
+// pad: a fresh pad after an edit saved anywhere, or a pad holding an
+// unsaved edit, shows the edit as a pad that reads objects does.
+class PayeeRowsKeptTest : public ReportReadPathTest
+{
+protected:
+    QVTReportRowsCache &kept() const
+    {
+        return *QVTAccountsPackageReports::reportsFeaturePackage(*book)->savedRowsCache();
+    }
+
+    // A line item of the first source account in 2015 with a payee, in
+    // `package`'s own context, whose transaction touches no other source
+    // account: the payee's figure moves by what the line item does.
+    QVTLineItem *lineOf2015(QVTAccountsPackage &package) const
+    {
+        const QList<QVTPrimaryAccount *> sources = package.orderedActiveSourceAccounts();
+        if (sources.isEmpty())
+            return nullptr;
+        for (QVTLineItem *line : sources.front()->orderedLineItemsBetweenStartDate(utcDay(2015), utcDay(2016))) {
+            if (!line->transaction() || line->transaction()->title().isEmpty())
+                continue;
+            const QList<QVTLineItem *> siblings = line->orderedSiblingLineItems();
+            if (std::none_of(siblings.begin(), siblings.end(), [&sources](const QVTLineItem *sibling) {
+                    return sources.contains(dynamic_cast<QVTPrimaryAccount *>(sibling->account()));
+                }))
+                return line;
+        }
+        return nullptr;
+    }
+
+    // The figure of one payee in a report's figures; empty when none.
+    static QString figureOf(const QStringList &figures, const QString &payee)
+    {
+        for (const QString &line : figures)
+            if (line.startsWith(payee + QLatin1Char(' ')) && !line.mid(payee.size() + 1).contains(QLatin1Char(' ')))
+                return line.mid(payee.size() + 1);
+        return QString();
+    }
+};
+
+TEST_F(PayeeRowsKeptTest, AFreshPadOfAnUnchangedDocumentTakesTheKeptRows)
+{
+    const QDateTime start = utcDay(2006);
+    const QDateTime end = utcDay(2026);
+    const QStringList first = payeeFigures(*book->makeScratchPadAccountsPackage(), start, end);
+    ASSERT_GT(kept().lineCount(), 0);
+    const qsizetype lines = kept().lineCount();
+    EXPECT_EQ(payeeFigures(*book->makeScratchPadAccountsPackage(), start, end), first);
+    EXPECT_EQ(payeeFigures(*objectReadingScratchPad(), start, end), first);
+    // Only the latest question's rows are kept.
+    const QStringList shorter = payeeFigures(*book->makeScratchPadAccountsPackage(), utcDay(2010), utcDay(2012));
+    EXPECT_EQ(shorter, payeeFigures(*objectReadingScratchPad(), utcDay(2010), utcDay(2012)));
+    EXPECT_GT(kept().lineCount(), 0);
+    EXPECT_LT(kept().lineCount(), lines);
+}
+
+// Each edit saved by the document itself, by another scratch pad or by a
+// background package: the next fresh pad shows it.
+TEST_F(PayeeRowsKeptTest, AFreshPadAfterASavedEditShowsIt)
+{
+    const QDateTime start = utcDay(2006);
+    const QDateTime end = utcDay(2026);
+    enum class Saver { Document, ScratchPad, Background };
+    for (const Saver saver : {Saver::Document, Saver::ScratchPad, Saver::Background}) {
+        SCOPED_TRACE(int(saver));
+        const QStringList before = payeeFigures(*book->makeScratchPadAccountsPackage(), start, end);
+        // Asked again, so the rows are surely kept.
+        ASSERT_EQ(payeeFigures(*book->makeScratchPadAccountsPackage(), start, end), before);
+        ASSERT_GT(kept().lineCount(), 0);
+
+        std::shared_ptr<QVTAccountsPackage> other = saver == Saver::ScratchPad   ? book->makeScratchPadAccountsPackage()
+                                                    : saver == Saver::Background ? book->makeBackgroundAccountsPackage()
+                                                                                 : nullptr;
+        QVTAccountsPackage &editor = other ? *other : *book;
+        QVTLineItem *line = lineOf2015(editor);
+        ASSERT_TRUE(line);
+        const QString payee = line->transaction()->title();
+        const QString renamed = QStringLiteral("Saved by %1").arg(int(saver));
+        const mirvo::Decimal amount = line->transactionAmount();
+        // The old payee loses the line item, a new one gets it grown by 1,000.00.
+        line->setTransactionAmount(amount + mirvo::Decimal(1000));
+        line->transaction()->setTitle(renamed);
+        mirvo::Error error;
+        ASSERT_TRUE(editor.managedObjectContext()->save(&error)) << error.localizedDescription().toStdString();
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
+
+        const QStringList after = payeeFigures(*book->makeScratchPadAccountsPackage(), start, end);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(figureOf(after, renamed), (amount + mirvo::Decimal(1000)).toString());
+        EXPECT_EQ(after, payeeFigures(*objectReadingScratchPad(), start, end));
+        EXPECT_NE(figureOf(after, payee), figureOf(before, payee));
+    }
+}
+
+// A pad holding an unsaved edit reads its objects, never the kept rows.
+TEST_F(PayeeRowsKeptTest, APadWithAnUnsavedEditShowsItsEdit)
+{
+    const QDateTime start = utcDay(2006);
+    const QDateTime end = utcDay(2026);
+    const QStringList before = payeeFigures(*book->makeScratchPadAccountsPackage(), start, end);
+    ASSERT_EQ(payeeFigures(*book->makeScratchPadAccountsPackage(), start, end), before);
+    ASSERT_GT(kept().lineCount(), 0);
+
+    auto pad = book->makeScratchPadAccountsPackage();
+    QVTLineItem *line = lineOf2015(*pad);
+    ASSERT_TRUE(line);
+    const QString payee = line->transaction()->title();
+    const mirvo::Decimal was = mirvo::Decimal::fromString(figureOf(before, payee));
+    line->setTransactionAmount(line->transactionAmount() + mirvo::Decimal::fromString(u"0.13"));
+    ASSERT_TRUE(pad->managedObjectContext()->hasChanges());
+    const QStringList edited = payeeFigures(*pad, start, end);
+    EXPECT_EQ(figureOf(edited, payee), (was + mirvo::Decimal::fromString(u"0.13")).toString());
+    // The document itself did not change: a fresh pad still shows the saved figures.
+    EXPECT_EQ(payeeFigures(*book->makeScratchPadAccountsPackage(), start, end), before);
+}
+
+TEST(ReportRowsCacheTest, AnswersOnlyTheLatestQuestionAtItsGeneration)
+{
+    QVTReportRowsCache cache;
+    const QVTReportRowsCache::Question year{0, 1000, {3, 4}, 1};
+    QVTReportRowsCache::Question otherSources = year;
+    otherSources.sources = {3};
+    QVTReportRowsCache::Question otherReads = year;
+    otherReads.reads = 3;
+    cache.keep(year, 7, 3, {{mirvo::Decimal(5), {}, 10, QStringLiteral("Grocer")}, {mirvo::Decimal(-2), {}, 20, std::nullopt}});
+    cache.keep(year, 7, 4, {{mirvo::Decimal(1), {}, 30, QStringLiteral("Grocer")}});
+    ASSERT_TRUE(cache.lines(year, 7, 3));
+    EXPECT_EQ(cache.lines(year, 7, 3)->size(), 2u);
+    EXPECT_EQ(cache.lines(year, 7, 4)->front().payee, QStringLiteral("Grocer"));
+    EXPECT_FALSE(cache.lines(year, 7, 5));
+    EXPECT_FALSE(cache.lines(otherSources, 7, 3));
+    EXPECT_FALSE(cache.lines(otherReads, 7, 3));
+    EXPECT_EQ(cache.lineCount(), 3);
+    // Another question's rows replace the kept ones.
+    cache.keep(otherSources, 7, 3, {{mirvo::Decimal(5), {}, 10, std::nullopt}});
+    EXPECT_FALSE(cache.lines(year, 7, 3));
+    EXPECT_EQ(cache.lineCount(), 1);
+    // A save since drops everything at the next question.
+    EXPECT_FALSE(cache.lines(otherSources, 8, 3));
+    EXPECT_EQ(cache.lineCount(), 0);
+    EXPECT_FALSE(cache.lines(otherSources, 7, 3));
 }
 
 } // namespace
