@@ -3,6 +3,7 @@
 // in a window of their own and deleted, all through the application's own
 // menus, buttons and keys.
 #include "DocumentTestSupport.h"
+#include "ReportWindowTestSupport.h"
 
 #include "AppController.h"
 #include "QVTAssistantWindowController.h"
@@ -241,18 +242,7 @@ protected:
     }
     QVTReportMultiPageView *waitForPages(QVTReportViewController *in = nullptr)
     {
-        QVTReportViewController *shown = in ? in : shownReport();
-        if (!shown)
-            return nullptr;
-        auto *pages = qobject_cast<QVTReportMultiPageView *>(shown->reportView());
-        if (!pages)
-            return nullptr;
-        waitFor([&] {
-            return !pages->needsLayout() && pages->numberOfPages() > 0 && !shown->reportCoordinator().loadingData()
-                && !pages->pages().pieces.empty();
-        });
-        QCoreApplication::processEvents();
-        return pages;
+        return waitForReportPages(in ? in : shownReport());
     }
 
     TempHome home;

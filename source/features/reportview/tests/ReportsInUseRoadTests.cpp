@@ -2,6 +2,7 @@
 // custom period made with New Report…, a drill-down that a save keeps,
 // and the name a report's pages and PDF carry.
 #include "DocumentTestSupport.h"
+#include "ReportWindowTestSupport.h"
 #include "PackageTestSupport.h"
 #include "ProbeClient.h"
 
@@ -299,18 +300,7 @@ protected:
     // Waits until the shown report's pages are laid out with their data.
     QVTReportMultiPageView *waitForPages()
     {
-        QVTReportViewController *shown = shownReport();
-        if (!shown)
-            return nullptr;
-        auto *pages = qobject_cast<QVTReportMultiPageView *>(shown->reportView());
-        if (!pages)
-            return nullptr;
-        waitFor([&] {
-            return !pages->needsLayout() && pages->numberOfPages() > 0 && !shown->reportCoordinator().loadingData()
-                && !pages->pages().pieces.empty();
-        });
-        QCoreApplication::processEvents();
-        return pages;
+        return waitForReportPages(shownReport());
     }
 
     TempHome home;
