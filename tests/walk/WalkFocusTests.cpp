@@ -64,6 +64,17 @@ T *shownIn(QWidget *window, const char *name)
     return nullptr;
 }
 
+// Checking's register, shown by a click on its row, once it holds its rows;
+// null when it does not show.
+QTableView *clickCheckingAndWaitForItsRows(QMainWindow *window)
+{
+    if (!Walk::clickSourceListRow(window, QStringLiteral("Checking"))
+        || !waitFor([&] { return shownRegister(window) != nullptr; }))
+        return nullptr;
+    QTableView *table = shownRegister(window);
+    return waitFor([&] { return table->model()->rowCount() > 3; }) ? table : nullptr;
+}
+
 // The known state in a window of a small screen's size.
 QMainWindow *openKnownState(Walk &walk)
 {
@@ -167,10 +178,8 @@ TEST(WalkFocusTest, AFocusedRegisterOrSourceListShowsWhereTheKeysAre)
     Walk walk(QStringLiteral("focus-visible"));
     QMainWindow *window = openKnownState(walk);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
-    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
-    QTableView *table = shownRegister(window);
-    ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() > 3; }));
+    QTableView *table = clickCheckingAndWaitForItsRows(window);
+    ASSERT_TRUE(table);
     QTreeView *list = Walk::sourceList(window);
     const auto focusList = [&] {
         list->setFocus(Qt::MouseFocusReason);
@@ -233,10 +242,8 @@ TEST(WalkFocusTest, AfterAMenuTheKeysAreBackWhereTheyWere)
     Walk walk(QStringLiteral("focus-after-menus"));
     QMainWindow *window = openKnownState(walk);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
-    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
-    QTableView *table = shownRegister(window);
-    ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() > 3; }));
+    QTableView *table = clickCheckingAndWaitForItsRows(window);
+    ASSERT_TRUE(table);
     QTreeView *list = Walk::sourceList(window);
     // As in Qt and KDE: Escape closes the menu, a second leaves the menu bar.
     const auto closeMenus = [] {

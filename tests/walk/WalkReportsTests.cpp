@@ -23,9 +23,25 @@
 
 using namespace walk;
 
-namespace {
+// Named: the walk's files are built as one unit.
+namespace reportswalk {
 
-} // namespace
+// The known state opened in the window from a copy, and a second copy for
+// the probe: both roads start from the same document.
+QMainWindow *openKnownStateBesideAProbeCopy(Walk &walk, QString *probeCopy)
+{
+    const QDir documents(QDir(homePath()).filePath(QStringLiteral("Documents")));
+    const QString path = documents.filePath(QStringLiteral("Household.mirvo"));
+    *probeCopy = documents.filePath(QStringLiteral("Probe.mirvo"));
+    if (!copyPackage(knownStatePackage(), path) || !copyPackage(knownStatePackage(), *probeCopy))
+        return nullptr;
+    walk.start({path});
+    return walk.waitForDocumentWindow(QStringLiteral("Household"));
+}
+
+} // namespace reportswalk
+
+using namespace reportswalk;
 
 // Without a quote address in Preferences, Download Security Prices says in
 // one sentence where to set it and asks nothing; quotes.update on the same
@@ -33,13 +49,8 @@ namespace {
 TEST(WalkDownloadsTest, DownloadSecurityPricesWithoutAnAddressRefusesAsTheProbeDoes)
 {
     Walk walk(QStringLiteral("prices-no-address"));
-    const QDir documents(QDir(homePath()).filePath(QStringLiteral("Documents")));
-    const QString path = documents.filePath(QStringLiteral("Household.mirvo"));
-    ASSERT_TRUE(copyPackage(knownStatePackage(), path));
-    const QString probeCopy = documents.filePath(QStringLiteral("Probe.mirvo"));
-    ASSERT_TRUE(copyPackage(knownStatePackage(), probeCopy));
-    walk.start({path});
-    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    QString probeCopy;
+    QMainWindow *window = openKnownStateBesideAProbeCopy(walk, &probeCopy);
     ASSERT_TRUE(window);
     ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Online/Download Security Prices")));
     QWidget *alert = waitForWindow(QStringLiteral("#serviceAddressAlert"));
@@ -69,13 +80,8 @@ TEST(WalkDownloadsTest, TheSummaryPaneAndDocSummaryShowTheSameFiguresInTheComput
     qputenv("TZ", "Pacific/Honolulu");
     tzset();
     Walk walk(QStringLiteral("summary-zone"));
-    const QDir documents(QDir(homePath()).filePath(QStringLiteral("Documents")));
-    const QString path = documents.filePath(QStringLiteral("Household.mirvo"));
-    ASSERT_TRUE(copyPackage(knownStatePackage(), path));
-    const QString probeCopy = documents.filePath(QStringLiteral("Probe.mirvo"));
-    ASSERT_TRUE(copyPackage(knownStatePackage(), probeCopy));
-    walk.start({path});
-    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    QString probeCopy;
+    QMainWindow *window = openKnownStateBesideAProbeCopy(walk, &probeCopy);
     ASSERT_TRUE(window);
     QLabel *line = nullptr;
     QLabel *sum = nullptr;
