@@ -115,15 +115,10 @@ public:
     QEventLoop loop;
 };
 
-// The payee report from a fresh scratch pad of `document`, loaded through
-// the event loop, every row's text read; answers the number of rows.
-std::size_t payeeReportOfFreshPad(QVTAccountsPackage &document)
+// The payee report loaded through the event loop, every row's text read;
+// answers the number of rows.
+std::size_t loadAndReadPayeeRows(QVTPayeeReportTableData &data, PayeeBenchLoader &loader)
 {
-    auto scratch = document.makeScratchPadAccountsPackage();
-    PayeeBenchParameters parameters(*scratch);
-    QVTPayeeReportTableData data;
-    data.setDataSource(&parameters);
-    PayeeBenchLoader loader;
     if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
         loader.loop.exec();
     QVTReportTable table(QStringLiteral("payee_table"));
@@ -133,6 +128,17 @@ std::size_t payeeReportOfFreshPad(QVTAccountsPackage &document)
         benchmark::DoNotOptimize(data.reportTableValueForColumn(table, 1, row));
     }
     return std::size_t(rows);
+}
+
+// The same from a fresh scratch pad of `document`.
+std::size_t payeeReportOfFreshPad(QVTAccountsPackage &document)
+{
+    auto scratch = document.makeScratchPadAccountsPackage();
+    PayeeBenchParameters parameters(*scratch);
+    QVTPayeeReportTableData data;
+    data.setDataSource(&parameters);
+    PayeeBenchLoader loader;
+    return loadAndReadPayeeRows(data, loader);
 }
 
 void BM_PayeeReport(benchmark::State &state)
@@ -179,19 +185,12 @@ void BM_PayeeReportRowsInMemory(benchmark::State &state)
     QVTPayeeReportTableData data;
     data.setDataSource(&parameters);
     PayeeBenchLoader loader;
-    if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
-        loader.loop.exec();
-    QVTReportTable table(QStringLiteral("payee_table"));
+    std::size_t rows = loadAndReadPayeeRows(data, loader);
     for (auto _ : state) {
         data.reportCoordinatorLoaderInvalidateDataForReport(loader, QString());
-        if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
-            loader.loop.exec();
-        for (quint64 row = 0; row < data.numberOfRowsInReportTable(table); ++row) {
-            benchmark::DoNotOptimize(data.reportTableValueForColumn(table, 0, row));
-            benchmark::DoNotOptimize(data.reportTableValueForColumn(table, 1, row));
-        }
+        rows = loadAndReadPayeeRows(data, loader);
     }
-    state.counters["payees"] = double(data.numberOfRowsInReportTable(table));
+    state.counters["payees"] = double(rows);
 }
 BENCHMARK(BM_PayeeReportRowsInMemory)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
