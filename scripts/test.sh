@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Mirvo needs, builds it, and runs every test: the unit tests
 # through ctest, then the fuzzing pass (scripts/fuzz.sh: each target's
-# committed inputs, then a fixed number of runs from a fixed seed).
+# committed inputs, then a fixed number of runs from a fixed seed), whose
+# build runs beside the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,8 +23,22 @@ export QT_QPA_PLATFORM=offscreen
 # One locale for every test, whatever the machine's: a list-valued test
 # property cannot carry a second variable through test discovery.
 export LC_ALL=C.UTF-8
+# The tests leave about a third of the processor idle (they wait on event
+# loops, servers and child processes), so the fuzz targets' sanitized build
+# runs beside them at the lowest priority and takes only what they leave.
+fuzz_build=""
+if [ "${MIRVO_SKIP_FUZZ:-0}" != "1" ]; then
+  setsid -w nice -n 19 bash -c 'source scripts/fuzz-build.sh' >build/fuzz-build.log 2>&1 &
+  fuzz_build=$!
+  # A failing test ends this script: the build's whole process group goes too.
+  trap '[ -n "$fuzz_build" ] && kill -- "-$fuzz_build" 2>/dev/null; true' EXIT
+fi
+
 ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 600
 
-if [ "${MIRVO_SKIP_FUZZ:-0}" != "1" ]; then
+if [ -n "$fuzz_build" ]; then
+  # A failed build shows its errors in the fuzzing pass, which builds again.
+  wait "$fuzz_build" || echo "fuzz: the build beside the tests failed (build/fuzz-build.log); building again"
+  fuzz_build=""
   bash scripts/fuzz.sh
 fi

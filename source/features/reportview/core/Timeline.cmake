@@ -14,6 +14,9 @@ target_sources(mirvo_reportview_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTCategoryReportAccounts.h ${CMAKE_CURRENT_LIST_DIR}/QVTCategoryReportAccounts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTTimelineReportTypes.h ${CMAKE_CURRENT_LIST_DIR}/QVTTimelineReportTypes.cpp
 )
+# Its row alias and column names are its own, as the expense table's are.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/QVTCategoryDetailReportData.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 qt_add_resources(mirvo_reportview_core timeline_report_layouts PREFIX "/reportlayouts"
   BASE ${CMAKE_CURRENT_LIST_DIR}/layouts/timeline
   FILES ${CMAKE_CURRENT_LIST_DIR}/layouts/timeline/expense_table_report_layout.xml
