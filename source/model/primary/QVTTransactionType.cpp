@@ -8,8 +8,6 @@
 
 #include <QFile>
 
-#include <cstring>
-
 using namespace mirvo;
 
 namespace {
@@ -214,9 +212,7 @@ Predicate QVTTransactionType::predicateComparingIdentifiers(const Predicate &pre
         const QVTTransactionType *type = transactionTypeNamed(right.constantValue().toString(), context);
         if (!type)
             return predicate;
-        QString byIdentifier = keyPath;
-        byIdentifier.replace(byIdentifier.size() - int(std::strlen("localizedName")), int(std::strlen("localizedName")),
-                             QStringLiteral("name"));
+        const QString byIdentifier = keyPath.chopped(shownName.size()) + QStringLiteral("transactionType.name");
         return Predicate::comparison(Expression::keyPath(byIdentifier), Expression::constant(type->identifier()), op,
                                      predicate.comparisonModifier(), predicate.options());
     }
