@@ -1076,7 +1076,22 @@ TEST(WalkGermanTest, DISABLED_ANewDocumentItsReportEditorAndATemplateWithSplitsI
     EXPECT_TRUE(labels.contains(german("Categories:"))) << labels.join(QLatin1Char('|')).toStdString();
     reader.readWindow(QStringLiteral("report editor"), popover);
     walk.shot(QStringLiteral("report-editor"), popover);
-    closeAsCancelled(popover);
+    // Both criteria by rules, chosen by keys: the rule editors read in German too.
+    for (const char *byRules : {"Accounts matching rules", "Categories matching rules"}) {
+        for (QComboBox *criteria : popover->findChildren<QComboBox *>()) {
+            const int item = criteria->findText(german(byRules));
+            if (item < 0)
+                continue;
+            criteria->setFocus();
+            while (criteria->currentIndex() < item)
+                QTest::keyClick(criteria, Qt::Key_Down);
+        }
+    }
+    pause(300);
+    reader.readWindow(QStringLiteral("report editor by rules"), popover);
+    walk.shot(QStringLiteral("report-editor-rules"), popover);
+    ASSERT_TRUE(clickButtonWhenReady(popover, QStringLiteral("#cancelButton")));
+    EXPECT_TRUE(waitFor([&] { return !popover->isVisible(); }));
 
     QStringList english;
     for (const EnglishText &text : reader.found())
