@@ -536,6 +536,10 @@
             <translation>Konten</translation>
         </message>
         <message>
+            <source>Accounts:</source>
+            <translation>Konten:</translation>
+        </message>
+        <message>
             <source>Add</source>
             <translation>Hinzufügen</translation>
         </message>
@@ -590,6 +594,10 @@
         <message>
             <source>Advanced Preferences</source>
             <translation>Erweiterte Einstellungen</translation>
+        </message>
+        <message>
+            <source>Advertising</source>
+            <translation>Werbung</translation>
         </message>
         <message>
             <source>All %@ must have a date. Please enter a date for this %@.</source>
@@ -664,6 +672,10 @@
             <translation>Vermögenswert</translation>
         </message>
         <message>
+            <source>Auto</source>
+            <translation>Fahrzeug</translation>
+        </message>
+        <message>
             <source>BUDGETS</source>
             <translation>BUDGETS</translation>
         </message>
@@ -700,6 +712,10 @@
             <translation>Saldo: %1</translation>
         </message>
         <message>
+            <source>Bank Charges</source>
+            <translation>Bankgebühren</translation>
+        </message>
+        <message>
             <source>Bank Name:</source>
             <translation>Bank:</translation>
         </message>
@@ -730,6 +746,14 @@
         <message>
             <source>Budgeted</source>
             <translation>Budgetiert</translation>
+        </message>
+        <message>
+            <source>Business Travel</source>
+            <translation>Geschäftsreisen</translation>
+        </message>
+        <message>
+            <source>Business Income</source>
+            <translation>Geschäftseinnahmen</translation>
         </message>
         <message>
             <source>Buy</source>
@@ -816,6 +840,10 @@
             <translation>Kategorien</translation>
         </message>
         <message>
+            <source>Categories:</source>
+            <translation>Kategorien:</translation>
+        </message>
+        <message>
             <source>Category</source>
             <translation>Kategorie</translation>
         </message>
@@ -862,6 +890,10 @@
         <message>
             <source>Charge</source>
             <translation>Belastung</translation>
+        </message>
+        <message>
+            <source>Charity</source>
+            <translation>Spenden</translation>
         </message>
         <message>
             <source>Check</source>
@@ -936,6 +968,10 @@
             <translation>Endsaldo:</translation>
         </message>
         <message>
+            <source>Clothing</source>
+            <translation>Kleidung</translation>
+        </message>
+        <message>
             <source>Code</source>
             <translation>Code</translation>
         </message>
@@ -978,6 +1014,10 @@
         <message>
             <source>Continue</source>
             <translation>Fortfahren</translation>
+        </message>
+        <message>
+            <source>Contract Labor</source>
+            <translation>Fremdleistungen</translation>
         </message>
         <message>
             <source>Copy</source>
@@ -1156,6 +1196,10 @@
             <translation>Differenz:</translation>
         </message>
         <message>
+            <source>Dining Out</source>
+            <translation>Auswärts essen</translation>
+        </message>
+        <message>
             <source>Discard</source>
             <translation>Verwerfen</translation>
         </message>
@@ -1166,6 +1210,10 @@
         <message>
             <source>Dividend</source>
             <translation>Dividende</translation>
+        </message>
+        <message>
+            <source>Dividend Income</source>
+            <translation>Dividendenerträge</translation>
         </message>
         <message>
             <source>Do Not Post</source>
@@ -1186,6 +1234,10 @@
         <message>
             <source>Do you want to save the changes made to the document “%1”?</source>
             <translation>Möchten Sie die Änderungen am Dokument „%1“ sichern?</translation>
+        </message>
+        <message>
+            <source>Doctor</source>
+            <translation>Arzt</translation>
         </message>
         <message>
             <source>Don't Import</source>
@@ -1272,6 +1324,14 @@
             <translation>Bearbeiten …</translation>
         </message>
         <message>
+            <source>Electricity</source>
+            <translation>Strom</translation>
+        </message>
+        <message>
+            <source>Education</source>
+            <translation>Bildung</translation>
+        </message>
+        <message>
             <source>Empty %@ date</source>
             <translation>Leeres Datum (%@)</translation>
         </message>
@@ -1298,6 +1358,10 @@
         <message>
             <source>Enter the period and the balances of the statement.</source>
             <translation>Geben Sie den Zeitraum und die Salden des Kontoauszugs ein.</translation>
+        </message>
+        <message>
+            <source>Entertainment</source>
+            <translation>Unterhaltung</translation>
         </message>
         <message>
             <source>Error Opening Last Document</source>
@@ -1364,6 +1428,10 @@
             <translation>Falsch</translation>
         </message>
         <message>
+            <source>Federal</source>
+            <translation>Bundessteuern</translation>
+        </message>
+        <message>
             <source>File:</source>
             <translation>Datei:</translation>
         </message>
@@ -1400,6 +1468,10 @@
             <translation>Vorwärts</translation>
         </message>
         <message>
+            <source>Fuel</source>
+            <translation>Kraftstoff</translation>
+        </message>
+        <message>
             <source>General</source>
             <translation>Allgemein</translation>
         </message>
@@ -1412,6 +1484,10 @@
             <translation>Erste Schritte</translation>
         </message>
         <message>
+            <source>Gifts</source>
+            <translation>Geschenke</translation>
+        </message>
+        <message>
             <source>Go to Transfer</source>
             <translation>Zur Umbuchung</translation>
         </message>
@@ -1420,12 +1496,20 @@
             <translation>Zur Umbuchung in „%@“</translation>
         </message>
         <message>
+            <source>Groceries</source>
+            <translation>Lebensmittel</translation>
+        </message>
+        <message>
             <source>Group Name:</source>
             <translation>Gruppenname:</translation>
         </message>
         <message>
             <source>Growth</source>
             <translation>Wachstum</translation>
+        </message>
+        <message>
+            <source>Healthcare</source>
+            <translation>Gesundheit</translation>
         </message>
         <message>
             <source>Hidden</source>
@@ -1442,6 +1526,10 @@
         <message>
             <source>High Balance</source>
             <translation>Höchster Saldo</translation>
+        </message>
+        <message>
+            <source>Home</source>
+            <translation>Wohnen</translation>
         </message>
         <message>
             <source>Identify to banks as:</source>
@@ -1556,6 +1644,10 @@
             <translation>Angaben für die Kreditberechnung fehlen</translation>
         </message>
         <message>
+            <source>Insurance</source>
+            <translation>Versicherung</translation>
+        </message>
+        <message>
             <source>Interest</source>
             <translation>Zinsen</translation>
         </message>
@@ -1666,6 +1758,10 @@
         <message>
             <source>Left:</source>
             <translation>Links:</translation>
+        </message>
+        <message>
+            <source>Legal &amp; Professional</source>
+            <translation>Rechts- und Beratungskosten</translation>
         </message>
         <message>
             <source>Lender:</source>
@@ -2022,6 +2118,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>OK</translation>
         </message>
         <message>
+            <source>Office Expenses</source>
+            <translation>Bürokosten</translation>
+        </message>
+        <message>
             <source>Older documents are converted into a new document, which this version of Mirvo cannot do yet.</source>
             <translation>Ältere Dokumente werden in ein neues Dokument umgewandelt, was diese Version von Mirvo noch nicht kann.</translation>
         </message>
@@ -2076,6 +2176,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Other</source>
             <translation>Sonstige</translation>
+        </message>
+        <message>
+            <source>Other Income</source>
+            <translation>Sonstige Einnahmen</translation>
         </message>
         <message>
             <source>Others</source>
@@ -2154,6 +2258,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Tilgungsdauer</translation>
         </message>
         <message>
+            <source>Pharmacy</source>
+            <translation>Apotheke</translation>
+        </message>
+        <message>
             <source>Pictures</source>
             <translation>Bilder</translation>
         </message>
@@ -2188,6 +2296,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Post to:</source>
             <translation>Buchen auf:</translation>
+        </message>
+        <message>
+            <source>Postage</source>
+            <translation>Porto</translation>
         </message>
         <message>
             <source>Precious Metal</source>
@@ -2232,6 +2344,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Print Check…</source>
             <translation>Scheck drucken …</translation>
+        </message>
+        <message>
+            <source>Property</source>
+            <translation>Grundsteuer</translation>
         </message>
         <message>
             <source>Protect this document with a password</source>
@@ -2318,6 +2434,18 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Konto umbenennen</translation>
         </message>
         <message>
+            <source>Rent on Business Property</source>
+            <translation>Miete für Geschäftsräume</translation>
+        </message>
+        <message>
+            <source>Repairs</source>
+            <translation>Reparaturen</translation>
+        </message>
+        <message>
+            <source>Rent</source>
+            <translation>Miete</translation>
+        </message>
+        <message>
             <source>Repeat without end</source>
             <translation>Ohne Ende wiederholen</translation>
         </message>
@@ -2364,6 +2492,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>SH. PRICE</source>
             <translation>PREIS/ANT.</translation>
+        </message>
+        <message>
+            <source>Sales</source>
+            <translation>Umsätze</translation>
+        </message>
+        <message>
+            <source>Salary</source>
+            <translation>Gehalt</translation>
         </message>
         <message>
             <source>Save</source>
@@ -2436,6 +2572,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Sell to Open</source>
             <translation>Verkauf zum Eröffnen</translation>
+        </message>
+        <message>
+            <source>Services</source>
+            <translation>Dienstleistungen</translation>
+        </message>
+        <message>
+            <source>Service</source>
+            <translation>Wartung</translation>
         </message>
         <message>
             <source>Set Password</source>
@@ -2546,6 +2690,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Anfangssaldo:</translation>
         </message>
         <message>
+            <source>State</source>
+            <translation>Landessteuern</translation>
+        </message>
+        <message>
             <source>Stock</source>
             <translation>Aktie</translation>
         </message>
@@ -2572,6 +2720,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Summary Between %@ and %@</source>
             <translation>Übersicht vom %@ bis %@</translation>
+        </message>
+        <message>
+            <source>Supplies</source>
+            <translation>Büromaterial</translation>
         </message>
         <message>
             <source>Symbol</source>
@@ -2620,6 +2772,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Taxable</source>
             <translation>Steuerpflichtig</translation>
+        </message>
+        <message>
+            <source>Telephone</source>
+            <translation>Telefon</translation>
+        </message>
+        <message>
+            <source>Taxes</source>
+            <translation>Steuern</translation>
         </message>
         <message>
             <source>The %1 has no property "%2".</source>
@@ -2768,6 +2928,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>The report could not be created.</source>
             <translation>Der Bericht konnte nicht erstellt werden.</translation>
+        </message>
+        <message>
+            <source>The report could not be saved</source>
+            <translation>Der Bericht konnte nicht gesichert werden</translation>
         </message>
         <message>
             <source>The selected currency is in use by: %@. It cannot be deleted.</source>
@@ -2962,6 +3126,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Umbuchung %@ nach %@</translation>
         </message>
         <message>
+            <source>Travel</source>
+            <translation>Reisen</translation>
+        </message>
+        <message>
             <source>True</source>
             <translation>Wahr</translation>
         </message>
@@ -3058,6 +3226,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Kleine Einträge in der Seitenleiste verwenden</translation>
         </message>
         <message>
+            <source>Utilities</source>
+            <translation>Nebenkosten</translation>
+        </message>
+        <message>
             <source>Verify:</source>
             <translation>Bestätigen:</translation>
         </message>
@@ -3066,8 +3238,16 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>WEBSITES</translation>
         </message>
         <message>
+            <source>Wages</source>
+            <translation>Löhne</translation>
+        </message>
+        <message>
             <source>Warnings:</source>
             <translation>Warnungen:</translation>
+        </message>
+        <message>
+            <source>Water</source>
+            <translation>Wasser</translation>
         </message>
         <message>
             <source>Web Site:</source>

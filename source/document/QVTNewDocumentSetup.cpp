@@ -2,6 +2,7 @@
 
 #include "archive/PropertyList.h"
 #include "locale/Locale.h"
+#include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
@@ -18,9 +19,11 @@ namespace {
 // offers its own category insertion.
 int insertCategory(ManagedObjectContext *context, const QVariantMap &entry, QVTCategory *parent, int depth)
 {
-    const QString name = entry.value(QStringLiteral("name")).toString().trimmed();
-    if (name.isEmpty() || depth > 16)
+    // The list is English; a new document is named in the interface's language.
+    const QString english = entry.value(QStringLiteral("name")).toString().trimmed();
+    if (english.isEmpty() || depth > 16)
         return 0;
+    const QString name = qvtLocalizedString(english);
     auto *category = context->insertNewObject<QVTCategory>(QStringLiteral("Category"));
     if (!category)
         return 0;

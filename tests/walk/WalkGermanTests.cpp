@@ -10,11 +10,18 @@
 #include "WalkHarness.h"
 
 #include "QVTResponder.h"
+#include "completion/QVTAutoCompleteTextView.h"
+#include "QVTTransactionTemplateEditorView.h"
+#include "QVTTransactionTemplateRowTexts.h"
+#include "QVTTransactionTemplateTableView.h"
+#include "QVTTransactionTemplateView.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
 #include "localization/QVTApplicationTranslator.h"
 #include "localization/QVTMenuMnemonics.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -22,6 +29,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -808,4 +818,300 @@ TEST(WalkGermanTest, EveryTextOfTheWalksWindowsIsGerman)
     german.insert(QStringLiteral("MIRVO_RECORD_INTERFACE_KEYS"), QDir(homePath()).filePath(QStringLiteral("looked-up-keys.tsv")));
     EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkGermanTest.DISABLED_TheWalkInGerman"), german))
         << "the walk in German found English texts (above)";
+}
+
+// --- a new document, its report editor and a template with splits, in German ---------
+
+namespace walkgerman {
+
+// The starter categories a new document offers, by their English names (the
+// catalogue's keys): home first, then business, each with its children.
+const std::vector<std::pair<const char *, std::vector<const char *>>> &starterCategories()
+{
+    static const std::vector<std::pair<const char *, std::vector<const char *>>> tree = {
+        {"Salary", {}}, {"Interest Income", {}}, {"Dividend Income", {}}, {"Other Income", {}},
+        {"Auto", {"Fuel", "Insurance", "Service"}}, {"Bank Charges", {}}, {"Charity", {}}, {"Clothing", {}},
+        {"Dining Out", {}}, {"Education", {}}, {"Entertainment", {}}, {"Gifts", {}}, {"Groceries", {}},
+        {"Healthcare", {"Doctor", "Pharmacy"}}, {"Home", {"Rent", "Repairs"}}, {"Insurance", {}},
+        {"Mortgage Int", {}}, {"Taxes", {"Federal", "State", "Property"}}, {"Travel", {}},
+        {"Utilities", {"Electricity", "Telephone", "Water"}},
+        {"Business Income", {"Sales", "Services"}}, {"Advertising", {}}, {"Business Travel", {}},
+        {"Contract Labor", {}}, {"Legal & Professional", {}}, {"Office Expenses", {"Supplies", "Postage"}},
+        {"Rent on Business Property", {}}, {"Wages", {}},
+    };
+    return tree;
+}
+
+// One table of the shipped catalogue: every English source and its German.
+QHash<QString, QString> tableOfCatalogue(const QString &table)
+{
+    QHash<QString, QString> texts;
+    QFile file(QStringLiteral(MIRVO_TRANSLATIONS_DIR "/mirvo_de.ts"));
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    QXmlStreamReader xml(&file);
+    QString context, source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            source = xml.readElementText();
+        else if (xml.name() == QLatin1String("translation") && context == table)
+            texts.insert(source, xml.readElementText());
+    }
+    return texts;
+}
+
+// Every row of an outline as its full name ("Parent:Child").
+void collectFullNames(const QAbstractItemModel *model, const QModelIndex &parent, const QString &prefix,
+                      QStringList *names)
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        const QString name = prefix + index.data(Qt::DisplayRole).toString();
+        names->append(name);
+        collectFullNames(model, index, name + QLatin1Char(':'), names);
+    }
+}
+
+// The warnings the application logs while the case runs.
+QStringList &loggedWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void recordWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg)
+        loggedWarnings().append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace walkgerman
+
+TEST(WalkGermanTest, DISABLED_ANewDocumentItsReportEditorAndATemplateWithSplitsInGerman)
+{
+    ASSERT_EQ(QLocale::system().language(), QLocale::German) << "the case runs in a German locale";
+    previousHandler = qInstallMessageHandler(recordWarning);
+    const Catalogue catalogue;
+    ASSERT_TRUE(catalogue.read());
+    GermanReader reader(catalogue, ownWords());
+    const auto german = [&catalogue](const char *english) {
+        const QStringList all = catalogue.germanOf(QString::fromUtf8(english));
+        return all.isEmpty() ? QString::fromUtf8(english) : all.first();
+    };
+    matchMenuItemsAlsoBy([&catalogue](const QString &english) { return catalogue.germanOf(english); });
+
+    // The known state with a memorized payment split over two categories.
+    const QString household = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), household));
+    const QJsonObject added = askProbe(QJsonObject{
+        {QStringLiteral("op"), QStringLiteral("doc.addTemplate")}, {QStringLiteral("path"), household},
+        {QStringLiteral("title"), QStringLiteral("City Power")}, {QStringLiteral("type"), QStringLiteral("Check")},
+        {QStringLiteral("amount"), QStringLiteral("-150")},
+        {QStringLiteral("lines"), QJsonArray{QJsonObject{{QStringLiteral("account"), QStringLiteral("Utilities:Electric")},
+                                                          {QStringLiteral("amount"), QStringLiteral("100")}},
+                                              QJsonObject{{QStringLiteral("account"), QStringLiteral("Utilities:Water")},
+                                                          {QStringLiteral("amount"), QStringLiteral("50")}}}}});
+    ASSERT_TRUE(added.value(QStringLiteral("ok")).toBool()) << QJsonDocument(added).toJson().toStdString();
+
+    Walk walk(QStringLiteral("german-new-document"));
+    walk.start({household});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    window->resize(1280, 800);
+    pause(300);
+
+    // The template list: the split template's category reads as the register's does.
+    ASSERT_TRUE(clickRow(window, catalogue, QStringLiteral("Transaction Templates")));
+    QVTTransactionTemplateView *templates = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (auto *each : window->findChildren<QVTTransactionTemplateView *>())
+            if (each->isVisible())
+                templates = each;
+        return templates != nullptr;
+    }));
+    QVTTransactionTemplateTableView &table = templates->table();
+    const QList<QVTTransactionTemplate *> &rows = table.rows().arrangedTemplates();
+    qsizetype split = -1;
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        // The rows are painted: their texts are the ones the cell draws.
+        const QVTTransactionTemplateRowTexts texts = QVTTransactionTemplateRowTexts::forTemplate(*rows.at(row), nullptr);
+        for (const QString &text : {texts.type, texts.category, texts.account})
+            reader.read(QStringLiteral("template row ") + rows.at(row)->title(), text);
+        if (rows.at(row)->title() == QStringLiteral("City Power")) {
+            split = row;
+            EXPECT_EQ(texts.category.toStdString(), (german("splits") + QChar(0x2026)).toStdString());
+            EXPECT_EQ(texts.type.toStdString(), german("Check").toStdString());
+        }
+    }
+    ASSERT_GE(split, 0) << "the split template is listed";
+    QTest::mouseClick(table.body(), Qt::LeftButton, {}, table.rowRect(split).center().toPoint());
+    QVTTransactionTemplateEditorView *editor = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        editor = table.findChild<QVTTransactionTemplateEditorView *>();
+        return editor && editor->isVisible();
+    }));
+    pause(200);
+    EXPECT_EQ(editor->categoryField->text().toStdString(), (german("splits") + QChar(0x2026)).toStdString());
+    EXPECT_EQ(editor->transactionTypePopUp->currentText().toStdString(), german("Check").toStdString());
+    reader.readWindow(QStringLiteral("template list"), window);
+    walk.shot(QStringLiteral("template-list"), window);
+
+    // The smart-account window lists every type by its German name.
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    EXPECT_TRUE(readOpened(reader, QStringLiteral("new smart account"),
+                           [&] { return chooseCommand(window, QStringLiteral("makeNewSmartAccount:")); }));
+
+    // A new document through the assistant, both category trees chosen.
+    window->activateWindow();
+    ASSERT_TRUE(chooseCommand(window, QStringLiteral("newDocument:")));
+    QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"), 20000);
+    ASSERT_TRUE(assistant);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(assistant));
+    pause(200);
+    reader.readWindow(QStringLiteral("new document start"), assistant);
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#option0")));
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    const QString saved = QDir(homePath()).filePath(QStringLiteral("Documents/Neu.mirvo"));
+    {
+        WindowWatch save(german("Save New Document"),
+                         [&saved](QWidget *dialog) { typePathAndReturn(qobject_cast<QFileDialog *>(dialog), saved); });
+        pause(200);
+        reader.readWindow(QStringLiteral("new document save location"), assistant);
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+        ASSERT_TRUE(waitFor([&] { return save.answered(); }));
+    }
+    pause(200);
+    reader.readWindow(QStringLiteral("new document currency"), assistant);
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    auto *business = waitForShownChild<QCheckBox>(assistant, QStringLiteral("makeBusinessCategories"));
+    ASSERT_TRUE(business);
+    auto *home = assistant->findChild<QCheckBox *>(QStringLiteral("makeHomeCategories"));
+    ASSERT_TRUE(home && home->isChecked()) << "home categories are proposed";
+    business->setFocus();
+    QTest::keyClick(business, Qt::Key_Space);
+    ASSERT_TRUE(business->isChecked());
+    reader.readWindow(QStringLiteral("new document categories"), assistant);
+    walk.shot(QStringLiteral("categories-step"), assistant);
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    // The document is built; the finished step's Done ends the assistant.
+    QWidget *finished = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (finished = shownChild(assistant, QStringLiteral("QVTNewDocumentFinishedView"))) != nullptr; },
+                        60000));
+    pause(200);
+    reader.readWindow(QStringLiteral("new document finished"), assistant);
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    ASSERT_TRUE(waitFor([&] { return !assistant->isVisible(); }));
+    QMainWindow *made = walk.waitForDocumentWindow(QStringLiteral("Neu"));
+    ASSERT_TRUE(made);
+    made->resize(1280, 800);
+    pause(300);
+
+    // Its categories, each the German of its English source.
+    ASSERT_TRUE(clickRow(made, catalogue, QStringLiteral("Categories")));
+    QTreeView *outline = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        QWidget *split = shownChild(made, QStringLiteral("categoriesSplitView"));
+        for (QTreeView *each : split ? split->findChildren<QTreeView *>() : QList<QTreeView *>())
+            if (each->isVisible() && each->model())
+                outline = each;
+        return outline != nullptr;
+    }));
+    QStringList shown;
+    collectFullNames(outline->model(), QModelIndex(), QString(), &shown);
+    // The names are looked up in the code's own table of the catalogue.
+    const QHash<QString, QString> localizable = tableOfCatalogue(QStringLiteral("Localizable"));
+    QStringList expected;
+    for (const auto &[parent, children] : starterCategories()) {
+        const QString parentName = localizable.value(QString::fromUtf8(parent));
+        ASSERT_FALSE(parentName.isEmpty()) << parent << " has its German";
+        expected << parentName;
+        for (const char *child : children) {
+            const QString childName = localizable.value(QString::fromUtf8(child));
+            ASSERT_FALSE(childName.isEmpty()) << child << " has its German";
+            expected << parentName + QLatin1Char(':') + childName;
+        }
+    }
+    shown.sort();
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+    reader.readWindow(QStringLiteral("new document's categories"), made);
+    walk.shot(QStringLiteral("categories"), made);
+
+    // A starter report's editor: its pop-over, both criteria lists.
+    const QString expenses = german("This Year's Expenses");
+    ASSERT_TRUE(Walk::clickSourceListRow(made, expenses)) << "the starter report is named in German";
+    pause(300);
+    bool clicked = false;
+    ASSERT_TRUE(Walk::withSourceListContextMenu(made, expenses, [&](QMenu *menu) {
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                reader.read(QStringLiteral("report row menu"), action->text());
+        clicked = Walk::clickMenuItem(menu, QString::fromUtf8("Edit…"));
+    }));
+    ASSERT_TRUE(clicked);
+    QWidget *popover = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (QWidget *content = top->isVisible() ? shownChild(top, QStringLiteral("QVTExpenseReportEditorWindow")) : nullptr)
+                popover = content->window();
+        return popover != nullptr;
+    }));
+    pause(300);
+    const QStringList labels = [&] {
+        QStringList texts;
+        for (QLabel *label : popover->findChildren<QLabel *>())
+            if (label->isVisible())
+                texts << label->text();
+        return texts;
+    }();
+    EXPECT_TRUE(labels.contains(german("Accounts:"))) << labels.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(labels.contains(german("Categories:"))) << labels.join(QLatin1Char('|')).toStdString();
+    reader.readWindow(QStringLiteral("report editor"), popover);
+    walk.shot(QStringLiteral("report-editor"), popover);
+    // Both criteria by rules, chosen by keys: the rule editors read in German too.
+    for (const char *byRules : {"Accounts matching rules", "Categories matching rules"}) {
+        for (QComboBox *criteria : popover->findChildren<QComboBox *>()) {
+            const int item = criteria->findText(german(byRules));
+            if (item < 0)
+                continue;
+            criteria->setFocus();
+            while (criteria->currentIndex() < item)
+                QTest::keyClick(criteria, Qt::Key_Down);
+        }
+    }
+    pause(300);
+    reader.readWindow(QStringLiteral("report editor by rules"), popover);
+    walk.shot(QStringLiteral("report-editor-rules"), popover);
+    ASSERT_TRUE(clickButtonWhenReady(popover, QStringLiteral("#cancelButton")));
+    EXPECT_TRUE(waitFor([&] { return !popover->isVisible(); }));
+
+    QStringList english;
+    for (const EnglishText &text : reader.found())
+        english << QStringLiteral("%1: “%2” (%3)").arg(text.where, text.text, text.why);
+    english.removeDuplicates();
+    EXPECT_TRUE(english.isEmpty()) << english.size() << " texts shown in English:\n"
+                                   << english.join(QLatin1Char('\n')).toStdString();
+    // No translated name was taken for a transaction type's id.
+    QStringList typeMisses;
+    for (const QString &warning : loggedWarnings())
+        if (warning.contains(QStringLiteral("No transaction type with id")))
+            typeMisses << warning;
+    EXPECT_TRUE(typeMisses.isEmpty()) << typeMisses.join(QLatin1Char('\n')).toStdString();
+    qInstallMessageHandler(previousHandler);
+}
+
+TEST(WalkGermanTest, ANewDocumentItsReportEditorAndATemplateWithSplitsReadInGerman)
+{
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(
+        QStringLiteral("WalkGermanTest.DISABLED_ANewDocumentItsReportEditorAndATemplateWithSplitsInGerman"),
+        germanSession()))
+        << "the new document, its report editor or the template list showed English (above)";
 }

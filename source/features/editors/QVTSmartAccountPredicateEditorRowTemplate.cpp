@@ -83,8 +83,13 @@ void QVTSmartAccountPredicateEditorRowTemplate::retitle(int index, Lookup lookup
     if (index < 0 || index >= numberOfTemplateViews() || !isPopup(index))
         return;
     const QStringList titles = popupTitles(index);
-    for (int item = 0; item < titles.size(); ++item)
-        setPopupTitle(index, item, lookup(titles.at(item)));
+    const QList<Expression> &constants = rightExpressions();
+    for (int item = 0; item < titles.size(); ++item) {
+        // The item's id is its constant, never its title: the title has been
+        // translated by now ("POS" reads "Kartenzahlung" in German).
+        const bool hasConstant = index == 2 && item < constants.size() && constants.at(item).isConstant();
+        setPopupTitle(index, item, lookup(hasConstant ? defaultTitle(constants.at(item)) : titles.at(item)));
+    }
 }
 
 void QVTSmartAccountPredicateEditorRowTemplate::updateCategoryNamesAtPopupIndex(int index, QVTAccountsPackage *package)

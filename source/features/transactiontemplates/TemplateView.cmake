@@ -15,7 +15,7 @@ target_link_libraries(mirvo_feature_transactiontemplates PUBLIC mirvo_transactio
 if(MIRVO_BUILD_TESTS)
   mirvo_add_test(transactiontemplates_view_tests WIDGETS_MAIN
     SOURCES tests/TemplateViewTests.cpp
-    LIBRARIES mirvo_feature_transactiontemplates mirvo_mainwindow Qt6::Test
+    LIBRARIES mirvo_feature_transactiontemplates mirvo_mainwindow mirvo_translations Qt6::Test
     LABELS transactiontemplates_view)
   if(TARGET transactiontemplates_view_tests)
     target_include_directories(transactiontemplates_view_tests PRIVATE

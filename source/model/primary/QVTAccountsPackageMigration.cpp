@@ -200,8 +200,13 @@ Predicate qvtFixedUpImportRulePredicate(QVTAccountsPackage *package, const Predi
             return withKeyPath(c, QStringLiteral("transaction.note"));
         if (key == QLatin1String("amount"))
             return withKeyPath(c, QStringLiteral("accountAmount"));
-        if (key == QLatin1String("Type") || key == QLatin1String("typeName") || key == QLatin1String("transactionTypeName"))
+        // The rule keeps the type's id: its shown name changes with the
+        // interface's language, and a rule would then match nothing.
+        if (key == QLatin1String("Type") || key == QLatin1String("typeName") || key == QLatin1String("transactionTypeName")) {
+            if (QVTTransactionType *type = QVTTransactionType::transactionTypeNamed(rightText(c), package->managedObjectContext()))
+                return withKeyPath(c, QStringLiteral("transaction.transactionType.name"), QVariant(type->identifier()));
             return withKeyPath(c, QStringLiteral("transaction.transactionType.localizedName"));
+        }
         return c;
     });
 }
@@ -224,7 +229,7 @@ Predicate qvtFixedUpSmartAccountPredicate(QVTAccountsPackage *package, const Pre
             return withKeyPath(c, QStringLiteral("account.uniqueID"), QVariant(account->stringValue(QStringLiteral("uniqueID"))));
         }
         if (key == QLatin1String("Type")) {
-            QVTTransactionType *type = package->transactionTypeForLocalizedName(rightText(c));
+            QVTTransactionType *type = QVTTransactionType::transactionTypeNamed(rightText(c), package->managedObjectContext());
             return type ? withKeyPath(c, QStringLiteral("transaction.transactionType.name"), QVariant(type->name()))
                         : withKeyPath(c, QStringLiteral("transaction.transactionType.name"));
         }

@@ -182,6 +182,45 @@ QVTTransactionType *QVTTransactionType::transactionTypeForLocaizedName(const QSt
     return last;
 }
 
+QVTTransactionType *QVTTransactionType::transactionTypeNamed(const QString &name, ManagedObjectContext *context)
+{
+    if (QVTTransactionType *type = transactionTypeForIdentifier(name, context))
+        return type;
+    return transactionTypeForLocaizedName(name, context);
+}
+
+Predicate QVTTransactionType::predicateComparingIdentifiers(const Predicate &predicate, ManagedObjectContext *context)
+{
+    switch (predicate.kind()) {
+    case Predicate::Kind::Compound: {
+        QList<Predicate> members;
+        for (const Predicate &member : predicate.subpredicates())
+            members.append(predicateComparingIdentifiers(member, context));
+        return Predicate::compound(predicate.compoundType(), members);
+    }
+    case Predicate::Kind::Comparison: {
+        const Expression &left = predicate.leftExpression();
+        const Expression &right = predicate.rightExpression();
+        const PredicateOperator op = predicate.operatorType();
+        if (left.type() != Expression::Type::KeyPath || !right.isConstant()
+            || (op != PredicateOperator::EqualTo && op != PredicateOperator::NotEqualTo))
+            return predicate;
+        const QString keyPath = left.keyPath();
+        static const QString shownName = QStringLiteral("transactionType.localizedName");
+        if (keyPath != shownName && !keyPath.endsWith(QLatin1Char('.') + shownName))
+            return predicate;
+        const QVTTransactionType *type = transactionTypeNamed(right.constantValue().toString(), context);
+        if (!type)
+            return predicate;
+        const QString byIdentifier = keyPath.chopped(shownName.size()) + QStringLiteral("transactionType.name");
+        return Predicate::comparison(Expression::keyPath(byIdentifier), Expression::constant(type->identifier()), op,
+                                     predicate.comparisonModifier(), predicate.options());
+    }
+    default:
+        return predicate;
+    }
+}
+
 QList<QVTTransactionType *> QVTTransactionType::transactionTypesMatchingPredicate(const Predicate &predicate,
                                                                                   ManagedObjectContext *context)
 {

@@ -58,6 +58,16 @@ public:
     static QList<QVTTransactionType *> transactionTypesMatchingPredicate(const mirvo::Predicate &predicate,
                                                                          mirvo::ManagedObjectContext *context);
 
+    // The type a rule names by its id or, as documents of earlier builds
+    // may, by its name in the interface's language.
+    static QVTTransactionType *transactionTypeNamed(const QString &name, mirvo::ManagedObjectContext *context);
+    // The predicate with every comparison of a type's shown name
+    // ("transaction.transactionType.localizedName" is or is not a name) made
+    // a comparison of its id: the shown name follows the interface's
+    // language, the id never changes.
+    static mirvo::Predicate predicateComparingIdentifiers(const mirvo::Predicate &predicate,
+                                                          mirvo::ManagedObjectContext *context);
+
     // The 21 identifiers the rules know.
     static const QStringList &knownIdentifiers();
 };

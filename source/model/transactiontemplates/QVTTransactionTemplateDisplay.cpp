@@ -4,6 +4,7 @@
 #include "QVTTransactionTemplate.h"
 
 #include "primary/QVTAccount.h"
+#include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
@@ -68,7 +69,8 @@ QVTAccount *accountForValidatedName(QVTAccountsPackage *package, const QString &
 
 QString QVTTemplateDisplay::splitsMarker()
 {
-    return QStringLiteral("splits") + QChar(0x2026);
+    // The register's marker, in the interface's language.
+    return qvtLocalizedString(QStringLiteral("splits")) + QChar(0x2026);
 }
 
 // -- templates

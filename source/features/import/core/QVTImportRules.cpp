@@ -226,7 +226,9 @@ QVTImportRuleSet::QVTImportRuleSet(QVTTransactionTemplateFeaturePackage *templat
     const QList<QVTImportMatchTemplate *> rules = templates->orderedImportMatchTemplates();
     m_rules.reserve(size_t(rules.size()));
     for (QVTImportMatchTemplate *rule : rules) {
-        Rule entry{rule, rule->predicate(), false};
+        // Documents converted by earlier builds compare a type's shown name.
+        Rule entry{rule, QVTTransactionType::predicateComparingIdentifiers(rule->predicate(), rule->managedObjectContext()),
+                   false};
         const qsizetype position = qsizetype(m_rules.size());
         if (entry.predicate.isNull()) {
             qCWarning(qvtfLogCategory) << "skipping an import rule without a readable predicate" << rule->uniqueID();

@@ -11,7 +11,7 @@ mirvo_add_test(import_review_tests QT_MAIN
           ${CMAKE_CURRENT_LIST_DIR}/tests/ImportReviewTests.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/ReviewTestSupport.h
           ${CMAKE_CURRENT_LIST_DIR}/tests/ImportRulesTests.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/ImportLearningTests.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/ImportRuleTemplatesTests.cpp
-  LIBRARIES mirvo_import_core mirvo_transactioneditor_core)
+  LIBRARIES mirvo_import_core mirvo_transactioneditor_core mirvo_translations)
 if(TARGET import_review_tests)
   target_include_directories(import_review_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
 endif()

@@ -5,6 +5,7 @@
 #include "QVTTransactionTemplateTableCell.h"
 #include "QVTTransactionTemplateView.h"
 #include "QVTTransactionTemplateViewController.h"
+#include "QVTTransactionTemplateRowTexts.h"
 
 #include "QVTContentViewControllers.h"
 #include "QVTMainSourceListModel.h"
@@ -28,6 +29,7 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QTranslator>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -1044,6 +1046,43 @@ TEST_F(TemplateViewTest, TheTypePopUpOffersTheCashTypesOnlyAndASecurityTypeIsRef
     EXPECT_FALSE(error.isNull());
     ASSERT_TRUE(editor().save());
     EXPECT_EQ(rent->transactionTypeID(), before);
+}
+
+// In German: the type pop-up names every cash type in German, the template
+// keeps the id of the type chosen by keys, its row shows the German name,
+// and a template with splits reads as the register does ("Aufteilungen…").
+TEST_F(TemplateViewTest, InGermanEachTypeShowsItsGermanNameAndTheTemplateKeepsItsId)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(":/i18n/mirvo_de.qm")));
+    QCoreApplication::installTranslator(&german);
+    const auto germanOf = [&german](const QString &english) {
+        return german.translate("Localizable", english.toUtf8().constData());
+    };
+    open(0);
+    EXPECT_EQ(QVTTransactionTemplateRowTexts::forTemplate(*groceries, nullptr).category,
+              germanOf(QStringLiteral("splits")) + QChar(0x2026));
+    for (const QVTTransactionType *type : package->orderedCashTransactionTypes()) {
+        const QString id = type->identifier();
+        SCOPED_TRACE(id.toStdString());
+        const QString shown = id == QLatin1String("Online") ? id : germanOf(id);
+        ASSERT_FALSE(shown.isEmpty()) << "the type has its German";
+        clickRow(rowOf(rent));
+        QComboBox *types = editor().view()->transactionTypePopUp;
+        const int item = types->findText(shown);
+        ASSERT_GE(item, 0) << shown.toStdString();
+        EXPECT_EQ(types->itemData(item).toString(), id);
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Home);
+        for (int step = 0; step < item; ++step)
+            QTest::keyClick(types, Qt::Key_Down);
+        ASSERT_EQ(types->currentText(), shown);
+        ASSERT_TRUE(editor().save());
+        EXPECT_EQ(rent->transactionTypeID(), id);
+        EXPECT_EQ(rent->transactionType(), type);
+        EXPECT_EQ(QVTTransactionTemplateRowTexts::forTemplate(*rent, nullptr).type, shown);
+    }
+    QCoreApplication::removeTranslator(&german);
 }
 
 } // namespace

@@ -7,12 +7,18 @@
 #include "QVTImportRules.h"
 #include "QVTPrimaryAccountImport.h"
 
+#include "primary/QVTAccountsPackageMigration.h"
 #include "primary/QVTSecurity.h"
+#include "primary/QVTTransactionType.h"
 
 #include "base/QVTFPredicateUtilities.h"
 #include "locale/TextFolding.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QTranslator>
+
+#include <functional>
 
 using namespace reviewtest;
 
@@ -278,6 +284,60 @@ TEST_F(ImportRulesTest, HashedRulesAnswerAsTheStraightLoopsOnRandomTables)
             ASSERT_EQ(typeOf(hashed[i]), typeOf(straight[i])) << i;
         }
     }
+}
+
+// A rule that names a transaction type matches the items of that type in a
+// German run, however it names it: by the type's id (as rules keep it), by
+// its English shown name (documents converted by earlier builds) or by its
+// German one; an item of another type is left alone.
+TEST_F(ImportRulesTest, ARuleNamingATypeMatchesItsItemsInGermanByIdOrShownName)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(":/i18n/mirvo_de.qm")));
+    QCoreApplication::installTranslator(&german);
+    const QList<QVTTransactionType *> types = package->orderedCashTransactionTypes();
+    ASSERT_FALSE(types.isEmpty());
+    struct Form {
+        const char *name;
+        const char *keyPath;
+        std::function<QString(const QVTTransactionType &)> value;
+    };
+    const QList<Form> forms = {
+        {"id", "transaction.transactionType.name", [](const QVTTransactionType &t) { return t.identifier(); }},
+        {"english", "transaction.transactionType.localizedName", [](const QVTTransactionType &t) { return t.identifier(); }},
+        {"german", "transaction.transactionType.localizedName",
+         [&german](const QVTTransactionType &t) {
+             const QString translated = german.translate("Localizable", t.identifier().toUtf8().constData());
+             return translated.isEmpty() ? t.identifier() : translated;
+         }},
+    };
+    for (const QVTTransactionType *type : types)
+        for (const Form &form : forms)
+            rule(QStringLiteral("transaction.title == %@ AND %K == %@"),
+                 {QStringLiteral("%1 %2").arg(QLatin1String(form.name), type->identifier()),
+                  QString::fromLatin1(form.keyPath), form.value(*type)},
+                 memorized(QStringLiteral("Matched %1 %2").arg(QLatin1String(form.name), type->identifier()),
+                           type->identifier(), {{fun, "1"}}));
+    openScratchPad();
+    for (const QVTTransactionType *type : types) {
+        const QString other = type->identifier() == QLatin1String("Check") ? QStringLiteral("Deposit") : QStringLiteral("Check");
+        for (const Form &form : forms) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(form.name), type->identifier()).toStdString());
+            const QString payee = QStringLiteral("%1 %2").arg(QLatin1String(form.name), type->identifier());
+            QVTLineItem *same = pending(payee, "-12", {}, type->identifier());
+            QVTLineItem *different = pending(payee, "-12", {}, other);
+            ASSERT_EQ(typeOf(same), type->identifier());
+            ASSERT_EQ(typeOf(different), other);
+            apply({same, different}, true);
+            EXPECT_EQ(same->transaction()->title(), QStringLiteral("Matched ") + payee);
+            EXPECT_EQ(different->transaction()->title(), payee);
+        }
+        // A rule of an earlier version's document is converted to the id.
+        EXPECT_EQ(qvtFixedUpImportRulePredicate(package.get(),
+                                                mirvo::Predicate::parse(QStringLiteral("Type == %@"), {type->identifier()})),
+                  mirvo::Predicate::parse(QStringLiteral("transaction.transactionType.name == %@"), {type->identifier()}));
+    }
+    QCoreApplication::removeTranslator(&german);
 }
 
 } // namespace
