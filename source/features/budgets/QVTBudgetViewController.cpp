@@ -547,27 +547,36 @@ QList<QVTBudgetItemController *> QVTBudgetViewController::selectedBudgetItems()
 void QVTBudgetViewController::openEditorFromKeys(Grid grid, bool fromTable)
 {
     // As a double click does: the envelope with the keyboard's focus, else
-    // the last one chosen.
+    // the last one chosen; the editor points at it.
     QString identity;
+    QRect anchor;
     if (fromTable) {
-        const QTableWidget *table = tableView(grid);
+        QTableWidget *table = tableView(grid);
         const int current = table->currentRow();
         const QStringList chosen = shownSelection(grid, QVTBudgetViewSession::Tab::Lists);
         const QTableWidgetItem *item = current >= 0 ? table->item(current, 0) : nullptr;
-        if (item && chosen.contains(item->data(Qt::UserRole).toString()))
+        if (!item || !chosen.contains(item->data(Qt::UserRole).toString()))
+            item = nullptr;
+        for (int row = table->rowCount() - 1; !item && row >= 0 && !chosen.isEmpty(); --row)
+            if (table->item(row, 0) && table->item(row, 0)->data(Qt::UserRole).toString() == chosen.last())
+                item = table->item(row, 0);
+        if (item) {
             identity = item->data(Qt::UserRole).toString();
-        else if (!chosen.isEmpty())
-            identity = chosen.last();
+            const QRect cell = table->visualItemRect(item);
+            anchor = QRect(table->viewport()->mapTo(this, cell.topLeft()), cell.size());
+        }
     } else {
-        const QStringList chosen = shownSelection(grid, QVTBudgetViewSession::Tab::Envelopes);
-        const QVTMCollectionView *view = itemsView(grid);
-        const qint64 last = view->lastAddedSelectionIndex();
-        if (view->selectionIndexes().count(last) > 0)
-            identity = view->content().at(last).toString();
-        else if (!chosen.isEmpty())
-            identity = chosen.last();
+        QVTMCollectionView *view = itemsView(grid);
+        qint64 index = view->lastAddedSelectionIndex();
+        if (view->selectionIndexes().count(index) == 0)
+            index = view->selectionIndexes().empty() ? -1 : *view->selectionIndexes().rbegin();
+        if (index >= 0 && index < view->content().size()) {
+            identity = view->content().at(index).toString();
+            const QRectF frame = view->qvtmFrameForItemAtIndex(index);
+            anchor = QRect(view->mapTo(this, frame.toRect().topLeft()), frame.toRect().size());
+        }
     }
-    showEditorForBudgetItem(envelopeWithIdentity(grid, identity));
+    showEditorForBudgetItem(envelopeWithIdentity(grid, identity), anchor);
 }
 
 bool QVTBudgetViewController::eventFilter(QObject *watched, QEvent *event)
@@ -695,7 +704,7 @@ void QVTBudgetViewController::fillEnvelopes()
     sheet->open();
 }
 
-void QVTBudgetViewController::showEditorForBudgetItem(QVTBudgetItemController *envelope)
+void QVTBudgetViewController::showEditorForBudgetItem(QVTBudgetItemController *envelope, const QRect &anchor)
 {
     if (sheetIsOpen() || !envelope)
         return;
@@ -716,9 +725,11 @@ void QVTBudgetViewController::showEditorForBudgetItem(QVTBudgetItemController *e
             opener->setFocus(Qt::OtherFocusReason);
     });
     m_editor = editor;
-    // Beside the pointer, in the window's coordinates.
+    // Beside the pointer, or the envelope the keys chose, in the window's coordinates.
     QWidget *parentWindow = window();
-    editor->showAccountEditorForWindow(parentWindow, QPointF(parentWindow->mapFromGlobal(QCursor::pos())));
+    const QPoint at = anchor.isValid() ? mapTo(parentWindow, QPoint(anchor.center().x(), anchor.center().y()))
+                                       : parentWindow->mapFromGlobal(QCursor::pos());
+    editor->showAccountEditorForWindow(parentWindow, QPointF(at));
 }
 
 QList<QVTBudgetItemController *> QVTBudgetViewController::envelopesAt(Grid grid, const QVTMIndexSet &indexes)

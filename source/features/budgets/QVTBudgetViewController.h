@@ -57,7 +57,9 @@ public:
     void removeBudgetItem();
     void fillEnvelopes();
     void resetCashflow();
-    void showEditorForBudgetItem(QVTBudgetItemController *envelope);
+    // Beside the pointer, or beside `anchor` (a row or an envelope, in this
+    // view's coordinates) when it is given, as for an editor opened by keys.
+    void showEditorForBudgetItem(QVTBudgetItemController *envelope, const QRect &anchor = {});
     // The envelopes shown selected on the tab in view (none on the report),
     // the expense ones first.
     QList<QVTBudgetItemController *> selectedBudgetItems();
