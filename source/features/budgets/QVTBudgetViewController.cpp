@@ -24,6 +24,7 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -438,18 +439,24 @@ void QVTBudgetViewController::reloadEnvelopes()
         fillTable(table, grid, envelopes);
         selectInTable(table, tableChosen, current);
         QVariantList content;
-        for (const QVTBudgetItemController *envelope : envelopes)
-            content.append(QVTBudgetViewSession::identity(envelope));
-        view->setItemPrototype([this, grid](const QVariant &object) -> std::unique_ptr<QWidget> {
-            QVTBudgetItemController *envelope = envelopeWithIdentity(grid, object.toString());
-            if (!envelope)
-                return std::make_unique<QWidget>();
-            return std::make_unique<QVTBudgetEnvelopeItemView>(envelope->accountDisplayName(),
-                                                               envelope->endingCashFlowBalanceDescription(),
-                                                               envelope->contianerImagePath());
-        });
+        QHash<QString, QVTBudgetItemController *> byIdentity;
+        for (QVTBudgetItemController *envelope : envelopes) {
+            const QString identity = QVTBudgetViewSession::identity(envelope);
+            content.append(identity);
+            byIdentity.insert(identity, envelope);
+        }
         {
             const QSignalBlocker quiet(view);
+            // Items are made once, for the new content only.
+            view->setContent({});
+            view->setItemPrototype([byIdentity](const QVariant &object) -> std::unique_ptr<QWidget> {
+                QVTBudgetItemController *envelope = byIdentity.value(object.toString());
+                if (!envelope)
+                    return std::make_unique<QWidget>();
+                return std::make_unique<QVTBudgetEnvelopeItemView>(envelope->accountDisplayName(),
+                                                                   envelope->endingCashFlowBalanceDescription(),
+                                                                   envelope->contianerImagePath());
+            });
             view->setContent(content);
         }
         selectInGrid(*view, gridChosen);
